@@ -1,0 +1,47 @@
+# trelvano_area(NAME <lib> [QT] [DEPS <targets>...])
+# Builds one static library from every .cpp below the calling folder.
+function(trelvano_area)
+  cmake_parse_arguments(A "QT" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${A_NAME} STATIC ${srcs})
+  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+  if(A_QT)
+    set_target_properties(${A_NAME} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${A_NAME} PUBLIC Qt6::Widgets)
+  endif()
+endfunction()
+
+# trelvano_embed(TARGET <lib> FILES <files>...)
+# Compiles text files into the library; resources::Find(name) looks them up
+# by file name without regard to letter case.
+function(trelvano_embed)
+  cmake_parse_arguments(E "" "TARGET" "FILES" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_embedded.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    VERBATIM)
+  target_sources(${E_TARGET} PRIVATE ${out})
+endfunction()
+
+# trelvano_tests(NAME <exe> DEPS <targets>... [QT])
+# One test executable from every *_test.cpp below the calling folder.
+function(trelvano_tests)
+  cmake_parse_arguments(T "QT" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${T_NAME} ${srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_QT)
+    set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRELVANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

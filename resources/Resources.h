@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace resources {
+
+// Text of the embedded file with this name (letter case ignored, with or
+// without extension); nullopt when there is none.
+std::optional<std::string> Find(std::string_view name);
+
+// Names of every embedded file.
+std::vector<std::string> Names();
+
+}  // namespace resources
