@@ -1,0 +1,104 @@
+#pragma once
+// One HTTP(S) exchange over libcurl: GET, POST or another method, a client
+// certificate and key handed over in memory (never written to disk), the TLS
+// versions allowed, a proxy, a time-out for every stage, redirects and an
+// abort from another thread.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/Pkcs12.h"
+
+namespace platform {
+
+enum class TlsVersion { Default, Tls1_0, Tls1_1, Tls1_2, Tls1_3 };
+
+struct HttpsRequest {
+  std::string method = "GET";
+  std::string url;
+  // Header lines "Name: value", sent as given (a "Host" line replaces the
+  // automatic one).
+  std::vector<std::string> headers;
+  std::string body;
+  std::string userAgent;
+
+  // Range of TLS versions; Default leaves that end to OpenSSL. When TLS 1.0
+  // or 1.1 is allowed, OpenSSL's security level is lowered to 0 for this
+  // exchange only, as those versions need it.
+  TlsVersion tlsMin = TlsVersion::Default;
+  TlsVersion tlsMax = TlsVersion::Default;
+  // Certificate and key presented when the server asks for one.
+  std::shared_ptr<const CertificateAndKey> clientCertificate;
+  // PEM file or folder of trusted authorities. When set the server's
+  // certificate and host name are verified; when empty they are not.
+  std::string caBundle;
+
+  // "host" or "host:port"; empty: the environment's proxy settings
+  // (https_proxy, no_proxy ...). The loopback addresses never use a proxy.
+  std::string proxy;
+  std::string proxyUser;
+  std::string proxyPassword;
+
+  // Milliseconds every stage may take (name resolution and connection, then
+  // any pause without data while sending or receiving); 0: no limit.
+  long timeoutMs = 0;
+  // Redirects (301, 302, 303, 307) followed within the exchange. The
+  // location is resolved against the current address as RFC 3986 says; 303,
+  // and 301/302 answered to a POST, continue with a GET without body;
+  // otherwise (307) the method, the body and the headers stay. The
+  // "Authorization" header is dropped when the redirect leaves the origin.
+  int maxRedirects = 0;
+};
+
+// Where an exchange failed: before the request was wholly sent, while waiting
+// for the answer, or while reading the answer's body.
+enum class HttpsStage { None, Setup, Send, Receive, Read };
+
+struct HttpsResult {
+  bool ok = false;
+  int status = 0;               // status of the last response
+  std::string body;             // body of the last response
+  std::vector<std::string> headerLines;  // its header lines, without line ends
+  std::string finalUrl;
+  std::string finalMethod;
+  int redirects = 0;
+
+  // Failure details (ok == false).
+  int curlCode = 0;
+  HttpsStage stage = HttpsStage::None;
+  bool timedOut = false;
+  bool aborted = false;
+  std::string errorText;  // libcurl's explanation
+
+  // The value of the first header of that name (case-insensitive); empty when absent.
+  std::string Header(const std::string& name) const;
+};
+
+class HttpsClient {
+ public:
+  HttpsClient();
+  ~HttpsClient();
+  HttpsClient(const HttpsClient&) = delete;
+  HttpsClient& operator=(const HttpsClient&) = delete;
+
+  // Runs one exchange (following redirects as the request asks). Never
+  // throws for network failures: they are reported in the result.
+  HttpsResult Execute(HttpsRequest request);
+  // Stops the exchange running in another thread at once; its Execute
+  // returns with `aborted`. Does nothing when no exchange runs.
+  void Abort();
+
+  // Resolves a reference against a base address (RFC 3986); empty on failure.
+  static std::string ResolveUrl(const std::string& base, const std::string& reference);
+
+ private:
+  bool PerformOnce(const HttpsRequest& request, HttpsResult& result);
+
+  std::mutex mutex_;
+  void* multi_ = nullptr;  // CURLM* of the running exchange
+  std::atomic<bool> abort_{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// JSON adapters of the in-memory table: a reply array fills a table, and the
+// current record becomes the JSON object sent with a write.
+#include <string>
+
+#include "platform/MemTable.h"
+
+namespace platform {
+
+// Name of the single column of a table without declared fields that was
+// filled from an empty array.
+inline constexpr const char* kJsonNullColumn = "JSONNull";
+
+// Fills `table` from JSON text holding an array of row objects (a single
+// object counts as one row). The rows replace the former content.
+// - Declared fields (FieldDefs not empty) receive the members of the same
+//   names, compared without letter case; a missing member stays null, other
+//   members are ignored. Blob fields decode their Base64 text.
+// - Without declared fields the fields come from the members, in order of
+//   first appearance, typed from the values: text, large integer, float or
+//   Boolean (text when a column mixes kinds or holds only nulls).
+// - An empty array leaves a declared table open and empty, and an undeclared
+//   one with the single text column "JSONNull".
+// Raises EDatabaseError (and leaves the table as it was) when the text is not
+// JSON, not an array of objects, or a value does not fit its declared field.
+void MemTableFromJson(TMemTable& table, const std::string& jsonText);
+
+// The current record as one JSON object, one member per field in field
+// order (auto-increment fields left out), every character below 32 or above
+// 127 written as a \uXXXX escape (UTF-16 units). Raises EDatabaseError
+// "Cannot find type for field \"NAME\"" for a field type without a JSON form.
+std::string MemTableRecordToJson(const TMemTable& table);
+
+// A JSON string literal (with the quotes) in the escape form above.
+std::string JsonQuoteAscii(const std::string& utf8);
+
+// Currency text in the "0.00##" form: two to four decimals, '.' as the
+// decimal separator.
+std::string FormatCurrency0004(double value);
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/System.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex gMutex;
+
+std::vector<std::string>& ProbeList() {
+  // A search engine, the maker's site and the firm's site, plain HTTP.
+  static std::vector<std::string> list = {
+      "http://www.google.com/",
+      "http://www.trelvano.com.br/",
+      "http://www.pelm.com.br/",
+  };
+  return list;
+}
+
+void CurlGlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+bool Answers(const std::string& url, long timeoutMs) {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return false;
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Discard);
+  // Any HTTP answer, whatever its status, shows the network is there.
+  return curl_easy_perform(curl.get()) == CURLE_OK;
+}
+
+// Starts a detached process (double fork, so no zombie is left behind). The
+// exec result travels back through a close-on-exec pipe.
+bool Spawn(const std::string& exe, const std::vector<std::string>& args,
+           const std::string& workingDir) {
+  std::vector<std::string> argvStore;
+  argvStore.push_back(exe);
+  argvStore.insert(argvStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
+      const int e = errno;
+      (void)!write(fds[1], &e, sizeof e);
+      _exit(127);
+    }
+    execvp(argv[0], argv.data());
+    const int e = errno;
+    (void)!write(fds[1], &e, sizeof e);
+    _exit(127);
+  }
+  close(fds[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int execErr = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+class DefaultShell : public IShell {
+ public:
+  bool OpenDocument(const std::string& pathOrUrl) override {
+    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {});
+  }
+  bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
+                    const std::string& workingDir) override {
+    return !exe.empty() && Spawn(exe, args, workingDir);
+  }
+};
+
+std::shared_ptr<IShell>& CurrentShell() {
+  static std::shared_ptr<IShell> shell = std::make_shared<DefaultShell>();
+  return shell;
+}
+
+}  // namespace
+
+std::string ComputerName() {
+  char buf[HOST_NAME_MAX + 1] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return {};
+  return buf;
+}
+
+std::vector<std::string> SetProbeAddresses(std::vector<std::string> urls) {
+  std::lock_guard lock(gMutex);
+  std::swap(ProbeList(), urls);
+  return urls;
+}
+
+std::vector<std::string> ProbeAddresses() {
+  std::lock_guard lock(gMutex);
+  return ProbeList();
+}
+
+bool IsNetConnected(long timeoutMs) { return IsNetConnected(ProbeAddresses(), timeoutMs); }
+
+bool IsNetConnected(const std::vector<std::string>& urls, long timeoutMs) {
+  CurlGlobalInit();
+  for (const auto& url : urls)
+    if (Answers(url, timeoutMs)) return true;
+  return false;
+}
+
+std::shared_ptr<IShell> Shell() {
+  std::lock_guard lock(gMutex);
+  return CurrentShell();
+}
+
+std::shared_ptr<IShell> SetShell(std::shared_ptr<IShell> shell) {
+  std::lock_guard lock(gMutex);
+  if (!shell) shell = std::make_shared<DefaultShell>();
+  std::swap(CurrentShell(), shell);
+  return shell;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Operating-system services: computer name, connectivity probe, opening a
+// document with its associated program and starting processes.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The host name; empty when it cannot be read.
+std::string ComputerName();
+
+// Plain-HTTP addresses the connectivity probe tries in order. Replaceable
+// (tests point it at a local server); returns the previous list.
+std::vector<std::string> SetProbeAddresses(std::vector<std::string> urls);
+std::vector<std::string> ProbeAddresses();
+// True at the first address that gives any HTTP answer within timeoutMs.
+bool IsNetConnected(long timeoutMs = 3000);
+bool IsNetConnected(const std::vector<std::string>& urls, long timeoutMs = 3000);
+
+// "Open with the associated program" and "start a process".
+class IShell {
+ public:
+  virtual ~IShell() = default;
+  // A file path or an address; true when the request was handed over.
+  virtual bool OpenDocument(const std::string& pathOrUrl) = 0;
+  // Starts exe with args, detached; true when it started.
+  virtual bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
+                            const std::string& workingDir = {}) = 0;
+};
+
+// The shell in use (by default xdg-open and fork/exec): Shell()->OpenDocument(x).
+std::shared_ptr<IShell> Shell();
+// Replaces the shell (nullptr restores the default); returns the previous one.
+std::shared_ptr<IShell> SetShell(std::shared_ptr<IShell> shell);
+
+// RAII helper for tests: installs a shell for the scope.
+class ScopedShell {
+ public:
+  explicit ScopedShell(std::shared_ptr<IShell> shell) : previous_(SetShell(std::move(shell))) {}
+  ~ScopedShell() { SetShell(std::move(previous_)); }
+  ScopedShell(const ScopedShell&) = delete;
+  ScopedShell& operator=(const ScopedShell&) = delete;
+
+ private:
+  std::shared_ptr<IShell> previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/Text.h"
+
+#include "platform/Codepage.h"
+
+namespace platform {
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+char32_t UpperCp(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x137 && (c & 1)) return c - 1;
+  if (c >= 0x139 && c <= 0x148 && !(c & 1)) return c - 1;
+  if (c >= 0x14A && c <= 0x177 && (c & 1)) return c - 1;
+  if (c == 0x17A || c == 0x17C || c == 0x17E) return c - 1;
+  return c;
+}
+
+char32_t LowerCp(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x100 && c <= 0x137 && !(c & 1)) return c + 1;
+  if (c >= 0x139 && c <= 0x148 && (c & 1)) return c + 1;
+  if (c >= 0x14A && c <= 0x177 && !(c & 1)) return c + 1;
+  if (c == 0x179 || c == 0x17B || c == 0x17D) return c + 1;
+  return c;
+}
+
+template <typename F>
+std::string MapCodePoints(std::string_view s, F f) {
+  if (!IsValidUtf8(s)) {
+    // Not UTF-8: only the ASCII letters are touched.
+    std::string out(s);
+    for (char& c : out) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x80) c = static_cast<char>(f(u));
+    }
+    return out;
+  }
+  std::u32string cps = Utf8ToCodePoints(s);
+  for (char32_t& c : cps) c = f(c);
+  return CodePointsToUtf8(cps);
+}
+
+}  // namespace
+
+std::string TrimLeft(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  return std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+
+std::string UpperCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiLower(c);
+  return out;
+}
+
+std::string AnsiUpperCase(std::string_view s) { return MapCodePoints(s, UpperCp); }
+std::string AnsiLowerCase(std::string_view s) { return MapCodePoints(s, LowerCp); }
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+bool StartsText(std::string_view prefix, std::string_view s) {
+  return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+bool EndsText(std::string_view suffix, std::string_view s) {
+  return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
+}
+
+bool ContainsText(std::string_view s, std::string_view part) {
+  if (part.empty()) return true;
+  for (size_t i = 0; i + part.size() <= s.size(); ++i)
+    if (SameText(s.substr(i, part.size()), part)) return true;
+  return false;
+}
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (true) {
+    const size_t hit = s.find(from, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(s.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(s.substr(pos));
+  return out;
+}
+
+std::vector<std::string> SplitString(std::string_view s, std::string_view separator) {
+  std::vector<std::string> parts;
+  if (separator.empty()) {
+    parts.emplace_back(s);
+    return parts;
+  }
+  size_t pos = 0;
+  while (true) {
+    const size_t hit = s.find(separator, pos);
+    if (hit == std::string_view::npos) break;
+    parts.emplace_back(s.substr(pos, hit - pos));
+    pos = hit + separator.size();
+  }
+  parts.emplace_back(s.substr(pos));
+  return parts;
+}
+
+std::string JoinStrings(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out.append(separator);
+    out.append(parts[i]);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Small text helpers on UTF-8 strings.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+std::string Trim(std::string_view s);       // removes characters <= ' ' at both ends
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string UpperCase(std::string_view s);  // ASCII letters only
+std::string LowerCase(std::string_view s);  // ASCII letters only
+// Letter case of ASCII, Latin-1 and Latin Extended-A letters ("ação" -> "AÇÃO").
+std::string AnsiUpperCase(std::string_view s);
+std::string AnsiLowerCase(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitive
+bool StartsText(std::string_view prefix, std::string_view s);
+bool EndsText(std::string_view suffix, std::string_view s);
+bool ContainsText(std::string_view s, std::string_view part);
+// Every occurrence of `from` replaced by `to` (case-sensitive, left to right).
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+std::vector<std::string> SplitString(std::string_view s, std::string_view separator);
+std::string JoinStrings(const std::vector<std::string>& parts, std::string_view separator);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// ZIP archives over libzip.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct ZipEntry {
+  std::string name;  // path inside the archive, "/" separated
+  std::string data;  // bytes
+};
+
+// A file to put in an archive under the given name (empty name: the file's own name).
+struct ZipSource {
+  std::filesystem::path file;
+  std::string name;
+};
+
+// Packing (deflate). Throws EVORuException with the reason on failure.
+std::string ZipToBytes(const std::vector<ZipEntry>& entries);
+void ZipToFile(const std::filesystem::path& archive, const std::vector<ZipEntry>& entries);
+void ZipFiles(const std::filesystem::path& archive, const std::vector<ZipSource>& files);
+
+// Reading every entry into memory (directory entries are skipped). Throws
+// EVORuException when the archive is corrupt or truncated.
+std::vector<ZipEntry> UnzipBytes(std::string_view archiveBytes);
+
+// True when an entry name may be extracted below a target folder: not empty,
+// not absolute ("/x", "\x", "C:..."), no ".." part, no NUL.
+bool IsSafeZipEntryName(std::string_view name);
+
+struct ZipExtractResult {
+  bool ok = false;                     // every entry extracted
+  std::vector<std::string> extracted;  // entry names written
+  std::vector<std::string> refused;    // unsafe entry names: nothing written for them
+  std::string error;                   // first error (corrupt archive, write failure ...)
+};
+
+// Extracts every entry below targetDir (created when missing). Entries with
+// unsafe names are refused and listed; the others are written. "\" in entry
+// names counts as a folder separator. Never throws.
+ZipExtractResult ExtractZipFile(const std::filesystem::path& archive,
+                                const std::filesystem::path& targetDir);
+ZipExtractResult ExtractZipBytes(std::string_view archiveBytes,
+                                 const std::filesystem::path& targetDir);
+
+}  // namespace platform

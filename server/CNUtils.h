@@ -1,0 +1,87 @@
+#pragma once
+// Small services that many windows share. No state of its own: every
+// operation is a class-level function.
+#include <functional>
+#include <string>
+
+// Kind of a stored document or event file.
+enum class TArquivoXML {
+  taXMLAutorizado,
+  taXMLCancelado,
+  taXMLCiencia,
+  taXMLConfirmacao,
+  taXMLOperacaoNaoRealizada,
+  taXMLDesconhecimentoOperacao,
+  taXMLCartaCorrecaoNFe,
+  taXMLCartaCorrecaoCTe,
+  taXMLDesacordoCTe,
+  taOutros,
+};
+
+class TCNUtils {
+ public:
+  TCNUtils() = delete;
+
+  // Source of the random starting offset of the scrambler: a number 0..255.
+  using RandomSource = std::function<int()>;
+  // Lets the user interface process pending messages (set by the UI layer).
+  using ProcessMessagesHook = std::function<void()>;
+
+  // SQL text for a URL path segment: "/" -> "[&]", "#" -> "(&)", "%" -> "(@)".
+  static std::string adjustParameter(const std::string& iParam);
+  static std::string ParameterAdjust(const std::string& iParam);
+
+  // Reversible scrambling of stored secrets. iTipo "E" scrambles, "D"
+  // restores; anything else gives an empty text. "E" throws EVORuException
+  // for a text holding a character that could not be restored; "D" throws
+  // EConvertError for a text that is not a scrambled value.
+  static std::string Criptografia(const std::string& iTipo, const std::string& src,
+                                  const std::string& Key);
+  // Replaces the random source (empty restores the default); returns the previous one.
+  static RandomSource SetRandomSource(RandomSource source);
+
+  static bool ValidaCPF_CNPJ(const std::string& iValue);
+  // Throws EConvertError on a character that is not a digit.
+  static std::string Modulo11(const std::string& Valor, int Base = 9, bool Resto = false);
+  static std::string MascaraCNPJ(const std::string& CNPJ, bool Format);
+  static std::string MascaraCEP(const std::string& CEP, bool Format);
+  // `str` without any of the characters listed in `Letra`.
+  static std::string RemoveCaracter(const std::string& str, const std::string& Letra);
+  static bool isNumeric(const std::string& val);
+  static std::string FormataTexto(const std::string& Texto, int TamanhoDesejado,
+                                  char CaracterAcrescentar, bool AcrescentarADireita);
+  static std::string getNomeMes(const std::string& iNumero);
+  static std::string geraMD5(const std::string& iTexto);
+
+  static std::string GetComputerNameFunc();
+  static bool IsNetConected();
+
+  // Hands a file or an address to the associated program.
+  static bool OpenPDF(const std::string& aFile, int TypeForm);
+  // Saves the Base64 member "PDF" of the JSON text iStream as aFile and opens
+  // it. Throws EVORuException "Erro. " + reason. Returns false.
+  static bool OpenPDF(const std::string& aFile, const std::string& iStream);
+
+  // Packs iArquivo into iPathTemp + its name + ".rar" (a ZIP archive) and
+  // returns the archive's bytes in iStream.
+  static bool CompactaArquivo(std::string& iStream, const std::string& iArquivo,
+                              const std::string& iPathTemp, bool iApagaArquivo);
+  // Saves iCampoBlob (Base64) as the archive when it is not there yet, then
+  // extracts it into iPathOut and deletes it. False when anything failed,
+  // including an entry refused for an unsafe name.
+  static bool DescompactaArquivo(const std::string& iCampoBlob,
+                                 const std::string& iPathNomeArqCompactado,
+                                 const std::string& iPathOut, bool Decode);
+  // Saves iCampoBlob (the archive's bytes) under iPathNomeArqCompactado,
+  // extracts it into iPathOut and deletes it.
+  static bool DescompactaArquivo(const std::string& iCampoBlob,
+                                 const std::string& iPathNomeArqCompactado,
+                                 const std::string& iPathOut);
+  static ProcessMessagesHook SetProcessMessagesHook(ProcessMessagesHook hook);
+
+  static std::string TArquivoXMLToStr(TArquivoXML iValue);
+  static TArquivoXML TCodigoEventoToTArquivoXML(const std::string& iValue);
+};
+
+// The one key given to the scrambler everywhere.
+inline constexpr const char* ChaveCriptografia = "kWp!3817";

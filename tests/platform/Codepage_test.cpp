@@ -1,0 +1,63 @@
+#include "platform/Codepage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Text.h"
+
+using namespace platform;
+
+TEST(Codepage, EveryCp1252ByteRoundTrips) {
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  const std::string utf8 = Cp1252ToUtf8(all);
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_EQ(Utf8ToCodePoints(utf8).size(), 256u);
+  EXPECT_TRUE(IsCp1252Representable(utf8));
+  EXPECT_EQ(Utf8ToCp1252(utf8), all);
+}
+
+TEST(Codepage, MapsTheWindowsCharacters) {
+  struct Case { unsigned char byte; const char* utf8; } cases[] = {
+      {0x41, "A"},          {0x80, "\u20AC"}, {0x8A, "\u0160"}, {0x93, "\u201C"},
+      {0x96, "\u2013"},     {0x9F, "\u0178"}, {0xA0, "\u00A0"}, {0xE7, "ç"},
+      {0xC3, "Ã"},          {0xFF, "ÿ"},      {0x81, "\u0081"}, {0x9D, "\u009D"},
+  };
+  for (const auto& c : cases) {
+    const std::string b(1, static_cast<char>(c.byte));
+    EXPECT_EQ(Cp1252ToUtf8(b), c.utf8) << int(c.byte);
+    EXPECT_EQ(Utf8ToCp1252(c.utf8), b) << int(c.byte);
+  }
+}
+
+TEST(Codepage, ReplacesWhatCp1252CannotHold) {
+  EXPECT_EQ(Utf8ToCp1252("ação ✓ €"), "a\xE7\xE3o ? \x80");
+  EXPECT_EQ(Utf8ToCp1252("x\xC3"), "x?");  // cut sequence
+  EXPECT_EQ(Utf8ToCp1252("\xC0\xAF", '_'), "__");  // overlong form
+  EXPECT_FALSE(IsCp1252Representable("✓"));
+}
+
+TEST(Codepage, Utf8Checks) {
+  struct Case { std::string text; bool valid; } cases[] = {
+      {"", true}, {"ação", true}, {"\xF0\x9F\x98\x80", true}, {"\xE3", false},
+      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\x80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid);
+  bool ok = true;
+  EXPECT_EQ(Utf8ToCodePoints("a\xFF" "b", &ok), (std::u32string{U'a', 0xFFFD, U'b'}));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(CodePointsToUtf8(U"ação😀"), "ação😀");
+  EXPECT_EQ(EnsureUtf8("Jo\xE3o"), "João");
+  EXPECT_EQ(EnsureUtf8("João"), "João");
+}
+
+TEST(Text, CaseAndTrimHelpers) {
+  EXPECT_EQ(AnsiUpperCase("ação é ÿ ľ"), "AÇÃO É Ÿ Ľ");
+  EXPECT_EQ(AnsiLowerCase("AÇÃO É"), "ação é");
+  EXPECT_EQ(UpperCase("ação"), "AçãO");
+  EXPECT_EQ(Trim("\t a b \r\n"), "a b");
+  EXPECT_TRUE(SameText("Conexao", "CONEXAO"));
+  EXPECT_TRUE(ContainsText("arquivo.PDF", ".pdf"));
+  EXPECT_EQ(ReplaceAll("a/b/c", "/", "[&]"), "a[&]b[&]c");
+  EXPECT_EQ(SplitString("a;;b", ";"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(JoinStrings({"a", "b"}, ", "), "a, b");
+}

@@ -1,0 +1,159 @@
+#include "platform/HttpsClient.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::HttpsClient;
+using platform::HttpsRequest;
+using platform::HttpsStage;
+
+class HttpsClientTest : public ::testing::Test {
+ protected:
+  static fakes::TestPki& Pki() {
+    static fakes::TestPki pki;
+    return pki;
+  }
+  HttpsRequest Post(const std::string& path, const std::string& body = "<a/>") {
+    HttpsRequest r;
+    r.method = "POST";
+    r.url = srv.Url(path);
+    r.body = body;
+    r.headers = {"Content-Type: application/soap+xml; charset=utf-8"};
+    r.clientCertificate = std::make_shared<platform::CertificateAndKey>(Pki().Client().WithChain());
+    r.timeoutMs = 5000;
+    return r;
+  }
+  fakes::TlsServer srv{Pki()};
+  HttpsClient client;
+};
+
+TEST_F(HttpsClientTest, PostsWithClientCertificate) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  auto res = client.Execute(Post("/ws", "<pedido/>"));
+  ASSERT_TRUE(res.ok) << res.errorText;
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, "<ok/>");
+  auto reqs = srv.Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "POST");
+  EXPECT_EQ(reqs[0].body, "<pedido/>");
+  EXPECT_EQ(reqs[0].clientSerial, Pki().Client().certificate.SerialHex());
+}
+
+TEST_F(HttpsClientTest, ServerRefusesWithoutOrWithForeignClientCertificate) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  auto none = Post("/ws");
+  none.clientCertificate.reset();
+  auto res = client.Execute(none);
+  EXPECT_FALSE(res.ok);
+  EXPECT_NE(res.curlCode, 0);
+
+  fakes::TestPki other("AC ESTRANHA");
+  auto foreign = Post("/ws");
+  foreign.clientCertificate = std::make_shared<platform::CertificateAndKey>(other.Client().WithChain());
+  res = client.Execute(foreign);
+  EXPECT_FALSE(res.ok);
+  EXPECT_TRUE(srv.Requests().empty());
+}
+
+TEST_F(HttpsClientTest, VerifiesServerOnlyWithCaBundle) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  testsupport::TempDir dir;
+  std::string good = (dir.path() / "ca.pem").string();
+  Pki().WriteCaFile(good);
+  auto r = Post("/ws");
+  r.caBundle = good;
+  auto res = client.Execute(r);
+  EXPECT_TRUE(res.ok) << res.errorText;
+
+  fakes::TestPki other("AC ESTRANHA");
+  std::string wrong = (dir.path() / "other.pem").string();
+  other.WriteCaFile(wrong);
+  r.caBundle = wrong;
+  res = client.Execute(r);
+  EXPECT_FALSE(res.ok);
+  EXPECT_EQ(res.curlCode, 60);  // peer certificate cannot be authenticated
+}
+
+TEST_F(HttpsClientTest, TimeOutWhileWaitingForAnswer) {
+  srv.On("/slow", fakes::Reply::Ok("<tarde/>").After(5s));
+  auto r = Post("/slow");
+  r.timeoutMs = 300;
+  auto start = std::chrono::steady_clock::now();
+  auto res = client.Execute(r);
+  EXPECT_FALSE(res.ok);
+  EXPECT_TRUE(res.timedOut);
+  EXPECT_EQ(res.stage, HttpsStage::Receive);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+TEST_F(HttpsClientTest, AbortFromAnotherThread) {
+  srv.On("/slow", fakes::Reply::Ok("<tarde/>").After(10s));
+  auto r = Post("/slow");
+  r.timeoutMs = 20000;
+  auto pending = std::async(std::launch::async, [&] { return client.Execute(r); });
+  ASSERT_TRUE(srv.WaitForRequests(1));
+  client.Abort();
+  ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+  auto res = pending.get();
+  EXPECT_FALSE(res.ok);
+  EXPECT_TRUE(res.aborted);
+}
+
+TEST_F(HttpsClientTest, RedirectChain) {
+  // 302 to a relative path, 307 keeps method and body, 303 turns into GET.
+  srv.On("/a/inicio", fakes::Reply::Redirect(307, "segundo?x=1"));
+  srv.On("/a/segundo", fakes::Reply::Redirect(302, "../b/terceiro"));
+  srv.On("/b/terceiro", fakes::Reply::Ok("<fim/>"));
+  auto r = Post("/a/inicio", "<corpo/>");
+  r.maxRedirects = 10;
+  auto res = client.Execute(r);
+  ASSERT_TRUE(res.ok) << res.errorText;
+  EXPECT_EQ(res.body, "<fim/>");
+  EXPECT_EQ(res.redirects, 2);
+  auto reqs = srv.Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].path, "/a/segundo");
+  EXPECT_EQ(reqs[1].query, "x=1");
+  EXPECT_EQ(reqs[1].method, "POST");
+  EXPECT_EQ(reqs[1].body, "<corpo/>");
+  EXPECT_EQ(reqs[2].method, "GET");
+  EXPECT_EQ(reqs[2].body, "");
+}
+
+TEST_F(HttpsClientTest, StopsFollowingAfterTheLimit) {
+  srv.On("/loop", fakes::Reply::Redirect(302, "/loop"));
+  auto r = Post("/loop");
+  r.maxRedirects = 10;
+  auto res = client.Execute(r);
+  ASSERT_TRUE(res.ok);
+  EXPECT_EQ(res.status, 302);
+  EXPECT_EQ(res.redirects, 10);
+  EXPECT_EQ(srv.Requests().size(), 11u);
+}
+
+TEST(HttpsClientResolve, FollowsRfc3986) {
+  struct Case {
+    const char* base;
+    const char* ref;
+    const char* want;
+  } cases[] = {
+      {"https://h/a/b/c?q", "d", "https://h/a/b/d"},
+      {"https://h/a/b/c", "../d", "https://h/a/d"},
+      {"https://h/a/b/c", "/x", "https://h/x"},
+      {"https://h/a/b/c", "//outro/y", "https://outro/y"},
+      {"https://h/a/b/c", "http://z:8080/w", "http://z:8080/w"},
+      {"https://h/a/b/c", "?n=1", "https://h/a/b/c?n=1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HttpsClient::ResolveUrl(c.base, c.ref), c.want) << c.ref;
+}
+
+}  // namespace

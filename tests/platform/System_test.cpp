@@ -1,0 +1,130 @@
+#include "platform/System.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <thread>
+
+#include "support/TempDir.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingShell : public IShell {
+ public:
+  bool OpenDocument(const std::string& pathOrUrl) override {
+    opened.push_back(pathOrUrl);
+    return true;
+  }
+  bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
+                    const std::string&) override {
+    started.push_back(exe + (args.empty() ? "" : " " + args.front()));
+    return true;
+  }
+  std::vector<std::string> opened, started;
+};
+
+// A plain-HTTP server on loopback for the probe.
+class LocalHttp {
+ public:
+  LocalHttp() {
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~LocalHttp() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A loopback address where nothing listens.
+std::string ClosedUrl() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);  // bound, never listened, now closed: connections are refused
+  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+}
+
+bool WaitForFile(const fs::path& p) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < until) {
+    if (fs::exists(p) && fs::file_size(p) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(System, ComputerNameIsTheHostName) {
+  char buf[HOST_NAME_MAX + 1] = {};
+  gethostname(buf, sizeof buf - 1);
+  EXPECT_EQ(ComputerName(), buf);
+  EXPECT_FALSE(ComputerName().empty());
+}
+
+TEST(System, ProbeSucceedsAtTheFirstAddressThatAnswers) {
+  LocalHttp http;
+  const std::string closed = ClosedUrl();
+  EXPECT_TRUE(IsNetConnected({closed, http.url()}, 2000));  // a 404 still is an answer
+  EXPECT_FALSE(IsNetConnected({closed}, 2000));
+  EXPECT_FALSE(IsNetConnected(std::vector<std::string>{}, 2000));
+
+  const auto previous = SetProbeAddresses({closed, http.url()});
+  EXPECT_TRUE(IsNetConnected(2000));
+  SetProbeAddresses({closed});
+  EXPECT_FALSE(IsNetConnected(2000));
+  EXPECT_EQ(SetProbeAddresses(previous), std::vector<std::string>{closed});
+  EXPECT_EQ(ProbeAddresses().size(), 3u);
+}
+
+TEST(System, ShellCanBeReplacedAndRestored) {
+  auto fake = std::make_shared<RecordingShell>();
+  const auto before = Shell();
+  {
+    ScopedShell scope(fake);
+    EXPECT_TRUE(Shell()->OpenDocument("/tmp/a.pdf"));
+    EXPECT_TRUE(Shell()->StartProcess("TeamViewerQS.exe", {"-x"}));
+  }
+  EXPECT_EQ(fake->opened, std::vector<std::string>{"/tmp/a.pdf"});
+  EXPECT_EQ(fake->started, std::vector<std::string>{"TeamViewerQS.exe -x"});
+  EXPECT_EQ(Shell(), before);
+  // nullptr puts the default shell back.
+  SetShell(fake);
+  SetShell(nullptr);
+  EXPECT_NE(Shell(), fake);
+}
+
+TEST(System, DefaultShellStartsDetachedProcesses) {
+  testsupport::TempDir dir;
+  const fs::path out = dir.path() / "saida.txt";
+  ASSERT_TRUE(Shell()->StartProcess("/bin/sh", {"-c", "pwd > saida.txt"}, dir.str()));
+  ASSERT_TRUE(WaitForFile(out));
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(fs::canonical(line), fs::canonical(dir.path()));
+  EXPECT_FALSE(Shell()->StartProcess("/nao/existe/programa", {}));
+  EXPECT_FALSE(Shell()->StartProcess("/bin/sh", {}, "/nao/existe/pasta"));
+}

@@ -1,0 +1,142 @@
+#include "platform/Zip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Errors.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+std::string Binary() {
+  std::string b;
+  for (int i = 0; i < 5000; ++i) b += static_cast<char>((i * 7919) & 0xFF);
+  return b;
+}
+
+}  // namespace
+
+TEST(Zip, RoundTripsEntriesInMemoryAndOnDisk) {
+  const std::vector<ZipEntry> entries = {
+      {"nota.xml", "<nfeProc versao=\"4.00\">ação</nfeProc>"},
+      {"pasta/sub/binario.bin", Binary()},
+      {"vazio.txt", ""},
+      {"Atualização.exe", std::string(100000, 'x')},
+  };
+  const std::string bytes = ZipToBytes(entries);
+  ASSERT_EQ(bytes.substr(0, 2), "PK");
+  EXPECT_LT(bytes.size(), 20000u);  // deflated
+  const auto back = UnzipBytes(bytes);
+  ASSERT_EQ(back.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(back[i].name, entries[i].name);
+    EXPECT_EQ(back[i].data, entries[i].data);
+  }
+
+  testsupport::TempDir dir;
+  const fs::path archive = dir.path() / "pacote.zip";
+  ZipToFile(archive, entries);
+  const auto r = ExtractZipFile(archive, dir.path() / "out");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.refused.empty());
+  EXPECT_EQ(r.extracted.size(), entries.size());
+  for (const auto& e : entries) EXPECT_EQ(ReadFileBytes(dir.path() / "out" / e.name), e.data) << e.name;
+}
+
+TEST(Zip, PacksFilesFromDisk) {
+  testsupport::TempDir dir;
+  { std::ofstream(dir.path() / "a.xml") << "<a/>"; }
+  { std::ofstream(dir.path() / "b.xml") << "<b/>"; }
+  ZipFiles(dir.path() / "x.zip", {{dir.path() / "a.xml", ""}, {dir.path() / "b.xml", "dentro/b.xml"}});
+  const auto back = UnzipBytes(ReadFileBytes(dir.path() / "x.zip"));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].name, "a.xml");
+  EXPECT_EQ(back[1].name, "dentro/b.xml");
+  EXPECT_EQ(back[1].data, "<b/>");
+  EXPECT_THROW(ZipFiles(dir.path() / "y.zip", {{dir.path() / "nao-existe.xml", ""}}), EVORuException);
+  EXPECT_TRUE(UnzipBytes(ZipToBytes({})).empty());
+}
+
+TEST(Zip, EntryNamesThatLeaveTheTargetAreRecognised) {
+  struct Case { const char* name; bool safe; } cases[] = {
+      {"a.txt", true},          {"pasta/a.txt", true},      {"pasta\\a.txt", true},
+      {"./a.txt", true},        {"a..b.txt", true},         {"..a", true},
+      {"../a.txt", false},      {"pasta/../../a.txt", false}, {"..\\a.txt", false},
+      {"pasta/..", false},      {"/etc/passwd", false},     {"\\windows\\a", false},
+      {"C:\\a.txt", false},     {"c:a.txt", false},         {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
+  EXPECT_FALSE(IsSafeZipEntryName(std::string("a\0b", 3)));
+}
+
+TEST(Zip, ExtractionRefusesUnsafeEntriesAndWritesNothingForThem) {
+  testsupport::TempDir dir;
+  const fs::path target = dir.path() / "alvo" / "interno";
+  const std::string bytes = ZipToBytes({
+      {"bom.txt", "ok"},
+      {"../fora.txt", "mal"},
+      {"sub/../../../fora2.txt", "mal"},
+      {"/tmp/trelvano-absoluto-" + std::to_string(::getpid()) + ".txt", "mal"},
+      {"..\\fora3.txt", "mal"},
+      {"sub/tambem.txt", "ok"},
+  });
+  const auto r = ExtractZipBytes(bytes, target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(r.extracted, (std::vector<std::string>{"bom.txt", "sub/tambem.txt"}));
+  EXPECT_EQ(r.refused.size(), 4u);
+  EXPECT_EQ(ReadFileBytes(target / "bom.txt"), "ok");
+  EXPECT_EQ(ReadFileBytes(target / "sub" / "tambem.txt"), "ok");
+  EXPECT_FALSE(fs::exists(dir.path() / "alvo" / "fora.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "fora2.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "alvo" / "fora3.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/trelvano-absoluto-" + std::to_string(::getpid()) + ".txt"));
+  // Only what was listed was written.
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+    if (e.is_regular_file()) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
+TEST(Zip, ExtractionDoesNotFollowALinkOutOfTheTarget) {
+  testsupport::TempDir dir, outside;
+  const fs::path target = dir.path() / "alvo";
+  fs::create_directories(target);
+  fs::create_directory_symlink(outside.path(), target / "link");
+  const auto r = ExtractZipBytes(ZipToBytes({{"link/x.txt", "mal"}}), target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.refused, (std::vector<std::string>{"link/x.txt"}));
+  EXPECT_FALSE(fs::exists(outside.path() / "x.txt"));
+}
+
+TEST(Zip, CorruptOrTruncatedArchivesAreReported) {
+  const std::string good = ZipToBytes({{"a.txt", std::string(3000, 'a') + "fim"}});
+  testsupport::TempDir dir;
+  for (const std::string& bad : {std::string("isto não é zip"), good.substr(0, good.size() / 2),
+                                 std::string()}) {
+    EXPECT_THROW(UnzipBytes(bad), EVORuException);
+    const auto r = ExtractZipBytes(bad, dir.path() / "out");
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+  }
+  // Damaged compressed data inside an intact directory.
+  std::string damaged = good;
+  damaged[40] = static_cast<char>(damaged[40] ^ 0x55);
+  damaged[45] = static_cast<char>(damaged[45] ^ 0x55);
+  EXPECT_THROW(UnzipBytes(damaged), EVORuException);
+  const auto r = ExtractZipBytes(damaged, dir.path() / "out2");
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(fs::exists(dir.path() / "out2" / "a.txt"));
+  EXPECT_FALSE(ExtractZipFile(dir.path() / "nao-existe.zip", dir.path() / "o").ok);
+  WriteFileBytes(dir.path() / "vazio.zip", "");
+  EXPECT_FALSE(ExtractZipFile(dir.path() / "vazio.zip", dir.path() / "o").ok);
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QThread>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/MemTable.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "ui/Form.h"
+#include "ui/MemTableModel.h"
+#include "ui/Synchronize.h"
+
+using namespace ui;
+using platform::TFieldType;
+using platform::TMemTable;
+
+namespace {
+
+// One application object for the whole executable (offscreen platform).
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<TApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<TApplication> app_;
+};
+
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs the event loop until done() holds or five seconds pass.
+template <class Pred>
+bool PumpUntil(Pred done) {
+  QDeadlineTimer deadline(5000);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+// Raises from its event handler, as a slot of a window might.
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("Erro. Falha ao gravar.");
+    return QObject::event(e);
+  }
+};
+
+}  // namespace
+
+TEST(UiSynchronize, WorkerReachesWidgetOnUiThread) {
+  QLabel label;
+  std::atomic<bool> finished{false};
+  bool ranOnUiThread = false;
+  std::string workerError;
+  std::thread worker([&] {
+    Synchronize([&] {
+      ranOnUiThread = IsMainThread();
+      label.setText(QString::fromUtf8("Concluído"));
+    });
+    try {
+      Synchronize([] { throw std::runtime_error("falhou na interface"); });
+    } catch (const std::exception& e) {
+      workerError = e.what();  // raised again in the calling thread
+    }
+    finished = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return finished.load(); }));
+  worker.join();
+  EXPECT_TRUE(ranOnUiThread);
+  EXPECT_EQ(label.text(), QString::fromUtf8("Concluído"));
+  EXPECT_EQ(workerError, "falhou na interface");
+
+  bool direct = false;
+  Synchronize([&] { direct = true; });  // on the UI thread: no event loop needed
+  EXPECT_TRUE(direct);
+
+  std::atomic<bool> queued{false};
+  std::thread([&] { Queue([&] { queued = IsMainThread(); }); }).join();
+  EXPECT_TRUE(PumpUntil([&] { return queued.load(); }));
+}
+
+TEST(UiDialogs, HookAnswersAndRecords) {
+  TDialogRecorder recorder;
+  recorder.Answer(TModalResult::mrNo);
+  EXPECT_EQ(Dialogs::MessageDlg("Deseja excluir?", TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
+            TModalResult::mrNo);
+  // With no answer queued the default button is chosen.
+  EXPECT_EQ(Dialogs::MessageDlg("Continuar?", TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                TMsgDlgBtn::mbNo),
+            TModalResult::mrNo);
+  Dialogs::ShowMessage("Gravado com sucesso!");
+
+  // A dialog asked from a worker is shown on the UI thread.
+  std::atomic<bool> finished{false};
+  TModalResult fromWorker = TModalResult::mrNone;
+  std::thread worker([&] {
+    fromWorker = Dialogs::MessageDlg("Do trabalho", TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    finished = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return finished.load(); }));
+  worker.join();
+  EXPECT_EQ(fromWorker, TModalResult::mrOk);
+
+  const auto shown = recorder.Shown();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].Type, TMsgDlgType::mtConfirmation);
+  EXPECT_EQ(shown[0].Buttons, (TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+  EXPECT_EQ(shown[2].Type, TMsgDlgType::mtInformation);
+  EXPECT_EQ(recorder.Texts(),
+            (std::vector<std::string>{"Deseja excluir?", "Continuar?", "Gravado com sucesso!", "Do trabalho"}));
+}
+
+TEST(UiApplication, ExceptionInEventHandlerIsShownAsError) {
+  TDialogRecorder recorder;
+  Thrower target;
+  QEvent event(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+  // The same for an exception thrown by queued work.
+  ForceQueue([] { throw std::runtime_error("Falha na fila."); });
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Shown().size() == 2; }));
+  const auto shown = recorder.Shown();
+  EXPECT_EQ(shown[0].Text, "Erro. Falha ao gravar.");
+  EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
+  EXPECT_EQ(shown[1].Text, "Falha na fila.");
+}
+
+TEST(UiMemTableModel, FollowsTheTable) {
+  TMemTable t;
+  t.FieldDefs().Add("ID", TFieldType::ftInteger);
+  t.FieldDefs().Add("NOME", TFieldType::ftString, 60);
+  t.FieldDefs().Add("VALOR", TFieldType::ftCurrency);
+  t.FieldDefs().Add("ATIVO", TFieldType::ftBoolean);
+  t.Open();
+  auto add = [&t](int id, const char* nome, double valor, bool ativo) {
+    t.Append();
+    t.FieldByName("ID").SetAsInteger(id);
+    t.FieldByName("NOME").SetAsString(nome);
+    t.FieldByName("VALOR").SetAsCurrency(valor);
+    t.FieldByName("ATIVO").SetAsBoolean(ativo);
+    t.Post();
+  };
+  add(1, "Ana", 10.5, true);
+  add(2, "Bruno", 3, false);
+
+  MemTableModel model(t);
+  EXPECT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.columnCount(), 4);
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "NOME");
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Ana");
+  EXPECT_EQ(model.data(model.index(0, 2)).toString(), "10,50");
+  EXPECT_EQ(model.data(model.index(0, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(model.data(model.index(1, 3), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+  add(3, "Carla", 7.25, true);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(model.rowCount(), 3);
+  t.SetIndexFieldNames("ID:D");
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Carla");
+
+  model.SetColumns({{"NOME", "Nome do cliente"}, {"ID", ""}});
+  EXPECT_EQ(model.columnCount(), 2);
+  EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Nome do cliente");
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "ID");
+  EXPECT_EQ(model.data(model.index(2, 0)).toString(), "Ana");
+
+  // A change made off the UI thread reaches the model through the event loop.
+  std::thread([&] { t.EmptyDataSet(); }).join();
+  EXPECT_TRUE(PumpUntil([&] { return model.rowCount() == 0 && resets >= 4; }));
+
+  // The view's current row and the table's cursor move together.
+  add(1, "Ana", 1, true);
+  add(2, "Bruno", 2, true);
+  t.SetIndexFieldNames("");
+  QTableView view;
+  BindTableView(view, model);
+  view.selectRow(1);
+  EXPECT_EQ(t.FieldByName("NOME").AsString(), "Bruno");
+  t.First();
+  EXPECT_EQ(view.currentIndex().row(), 0);
+}
+
+namespace {
+
+class AskingForm : public TForm {
+ public:
+  bool allowClose = false;
+  int shows = 0, closes = 0;
+
+ protected:
+  void FormShow() override { ++shows; }
+  void FormCloseQuery(bool& canClose) override { canClose = allowClose; }
+  void FormClose() override { ++closes; }
+};
+
+}  // namespace
+
+TEST(UiForm, CloseQueryGuardsEveryWayOfClosing) {
+  AskingForm form;
+  form.SetCaption("Cadastro de Usuários");
+  EXPECT_EQ(form.Caption(), "Cadastro de Usuários");
+  form.show();
+  EXPECT_EQ(form.shows, 1);
+  form.close();
+  EXPECT_TRUE(form.isVisible());
+  form.reject();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.closes, 0);
+  form.allowClose = true;
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.closes, 1);
+}

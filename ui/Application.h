@@ -1,0 +1,36 @@
+#pragma once
+// The application object with the program's one error handler: an exception
+// that escapes an event handler (a click, a timer, a queued hand-off) ends up
+// here and its message is shown in an error dialog; the program goes on.
+#include <QApplication>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// The text shown for an exception: its message, or a generic text for
+// exceptions that carry none.
+std::string ExceptionMessage(std::exception_ptr e);
+
+// Shows the exception through the error handler (see SetExceptionHandler).
+// Safe to call from any thread: the dialog is shown on the UI thread.
+void HandleException(std::exception_ptr e);
+
+// Replaces how HandleException shows a message (nullptr restores the default,
+// an error dialog with the button OK through ui::Dialogs).
+using TExceptionHandler = std::function<void(const std::string& message)>;
+void SetExceptionHandler(TExceptionHandler handler);
+
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+
+  // Delivers every event; an exception thrown while handling one is shown
+  // by HandleException and the event counts as not handled.
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace ui
