@@ -1,0 +1,92 @@
+#pragma once
+// The stand-in's SQLite database: schema, connections shared by the request
+// threads, reads of translated SQL as JSON rows, record writes and sequences.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "central/SqlTranslator.h"
+
+struct sqlite3;
+
+namespace central {
+
+// A request the server refuses or cannot serve; Status() is the HTTP status.
+class CentralError : public std::runtime_error {
+ public:
+  CentralError(int status, const std::string& msg) : std::runtime_error(msg), status_(status) {}
+  int Status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+struct ColumnInfo {
+  std::string name;
+  std::string declType;  // upper case, as the schema declares it
+  ColumnKind kind = ColumnKind::Unknown;
+  int width = 0;  // characters of a VARCHAR column; 0 when unlimited
+};
+
+struct TableInfo {
+  std::string name;
+  std::vector<ColumnInfo> columns;
+  const ColumnInfo* Find(const std::string& column) const;  // without letter case
+};
+
+// Compares texts as the server does: ASCII and accented Latin letters
+// without regard to case.
+std::string FoldCase(const std::string& utf8);
+
+class CentralDatabase {
+ public:
+  // Opens (creating when missing) the database file, switches it to WAL and
+  // applies the schema.
+  explicit CentralDatabase(const std::filesystem::path& file);
+  ~CentralDatabase();
+  CentralDatabase(const CentralDatabase&) = delete;
+  CentralDatabase& operator=(const CentralDatabase&) = delete;
+
+  // A read in the SQL Server dialect (sequence requests included): a JSON
+  // array of row objects. Throws CentralError.
+  nlohmann::ordered_json Read(const std::string& sqlServerText);
+  // A read in SQLite's own dialect with text parameters bound in order.
+  nlohmann::ordered_json Query(const std::string& sqliteText, const std::vector<std::string>& params = {});
+  // Runs SQLite statements (seeding, maintenance).
+  void Execute(const std::string& sqliteScript);
+
+  std::int64_t NextValue(const std::string& sequence);
+  // Record writes; members that are not columns of the table are ignored.
+  void Insert(const std::string& table, const nlohmann::json& record);
+  // Rows changed; keys are (column, value) pairs.
+  int Update(const std::string& table, const std::vector<std::pair<std::string, std::string>>& keys,
+             const nlohmann::json& record);
+  int Delete(const std::string& table, const std::vector<std::pair<std::string, std::string>>& keys);
+
+  const TableInfo& Table(const std::string& name) const;  // throws CentralError 400
+  ColumnKind KindOf(const std::string& upperColumn) const;
+
+ private:
+  class Lease;
+  sqlite3* Acquire();
+  void Release(sqlite3* db);
+  sqlite3* OpenConnection();
+  void LoadTables(sqlite3* db);
+
+  std::string path_;
+  std::mutex poolMutex_;
+  std::vector<sqlite3*> idle_;
+  std::vector<sqlite3*> all_;
+  std::map<std::string, TableInfo> tables_;      // by upper-case name
+  std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
+};
+
+}  // namespace central

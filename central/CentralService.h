@@ -1,0 +1,47 @@
+#pragma once
+// The stand-in's answers to the paths under "/datasnap/rest/", independent of
+// the HTTP layer: table access by SQL text and by record, sequences, the
+// dashboard views, the last-consult value, the category clean-up and the
+// update package.
+#include <filesystem>
+#include <string>
+
+#include "central/CentralDatabase.h"
+
+namespace central {
+
+struct CentralReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+};
+
+// The dashboard view classes (the path's first segment) and their SQLite
+// queries; each takes the company id as its one parameter and returns one
+// row with the column VALOR (the pending-download view returns the list).
+struct DashboardView {
+  const char* viewClass;
+  const char* sql;
+};
+const DashboardView* FindDashboardView(const std::string& viewClass);
+
+class CentralService {
+ public:
+  CentralService(CentralDatabase& db, std::filesystem::path dataDir);
+
+  // `path` is the decoded text after "/datasnap/rest/".
+  CentralReply Handle(const std::string& method, const std::string& path, const std::string& body);
+
+  // Text of a write that changed rows; the program looks for "Sucess:".
+  static std::string SuccessText(const std::string& what);
+
+ private:
+  CentralReply Table(const std::string& method, const std::string& rest, const std::string& body,
+                     bool twoKeys);
+  CentralReply UpdatePackage();
+
+  CentralDatabase& db_;
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace central

@@ -1,0 +1,23 @@
+#pragma once
+// The stand-in's own certificates: a local CA and a server certificate for
+// 127.0.0.1 and localhost, made with OpenSSL on first start.
+#include <filesystem>
+#include <string>
+
+namespace central {
+
+struct TlsFiles {
+  std::filesystem::path caCert;      // ca.pem: what clients trust
+  std::filesystem::path serverCert;  // server.pem
+  std::filesystem::path serverKey;   // server-key.pem
+};
+
+// Creates the CA and the server certificate in `tlsDir` unless both exist.
+// Throws std::runtime_error when OpenSSL fails or a file cannot be written.
+TlsFiles EnsureServerCertificates(const std::filesystem::path& tlsDir);
+
+// A self-signed certificate with its key packed as PKCS#12 (PFX) under
+// `password`; the subject's common name is `commonName`, valid `days` days.
+std::string MakeTestPfx(const std::string& commonName, const std::string& password, int days);
+
+}  // namespace central

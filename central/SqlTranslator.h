@@ -1,0 +1,44 @@
+#pragma once
+// Translation of the SQL Server dialect that the program sends into SQLite.
+// Only reads are accepted. Whatever the translator does not know is refused
+// with a text naming the construct; it never guesses.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace central {
+
+// A read that cannot be translated; what() names the construct.
+class SqlTranslationError : public std::runtime_error {
+ public:
+  explicit SqlTranslationError(const std::string& msg) : std::runtime_error(msg) {}
+};
+
+// Kind of a column as the schema declares it (used for "+" between texts and
+// for text columns compared with numbers).
+enum class ColumnKind { Unknown, Text, Number, Date, Blob };
+
+// Looks a column up by its bare name (without table or alias).
+using ColumnKindFn = std::function<ColumnKind(const std::string& upperColumnName)>;
+
+struct TranslatedSql {
+  // SQLite text of a plain read; empty when the read asks for a sequence.
+  std::string sql;
+  // "SELECT NEXT VALUE FOR <name> AS <alias>": the sequence (upper case) and
+  // the column name of the reply.
+  std::optional<std::string> sequence;
+  std::string sequenceAlias;
+};
+
+// Undoes the caller's escaping of a read sent in a URL path:
+// "[&]" -> "/", "(&)" -> "#", "(@)" -> "%".
+std::string UnescapePathSql(const std::string& text);
+
+// A text as an SQL literal: in single quotes, inner quotes doubled.
+std::string QuoteSqlText(const std::string& text);
+
+// Translates one SELECT statement. Throws SqlTranslationError.
+TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn& kindOf = {});
+
+}  // namespace central

@@ -1,0 +1,3 @@
+#include "central/CentralServer.h"
+
+int main(int argc, char** argv) { return central::CentralMain(argc, argv); }

@@ -1,0 +1,265 @@
+#include "server/RestConexaoTrelvano.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/AppFolder.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/MemTableJson.h"
+
+namespace {
+
+void InitCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t Collect(char* data, size_t size, size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
+
+// The resource as it goes on the wire: every byte outside the unreserved
+// set and "/" is percent-encoded, so the server receives the text unchanged.
+std::string EncodePath(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// One request's objects: built by the constructor (preparing the call) and
+// freed by the destructor (finishing it), whatever happened in between.
+class Requisicao {
+ public:
+  Requisicao() : curl_(curl_easy_init()) {}
+  ~Requisicao() {
+    curl_slist_free_all(headers_);
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+  Requisicao(const Requisicao&) = delete;
+  Requisicao& operator=(const Requisicao&) = delete;
+
+  TRestConexaoTrelvano::Reply Execute(const TServerSettings& s, const std::string& url, const char* verb,
+                                      const std::string* body) {
+    TRestConexaoTrelvano::Reply r;
+    if (!curl_) {
+      r.error = "não foi possível criar o cliente HTTP";
+      return r;
+    }
+    char err[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, err);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, s.User.c_str());
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, s.Password.c_str());
+    curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_0) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    if (!s.CAFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, s.CAFile.c_str());
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, s.TimeoutMs);
+    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
+    if (body) {
+      headers_ = curl_slist_append(headers_, "Content-Type: application/json");
+      headers_ = curl_slist_append(headers_, "Expect:");  // send large records at once
+      curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
+      curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body->data());
+      curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    } else if (std::string(verb) == "GET") {
+      curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
+    }
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &r.body);
+    CURLcode rc = curl_easy_perform(curl_);
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
+    if (rc != CURLE_OK) {
+      r.error = err[0] ? err : curl_easy_strerror(rc);
+      return r;
+    }
+    if (r.status >= 400) {
+      r.error = "HTTP " + std::to_string(r.status);
+      return r;
+    }
+    r.ok = true;
+    return r;
+  }
+
+ private:
+  CURL* curl_;
+  curl_slist* headers_ = nullptr;
+};
+
+// Error text of a read: the server's explanation travels with the status.
+std::string ReadError(const TRestConexaoTrelvano::Reply& r) {
+  if (r.status >= 400 && !r.body.empty()) return r.error + ": " + r.body;
+  return r.error;
+}
+
+}  // namespace
+
+TRestConexaoTrelvano::TRestConexaoTrelvano(const std::string& baseUrl)
+    : settings_(TServerSettings::Load()) {
+  baseUrl_ = settings_.RestRoot(getIniConexao()) + baseUrl;
+}
+
+TRestConexaoTrelvano::~TRestConexaoTrelvano() = default;
+
+bool TRestConexaoTrelvano::getIniConexao() {
+  try {
+    const auto file = platform::AppFolder() / "TipoConexao.ini";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return false;
+    platform::TMemIniFile ini(file);
+    return ini.ReadString("CONEXAO", "IP", "FALSE") == "TRUE";
+  } catch (...) {
+    return false;
+  }
+}
+
+TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
+                                                       const std::string* body) const {
+  InitCurl();
+  std::string url = baseUrl_;
+  if (!resource.empty()) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    size_t skip = 0;
+    while (skip < resource.size() && resource[skip] == '/') ++skip;
+    url += "/" + EncodePath(resource.substr(skip));
+  }
+  Requisicao req;
+  return req.Execute(settings_, url, verb, body);
+}
+
+std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
+  auto r = Send("GET", "/" + sql, nullptr);
+  if (!r.ok) return "ERRO. " + ReadError(r);
+  try {
+    platform::MemTableFromJson(dataset, r.body);
+  } catch (const std::exception& e) {
+    return "ERRO. " + std::string(e.what());
+  }
+  return r.body;
+}
+
+// Writes send the caller's current record; the reply ("Sucess: ..." or the
+// server's error) is returned and the caller's table is left as it is.
+std::string TRestConexaoTrelvano::Write(platform::TMemTable& dataset, const char* verb,
+                                        const std::string& resource) const {
+  std::string body;
+  try {
+    body = platform::MemTableRecordToJson(dataset);
+  } catch (const std::exception& e) {
+    return std::string("\r") + e.what();
+  }
+  auto r = Send(verb, resource, &body);
+  if (!r.ok) return r.body + "\r" + r.error;
+  return r.body;
+}
+
+std::string TRestConexaoTrelvano::put(platform::TMemTable& dataset, const std::string& tableName) {
+  return Write(dataset, "PUT", "/" + tableName);
+}
+
+std::string TRestConexaoTrelvano::post(platform::TMemTable& dataset, const std::string& tableName,
+                                       const std::string& KeyFieldName, const std::string& key) {
+  return Write(dataset, "POST", "/" + tableName + "/" + KeyFieldName + "/" + key + "/");
+}
+
+std::string TRestConexaoTrelvano::post(platform::TMemTable& dataset, const std::string& tableName,
+                                       const std::string& KeyFieldName1, const std::string& KeyFieldName2,
+                                       const std::string& key1, const std::string& key2) {
+  return Write(dataset, "POST",
+               "/" + tableName + "/" + KeyFieldName1 + "/" + key1 + "/" + KeyFieldName2 + "/" + key2);
+}
+
+std::string TRestConexaoTrelvano::Delete(platform::TMemTable&, const std::string& tableName,
+                                         const std::string& KeyFieldName, const std::string& key) {
+  auto r = Send("DELETE", "/" + tableName + "/" + KeyFieldName + "/" + key, nullptr);
+  if (!r.ok) return r.body + "\r" + r.error;
+  return r.body;
+}
+
+std::string TRestConexaoTrelvano::deleteCategoria(const std::string& iEmpresa) {
+  auto r = Send("GET", "/" + iEmpresa, nullptr);
+  if (!r.ok) return r.body + "\r" + r.error;
+  return r.body;
+}
+
+std::string TRestConexaoTrelvano::Plain(const std::string& resource) const {
+  auto r = Send("GET", resource, nullptr);
+  return r.ok ? r.body : std::string();
+}
+
+std::string TRestConexaoTrelvano::getDanfe(const std::string& iKey, const std::string& iNomeArquivo) {
+  return Plain("/" + iKey + "/" + iNomeArquivo);
+}
+
+std::string TRestConexaoTrelvano::getDacte(const std::string& iKey, const std::string& iNomeArquivo) {
+  return Plain("/" + iKey + "/" + iNomeArquivo);
+}
+
+std::string TRestConexaoTrelvano::getDanfse(const std::string& iKey, const std::string& iNomeArquivo) {
+  return Plain("/" + iKey + "/" + iNomeArquivo);
+}
+
+std::string TRestConexaoTrelvano::getRelatorioConfirmadas(const std::string& idEmpresa,
+                                                          const std::string& iNomeArquivo,
+                                                          const std::string& iSelect, const std::string& iDE,
+                                                          const std::string& iATE) {
+  return Plain("/" + idEmpresa + "/" + iNomeArquivo + "/" + iSelect + "/" + iDE + "/" + iATE);
+}
+
+std::string TRestConexaoTrelvano::getFileUpdate() { return Plain(std::string()); }
+
+// The first row's VALOR when it is not empty, else the whole reply.
+std::string TRestConexaoTrelvano::ValueText(platform::TMemTable& dataset, const std::string& resource,
+                                            bool& ok, std::string& error) const {
+  ok = false;
+  auto r = Send("GET", resource, nullptr);
+  if (!r.ok) {
+    error = ReadError(r);
+    return {};
+  }
+  try {
+    platform::MemTableFromJson(dataset, r.body);
+    auto* valor = dataset.FindField("VALOR");
+    if (!valor) {
+      error = "a resposta não tem o campo VALOR";
+      return {};
+    }
+    dataset.First();
+    std::string v = dataset.RecordCount() > 0 ? valor->AsString() : std::string();
+    ok = true;
+    return v.empty() ? r.body : v;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return {};
+  }
+}
+
+std::string TRestConexaoTrelvano::getUltimaConsulta(platform::TMemTable& dataset, const std::string& idEmpresa) {
+  bool ok;
+  std::string error;
+  auto v = ValueText(dataset, "/" + idEmpresa, ok, error);
+  return ok ? v : std::string();
+}
+
+std::string TRestConexaoTrelvano::getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey) {
+  bool ok;
+  std::string error;
+  auto v = ValueText(dataset, iKey, ok, error);
+  if (!ok) throw EVORuException("[TRest][get] " + error);
+  return v;
+}

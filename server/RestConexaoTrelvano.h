@@ -1,0 +1,65 @@
+#pragma once
+// Transport to the central REST server: every call builds its own HTTPS
+// request with Basic authentication, sends one request of a fixed shape,
+// hands back the reply text (filling the caller's table for table calls) and
+// frees everything it built. Failures come back as text; only
+// getInfoPainelPrincipal raises.
+#include <string>
+
+#include "platform/MemTable.h"
+#include "server/ServerSettings.h"
+
+class TRestConexaoTrelvano {
+ public:
+  // `baseUrl`: the view path, e.g. "TDSViewTrelvano/Trelvano".
+  explicit TRestConexaoTrelvano(const std::string& baseUrl);
+  ~TRestConexaoTrelvano();
+  TRestConexaoTrelvano(const TRestConexaoTrelvano&) = delete;
+  TRestConexaoTrelvano& operator=(const TRestConexaoTrelvano&) = delete;
+
+  const std::string& baseUrl() const { return baseUrl_; }
+
+  // "TipoConexao.ini" in the application folder, [CONEXAO] IP=TRUE: use the
+  // fixed IPv4 root instead of the host name.
+  static bool getIniConexao();
+
+  std::string get(platform::TMemTable& dataset, const std::string& sql);
+  std::string put(platform::TMemTable& dataset, const std::string& tableName);
+  std::string post(platform::TMemTable& dataset, const std::string& tableName,
+                   const std::string& KeyFieldName, const std::string& key);
+  std::string post(platform::TMemTable& dataset, const std::string& tableName,
+                   const std::string& KeyFieldName1, const std::string& KeyFieldName2,
+                   const std::string& key1, const std::string& key2);
+  // The DELETE request ("delete" is a reserved word in C++).
+  std::string Delete(platform::TMemTable& dataset, const std::string& tableName,
+                     const std::string& KeyFieldName, const std::string& key);
+  std::string deleteCategoria(const std::string& iEmpresa);
+  std::string getDanfe(const std::string& iKey, const std::string& iNomeArquivo);
+  std::string getDacte(const std::string& iKey, const std::string& iNomeArquivo);
+  std::string getDanfse(const std::string& iKey, const std::string& iNomeArquivo);
+  std::string getRelatorioConfirmadas(const std::string& idEmpresa, const std::string& iNomeArquivo,
+                                      const std::string& iSelect, const std::string& iDE,
+                                      const std::string& iATE);
+  std::string getUltimaConsulta(platform::TMemTable& dataset, const std::string& idEmpresa);
+  // Raises EVORuException "[TRest][get] " + error text on failure.
+  std::string getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey);
+  std::string getFileUpdate();
+
+  // Outcome of one request (public for the request helper).
+  struct Reply {
+    bool ok = false;
+    long status = 0;
+    std::string body;   // the reply text, whatever its status
+    std::string error;  // why the request failed
+  };
+
+ private:
+  Reply Send(const char* verb, const std::string& resource, const std::string* body) const;
+  std::string Write(platform::TMemTable& dataset, const char* verb, const std::string& resource) const;
+  std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,
+                        std::string& error) const;
+  std::string Plain(const std::string& resource) const;
+
+  std::string baseUrl_;
+  TServerSettings settings_;
+};

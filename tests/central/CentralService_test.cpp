@@ -1,0 +1,208 @@
+#include "central/CentralService.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "central/DemoSeed.h"
+#include "platform/Base64.h"
+#include "support/CentralServer.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+class Service : public ::testing::Test {
+ protected:
+  Service() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) { central::SeedDemoData(db_); }
+
+  central::CentralReply Call(const std::string& method, const std::string& path, const json& body = {}) {
+    return service_.Handle(method, path, body.is_null() ? std::string() : body.dump());
+  }
+  json Read(const std::string& sql) {
+    auto r = Call("GET", "TDSViewTrelvano/Trelvano/" + sql);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return json::parse(r.body);
+  }
+  static bool Success(const central::CentralReply& r) {
+    return r.status == 200 && r.body.find("Sucess:") != std::string::npos;
+  }
+
+  testsupport::TempDir dir_;
+  central::CentralDatabase db_;
+  central::CentralService service_;
+};
+
+TEST_F(Service, InsertUpdateAndDeleteByKey) {
+  json rec = {{"PERF_ID", 50}, {"PERF_DESCRICAO", "FISCAL"}, {"PERF_FK_EMPRESA", 1}, {"OUTRO_CAMPO", "x"}};
+  EXPECT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO", rec)));
+  // The same key again is refused, with no "Sucess:".
+  auto dup = Call("PUT", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO", rec);
+  EXPECT_EQ(dup.status, 409);
+  EXPECT_EQ(dup.body.find("Sucess:"), std::string::npos);
+
+  // One-key update: the path ends with "/".
+  EXPECT_TRUE(Success(Call("POST", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO/PERF_ID/50/",
+                           {{"PERF_DESCRICAO", "FISCAL II"}})));
+  EXPECT_EQ(Read("SELECT PERF_DESCRICAO FROM PERFIL_USUARIO WHERE PERF_ID = 50")[0]["PERF_DESCRICAO"], "FISCAL II");
+
+  // An update that matches no row is not a success.
+  auto none = Call("POST", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO/PERF_ID/999/", {{"PERF_DESCRICAO", "X"}});
+  EXPECT_EQ(none.status, 404);
+  EXPECT_EQ(none.body.find("Sucess:"), std::string::npos);
+
+  // Two-key update of a right.
+  EXPECT_TRUE(Success(Call("POST",
+                           "TDSViewTrelvano2/Trelvano2/PERFIL_USUARIO_DIREITO/PUD_FK_PERFIL_USUARIO/3/"
+                           "PUD_FK_OPCAO_PROGRAMA/7",
+                           {{"PUD_PERMISSAO_EDITAR", "S"}})));
+  auto rights = Read("SELECT PUD_FK_OPCAO_PROGRAMA FROM PERFIL_USUARIO_DIREITO WHERE PUD_FK_PERFIL_USUARIO = 3 "
+                     "AND PUD_PERMISSAO_EDITAR = 'S'");
+  ASSERT_EQ(rights.size(), 1u);
+  EXPECT_EQ(rights[0]["PUD_FK_OPCAO_PROGRAMA"], 7);
+
+  EXPECT_TRUE(Success(Call("DELETE", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO/PERF_ID/50")));
+  EXPECT_EQ(Call("DELETE", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO/PERF_ID/50").status, 404);
+}
+
+TEST_F(Service, WritesKeepTypesDatesAndBytes) {
+  std::string bytes("\x00\x01\xFFPFX\r\n", 8);
+  json rec = {{"NFPROC_ID", 70},
+              {"NFPROC_FK_EMPRESA", 1},
+              {"NFPROC_CHAVE", "35250111222333000181550010000000701000000701"},
+              {"NFPROC_SITUACAO_NFE", 1},
+              {"NFPROC_DATA_HORA_GRAVACAO", "2025-03-04 05:06:07"},
+              {"NFPROC_DATA_EVENTO", "2025-03-04T05:06:07-03:00"},
+              {"NFPROC_XML", platform::EncodeBase64(bytes)}};
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO", rec)));
+  auto row = Read("SELECT NFPROC_SITUACAO_NFE, NFPROC_DATA_HORA_GRAVACAO, NFPROC_DATA_EVENTO, NFPROC_XML "
+                  "FROM NFE_PROCESSAMENTO WHERE NFPROC_ID = 70")[0];
+  EXPECT_EQ(row["NFPROC_SITUACAO_NFE"], 1);
+  EXPECT_EQ(row["NFPROC_DATA_HORA_GRAVACAO"], "2025-03-04 05:06:07");
+  EXPECT_EQ(row["NFPROC_DATA_EVENTO"], "2025-03-04 05:06:07");
+  EXPECT_EQ(platform::DecodeBase64(row["NFPROC_XML"].get<std::string>()), bytes);
+
+  struct Bad {
+    const char* field;
+    json value;
+  } bad[] = {{"NFPROC_XML", "não é base64!"},
+             {"NFPROC_DATA_EVENTO", "ontem"},
+             {"NFPROC_SITUACAO_NFE", "um"},
+             {"NFPROC_CHAVE", std::string(45, '1')},
+             {"NFPROC_TIPO", json::object()}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.field);
+    auto r = Call("POST", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO/NFPROC_ID/70/", {{b.field, b.value}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_NE(r.body.find(b.field), std::string::npos) << r.body;
+  }
+  // Nothing of the refused writes reached the row.
+  EXPECT_EQ(Read("SELECT NFPROC_SITUACAO_NFE FROM NFE_PROCESSAMENTO WHERE NFPROC_ID = 70")[0]["NFPROC_SITUACAO_NFE"], 1);
+}
+
+TEST_F(Service, RefusesMalformedWrites) {
+  struct Case {
+    const char* method;
+    const char* path;
+    const char* body;
+    int status;
+  } cases[] = {
+      {"PUT", "TDSViewTrelvano/Trelvano/NAO_EXISTE", R"({"A":1})", 400},
+      {"PUT", "TDSViewTrelvano/Trelvano/EMPRESA", "{não é json", 400},
+      {"PUT", "TDSViewTrelvano/Trelvano/EMPRESA", R"({"SEM_CAMPOS":1})", 400},
+      {"POST", "TDSViewTrelvano/Trelvano/EMPRESA/EMP_ID/", R"({"EMP_RAZAO":"X"})", 400},
+      {"POST", "TDSViewTrelvano/Trelvano/EMPRESA/NAO_CAMPO/1/", R"({"EMP_RAZAO":"X"})", 400},
+      {"DELETE", "TDSViewTrelvano/Trelvano/SEQUENCIA_ID/SEQ_NOME/GERA_ID_EMPRESA", "", 400},
+      {"PATCH", "TDSViewTrelvano/Trelvano/EMPRESA", "{}", 405},
+      {"GET", "TDSViewNaoExiste/X/1", "", 404},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path);
+    auto r = service_.Handle(c.method, c.path, c.body);
+    EXPECT_EQ(r.status, c.status) << r.body;
+    EXPECT_EQ(r.body.rfind("ERRO", 0), 0u) << r.body;
+  }
+  EXPECT_EQ(Read("SELECT COUNT(*) AS N FROM EMPRESA")[0]["N"], 3);
+}
+
+TEST_F(Service, DashboardViewsCountTheCompanyRows) {
+  db_.Execute(
+      "INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
+      "NFPROC_SITUACAO_NFE, NFPROC_DATA_HORA_GRAVACAO, NFPROC_DATA_EVENTO, NFPROC_REGISTRO_PROCESSADO, "
+      "NFPROC_SITUACAO_MANIFESTO, NFPROC_RAZAO_EMIT, NFPROC_FK_USUARIO) VALUES "
+      "(1, 1, 'K1', 'N', 1, datetime('now','localtime'), datetime('now','localtime'), 'P', 'S', 'F1', 2),"
+      "(2, 1, 'K2', 'N', 3, datetime('now','localtime'), datetime('now','localtime'), 'F', 'S', NULL, 2),"
+      "(3, 1, 'K3', 'C', 1, datetime('now','localtime'), datetime('now','localtime'), 'N', 'S', 'T', 1),"
+      "(4, 2, 'K4', 'N', 1, '2020-01-01 00:00:00', '2020-01-01 00:00:00', 'F', 'C', NULL, 3);"
+      "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_DATA_EMISSAO) VALUES (1, 1, datetime('now','localtime')), "
+      "(2, 1, '2020-01-01 00:00:00');"
+      "INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_NUMERO, NFSAIDA_DATA_EMISSAO, "
+      "NFSAIDA_DATA_HORA) VALUES (1, 1, 120, datetime('now','localtime'), '2025-01-01 10:00:00'), "
+      "(2, 1, 121, '2020-01-01 00:00:00', '2025-01-02 10:00:00');"
+      "INSERT INTO EMPRESA_CONSULTA_SEFAZ VALUES (1, '2025-06-07 08:09:10', 1);");
+  struct Case {
+    const char* path;
+    const char* valor;
+  } cases[] = {
+      {"TDSViewTrelvanoNFSemManifestar/TrelvanoNFSemManifestar/1", "1"},
+      {"TDSViewTrelvanoUltConsulta/TrelvanoUltConsulta/1", "07-06-2025 08:09:10"},
+      {"TDSViewTrelvanoUltNFSaida/TrelvanoUltNFSaida/1", "121"},
+      {"TDSViewTrelvanoNFEntradaMes/TrelvanoNFEntradaMes/1", "1"},
+      {"TDSViewTrelvanoNFSaidaMes/TrelvanoNFSaidaMes/1", "1"},
+      {"TDSViewTrelvanoCTeEntradaMes/TrelvanoCTeEntradaMes/1", "1"},
+      {"TDSViewTrelvano/getUltimaConsulta/1", "07/06/2025 08:09:10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto r = Call("GET", c.path);
+    ASSERT_EQ(r.status, 200) << r.body;
+    auto rows = json::parse(r.body);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["VALOR"], c.valor);
+  }
+  // Without a row the single-value views answer "[{}]".
+  EXPECT_EQ(Call("GET", "TDSViewTrelvanoUltConsulta/TrelvanoUltConsulta/2").body, "[{}]");
+  EXPECT_EQ(Call("GET", "TDSViewTrelvano/getUltimaConsulta/3").body, "[{}]");
+
+  auto pend = json::parse(Call("GET", "TDSViewTrelvanoDownloadPendente/TrelvanoDownloadPendente/1").body);
+  ASSERT_EQ(pend.size(), 1u);  // the cancelled note (situation 3) is left out
+  EXPECT_EQ(pend[0]["NFPROC_CHAVE"], "K1");
+  EXPECT_EQ(pend[0]["CTUSU_NOME"], "CLIENTE DEMONSTRACAO");
+  EXPECT_EQ(Call("GET", "TDSViewTrelvanoDownloadPendente/TrelvanoDownloadPendente/3").body, "[]");
+  EXPECT_EQ(Call("GET", "TDSViewTrelvanoNFEntradaMes/TrelvanoNFEntradaMes/1 OR 1=1").status, 400);
+}
+
+TEST_F(Service, NamedMethodsReportsAndUpdatePackage) {
+  db_.Execute("INSERT INTO CATEGORIA VALUES (1, 1, 'COMBUSTÍVEL'), (2, 1, ''), (3, 1, NULL), (4, 2, '');");
+  auto del = Call("GET", "TDSViewTrelvanoMethodos/deleteCategoria/1");
+  EXPECT_TRUE(Success(del)) << del.body;
+  EXPECT_EQ(Read("SELECT CAT_ID FROM CATEGORIA ORDER BY CAT_ID"), json::parse(R"([{"CAT_ID":1},{"CAT_ID":4}])"));
+
+  auto report = Call("GET", "TdmReport/getDanfe/10/arquivo");
+  EXPECT_EQ(report.status, 501);
+  EXPECT_NE(report.body.find("getDanfe"), std::string::npos);
+
+  EXPECT_EQ(Call("GET", "TDSViewDocumento/GetFile").status, 404);
+  std::filesystem::create_directories(dir_.path() / "updates");
+  std::ofstream(dir_.path() / "updates" / "Atualizacao.zip", std::ios::binary) << std::string("PK\x03\x04zip", 7);
+  auto pkg = Call("GET", "TDSViewDocumento/GetFile");
+  ASSERT_EQ(pkg.status, 200);
+  EXPECT_EQ(platform::DecodeBase64(json::parse(pkg.body)["UPDATE"].get<std::string>()), std::string("PK\x03\x04zip", 7));
+}
+
+TEST(CentralProcess, StartsSeedsOnceAndStopsCleanly) {
+  testsupport::CentralServer server;
+  EXPECT_TRUE(std::filesystem::exists(server.caFile()));
+  EXPECT_TRUE(std::filesystem::exists(server.dataDir() / "central.db"));
+  EXPECT_EQ(server.Stop(), 0);
+
+  central::CentralDatabase db(server.dataDir() / "central.db");
+  central::SeedDemoData(db);  // a seeded database is left as it is
+  EXPECT_EQ(db.Query("SELECT COUNT(*) AS N FROM EMPRESA")[0]["N"], 3);
+  EXPECT_EQ(db.Query("SELECT COUNT(*) AS N FROM CT_USUARIO")[0]["N"], 3);
+  EXPECT_EQ(db.Query("SELECT COUNT(*) AS N FROM OPCAO_PROGRAMA")[0]["N"], 12);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include "server/RestConexaoTrelvano.h"
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "central/CentralTls.h"
+#include "platform/Base64.h"
+#include "platform/MemTableJson.h"
+#include "server/CNUtils.h"
+#include "tests/server/CentralClientFixture.h"
+
+using platform::TFieldType;
+using platform::TMemTable;
+
+namespace {
+
+// A port on which nothing listens.
+int ClosedPort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+void WriteSettings(const std::filesystem::path& home, int port, const std::filesystem::path& ca, long timeoutMs) {
+  std::ofstream(home / "servidor.ini") << "[SERVIDOR]\nHOST=localhost\nIP=127.0.0.1\nPORTA=" << port
+                                       << "\nCA=" << ca.string() << "\nTIMEOUT=" << timeoutMs << "\n";
+}
+
+// An HTTPS server of the test's own, for replies the stand-in never gives:
+// a truncated JSON body, or no reply at all until the test ends.
+class OddServer {
+ public:
+  OddServer(bool answer, const central::TlsFiles& tls) : tls_(tls) {
+    server_ = std::make_unique<httplib::SSLServer>(tls_.serverCert.c_str(), tls_.serverKey.c_str());
+    auto released = released_.get_future().share();
+    server_->Get(".*", [answer, released](const httplib::Request&, httplib::Response& res) {
+      if (!answer) released.wait_for(std::chrono::seconds(20));
+      res.set_content("[{\"VALOR\": \"2025", "application/json");
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+  }
+  ~OddServer() {
+    released_.set_value();
+    server_->stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+  const std::filesystem::path& ca() const { return tls_.caCert; }
+
+ private:
+  central::TlsFiles tls_;
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::promise<void> released_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+class RestConexao : public CentralClientTest {};
+
+TEST_F(RestConexao, TipoConexaoIniChoosesTheRoot) {
+  struct Case {
+    const char* ini;  // nullptr: no file
+    bool ip;
+  } cases[] = {{nullptr, false},
+               {"[CONEXAO]\nIP=TRUE\n", true},
+               {"[CONEXAO]\nIP=true\n", false},
+               {"[CONEXAO]\nIP=FALSE\n", false},
+               {"[CONEXAO]\nOUTRA=1\n", false},
+               {"[OUTRA]\nIP=TRUE\n", false}};
+  const auto port = std::to_string(server_->port());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini ? c.ini : "no file");
+    std::filesystem::remove(home_.path() / "TipoConexao.ini");
+    if (c.ini) std::ofstream(home_.path() / "TipoConexao.ini") << c.ini;
+    EXPECT_EQ(TRestConexaoTrelvano::getIniConexao(), c.ip);
+    TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+    EXPECT_EQ(rest.baseUrl(), "https://" + std::string(c.ip ? "127.0.0.1" : "localhost") + ":" + port +
+                                  "/datasnap/rest/TDSViewTrelvano/Trelvano");
+    EXPECT_EQ(TServerSettings::Load().DocumentsRoot(c.ip),
+              "https://" + std::string(c.ip ? "127.0.0.1" : "localhost") + ":" + port + "/Documents/Temp/");
+    // Both roots reach the server.
+    TMemTable t;
+    EXPECT_EQ(rest.get(t, "SELECT COUNT(*) AS N FROM dbo.EMPRESA").rfind("[", 0), 0u);
+    EXPECT_EQ(t.FieldByName("N").AsInteger(), 3);
+  }
+}
+
+TEST_F(RestConexao, GetFillsTheTableWithTheTextTheCallerBuilt) {
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  TMemTable t;
+  auto reply = rest.get(t, "SELECT * FROM dbo.EMPRESA");
+  EXPECT_EQ(reply.rfind("[", 0), 0u) << reply;
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(t.FieldByName("EMP_RAZAO").AsString(), "EMPRESA DEMONSTRACAO LTDA");
+
+  // Quotes, blanks, accents, "/", "%" and "#" reach the server as written
+  // once the caller has escaped them.
+  TMemTable n;
+  auto sql = TCNUtils::adjustParameter(
+      "SELECT COUNT(*) AS N FROM dbo.MUNICIPIOS_IBGE WHERE (MI_NOME LIKE '%VIT_RIA%' OR MI_NOME = 'A/B#C') "
+      "AND MI_NOME <> 'Ó''Brien'");
+  rest.get(n, sql);
+  EXPECT_EQ(n.FieldByName("N").AsInteger(), 1);
+
+  // A read the server refuses: "ERRO. " and the server's explanation; the
+  // caller's table keeps its rows.
+  auto bad = rest.get(t, "SELECT NAO_EXISTE FROM EMPRESA");
+  EXPECT_EQ(bad.rfind("ERRO. HTTP 400", 0), 0u) << bad;
+  EXPECT_NE(bad.find("NAO_EXISTE"), std::string::npos);
+  EXPECT_EQ(t.RecordCount(), 3);
+}
+
+TEST_F(RestConexao, WritesSendTheCurrentRecordAndReturnTheReply) {
+  TMemTable t;
+  Declare(t, {{"PERF_ID", TFieldType::ftInteger},
+              {"PERF_DESCRICAO", TFieldType::ftString},
+              {"PERF_FK_EMPRESA", TFieldType::ftInteger}});
+  t.Append();
+  t.FieldByName("PERF_ID").SetAsInteger(900);
+  t.FieldByName("PERF_DESCRICAO").SetAsString("CONTÁBIL");
+  t.FieldByName("PERF_FK_EMPRESA").SetAsInteger(2);
+  t.Post();
+
+  TRestConexaoTrelvano one("TDSViewTrelvano/Trelvano");
+  EXPECT_TRUE(HasSucess(one.put(t, "PERFIL_USUARIO")));
+  auto dup = one.put(t, "PERFIL_USUARIO");  // same key: the server's text, "\r", the error
+  EXPECT_FALSE(HasSucess(dup));
+  EXPECT_NE(dup.find("\rHTTP 409"), std::string::npos) << dup;
+
+  t.Edit();
+  t.FieldByName("PERF_DESCRICAO").SetAsString("CONTÁBIL II");
+  t.Post();
+  EXPECT_TRUE(HasSucess(one.post(t, "PERFIL_USUARIO", "PERF_ID", "900")));
+  auto missing = one.post(t, "PERFIL_USUARIO", "PERF_ID", "901");
+  EXPECT_FALSE(HasSucess(missing));
+  EXPECT_NE(missing.find("\rHTTP 404"), std::string::npos) << missing;
+
+  TMemTable r;
+  Declare(r, {{"PUD_PERMISSAO_ACESSAR", TFieldType::ftString}});
+  r.Append();
+  r.FieldByName("PUD_PERMISSAO_ACESSAR").SetAsString("N");
+  r.Post();
+  TRestConexaoTrelvano two("TDSViewTrelvano2/Trelvano2");
+  EXPECT_TRUE(HasSucess(two.post(r, "PERFIL_USUARIO_DIREITO", "PUD_FK_PERFIL_USUARIO", "PUD_FK_OPCAO_PROGRAMA",
+                                 "1", "12")));
+
+  TMemTable check;
+  one.get(check, "SELECT PERF_DESCRICAO FROM PERFIL_USUARIO WHERE PERF_ID = 900");
+  EXPECT_EQ(check.FieldByName("PERF_DESCRICAO").AsString(), "CONTÁBIL II");
+  one.get(check, "SELECT PUD_PERMISSAO_ACESSAR FROM PERFIL_USUARIO_DIREITO WHERE PUD_FK_PERFIL_USUARIO = 1 "
+                 "AND PUD_FK_OPCAO_PROGRAMA = 12");
+  EXPECT_EQ(check.FieldByName("PUD_PERMISSAO_ACESSAR").AsString(), "N");
+
+  EXPECT_TRUE(HasSucess(one.Delete(t, "PERFIL_USUARIO", "PERF_ID", "900")));
+  auto again = one.Delete(t, "PERFIL_USUARIO", "PERF_ID", "900");
+  EXPECT_NE(again.find("\rHTTP 404"), std::string::npos) << again;
+}
+
+TEST_F(RestConexao, BytesTravelAsBase64BothWays) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  TMemTable t;
+  Declare(t, {{"NFPROC_ID", TFieldType::ftInteger},
+              {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime},
+              {"NFPROC_XML", TFieldType::ftBlob}});
+  t.Append();
+  t.FieldByName("NFPROC_ID").SetAsInteger(77);
+  t.FieldByName("NFPROC_DATA_HORA_GRAVACAO").SetAsDateTime(platform::EncodeDateTime(2025, 7, 2, 13, 14, 15));
+  t.FieldByName("NFPROC_XML").SetAsBytes(bytes);
+  t.Post();
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  ASSERT_TRUE(HasSucess(rest.put(t, "NFE_PROCESSAMENTO")));
+
+  TMemTable back;
+  Declare(back, {{"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime}, {"NFPROC_XML", TFieldType::ftBlob}});
+  rest.get(back, "SELECT NFPROC_DATA_HORA_GRAVACAO, NFPROC_XML FROM NFE_PROCESSAMENTO WHERE NFPROC_ID = 77");
+  ASSERT_EQ(back.RecordCount(), 1);
+  EXPECT_EQ(back.FieldByName("NFPROC_XML").AsBytes(), bytes);
+  EXPECT_EQ(back.FieldByName("NFPROC_DATA_HORA_GRAVACAO").AsDateTime(), platform::EncodeDateTime(2025, 7, 2, 13, 14, 15));
+
+  // The demo certificate is stored as the company register stores it: the
+  // PFX as Base64 text in the byte column, its password scrambled.
+  TMemTable emp;
+  Declare(emp, {{"EMP_ARQ_CERTIFICADO", TFieldType::ftBlob}, {"EMP_SENHA_CERTIFICADO", TFieldType::ftString}});
+  rest.get(emp, "SELECT EMP_ID,EMP_SENHA_CERTIFICADO,EMP_ARQ_CERTIFICADO FROM EMPRESA WHERE EMP_ID = 1");
+  auto pfx = platform::DecodeBase64(emp.FieldByName("EMP_ARQ_CERTIFICADO").AsBytes());
+  auto password = TCNUtils::Criptografia("D", emp.FieldByName("EMP_SENHA_CERTIFICADO").AsString(), ChaveCriptografia);
+  EXPECT_EQ(password, "1234");
+  EXPECT_GT(pfx.size(), 1000u);
+  EXPECT_EQ(static_cast<unsigned char>(pfx[0]), 0x30);  // DER sequence
+}
+
+TEST_F(RestConexao, ValueTextOfTheLastConsult) {
+  TRestConexaoTrelvano rest("TDSViewTrelvano/getUltimaConsulta");
+  TMemTable v;
+  Declare(v, {{"VALOR", TFieldType::ftString}});
+  EXPECT_EQ(rest.getUltimaConsulta(v, "2"), "[{}]");  // no row: the raw reply
+
+  TMemTable row;
+  Declare(row, {{"CONS_FK_EMPRESA", TFieldType::ftInteger},
+                {"CONS_DTHR_CONSULTA_SEFAZ", TFieldType::ftDateTime},
+                {"CONS_FK_CT_USUARIO", TFieldType::ftInteger}});
+  row.Append();
+  row.FieldByName("CONS_FK_EMPRESA").SetAsInteger(2);
+  row.FieldByName("CONS_DTHR_CONSULTA_SEFAZ").SetAsDateTime(platform::EncodeDateTime(2025, 1, 31, 23, 59, 58));
+  row.FieldByName("CONS_FK_CT_USUARIO").SetAsInteger(1);
+  row.Post();
+  TRestConexaoTrelvano table("TDSViewTrelvano/Trelvano");
+  ASSERT_TRUE(HasSucess(table.put(row, "EMPRESA_CONSULTA_SEFAZ")));
+  EXPECT_EQ(rest.getUltimaConsulta(v, "2"), "31/01/2025 23:59:58");
+
+  TMemTable noValor;
+  Declare(noValor, {{"OUTRO", TFieldType::ftString}});
+  EXPECT_EQ(rest.getUltimaConsulta(noValor, "2"), "");
+  EXPECT_THROW(rest.getInfoPainelPrincipal(noValor, "2"), EVORuException);
+}
+
+TEST_F(RestConexao, UpdatePackageAndReportPaths) {
+  TRestConexaoTrelvano update("TDSViewDocumento/GetFile");
+  EXPECT_EQ(update.getFileUpdate(), "");  // no package yet
+  std::ofstream(server_->dataDir() / "updates" / "Atualizacao.zip", std::ios::binary) << "PK-bytes";
+  auto reply = update.getFileUpdate();
+  EXPECT_NE(reply.find(platform::EncodeBase64("PK-bytes")), std::string::npos) << reply;
+  std::filesystem::remove(server_->dataDir() / "updates" / "Atualizacao.zip");
+
+  TRestConexaoTrelvano danfe("TdmReport/getDanfe");
+  EXPECT_EQ(danfe.getDanfe("10", "nota"), "");
+  TRestConexaoTrelvano rel("TdmReport/GetRelatorioConfirmadas");
+  EXPECT_EQ(rel.getRelatorioConfirmadas("1", "rel", "SELECT 1", "01.01.2025", "31.01.2025"), "");
+}
+
+TEST_F(RestConexao, ServerDownGivesEachOperationsFailureText) {
+  WriteSettings(home_.path(), ClosedPort(), server_->caFile(), 5000);
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  TMemTable t;
+  Declare(t, {{"VALOR", TFieldType::ftString}});
+  t.Append();
+  t.FieldByName("VALOR").SetAsString("x");
+  t.Post();
+  EXPECT_EQ(rest.get(t, "SELECT 1 AS VALOR").rfind("ERRO. ", 0), 0u);
+  EXPECT_EQ(t.RecordCount(), 1);
+  auto put = rest.put(t, "EMPRESA");
+  EXPECT_EQ(put.rfind("\r", 0), 0u) << put;  // no reply arrived: empty reply, "\r", error
+  EXPECT_GT(put.size(), 1u);
+  EXPECT_EQ(rest.post(t, "EMPRESA", "EMP_ID", "1").rfind("\r", 0), 0u);
+  EXPECT_EQ(rest.Delete(t, "EMPRESA", "EMP_ID", "1").rfind("\r", 0), 0u);
+  EXPECT_EQ(rest.deleteCategoria("1").rfind("\r", 0), 0u);
+  EXPECT_EQ(rest.getUltimaConsulta(t, "1"), "");
+  EXPECT_EQ(rest.getDanfe("1", "a"), "");
+  EXPECT_EQ(rest.getFileUpdate(), "");
+  try {
+    rest.getInfoPainelPrincipal(t, "1");
+    FAIL();
+  } catch (const EVORuException& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("[TRest][get] ", 0), 0u);
+  }
+}
+
+TEST_F(RestConexao, WrongCredentialsAreRefusedAndTouchNothing) {
+  server_->WriteClientSettings(home_.path(), 15000, "OUTRO", "senha errada");
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  TMemTable t;
+  EXPECT_EQ(rest.get(t, "SELECT * FROM EMPRESA").rfind("ERRO. HTTP 401", 0), 0u);
+  Declare(t, {{"CATEGORIA_X", TFieldType::ftString}, {"CAT_ID", TFieldType::ftInteger},
+              {"CAT_FK_EMPRESA", TFieldType::ftInteger}});
+  t.Append();
+  t.FieldByName("CAT_ID").SetAsInteger(555);
+  t.FieldByName("CAT_FK_EMPRESA").SetAsInteger(1);
+  t.Post();
+  auto put = rest.put(t, "CATEGORIA");
+  EXPECT_FALSE(HasSucess(put));
+  EXPECT_NE(put.find("\rHTTP 401"), std::string::npos);
+
+  server_->WriteClientSettings(home_.path());
+  TRestConexaoTrelvano good("TDSViewTrelvano/Trelvano");
+  TMemTable n;
+  good.get(n, "SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_ID = 555");
+  EXPECT_EQ(n.FieldByName("N").AsInteger(), 0);
+}
+
+TEST(RestConexaoOddServer, TimeOutAndMalformedReply) {
+  testsupport::ScopedAppHome home;
+  const auto tls = central::EnsureServerCertificates(home.path() / "tls");
+  {
+    OddServer silent(false, tls);
+    WriteSettings(home.path(), silent.port(), silent.ca(), 300);
+    TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+    TMemTable t;
+    auto start = std::chrono::steady_clock::now();
+    auto reply = rest.get(t, "SELECT 1");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(reply.rfind("ERRO. ", 0), 0u);
+    EXPECT_NE(reply.find("imed out"), std::string::npos) << reply;
+  }
+  OddServer broken(true, tls);
+  WriteSettings(home.path(), broken.port(), broken.ca(), 5000);
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  TMemTable t;
+  t.FieldDefs().Add("VALOR", TFieldType::ftString);
+  t.Open();
+  EXPECT_EQ(rest.get(t, "SELECT 1").rfind("ERRO. ", 0), 0u);
+  EXPECT_EQ(rest.getUltimaConsulta(t, "1"), "");
+  EXPECT_THROW(rest.getInfoPainelPrincipal(t, "1"), EVORuException);
+}
+
+}  // namespace
