@@ -1,0 +1,27 @@
+#include "dfe/core/DeclaracaoXml.h"
+
+#include "platform/Codepage.h"
+#include "platform/Text.h"
+
+namespace dfe {
+
+bool XmlDeclaraUTF8(std::string_view xml) {
+  const std::string inicio = platform::LowerCase(xml.substr(0, 50));
+  const auto enc = inicio.find("encoding");
+  return enc != std::string::npos && inicio.find("utf-8", enc) != std::string::npos;
+}
+
+std::string RemoverPrimeiraInstrucao(std::string_view xml) {
+  const auto inicio = xml.find("<?");
+  if (inicio == std::string_view::npos) return std::string(xml);
+  const auto fim = xml.find("?>", inicio);
+  if (fim == std::string_view::npos) return std::string(xml);
+  return std::string(xml.substr(0, inicio)) + std::string(xml.substr(fim + 2));
+}
+
+std::string ConverterXmlParaUTF8(std::string_view xml) {
+  if (XmlDeclaraUTF8(xml)) return std::string(xml);
+  return std::string(kDeclaracaoUTF8) + platform::EnsureUtf8(RemoverPrimeiraInstrucao(xml));
+}
+
+}  // namespace dfe

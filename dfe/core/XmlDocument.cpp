@@ -1,0 +1,519 @@
+#include "dfe/core/XmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "dfe/core/XmlLibrary.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+
+namespace dfe {
+
+namespace {
+
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+std::string FromXml(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
+
+// Takes a string the library allocated and frees it.
+std::string TakeXml(xmlChar* s) {
+  std::string out = FromXml(s);
+  if (s) xmlFree(s);
+  return out;
+}
+
+std::string ErrorOr(const std::string& fallback) {
+  std::string msg = LastXmlErrorMessage();
+  return msg.empty() ? fallback : msg;
+}
+
+// Serialises one node without formatting.
+std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
+  xmlBufferPtr buf = xmlBufferCreate();
+  if (!buf) throw EVORuXmlException("Erro ao serializar o nó XML.");
+  xmlNodeDump(buf, doc, node, 0, 0);
+  std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                  static_cast<std::size_t>(xmlBufferLength(buf)));
+  xmlBufferFree(buf);
+  return out;
+}
+
+// Calls fn on the node, its attributes and every descendant element and
+// attribute (entity contents excluded: they belong to the entity).
+template <class Fn>
+void ForEachNsHolder(xmlNodePtr node, Fn fn) {
+  if (!node) return;
+  fn(node->ns);
+  if (node->type == XML_ELEMENT_NODE)
+    for (xmlAttrPtr a = node->properties; a; a = a->next) fn(a->ns);
+  if (node->type == XML_ENTITY_REF_NODE) return;
+  for (xmlNodePtr c = node->children; c; c = c->next) ForEachNsHolder(c, fn);
+}
+
+// Moves every reference to `from` within the subtree to `to` (nullptr allowed).
+void RedirectNamespace(xmlNodePtr node, xmlNsPtr from, xmlNsPtr to) {
+  ForEachNsHolder(node, [&](xmlNsPtr& ns) {
+    if (ns == from) ns = to;
+  });
+}
+
+// Removes the declaration from the element's declaration chain.
+void UnlinkNsDef(xmlNodePtr node, xmlNsPtr ns) {
+  if (!node || node->type != XML_ELEMENT_NODE) return;
+  xmlNsPtr prev = nullptr;
+  for (xmlNsPtr cur = node->nsDef; cur; prev = cur, cur = cur->next) {
+    if (cur != ns) continue;
+    if (prev)
+      prev->next = cur->next;
+    else
+      node->nsDef = cur->next;
+    cur->next = nullptr;
+    return;
+  }
+}
+
+bool HasChildWrappers(xmlNodePtr node) {
+  return node->type != XML_ENTITY_REF_NODE && node->type != XML_ATTRIBUTE_NODE &&
+         node->type != XML_DTD_NODE && node->type != XML_ENTITY_DECL;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lists
+
+TVORuXmlNode* TVORuXMLNodeList::Find(std::string_view name) const {
+  for (auto* n : *this)
+    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->Name() == name) return n;
+  return nullptr;
+}
+
+TVORuXmlNode* TVORuXMLNodeList::FindAnyNs(std::string_view name) const {
+  for (auto* n : *this)
+    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->LocalName() == name) return n;
+  return nullptr;
+}
+
+TVORuXmlNodeArray TVORuXMLNodeList::FindAll(std::string_view name) const {
+  TVORuXmlNodeArray out;
+  for (auto* n : *this)
+    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->Name() == name) out.push_back(n);
+  return out;
+}
+
+TVORuXmlNodeArray TVORuXMLNodeList::FindAllAnyNs(std::string_view name) const {
+  TVORuXmlNodeArray out;
+  for (auto* n : *this)
+    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->LocalName() == name) out.push_back(n);
+  return out;
+}
+
+TVORuXmlAttribute* TVORuXMLAttributeList::Items(std::string_view name) const {
+  for (auto* a : *this)
+    if (a->Name() == name) return a;
+  return nullptr;
+}
+
+TVORuXmlNamespace* TVORuXMLNamespaceList::Add(const std::string& ANamespace, const std::string& APrefix) {
+  if (platform::Trim(ANamespace).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
+  xmlNodePtr node = FParent->XmlNode();
+  xmlNsPtr ns = xmlNewNs(node, X(ANamespace), platform::Trim(APrefix).empty() ? nullptr : X(APrefix));
+  if (!ns) throw EVORuXmlException("Erro ao adicionar namespace");
+  xmlSetNs(node, ns);
+  return AddItem(std::make_unique<TVORuXmlNamespace>(FParent, ns));
+}
+
+// ---------------------------------------------------------------- attribute
+
+TVORuXmlAttribute::TVORuXmlAttribute(TVORuXmlNode* parent, xmlAttrPtr attr)
+    : FParentNode(parent), xmlAttInternal(attr) {}
+
+TVORuXmlAttribute::~TVORuXmlAttribute() {
+  if (xmlAttInternal) xmlRemoveProp(xmlAttInternal);
+}
+
+std::string TVORuXmlAttribute::Name() const { return FromXml(xmlAttInternal->name); }
+
+void TVORuXmlAttribute::SetName(const std::string& value) {
+  if (value.empty()) throw EVORuXmlException("O nome do atributo não pode ser vazio.");
+  if (value == Name()) return;
+  xmlNodePtr node = FParentNode->XmlNode();
+  // Renaming onto another attribute of the element merges the two: that one
+  // goes, so that no two wrappers share one attribute.
+  if (TVORuXmlAttribute* other = FParentNode->Attributes().Items(value); other && other != this)
+    FParentNode->Attributes().Remove(other);
+  std::string content = TakeXml(xmlNodeListGetString(node->doc, xmlAttInternal->children, 1));
+  xmlAttrPtr renamed = xmlSetProp(node, X(value), X(content));
+  if (!renamed) throw EVORuXmlException("Erro ao adicionar atributo");
+  xmlRemoveProp(xmlAttInternal);
+  xmlAttInternal = renamed;
+}
+
+std::string TVORuXmlAttribute::Content() const {
+  return TakeXml(xmlGetNoNsProp(FParentNode->XmlNode(), xmlAttInternal->name));
+}
+
+void TVORuXmlAttribute::SetContent(const std::string& value) {
+  xmlNodePtr node = FParentNode->XmlNode();
+  xmlAttrPtr a = xmlAttInternal->ns ? xmlSetNsProp(node, xmlAttInternal->ns, xmlAttInternal->name, X(value))
+                                    : xmlSetProp(node, xmlAttInternal->name, X(value));
+  if (!a) throw EVORuXmlException("Erro ao adicionar atributo");
+  xmlAttInternal = a;
+}
+
+// ---------------------------------------------------------------- namespace
+
+TVORuXmlNamespace::TVORuXmlNamespace(TVORuXmlNode* parent, xmlNsPtr ns) : FParentNode(parent), xmlNsInternal(ns) {}
+
+TVORuXmlNamespace::~TVORuXmlNamespace() {
+  if (!xmlNsInternal) return;
+  xmlNodePtr node = FParentNode->XmlNode();
+  UnlinkNsDef(node, xmlNsInternal);
+  // Nothing may keep pointing at a freed declaration.
+  RedirectNamespace(node, xmlNsInternal, nullptr);
+  xmlFreeNs(xmlNsInternal);
+}
+
+std::string TVORuXmlNamespace::Prefixo() const { return FromXml(xmlNsInternal->prefix); }
+
+std::string TVORuXmlNamespace::Content() const { return FromXml(xmlNsInternal->href); }
+
+void TVORuXmlNamespace::SetPrefixo(const std::string& value) { Replace(Content(), value); }
+
+void TVORuXmlNamespace::SetContent(const std::string& value) { Replace(value, Prefixo()); }
+
+void TVORuXmlNamespace::Replace(const std::string& href, const std::string& prefix) {
+  if (platform::Trim(href).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
+  xmlNodePtr node = FParentNode->XmlNode();
+  const bool noPrefix = platform::Trim(prefix).empty();
+  for (xmlNsPtr cur = node->nsDef; cur; cur = cur->next) {
+    if (cur == xmlNsInternal) continue;
+    if (noPrefix ? cur->prefix == nullptr : (cur->prefix && prefix == FromXml(cur->prefix)))
+      throw EVORuXmlException("Erro ao adicionar namespace");
+  }
+  xmlNsPtr fresh = xmlNewNs(nullptr, X(href), noPrefix ? nullptr : X(prefix));
+  if (!fresh) throw EVORuXmlException("Erro ao adicionar namespace");
+  xmlNsPtr old = xmlNsInternal;
+  fresh->next = old->next;
+  if (node->nsDef == old) {
+    node->nsDef = fresh;
+  } else {
+    for (xmlNsPtr cur = node->nsDef; cur; cur = cur->next)
+      if (cur->next == old) {
+        cur->next = fresh;
+        break;
+      }
+  }
+  old->next = nullptr;
+  RedirectNamespace(node, old, fresh);
+  xmlFreeNs(old);
+  xmlNsInternal = fresh;
+}
+
+// ---------------------------------------------------------------- node
+
+TVORuXmlNode::TVORuXmlNode(TVORuXmlDocument* xmlDoc, xmlNodePtr xmlNode)
+    : FXmlNode(nullptr),
+      FXmlDoc(xmlDoc),
+      FNamespaceList(this),
+      FNodeList(this),
+      FAttributeList(this),
+      FNamespaceEnumerator(&FNamespaceList),
+      FNodeEnumerator(&FNodeList),
+      FAttributeEnumerator(&FAttributeList) {
+  if (!xmlDoc) throw EVORuXmlException("XmlDocument não pode ser nulo.");
+  if (!xmlNode) throw EVORuXmlException("XmlNode não pode ser nulo.");
+  FXmlNode = xmlNode;
+  if (xmlNode->type == XML_ELEMENT_NODE) {
+    for (xmlNsPtr ns = xmlNode->nsDef; ns; ns = ns->next)
+      FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(this, ns));
+    for (xmlAttrPtr a = xmlNode->properties; a; a = a->next)
+      FAttributeList.AddItem(std::make_unique<TVORuXmlAttribute>(this, a));
+  }
+  if (HasChildWrappers(xmlNode))
+    for (xmlNodePtr c = xmlNode->children; c; c = c->next)
+      FNodeList.AddItem(std::make_unique<TVORuXmlNode>(xmlDoc, c));
+}
+
+TVORuXmlNode::~TVORuXmlNode() {
+  FNodeList.ClearItems();
+  FAttributeList.ClearItems();
+  FNamespaceList.ClearItems();
+  if (FXmlNode) {
+    xmlUnlinkNode(FXmlNode);
+    xmlFreeNode(FXmlNode);
+  }
+}
+
+std::string TVORuXmlNode::Name() const { return FromXml(FXmlNode->name); }
+
+void TVORuXmlNode::SetName(const std::string& value) {
+  if (value.empty()) throw EVORuXmlException("O nome do nó não pode ser vazio.");
+  xmlNodeSetName(FXmlNode, X(value));
+}
+
+std::string TVORuXmlNode::LocalName() const {
+  std::string name = Name();
+  auto colon = name.find(':');
+  return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+std::string TVORuXmlNode::Content() const { return TakeXml(xmlNodeGetContent(FXmlNode)); }
+
+void TVORuXmlNode::SetContent(const std::string& value) {
+  if (value.find("CDATA") != std::string::npos) {
+    static const std::string open = "<![CDATA[";
+    std::string inner;
+    auto start = value.find(open);
+    if (start != std::string::npos) {
+      start += open.size();
+      auto end = value.find("]]>", start);
+      inner = value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    xmlNodePtr cdata = xmlNewCDataBlock(FXmlNode->doc, X(inner), static_cast<int>(inner.size()));
+    if (cdata && !xmlAddChild(FXmlNode, cdata)) xmlFreeNode(cdata);
+  } else {
+    xmlNodeAddContentLen(FXmlNode, X(value), static_cast<int>(value.size()));
+  }
+  WrapNewChildren();
+}
+
+void TVORuXmlNode::SetDocument(TVORuXmlDocument* doc) {
+  FXmlDoc = doc;
+  for (auto* c : FNodeList) c->SetDocument(doc);
+}
+
+void TVORuXmlNode::WrapNewChildren() {
+  if (!HasChildWrappers(FXmlNode)) return;
+  xmlNodePtr next = FNodeList.Count() > 0 ? FNodeList.Items(FNodeList.Count() - 1)->XmlNode()->next
+                                          : FXmlNode->children;
+  for (; next; next = next->next) FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, next));
+}
+
+std::string TVORuXmlNode::OuterXml() const { return DumpNode(FXmlNode->doc, FXmlNode); }
+
+std::string TVORuXmlNode::InnerXml() const {
+  std::string out;
+  for (auto* child : FNodeList) out += DumpNode(FXmlNode->doc, child->XmlNode());
+  return out;
+}
+
+TVORuXmlNodeType TVORuXmlNode::NodeType() const {
+  int t = static_cast<int>(FXmlNode->type);
+  return t >= 1 && t <= 21 ? static_cast<TVORuXmlNodeType>(t) : TVORuXmlNodeType::ntUnknown;
+}
+
+TVORuXmlNode* TVORuXmlNode::AddChild(const std::string& AName, const std::string& ANamespace,
+                                     const std::string& APrefix) {
+  return AppendChild(FXmlDoc->CreateElement(AName, ANamespace, APrefix));
+}
+
+TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
+  if (!ANode || !ANode->FXmlNode) return nullptr;
+  xmlNodePtr original = ANode->FXmlNode;
+  xmlNodePtr kept = xmlAddChild(FXmlNode, original);
+  if (!kept) return nullptr;  // refused: the wrapper goes and frees its node
+  if (kept != original) {
+    // The library merged a text node into an existing one and freed it.
+    ANode->ReleaseXmlNode();
+    for (auto* child : FNodeList)
+      if (child->XmlNode() == kept) return child;
+    return nullptr;
+  }
+  ANode->SetDocument(FXmlDoc);
+  return FNodeList.AddItem(std::move(ANode));
+}
+
+void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& AContent) {
+  if (AName.empty()) throw EVORuXmlException("Erro ao adicionar atributo");
+  xmlAttrPtr a = xmlSetProp(FXmlNode, X(AName), X(AContent));
+  if (!a) throw EVORuXmlException("Erro ao adicionar atributo");
+  for (auto* existing : FAttributeList)
+    if (existing->XmlAttr() == a) return;
+  FAttributeList.AddItem(std::make_unique<TVORuXmlAttribute>(this, a));
+}
+
+void TVORuXmlNode::SetNamespace(const std::string& AHref, const std::string& APrefix) {
+  if (platform::Trim(AHref).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
+  if (FXmlNode->type != XML_ELEMENT_NODE) throw EVORuXmlException("Erro ao adicionar namespace");
+  xmlNsPtr ns = xmlNewNs(FXmlNode, X(AHref), platform::Trim(APrefix).empty() ? nullptr : X(APrefix));
+  if (!ns) throw EVORuXmlException("Erro ao adicionar namespace");
+  FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(this, ns));
+}
+
+void TVORuXmlNode::ImportXml(const std::string& AXmlString) {
+  if (AXmlString.empty()) return;
+  xmlDocPtr temp = ParseXmlMemorySafely("<a>" + AXmlString + "</a>");
+  if (!temp) throw EVORuXmlException(ErrorOr("Erro ao importar o XML."));
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> guard(temp, xmlFreeDoc);
+  xmlNodePtr wrapper = xmlDocGetRootElement(temp);
+  for (xmlNodePtr c = wrapper ? wrapper->children : nullptr; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE) continue;
+    xmlNodePtr copy = xmlDocCopyNode(c, FXmlNode->doc, 1);
+    if (!copy) throw EVORuXmlException(ErrorOr("Erro ao importar o XML."));
+    AppendChild(std::make_unique<TVORuXmlNode>(FXmlDoc, copy));
+  }
+}
+
+bool TVORuXmlNode::GetNextChild(TVORuXmlNode*& ANode) {
+  bool ok = FNodeEnumerator.MoveNext();
+  ANode = ok ? FNodeEnumerator.Current() : nullptr;
+  return ok;
+}
+
+bool TVORuXmlNode::GetNextAttribute(TVORuXmlAttribute*& AAttribute) {
+  bool ok = FAttributeEnumerator.MoveNext();
+  AAttribute = ok ? FAttributeEnumerator.Current() : nullptr;
+  return ok;
+}
+
+bool TVORuXmlNode::GetNextNamespace(TVORuXmlNamespace*& ANamespace) {
+  bool ok = FNamespaceEnumerator.MoveNext();
+  ANamespace = ok ? FNamespaceEnumerator.Current() : nullptr;
+  return ok;
+}
+
+int32_t TVORuXmlNode::AsInteger() const {
+  std::string text = platform::Trim(Content());
+  int32_t value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (!text.empty() && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, value);
+  if (text.empty() || ec != std::errc() || ptr != last)
+    throw EConvertError("'" + text + "' não é um número inteiro válido");
+  return value;
+}
+
+double TVORuXmlNode::AsDouble() const {
+  std::string text = platform::Trim(Content());
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+    throw EConvertError("'" + text + "' não é um número válido");
+  return value;
+}
+
+platform::TDateTime TVORuXmlNode::AsDateTime(std::string_view Format) const {
+  return platform::StrToDateTimeFmt(platform::Trim(Content()), Format);
+}
+
+platform::TDateTime TVORuXmlNode::AsDate(std::string_view Format) const {
+  return platform::DateOf(AsDateTime(Format));
+}
+
+platform::TDateTime TVORuXmlNode::AsTime(std::string_view Format) const {
+  return platform::TimeOf(AsDateTime(Format));
+}
+
+// ---------------------------------------------------------------- document
+
+TVORuXmlDocument::TVORuXmlDocument(const std::string& AName, const std::string& ANamespace,
+                                   const std::string& APrefix)
+    : FSaveOptions{TSaveOption::soFormat, TSaveOption::soAsXML} {
+  EnsureXmlLibrary();
+  xmlDocInternal = xmlNewDoc(BAD_CAST "1.0");
+  if (!xmlDocInternal) throw EVORuXmlException(ErrorOr("Erro ao criar o documento XML."));
+  if (!AName.empty()) SetRoot(CreateElement(AName, ANamespace, APrefix));
+}
+
+TVORuXmlDocument::~TVORuXmlDocument() {
+  xmlRootElement.reset();
+  if (xmlDocInternal) xmlFreeDoc(xmlDocInternal);
+}
+
+std::string TVORuXmlDocument::Name() const { return xmlDocInternal ? FromXml(BAD_CAST xmlDocInternal->name) : ""; }
+
+void TVORuXmlDocument::SetRoot(std::unique_ptr<TVORuXmlNode> ANode) {
+  if (ANode && ANode.get() == xmlRootElement.get()) {
+    ANode.release();  // already the root; keep the one owner
+    return;
+  }
+  xmlRootElement.reset();
+  if (!ANode) return;
+  xmlRootElement = std::move(ANode);
+  xmlRootElement->SetDocument(this);
+  xmlDocSetRootElement(xmlDocInternal, xmlRootElement->XmlNode());
+}
+
+void TVORuXmlDocument::Clear() { xmlRootElement.reset(); }
+
+std::unique_ptr<TVORuXmlNode> TVORuXmlDocument::CreateElement(const std::string& AName,
+                                                              const std::string& ANamespace,
+                                                              const std::string& APrefix) {
+  if (AName.empty()) throw EVORuXmlException("O nome do nó não pode ser vazio.");
+  xmlNodePtr node = xmlNewDocNode(xmlDocInternal, nullptr, X(AName), nullptr);
+  if (!node) throw EVORuXmlException("XmlNode não pode ser nulo.");
+  auto wrapper = std::make_unique<TVORuXmlNode>(this, node);
+  if (!ANamespace.empty()) wrapper->SetNamespace(ANamespace, APrefix);
+  return wrapper;
+}
+
+std::unique_ptr<TVORuXmlNode> TVORuXmlDocument::CreateCDATA(const std::string& AContent) {
+  xmlNodePtr node = xmlNewCDataBlock(xmlDocInternal, X(AContent), static_cast<int>(AContent.size()));
+  if (!node) throw EVORuXmlException("XmlNode não pode ser nulo.");
+  return std::make_unique<TVORuXmlNode>(this, node);
+}
+
+void TVORuXmlDocument::ReplaceDocument(xmlDocPtr doc) {
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  if (!root) {
+    xmlFreeDoc(doc);
+    throw EVORuXmlException(ErrorOr("Documento XML sem elemento raiz."));
+  }
+  xmlRootElement.reset();
+  if (xmlDocInternal) xmlFreeDoc(xmlDocInternal);
+  xmlDocInternal = doc;
+  xmlRootElement = std::make_unique<TVORuXmlNode>(this, root);
+}
+
+void TVORuXmlDocument::LoadFromXml(std::string_view AXmlDocument) {
+  xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument);
+  if (!doc) throw EVORuXmlException(ErrorOr("Documento XML inválido."));
+  ReplaceDocument(doc);
+}
+
+void TVORuXmlDocument::LoadFromFile(const std::string& AFilename) {
+  std::ifstream in(AFilename, std::ios::binary);
+  if (!in) throw EVORuXmlException("Não foi possível abrir o arquivo XML: " + AFilename);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw EVORuXmlException("Não foi possível ler o arquivo XML: " + AFilename);
+  LoadFromXml(bytes);
+}
+
+void TVORuXmlDocument::LoadFromStream(std::istream& AStream) {
+  std::string bytes((std::istreambuf_iterator<char>(AStream)), std::istreambuf_iterator<char>());
+  LoadFromXml(bytes);
+}
+
+std::string TVORuXmlDocument::Xml() const {
+  xmlResetLastError();
+  xmlBufferPtr buf = xmlBufferCreate();
+  if (!buf) throw EVORuXmlException("Erro ao serializar o documento XML.");
+  std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> guard(buf, xmlBufferFree);
+  xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", FSaveOptions.Mask());
+  if (!ctx) throw EVORuXmlException(ErrorOr("Erro ao serializar o documento XML."));
+  long written = xmlSaveDoc(ctx, xmlDocInternal);
+  int closed = xmlSaveClose(ctx);
+  if (written < 0 || closed < 0) throw EVORuXmlException(ErrorOr("Erro ao serializar o documento XML."));
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                     static_cast<std::size_t>(xmlBufferLength(buf)));
+}
+
+void TVORuXmlDocument::SaveToFile(const std::string& AFilename) const {
+  xmlResetLastError();
+  xmlSaveCtxtPtr ctx = xmlSaveToFilename(AFilename.c_str(), "UTF-8", FSaveOptions.Mask());
+  if (!ctx) throw EVORuXmlException(ErrorOr("Não foi possível gravar o arquivo XML: " + AFilename));
+  long written = xmlSaveDoc(ctx, xmlDocInternal);
+  int closed = xmlSaveClose(ctx);
+  if (written < 0 || closed < 0)
+    throw EVORuXmlException(ErrorOr("Não foi possível gravar o arquivo XML: " + AFilename));
+}
+
+void TVORuXmlDocument::SaveToStream(std::ostream& AStream) const { AStream << Xml(); }
+
+}  // namespace dfe

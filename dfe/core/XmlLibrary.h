@@ -1,0 +1,31 @@
+#pragma once
+// Process-wide set-up of libxml2 and the one safe way of parsing documents
+// that come from outside (replies, stored files, fragments).
+#include <libxml/tree.h>
+
+#include <string>
+#include <string_view>
+
+namespace dfe {
+
+// Initialises libxml2 once per process (thread-safe; later calls cost a flag
+// test). Every part of the system that uses libxml2 calls it first.
+void EnsureXmlLibrary();
+
+// Parser options for documents that come from outside: never reach the
+// network, never load an external DTD or external entity, never substitute
+// entities, and keep libxml2 from printing on stderr (the error is read back
+// with LastXmlErrorMessage()).
+int SafeParseOptions();
+
+// Parses bytes (UTF-8 unless the document declares another encoding) with
+// SafeParseOptions(); returns nullptr on failure. External DTDs and entities
+// are refused for the duration of the call even if some caller changed the
+// process-wide defaults.
+xmlDocPtr ParseXmlMemorySafely(std::string_view bytes);
+
+// The message of libxml2's last error on this thread (trimmed), or an empty
+// text when there is none.
+std::string LastXmlErrorMessage();
+
+}  // namespace dfe

@@ -1,0 +1,114 @@
+#include "dfe/core/XmlTexto.h"
+
+#include "platform/Codepage.h"
+#include "platform/Text.h"
+
+namespace dfe {
+
+namespace {
+
+using platform::ReplaceAll;
+using namespace std::literals;
+
+// Replaces `from` by `to` until no occurrence is left.
+std::string ReplaceUntilStable(std::string s, std::string_view from, std::string_view to) {
+  for (;;) {
+    std::string next = ReplaceAll(s, from, to);
+    if (next == s) return s;
+    s = std::move(next);
+  }
+}
+
+// Plain letter of an accented Latin-1 or Latin Extended-A letter; 0 when the
+// code point is not one.
+char32_t LetraSemAcento(char32_t c) {
+  struct Faixa {
+    char32_t primeiro;
+    std::u32string_view letras;
+  };
+  static constexpr Faixa kFaixas[] = {
+      {0xC0, U"AAAAAA\0CEEEEIIII"sv},  // À..Ï (Æ kept)
+      {0xD1, U"NOOOOO"sv},             // Ñ..Ö
+      {0xD9, U"UUUUY"sv},              // Ù..Ý
+      {0xE0, U"aaaaaa\0ceeeeiiii"sv},  // à..ï (æ kept)
+      {0xF1, U"nooooo"sv},             // ñ..ö
+      {0xF9, U"uuuuy\0y"sv},           // ù..ÿ (þ kept)
+  };
+  for (const auto& f : kFaixas)
+    if (c >= f.primeiro && c < f.primeiro + f.letras.size()) return f.letras[c - f.primeiro];
+  if (c >= 0x100 && c <= 0x17F) {
+    // Latin Extended-A: pairs of upper/lower letters on the same base letter.
+    static constexpr std::u32string_view kBase =
+        U"AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi\0\0JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo\0\0RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs"sv;
+    char32_t b = c - 0x100 < kBase.size() ? kBase[c - 0x100] : 0;
+    return b;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string EscaparMenorMaior(std::string_view texto) {
+  return ReplaceAll(ReplaceAll(texto, "<", "&lt;"), ">", "&gt;");
+}
+
+std::string RestaurarMenorMaiorAspas(std::string_view texto) {
+  return ReplaceAll(ReplaceAll(ReplaceAll(texto, "&lt;", "<"), "&gt;", ">"), "&quot;", "\"");
+}
+
+std::string EnvolverEmCDATA(std::string_view texto) { return "<![CDATA[" + std::string(texto) + "]]>"; }
+
+std::string RetirarMarcasCDATA(std::string_view texto) {
+  return ReplaceAll(ReplaceAll(texto, "<![CDATA[", ""), "]]>", "");
+}
+
+std::string RetirarEspacosEntreTags(std::string_view texto) {
+  std::string s = ReplaceAll(ReplaceAll(ReplaceAll(texto, "\r\n", ""), "\r", ""), "\n", "");
+  for (;;) {
+    std::string next = ReplaceAll(ReplaceAll(s, " <", "<"), "> ", ">");
+    if (next == s) return s;
+    s = std::move(next);
+  }
+}
+
+std::string RetirarPrefixosPadrao(std::string_view texto) {
+  static constexpr std::string_view kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:",
+                                                   "tc:",  "ii:",  "p1:",  "nfse:", "m:"};
+  std::string s(texto);
+  for (auto p : kPrefixos) {
+    s = ReplaceAll(s, "<" + std::string(p), "<");
+    s = ReplaceAll(s, "</" + std::string(p), "</");
+  }
+  return s;
+}
+
+std::string RetirarQuebrasDeLinha(std::string_view texto) {
+  std::string s(texto);
+  for (std::string_view fora : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"})
+    s = ReplaceAll(s, fora, "");
+  return ReplaceAll(ReplaceAll(s, "<br >", ";"), "<br>", ";");
+}
+
+std::string RetirarAcentos(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  for (char32_t c : platform::Utf8ToCodePoints(platform::EnsureUtf8(texto))) {
+    char32_t plain = LetraSemAcento(c);
+    platform::AppendUtf8(out, plain ? plain : c);
+  }
+  return out;
+}
+
+std::string ProcessarConteudoXml(std::string_view conteudo, bool retirarEspacos, bool retirarAcentos,
+                                 bool substituirQuebrasLinha, std::string_view quebraLinha) {
+  std::string s(conteudo);
+  if (retirarAcentos) s = RetirarAcentos(s);
+  if (retirarEspacos) s = ReplaceUntilStable(s, "  ", " ");
+  if (substituirQuebrasLinha) {
+    s = ReplaceAll(ReplaceAll(s, "\r\n", "\n"), "\r", "\n");
+    if (quebraLinha != "\n") s = ReplaceAll(s, "\n", quebraLinha);
+  }
+  return platform::Trim(s);
+}
+
+}  // namespace dfe

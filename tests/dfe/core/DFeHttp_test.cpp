@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "dfe/core/DFeHttpWinHttp.h"
+#include "dfe/core/DFeSSL.h"
+#include "dfe/core/VORuWinReqResp.h"
+#include "fakes/ConnectProxy.h"
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+#include "support/Messages.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace dfe;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+fakes::TestPki& Pki() { return fakes::SharedPki(); }
+
+using testsupport::MessageOf;
+
+const char* kEnvelope =
+    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+    "<nfeDistDFeInteresse>ação</nfeDistDFeInteresse></soap12:Body></soap12:Envelope>";
+
+class DFeHttp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    ssl.SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    ssl.SetSenha("1234");
+    ssl.SetDadosPFX(Pki().Pfx(Pki().Client(), "1234"));
+    ssl.TimeOut = 5000;
+    previousSink = TDFeHttpWinHttp::SetAvisoLog([this](const std::string& s) { avisos.push_back(s); });
+  }
+  void TearDown() override { TDFeHttpWinHttp::SetAvisoLog(previousSink); }
+
+  fakes::TlsServer srv{Pki()};
+  TDFeSSL ssl;
+  std::vector<std::string> avisos;
+  TDFeHttpWinHttp::TAvisoLog previousSink;
+};
+
+TEST_F(DFeHttp, SignsAndPostsSoapOverMutualTls) {
+  srv.On("/ws/NFeDistribuicaoDFe.asmx", fakes::Reply::Ok("<retDistDFeInt>ok</retDistDFeInt>"));
+  std::string assinatura = ssl.CalcHash(kEnvelope, TSSLDgst::dgstSHA1, TSSLHashOutput::outBase64, true);
+  EXPECT_FALSE(assinatura.empty());
+  std::string resposta = ssl.Enviar(kEnvelope, srv.Url("/ws/NFeDistribuicaoDFe.asmx"),
+                                    "http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse");
+  EXPECT_EQ(resposta, "<retDistDFeInt>ok</retDistDFeInt>");
+  EXPECT_EQ(ssl.HTTPResultCode(), 200);
+  auto reqs = srv.Requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const auto& r = reqs[0];
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.body, kEnvelope);
+  EXPECT_EQ(r.clientSerial, Pki().Client().certificate.SerialHex());
+  // The default SOAP type already names its charset; the charset setting is added once more.
+  EXPECT_EQ(r.Header("Content-Type"), "application/soap+xml; charset=utf-8; charset=utf-8");
+  EXPECT_EQ(r.Header("Accept-Charset"), "utf-8");
+  EXPECT_EQ(r.Header("SOAPAction"),
+            "\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse\"");
+  EXPECT_EQ(r.Header("User-Agent"), "WinHTTP VORu/1.0");
+  EXPECT_EQ(r.Header("Host"), "127.0.0.1:" + std::to_string(srv.port()));
+  ASSERT_EQ(avisos.size() <= 1, true);  // the unverified-server warning goes out once per process
+}
+
+TEST_F(DFeHttp, EmptyContentIsAGetAndStatusIsValidated) {
+  srv.On("/consulta", fakes::Reply::Status(203, "<parcial/>"));
+  std::string msg = MessageOf([&] { ssl.Enviar("", srv.Url("/consulta"), "acao"); });
+  EXPECT_EQ(srv.Requests().at(0).method, "GET");
+  EXPECT_EQ(msg, "Erro Interno: 0\r\nErro HTTP: 203\r\nURL: " + srv.Url("/consulta") + "\r\n\r\n<parcial/>");
+  EXPECT_EQ(ssl.Enviar("", srv.Url("/consulta"), "acao", {}, {}, false), "<parcial/>");
+}
+
+TEST_F(DFeHttp, AuthorizationHeaderAndGetPost) {
+  srv.On("/rest", fakes::Reply::Ok("{}", "application/json"));
+  ssl.Enviar("{\"a\":1}", srv.Url("/rest"), "", "application/json", "Bearer abc");
+  EXPECT_EQ(srv.Requests().back().Header("Authorization"), "Bearer abc");
+  EXPECT_EQ(srv.Requests().back().Header("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_EQ(ssl.HTTPPost("dados", srv.Url("/rest")), "{}");
+  EXPECT_EQ(srv.Requests().back().body, "dados");
+  EXPECT_EQ(ssl.HTTPGet(srv.Url("/rest")), "{}");
+  EXPECT_EQ(srv.Requests().back().method, "GET");
+}
+
+TEST_F(DFeHttp, WithoutClientCertificateTheServerRefuses) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  ssl.UseCertificateHTTP = false;
+  std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"); });
+  EXPECT_EQ(msg.rfind("Erro Interno: 12", 0), 0u) << msg;
+  EXPECT_NE(msg.find("Erro HTTP: 0"), std::string::npos);
+  EXPECT_TRUE(srv.Requests().empty());
+}
+
+TEST_F(DFeHttp, ServerIsVerifiedWhenACaBundleIsSet) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  testsupport::TempDir dir;
+  std::string certa = (dir.path() / "ca.pem").string();
+  Pki().WriteCaFile(certa);
+  ssl.ArquivoCA = certa;
+  EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"), "<ok/>");
+
+  fakes::TestPki outra("AC DESCONHECIDA");
+  std::string errada = (dir.path() / "outra.pem").string();
+  outra.WriteCaFile(errada);
+  ssl.ArquivoCA = errada;
+  std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"); });
+  EXPECT_EQ(msg, "Erro Interno: 12045\r\nErro HTTP: 0\r\nURL: " + srv.Url("/ws") +
+                     "\r\nErro: 12045 - Certificado raiz não é confiável pelo provedor de confiança\r\n");
+  EXPECT_EQ(srv.Requests().size(), 1u);
+}
+
+TEST_F(DFeHttp, TimeOutRaisesTheTimeOutException) {
+  srv.On("/lento", fakes::Reply::Ok("<tarde/>").After(10s));
+  ssl.TimeOut = 300;
+  try {
+    ssl.Enviar(kEnvelope, srv.Url("/lento"), "a");
+    FAIL() << "sem exceção";
+  } catch (const EVORuDFeExceptionTimeOut& e) {
+    std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("Erro Interno: 12002\r\nErro HTTP: 0\r\n", 0), 0u) << msg;
+    EXPECT_NE(msg.find("Erro: 12002 - TimeOut de Requisição"), std::string::npos);
+  }
+  EXPECT_EQ(ssl.InternalErrorCode(), 12002);
+}
+
+TEST_F(DFeHttp, AbortFromAnotherThread) {
+  srv.On("/lento", fakes::Reply::Ok("<tarde/>").After(10s));
+  ssl.TimeOut = 20000;
+  auto pending = std::async(std::launch::async, [&] {
+    return MessageOf([&] { ssl.Enviar(kEnvelope, srv.Url("/lento"), "a"); });
+  });
+  ASSERT_TRUE(srv.WaitForRequests(1));
+  ssl.SSLHttpClass().Abortar();
+  ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+  std::string msg = pending.get();
+  EXPECT_EQ(msg.rfind("Erro Interno: 12017\r\n", 0), 0u) << msg;
+  // The request object says why.
+  EXPECT_EQ(MessageOf([&] {
+              auto& http = static_cast<TDFeHttpWinHttp&>(ssl.SSLHttpClass());
+              http.URL = srv.Url("/lento");
+              http.Method = "GET";
+              std::thread([&] {
+                srv.WaitForRequests(2);
+                http.Abortar();
+              }).detach();
+              http.Execute();
+            }),
+            "Conexão foi abortada");
+}
+
+TEST_F(DFeHttp, RedirectChainKeepsBodyOn307) {
+  srv.On("/ws/v1/servico.asmx", fakes::Reply::Redirect(301, "/ws/v2/servico.asmx"));
+  srv.On("/ws/v2/servico.asmx", fakes::Reply::Redirect(307, "novo.asmx"));
+  srv.On("/ws/v2/novo.asmx", fakes::Reply::Ok("<fim/>"));
+  EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws/v1/servico.asmx"), "a"), "<fim/>");
+  auto reqs = srv.Requests();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].method, "GET");  // 301 after a POST continues with GET
+  EXPECT_EQ(reqs[2].path, "/ws/v2/novo.asmx");
+  EXPECT_EQ(reqs[2].method, "GET");
+  // A 307 straight after the POST keeps method, body and SOAP headers.
+  srv.On("/ws/temp", fakes::Reply::Redirect(307, "/ws/v2/novo.asmx"));
+  ssl.Enviar(kEnvelope, srv.Url("/ws/temp"), "acao");
+  reqs = srv.Requests();
+  EXPECT_EQ(reqs.back().method, "POST");
+  EXPECT_EQ(reqs.back().body, kEnvelope);
+  EXPECT_EQ(reqs.back().Header("SOAPAction"), "\"acao\"");
+}
+
+TEST_F(DFeHttp, SendThreadDeliversTheAnswer) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  ssl.TimeOutPorThread = true;
+  ssl.TimeOut = 5000;
+  EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"), "<ok/>");
+  srv.On("/lento", fakes::Reply::Ok("<tarde/>").After(10s));
+  ssl.TimeOut = 1900;  // the deadline counts whole seconds: 1 s, before the exchange's own 1.9 s
+  EXPECT_EQ(MessageOf([&] { ssl.Enviar(kEnvelope, srv.Url("/lento"), "a"); }),
+            "Timeout - Não foi possível obter a resposta do servidor");
+}
+
+TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
+  testsupport::TempDir dir;
+  fakes::TlsServer::Options semCertificado;
+  semCertificado.requireClientCertificate = false;
+  fakes::TlsServer srv(Pki(), semCertificado);
+  std::string pfx = Pki().Pfx(Pki().Client(), "1234");
+  srv.On("/certificado.pfx", fakes::Reply::Ok(pfx, "application/x-pkcs12"));
+  srv.On("/vazio.pfx", fakes::Reply::Ok("", "application/x-pkcs12"));
+  srv.On("/falta.pfx", fakes::Reply::Status(404));
+  std::string local = (dir.path() / "copia.pfx").string();
+
+  auto porEndereco = [&](TDFeSSL& f, const std::string& arquivo, const std::string& caminho) {
+    f.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    f.SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    f.SetSenha("1234");
+    f.SetArquivoPFX(arquivo);
+    f.SetURLPFX(srv.Url(caminho));
+  };
+  TDFeSSL a;
+  porEndereco(a, local, "/certificado.pfx");
+  a.CarregarCertificado();
+  EXPECT_EQ(a.CertCNPJ(), "11222333000181");
+  EXPECT_TRUE(a.UseCertificateHTTP);
+  EXPECT_EQ(srv.Requests().size(), 1u);
+  EXPECT_TRUE(srv.Requests()[0].clientSerial.empty());  // downloaded without client certificate
+  std::ifstream in(local, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(written, pfx);
+
+  // A local copy valid for more than 15 days is used without download.
+  TDFeSSL b;
+  porEndereco(b, local, "/certificado.pfx");
+  b.CarregarCertificado();
+  EXPECT_EQ(srv.Requests().size(), 1u);
+
+  // Expiring within 15 days and written before today: downloaded again.
+  std::string curta = Pki().Pfx(Pki().IssueClient("CURTA LTDA:11222333000181", 15), "1234");
+  std::ofstream(local, std::ios::binary | std::ios::trunc) << curta;
+  fs::last_write_time(local, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  TDFeSSL c;
+  porEndereco(c, local, "/certificado.pfx");
+  c.CarregarCertificado();
+  EXPECT_EQ(srv.Requests().size(), 2u);
+  EXPECT_EQ(c.CertRazaoSocial(), "EMPRESA TESTE LTDA");
+
+  TDFeSSL d;
+  porEndereco(d, "", "/falta.pfx");
+  EXPECT_EQ(MessageOf([&] { d.CarregarCertificado(); }),
+            "Http erro 404, baixando Certificado de " + srv.Url("/falta.pfx"));
+  d.SetURLPFX(srv.Url("/vazio.pfx"));
+  EXPECT_EQ(MessageOf([&] { d.CarregarCertificado(); }),
+            "Certificado obtido de " + srv.Url("/vazio.pfx") + " é inválido");
+}
+
+// --- Request object -------------------------------------------------------
+
+TEST(VORuWinReqResp, HostLineAndUrlParts) {
+  struct Case {
+    const char* url;
+    const char* host;
+    const char* uri;
+    uint16_t port;
+  } cases[] = {
+      {"https://nfe.fazenda.gov.br/ws/a.asmx?wsdl", "Host: nfe.fazenda.gov.br", "/ws/a.asmx?wsdl", 443},
+      {"https://h.gov.br:8443/x", "Host: h.gov.br:8443", "/x", 8443},
+      {"http://h.gov.br:443/x", "Host: h.gov.br:443", "/x", 443},
+      {"HTTP://h.gov.br", "Host: h.gov.br", "/", 80},
+      {"h.gov.br/a", "Host: h.gov.br", "/a", 80},
+      {"https://user:pw@[::1]:9000/a", "Host: [::1]:9000", "/a", 9000},
+  };
+  for (const auto& c : cases) {
+    TVORuWinReqResp r;
+    r.SetURL(c.url);
+    r.MimeType.clear();
+    EXPECT_EQ(r.MontarCabecalho().Lines().at(0), c.host) << c.url;
+    EXPECT_EQ(r.URI(), c.uri) << c.url;
+    EXPECT_EQ(r.PortNumber(), c.port) << c.url;
+  }
+}
+
+TEST(VORuWinReqResp, HeadersAndErrorTexts) {
+  TVORuWinReqResp r;
+  r.SetURL("https://h/x");
+  r.SOAPAction = "a\"b";
+  r.HeaderReq.AddHeader("X-Extra", "1");
+  r.HeaderReq.AddHeader("x-extra", "2");
+  auto h = r.MontarCabecalho();
+  EXPECT_EQ(h.Value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(h.Value("SOAPAction"), "\"a\"\"b\"");
+  EXPECT_EQ(h.Value("X-Extra"), "2");
+  EXPECT_EQ(h.Count(), 5);
+  EXPECT_EQ(TVORuWinReqResp::GetWinInetError(12029), "Erro: 12029 - Conexão com o Servidor falhou");
+  EXPECT_EQ(TVORuWinReqResp::GetWinInetError(0), "");
+  EXPECT_EQ(TVORuWinReqResp::GetWinInetError(99), "Erro: 99 - ");
+  r.ProxyHost = "proxy";
+  r.ProxyPort = "3128";
+  EXPECT_EQ(r.ProxyHostAndPort(), "proxy:3128");
+  r.ProxyPort = "0";
+  EXPECT_EQ(r.ProxyHostAndPort(), "proxy");
+}
+
+TEST(VORuWinReqResp, NameThatDoesNotResolve) {
+  TVORuWinReqResp r;
+  r.SetURL("https://nome-que-nao-existe.invalid/ws");
+  r.TimeOut = 5000;
+  std::string resposta;
+  EXPECT_EQ(MessageOf([&] { r.Execute(resposta); }),
+            "Falha Enviando a Requisição. Erro: 12007 - O nome do servidor não pode ser resolvido");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DFeHttp, OldTlsOnlyWhenAsked) {
+  fakes::TlsServer::Options soTls10;
+  soTls10.minTlsVersion = soTls10.maxTlsVersion = 0x0301;  // TLS 1.0
+  fakes::TlsServer antigo(Pki(), soTls10);
+  antigo.On("/ws", fakes::Reply::Ok("<ok/>"));
+  ssl.SSLType = TSSLType::LT_TLSv1_2;
+  EXPECT_EQ(MessageOf([&] { ssl.Enviar(kEnvelope, antigo.Url("/ws"), "a"); }).rfind("Erro Interno: 12157", 0),
+            0u);
+  ssl.SSLType = TSSLType::LT_TLSv1;
+  EXPECT_EQ(ssl.Enviar(kEnvelope, antigo.Url("/ws"), "a"), "<ok/>");
+  ssl.SSLType = TSSLType::LT_SSLv3;
+  EXPECT_NE(MessageOf([&] { ssl.Enviar(kEnvelope, antigo.Url("/ws"), "a"); })
+                .find("Erro: 12157 - Erro relacionado ao Canal Seguro"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DFeHttp, ThroughProxyWithCredentials) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  fakes::ConnectProxy proxy("Basic dXN1YXJpbzpzZW5oYQ==");  // usuario:senha
+  ssl.ProxyHost = "127.0.0.1";
+  ssl.ProxyPort = std::to_string(proxy.port());
+  ssl.ProxyUser = "usuario";
+  ssl.ProxyPass = "senha";
+  // "localhost" and the loopback addresses bypass the proxy; the fake proxy
+  // takes any other name to this machine.
+  std::string url = "https://sefaz.teste:" + std::to_string(srv.port()) + "/ws";
+  EXPECT_EQ(ssl.Enviar(kEnvelope, url, "a"), "<ok/>");
+  auto tunnels = proxy.Tunnels();
+  ASSERT_FALSE(tunnels.empty());
+  EXPECT_EQ(tunnels.back().target, "sefaz.teste:" + std::to_string(srv.port()));
+  EXPECT_EQ(tunnels.back().authorization, "Basic dXN1YXJpbzpzZW5oYQ==");
+  EXPECT_EQ(srv.Requests().back().clientSerial, Pki().Client().certificate.SerialHex());
+
+  ssl.ProxyPass = "errada";
+  std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, url, "a"); });
+  EXPECT_NE(msg.find("Erro HTTP: 407"), std::string::npos) << msg;
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "dfe/core/XmlTexto.h"
+
+#include <gtest/gtest.h>
+
+#include "dfe/core/XmlTipos.h"
+
+using namespace dfe;
+
+TEST(XmlTexto, MarkupEscapingAndCData) {
+  EXPECT_EQ(EscaparMenorMaior("<a x=\"1\">&amp;</a>"), "&lt;a x=\"1\"&gt;&amp;&lt;/a&gt;");
+  EXPECT_EQ(RestaurarMenorMaiorAspas("&lt;a x=&quot;1&quot;&gt;&amp;"), "<a x=\"1\">&amp;");
+  EXPECT_EQ(EnvolverEmCDATA("<x/>"), "<![CDATA[<x/>]]>");
+  EXPECT_EQ(RetirarMarcasCDATA("a<![CDATA[b]]>c<![CDATA[d]]>"), "abcd");
+}
+
+TEST(XmlTexto, BlanksPrefixesAndLineBreaks) {
+  EXPECT_EQ(RetirarEspacosEntreTags("<a>\r\n   <b> x </b>\n</a>"), "<a><b>x</b></a>");
+  EXPECT_EQ(RetirarPrefixosPadrao("<ns2:a xmlns:ns2=\"u\" v=\"<tc:x\"><tc:b>m:1</tc:b></ns2:a>"),
+            "<a xmlns:ns2=\"u\" v=\"<x\"><b>m:1</b></a>")
+      << "a prefix inside an attribute value that starts like a tag is the only thing touched";
+  EXPECT_EQ(RetirarPrefixosPadrao("<a xmlns:nfse=\"u\" nfse:id=\"1\"/>"), "<a xmlns:nfse=\"u\" nfse:id=\"1\"/>");
+  EXPECT_EQ(RetirarQuebrasDeLinha("a\r\n\tb&#xD;c&#13;d<br>e<br >f&amp;lt;"), "abcd;e;f");
+}
+
+TEST(XmlTexto, ContentCleaning) {
+  EXPECT_EQ(RetirarAcentos("Ação é über Ñandú ŞĞ ÆØ €"), "Acao e uber Nandu SG ÆØ €");
+  EXPECT_EQ(ProcessarConteudoXml("  Ação   x\r\ny\rz\n ", true, true, true, ";"), "Acao x;y;z;");
+  EXPECT_EQ(ProcessarConteudoXml("a  b\r\nc", false, false, true, "\n"), "a  b\nc");
+  EXPECT_EQ(ProcessarConteudoXml("a\r\nb", false, false, false, ";"), "a\r\nb");
+}
+
+TEST(XmlTipos, CodeTableConversions) {
+  enum class E { a, b, c };
+  const std::string_view textos[] = {"X", "y", "y", "ç"};
+  const E valores[] = {E::a, E::b, E::c, E::a};
+  bool ok = false;
+  EXPECT_EQ(TextoToEnumerado(ok, "Y", textos, valores), E::c) << "letter case ignored, last match wins";
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TextoToEnumerado(ok, "Ç", textos, valores), E::a);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(TextoToEnumerado(ok, " y", textos, valores), E::a) << "no trimming; a miss gives the first value";
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(EnumeradoToTexto(E::a, textos, valores), "ç") << "last match wins";
+  EXPECT_EQ(EnumeradoToTexto(E::c, textos, valores), "y");
+  const E semC[] = {E::a, E::b};
+  EXPECT_EQ(EnumeradoToTexto(E::c, textos, semC), "");
+
+  EXPECT_EQ(xml::TipoAmbienteToTexto(TVORuTipoAmbiente::taHomologacao), "2");
+  EXPECT_EQ(xml::TextoToTipoAmbiente(ok, "2"), TVORuTipoAmbiente::taHomologacao);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(xml::TextoToTipoAmbiente(ok, "3"), TVORuTipoAmbiente::taProducao);
+  EXPECT_FALSE(ok);
+}
