@@ -348,9 +348,17 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
     std::lock_guard lock(mutex_);
     multi_ = nullptr;
   }
-  long status = 0;
+  long status = 0, connectStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
   result.status = static_cast<int>(status);
+  // A proxy that refuses the tunnel (407 and the like) answered the
+  // exchange: its status is the result, as any other HTTP error status.
+  if (code != CURLE_OK && !result.aborted && !result.timedOut && status == 0 && connectStatus >= 300) {
+    result.status = static_cast<int>(connectStatus);
+    result.body.clear();
+    code = CURLE_OK;
+  }
   curl_multi_remove_handle(multi, c);
   curl_multi_cleanup(multi);
 

@@ -52,6 +52,9 @@ struct HttpsRequest {
   int maxRedirects = 0;
 };
 
+// A proxy that refuses the tunnel to an HTTPS server (407 ...) gives a
+// completed exchange with the proxy's status.
+
 // Where an exchange failed: before the request was wholly sent, while waiting
 // for the answer, or while reading the answer's body.
 enum class HttpsStage { None, Setup, Send, Receive, Read };

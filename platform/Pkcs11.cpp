@@ -59,11 +59,13 @@ struct Module {
 };
 
 std::shared_ptr<Module> GetModule(const std::string& path) {
+  // Kept until the process ends and never destroyed: a PKCS#11 library must
+  // not be finalised after its own static data is gone at exit.
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<Module>> modules;
+  static auto* modules = new std::map<std::string, std::shared_ptr<Module>>();
   std::lock_guard lock(mutex);
-  auto it = modules.find(path);
-  if (it != modules.end()) return it->second;
+  auto it = modules->find(path);
+  if (it != modules->end()) return it->second;
   auto m = std::make_shared<Module>();
   m->ctx = PKCS11_CTX_new();
   if (!m->ctx || PKCS11_CTX_load(m->ctx, path.c_str()) != 0) {
@@ -78,7 +80,7 @@ std::shared_ptr<Module> GetModule(const std::string& path) {
     ERR_clear_error();
     throw EPkcs11Error(EPkcs11Error::Kind::NoToken, "Nenhum leitor de token encontrado");
   }
-  modules[path] = m;
+  (*modules)[path] = m;
   return m;
 }
 

@@ -17,10 +17,7 @@ using platform::HttpsStage;
 
 class HttpsClientTest : public ::testing::Test {
  protected:
-  static fakes::TestPki& Pki() {
-    static fakes::TestPki pki;
-    return pki;
-  }
+  static fakes::TestPki& Pki() { return fakes::SharedPki(); }
   HttpsRequest Post(const std::string& path, const std::string& body = "<a/>") {
     HttpsRequest r;
     r.method = "POST";

@@ -11,10 +11,7 @@
 
 namespace {
 
-fakes::TestPki& Pki() {
-  static fakes::TestPki pki;
-  return pki;
-}
+fakes::TestPki& Pki() { return fakes::SharedPki(); }
 
 TEST(X509Certificate, NamesSerialAndOtherNames) {
   fakes::CertOptions o;

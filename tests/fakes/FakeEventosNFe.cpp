@@ -1,0 +1,334 @@
+#include "fakes/FakeEventosNFe.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+namespace fakes {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNsSoap12 = "http://www.w3.org/2003/05/soap-envelope";
+constexpr const char* kWsdlEvento = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4";
+constexpr const char* kWsdlConsulta = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4";
+constexpr const char* kDhRegistro = "2024-05-06T10:20:30-03:00";
+
+// A parsed text queried by XPath with the prefixes s (SOAP 1.2), w (the
+// service's WSDL namespace) and n (NF-e).
+class Consulta {
+ public:
+  Consulta(const std::string& texto, const char* wsdl)
+      : FDoc(xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "x.xml", nullptr, XML_PARSE_NONET),
+             xmlFreeDoc),
+        FWsdl(wsdl) {}
+  bool Valido() const { return FDoc != nullptr; }
+
+  std::vector<xmlNodePtr> Nos(const std::string& caminho) const {
+    std::vector<xmlNodePtr> r;
+    if (!FDoc) return r;
+    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(FDoc.get()),
+                                                                        xmlXPathFreeContext);
+    xmlXPathRegisterNs(ctx.get(), BAD_CAST "s", BAD_CAST kNsSoap12);
+    xmlXPathRegisterNs(ctx.get(), BAD_CAST "w", BAD_CAST FWsdl);
+    xmlXPathRegisterNs(ctx.get(), BAD_CAST "n", BAD_CAST kNsNFe);
+    std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObjectPtr)> res(
+        xmlXPathEvalExpression(BAD_CAST caminho.c_str(), ctx.get()), xmlXPathFreeObject);
+    if (res && res->nodesetval)
+      for (int i = 0; i < res->nodesetval->nodeNr; ++i) r.push_back(res->nodesetval->nodeTab[i]);
+    return r;
+  }
+  // Text of the first node found; empty when none.
+  std::string Valor(const std::string& caminho) const {
+    const auto nos = Nos(caminho);
+    if (nos.empty()) return {};
+    xmlChar* c = xmlNodeGetContent(nos[0]);
+    std::string r = c ? reinterpret_cast<const char*>(c) : "";
+    xmlFree(c);
+    return r;
+  }
+  bool Existe(const std::string& caminho) const { return !Nos(caminho).empty(); }
+
+ private:
+  std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> FDoc;
+  const char* FWsdl;
+};
+
+// The SOAP action of a request: the action parameter of the content type,
+// else the SOAPAction header without quotes.
+std::string AcaoSoap(const Request& req) {
+  const std::string tipo = req.Header("Content-Type");
+  if (const auto a = tipo.find("action=\""); a != std::string::npos) {
+    const auto fim = tipo.find('"', a + 8);
+    return tipo.substr(a + 8, fim == std::string::npos ? std::string::npos : fim - a - 8);
+  }
+  std::string acao = req.Header("SOAPAction");
+  if (acao.size() >= 2 && acao.front() == '"' && acao.back() == '"') acao = acao.substr(1, acao.size() - 2);
+  return acao;
+}
+
+std::string EnvelopeSoap(const char* wsdl, const std::string& resultado) {
+  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kNsSoap12 +
+         "\"><soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + resultado + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+// Each "<evento " element of the text, from its start tag through its end.
+std::vector<std::string> TextosDeEventos(const std::string& corpo) {
+  std::vector<std::string> r;
+  for (std::size_t de = corpo.find("<evento "); de != std::string::npos; de = corpo.find("<evento ", de + 1)) {
+    const std::size_t ate = corpo.find("</evento>", de);
+    if (ate == std::string::npos) break;
+    r.push_back(corpo.substr(de, ate + 9 - de));
+  }
+  return r;
+}
+
+// Runs xmlsec1 on one event; true when it verifies against the authority.
+bool VerificarComXmlsec(const fs::path& pasta, const std::string& evento, std::string& saida) {
+  static std::atomic<int> contador{0};
+  const fs::path arquivo = pasta / ("evento-" + std::to_string(++contador) + ".xml");
+  std::ofstream(arquivo, std::ios::binary) << evento;
+  const std::string cmd = "xmlsec1 --verify --trusted-pem '" + (pasta / "ca.pem").string() +
+                          "' --id-attr:Id infEvento '" + arquivo.string() + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) {
+    saida = "xmlsec1 não pôde ser executado";
+    return false;
+  }
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) saida += buf;
+  const int r = pclose(p);
+  fs::remove(arquivo);
+  return WIFEXITED(r) && WEXITSTATUS(r) == 0;
+}
+
+std::string Elemento(const std::string& nome, const std::string& valor) {
+  return "<" + nome + ">" + valor + "</" + nome + ">";
+}
+
+}  // namespace
+
+// ---- Event reception ---------------------------------------------------------------
+
+FakeEventosNFe::FakeEventosNFe(TlsServer& servidor, const TestPki& pki, std::string caminho)
+    : FServidor(servidor), FCaminho(std::move(caminho)) {
+  static std::atomic<int> instancia{0};
+  FPasta = (fs::temp_directory_path() /
+            ("trelvano-eventos-" + std::to_string(::getpid()) + "-" + std::to_string(++instancia)))
+               .string();
+  fs::create_directories(FPasta);
+  pki.WriteCaFile((fs::path(FPasta) / "ca.pem").string());
+  FServidor.On(FCaminho, [this](const Request& req) { return Atender(req); });
+}
+
+FakeEventosNFe::~FakeEventosNFe() {
+  std::error_code ec;
+  fs::remove_all(FPasta, ec);
+}
+
+void FakeEventosNFe::ResultadoPorChave(const std::string& chave, int cStat, std::string xMotivo) {
+  std::lock_guard<std::mutex> g(FTrava);
+  FResultados[chave] = {cStat, std::move(xMotivo), false};
+}
+
+void FakeEventosNFe::OmitirResultado(const std::string& chave) {
+  std::lock_guard<std::mutex> g(FTrava);
+  FResultados[chave].omitir = true;
+}
+
+void FakeEventosNFe::RecusarLote(int cStat, std::string xMotivo) {
+  std::lock_guard<std::mutex> g(FTrava);
+  FcStatLote = cStat;
+  FxMotivoLote = std::move(xMotivo);
+}
+
+std::string FakeEventosNFe::Url() const { return FServidor.Url(FCaminho); }
+
+std::vector<PedidoEventos> FakeEventosNFe::Pedidos() const {
+  std::lock_guard<std::mutex> g(FTrava);
+  return FPedidos;
+}
+
+Reply FakeEventosNFe::Atender(const Request& req) {
+  PedidoEventos p;
+  auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
+  p.soapAction = AcaoSoap(req);
+  if (p.soapAction != std::string(kWsdlEvento) + "/nfeRecepcaoEvento") erro("action: " + p.soapAction);
+
+  const Consulta corpo(req.body, kWsdlEvento);
+  const std::string env = "/s:Envelope/s:Body/w:nfeDadosMsg/n:envEvento";
+  if (!corpo.Valido()) erro("XML malformado");
+  if (corpo.Existe("/s:Envelope/s:Header")) erro("cabeçalho SOAP inesperado");
+  if (!corpo.Existe(env)) erro("sem envEvento em nfeDadosMsg");
+  p.versao = corpo.Valor(env + "/@versao");
+  p.idLote = corpo.Valor(env + "/n:idLote");
+  if (p.versao != "1.00") erro("versao: " + p.versao);
+  if (p.idLote.empty()) erro("idLote ausente");
+  const std::size_t nEventos = corpo.Nos(env + "/n:evento").size();
+  if (nEventos < 1 || nEventos > 20) erro("quantidade de eventos: " + std::to_string(nEventos));
+
+  std::lock_guard<std::mutex> g(FTrava);
+  std::string resultados;
+  for (const std::string& texto : TextosDeEventos(req.body)) {
+    EventoRecebido e;
+    e.xml = texto;
+    const Consulta ev(texto, kWsdlEvento);
+    const std::string inf = "/n:evento/n:infEvento";
+    e.id = ev.Valor(inf + "/@Id");
+    e.cOrgao = ev.Valor(inf + "/n:cOrgao");
+    e.tpAmb = ev.Valor(inf + "/n:tpAmb");
+    e.CNPJ = ev.Valor(inf + "/n:CNPJ");
+    e.chNFe = ev.Valor(inf + "/n:chNFe");
+    e.dhEvento = ev.Valor(inf + "/n:dhEvento");
+    e.tpEvento = ev.Valor(inf + "/n:tpEvento");
+    e.nSeqEvento = ev.Valor(inf + "/n:nSeqEvento");
+    e.descEvento = ev.Valor(inf + "/n:detEvento/n:descEvento");
+    e.xJust = ev.Valor(inf + "/n:detEvento/n:xJust");
+    if (!ev.Existe("/n:evento/n:Signature") && !ev.Existe("/n:evento/*[local-name()='Signature']"))
+      erro("evento sem assinatura: " + e.id);
+    e.assinaturaValida = VerificarComXmlsec(FPasta, texto, e.saidaXmlsec);
+
+    auto r = FResultados.find(e.chNFe);
+    ResultadoEvento res = r == FResultados.end() ? ResultadoEvento{} : r->second;
+    if (!e.assinaturaValida) res = {297, "Rejeicao: Assinatura difere do calculado", false};
+    p.eventos.push_back(e);
+    if (res.omitir) continue;
+
+    std::string campos = Elemento("tpAmb", e.tpAmb) + Elemento("verAplic", "AN_1.5.0") + Elemento("cOrgao", "91") +
+                         Elemento("cStat", std::to_string(res.cStat)) + Elemento("xMotivo", res.xMotivo) +
+                         Elemento("chNFe", e.chNFe) + Elemento("tpEvento", e.tpEvento) +
+                         Elemento("xEvento", e.descEvento) + Elemento("nSeqEvento", e.nSeqEvento) +
+                         Elemento("CNPJDest", e.CNPJ) + Elemento("dhRegEvento", kDhRegistro);
+    std::string idResultado = "ID";
+    if (res.cStat == 135 || res.cStat == 136) {
+      char nProt[16];
+      std::snprintf(nProt, sizeof nProt, "891%012d", ++FProtocolo);
+      campos += Elemento("nProt", nProt);
+      idResultado += nProt;
+    }
+    resultados += "<retEvento versao=\"1.00\"><infEvento Id=\"" + idResultado + "\">" + campos + "</infEvento></retEvento>";
+  }
+
+  const int cStatLote = FcStatLote;
+  const std::string lote = "<retEnvEvento xmlns=\"" + std::string(kNsNFe) + "\" versao=\"1.00\">" +
+                           Elemento("idLote", p.idLote) + Elemento("tpAmb", "2") + Elemento("verAplic", "AN_1.5.0") +
+                           Elemento("cOrgao", "91") + Elemento("cStat", std::to_string(cStatLote)) +
+                           Elemento("xMotivo", FxMotivoLote) + (cStatLote == 128 ? resultados : std::string()) +
+                           "</retEnvEvento>";
+  FPedidos.push_back(std::move(p));
+  return Reply::Ok(EnvelopeSoap(kWsdlEvento, lote));
+}
+
+// ---- Protocol consult -----------------------------------------------------------------
+
+FakeConsultaProtocolo::FakeConsultaProtocolo(TlsServer& servidor, std::string caminho)
+    : FServidor(servidor), FCaminho(std::move(caminho)) {
+  FServidor.On(FCaminho, [this](const Request& req) { return Atender(req); });
+}
+
+void FakeConsultaProtocolo::Autorizada(const std::string& chave, std::string nProt, std::string dhRecbto) {
+  std::lock_guard<std::mutex> g(FTrava);
+  FSituacoes[chave] = {100, std::move(nProt), std::move(dhRecbto), {}, {}};
+}
+
+void FakeConsultaProtocolo::Cancelada(const std::string& chave, std::string nProt, std::string nProtCanc,
+                                      std::string dhCanc) {
+  std::lock_guard<std::mutex> g(FTrava);
+  FSituacoes[chave] = {101, std::move(nProt), "2024-05-03T08:00:10-03:00", std::move(nProtCanc), std::move(dhCanc)};
+}
+
+void FakeConsultaProtocolo::Denegada(const std::string& chave, std::string nProt) {
+  std::lock_guard<std::mutex> g(FTrava);
+  FSituacoes[chave] = {110, std::move(nProt), "2024-05-03T08:00:10-03:00", {}, {}};
+}
+
+void FakeConsultaProtocolo::ConsumoIndevido() {
+  std::lock_guard<std::mutex> g(FTrava);
+  FConsumoIndevido = true;
+}
+
+std::string FakeConsultaProtocolo::Url() const { return FServidor.Url(FCaminho); }
+
+std::vector<PedidoConsulta> FakeConsultaProtocolo::Pedidos() const {
+  std::lock_guard<std::mutex> g(FTrava);
+  return FPedidos;
+}
+
+Reply FakeConsultaProtocolo::Atender(const Request& req) {
+  PedidoConsulta p;
+  auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
+  p.soapAction = AcaoSoap(req);
+  if (p.soapAction != std::string(kWsdlConsulta) + "/nfeConsultaNF") erro("action: " + p.soapAction);
+  const Consulta corpo(req.body, kWsdlConsulta);
+  const std::string cons = "/s:Envelope/s:Body/w:nfeDadosMsg/n:consSitNFe";
+  if (!corpo.Existe(cons)) erro("sem consSitNFe em nfeDadosMsg");
+  if (corpo.Existe("/s:Envelope/s:Header")) erro("cabeçalho SOAP inesperado");
+  p.versao = corpo.Valor(cons + "/@versao");
+  p.tpAmb = corpo.Valor(cons + "/n:tpAmb");
+  p.xServ = corpo.Valor(cons + "/n:xServ");
+  p.chNFe = corpo.Valor(cons + "/n:chNFe");
+  if (corpo.Nos(cons + "/*").size() != 3 || !corpo.Existe(cons + "/*[1][self::n:tpAmb]") ||
+      !corpo.Existe(cons + "/*[2][self::n:xServ]") || !corpo.Existe(cons + "/*[3][self::n:chNFe]"))
+    erro("elementos de consSitNFe fora da ordem tpAmb, xServ, chNFe");
+  if (p.versao != "4.00") erro("versao: " + p.versao);
+  if (p.xServ != "CONSULTAR") erro("xServ: " + p.xServ);
+
+  std::lock_guard<std::mutex> g(FTrava);
+  const std::string cUF = p.chNFe.size() >= 2 ? p.chNFe.substr(0, 2) : "";
+  auto cabecalho = [&](int cStat, const std::string& xMotivo) {
+    return "<retConsSitNFe xmlns=\"" + std::string(kNsNFe) + "\" versao=\"4.00\">" + Elemento("tpAmb", p.tpAmb) +
+           Elemento("verAplic", "SP_NFE_PL009_V4") + Elemento("cStat", std::to_string(cStat)) +
+           Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF) + Elemento("dhRecbto", "2024-05-10T11:00:00-03:00") +
+           Elemento("chNFe", p.chNFe);
+  };
+  auto protocolo = [&](int cStat, const std::string& xMotivo, const Situacao& s) {
+    return "<protNFe versao=\"4.00\"><infProt Id=\"ID" + s.nProt + "\">" + Elemento("tpAmb", p.tpAmb) +
+           Elemento("verAplic", "SP_NFE_PL009_V4") + Elemento("chNFe", p.chNFe) + Elemento("dhRecbto", s.dhRecbto) +
+           Elemento("nProt", s.nProt) + Elemento("digVal", "q1w2e3r4t5y6u7i8o9p0a1s2d3f=") +
+           Elemento("cStat", std::to_string(cStat)) + Elemento("xMotivo", xMotivo) + "</infProt></protNFe>";
+  };
+
+  std::string ret;
+  const auto s = FSituacoes.find(p.chNFe);
+  if (FConsumoIndevido) {
+    ret = cabecalho(656, "Rejeicao: Consumo Indevido");
+  } else if (s == FSituacoes.end()) {
+    ret = cabecalho(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+  } else if (s->second.cStat == 100) {
+    ret = cabecalho(100, "Autorizado o uso da NF-e") + protocolo(100, "Autorizado o uso da NF-e", s->second);
+  } else if (s->second.cStat == 110) {
+    ret = cabecalho(110, "Uso Denegado") + protocolo(110, "Uso Denegado", s->second);
+  } else {
+    const Situacao& c = s->second;
+    const std::string id = "ID110111" + p.chNFe + "01";
+    ret = cabecalho(101, "Cancelamento de NF-e homologado") + protocolo(100, "Autorizado o uso da NF-e", c) +
+          "<procEventoNFe versao=\"1.00\" xmlns=\"" + kNsNFe + "\"><evento versao=\"1.00\"><infEvento Id=\"" + id +
+          "\">" + Elemento("cOrgao", cUF) + Elemento("tpAmb", p.tpAmb) + Elemento("CNPJ", p.chNFe.substr(6, 14)) +
+          Elemento("chNFe", p.chNFe) + Elemento("dhEvento", c.dhCanc) + Elemento("tpEvento", "110111") +
+          Elemento("nSeqEvento", "1") + Elemento("verEvento", "1.00") +
+          "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>" + Elemento("nProt", c.nProt) +
+          Elemento("xJust", "Erro na emissao da nota fiscal") +
+          "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento Id=\"ID" + c.nProtCanc + "\">" +
+          Elemento("tpAmb", p.tpAmb) + Elemento("verAplic", "SP_EVENTOS_PL_100") + Elemento("cOrgao", cUF) +
+          Elemento("cStat", "135") + Elemento("xMotivo", "Evento registrado e vinculado a NF-e") +
+          Elemento("chNFe", p.chNFe) + Elemento("tpEvento", "110111") + Elemento("xEvento", "Cancelamento") +
+          Elemento("nSeqEvento", "1") + Elemento("dhRegEvento", c.dhCanc) + Elemento("nProt", c.nProtCanc) +
+          "</infEvento></retEvento></procEventoNFe>";
+  }
+  ret += "</retConsSitNFe>";
+  FPedidos.push_back(std::move(p));
+  return Reply::Ok(EnvelopeSoap(kWsdlConsulta, ret));
+}
+
+}  // namespace fakes

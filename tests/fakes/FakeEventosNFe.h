@@ -1,0 +1,137 @@
+#pragma once
+// Fakes of two national NF-e services on the loopback mutual-TLS server:
+//
+// - event reception ("nfeRecepcaoEvento", SOAP 1.2): reads the envEvento
+//   batch, checks its shape, verifies the signature of every event on its
+//   own with the xmlsec1 program (the test authority as trusted root) and
+//   answers a processed batch (128) with one result per event: 135 by
+//   default, or what the test set for the event's key (136, 573, 596, 655,
+//   a refusal ...); a result can also be left out, and the whole batch can
+//   be refused. An event whose signature does not verify gets 297.
+//
+// - protocol consult ("nfeConsultaNF", SOAP 1.2): reads consSitNFe and
+//   answers from the situation the test set for the key: authorised (100,
+//   with protocol), cancelled (101, with the cancellation event), denied
+//   (110) or service used too often (656); an unknown key gets 217.
+//
+//   fakes::TlsServer srv(pki);
+//   fakes::FakeEventosNFe eventos(srv, pki);
+//   eventos.ResultadoPorChave(chave, 573, "Rejeicao: Duplicidade de evento");
+//   ... send to eventos.Url() ...
+//   eventos.Pedidos()[0].eventos[0].assinaturaValida
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+
+namespace fakes {
+
+inline constexpr const char* kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+
+// One event as the fake received it.
+struct EventoRecebido {
+  std::string xml;  // the evento element as sent
+  std::string id;
+  std::string cOrgao;
+  std::string tpAmb;
+  std::string CNPJ;
+  std::string chNFe;
+  std::string dhEvento;
+  std::string tpEvento;
+  std::string nSeqEvento;
+  std::string descEvento;
+  std::string xJust;
+  bool assinaturaValida = false;
+  std::string saidaXmlsec;  // what xmlsec1 printed
+};
+
+struct PedidoEventos {
+  std::string soapAction;
+  std::string versao;
+  std::string idLote;
+  std::vector<EventoRecebido> eventos;
+  std::vector<std::string> erros;  // deviations from the layout
+};
+
+// The result the fake gives for the events of one key.
+struct ResultadoEvento {
+  int cStat = 135;
+  std::string xMotivo = "Evento registrado e vinculado a NF-e";
+  bool omitir = false;  // no result at all for the key
+};
+
+class FakeEventosNFe {
+ public:
+  FakeEventosNFe(TlsServer& servidor, const TestPki& pki, std::string caminho = "/ws/recepcaoevento");
+  ~FakeEventosNFe();
+  FakeEventosNFe(const FakeEventosNFe&) = delete;
+  FakeEventosNFe& operator=(const FakeEventosNFe&) = delete;
+
+  void ResultadoPorChave(const std::string& chave, int cStat, std::string xMotivo);
+  void OmitirResultado(const std::string& chave);
+  // Answers every batch with this status (no per-event results).
+  void RecusarLote(int cStat, std::string xMotivo);
+
+  std::string Url() const;
+  std::vector<PedidoEventos> Pedidos() const;
+
+ private:
+  Reply Atender(const Request& req);
+
+  TlsServer& FServidor;
+  std::string FCaminho;
+  std::string FPasta;  // temporary folder of the signature checks
+  mutable std::mutex FTrava;
+  std::map<std::string, ResultadoEvento> FResultados;
+  int FcStatLote = 128;
+  std::string FxMotivoLote = "Lote de evento processado";
+  std::vector<PedidoEventos> FPedidos;
+  int FProtocolo = 0;
+};
+
+// What the consult fake read from one request.
+struct PedidoConsulta {
+  std::string soapAction;
+  std::string versao;
+  std::string tpAmb;
+  std::string xServ;
+  std::string chNFe;
+  std::vector<std::string> erros;
+};
+
+class FakeConsultaProtocolo {
+ public:
+  explicit FakeConsultaProtocolo(TlsServer& servidor, std::string caminho = "/ws/consultaprotocolo");
+
+  // 100: authorised, protocol nProt received at dhRecbto.
+  void Autorizada(const std::string& chave, std::string nProt, std::string dhRecbto);
+  // 101: authorised (protocol nProt) and cancelled by a 110111 event
+  // registered under nProtCanc at dhCanc.
+  void Cancelada(const std::string& chave, std::string nProt, std::string nProtCanc, std::string dhCanc);
+  // 110: use denied (protocol with status 110).
+  void Denegada(const std::string& chave, std::string nProt);
+  // 656 for every key from now on.
+  void ConsumoIndevido();
+
+  std::string Url() const;
+  std::vector<PedidoConsulta> Pedidos() const;
+
+ private:
+  struct Situacao {
+    int cStat = 0;
+    std::string nProt, dhRecbto, nProtCanc, dhCanc;
+  };
+  Reply Atender(const Request& req);
+
+  TlsServer& FServidor;
+  std::string FCaminho;
+  mutable std::mutex FTrava;
+  std::map<std::string, Situacao> FSituacoes;
+  bool FConsumoIndevido = false;
+  std::vector<PedidoConsulta> FPedidos;
+};
+
+}  // namespace fakes

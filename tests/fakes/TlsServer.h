@@ -1,0 +1,92 @@
+#pragma once
+// A loopback HTTPS server for the tests: it presents the test authority's
+// server certificate, demands a client certificate issued by that authority
+// (unless told otherwise), records every request and answers from scripted
+// replies (status, body, headers, a delay, redirects).
+//
+//   fakes::TestPki pki;
+//   fakes::TlsServer srv(pki);
+//   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+//   srv.On("/old", fakes::Reply::Redirect(302, "/ws"));
+//   ... post to srv.Url("/ws") ...
+//   srv.Requests()[0].body
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fakes/TestPki.h"
+
+namespace fakes {
+
+struct Request {
+  std::string method;
+  std::string path;    // without the query
+  std::string query;   // text after "?", empty when none
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string clientSubject;  // subject of the client certificate, empty without one
+  std::string clientSerial;   // its serial number (upper-case hex)
+
+  // Value of the first header of that name (case-insensitive), empty when absent.
+  std::string Header(const std::string& name) const;
+};
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/soap+xml; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Time before the answer is sent (the server's stop cuts it short).
+  std::chrono::milliseconds delay{0};
+
+  static Reply Ok(std::string body, std::string contentType = "application/soap+xml; charset=utf-8");
+  static Reply Status(int status, std::string body = {});
+  static Reply Redirect(int status, std::string location);
+  Reply& After(std::chrono::milliseconds d) {
+    delay = d;
+    return *this;
+  }
+};
+
+using Handler = std::function<Reply(const Request&)>;
+
+class TlsServer {
+ public:
+  struct Options {
+    bool requireClientCertificate = true;
+    // TLS versions accepted (OpenSSL constants such as TLS1_VERSION; 0 = default).
+    int minTlsVersion = 0;
+    int maxTlsVersion = 0;
+  };
+
+  explicit TlsServer(const TestPki& pki);
+  TlsServer(const TestPki& pki, Options options);
+  ~TlsServer();
+  TlsServer(const TlsServer&) = delete;
+  TlsServer& operator=(const TlsServer&) = delete;
+
+  // Answers requests to `path` (exact, any method). Unknown paths get 404.
+  void On(const std::string& path, Handler handler);
+  void On(const std::string& path, Reply reply);
+
+  int port() const { return port_; }
+  // "https://127.0.0.1:PORT" + path.
+  std::string Url(const std::string& path = "/") const;
+
+  std::vector<Request> Requests() const;
+  // Waits until at least `count` requests arrived; false on time-out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+}  // namespace fakes
