@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -80,7 +82,8 @@ std::string AcaoSoap(const Request& req) {
 
 std::string EnvelopeSoap(const char* wsdl, const std::string& resultado) {
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kNsSoap12 +
-         "\"><soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + resultado + "</nfeResultMsg></soap:Body></soap:Envelope>";
+         "\"><soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + resultado +
+         "</nfeResultMsg></soap:Body></soap:Envelope>";
 }
 
 // Each "<evento " element of the text, from its start tag through its end.
@@ -121,46 +124,60 @@ std::string Elemento(const std::string& nome, const std::string& valor) {
 
 // ---- Event reception ---------------------------------------------------------------
 
+struct FakeEventosNFe::Estado {
+  explicit Estado(const TestPki& pki) {
+    static std::atomic<int> instancia{0};
+    pasta = fs::temp_directory_path() /
+            ("trelvano-eventos-" + std::to_string(::getpid()) + "-" + std::to_string(++instancia));
+    fs::create_directories(pasta);
+    pki.WriteCaFile((pasta / "ca.pem").string());
+  }
+  ~Estado() {
+    std::error_code ec;
+    fs::remove_all(pasta, ec);
+  }
+  Reply Atender(const Request& req);
+
+  fs::path pasta;  // temporary folder of the signature checks
+  std::mutex trava;
+  std::map<std::string, ResultadoEvento> resultados;
+  int cStatLote = 128;
+  std::string xMotivoLote = "Lote de evento processado";
+  std::vector<PedidoEventos> pedidos;
+  int protocolo = 0;
+};
+
 FakeEventosNFe::FakeEventosNFe(TlsServer& servidor, const TestPki& pki, std::string caminho)
-    : FServidor(servidor), FCaminho(std::move(caminho)) {
-  static std::atomic<int> instancia{0};
-  FPasta = (fs::temp_directory_path() /
-            ("trelvano-eventos-" + std::to_string(::getpid()) + "-" + std::to_string(++instancia)))
-               .string();
-  fs::create_directories(FPasta);
-  pki.WriteCaFile((fs::path(FPasta) / "ca.pem").string());
-  FServidor.On(FCaminho, [this](const Request& req) { return Atender(req); });
+    : FServidor(servidor), FCaminho(std::move(caminho)), FEstado(std::make_shared<Estado>(pki)) {
+  FServidor.On(FCaminho, [estado = FEstado](const Request& req) { return estado->Atender(req); });
 }
 
-FakeEventosNFe::~FakeEventosNFe() {
-  std::error_code ec;
-  fs::remove_all(FPasta, ec);
-}
+FakeEventosNFe::~FakeEventosNFe() { FServidor.On(FCaminho, Reply::Status(503, "fora do ar")); }
 
 void FakeEventosNFe::ResultadoPorChave(const std::string& chave, int cStat, std::string xMotivo) {
-  std::lock_guard<std::mutex> g(FTrava);
-  FResultados[chave] = {cStat, std::move(xMotivo), false};
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->resultados[chave] = {cStat, std::move(xMotivo), false};
 }
 
 void FakeEventosNFe::OmitirResultado(const std::string& chave) {
-  std::lock_guard<std::mutex> g(FTrava);
-  FResultados[chave].omitir = true;
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->resultados[chave].omitir = true;
 }
 
 void FakeEventosNFe::RecusarLote(int cStat, std::string xMotivo) {
-  std::lock_guard<std::mutex> g(FTrava);
-  FcStatLote = cStat;
-  FxMotivoLote = std::move(xMotivo);
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->cStatLote = cStat;
+  FEstado->xMotivoLote = std::move(xMotivo);
 }
 
 std::string FakeEventosNFe::Url() const { return FServidor.Url(FCaminho); }
 
 std::vector<PedidoEventos> FakeEventosNFe::Pedidos() const {
-  std::lock_guard<std::mutex> g(FTrava);
-  return FPedidos;
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  return FEstado->pedidos;
 }
 
-Reply FakeEventosNFe::Atender(const Request& req) {
+Reply FakeEventosNFe::Estado::Atender(const Request& req) {
   PedidoEventos p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
   p.soapAction = AcaoSoap(req);
@@ -178,8 +195,8 @@ Reply FakeEventosNFe::Atender(const Request& req) {
   const std::size_t nEventos = corpo.Nos(env + "/n:evento").size();
   if (nEventos < 1 || nEventos > 20) erro("quantidade de eventos: " + std::to_string(nEventos));
 
-  std::lock_guard<std::mutex> g(FTrava);
-  std::string resultados;
+  std::lock_guard<std::mutex> g(trava);
+  std::string textoResultados;
   for (const std::string& texto : TextosDeEventos(req.body)) {
     EventoRecebido e;
     e.xml = texto;
@@ -197,10 +214,10 @@ Reply FakeEventosNFe::Atender(const Request& req) {
     e.xJust = ev.Valor(inf + "/n:detEvento/n:xJust");
     if (!ev.Existe("/n:evento/n:Signature") && !ev.Existe("/n:evento/*[local-name()='Signature']"))
       erro("evento sem assinatura: " + e.id);
-    e.assinaturaValida = VerificarComXmlsec(FPasta, texto, e.saidaXmlsec);
+    e.assinaturaValida = VerificarComXmlsec(pasta, texto, e.saidaXmlsec);
 
-    auto r = FResultados.find(e.chNFe);
-    ResultadoEvento res = r == FResultados.end() ? ResultadoEvento{} : r->second;
+    auto r = resultados.find(e.chNFe);
+    ResultadoEvento res = r == resultados.end() ? ResultadoEvento{} : r->second;
     if (!e.assinaturaValida) res = {297, "Rejeicao: Assinatura difere do calculado", false};
     p.eventos.push_back(e);
     if (res.omitir) continue;
@@ -213,59 +230,74 @@ Reply FakeEventosNFe::Atender(const Request& req) {
     std::string idResultado = "ID";
     if (res.cStat == 135 || res.cStat == 136) {
       char nProt[16];
-      std::snprintf(nProt, sizeof nProt, "891%012d", ++FProtocolo);
+      std::snprintf(nProt, sizeof nProt, "891%012d", ++protocolo);
       campos += Elemento("nProt", nProt);
       idResultado += nProt;
     }
-    resultados += "<retEvento versao=\"1.00\"><infEvento Id=\"" + idResultado + "\">" + campos + "</infEvento></retEvento>";
+    textoResultados += "<retEvento versao=\"1.00\"><infEvento Id=\"" + idResultado + "\">" + campos +
+                  "</infEvento></retEvento>";
   }
 
-  const int cStatLote = FcStatLote;
-  const std::string lote = "<retEnvEvento xmlns=\"" + std::string(kNsNFe) + "\" versao=\"1.00\">" +
+    const std::string lote = "<retEnvEvento xmlns=\"" + std::string(kNsNFe) + "\" versao=\"1.00\">" +
                            Elemento("idLote", p.idLote) + Elemento("tpAmb", "2") + Elemento("verAplic", "AN_1.5.0") +
                            Elemento("cOrgao", "91") + Elemento("cStat", std::to_string(cStatLote)) +
-                           Elemento("xMotivo", FxMotivoLote) + (cStatLote == 128 ? resultados : std::string()) +
+                           Elemento("xMotivo", xMotivoLote) + (cStatLote == 128 ? textoResultados : std::string()) +
                            "</retEnvEvento>";
-  FPedidos.push_back(std::move(p));
+  pedidos.push_back(std::move(p));
   return Reply::Ok(EnvelopeSoap(kWsdlEvento, lote));
 }
 
 // ---- Protocol consult -----------------------------------------------------------------
 
+struct FakeConsultaProtocolo::Estado {
+  struct Situacao {
+    int cStat = 0;
+    std::string nProt, dhRecbto, nProtCanc, dhCanc;
+  };
+  Reply Atender(const Request& req);
+
+  std::mutex trava;
+  std::map<std::string, Situacao> situacoes;
+  bool consumoIndevido = false;
+  std::vector<PedidoConsulta> pedidos;
+};
+
 FakeConsultaProtocolo::FakeConsultaProtocolo(TlsServer& servidor, std::string caminho)
-    : FServidor(servidor), FCaminho(std::move(caminho)) {
-  FServidor.On(FCaminho, [this](const Request& req) { return Atender(req); });
+    : FServidor(servidor), FCaminho(std::move(caminho)), FEstado(std::make_shared<Estado>()) {
+  FServidor.On(FCaminho, [estado = FEstado](const Request& req) { return estado->Atender(req); });
 }
 
+FakeConsultaProtocolo::~FakeConsultaProtocolo() { FServidor.On(FCaminho, Reply::Status(503, "fora do ar")); }
+
 void FakeConsultaProtocolo::Autorizada(const std::string& chave, std::string nProt, std::string dhRecbto) {
-  std::lock_guard<std::mutex> g(FTrava);
-  FSituacoes[chave] = {100, std::move(nProt), std::move(dhRecbto), {}, {}};
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->situacoes[chave] = {100, std::move(nProt), std::move(dhRecbto), {}, {}};
 }
 
 void FakeConsultaProtocolo::Cancelada(const std::string& chave, std::string nProt, std::string nProtCanc,
                                       std::string dhCanc) {
-  std::lock_guard<std::mutex> g(FTrava);
-  FSituacoes[chave] = {101, std::move(nProt), "2024-05-03T08:00:10-03:00", std::move(nProtCanc), std::move(dhCanc)};
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->situacoes[chave] = {101, std::move(nProt), "2024-05-03T08:00:10-03:00", std::move(nProtCanc), std::move(dhCanc)};
 }
 
 void FakeConsultaProtocolo::Denegada(const std::string& chave, std::string nProt) {
-  std::lock_guard<std::mutex> g(FTrava);
-  FSituacoes[chave] = {110, std::move(nProt), "2024-05-03T08:00:10-03:00", {}, {}};
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->situacoes[chave] = {110, std::move(nProt), "2024-05-03T08:00:10-03:00", {}, {}};
 }
 
 void FakeConsultaProtocolo::ConsumoIndevido() {
-  std::lock_guard<std::mutex> g(FTrava);
-  FConsumoIndevido = true;
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->consumoIndevido = true;
 }
 
 std::string FakeConsultaProtocolo::Url() const { return FServidor.Url(FCaminho); }
 
 std::vector<PedidoConsulta> FakeConsultaProtocolo::Pedidos() const {
-  std::lock_guard<std::mutex> g(FTrava);
-  return FPedidos;
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  return FEstado->pedidos;
 }
 
-Reply FakeConsultaProtocolo::Atender(const Request& req) {
+Reply FakeConsultaProtocolo::Estado::Atender(const Request& req) {
   PedidoConsulta p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
   p.soapAction = AcaoSoap(req);
@@ -284,7 +316,7 @@ Reply FakeConsultaProtocolo::Atender(const Request& req) {
   if (p.versao != "4.00") erro("versao: " + p.versao);
   if (p.xServ != "CONSULTAR") erro("xServ: " + p.xServ);
 
-  std::lock_guard<std::mutex> g(FTrava);
+  std::lock_guard<std::mutex> g(trava);
   const std::string cUF = p.chNFe.size() >= 2 ? p.chNFe.substr(0, 2) : "";
   auto cabecalho = [&](int cStat, const std::string& xMotivo) {
     return "<retConsSitNFe xmlns=\"" + std::string(kNsNFe) + "\" versao=\"4.00\">" + Elemento("tpAmb", p.tpAmb) +
@@ -300,10 +332,10 @@ Reply FakeConsultaProtocolo::Atender(const Request& req) {
   };
 
   std::string ret;
-  const auto s = FSituacoes.find(p.chNFe);
-  if (FConsumoIndevido) {
+  const auto s = situacoes.find(p.chNFe);
+  if (consumoIndevido) {
     ret = cabecalho(656, "Rejeicao: Consumo Indevido");
-  } else if (s == FSituacoes.end()) {
+  } else if (s == situacoes.end()) {
     ret = cabecalho(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
   } else if (s->second.cStat == 100) {
     ret = cabecalho(100, "Autorizado o uso da NF-e") + protocolo(100, "Autorizado o uso da NF-e", s->second);
@@ -327,7 +359,7 @@ Reply FakeConsultaProtocolo::Atender(const Request& req) {
           "</infEvento></retEvento></procEventoNFe>";
   }
   ret += "</retConsSitNFe>";
-  FPedidos.push_back(std::move(p));
+  pedidos.push_back(std::move(p));
   return Reply::Ok(EnvelopeSoap(kWsdlConsulta, ret));
 }
 

@@ -19,8 +19,7 @@
 //   eventos.ResultadoPorChave(chave, 573, "Rejeicao: Duplicidade de evento");
 //   ... send to eventos.Url() ...
 //   eventos.Pedidos()[0].eventos[0].assinaturaValida
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,7 @@ struct ResultadoEvento {
 class FakeEventosNFe {
  public:
   FakeEventosNFe(TlsServer& servidor, const TestPki& pki, std::string caminho = "/ws/recepcaoevento");
-  ~FakeEventosNFe();
+  ~FakeEventosNFe();  // later requests get 503
   FakeEventosNFe(const FakeEventosNFe&) = delete;
   FakeEventosNFe& operator=(const FakeEventosNFe&) = delete;
 
@@ -79,17 +78,12 @@ class FakeEventosNFe {
   std::vector<PedidoEventos> Pedidos() const;
 
  private:
-  Reply Atender(const Request& req);
-
+  // Shared with the server's handler, so that a request still being
+  // answered when the fake goes away finds it alive.
+  struct Estado;
   TlsServer& FServidor;
   std::string FCaminho;
-  std::string FPasta;  // temporary folder of the signature checks
-  mutable std::mutex FTrava;
-  std::map<std::string, ResultadoEvento> FResultados;
-  int FcStatLote = 128;
-  std::string FxMotivoLote = "Lote de evento processado";
-  std::vector<PedidoEventos> FPedidos;
-  int FProtocolo = 0;
+  std::shared_ptr<Estado> FEstado;
 };
 
 // What the consult fake read from one request.
@@ -105,6 +99,9 @@ struct PedidoConsulta {
 class FakeConsultaProtocolo {
  public:
   explicit FakeConsultaProtocolo(TlsServer& servidor, std::string caminho = "/ws/consultaprotocolo");
+  ~FakeConsultaProtocolo();  // later requests get 503
+  FakeConsultaProtocolo(const FakeConsultaProtocolo&) = delete;
+  FakeConsultaProtocolo& operator=(const FakeConsultaProtocolo&) = delete;
 
   // 100: authorised, protocol nProt received at dhRecbto.
   void Autorizada(const std::string& chave, std::string nProt, std::string dhRecbto);
@@ -120,18 +117,10 @@ class FakeConsultaProtocolo {
   std::vector<PedidoConsulta> Pedidos() const;
 
  private:
-  struct Situacao {
-    int cStat = 0;
-    std::string nProt, dhRecbto, nProtCanc, dhCanc;
-  };
-  Reply Atender(const Request& req);
-
+  struct Estado;
   TlsServer& FServidor;
   std::string FCaminho;
-  mutable std::mutex FTrava;
-  std::map<std::string, Situacao> FSituacoes;
-  bool FConsumoIndevido = false;
-  std::vector<PedidoConsulta> FPedidos;
+  std::shared_ptr<Estado> FEstado;
 };
 
 }  // namespace fakes
