@@ -25,6 +25,8 @@ QString CorCss(quint32 argb) {
 class Cobertura : public QWidget {
  public:
   explicit Cobertura(QWidget* alvo) : QWidget(alvo) {
+    // The window's own style sheet must not paint over the cover's parts.
+    setStyleSheet("QWidget { background: transparent; }");
     setGeometry(alvo->rect());
     alvo->installEventFilter(this);
   }
