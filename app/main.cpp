@@ -1,10 +1,49 @@
+// The program body: starts the graphical interface, creates the login
+// window as the first window and runs the message loop.
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/FormLogin.h"
+#include "app/JanelaPrincipal.h"
+#include "app/Principal.h"
+#include "ui/Application.h"
+
+namespace {
+
+bool iniciandoInterface = false;
+QtMessageHandler tratadorAnterior = nullptr;
+
+// A fatal message while the application object is built means the Qt
+// platform plugin could not be loaded: say so plainly and stop.
+void TrataMensagemQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& msg) {
+  if (tipo == QtFatalMsg && iniciandoInterface) {
+    std::fprintf(stderr,
+                 "Trelvano: não foi possível iniciar a interface gráfica: o plugin de plataforma do Qt "
+                 "não foi carregado.\n%s\n",
+                 msg.toLocal8Bit().constData());
+    std::_Exit(1);
+  }
+  if (tratadorAnterior) tratadorAnterior(tipo, contexto, msg);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QMainWindow form;
-  form.setWindowTitle("Trelvano");
-  form.show();
+  tratadorAnterior = qInstallMessageHandler(TrataMensagemQt);
+  iniciandoInterface = true;
+  ui::TApplication application(argc, argv);
+  iniciandoInterface = false;
+  if (QGuiApplication::platformName().isEmpty()) {
+    std::fprintf(stderr,
+                 "Trelvano: não foi possível iniciar a interface gráfica: o plugin de plataforma do Qt "
+                 "não foi carregado.\n");
+    return 1;
+  }
+  application.setApplicationName("Trelvano");
+
+  app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });
+  auto* frmLogin = new app::TfrmLogin();
+  frmLogin->showMaximized();
   return application.exec();
 }

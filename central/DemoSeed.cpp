@@ -185,19 +185,19 @@ void SeedDemoData(CentralDatabase& db) {
   sql += "INSERT INTO COMUNICADO_EMP (CMEMP_ID, CMEMP_FK_COMUNICADO, CMEMP_FK_EMPRESA, CMEMP_EXIBE) "
          "VALUES (1, 1, 1, 'S');\n";
 
-  // Dashboard data of the first company: a last consult, received NF-e and
-  // CT-e, issued NF-e of this month and documents whose XML is still pending
-  // (two with their supplier, one key typed in by hand).
+  // Dashboard data of the second company (the first stays without movement):
+  // received NF-e and CT-e and issued NF-e of this month, and documents whose
+  // XML is still pending (two with their supplier, one key typed in by hand).
+  // Ids from 9001 leave the low ids free; the last consult stays empty until
+  // the first download.
   {
     auto key = [](const char* cnpj, int model, int number) {
       std::string n = std::to_string(number);
-      std::string k = "35" + DateTimeText(0).substr(2, 2) + DateTimeText(0).substr(5, 2) + cnpj +
+      std::string k = "32" + DateTimeText(0).substr(2, 2) + DateTimeText(0).substr(5, 2) + cnpj +
                       std::to_string(model) + "001" + std::string(9 - n.size(), '0') + n + "1" + "1234567" +
                       std::to_string(number % 10);
       return k + TCNUtils::Modulo11(k);
     };
-    sql += "INSERT INTO EMPRESA_CONSULTA_SEFAZ (CONS_FK_EMPRESA, CONS_DTHR_CONSULTA_SEFAZ, CONS_FK_CT_USUARIO) "
-           "VALUES (1, " + Q(DateTimeText(0)) + ", 1);\n";
     struct Proc {
       int id;
       const char* cnpj;
@@ -206,31 +206,31 @@ void SeedDemoData(CentralDatabase& db) {
       const char* processado;
       const char* manifesto;
       int dias;
-    } procs[] = {{1, "61585865000151", "DISTRIBUIDORA PAULISTA DE ALIMENTOS LTDA", "N", "P", "S", -3},
-                 {2, "60746948000112", "METALURGICA VALE DO PARAIBA S/A", "N", "F", "S", -1},
-                 {3, "33000167000101", "", "N", "P", "N", 0},
-                 {4, "02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA", "C", "S", "N", 0},
-                 {5, "02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA", "C", "S", "N", 0}};
+    } procs[] = {{9001, "61585865000151", "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA", "N", "P", "S", -3},
+                 {9002, "60746948000112", "METALURGICA VALE DO PARAIBA S/A", "N", "F", "S", -1},
+                 {9003, "33000167000101", "", "N", "P", "N", 0},
+                 {9004, "02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA", "C", "S", "N", 0},
+                 {9005, "02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA", "C", "S", "N", 0}};
     for (const auto& p : procs)
       sql += "INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
              "NFPROC_SITUACAO_NFE, NFPROC_DATA_HORA_GRAVACAO, NFPROC_REGISTRO_PROCESSADO, NFPROC_CNPJ_EMIT, "
              "NFPROC_RAZAO_EMIT, NFPROC_DATA_EVENTO, NFPROC_SITUACAO_MANIFESTO, NFPROC_FK_USUARIO) VALUES (" +
-             std::to_string(p.id) + ", 1, " + Q(key(p.cnpj, *p.tipo == 'C' ? 57 : 55, 4100 + p.id)) + ", " +
+             std::to_string(p.id) + ", 2, " + Q(key(p.cnpj, *p.tipo == 'C' ? 57 : 55, p.id)) + ", " +
              Q(p.tipo) + ", 1, " + Q(DateTimeText(p.dias)) + ", " + Q(p.processado) + ", " +
              (*p.razao ? Q(p.cnpj) : "NULL") + ", " + (*p.razao ? Q(p.razao) : "NULL") + ", " +
-             Q(DateTimeText(0)) + ", " + Q(p.manifesto) + ", 2);\n";
+             Q(DateTimeText(0)) + ", " + Q(p.manifesto) + ", 3);\n";
     for (int i = 1; i <= 3; ++i)
       sql += "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_NUMERO, NFE_DATA_EMISSAO, NFE_CNPJ_EMIT, NFE_RAZAO_EMIT, "
              "NFE_INTEGRADO, NFE_CHAVE) VALUES (" +
-             std::to_string(i) + ", 1, " + std::to_string(8800 + i) + ", " + Q(DateTimeText(0)) +
-             ", '61585865000151', 'DISTRIBUIDORA PAULISTA DE ALIMENTOS LTDA', 'S', " +
+             std::to_string(9000 + i) + ", 2, " + std::to_string(8800 + i) + ", " + Q(DateTimeText(0)) +
+             ", '61585865000151', 'DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA', 'S', " +
              Q(key("61585865000151", 55, 8800 + i)) + ");\n";
     for (int i = 1; i <= 2; ++i)
       sql += "INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_NUMERO, NFSAIDA_CHAVE, "
              "NFSAIDA_CNPJ_DEST, NFSAIDA_RAZAO_DEST, NFSAIDA_SITUACAO, NFSAIDA_DATA_EMISSAO, NFSAIDA_DATA_HORA) "
              "VALUES (" +
-             std::to_string(i) + ", 1, " + std::to_string(1545 + i) + ", " +
-             Q(key("11222333000181", 55, 1545 + i)) + ", '60746948000112', 'METALURGICA VALE DO PARAIBA S/A', "
+             std::to_string(9000 + i) + ", 2, " + std::to_string(1545 + i) + ", " +
+             Q(key("11444777000161", 55, 1545 + i)) + ", '60746948000112', 'METALURGICA VALE DO PARAIBA S/A', "
              "'A', " + Q(DateTimeText(0)) + ", " + Q(DateTimeText(0)) + ");\n";
   }
 

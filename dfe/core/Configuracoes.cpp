@@ -83,16 +83,6 @@ constexpr PresetSSL kPresets[] = {
 
 }  // namespace
 
-std::string EmbaralharTexto(std::string_view texto, std::string_view chave) {
-  std::string out(texto);
-  if (chave.empty()) return out;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const char k = chave[i % chave.size()];
-    if (out[i] != k) out[i] = static_cast<char>(out[i] ^ k);
-  }
-  return out;
-}
-
 // ===========================================================================
 // TGeralConf
 
@@ -341,12 +331,10 @@ void TCertificadosConf::SetNumeroSerie(const std::string& value) {
   if (auto* ssl = fpConfiguracoes.SSL()) ssl->SetNumeroSerie(FNumeroSerie);
 }
 
-std::string TCertificadosConf::Senha() const { return EmbaralharTexto(FSenha, FK); }
+std::string TCertificadosConf::Senha() const { return FSenha.Texto(); }
 
 void TCertificadosConf::SetSenha(const std::string& value) {
-  if (!FK.empty() && EmbaralharTexto(value, FK) == FSenha) return;
-  FK = platform::FormatDateTime("hhnnsszzz", platform::Now());
-  FSenha = EmbaralharTexto(value, FK);
+  if (!FSenha.Definir(value)) return;
   if (auto* ssl = fpConfiguracoes.SSL()) ssl->SetSenha(value);
 }
 

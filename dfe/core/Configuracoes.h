@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dfe/core/DFeSSLTypes.h"
+#include "dfe/core/SenhaEmbaralhada.h"
 #include "dfe/core/TimeZoneConf.h"
 #include "dfe/core/pcnConversao.h"
 #include "platform/DateTime.h"
@@ -30,12 +31,6 @@ class TConfiguracoes;
 // The pattern of the writers' alerts.
 inline constexpr std::string_view kFormatoAlertaConfiguracao =
     "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
-
-// Scrambles a text with a key (and, applied again, restores it): each byte is
-// combined by exclusive or with the key byte at the same position, the key
-// repeating; a byte equal to its key byte stays as it is. An empty key or
-// text leaves the text unchanged.
-std::string EmbaralharTexto(std::string_view texto, std::string_view chave);
 
 // ---------------------------------------------------------------------------
 
@@ -206,8 +201,7 @@ class TCertificadosConf {
 
  private:
   std::string FNumeroSerie, FArquivoPFX, FURLPFX, FDadosPFX;
-  std::string FSenha;  // scrambled with FK
-  std::string FK;
+  TSenhaEmbaralhada FSenha;
 };
 
 // ---------------------------------------------------------------------------

@@ -18,26 +18,6 @@
 namespace dfe {
 namespace {
 
-// Scrambles (and, applied again, restores) the password kept in memory: byte
-// i (from 1) is combined with key character (i mod length, or the length when
-// that is 0); a byte equal to its key byte stays as it is.
-std::string Embaralhar(const std::string& value, const std::string& key) {
-  if (key.empty()) return value;
-  std::string out = value;
-  size_t n = key.size();
-  for (size_t i = 1; i <= out.size(); ++i) {
-    size_t k = i % n;
-    if (k == 0) k = n;
-    char kb = key[k - 1];
-    if (out[i - 1] != kb) out[i - 1] = static_cast<char>(out[i - 1] ^ kb);
-  }
-  return out;
-}
-
-std::string NovaChave() {
-  return platform::FormatDateTime("hhnnsszzz", platform::Now());
-}
-
 size_t BlocoDoDigest(TSSLDgst d) { return d == TSSLDgst::dgstSHA512 ? 128 : 64; }
 
 bool StreamVazio(std::istream& s) {
@@ -237,12 +217,10 @@ void TDFeSSL::SetNumeroSerie(const std::string& value) {
   }
 }
 
-std::string TDFeSSL::Senha() const { return Embaralhar(FSenha, FK); }
+std::string TDFeSSL::Senha() const { return FSenha.Texto(); }
 
 void TDFeSSL::SetSenha(const std::string& value) {
-  if (!FK.empty() && Embaralhar(value, FK) == FSenha) return;
-  FK = NovaChave();
-  FSenha = Embaralhar(value, FK);
+  if (!FSenha.Definir(value)) return;
   if (CertificadoLido()) DescarregarCertificado();
 }
 

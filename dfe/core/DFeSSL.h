@@ -18,6 +18,7 @@
 #include "dfe/core/DFeSSLXmlSignClass.h"
 #include "dfe/core/DadosCertificado.h"
 #include "dfe/core/Exceptions.h"
+#include "dfe/core/SenhaEmbaralhada.h"
 
 namespace dfe {
 
@@ -151,8 +152,7 @@ class TDFeSSL {
   TSSLHttpLib FSSLHttpLib = TSSLHttpLib::httpNone;
   TSSLXmlSignLib FSSLXmlSignLib = TSSLXmlSignLib::xsNone;
   std::string FArquivoPFX, FDadosPFX, FURLPFX, FNumeroSerie;
-  std::string FSenha;  // scrambled
-  std::string FK;      // scrambling key of FSenha
+  TSenhaEmbaralhada FSenha;
   std::shared_ptr<std::mutex> FHttpSend;
   std::unique_ptr<TDFeSSLCryptClass> FSSLCryptClass;
   std::unique_ptr<TDFeSSLHttpClass> FSSLHttpClass;

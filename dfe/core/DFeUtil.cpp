@@ -111,6 +111,14 @@ bool XmlEstaAssinado(std::string_view xml) {
   return platform::LowerCase(xml).find("<signature") != std::string::npos;
 }
 
+std::string ElementoXml(std::string_view xml, std::string_view tag) {
+  const std::size_t de = xml.find("<" + std::string(tag));
+  const std::string fecha = "</" + std::string(tag) + ">";
+  const std::size_t ate = de == std::string_view::npos ? de : xml.find(fecha, de);
+  if (ate == std::string_view::npos) return {};
+  return std::string(xml.substr(de, ate + fecha.size() - de));
+}
+
 std::string ExtrairGrupoXml(std::string_view xml, std::string_view tag, std::string_view nameSpaceURI) {
   const std::string abertura = "<" + std::string(tag) + " xmlns";
   const std::string fechamento = "</" + std::string(tag) + ">";

@@ -27,6 +27,10 @@ std::string ObterURI(std::string_view xml, std::string_view docElement, std::str
 // True when the text holds "<signature" in any letter case.
 bool XmlEstaAssinado(std::string_view xml);
 
+// The first element `tag` of the text with its tags: from the first "<" +
+// tag through the first end tag after it; empty when either is missing.
+std::string ElementoXml(std::string_view xml, std::string_view tag);
+
 // The element `tag` cut out of the text with its namespace declaration, the
 // text's XML declaration in front; empty when the element is not there.
 std::string ExtrairGrupoXml(std::string_view xml, std::string_view tag, std::string_view nameSpaceURI);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Codepage.h"
+
 namespace dfe::util {
 
 namespace {
@@ -44,6 +46,14 @@ std::string ZerosAEsquerda(int64_t value, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
   return buf;
+}
+
+std::size_t TamanhoTexto(std::string_view texto) { return platform::Utf8ToCodePoints(texto).size(); }
+
+std::string CompletarComZeros(std::string texto, int tamanho) {
+  const std::size_t n = TamanhoTexto(texto);
+  if (tamanho > 0 && n < static_cast<std::size_t>(tamanho)) texto.insert(0, static_cast<std::size_t>(tamanho) - n, '0');
+  return texto;
 }
 
 }  // namespace dfe::util

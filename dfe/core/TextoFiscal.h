@@ -1,5 +1,7 @@
 #pragma once
-// Small digit helpers shared by the access-key and fiscal-code checks.
+// Small digit and text-length helpers shared by the access-key and
+// fiscal-code checks and the message writers.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,5 +26,13 @@ int Modulo11(std::string_view digits);
 // The value on `width` digits, zero-padded on the left (wider values keep all
 // their digits).
 std::string ZerosAEsquerda(int64_t value, int width);
+
+// The number of characters of a UTF-8 text (a byte that starts no valid
+// sequence counts as one character).
+std::size_t TamanhoTexto(std::string_view texto);
+
+// The text with zeros put before it until it has `tamanho` characters
+// (a longer text, or a `tamanho` of 0 or less, is kept as it is).
+std::string CompletarComZeros(std::string texto, int tamanho);
 
 }  // namespace dfe::util

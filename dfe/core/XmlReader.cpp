@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "dfe/core/TextoFiscal.h"
+#include "dfe/core/XmlTexto.h"
 #include "dfe/core/pcnSignature.h"
-#include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
@@ -15,9 +15,7 @@ namespace dfe {
 
 namespace {
 
-bool SoDigitos(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
+using util::TextoSoDeDigitos;
 
 int Numero(std::string_view s) {
   int v = 0;
@@ -43,7 +41,7 @@ double DecimalImplicito(std::string_view texto, int casas) {
   if (texto.empty()) return 0;
   bool negativo = texto.front() == '-';
   std::string digitos(negativo ? texto.substr(1) : texto);
-  if (!SoDigitos(digitos)) throw EConvertError("'" + std::string(texto) + "' não é um número válido");
+  if (!TextoSoDeDigitos(digitos)) throw EConvertError("'" + std::string(texto) + "' não é um número válido");
   if (static_cast<int>(digitos.size()) < casas) digitos.insert(0, casas - digitos.size(), '0');
   digitos.insert(digitos.size() - casas, ".");
   double v = 0;
@@ -80,7 +78,7 @@ platform::TDateTime DataComFormato(std::string_view texto, std::string_view form
 platform::TDateTime LerDataXml(std::string_view texto) {
   std::string t = platform::Trim(texto);
   if (t.empty()) return 0;
-  if (SoDigitos(t) && (t.size() == 8 || t.size() == 6)) {
+  if (TextoSoDeDigitos(t) && (t.size() == 8 || t.size() == 6)) {
     int ano = Numero(std::string_view(t).substr(0, 4));
     int mes = Numero(std::string_view(t).substr(4, 2));
     int dia = t.size() == 8 ? Numero(std::string_view(t).substr(6, 2)) : 1;
@@ -173,46 +171,13 @@ TVORuXmlReader::TVORuXmlReader() : FDocument(std::make_unique<TVORuXmlDocument>(
 
 TVORuXmlReader::~TVORuXmlReader() = default;
 
-namespace {
-
-// UTF-16 text (little or big endian, after its byte-order mark) as UTF-8.
-std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    auto b0 = static_cast<unsigned char>(bytes[i]);
-    auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-    char32_t u = bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-      auto c0 = static_cast<unsigned char>(bytes[i + 2]);
-      auto c1 = static_cast<unsigned char>(bytes[i + 3]);
-      char32_t low = bigEndian ? (c0 << 8 | c1) : (c1 << 8 | c0);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    platform::AppendUtf8(out, u);
-  }
-  return out;
-}
-
-}  // namespace
-
 bool TVORuXmlReader::CarregarArquivo(const std::string& CaminhoArquivo) {
   std::ifstream in(CaminhoArquivo, std::ios::binary);
   if (!in) throw EVORuException("Não foi possível abrir o arquivo: " + CaminhoArquivo);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw EVORuException("Não foi possível ler o arquivo: " + CaminhoArquivo);
 
-  std::string texto;
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-    texto = bytes.substr(3);
-  else if (bytes.rfind("\xFF\xFE", 0) == 0)
-    texto = Utf16ParaUtf8(std::string_view(bytes).substr(2), false);
-  else if (bytes.rfind("\xFE\xFF", 0) == 0)
-    texto = Utf16ParaUtf8(std::string_view(bytes).substr(2), true);
-  else
-    texto = platform::EnsureUtf8(bytes);
+  const std::string texto = DecodificarBytesTexto(bytes);
 
   // Lines (CR LF, LF or CR) joined by CR LF.
   std::string linhas;

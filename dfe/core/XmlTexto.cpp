@@ -111,4 +111,31 @@ std::string ProcessarConteudoXml(std::string_view conteudo, bool retirarEspacos,
   return platform::Trim(s);
 }
 
+std::string DecodificarBytesTexto(std::string_view bytes) {
+  auto comMarca = [&](std::string_view marca) { return bytes.substr(0, marca.size()) == marca; };
+  if (comMarca("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  const bool littleEndian = comMarca("\xFF\xFE");
+  if (!littleEndian && !comMarca("\xFE\xFF")) return platform::EnsureUtf8(bytes);
+
+  auto unidade = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]);
+    const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return littleEndian ? (b << 8 | a) : (a << 8 | b);
+  };
+  std::string r;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unidade(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t baixo = unidade(i + 2);
+      if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (baixo - 0xDC00);
+        i += 2;
+      }
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+    platform::AppendUtf8(r, cp);
+  }
+  return r;
+}
+
 }  // namespace dfe

@@ -37,4 +37,10 @@ std::string RetirarAcentos(std::string_view texto);
 std::string ProcessarConteudoXml(std::string_view conteudo, bool retirarEspacos, bool retirarAcentos,
                                  bool substituirQuebrasLinha, std::string_view quebraLinha);
 
+// The bytes of a text file as UTF-8, by their byte-order mark: a UTF-8 mark
+// is dropped, UTF-16 (little or big endian) is decoded (a surrogate without
+// its pair becomes U+FFFD, an odd last byte is dropped); without a mark the
+// bytes are taken as UTF-8 when they are valid UTF-8, else as Windows-1252.
+std::string DecodificarBytesTexto(std::string_view bytes);
+
 }  // namespace dfe

@@ -8,7 +8,6 @@
 #include "dfe/core/XmlTexto.h"
 #include "dfe/core/pcnAuxiliar.h"
 #include "dfe/core/pcnSignature.h"
-#include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -18,13 +17,8 @@ namespace {
 
 using TC = TVORuTipoCampo;
 
-std::size_t Tamanho(std::string_view s) { return platform::Utf8ToCodePoints(s).size(); }
-
-std::string ZerosAEsquerda(std::string s, int min) {
-  std::size_t n = Tamanho(s);
-  if (min > 0 && n < static_cast<std::size_t>(min)) s.insert(0, static_cast<std::size_t>(min) - n, '0');
-  return s;
-}
+using util::CompletarComZeros;
+using util::TamanhoTexto;
 
 // The value as a day-count date: a number as it is, a text through the date
 // utility (0 when it is none).
@@ -100,7 +94,7 @@ std::unique_ptr<TVORuXmlNode> TVORuXmlWriter::AddElement(TVORuTipoCampo Tipo, st
       ++wmin;
       ++wmax;
     }
-    c.texto = ZerosAEsquerda(c.texto, wmin);
+    c.texto = CompletarComZeros(c.texto, wmin);
     c.vazio = v == 0 && ocorrencias == 0;
   } else {
     switch (Tipo) {
@@ -113,7 +107,7 @@ std::unique_ptr<TVORuXmlNode> TVORuXmlWriter::AddElement(TVORuTipoCampo Tipo, st
         c.vazio = c.texto.empty();
         break;
       case TC::tcNumStr:
-        c.texto = ZerosAEsquerda(platform::Trim(valor.AsString()), wmin);
+        c.texto = CompletarComZeros(platform::Trim(valor.AsString()), wmin);
         c.vazio = c.texto.empty();
         break;
       case TC::tcEsp:
@@ -129,7 +123,7 @@ std::unique_ptr<TVORuXmlNode> TVORuXmlWriter::AddElement(TVORuTipoCampo Tipo, st
         if (Tipo == TC::tcInt && (v < INT32_MIN || v > INT32_MAX)) v = 0;
         c.texto = std::to_string(v);
         c.vazio = c.texto == "0" && ocorrencias == 0;
-        c.texto = ZerosAEsquerda(c.texto, wmin);
+        c.texto = CompletarComZeros(c.texto, wmin);
         break;
       }
       case TC::tcDat:
@@ -170,7 +164,7 @@ std::unique_ptr<TVORuXmlNode> TVORuXmlWriter::AddElement(TVORuTipoCampo Tipo, st
     }
   }
 
-  const std::size_t tamanho = Tamanho(c.texto);
+  const std::size_t tamanho = TamanhoTexto(c.texto);
   std::string alerta;
   if (c.vazio && ocorrencias == 1 && wmin > 0) alerta = ERR_MSG_VAZIO;
   if (wmin > 0 && tamanho < static_cast<std::size_t>(wmin) && alerta.empty() && tamanho > 1) alerta = ERR_MSG_MENOR;
@@ -207,14 +201,14 @@ std::unique_ptr<TVORuXmlNode> TVORuXmlWriter::AddElementCNPJCPF(std::string_view
   std::unique_ptr<TVORuXmlNode> elemento;
   if (n == 0 || n > 11) {
     if (PreencheZeros && n != 14 && (obrigatorio || n > 0)) {
-      digitos = ZerosAEsquerda(digitos, 14);
+      digitos = CompletarComZeros(digitos, 14);
       n = 14;
     }
     elemento = AddElement(TC::tcStr, ID1, "CNPJ", 0, 14, ocorrencias, digitos);
     if (n > 0 && !util::CNPJValido(digitos)) wAlerta(ID1, "CNPJ", "CNPJ", ERR_MSG_INVALIDO);
   } else {
     if (PreencheZeros && n != 11) {
-      digitos = ZerosAEsquerda(digitos, 11);
+      digitos = CompletarComZeros(digitos, 11);
       n = 11;
     }
     elemento = AddElement(TC::tcStr, ID2, "CPF", 0, 11, ocorrencias, digitos);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "dfe/core/Exceptions.h"
+#include "dfe/core/TextoFiscal.h"
 #include "dfe/core/pcnAuxiliar.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
@@ -23,17 +24,8 @@ using TC = TpcnTipoCampo;
 constexpr std::string_view kCRLF = "\r\n";
 constexpr std::string_view kTrema = "\xC2\xA8";  // "¨", the end of a TXT field placeholder
 
-// Length in characters of a UTF-8 text.
-std::size_t Tamanho(std::string_view s) {
-  return static_cast<std::size_t>(
-      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string ZerosAEsquerda(std::string s, int min) {
-  const std::size_t n = Tamanho(s);
-  if (min > 0 && n < static_cast<std::size_t>(min)) s.insert(0, static_cast<std::size_t>(min) - n, '0');
-  return s;
-}
+using util::CompletarComZeros;
+using util::TamanhoTexto;
 
 // True when the tag text begins with one of the non-empty items of a list
 // framed and separated by "|".
@@ -193,10 +185,10 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
     case TC::tcInt64:
       conteudo = std::to_string(ComoInteiro(valor, Tipo == TC::tcInt64));
       vazio = conteudo == "0" && ocorrencias == 0;
-      conteudo = ZerosAEsquerda(conteudo, min);
+      conteudo = CompletarComZeros(conteudo, min);
       break;
     case TC::tcNumStr:
-      conteudo = ZerosAEsquerda(Trim(valor.AsString()), min);
+      conteudo = CompletarComZeros(Trim(valor.AsString()), min);
       vazio = conteudo.empty();
       break;
     case TC::tcDat:
@@ -246,13 +238,13 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
         conteudo = std::to_string(static_cast<int64_t>(n));
       else
         conteudo = FormatarDecimal(n, CasasDecimais(Tipo), Opcoes.DecimalChar);
-      conteudo = ZerosAEsquerda(conteudo, min);
+      conteudo = CompletarComZeros(conteudo, min);
       vazio = n == 0 && ocorrencias == 0;
       break;
     }
   }
 
-  const std::size_t tamanho = Tamanho(conteudo);
+  const std::size_t tamanho = TamanhoTexto(conteudo);
   std::string alerta;
   if (vazio && ocorrencias == 1 && min > 0)
     alerta = ERR_MSG_VAZIO;

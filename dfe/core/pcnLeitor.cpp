@@ -8,6 +8,7 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/TextoFiscal.h"
+#include "dfe/core/XmlTexto.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
@@ -129,35 +130,6 @@ double LerDecimal(std::string_view conteudo, int casas, bool inteiroComCasas) {
   return LerNumeroDecimal(s).value_or(0.0);
 }
 
-// Text of a file decoded by its byte-order mark.
-std::string DecodificarArquivo(const std::string& bytes) {
-  auto bom = [&](std::string_view marca) { return bytes.compare(0, marca.size(), marca) == 0; };
-  if (bom("\xEF\xBB\xBF")) return bytes.substr(3);
-  const bool le = bom("\xFF\xFE");
-  if (le || bom("\xFE\xFF")) {
-    std::string r;
-    auto unidade = [&](std::size_t i) -> char32_t {
-      const auto a = static_cast<unsigned char>(bytes[i]);
-      const auto b = static_cast<unsigned char>(bytes[i + 1]);
-      return le ? (b << 8 | a) : (a << 8 | b);
-    };
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      char32_t cp = unidade(i);
-      if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
-        const char32_t baixo = unidade(i + 2);
-        if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (baixo - 0xDC00);
-          i += 2;
-        }
-      }
-      if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-      platform::AppendUtf8(r, cp);
-    }
-    return r;
-  }
-  return platform::EnsureUtf8(bytes);
-}
-
 }  // namespace
 
 std::string DecodificarTextoXML(std::string_view texto) {
@@ -194,7 +166,7 @@ bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
   std::ostringstream bytes;
   bytes << arquivo.rdbuf();
   if (arquivo.bad()) throw EVORuException("Não foi possível ler o arquivo: " + CaminhoArquivo);
-  const std::string texto = DecodificarArquivo(bytes.str());
+  const std::string texto = DecodificarBytesTexto(bytes.str());
 
   Arquivo.clear();
   std::size_t i = 0;

@@ -1,10 +1,10 @@
 #pragma once
 // TCTeWebService: the base of every CT-e web service. It binds the exchange
-// template to the CT-e component: the typed configuration, the component's
-// status while a service runs and the "versaoDados" of the SOAP header.
+// template to the CT-e component (configuration, status, service address
+// and version, through TDFeWebServiceModelo) with the CT-e SOAP elements.
 #include <string>
 
-#include "dfe/core/DFeWebService.h"
+#include "dfe/core/DFeWebServiceModelo.h"
 #include "dfe/cte/ConfiguracoesCTe.h"
 #include "dfe/cte/pcnConversaoCTe.h"
 
@@ -28,30 +28,29 @@ class TComponenteCTe {
   virtual std::string LerVersaoDeParams(TLayOutCTe LayOutServico) = 0;
 };
 
+// The CT-e model as TDFeWebServiceModelo sees it.
+struct TModeloWebServiceCTe {
+  using TConfiguracao = TConfiguracoesCTe;
+  using TStatus = TStatusVORuCTe;
+  using TLayout = TLayOutCTe;
+  using TComponente = TComponenteCTe;
+  static constexpr TStatus kParado = TStatusVORuCTe::stCTeIdle;
+  static constexpr TLayout kLayoutInicial = TLayOutCTe::LayCTeStatusServico;
+  static constexpr std::string_view kMsgSemConfiguracao = "O componente não tem configuração de CT-e.";
+  static std::string NomeServico(TLayout layout) { return LayOutCTeToNomeServico(layout); }
+  static double NumeroVersao(const TConfiguracao& c) { return VersaoCTeToNumero(c.Geral().VersaoDF()); }
+};
+
 // The version ("0.00") of a layout's service in the section of the
 // configured state, looked up for the configured layout version.
 std::string LerVersaoServicoCTe(TVORuDFe& componente, TLayOutCTe layout);
 
-class TCTeWebService : public TDFeWebService {
+class TCTeWebService : public TDFeWebServiceModelo<TModeloWebServiceCTe> {
  public:
   // The owner's configuration must be a TConfiguracoesCTe.
   explicit TCTeWebService(TVORuDFe& AOwner);
 
-  TStatusVORuCTe Status() const { return FPStatus; }
-  TLayOutCTe Layout() const { return FPLayout; }
-
-  void Clear() override;
-
  protected:
-  void IniciarServico() override;
-  void DefinirURL() override;
-  void EncerrarServico() override;
-  std::string GerarVersaoDadosSoap() override;
-
-  void SetStatusComponente(TStatusVORuCTe status);
-
-  TStatusVORuCTe FPStatus = TStatusVORuCTe::stCTeIdle;
-  TLayOutCTe FPLayout = TLayOutCTe::LayCTeStatusServico;
   TConfiguracoesCTe* FPConfiguracoesCTe;
 };
 

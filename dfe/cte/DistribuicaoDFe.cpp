@@ -1,9 +1,7 @@
 #include "dfe/cte/DistribuicaoDFe.h"
 
 #include "dfe/core/VORuDFe.h"
-#include "dfe/core/pcnLeitor.h"
 #include "dfe/nfe/DistribuicaoComum.h"
-#include "dfe/nfe/NFeWebService.h"
 
 namespace dfe::cte {
 
@@ -11,7 +9,7 @@ namespace {
 constexpr TFamiliaDistribuicao kFamiliaCTe{"CTe", kNameSpaceCTe, "cteDadosMsg", "consChCTe", "chCTe"};
 }  // namespace
 
-TDistribuicaoDFe::TDistribuicaoDFe(TVORuDFe& AOwner) : TCTeWebService(AOwner) {
+TDistribuicaoDFe::TDistribuicaoDFe(TVORuDFe& AOwner) : TDistribuicaoDFeModelo(AOwner) {
   RegistrarConversoresCTe();
   TDistribuicaoDFe::Clear();
 }
@@ -20,12 +18,7 @@ void TDistribuicaoDFe::Clear() {
   TCTeWebService::Clear();
   FPStatus = TStatusVORuCTe::stCTeDistDFeInt;
   FPLayout = TLayOutCTe::LayCTeDistDFeInt;
-  FPArqEnv = "con-dist-dfe";
-  FPArqResp = "dist-dfe";
-  FPBodyElement = "cteDistDFeInteresse";
-  FPHeaderElement.clear();
-  FretDistDFeInt = std::make_unique<TRetDistDFeInt>("CTe");
-  FListaArqs.clear();
+  LimparDistribuicao("CTe", "cteDistDFeInteresse");
 }
 
 void TDistribuicaoDFe::DefinirURL() {
@@ -33,7 +26,7 @@ void TDistribuicaoDFe::DefinirURL() {
   double versao = VersaoCTeToNumero(FPConfiguracoesCTe->Geral().VersaoDF());
   FPDFeOwner->LerServicoDeParams(FPDFeOwner->GetNomeModeloDFe(), "AN", FPConfiguracoesCTe->WebServices().Ambiente(),
                                  LayOutCTeToNomeServico(FPLayout), versao, FPURL);
-  FPVersaoServico = nfe::FormatarVersaoServico(versao);
+  FPVersaoServico = FormatarVersaoServico(versao);
 }
 
 void TDistribuicaoDFe::DefinirServicoEAction() {
@@ -41,45 +34,21 @@ void TDistribuicaoDFe::DefinirServicoEAction() {
   FPSoapAction = FPServico + "/cteDistDFeInteresse";
 }
 
-void TDistribuicaoDFe::DefinirDadosMsg() {
-  TGeradorOpcoes opcoes;
-  CopiarOpcoesGerador(opcoes);
-  TPedidoDistribuicao pedido;
-  pedido.versao = FPVersaoServico;
-  pedido.tpAmb = FPConfiguracoesCTe->WebServices().Ambiente();
-  pedido.cUFAutor = cUFAutor;
-  pedido.CNPJCPF = CNPJCPF;
-  pedido.ultNSU = ultNSU;
-  pedido.NSU = NSU;
-  pedido.chave = chCTe;
-  FPDadosMsg = GerarMensagemDistribuicao(kFamiliaCTe, pedido, opcoes);
-}
-
-std::string TDistribuicaoDFe::ObterPastaDocumento(const TdocZipCollectionItem& item) {
-  return PastaDocumentoDistribuido(FPConfiguracoesCTe->Arquivos(), item, FPConfiguracoesCTe->Arquivos().EmissaoPathCTe);
-}
+void TDistribuicaoDFe::DefinirDadosMsg() { FPDadosMsg = GerarMensagem(kFamiliaCTe, chCTe); }
 
 bool TDistribuicaoDFe::TratarResposta() {
   FPRetWS = ExtrairResultadoSoap(FPRetornoWS, {"cteDistDFeInteresseResult"});
 
-  FretDistDFeInt->Leitor().Arquivo = DecodificarTextoXML(FPRetWS);
-  FretDistDFeInt->LerXml();
-
+  TArquivosConfCTe& arquivos = FPConfiguracoesCTe->Arquivos();
   TRegrasDocumentosDistribuicao regras;
   regras.NomeArquivo = NomeArquivoDocumentoCTe;
-  regras.Pasta = [this](const TdocZipCollectionItem& item) { return ObterPastaDocumento(item); };
+  regras.Pasta = [&arquivos](const TdocZipCollectionItem& item) {
+    return PastaDocumentoDistribuido(arquivos, item, arquivos.EmissaoPathCTe);
+  };
   regras.ListaComPasta = false;
-  regras.Salvar = FPConfiguracoesCTe->Arquivos().Salvar;
+  regras.Salvar = arquivos.Salvar;
   regras.SalvarEventos = true;
-  NomearDocumentosDistribuidos(*FretDistDFeInt, *FPDFeOwner, regras, FListaArqs, FNomeArq,
-                               [this](const std::string& erro) { FazerLog(erro, false); });
-
-  FPMsg = FretDistDFeInt->xMotivo;
-  return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
+  return LerDocumentosDistribuidos(regras);
 }
-
-std::string TDistribuicaoDFe::MontarMsgLog() { return MontarMsgLogDistribuicao(*FretDistDFeInt); }
-
-std::string TDistribuicaoDFe::MontarMsgErro(const std::exception&) { return std::string(kMsgErroDistribuicao); }
 
 }  // namespace dfe::cte

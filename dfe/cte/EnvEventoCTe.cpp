@@ -4,6 +4,7 @@
 
 #include "dfe/core/ChaveAcesso.h"
 #include "dfe/core/DFeSSL.h"
+#include "dfe/core/DFeUtil.h"
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/TextoFiscal.h"
 #include "dfe/core/TimeZoneConf.h"
@@ -140,11 +141,7 @@ const std::array<TTipoEventoCTe, 11> kTiposEvento{{
      }},
 }};
 
-const TTipoEventoCTe* TipoEvento(EV tipo) {
-  for (const auto& t : kTiposEvento)
-    if (t.tipo == tipo) return &t;
-  return nullptr;
-}
+const TTipoEventoCTe* TipoEvento(EV tipo) { return LinhaDoTipoEvento(kTiposEvento, tipo); }
 
 // The text between the first start tag of `elemento` (with or without
 // attributes) and its end tag; empty when either is missing.
@@ -161,15 +158,6 @@ std::string ConteudoDoElemento(std::string_view xml, std::string_view elemento) 
   const std::size_t fim = xml.find("</" + std::string(elemento) + ">", inicio);
   if (inicio == std::string_view::npos || fim == std::string_view::npos) return {};
   return std::string(xml.substr(inicio + 1, fim - inicio - 1));
-}
-
-// The first element `elemento` with its tags; empty when missing.
-std::string ElementoCompleto(std::string_view xml, std::string_view elemento) {
-  const std::size_t p = xml.find("<" + std::string(elemento));
-  const std::string fecha = "</" + std::string(elemento) + ">";
-  const std::size_t fim = p == std::string_view::npos ? p : xml.find(fecha, p);
-  if (fim == std::string_view::npos) return {};
-  return std::string(xml.substr(p, fim + fecha.size() - p));
 }
 
 // The detail group alone, for the validation against its own schema.
@@ -243,7 +231,7 @@ void TCTeEnvEvento::DefinirURL() {
                                                                              : TLayOutCTe::LayCTeEventoAN;
   FPURL.clear();
   FPDFeOwner->LerServicoDeParams(modelo, uf, FTpAmb, LayOutCTeToNomeServico(FPLayout), versao, FPURL);
-  FPVersaoServico = nfe::FormatarVersaoServico(versao);
+  FPVersaoServico = FormatarVersaoServico(versao);
 }
 
 void TCTeEnvEvento::DefinirServicoEAction() {
@@ -317,11 +305,9 @@ void TCTeEnvEvento::MontarEnvelopeSoap() {
 }
 
 std::string TCTeEnvEvento::MontarProcEvento(const TRetInfEvento& resultado) {
-  auto* componente = dynamic_cast<TComponenteCTe*>(FPDFeOwner);
-  const std::string v = componente ? componente->LerVersaoDeParams(TLayOutCTe::LayCTeEvento)
-                                   : LerVersaoServicoCTe(*FPDFeOwner, TLayOutCTe::LayCTeEvento);
+  const std::string v = VersaoDoServico(*FPDFeOwner, TLayOutCTe::LayCTeEvento);
   return "<procEventoCTe versao=\"" + v + "\" xmlns=\"" + std::string(kNameSpaceCTe) + "\"><eventoCTe versao=\"" + v +
-         "\">" + ElementoCompleto(FPDadosMsg, "infEvento") + "<Signature xmlns=\"" + std::string(kXmlDsigNamespace) +
+         "\">" + util::ElementoXml(FPDadosMsg, "infEvento") + "<Signature xmlns=\"" + std::string(kXmlDsigNamespace) +
          "\">" + ConteudoDoElemento(FPDadosMsg, "Signature") + "</Signature></eventoCTe><retEventoCTe versao=\"" + v +
          "\">" + resultado.XML + "</retEventoCTe></procEventoCTe>";
 }

@@ -156,13 +156,7 @@ void LerEvento(const TVORuXmlNode* E, TInfEvento& ev) {
 }  // namespace
 
 bool TRetEventoCTe::LerXml() {
-  if (XmlRetorno.empty()) return false;
-  try {
-    TVORuXmlDocument doc;
-    doc.LoadFromXml(XmlRetorno);
-    const TVORuXmlNode* root = doc.Root();
-    if (root == nullptr) return false;
-
+  return LerDocumento(XmlRetorno, [this](const TVORuXmlNode& root) {
     auto lerResultados = [this](const TVORuXmlNode& pai) {
       for (const TVORuXmlNode* I : pai.Childrens().FindAllAnyNs("infEvento")) {
         bool ok = false;
@@ -187,25 +181,22 @@ bool TRetEventoCTe::LerXml() {
       }
     };
 
-    const std::string nome = root->LocalName();
+    const std::string nome = root.LocalName();
     if (nome == "procEventoCTe") {
-      versao = Atributo(*root, "versao");
-      const TVORuXmlNode* evento = Filho(*root, "eventoCTe");
-      if (evento == nullptr) evento = Filho(*root, "evento");
+      versao = Atributo(root, "versao");
+      const TVORuXmlNode* evento = Filho(root, "eventoCTe");
+      if (evento == nullptr) evento = Filho(root, "evento");
       if (evento == nullptr) throw std::runtime_error("eventoCTe não encontrado");
       LerAssinaturaDoNo(Filho(*evento, "Signature"), signature);
       LerEvento(Filho(*evento, "infEvento"), InfEvento);
-      if (const TVORuXmlNode* ret = Filho(*root, "retEventoCTe")) lerResultados(*ret);
+      if (const TVORuXmlNode* ret = Filho(root, "retEventoCTe")) lerResultados(*ret);
     } else if (nome == "retEventoCTe") {
-      lerResultados(*root);
+      lerResultados(root);
     } else if (nome == "eventoCTe" || nome == "evento") {
-      LerEvento(Filho(*root, "infEvento"), InfEvento);
-      LerAssinaturaDoNo(Filho(*root, "Signature"), signature);
+      LerEvento(Filho(root, "infEvento"), InfEvento);
+      LerAssinaturaDoNo(Filho(root, "Signature"), signature);
     }
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 }  // namespace dfe::cte

@@ -1,7 +1,6 @@
 #include "dfe/nfe/DistribuicaoDFe.h"
 
 #include "dfe/core/VORuDFe.h"
-#include "dfe/core/pcnLeitor.h"
 #include "dfe/nfe/DistribuicaoComum.h"
 
 namespace dfe::nfe {
@@ -10,7 +9,7 @@ namespace {
 constexpr TFamiliaDistribuicao kFamiliaNFe{"NFe", kNameSpaceNFe, "nfeDadosMsg", "consChNFe", "chNFe"};
 }  // namespace
 
-TDistribuicaoDFe::TDistribuicaoDFe(TVORuDFe& AOwner) : TNFeWebService(AOwner) {
+TDistribuicaoDFe::TDistribuicaoDFe(TVORuDFe& AOwner) : TDistribuicaoDFeModelo(AOwner) {
   RegistrarConversoresNFe();
   TDistribuicaoDFe::Clear();
 }
@@ -19,12 +18,7 @@ void TDistribuicaoDFe::Clear() {
   TNFeWebService::Clear();
   FPStatus = TStatusVORuNFe::stDistDFeInt;
   FPLayout = TLayOut::LayDistDFeInt;
-  FPArqEnv = "con-dist-dfe";
-  FPArqResp = "dist-dfe";
-  FPBodyElement = "nfeDistDFeInteresse";
-  FPHeaderElement.clear();
-  FretDistDFeInt = std::make_unique<TRetDistDFeInt>("NFe");
-  FListaArqs.clear();
+  LimparDistribuicao("NFe", "nfeDistDFeInteresse");
 }
 
 void TDistribuicaoDFe::DefinirURL() {
@@ -41,46 +35,22 @@ void TDistribuicaoDFe::DefinirServicoEAction() {
   FPSoapAction = FPServico + "/nfeDistDFeInteresse";
 }
 
-void TDistribuicaoDFe::DefinirDadosMsg() {
-  TGeradorOpcoes opcoes;
-  CopiarOpcoesGerador(opcoes);
-  TPedidoDistribuicao pedido;
-  pedido.versao = FPVersaoServico;
-  pedido.tpAmb = FPConfiguracoesNFe->WebServices().Ambiente();
-  pedido.cUFAutor = cUFAutor;
-  pedido.CNPJCPF = CNPJCPF;
-  pedido.ultNSU = ultNSU;
-  pedido.NSU = NSU;
-  pedido.chave = chNFe;
-  FPDadosMsg = GerarMensagemDistribuicao(kFamiliaNFe, pedido, opcoes);
-}
-
-std::string TDistribuicaoDFe::ObterPastaDocumento(const TdocZipCollectionItem& item) {
-  return PastaDocumentoDistribuido(FPConfiguracoesNFe->Arquivos(), item, FPConfiguracoesNFe->Arquivos().EmissaoPathNFe);
-}
+void TDistribuicaoDFe::DefinirDadosMsg() { FPDadosMsg = GerarMensagem(kFamiliaNFe, chNFe); }
 
 bool TDistribuicaoDFe::TratarResposta() {
   FPRetWS = ExtrairResultadoSoap(FPRetornoWS, {"nfeDistDFeInteresseResult", "nfeResultMsg"});
   ChecarRespostaVazia();
 
-  FretDistDFeInt->Leitor().Arquivo = DecodificarTextoXML(FPRetWS);
-  FretDistDFeInt->LerXml();
-
+  TArquivosConfNFe& arquivos = FPConfiguracoesNFe->Arquivos();
   TRegrasDocumentosDistribuicao regras;
   regras.NomeArquivo = NomeArquivoDocumentoNFe;
-  regras.Pasta = [this](const TdocZipCollectionItem& item) { return ObterPastaDocumento(item); };
+  regras.Pasta = [&arquivos](const TdocZipCollectionItem& item) {
+    return PastaDocumentoDistribuido(arquivos, item, arquivos.EmissaoPathNFe);
+  };
   regras.ListaComPasta = true;
-  regras.Salvar = FPConfiguracoesNFe->Arquivos().Salvar;
-  regras.SalvarEventos = FPConfiguracoesNFe->Arquivos().SalvarEvento;
-  NomearDocumentosDistribuidos(*FretDistDFeInt, *FPDFeOwner, regras, FListaArqs, FNomeArq,
-                               [this](const std::string& erro) { FazerLog(erro, false); });
-
-  FPMsg = FretDistDFeInt->xMotivo;
-  return FretDistDFeInt->cStat == 137 || FretDistDFeInt->cStat == 138;
+  regras.Salvar = arquivos.Salvar;
+  regras.SalvarEventos = arquivos.SalvarEvento;
+  return LerDocumentosDistribuidos(regras);
 }
-
-std::string TDistribuicaoDFe::MontarMsgLog() { return MontarMsgLogDistribuicao(*FretDistDFeInt); }
-
-std::string TDistribuicaoDFe::MontarMsgErro(const std::exception&) { return std::string(kMsgErroDistribuicao); }
 
 }  // namespace dfe::nfe

@@ -2,50 +2,29 @@
 // TDistribuicaoDFe (NF-e): one call of the national NF-e distribution
 // service ("NFeDistribuicaoDFe"): by last NSU, by one NSU or by access key.
 // It writes the request, reads the reply into retDistDFeInt, names every
-// document and saves it when the file settings ask for it.
-#include <cstdint>
-#include <memory>
+// document and saves it when the file settings ask for it; ListaArqs holds
+// full names (folder and file).
 #include <string>
-#include <vector>
 
+#include "dfe/nfe/DistribuicaoDFeModelo.h"
 #include "dfe/nfe/NFeWebService.h"
-#include "dfe/nfe/RetDistDFeInt.h"
 
 namespace dfe::nfe {
 
-class TDistribuicaoDFe : public TNFeWebService {
+class TDistribuicaoDFe : public TDistribuicaoDFeModelo<TNFeWebService> {
  public:
   explicit TDistribuicaoDFe(TVORuDFe& AOwner);
 
   void Clear() override;
 
-  // Inputs, set before each call.
-  int32_t cUFAutor = 0;
-  std::string CNPJCPF;
-  std::string ultNSU;
-  std::string NSU;
+  // The access key of a call by key (the other inputs are in the base).
   std::string chNFe;
-
-  // Outputs of the last call.
-  const std::string& NomeArq() const { return FNomeArq; }
-  // Full names (folder and file) of the documents that received a name.
-  const std::vector<std::string>& ListaArqs() const { return FListaArqs; }
-  TRetDistDFeInt& retDistDFeInt() { return *FretDistDFeInt; }
 
  protected:
   void DefinirServicoEAction() override;
   void DefinirURL() override;
   void DefinirDadosMsg() override;
   bool TratarResposta() override;
-  std::string MontarMsgLog() override;
-  std::string MontarMsgErro(const std::exception& E) override;
-
- private:
-  std::string ObterPastaDocumento(const TdocZipCollectionItem& item);
-
-  std::string FNomeArq;
-  std::vector<std::string> FListaArqs;
-  std::unique_ptr<TRetDistDFeInt> FretDistDFeInt;
 };
 
 }  // namespace dfe::nfe

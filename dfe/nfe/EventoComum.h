@@ -1,7 +1,8 @@
 #pragma once
 // What the NF-e and CT-e event sending share: the check of the number of
 // events in a batch, the sequence and environment every event is sent with,
-// the lookup of a service's schema file and the log text of an event reply.
+// the lookup in a table of event types and of a service's schema file, and
+// the log text of an event reply.
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,15 @@ void PrepararEventosDoLote(TColecao& eventos, TpcnTipoAmbiente ambiente) {
     if (ev.nSeqEvento == 0) ev.nSeqEvento = 1;
     ev.tpAmb = ambiente;
   }
+}
+
+// The row of an event type in a table of event types (rows with the field
+// `tipo`); null when the type has no row.
+template <typename TTabela, typename TTipo>
+const typename TTabela::value_type* LinhaDoTipoEvento(const TTabela& tabela, TTipo tipo) {
+  for (const auto& linha : tabela)
+    if (linha.tipo == tipo) return &linha;
+  return nullptr;
 }
 
 // The schema file of a service in the component's schema folder: the file

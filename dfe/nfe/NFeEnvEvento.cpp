@@ -5,6 +5,7 @@
 
 #include "dfe/core/ChaveAcesso.h"
 #include "dfe/core/DFeSSL.h"
+#include "dfe/core/DFeUtil.h"
 #include "dfe/core/TextoFiscal.h"
 #include "dfe/core/VORuDFe.h"
 #include "dfe/core/pcnSignature.h"
@@ -146,11 +147,7 @@ const std::array<TTipoEventoNFe, 19> kTiposEvento{{
      }},
 }};
 
-const TTipoEventoNFe* TipoEvento(EV tipo) {
-  for (const auto& t : kTiposEvento)
-    if (t.tipo == tipo) return &t;
-  return nullptr;
-}
+const TTipoEventoNFe* TipoEvento(EV tipo) { return LinhaDoTipoEvento(kTiposEvento, tipo); }
 
 // The events of a message: each text from "<evento " through its
 // "</evento>", in order.
@@ -166,18 +163,11 @@ std::vector<std::string> SepararEventos(const std::string& xml) {
   return eventos;
 }
 
-// The element `tag` of the text with its tags; empty when absent.
-std::string Elemento(const std::string& xml, const std::string& tag) {
-  const std::size_t de = xml.find("<" + tag);
-  const std::string fim = "</" + tag + ">";
-  const std::size_t ate = de == std::string::npos ? std::string::npos : xml.find(fim, de);
-  if (ate == std::string::npos) return {};
-  return xml.substr(de, ate + fim.size() - de);
-}
+using util::ElementoXml;
 
 // The content of the element `tag` (between its start and end tags).
 std::string Conteudo(const std::string& xml, const std::string& tag) {
-  const std::string elemento = Elemento(xml, tag);
+  const std::string elemento = ElementoXml(xml, tag);
   const std::size_t abre = elemento.find('>');
   const std::size_t fecha = elemento.rfind("</");
   if (abre == std::string::npos || fecha == std::string::npos || fecha < abre) return {};
@@ -318,13 +308,11 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 }
 
 std::string TNFeEnvEvento::MontarProcEvento(int i, const std::string& infEventoLido) {
-  auto* componente = dynamic_cast<TComponenteNFe*>(FPDFeOwner);
-  const std::string v = componente ? componente->LerVersaoDeParams(TLayOut::LayNFeEvento)
-                                   : LerVersaoServicoNFe(*FPDFeOwner, TLayOut::LayNFeEvento);
+  const std::string v = VersaoDoServico(*FPDFeOwner, TLayOut::LayNFeEvento);
   const std::string assinado =
       i < static_cast<int>(FEventosAssinados.size()) ? FEventosAssinados[static_cast<std::size_t>(i)] : std::string();
   return "<procEventoNFe versao=\"" + v + "\" xmlns=\"" + std::string(kNameSpaceNFe) + "\"><evento versao=\"" + v +
-         "\">" + Elemento(assinado, "infEvento") + "<Signature xmlns=\"" + std::string(kXmlDsigNamespace) + "\">" +
+         "\">" + ElementoXml(assinado, "infEvento") + "<Signature xmlns=\"" + std::string(kXmlDsigNamespace) + "\">" +
          Conteudo(assinado, "Signature") + "</Signature></evento><retEvento versao=\"" + v + "\">" + infEventoLido +
          "</retEvento></procEventoNFe>";
 }

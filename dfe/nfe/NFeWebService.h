@@ -1,13 +1,12 @@
 #pragma once
 // TNFeWebService: the base of every NF-e web service. It binds the exchange
-// template to the NF-e component: the typed configuration, the component's
-// status while a service runs, the "versaoDados" of the SOAP header, and the
-// restore, after each call, of the TLS setting and header element that a
-// service may change.
+// template to the NF-e component (configuration, status, service address
+// and version, through TDFeWebServiceModelo) and restores, after each call,
+// the TLS setting and header element that a service may change.
 #include <string>
 
 #include "dfe/core/DFeSSLTypes.h"
-#include "dfe/core/DFeWebService.h"
+#include "dfe/core/DFeWebServiceModelo.h"
 #include "dfe/nfe/ConfiguracoesNFe.h"
 #include "dfe/nfe/pcnConversaoNFe.h"
 
@@ -33,22 +32,27 @@ class TComponenteNFe {
   virtual std::string LerVersaoDeParams(TLayOut LayOutServico) = 0;
 };
 
+// The NF-e model as TDFeWebServiceModelo sees it.
+struct TModeloWebServiceNFe {
+  using TConfiguracao = TConfiguracoesNFe;
+  using TStatus = TStatusVORuNFe;
+  using TLayout = TLayOut;
+  using TComponente = TComponenteNFe;
+  static constexpr TStatus kParado = TStatusVORuNFe::stIdle;
+  static constexpr TLayout kLayoutInicial = TLayOut::LayNfeStatusServico;
+  static constexpr std::string_view kMsgSemConfiguracao = "O componente não tem configuração de NF-e.";
+  static std::string NomeServico(TLayout layout) { return LayOutToNomeServico(layout); }
+  static double NumeroVersao(const TConfiguracao& c) { return VersaoDFToNumero(c.Geral().VersaoDF()); }
+};
+
 // The version of a layout's service in the section of the configured state:
 // looked up for the configured layout version, written "0.00".
 std::string LerVersaoServicoNFe(TVORuDFe& componente, TLayOut layout);
 
-// A version number written with two decimals and a point ("1.01").
-std::string FormatarVersaoServico(double versao);
-
-class TNFeWebService : public TDFeWebService {
+class TNFeWebService : public TDFeWebServiceModelo<TModeloWebServiceNFe> {
  public:
   // The owner's configuration must be a TConfiguracoesNFe.
   explicit TNFeWebService(TVORuDFe& AOwner);
-
-  TStatusVORuNFe Status() const { return FPStatus; }
-  TLayOut Layout() const { return FPLayout; }
-
-  void Clear() override;
 
   // The model of an access key (55 or 65); the configured model for an empty
   // key or another model code.
@@ -56,16 +60,10 @@ class TNFeWebService : public TDFeWebService {
 
  protected:
   void IniciarServico() override;
-  void DefinirURL() override;
   void EncerrarServico() override;
-  std::string GerarVersaoDadosSoap() override;
-
-  void SetStatusComponente(TStatusVORuNFe status);
 
   TSSLType FOldSSLType = TSSLType::LT_TLSv1_2;
   std::string FOldHeaderElement;
-  TStatusVORuNFe FPStatus = TStatusVORuNFe::stIdle;
-  TLayOut FPLayout = TLayOut::LayNfeStatusServico;
   TConfiguracoesNFe* FPConfiguracoesNFe;
 };
 

@@ -7,6 +7,8 @@
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include "fakes/SoapXml.h"
+
 #include "platform/Base64.h"
 
 namespace fakes {
@@ -46,31 +48,7 @@ std::string Comprimir(std::string_view bytes, int windowBits) {
   return saida;
 }
 
-bool SoDigitos(const std::string& s, std::size_t tamanho) {
-  if (s.size() != tamanho) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// Element children of a node.
-std::vector<xmlNodePtr> Filhos(xmlNodePtr no) {
-  std::vector<xmlNodePtr> r;
-  for (xmlNodePtr c = no ? no->children : nullptr; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE) r.push_back(c);
-  return r;
-}
-
-std::string Nome(xmlNodePtr no) { return no ? reinterpret_cast<const char*>(no->name) : ""; }
-std::string Ns(xmlNodePtr no) {
-  return no && no->ns && no->ns->href ? reinterpret_cast<const char*>(no->ns->href) : "";
-}
-std::string Conteudo(xmlNodePtr no) {
-  xmlChar* c = xmlNodeGetContent(no);
-  std::string r = c ? reinterpret_cast<const char*>(c) : "";
-  xmlFree(c);
-  return r;
-}
+using namespace soapxml;
 
 std::string Envelope(const std::string& conteudoBody) {
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap12 +
@@ -118,15 +96,7 @@ PedidoDistribuicao LerPedidoDistribuicao(FamiliaDist familia, const std::string&
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
 
   if (contentType.rfind("application/soap+xml", 0) != 0) erro("content type: " + contentType);
-  if (const auto a = contentType.find("action=\""); a != std::string::npos) {
-    const auto fim = contentType.find('"', a + 8);
-    p.soapAction = contentType.substr(a + 8, fim == std::string::npos ? std::string::npos : fim - a - 8);
-  }
-  if (p.soapAction.empty()) {
-    p.soapAction = soapActionHeader;
-    if (p.soapAction.size() >= 2 && p.soapAction.front() == '"' && p.soapAction.back() == '"')
-      p.soapAction = p.soapAction.substr(1, p.soapAction.size() - 2);
-  }
+  p.soapAction = AcaoSoap(contentType, soapActionHeader);
   if (p.soapAction != n.wsdl + "/" + n.operacao) erro("action: " + p.soapAction);
 
   xmlDocPtr doc = xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), "pedido.xml", nullptr,
@@ -179,17 +149,9 @@ PedidoDistribuicao LerPedidoDistribuicao(FamiliaDist familia, const std::string&
   if (p.tpAmb != "1" && p.tpAmb != "2") erro("tpAmb: " + p.tpAmb);
   if (xmlNodePtr c = proximo("cUFAutor")) {
     p.cUFAutor = Conteudo(c);
-    if (!SoDigitos(p.cUFAutor, 2)) erro("cUFAutor: " + p.cUFAutor);
+    if (!Digitos(p.cUFAutor, 2, 2)) erro("cUFAutor: " + p.cUFAutor);
   }
-  if (xmlNodePtr c = proximo("CNPJ")) {
-    p.CNPJ = Conteudo(c);
-    if (!SoDigitos(p.CNPJ, 14)) erro("CNPJ: " + p.CNPJ);
-  } else if (xmlNodePtr c2 = proximo("CPF")) {
-    p.CPF = Conteudo(c2);
-    if (!SoDigitos(p.CPF, 11)) erro("CPF: " + p.CPF);
-  } else {
-    erro("CNPJ/CPF ausente");
-  }
+  LerCNPJouCPF(proximo, p.CNPJ, p.CPF, erro);
 
   auto grupo = [&](const std::string& nomeGrupo, const std::string& nomeCampo, std::string& valor,
                    std::size_t digitos) {
@@ -202,7 +164,7 @@ PedidoDistribuicao LerPedidoDistribuicao(FamiliaDist familia, const std::string&
       return true;
     }
     valor = Conteudo(f[0]);
-    if (!SoDigitos(valor, digitos)) erro(nomeCampo + ": [" + valor + "]");
+    if (!Digitos(valor, digitos, digitos)) erro(nomeCampo + ": [" + valor + "]");
     return true;
   };
   if (!grupo("distNSU", "ultNSU", p.ultNSU, 15) && !grupo("consNSU", "NSU", p.NSU, 15) &&

@@ -5,6 +5,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "fakes/SoapXml.h"
+
 namespace fakes {
 
 namespace {
@@ -16,61 +18,13 @@ constexpr const char* kWsdl = "http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepc
 constexpr const char* kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                                 "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
-std::vector<xmlNodePtr> Filhos(xmlNodePtr no) {
-  std::vector<xmlNodePtr> r;
-  for (xmlNodePtr c = no ? no->children : nullptr; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE) r.push_back(c);
-  return r;
-}
-std::string Nome(xmlNodePtr no) { return no ? reinterpret_cast<const char*>(no->name) : ""; }
-std::string Ns(xmlNodePtr no) {
-  return no && no->ns && no->ns->href ? reinterpret_cast<const char*>(no->ns->href) : "";
-}
-std::string Prefixo(xmlNodePtr no) {
-  return no && no->ns && no->ns->prefix ? reinterpret_cast<const char*>(no->ns->prefix) : "";
-}
-std::string Conteudo(xmlNodePtr no) {
-  if (!no) return {};
-  xmlChar* c = xmlNodeGetContent(no);
-  std::string r = c ? reinterpret_cast<const char*>(c) : "";
-  xmlFree(c);
-  return r;
-}
-std::string Atributo(xmlNodePtr no, const char* nome) {
-  xmlChar* v = no ? xmlGetProp(no, BAD_CAST nome) : nullptr;
-  std::string r = v ? reinterpret_cast<const char*>(v) : "";
-  xmlFree(v);
-  return r;
-}
-xmlNodePtr Filho(xmlNodePtr no, const std::string& nome) {
-  for (xmlNodePtr c : Filhos(no))
-    if (Nome(c) == nome) return c;
-  return nullptr;
-}
+using namespace soapxml;
+
 std::string Texto(xmlNodePtr no) {
   std::unique_ptr<xmlBuffer, void (*)(xmlBufferPtr)> buf(xmlBufferCreate(), xmlBufferFree);
   xmlNodeDump(buf.get(), no->doc, no, 0, 0);
   return {reinterpret_cast<const char*>(xmlBufferContent(buf.get())),
           static_cast<std::size_t>(xmlBufferLength(buf.get()))};
-}
-bool Digitos(const std::string& s, std::size_t min, std::size_t max) {
-  if (s.size() < min || s.size() > max) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-std::string SoapAction(const std::string& contentType, const std::string& header) {
-  std::string acao;
-  if (const auto a = contentType.find("action=\""); a != std::string::npos) {
-    const auto fim = contentType.find('"', a + 8);
-    acao = contentType.substr(a + 8, fim == std::string::npos ? std::string::npos : fim - a - 8);
-  }
-  if (acao.empty()) {
-    acao = header;
-    if (acao.size() >= 2 && acao.front() == '"' && acao.back() == '"') acao = acao.substr(1, acao.size() - 2);
-  }
-  return acao;
 }
 
 void LerAssinatura(xmlNodePtr sig, PedidoEventoCTe& p) {
@@ -101,15 +55,7 @@ void LerInfEvento(xmlNodePtr inf, PedidoEventoCTe& p) {
   };
   exigir("cOrgao", p.cOrgao);
   exigir("tpAmb", p.tpAmb);
-  if (xmlNodePtr c = proximo("CNPJ")) {
-    p.CNPJ = Conteudo(c);
-    if (!Digitos(p.CNPJ, 14, 14)) erro("CNPJ: " + p.CNPJ);
-  } else if (xmlNodePtr c2 = proximo("CPF")) {
-    p.CPF = Conteudo(c2);
-    if (!Digitos(p.CPF, 11, 11)) erro("CPF: " + p.CPF);
-  } else {
-    erro("CNPJ/CPF ausente");
-  }
+  LerCNPJouCPF(proximo, p.CNPJ, p.CPF, erro);
   exigir("chCTe", p.chCTe);
   exigir("dhEvento", p.dhEvento);
   exigir("tpEvento", p.tpEvento);
@@ -151,7 +97,7 @@ PedidoEventoCTe LerPedidoEventoCTe(const std::string& corpo, const std::string& 
   PedidoEventoCTe p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
   if (contentType.rfind("application/soap+xml", 0) != 0) erro("content type: " + contentType);
-  p.soapAction = SoapAction(contentType, soapActionHeader);
+  p.soapAction = AcaoSoap(contentType, soapActionHeader);
 
   xmlDocPtr doc = xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), "evento.xml", nullptr, XML_PARSE_NONET);
   if (!doc) {

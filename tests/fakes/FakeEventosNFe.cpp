@@ -16,6 +16,8 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include "fakes/SoapXml.h"
+
 namespace fakes {
 
 namespace {
@@ -69,17 +71,6 @@ class Consulta {
 
 // The SOAP action of a request: the action parameter of the content type,
 // else the SOAPAction header without quotes.
-std::string AcaoSoap(const Request& req) {
-  const std::string tipo = req.Header("Content-Type");
-  if (const auto a = tipo.find("action=\""); a != std::string::npos) {
-    const auto fim = tipo.find('"', a + 8);
-    return tipo.substr(a + 8, fim == std::string::npos ? std::string::npos : fim - a - 8);
-  }
-  std::string acao = req.Header("SOAPAction");
-  if (acao.size() >= 2 && acao.front() == '"' && acao.back() == '"') acao = acao.substr(1, acao.size() - 2);
-  return acao;
-}
-
 std::string EnvelopeSoap(const char* wsdl, const std::string& resultado) {
   return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kNsSoap12 +
          "\"><soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + resultado +
@@ -180,7 +171,7 @@ std::vector<PedidoEventos> FakeEventosNFe::Pedidos() const {
 Reply FakeEventosNFe::Estado::Atender(const Request& req) {
   PedidoEventos p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
-  p.soapAction = AcaoSoap(req);
+  p.soapAction = soapxml::AcaoSoap(req.Header("Content-Type"), req.Header("SOAPAction"));
   if (p.soapAction != std::string(kWsdlEvento) + "/nfeRecepcaoEvento") erro("action: " + p.soapAction);
 
   const Consulta corpo(req.body, kWsdlEvento);
@@ -300,7 +291,7 @@ std::vector<PedidoConsulta> FakeConsultaProtocolo::Pedidos() const {
 Reply FakeConsultaProtocolo::Estado::Atender(const Request& req) {
   PedidoConsulta p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
-  p.soapAction = AcaoSoap(req);
+  p.soapAction = soapxml::AcaoSoap(req.Header("Content-Type"), req.Header("SOAPAction"));
   if (p.soapAction != std::string(kWsdlConsulta) + "/nfeConsultaNF") erro("action: " + p.soapAction);
   const Consulta corpo(req.body, kWsdlConsulta);
   const std::string cons = "/s:Envelope/s:Body/w:nfeDadosMsg/n:consSitNFe";

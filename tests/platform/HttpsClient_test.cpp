@@ -17,18 +17,17 @@ using platform::HttpsStage;
 
 class HttpsClientTest : public ::testing::Test {
  protected:
-  static fakes::TestPki& Pki() { return fakes::SharedPki(); }
   HttpsRequest Post(const std::string& path, const std::string& body = "<a/>") {
     HttpsRequest r;
     r.method = "POST";
     r.url = srv.Url(path);
     r.body = body;
     r.headers = {"Content-Type: application/soap+xml; charset=utf-8"};
-    r.clientCertificate = std::make_shared<platform::CertificateAndKey>(Pki().Client().WithChain());
+    r.clientCertificate = std::make_shared<platform::CertificateAndKey>(fakes::SharedPki().Client().WithChain());
     r.timeoutMs = 5000;
     return r;
   }
-  fakes::TlsServer srv{Pki()};
+  fakes::TlsServer srv{fakes::SharedPki()};
   HttpsClient client;
 };
 
@@ -42,7 +41,7 @@ TEST_F(HttpsClientTest, PostsWithClientCertificate) {
   ASSERT_EQ(reqs.size(), 1u);
   EXPECT_EQ(reqs[0].method, "POST");
   EXPECT_EQ(reqs[0].body, "<pedido/>");
-  EXPECT_EQ(reqs[0].clientSerial, Pki().Client().certificate.SerialHex());
+  EXPECT_EQ(reqs[0].clientSerial, fakes::SharedPki().Client().certificate.SerialHex());
 }
 
 TEST_F(HttpsClientTest, ServerRefusesWithoutOrWithForeignClientCertificate) {
@@ -65,7 +64,7 @@ TEST_F(HttpsClientTest, VerifiesServerOnlyWithCaBundle) {
   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
   testsupport::TempDir dir;
   std::string good = (dir.path() / "ca.pem").string();
-  Pki().WriteCaFile(good);
+  fakes::SharedPki().WriteCaFile(good);
   auto r = Post("/ws");
   r.caBundle = good;
   auto res = client.Execute(r);

@@ -11,7 +11,7 @@
 
 namespace {
 
-fakes::TestPki& Pki() { return fakes::SharedPki(); }
+using fakes::SharedPki;
 
 TEST(X509Certificate, NamesSerialAndOtherNames) {
   fakes::CertOptions o;
@@ -19,7 +19,7 @@ TEST(X509Certificate, NamesSerialAndOtherNames) {
                {"E", "a@b.com"}};
   o.serialHex = "0102FF";
   o.otherNameCnpj = "11222333000181";
-  auto cert = Pki().Issue(o).certificate;
+  auto cert = SharedPki().Issue(o).certificate;
   EXPECT_EQ(cert.SubjectText(),
             "C=BR, S=SP, O=\"Empresa, Filial\", OU=\" espaço\", CN=NOME:11222333000181, E=a@b.com");
   EXPECT_EQ(cert.IssuerText(), "C=BR, O=ICP-Brasil, OU=Trelvano Testes, CN=AC TRELVANO TESTE RFB v5");
@@ -33,7 +33,7 @@ TEST(X509Certificate, NamesSerialAndOtherNames) {
   fakes::CertOptions high;
   high.subject = {{"CN", "x"}};
   high.serialHex = "80";
-  EXPECT_EQ(Pki().Issue(high).certificate.SerialHex(), "0080");
+  EXPECT_EQ(SharedPki().Issue(high).certificate.SerialHex(), "0080");
 }
 
 TEST(Pkcs12, ErrorKinds) {
@@ -46,15 +46,15 @@ TEST(Pkcs12, ErrorKinds) {
     }
     return -1;
   };
-  const auto& c = Pki().Client();
+  const auto& c = SharedPki().Client();
   EXPECT_EQ(kind("", "x"), static_cast<int>(K::NotPkcs12));
-  EXPECT_EQ(kind(Pki().Pfx(c, "a"), "b"), static_cast<int>(K::WrongPassword));
-  EXPECT_EQ(kind(Pki().Pfx(c, "a", platform::Pkcs12Encryption::Legacy, false), "a"),
+  EXPECT_EQ(kind(SharedPki().Pfx(c, "a"), "b"), static_cast<int>(K::WrongPassword));
+  EXPECT_EQ(kind(SharedPki().Pfx(c, "a", platform::Pkcs12Encryption::Legacy, false), "a"),
             static_cast<int>(K::NoPrivateKey));
   // Empty password and a password with accents, both encryptions.
   for (auto enc : {platform::Pkcs12Encryption::Modern, platform::Pkcs12Encryption::Legacy})
     for (std::string pass : {"", "sênha"}) {
-      auto item = platform::ReadPkcs12(Pki().Pfx(c, pass, enc), pass);
+      auto item = platform::ReadPkcs12(SharedPki().Pfx(c, pass, enc), pass);
       EXPECT_EQ(item.certificate.SerialHex(), c.certificate.SerialHex());
       ASSERT_EQ(item.chain.size(), 1u);
       EXPECT_TRUE(item.key.Matches(c.certificate));
@@ -65,16 +65,16 @@ TEST(CertStore, FolderOfCertificatesWithKeys) {
   testsupport::TempDir dir;
   auto folder = dir.path() / "My";
   EXPECT_TRUE(platform::CertStore(folder).Entries().empty());  // a missing folder is an empty store
-  platform::CertStore::Add(folder, Pki().Client().certificate, &Pki().Client().key);
-  platform::CertStore::Add(folder, Pki().Server().certificate, nullptr, {}, "servidor");
+  platform::CertStore::Add(folder, SharedPki().Client().certificate, &SharedPki().Client().key);
+  platform::CertStore::Add(folder, SharedPki().Server().certificate, nullptr, {}, "servidor");
   std::ofstream(folder / "leia-me.pem") << "não é certificado";
   std::ofstream(folder / "notas.txt") << "x";
   platform::CertStore store(folder);
   ASSERT_EQ(store.Entries().size(), 2u);
-  const auto* e = store.FindBySerial(Pki().Client().certificate.SerialHex());
+  const auto* e = store.FindBySerial(SharedPki().Client().certificate.SerialHex());
   ASSERT_NE(e, nullptr);
-  EXPECT_TRUE(store.LoadKey(*e).Matches(Pki().Client().certificate));
-  const auto* s = store.FindBySerial(Pki().Server().certificate.SerialHex());
+  EXPECT_TRUE(store.LoadKey(*e).Matches(SharedPki().Client().certificate));
+  const auto* s = store.FindBySerial(SharedPki().Server().certificate.SerialHex());
   ASSERT_NE(s, nullptr);
   EXPECT_THROW(store.LoadKey(*s), platform::ECryptoError);
   EXPECT_EQ(store.FindBySerial("00"), nullptr);

@@ -48,6 +48,12 @@ class PickerAnswer {
  public:
   explicit PickerAnswer(std::function<void(CertificatePicker&)> action) : action_(std::move(action)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (deadline_.hasExpired()) {  // never shown: end the wait instead of hanging
+        timer_.stop();
+        ADD_FAILURE() << "the certificate picker was not shown";
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+      }
       for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* picker = qobject_cast<CertificatePicker*>(w);
         if (picker && picker->isVisible()) {
@@ -67,6 +73,7 @@ class PickerAnswer {
 
  private:
   std::function<void(CertificatePicker&)> action_;
+  QDeadlineTimer deadline_{10000};
   QTimer timer_;
 };
 

@@ -8,6 +8,7 @@
 #include "dfe/core/DFeSSL.h"
 #include "dfe/core/VORuWinReqResp.h"
 #include "fakes/ConnectProxy.h"
+#include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
 #include "support/Messages.h"
@@ -19,8 +20,6 @@ using namespace dfe;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-fakes::TestPki& Pki() { return fakes::SharedPki(); }
-
 using testsupport::MessageOf;
 
 const char* kEnvelope =
@@ -30,17 +29,14 @@ const char* kEnvelope =
 class DFeHttp : public ::testing::Test {
  protected:
   void SetUp() override {
-    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    ssl.SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
-    ssl.SetSenha("1234");
-    ssl.SetDadosPFX(Pki().Pfx(Pki().Client(), "1234"));
     ssl.TimeOut = 5000;
     previousSink = TDFeHttpWinHttp::SetAvisoLog([this](const std::string& s) { avisos.push_back(s); });
   }
   void TearDown() override { TDFeHttpWinHttp::SetAvisoLog(previousSink); }
 
-  fakes::TlsServer srv{Pki()};
-  TDFeSSL ssl;
+  fakes::TlsServer srv{fakes::SharedPki()};
+  std::unique_ptr<TDFeSSL> facade = fakes::FacadeWithPfx(fakes::SharedPki().Client());
+  TDFeSSL& ssl = *facade;
   std::vector<std::string> avisos;
   TDFeHttpWinHttp::TAvisoLog previousSink;
 };
@@ -58,7 +54,7 @@ TEST_F(DFeHttp, SignsAndPostsSoapOverMutualTls) {
   const auto& r = reqs[0];
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.body, kEnvelope);
-  EXPECT_EQ(r.clientSerial, Pki().Client().certificate.SerialHex());
+  EXPECT_EQ(r.clientSerial, fakes::SharedPki().Client().certificate.SerialHex());
   // The default SOAP type already names its charset; the charset setting is added once more.
   EXPECT_EQ(r.Header("Content-Type"), "application/soap+xml; charset=utf-8; charset=utf-8");
   EXPECT_EQ(r.Header("Accept-Charset"), "utf-8");
@@ -101,7 +97,7 @@ TEST_F(DFeHttp, ServerIsVerifiedWhenACaBundleIsSet) {
   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
   testsupport::TempDir dir;
   std::string certa = (dir.path() / "ca.pem").string();
-  Pki().WriteCaFile(certa);
+  fakes::SharedPki().WriteCaFile(certa);
   ssl.ArquivoCA = certa;
   EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"), "<ok/>");
 
@@ -188,8 +184,8 @@ TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
   testsupport::TempDir dir;
   fakes::TlsServer::Options semCertificado;
   semCertificado.requireClientCertificate = false;
-  fakes::TlsServer srv(Pki(), semCertificado);
-  std::string pfx = Pki().Pfx(Pki().Client(), "1234");
+  fakes::TlsServer srv(fakes::SharedPki(), semCertificado);
+  std::string pfx = fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234");
   srv.On("/certificado.pfx", fakes::Reply::Ok(pfx, "application/x-pkcs12"));
   srv.On("/vazio.pfx", fakes::Reply::Ok("", "application/x-pkcs12"));
   srv.On("/falta.pfx", fakes::Reply::Status(404));
@@ -220,7 +216,7 @@ TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
   EXPECT_EQ(srv.Requests().size(), 1u);
 
   // Expiring within 15 days and written before today: downloaded again.
-  std::string curta = Pki().Pfx(Pki().IssueClient("CURTA LTDA:11222333000181", 15), "1234");
+  std::string curta = fakes::SharedPki().Pfx(fakes::SharedPki().IssueClient("CURTA LTDA:11222333000181", 15), "1234");
   std::ofstream(local, std::ios::binary | std::ios::trunc) << curta;
   fs::last_write_time(local, fs::file_time_type::clock::now() - std::chrono::hours(48));
   TDFeSSL c;
@@ -301,7 +297,7 @@ namespace {
 TEST_F(DFeHttp, OldTlsOnlyWhenAsked) {
   fakes::TlsServer::Options soTls10;
   soTls10.minTlsVersion = soTls10.maxTlsVersion = 0x0301;  // TLS 1.0
-  fakes::TlsServer antigo(Pki(), soTls10);
+  fakes::TlsServer antigo(fakes::SharedPki(), soTls10);
   antigo.On("/ws", fakes::Reply::Ok("<ok/>"));
   ssl.SSLType = TSSLType::LT_TLSv1_2;
   EXPECT_EQ(MessageOf([&] { ssl.Enviar(kEnvelope, antigo.Url("/ws"), "a"); }).rfind("Erro Interno: 12157", 0),
@@ -333,7 +329,7 @@ TEST_F(DFeHttp, ThroughProxyWithCredentials) {
   ASSERT_FALSE(tunnels.empty());
   EXPECT_EQ(tunnels.back().target, "sefaz.teste:" + std::to_string(srv.port()));
   EXPECT_EQ(tunnels.back().authorization, "Basic dXN1YXJpbzpzZW5oYQ==");
-  EXPECT_EQ(srv.Requests().back().clientSerial, Pki().Client().certificate.SerialHex());
+  EXPECT_EQ(srv.Requests().back().clientSerial, fakes::SharedPki().Client().certificate.SerialHex());
 
   ssl.ProxyPass = "errada";
   std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, url, "a"); });

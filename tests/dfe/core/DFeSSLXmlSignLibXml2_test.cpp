@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dfe/core/DFeSSL.h"
+#include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
@@ -33,13 +34,6 @@ const std::string kEvento =
 
 class XmlSign : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    ssl.SetSenha("1234");
-    ssl.SetDadosPFX(fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234"));
-  }
-
   std::string AssinarEvento(const std::string& xml = kEvento) { return ssl.Assinar(xml, "evento", "infEvento"); }
 
   bool Verificar(const std::string& xml, std::string& msg, const std::string& inf = "infEvento") {
@@ -62,7 +56,8 @@ class XmlSign : public ::testing::Test {
   static bool TemXmlsec1() { return std::system("xmlsec1 --version >/dev/null 2>&1") == 0; }
 
   testsupport::TempDir dir;
-  TDFeSSL ssl;
+  std::unique_ptr<TDFeSSL> facade = fakes::FacadeWithPfx(fakes::SharedPki().Client());
+  TDFeSSL& ssl = *facade;
 };
 
 int Ocorrencias(const std::string& s, const std::string& parte) {

@@ -23,12 +23,8 @@ namespace {
 using namespace dfe;
 namespace fs = std::filesystem;
 
-fakes::TestPki& Pki() { return fakes::SharedPki(); }
-
-std::unique_ptr<TDFeSSL> FacadeWith(const fakes::TestCert& cert, const std::string& senha = "1234",
-                                    platform::Pkcs12Encryption enc = platform::Pkcs12Encryption::Modern) {
-  return fakes::FacadeWithPfx(cert, senha, enc);
-}
+using fakes::FacadeWithPfx;
+using fakes::SharedPki;
 
 using testsupport::MessageOf;
 
@@ -58,8 +54,8 @@ TEST(DFeSSLCertificado, DataFromGeneratedCertificates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nome);
-    fakes::TestCert cert = Pki().Issue(c.options);
-    auto ssl = FacadeWith(cert);
+    fakes::TestCert cert = SharedPki().Issue(c.options);
+    auto ssl = FacadeWithPfx(cert);
     ssl->CarregarCertificado();
     const TDadosCertificado& d = ssl->DadosCertificado();
     EXPECT_EQ(d.RazaoSocial, c.razao);
@@ -77,25 +73,25 @@ TEST(DFeSSLCertificado, DataFromGeneratedCertificates) {
 }
 
 TEST(DFeSSLCertificado, ExpiredCertificateLoadsWithItsDate) {
-  auto ssl = FacadeWith(Pki().IssueClient("VENCIDA LTDA:11222333000181", -10));
+  auto ssl = FacadeWithPfx(SharedPki().IssueClient("VENCIDA LTDA:11222333000181", -10));
   EXPECT_LT(ssl->CertDataVenc(), platform::Now() - 9);
   EXPECT_GT(ssl->CertDataVenc(), platform::Now() - 11);
   EXPECT_TRUE(ssl->CertificadoLido());
 }
 
 TEST(DFeSSLCertificado, PfxFailuresGiveTheirMessages) {
-  const auto& cert = Pki().Client();
+  const auto& cert = SharedPki().Client();
   struct Case {
     const char* nome;
     std::string pfx;
     std::string senha;
     std::string mensagem;
   } cases[] = {
-      {"senha errada", Pki().Pfx(cert, "certa"), "errada",
+      {"senha errada", SharedPki().Pfx(cert, "certa"), "errada",
        "PFXDataToCertContextWinApi: Senha informada está errada"},
       {"não é PFX", "isto nao e um pfx", "x",
        "PFXDataToCertContextWinApi: DadosPFX informado não são válidos"},
-      {"sem chave", Pki().Pfx(cert, "1234", platform::Pkcs12Encryption::Modern, false), "1234",
+      {"sem chave", SharedPki().Pfx(cert, "1234", platform::Pkcs12Encryption::Modern, false), "1234",
        "PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada."},
   };
   for (const auto& c : cases) {
@@ -110,14 +106,14 @@ TEST(DFeSSLCertificado, PfxFailuresGiveTheirMessages) {
 }
 
 TEST(DFeSSLCertificado, LegacyEncryptedPfxLoads) {
-  auto ssl = FacadeWith(Pki().Client(), "s3nh@", platform::Pkcs12Encryption::Legacy);
+  auto ssl = FacadeWithPfx(SharedPki().Client(), "s3nh@", platform::Pkcs12Encryption::Legacy);
   EXPECT_EQ(ssl->CertCNPJ(), "11222333000181");
 }
 
 TEST(DFeSSLCertificado, LoadingFromFileKeepsBytesInDadosPFX) {
   testsupport::TempDir dir;
   std::string path = (dir.path() / "empresa.pfx").string();
-  std::string pfx = Pki().Pfx(Pki().Client(), "1234");
+  std::string pfx = SharedPki().Pfx(SharedPki().Client(), "1234");
   std::ofstream(path, std::ios::binary) << pfx;
   TDFeSSL ssl;
   ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
@@ -136,7 +132,7 @@ TEST(DFeSSLCertificado, PublicCertificateLoadsWithoutKey) {
   TDFeSSL ssl;
   ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
   EXPECT_FALSE(ssl.CarregarCertificadoPublico(""));
-  std::string b64 = platform::EncodeBase64(Pki().Client().certificate.Der());
+  std::string b64 = platform::EncodeBase64(SharedPki().Client().certificate.Der());
   EXPECT_TRUE(ssl.CarregarCertificadoPublico(b64));
   EXPECT_EQ(ssl.DadosCertificado().CNPJ, "11222333000181");
   EXPECT_EQ(ssl.DadosCertificado().Tipo, TSSLTipoCertificado::tpcDesconhecido);
@@ -158,7 +154,7 @@ TEST(DFeSSLFacade, SerialNumberIsNormalisedAndClearsOtherSources) {
 }
 
 TEST(DFeSSLFacade, PasswordIsScrambledAndSameValueKeepsCertificate) {
-  auto ssl = FacadeWith(Pki().Client(), "minha senha");
+  auto ssl = FacadeWithPfx(SharedPki().Client(), "minha senha");
   EXPECT_EQ(ssl->Senha(), "minha senha");
   ssl->CarregarCertificado();
   ssl->SetSenha("minha senha");
@@ -188,7 +184,7 @@ TEST(DFeSSLFacade, NoSourceAndBaseStrategiesFailClearly) {
 }
 
 TEST(DFeSSLFacade, RefusedLibrariesKeepTheCurrentStrategy) {
-  auto ssl = FacadeWith(Pki().Client());
+  auto ssl = FacadeWithPfx(SharedPki().Client());
   EXPECT_EQ(MessageOf([&] { ssl->SetSSLCryptLib(TSSLCryptLib::cryCapicom); }),
             "Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}");
   EXPECT_EQ(ssl->SSLCryptLib(), TSSLCryptLib::cryWinCrypt);
@@ -206,14 +202,14 @@ TEST(DFeSSLFacade, RefusedLibrariesKeepTheCurrentStrategy) {
 }
 
 TEST(DFeSSLFacade, ValidarCNPJCertificado) {
-  auto pj = FacadeWith(Pki().Client());  // 11222333000181
+  auto pj = FacadeWithPfx(SharedPki().Client());  // 11222333000181
   EXPECT_NO_THROW(pj->ValidarCNPJCertificado("11.222.333/0002-62"));  // other branch, same root
   EXPECT_NO_THROW(pj->ValidarCNPJCertificado("123"));                 // not 14 digits: nothing
   EXPECT_EQ(MessageOf([&] { pj->ValidarCNPJCertificado("11444777000161"); }),
             "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
   EXPECT_EQ(MessageOf([&] { pj->ValidarCNPJCertificado("11222333000182"); }).rfind("Erro CNPJ Documento: ", 0),
             0u);
-  auto pf = FacadeWith(Pki().IssueClient("FULANO:12345678909"));
+  auto pf = FacadeWithPfx(SharedPki().IssueClient("FULANO:12345678909"));
   EXPECT_NO_THROW(pf->ValidarCNPJCertificado("11444777000161"));
 }
 
@@ -255,7 +251,7 @@ TEST(DFeSSLHash, HmacMatchesRfc4231) {
 }
 
 TEST(DFeSSLHash, SignAndVerifyWithEachDigest) {
-  auto ssl = FacadeWith(Pki().Client());
+  auto ssl = FacadeWithPfx(SharedPki().Client());
   const std::string data = "<SignedInfo>conteúdo a assinar</SignedInfo>";
   for (TSSLDgst d : {TSSLDgst::dgstSHA1, TSSLDgst::dgstSHA256, TSSLDgst::dgstSHA512, TSSLDgst::dgstMD5}) {
     SCOPED_TRACE(NomeDgst(d));
@@ -277,16 +273,16 @@ TEST(DFeSSLHash, SignAndVerifyWithEachDigest) {
 TEST(DFeSSLHash, SigningWithoutKeyFails) {
   TDFeSSL ssl;
   ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
-  ASSERT_TRUE(ssl.CarregarCertificadoPublico(platform::EncodeBase64(Pki().Client().certificate.Der())));
+  ASSERT_TRUE(ssl.CarregarCertificadoPublico(platform::EncodeBase64(SharedPki().Client().certificate.Der())));
   EXPECT_EQ(MessageOf([&] { ssl.CalcHash("x", TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary, true); }),
             "Falha em obter Provedor de Criptografia do Certificado. Erro: 8009200B , erro: $8009200B");
 }
 
 TEST(DFeSSLHash, PfxExportRoundTrip) {
-  auto ssl = FacadeWith(Pki().Client(), "abc");
+  auto ssl = FacadeWithPfx(SharedPki().Client(), "abc");
   EXPECT_EQ(ssl->SSLCryptClass().CertPFXData(), ssl->DadosPFX());
   auto again = platform::ReadPkcs12(ssl->SSLCryptClass().CertPFXData(), "abc");
-  EXPECT_EQ(again.certificate.SerialHex(), Pki().Client().certificate.SerialHex());
+  EXPECT_EQ(again.certificate.SerialHex(), SharedPki().Client().certificate.SerialHex());
 }
 
 // --- Certificate store stand-in ------------------------------------------
@@ -295,8 +291,8 @@ class DFeSSLStore : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = platform::CertStore::FolderFor("My", false);
-    platform::CertStore::Add(folder, Pki().Client().certificate, &Pki().Client().key);
-    outro = Pki().IssueClient("OUTRA EMPRESA:11444777000161");
+    platform::CertStore::Add(folder, SharedPki().Client().certificate, &SharedPki().Client().key);
+    outro = SharedPki().IssueClient("OUTRA EMPRESA:11444777000161");
     platform::CertStore::Add(folder, outro.certificate);  // without key
     ssl.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
   }
@@ -307,7 +303,7 @@ class DFeSSLStore : public ::testing::Test {
 };
 
 TEST_F(DFeSSLStore, LoadsBySerialWrittenAnyWay) {
-  std::string serial = Pki().Client().certificate.SerialHex();
+  std::string serial = SharedPki().Client().certificate.SerialHex();
   std::string spaced;
   for (size_t i = 0; i < serial.size(); i += 2) spaced += platform::LowerCase(serial.substr(i, 2)) + " ";
   ssl.SetNumeroSerie(spaced);
@@ -345,10 +341,10 @@ TEST_F(DFeSSLStore, ListsAndPicksCertificates) {
           if (lista[i].CNPJ == "11222333000181") return lista[i].NumeroSerie;
         return std::string();
       });
-  EXPECT_EQ(ssl.SelecionarCertificado(), Pki().Client().certificate.SerialHex());
+  EXPECT_EQ(ssl.SelecionarCertificado(), SharedPki().Client().certificate.SerialHex());
   EXPECT_EQ(titulo, "Selecione um Certificado");
   EXPECT_TRUE(ssl.CertificadoLido());
-  EXPECT_EQ(ssl.NumeroSerie(), Pki().Client().certificate.SerialHex());
+  EXPECT_EQ(ssl.NumeroSerie(), SharedPki().Client().certificate.SerialHex());
   TDFeWinCrypt::SetSeletorCertificado(nullptr);
   EXPECT_EQ(ssl.SelecionarCertificado(), "");  // no picker: cancelled
   TDFeWinCrypt::SetSeletorCertificado(previous);
@@ -366,7 +362,7 @@ class DFeSSLToken : public DFeSSLStore {
     if (!fakes::SoftToken::Available()) GTEST_SKIP() << "SoftHSM2 não instalado";
     DFeSSLStore::SetUp();
     auto& token = fakes::SoftToken::Instance();
-    a3 = Pki().IssueClient("EMPRESA A3 LTDA:11444777000161");
+    a3 = SharedPki().IssueClient("EMPRESA A3 LTDA:11444777000161");
     static int next = 0x10;
     char id[8];
     std::snprintf(id, sizeof id, "%02X", next++);

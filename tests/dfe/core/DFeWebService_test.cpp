@@ -8,6 +8,7 @@
 
 #include "dfe/core/DFeUtil.h"
 #include "dfe/core/VORuDFe.h"
+#include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
 #include "platform/DateTime.h"
@@ -77,9 +78,7 @@ class DFeWebService : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& c = dfe.Configuracoes();
-    c.Geral().SetSSLLib(TSSLLib::libWinCrypt);
-    c.Certificados().SetSenha("1234");
-    c.Certificados().SetDadosPFX(fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234"));
+    fakes::ConfigurarCertificadoDeTeste(c);
     c.Arquivos().SetPathSalvar((dir.path() / "Docs").string());
     c.WebServices().Salvar = true;
     fakes::SharedPki().WriteCaFile((dir.path() / "ca.pem").string());

@@ -29,6 +29,27 @@ TEST(XmlTexto, ContentCleaning) {
   EXPECT_EQ(ProcessarConteudoXml("a\r\nb", false, false, false, ";"), "a\r\nb");
 }
 
+TEST(XmlTexto, FileBytesDecodedByByteOrderMark) {
+  using namespace std::string_literals;
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {"utf8 com marca", "\xEF\xBB\xBF<a>ç</a>", "<a>ç</a>"},
+      {"utf8 sem marca", "<a>ç</a>", "<a>ç</a>"},
+      {"cp1252", "<a>\xE7</a>", "<a>ç</a>"},
+      {"utf16le", "\xFF\xFE<\0a\0>\0\xE7\0"s, "<a>ç"},
+      {"utf16be", "\xFE\xFF\0<\0a\0>\0\xE7"s, "<a>ç"},
+      {"par substituto", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},
+      {"substituto sozinho", "\xFF\xFE\x3D\xD8x\0"s, "\xEF\xBF\xBDx"},
+      {"byte final sem par", "\xFE\xFF\0a\0"s, "a"},
+      {"só a marca", "\xFF\xFE", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(DecodificarBytesTexto(c.bytes), c.texto) << c.nome;
+}
+
 TEST(XmlTipos, CodeTableConversions) {
   enum class E { a, b, c };
   const std::string_view textos[] = {"X", "y", "y", "ç"};

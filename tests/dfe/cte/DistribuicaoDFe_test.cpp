@@ -89,7 +89,7 @@ TEST_F(DistribuicaoCTe, DocumentosPorUltimoNSU) {
   std::vector<std::string> ordenados = nomes;
   std::sort(ordenados.begin(), ordenados.end());
   EXPECT_EQ(testdist::ArquivosAbaixo(amb.pastaDownload), ordenados);
-  EXPECT_EQ(testdist::LerArquivo(amb.pastaDownload / nomes[0]),
+  EXPECT_EQ(testsupport::ReadFileBytes(amb.pastaDownload / nomes[0]),
             std::string(kDeclaracao) + fakes::XmlCTeProc(kChave, kCNPJ, "TRANSPORTES X"));
   EXPECT_EQ(comp.Status,
             (std::vector<TStatusVORuCTe>{TStatusVORuCTe::stCTeDistDFeInt, TStatusVORuCTe::stCTeIdle}));

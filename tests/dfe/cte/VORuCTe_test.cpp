@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/cte/EventoCTeTestes.h"
 #include "dfe/cte/ExceptionsCTe.h"
 #include "dfe/nfe/AmbienteDistribuicao.h"
 #include "fakes/FakeEventosCTe.h"
+#include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
 #include "platform/Text.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -75,16 +76,6 @@ constexpr const char* kSchemaDesacordo = R"(<xs:schema xmlns:xs="http://www.w3.o
   </xs:element>
 </xs:schema>)";
 
-void Gravar(const fs::path& p, const std::string& texto) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << texto;
-}
-
-std::string Ler(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A company folder with schemas and a service table that sends the event
 // reception of SP and MT to the fake, and a CT-e component configured for
 // the state given.
@@ -93,22 +84,20 @@ class EventoCTeComFake : public ::testing::Test {
   void SetUp() override {
     // The contingency authorizers answer at the addresses of the states
     // that host them.
-    Gravar(home.path() / "VORuCTeServicos.ini",
+    testdist::GravarArquivo(home.path() / "VORuCTeServicos.ini",
            sefaz.SecaoServicos("SP") + "RecepcaoEvento_3.00=" + sefaz.Url("SP") + "\n" + sefaz.SecaoServicos("MT") +
                "[CTe_SVC-RS_H]\nRecepcaoEvento_4.00=" +
                sefaz.Url("RS") + "\n[CTe_SVC-SP_H]\nRecepcaoEvento_4.00=" + sefaz.Url("SP") + "\n");
-    Gravar(schemas / "EventoCTe_v4.00.xsd", kSchemaEvento);
-    Gravar(schemas / "evPrestDesacordo_v4.00.xsd", kSchemaDesacordo);
-    Gravar(schemas / "EventoCTe_v3.00.xsd", kSchemaEvento);
-    Gravar(schemas / "evPrestDesacordo_v3.00.xsd", kSchemaDesacordo);
+    testdist::GravarArquivo(schemas / "EventoCTe_v4.00.xsd", kSchemaEvento);
+    testdist::GravarArquivo(schemas / "evPrestDesacordo_v4.00.xsd", kSchemaDesacordo);
+    testdist::GravarArquivo(schemas / "EventoCTe_v3.00.xsd", kSchemaEvento);
+    testdist::GravarArquivo(schemas / "evPrestDesacordo_v3.00.xsd", kSchemaDesacordo);
     fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
   }
 
   void Configurar(const std::string& uf) {
     auto& c = cte.Configuracoes();
-    c.Geral().SetSSLLib(dfe::TSSLLib::libWinCrypt);
-    c.Certificados().SetDadosPFX(fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234"));
-    c.Certificados().SetSenha("1234");
+    fakes::ConfigurarCertificadoDeTeste(c);
     c.WebServices().SetUF(uf);
     c.WebServices().SetAmbiente(TpcnTipoAmbiente::taHomologacao);
     c.Arquivos().SetPathSchemas(schemas.string());
@@ -153,7 +142,7 @@ TEST_F(EventoCTeComFake, EventoAceitoPorStatus) {
     ASSERT_EQ(id, "ID610110" + item.InfEvento.chCTe + "001");
     const fs::path arquivo = salvar / (id.substr(2) + "-procEventoCTe.xml");
     EXPECT_EQ(item.RetInfEvento.NomeArquivo, arquivo.string());
-    const std::string proc = Ler(arquivo);
+    const std::string proc = testsupport::ReadFileBytes(arquivo);
     EXPECT_EQ(proc.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoCTe versao=\"4.00\"", 0), 0u);
     EXPECT_EQ(item.RetInfEvento.XML, proc);
     dfe::cte::TRetEventoCTe lido;

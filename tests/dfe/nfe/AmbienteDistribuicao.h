@@ -6,7 +6,6 @@
 // test authority as trusted CA).
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,25 +14,18 @@
 #include "dfe/nfe/ConfiguracoesNFe.h"
 #include "dfe/nfe/NFeWebService.h"
 #include "fakes/FakeDistribuicao.h"
+#include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace testdist {
 
-inline const fakes::TestPki& Pki() {
-  static const fakes::TestPki pki;
-  return pki;
-}
-
-inline std::string LerArquivo(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+// Writes the text, creating the file's folder when needed.
 inline void GravarArquivo(const std::filesystem::path& p, const std::string& texto) {
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << texto;
+  testsupport::WriteFileBytes(p, texto);
 }
 
 // Every regular file below a folder, as paths relative to it.
@@ -72,13 +64,11 @@ struct AmbienteDistribuicao {
       : dist(srv, familia) {
     GravarArquivo(home.path() / (recurso + ".ini"), "[" + secao + "]\n" + chave + "=" + dist.Url() + "\n");
     GravarArquivo(pastaSchemas / schema, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
-    Pki().WriteCaFile((home.path() / "ca.pem").string());
+    fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
   }
 
   void Configurar(dfe::TVORuDFe& componente, dfe::TConfiguracoes& conf) const {
-    conf.Geral().SetSSLLib(dfe::TSSLLib::libWinCrypt);
-    conf.Certificados().SetDadosPFX(Pki().Pfx(Pki().Client(), "1234"));
-    conf.Certificados().SetSenha("1234");
+    fakes::ConfigurarCertificadoDeTeste(conf);
     conf.WebServices().SetUF("SP");
     conf.WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
     conf.Arquivos().SetPathSchemas(pastaSchemas.string());
@@ -91,7 +81,7 @@ struct AmbienteDistribuicao {
   std::filesystem::path pastaSchemas = home.path() / "Schemas";
   std::filesystem::path pastaSalvar = home.path() / "Docs";
   std::filesystem::path pastaDownload = home.path() / "Down";
-  fakes::TlsServer srv{Pki()};
+  fakes::TlsServer srv{fakes::SharedPki()};
   fakes::FakeDistribuicao dist;
 };
 

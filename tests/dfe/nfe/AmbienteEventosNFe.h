@@ -11,6 +11,7 @@
 #include "dfe/nfe/AmbienteDistribuicao.h"
 #include "dfe/nfe/VORuNFe.h"
 #include "fakes/FakeEventosNFe.h"
+#include "fakes/DFeSSLFacade.h"
 
 namespace testeventos {
 
@@ -81,12 +82,10 @@ struct AmbienteEventosNFe {
     GravarArquivo(pastaSchemas / "e210210_v1.00.xsd", SchemaDetalhe("Ciencia da Operacao", false));
     GravarArquivo(pastaSchemas / "e210220_v1.00.xsd", SchemaDetalhe("Desconhecimento da Operacao", false));
     GravarArquivo(pastaSchemas / "e210240_v1.00.xsd", SchemaDetalhe("Operacao nao Realizada", true));
-    testdist::Pki().WriteCaFile((home.path() / "ca.pem").string());
+    fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
 
     dfe::nfe::TConfiguracoesNFe& conf = nfe.Configuracoes();
-    conf.Geral().SetSSLLib(dfe::TSSLLib::libWinCrypt);
-    conf.Certificados().SetDadosPFX(testdist::Pki().Pfx(testdist::Pki().Client(), "1234"));
-    conf.Certificados().SetSenha("1234");
+    fakes::ConfigurarCertificadoDeTeste(conf);
     conf.WebServices().SetUF("SP");
     conf.WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
     // The fake checks every signature with a program of its own: give a
@@ -116,8 +115,8 @@ struct AmbienteEventosNFe {
   std::filesystem::path pastaSchemas = home.path() / "Schemas";
   std::filesystem::path pastaSalvar = home.path() / "Docs";
   std::filesystem::path pastaEvento = home.path() / "Evento";
-  fakes::TlsServer srv{testdist::Pki()};
-  fakes::FakeEventosNFe eventos{srv, testdist::Pki()};
+  fakes::TlsServer srv{fakes::SharedPki()};
+  fakes::FakeEventosNFe eventos{srv, fakes::SharedPki()};
   fakes::FakeConsultaProtocolo consulta{srv};
   fakes::FakeConsultaProtocolo consultaPR{srv, "/ws/pr/consultaprotocolo"};
   dfe::nfe::TVORuNFe nfe;

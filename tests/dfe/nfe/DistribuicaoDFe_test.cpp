@@ -83,7 +83,7 @@ TEST_F(DistribuicaoNFe, DocumentosPorUltimoNSU) {
   // Notes are saved; events only with SalvarEvento.
   EXPECT_EQ(testdist::ArquivosAbaixo(amb.pastaDownload),
             (std::vector<std::string>{kChave + "-resNFe.xml", kChave2 + "-nfe.xml"}));
-  EXPECT_EQ(testdist::LerArquivo(esperados[0]), std::string(kDeclaracao) + fakes::XmlResNFe(kChave, kCNPJ, "A"));
+  EXPECT_EQ(testsupport::ReadFileBytes(esperados[0]), std::string(kDeclaracao) + fakes::XmlResNFe(kChave, kCNPJ, "A"));
 
   // Request and reply traces in the save folder.
   const auto traces = testdist::ArquivosAbaixo(amb.pastaSalvar);

@@ -60,8 +60,8 @@ TEST_F(EnvioEventoNFe, CienciaAssinadaAceitaEGuardadaComoProcEvento) {
   EXPECT_EQ(e.descEvento, "Ciencia da Operacao");
   EXPECT_EQ(status, (std::vector<TStatusVORuNFe>{TStatusVORuNFe::stNFeEvento, TStatusVORuNFe::stIdle}));
   // Request and reply files are named by the batch number.
-  EXPECT_NE(testdist::LerArquivo(amb.pastaSalvar / "7-ped-eve.xml").find(e.xml), std::string::npos);
-  EXPECT_NE(testdist::LerArquivo(amb.pastaSalvar / "7-eve.xml").find("<retEnvEvento"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFileBytes(amb.pastaSalvar / "7-ped-eve.xml").find(e.xml), std::string::npos);
+  EXPECT_NE(testsupport::ReadFileBytes(amb.pastaSalvar / "7-eve.xml").find("<retEnvEvento"), std::string::npos);
 
   TNFeEnvEvento& env = amb.nfe.WebServices().EnvEvento();
   EXPECT_EQ(env.cStat(), 128);
@@ -76,7 +76,7 @@ TEST_F(EnvioEventoNFe, CienciaAssinadaAceitaEGuardadaComoProcEvento) {
   const std::string nome = "210210" + kChaveSP1 + "01-procEventoNFe.xml";
   ASSERT_EQ(fs::path(r.NomeArquivo).filename().string(), nome);
   EXPECT_EQ(fs::path(r.NomeArquivo).parent_path(), amb.pastaEvento);
-  const std::string salvo = testdist::LerArquivo(r.NomeArquivo);
+  const std::string salvo = testsupport::ReadFileBytes(r.NomeArquivo);
   EXPECT_EQ(salvo, r.XML);
   EXPECT_EQ(env.EventoRetorno().retEvento.Items(0).RetInfEvento.XML, r.XML);
   EXPECT_EQ(salvo.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" "
@@ -140,7 +140,7 @@ TEST_F(EnvioEventoNFe, LoteDeVariosEventosResultadosPorChave) {
   EXPECT_EQ(Resultado(3).nProt, retorno.retEvento.Items(2).RetInfEvento.nProt);
   EXPECT_NE(Resultado(3).NomeArquivo, Resultado(0).NomeArquivo) << "each file is named by its own event";
   for (int i : {0, 3}) {
-    const std::string doc = testdist::LerArquivo(Resultado(i).NomeArquivo);
+    const std::string doc = testsupport::ReadFileBytes(Resultado(i).NomeArquivo);
     EXPECT_NE(doc.find("<infEvento Id=\"" + amb.nfe.EventoNFe().Evento.Items(i).InfEvento.id + "\">"),
               std::string::npos);
     EXPECT_EQ(doc.find("procEventoNFe", 60), doc.rfind("procEventoNFe")) << "no document nested in another";

@@ -1,0 +1,85 @@
+#include "app/JanelaPrincipal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/FormLogin.h"
+#include "app/Sessao.h"
+#include "app/Versao.h"
+
+namespace app {
+
+namespace {
+
+// The simple main form: who is logged in and the user change.
+class TfrmPrincipalSimples : public QWidget {
+ public:
+  TfrmPrincipalSimples() {
+    setObjectName("frmPrincipal");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Trelvano");
+    resize(900, 600);
+    auto* v = new QVBoxLayout(this);
+    auto* titulo = new QLabel("Trelvano", this);
+    titulo->setStyleSheet("font-size: 24pt; font-weight: bold; color: #192845;");
+    auto* usuario = new QLabel(this);
+    usuario->setObjectName("lblUsuario");
+    if (DadosBasicos)
+      usuario->setText(QString::fromUtf8("Usuário: %1 <%2>")
+                           .arg(QString::fromStdString(DadosBasicos->UsuarioLogadoNome),
+                                QString::fromStdString(DadosBasicos->UsuarioLogadoEmail)));
+    usuario->setStyleSheet("font-size: 14pt;");
+    auto* versao = new QLabel(QString("Versão %1").arg(VersaoSistema), this);
+    auto* trocar = new QPushButton(QString::fromUtf8("Trocar Usuário"), this);
+    trocar->setObjectName("btnTrocarUsuario");
+    connect(trocar, &QPushButton::clicked, this, [this] {
+      TrocaUsuario();
+      close();
+    });
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(trocar);
+    linha->addStretch();
+    v->addWidget(titulo);
+    v->addWidget(usuario);
+    v->addWidget(versao);
+    v->addStretch();
+    v->addLayout(linha);
+  }
+};
+
+TFabricaJanelaPrincipal& Fabrica() {
+  static TFabricaJanelaPrincipal f;
+  return f;
+}
+
+QPointer<QWidget>& Principal() {
+  static QPointer<QWidget> p;
+  return p;
+}
+
+}  // namespace
+
+QWidget* CriaJanelaPrincipal() {
+  if (!Principal()) Principal() = Fabrica() ? Fabrica()() : new TfrmPrincipalSimples();
+  return Principal();
+}
+
+TFabricaJanelaPrincipal SetFabricaJanelaPrincipal(TFabricaJanelaPrincipal fabrica) {
+  auto anterior = std::move(Fabrica());
+  Fabrica() = std::move(fabrica);
+  return anterior;
+}
+
+QWidget* frmPrincipal() { return Principal(); }
+
+void TrocaUsuario() {
+  PerfilUsuario.reset();
+  DadosBasicos.reset();
+  Principal() = nullptr;
+  auto* login = new TfrmLogin();
+  login->showMaximized();
+}
+
+}  // namespace app

@@ -1,0 +1,163 @@
+#pragma once
+// The main window: the companies the logged user may use and their
+// activation, the dashboard of the active company (six counters and the
+// pending downloads) and the menu tiles. The work lives in
+// TPrincipalControle and TPainelControle; this class only shows it.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/PainelControle.h"
+#include "app/PrincipalControle.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace ui {
+class TLoadingPanel;
+}
+
+namespace app {
+
+class TFrameNotasPendentes;
+
+class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisao {
+  Q_OBJECT
+
+ public:
+  explicit TfrmPrincipal(QWidget* parent = nullptr);
+  ~TfrmPrincipal() override;
+
+  TPrincipalControle& Controle() { return controle_; }
+  TPainelControle& Painel() { return painel_; }
+
+  // What the download window uses of this window.
+  bool ConsultaNotas() const { return FConsultaNotas; }
+  void SetConsultaNotas(bool valor) { FConsultaNotas = valor; }
+  std::atomic<int>& ContadorAtualizacaoPainel() { return painel_.ContadorAtualizacaoPainel; }
+  // The download window closed: a stopped dashboard timer restarts at
+  // 100 ms with a reload of the pending list.
+  void ConsultaDFeFechada();
+  // Empties the download window's log; set by that window while it exists.
+  std::function<void()> LimpaMemoConsulta;
+
+  // How the company's notice is shown (default: the notice window, modal).
+  using TAbreComunicado = std::function<void(const std::string& texto, int cmempId)>;
+  void SetAbreComunicado(TAbreComunicado abre) { abreComunicado_ = std::move(abre); }
+
+  // Company list and activation.
+  void CarregaEmpresas();
+  // A click on item `ItemIndex` of the list; only a click on its arrow
+  // (`acessorio`) activates the company, elsewhere it only selects it.
+  void ListViewEmpresaItemClickEx(int ItemIndex, bool acessorio);
+  void AbreMenuEmpresa();
+  void MultiView1Shown();
+  void TimerAtivaUmaEmpresaTimer();
+  void LimpaEmpresaAtiva();
+
+  // Dashboard.
+  void TimerDadosEmpresaTimer();
+  void LimpaPainel();
+  void NotasPendentesOnClick(TFrameNotasPendentes* card);
+  void lblChaveNFeOnClick(TFrameNotasPendentes* card);
+  void ExcluiNotaPendenteOnClick(TFrameNotasPendentes* barra);
+  // The cards of the pending list, in order.
+  std::vector<TFrameNotasPendentes*> Cartoes() const;
+
+  void btnSairClick();
+  void Text2Click();
+
+  // Controls, named as the window's design names them.
+  QLabel* lblUsuario;
+  QLabel* Text2;
+  QToolButton* btnSair;
+  QLabel* lblSair;
+  QLabel* lblTituloEmpresaAtiva;
+  QLabel* lblEmpresaAtiva;
+  QToolButton* btnMenuEmpresa;
+  QLabel* lblCertificadoVencendo;
+  QLabel* lblDataVencCertificado;
+  QLabel* imgAjuda;
+  QLabel* imgTeamviewer;
+  QLabel* lblVersao;
+  QLabel* lblCopyright;
+  QPushButton* btnConsultaDFe;
+  QPushButton* btnGerenciaDFe;
+  QPushButton* btnDFeEmitidos;
+  QPushButton* btnGerenciarEmpresa;
+  QPushButton* btnGerenciarUsuario;
+  QPushButton* btnPerfil;
+  QPushButton* btnConfiguracaoSistema;
+  QPushButton* btnCentroCusto;
+  QFrame* recDataUltimaConsulta;
+  QFrame* recNotasSemManifestar;
+  QFrame* recQuantidadeNFeEntradaMes;
+  QFrame* recQtdeCTeEntrada;
+  QFrame* recQtdeNFsaidas;
+  QFrame* recUltimaNotaSaida;
+  QLabel* lblDataUltimaConsulta;
+  QLabel* lblNumSemManifestacao;
+  QLabel* lblQtdeNFeEntradaMes;
+  QLabel* lblQtdeCTeEntradaMes;
+  QLabel* lblQtdeNFeSaidaMes;
+  QLabel* lblUltimaNFSaidaIntegrada;
+  QListWidget* ListBoxNotasPendentes;
+  QLabel* lblInfoDownload;
+  QFrame* MultiView1;
+  QLineEdit* edtBuscaEmpresa;
+  QListWidget* ListViewEmpresa;
+  QTimer* TimerDadosEmpresa;
+  QTimer* TimerAtivaUmaEmpresa;
+
+  // The activation's UI steps.
+  void PreparaAtivacao() override;
+  void AtualizaPermissoes() override;
+  void LimpaLogConsulta() override;
+  void MostraComunicado(const std::string& texto, int cmempId) override;
+
+  // The dashboard run's UI steps.
+  void InicioAtualizacao(bool ocultaLista) override;
+  void MostraValores(const TValoresPainel& valores) override;
+  void InicioListaPendentes() override;
+  void AdicionaNotaPendente(int posicao, const std::string& idEmpresa, const std::string& chave,
+                            const std::string& fornecedor, platform::TDateTime gravacao) override;
+  void FimListaPendentes() override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void MontaTela();
+  void PreencheListaEmpresas();
+  void FiltraEmpresas(const QString& texto);
+  void CabecalhoECertificado();
+  void AplicaPermissoes(const TPermissoesMenu& p);
+  void EncerraTrabalhos();
+  std::string EmpresaAtiva() const;
+  QLabel* ValorDoTile(QFrame* tile) const;
+  std::vector<QFrame*> Tiles() const;
+
+  TPrincipalControle controle_;
+  TPainelControle painel_;
+  bool FConsultaNotas = false;
+  bool encerrado_ = false;
+  TEmpresaLinha empresaAtiva_;
+  std::string empresaDaExecucao_;
+  std::vector<std::unique_ptr<ui::TLoadingPanel>> paineisCarregando_;
+  TAbreComunicado abreComunicado_;
+};
+
+}  // namespace app

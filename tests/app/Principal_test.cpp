@@ -1,0 +1,324 @@
+// The main window driven offscreen against the real central stand-in with
+// the demo data. With TRELVANO_CAPTURA_PRINCIPAL=<file.png> the demo test
+// also saves a picture of the window (and <file>-empresas.png with the
+// company drawer open).
+#include "app/Principal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "PrincipalTeste.h"
+#include "QtTeste.h"
+#include "app/FrameNotasPendentes.h"
+#include "app/Sessao.h"
+#include "ui/Dialogs.h"
+
+using namespace app;
+using apptest::EsperaAte;
+
+namespace {
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+class JanelaPrincipal : public principalteste::ServidorCentral {
+ protected:
+  void SetUp() override {
+    ServidorCentral::SetUp();
+    apptest::Aplicacao();
+  }
+  void TearDown() override {
+    janela_.reset();
+    PerfilUsuario.reset();
+    DadosBasicos.reset();
+  }
+
+  // Logs user `usuario` in and opens the window (not yet shown).
+  TfrmPrincipal& Abre(int usuario, const std::function<void(admin::TDadosBasico&)>& ajusta = {}) {
+    DadosBasicos = principalteste::Usuario(usuario);
+    if (ajusta) ajusta(*DadosBasicos);
+    janela_ = std::make_unique<TfrmPrincipal>();
+    janela_->Painel().SetConectado([] { return true; });
+    janela_->SetAbreComunicado([this](const std::string& texto, int id) { avisos_.emplace_back(texto, id); });
+    return *janela_;
+  }
+
+  // Clicks the arrow of company `id` in the drawer and waits for the activation.
+  static void AtivaPelaSeta(TfrmPrincipal& j, const std::string& id) {
+    const auto& lista = j.Controle().ListaEmpresas;
+    const auto pos = std::find(lista.begin(), lista.end(), id) - lista.begin();
+    ASSERT_LT(pos, static_cast<long>(lista.size()));
+    j.AbreMenuEmpresa();
+    auto* item = j.ListViewEmpresa->itemWidget(j.ListViewEmpresa->item(static_cast<int>(pos)));
+    auto* seta = item->findChild<QToolButton*>("acessorio");
+    ASSERT_TRUE(seta);
+    seta->click();
+    ASSERT_TRUE(EsperaAte([&] { return !j.Controle().Ativando() && DadosBasicos->EmpresaAtivaID == id; }));
+  }
+
+  static bool Contadores(TfrmPrincipal& j) {
+    return j.lblNumSemManifestacao->text() != "-" && j.lblQtdeNFeSaidaMes->text() != "-" &&
+           !j.ListBoxNotasPendentes->isHidden();
+  }
+
+  std::unique_ptr<TfrmPrincipal> janela_;
+  std::vector<std::pair<std::string, int>> avisos_;
+  ui::TDialogRecorder dialogos_;
+};
+
+TEST_F(JanelaPrincipal, UmaSoEmpresaAtivadaSemClique) {
+  auto& j = Abre(2);
+  EXPECT_FALSE(j.btnConsultaDFe->isEnabled());  // menu off until a company is active
+  j.show();
+  EXPECT_EQ(S(j.lblVersao->text()), "Versão [7.01 - 20250702]");
+  EXPECT_EQ(S(j.lblUsuario->text()), "CLIENTE DEMONSTRACAO");
+  EXPECT_FALSE(j.lblCopyright->text().isEmpty());
+  EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "1");
+  ASSERT_EQ(avisos_.size(), 1u);  // the company's notice, for users who are not staff
+  EXPECT_TRUE(j.TimerDadosEmpresa->isActive());
+
+  ASSERT_TRUE(EsperaAte([&] { return !j.lblEmpresaAtiva->isHidden(); }));
+  EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Empresa Ativa.");
+  EXPECT_EQ(S(j.lblEmpresaAtiva->text()), "[ 1 ] EMPRESA DEMONSTRACAO LTDA\n11.222.333/0001-81  SÃO PAULO - SP");
+  EXPECT_TRUE(j.lblCertificadoVencendo->text().isEmpty());  // valid for a year
+  EXPECT_TRUE(j.btnConsultaDFe->isEnabled());
+  EXPECT_TRUE(j.btnConfiguracaoSistema->isEnabled());
+  EXPECT_TRUE(j.btnCentroCusto->isHidden());
+
+  // About 100 ms later the counters of a company without movement, and no
+  // pending download.
+  ASSERT_TRUE(EsperaAte([&] { return j.Painel().Execucoes() == 1 && !j.Painel().AtualizandoPainel; }));
+  EXPECT_EQ(j.TimerDadosEmpresa->interval(), 60000);
+  EXPECT_EQ(S(j.lblNumSemManifestacao->text()), "0");
+  EXPECT_EQ(S(j.lblDataUltimaConsulta->text()), " - ");
+  EXPECT_EQ(S(j.lblUltimaNFSaidaIntegrada->text()), " - ");
+  EXPECT_TRUE(j.ListBoxNotasPendentes->isHidden());
+  EXPECT_FALSE(j.lblInfoDownload->isHidden());
+  EXPECT_EQ(dialogos_.Shown().size(), 0u);
+}
+
+TEST_F(JanelaPrincipal, DemonstracaoComContadoresEPendentes) {
+  // The demo company's first consult.
+  principalteste::Insere("EMPRESA_CONSULTA_SEFAZ", "CONS_FK_EMPRESA",
+                         {{"CONS_FK_EMPRESA", std::int64_t{2}},
+                          {"CONS_DTHR_CONSULTA_SEFAZ", principalteste::Momento(0.05)},
+                          {"CONS_FK_CT_USUARIO", std::int64_t{3}}});
+  auto& j = Abre(3);
+  j.show();
+  EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
+  EXPECT_FALSE(j.btnCentroCusto->isHidden());  // a client user
+  AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(j) && !j.Painel().AtualizandoPainel; }));
+  EXPECT_NE(j.lblEmpresaAtiva->text().indexOf("COMERCIO EXEMPLO DE VILA VELHA LTDA"), -1);
+  for (auto* valor : {j.lblNumSemManifestacao, j.lblQtdeNFeEntradaMes, j.lblQtdeCTeEntradaMes, j.lblQtdeNFeSaidaMes,
+                      j.lblUltimaNFSaidaIntegrada})
+    EXPECT_GT(valor->text().toInt(), 0) << S(valor->objectName()) << " " << S(valor->text());
+  EXPECT_EQ(j.lblDataUltimaConsulta->text().size(), 19) << S(j.lblDataUltimaConsulta->text());
+  EXPECT_TRUE(j.lblInfoDownload->isHidden());
+  const auto cartoes = j.Cartoes();
+  ASSERT_EQ(cartoes.size(), 3u);
+  for (size_t i = 0; i < cartoes.size(); ++i) {
+    EXPECT_EQ(cartoes[i]->Chave().size(), 44u);
+    EXPECT_EQ(cartoes[i]->IdEmpresa(), 2);
+    EXPECT_EQ(cartoes[i]->Posicao(), static_cast<int>(i) + 1);
+  }
+  // The key typed in by hand: orange bar and the text in upper case.
+  EXPECT_EQ(S(cartoes[2]->lblNomeFornecedor->text()), "FORNECEDOR NÃO INFORMADO, CHAVE INCLUÍDA MANUALMENTE");
+  EXPECT_EQ(S(cartoes[2]->CorBarra()), "#F79113");
+  EXPECT_EQ(S(cartoes[0]->CorBarra()), "#0BC22A");
+  EXPECT_EQ(cartoes[0]->lblDataDownload->text().size(), 10);
+
+  if (const char* arquivo = std::getenv("TRELVANO_CAPTURA_PRINCIPAL")) {
+    j.resize(1366, 768);
+    EsperaAte([] { return false; }, 300);
+    j.grab().save(QString::fromLocal8Bit(arquivo));
+    j.AbreMenuEmpresa();  // and the company drawer beside it
+    EsperaAte([] { return false; }, 100);
+    j.grab().save(QString::fromLocal8Bit(arquivo).replace(".png", "-empresas.png"));
+  }
+}
+
+TEST_F(JanelaPrincipal, FuncionarioEscolheAEmpresaPelaSeta) {
+  auto& j = Abre(1);
+  j.show();
+  EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
+  EXPECT_FALSE(j.TimerDadosEmpresa->isActive());
+  ASSERT_EQ(j.ListViewEmpresa->count(), 2);
+  j.AbreMenuEmpresa();
+  EXPECT_TRUE(j.MultiView1->isVisible());
+  // The search box narrows the list (name, CNPJ with or without mask, municipality).
+  j.edtBuscaEmpresa->setText("11.444.777");
+  EXPECT_FALSE(j.ListViewEmpresa->item(0)->isHidden());  // COMERCIO EXEMPLO, ordered first
+  EXPECT_TRUE(j.ListViewEmpresa->item(1)->isHidden());
+  j.edtBuscaEmpresa->setText("são paulo");
+  EXPECT_TRUE(j.ListViewEmpresa->item(0)->isHidden());
+  EXPECT_FALSE(j.ListViewEmpresa->item(1)->isHidden());
+  j.edtBuscaEmpresa->clear();
+
+  // A click on the item's text only selects it.
+  j.ListViewEmpresaItemClickEx(1, false);
+  EXPECT_EQ(j.ListViewEmpresa->currentRow(), 1);
+  EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "");
+
+  // The arrow activates it on a thread of its own.
+  AtivaPelaSeta(j, "1");
+  EXPECT_FALSE(j.MultiView1->isVisible());
+  ASSERT_TRUE(EsperaAte([&] { return j.TimerDadosEmpresa->isActive(); }));
+  EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Empresa Ativa.");
+  EXPECT_TRUE(avisos_.empty());  // staff never get the notice
+  ASSERT_TRUE(EsperaAte([&] { return j.Painel().Execucoes() == 1 && !j.Painel().AtualizandoPainel; }));
+
+  // Another company: the header and the counters follow it.
+  AtivaPelaSeta(j, "2");
+  EXPECT_NE(j.lblEmpresaAtiva->text().indexOf("COMERCIO EXEMPLO"), -1);
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(j); }));
+}
+
+TEST_F(JanelaPrincipal, UsuarioSemEmpresa) {
+  auto& j = Abre(2, [](admin::TDadosBasico& d) {
+    d.UsuarioLogadoID = "99";  // linked to no company
+    d.UsuarioMaster = true;    // a master user who is not a client user
+  });
+  j.show();
+  EXPECT_EQ(j.ListViewEmpresa->count(), 0);
+  EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
+  EXPECT_FALSE(j.TimerDadosEmpresa->isActive());
+  EXPECT_FALSE(j.TimerAtivaUmaEmpresa->isActive());
+  for (auto* b : {j.btnConsultaDFe, j.btnGerenciaDFe, j.btnDFeEmitidos, j.btnGerenciarUsuario, j.btnPerfil,
+                  j.btnConfiguracaoSistema})
+    EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+  EXPECT_TRUE(j.btnGerenciarEmpresa->isEnabled());
+}
+
+TEST_F(JanelaPrincipal, RecusasDaGavetaEDaAtivacao) {
+  auto& j = Abre(1);
+  j.show();
+  j.SetConsultaNotas(true);
+  j.AbreMenuEmpresa();
+  EXPECT_FALSE(j.MultiView1->isVisible());
+  ASSERT_EQ(dialogos_.Texts().size(), 1u);
+  EXPECT_EQ(dialogos_.Texts()[0].rfind("Não é possível trocar a empresa, enquanto há um processo", 0), 0u);
+  j.SetConsultaNotas(false);
+
+  j.Controle().CopiandoXML = true;
+  j.ListViewEmpresaItemClickEx(1, true);
+  EXPECT_FALSE(j.Controle().Ativando());
+  EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "");
+  ASSERT_EQ(dialogos_.Texts().size(), 2u);
+  EXPECT_EQ(dialogos_.Texts()[1],
+            "Processamento de cópia do xml, está em processamento. Tente novamente, dentro de alguns minutos!");
+}
+
+TEST_F(JanelaPrincipal, CartoesPendentesDestaqueCopiaEExclusao) {
+  auto& j = Abre(3);
+  j.show();
+  AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(j); }));
+  auto cartoes = j.Cartoes();
+  ASSERT_GE(cartoes.size(), 2u);
+  const size_t antes = cartoes.size();
+
+  j.NotasPendentesOnClick(cartoes[1]);
+  EXPECT_FALSE(cartoes[0]->Destacado());
+  EXPECT_TRUE(cartoes[1]->Destacado());
+  j.lblChaveNFeOnClick(cartoes[0]);
+  EXPECT_TRUE(cartoes[0]->Destacado());
+  EXPECT_FALSE(cartoes[1]->Destacado());
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()), cartoes[0]->Chave());
+  EXPECT_EQ(dialogos_.Texts().back(), "Chave copiada para àrea de transferência!");
+
+  // "No": nothing is read, deleted or refreshed.
+  const int execucoes = j.Painel().Execucoes();
+  dialogos_.Clear();
+  dialogos_.Answer(ui::TModalResult::mrNo);
+  j.ExcluiNotaPendenteOnClick(cartoes[0]);
+  ASSERT_EQ(dialogos_.Texts().size(), 1u);
+  EXPECT_EQ(dialogos_.Texts()[0], "Deseja realmente excluir o registro da nota? \r" + cartoes[0]->Chave());
+  EXPECT_EQ(j.Painel().Execucoes(), execucoes);
+  EXPECT_FALSE(j.Painel().AtualizandoPainel);
+
+  // The server refuses: an error, never the success message; the list is
+  // reloaded and still holds the record.
+  principalteste::RecusaExclusoes recusa(servidor_->dataDir());
+  dialogos_.Clear();
+  dialogos_.Answer(ui::TModalResult::mrYes);
+  const std::string chave = cartoes[0]->Chave();
+  j.ExcluiNotaPendenteOnClick(cartoes[0]);
+  ASSERT_EQ(dialogos_.Shown().size(), 2u);
+  EXPECT_EQ(dialogos_.Shown()[1].Type, ui::TMsgDlgType::mtError);
+  EXPECT_EQ(dialogos_.Texts()[1].rfind("Erro ao excluir registro. ", 0), 0u) << dialogos_.Texts()[1];
+  ASSERT_TRUE(EsperaAte([&] { return j.Painel().Execucoes() > execucoes && !j.Painel().AtualizandoPainel; }));
+  ASSERT_TRUE(EsperaAte([&] { return !j.ListBoxNotasPendentes->isHidden(); }));
+  cartoes = j.Cartoes();
+  ASSERT_EQ(cartoes.size(), antes);
+  EXPECT_EQ(cartoes[0]->Chave(), chave);
+}
+
+TEST_F(JanelaPrincipal, ExclusaoConfirmadaRecarregaALista) {
+  auto& j = Abre(3);
+  j.show();
+  AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(j); }));
+  auto cartoes = j.Cartoes();
+  const size_t antes = cartoes.size();
+  ASSERT_GE(antes, 1u);
+  const std::string chave = cartoes.back()->Chave();
+  dialogos_.Answer(ui::TModalResult::mrYes);
+  j.ExcluiNotaPendenteOnClick(cartoes.back());
+  ASSERT_EQ(dialogos_.Texts().size(), 2u);
+  EXPECT_EQ(dialogos_.Texts()[1], "REGISTRO EXCLUÍDO COM SUCESSO!");
+  ASSERT_TRUE(EsperaAte([&] { return j.Cartoes().size() == antes - 1; }));
+  for (auto* c : j.Cartoes()) EXPECT_NE(c->Chave(), chave);
+}
+
+TEST_F(JanelaPrincipal, TemporizadorDoPainel) {
+  auto& j = Abre(3);
+  j.show();
+  AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(j) && !j.Painel().AtualizandoPainel; }));
+  const int execucoes = j.Painel().Execucoes();
+
+  // A tick while a run holds the flag starts nothing and keeps a short interval.
+  j.TimerDadosEmpresa->stop();
+  j.TimerDadosEmpresa->setInterval(100);
+  j.Painel().AtualizandoPainel = true;
+  j.TimerDadosEmpresaTimer();
+  EXPECT_EQ(j.TimerDadosEmpresa->interval(), 100);
+  j.Painel().AtualizandoPainel = false;
+  EXPECT_EQ(j.Painel().Execucoes(), execucoes);
+
+  // The download window closes with the timer stopped: 100 ms later a run
+  // reloads the list, then the interval is back to a minute.
+  j.ConsultaDFeFechada();
+  EXPECT_TRUE(j.TimerDadosEmpresa->isActive());
+  EXPECT_EQ(j.ContadorAtualizacaoPainel(), 6);
+  ASSERT_TRUE(EsperaAte([&] { return j.Painel().Execucoes() > execucoes && !j.Painel().AtualizandoPainel; }));
+  EXPECT_EQ(j.ContadorAtualizacaoPainel(), 1);
+  EXPECT_EQ(j.TimerDadosEmpresa->interval(), 60000);
+  // With the timer running it changes nothing.
+  j.ConsultaDFeFechada();
+  EXPECT_EQ(j.ContadorAtualizacaoPainel(), 1);
+}
+
+TEST_F(JanelaPrincipal, FecharLiberaContextoEPerfil) {
+  auto& j = Abre(2);
+  j.show();
+  ASSERT_TRUE(PerfilUsuario);
+  j.close();
+  EXPECT_FALSE(DadosBasicos);
+  EXPECT_FALSE(PerfilUsuario);
+  EXPECT_FALSE(j.TimerDadosEmpresa->isActive());
+}
+
+}  // namespace

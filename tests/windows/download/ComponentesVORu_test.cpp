@@ -1,0 +1,135 @@
+// The run over the real CT-e component, against the fake national
+// distribution service (mutual TLS on loopback) and the real central
+// stand-in: the document arrives compressed, is queued with its XML and the
+// NSU is stored.
+#include <gtest/gtest.h>
+
+#include "DownloadFixture.h"
+#include "dfe/nfe/AmbienteEventosNFe.h"
+#include "fakes/FakeEventosNFe.h"
+#include "platform/Text.h"
+#include "fakes/FakeDistribuicao.h"
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+#include "platform/Base64.h"
+#include "server/CNUtils.h"
+#include "windows/download/ComponentesVORu.h"
+
+namespace downloadtest {
+namespace {
+
+const fakes::TestPki& Pki() {
+  static const fakes::TestPki pki;
+  return pki;
+}
+
+class ComponentesReais : public DownloadTest {};
+
+TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
+  if (!ComponentesVORuDisponiveis()) GTEST_SKIP() << "no NF-e/CT-e components in this build";
+  fakes::TlsServer srv{Pki()};
+  fakes::FakeDistribuicao dist(srv, fakes::FamiliaDist::CTe);
+  std::ofstream(home.path() / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << dist.Url() << "\n";
+  std::ofstream(home.path() / "Schemas" / "CTe" / "distDFeInt_v1.00.xsd")
+      << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
+  // The company's certificate is kept on the server.
+  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
+  Altera("EMPRESA", "EMP_ID", Id(), "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob,
+         platform::EncodeBase64(Pki().Pfx(Pki().Client(), "1234")));
+  Altera("EMPRESA", "EMP_ID", Id(), "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
+         TCNUtils::Criptografia("E", "1234", ChaveCriptografia));
+
+  // The fake's documents are dated 2024.
+  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_DATA_INICIO_CONSULTA", platform::TFieldType::ftDateTime,
+         "01/01/2020");
+  const std::string chave = Chave("02012862000160", 77, 57);
+  fakes::RespostaDistribuicao r;
+  r.cStat = 138;
+  r.xMotivo = "Documento(s) localizado(s)";
+  r.ultNSU = "000000000000001";
+  r.maxNSU = "000000000000001";
+  r.docs = {fakes::DocGzip("000000000000001", "procCTe_v4.00.xsd",
+                           fakes::XmlCTeProc(chave, "02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA"))};
+  dist.Responder(r);
+
+  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+  controle->ChamaForm(dados);
+  TOpcoesConsulta o;
+  o.ConsultarNFe = false;
+  auto log = Executa(o);
+
+  auto pedidos = dist.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u) << log;
+  EXPECT_TRUE(pedidos[0].erros.empty());
+  EXPECT_EQ(pedidos[0].CNPJ, CNPJ());
+  EXPECT_EQ(pedidos[0].ultNSU, "000000000000000");
+  EXPECT_EQ(Valor("SELECT NFPROC_TIPO FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id() +
+                      " AND NFPROC_CHAVE = '" + chave + "'",
+                  "NFPROC_TIPO"),
+            "C")
+      << log;
+  EXPECT_NE(log.find("TENTATIVA DOWNLOAD = 1"), std::string::npos) << "the CT-e the distribution saved";
+  EXPECT_FALSE(Valor("SELECT NFPROC_XML FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id(), "NFPROC_XML").empty());
+  EXPECT_EQ(std::stod(Valor("SELECT CONFIG_UTL_NSU_CTE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
+                            "CONFIG_UTL_NSU_CTE")),
+            1);
+}
+
+TEST_F(ComponentesReais, NFeConsultAcknowledgesAndDownloadsThroughTheRealComponents) {
+  if (!ComponentesVORuDisponiveis()) GTEST_SKIP() << "no NF-e/CT-e components in this build";
+  fakes::TlsServer srv{Pki()};
+  fakes::FakeDistribuicao dist(srv, fakes::FamiliaDist::NFe);
+  fakes::FakeEventosNFe eventos(srv, Pki());
+  std::ofstream(home.path() / "VORuNFeServicos.ini") << "[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" << dist.Url()
+                                                     << "\nRecepcaoEvento_4.00=" << eventos.Url()
+                                                     << "\n[NFe_SP_H]\nRecepcaoEvento_4.00=" << eventos.Url() << "\n";
+  const auto schemas = home.path() / "Schemas" / "NFe";
+  std::ofstream(schemas / "distDFeInt_v1.01.xsd") << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
+  std::ofstream(schemas / "envEvento_v1.00.xsd") << testeventos::SchemaEnvEvento();
+  std::ofstream(schemas / "e210210_v1.00.xsd") << testeventos::SchemaDetalhe("Ciencia da Operacao", false);
+  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
+  Altera("EMPRESA", "EMP_ID", Id(), "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob,
+         platform::EncodeBase64(Pki().Pfx(Pki().Client(), "1234")));
+  Altera("EMPRESA", "EMP_ID", Id(), "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
+         TCNUtils::Criptografia("E", "1234", ChaveCriptografia));
+  // The company is the certificate's holder.
+  dados.EmpresaAtivaCNPJ = "11.222.333/0001-81";
+
+  const std::string fornecedor = "61585865000151";
+  const std::string chave = Chave(fornecedor, 88);
+  // A summary issued yesterday, then the full note by key.
+  std::string resumo = fakes::XmlResNFe(chave, fornecedor, "FORNECEDOR TESTE");
+  resumo = platform::ReplaceAll(resumo, "2024-05-02T10:15:30-03:00",
+                                platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::Now() - 1));
+  fakes::RespostaDistribuicao r1;
+  r1.cStat = 138;
+  r1.ultNSU = r1.maxNSU = "000000000000001";
+  r1.docs = {fakes::DocGzip("000000000000001", "resNFe_v1.01.xsd", resumo)};
+  fakes::RespostaDistribuicao r2;
+  r2.cStat = 138;
+  r2.ultNSU = r2.maxNSU = "000000000000001";
+  r2.docs = {fakes::DocGzip("000000000000002", "procNFe_v4.00.xsd",
+                            fakes::XmlNFeProc(chave, fornecedor, "FORNECEDOR TESTE"))};
+  dist.Responder(r1);
+  dist.Responder(r2);
+  eventos.ResultadoPorChave(chave, 135, "Evento registrado e vinculado a NF-e");
+
+  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+  controle->ChamaForm(dados);
+  TOpcoesConsulta o;
+  o.ConsultarCTe = false;
+  auto log = Executa(o);
+
+  auto pedidos = dist.Pedidos();
+  ASSERT_EQ(pedidos.size(), 2u) << log;
+  EXPECT_EQ(pedidos[0].forma, "distNSU");
+  EXPECT_EQ(pedidos[1].chave, chave);
+  ASSERT_EQ(eventos.Pedidos().size(), 1u) << log;
+  const std::string sql = "SELECT * FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id();
+  EXPECT_EQ(Valor(sql, "NFPROC_SITUACAO_MANIFESTO"), "C") << log;
+  EXPECT_EQ(Valor(sql, "NFPROC_REGISTRO_PROCESSADO"), "N") << log;
+  EXPECT_FALSE(Valor(sql, "NFPROC_XML").empty());
+}
+
+}  // namespace
+}  // namespace downloadtest

@@ -1,0 +1,115 @@
+// Set-up of the NF-e and CT-e components from the company rows on the real
+// central stand-in.
+#include <gtest/gtest.h>
+
+#include "DownloadFixture.h"
+#include "platform/Base64.h"
+#include "server/CNUtils.h"
+#include "windows/download/ConfiguradorComponentes.h"
+
+namespace downloadtest {
+namespace {
+
+class Configurador : public DownloadTest {
+ protected:
+  // Runs `fn` with a set-up over a fresh context of `d`.
+  template <class Fn>
+  void Com(const admin::TDadosBasico& d, Fn fn) {
+    TComponentesDFe vazios;
+    std::atomic<bool> interrompe{false};
+    TContextoConsulta ctx(d, log, interrompe, visao, vazios, TOrcamentoDownload::Global(), {});
+    TConfiguradorComponentes cfg(ctx);
+    fn(cfg);
+  }
+  void CertificadoNoServidor(const std::string& id, const std::string& senha) {
+    Altera("CONFIGURACAO", "CONFIG_FK_EMP", id, "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
+    Altera("EMPRESA", "EMP_ID", id, "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob,
+           platform::EncodeBase64("PFX-BYTES"));
+    Altera("EMPRESA", "EMP_ID", id, "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
+           senha.empty() ? "" : TCNUtils::Criptografia("E", senha, ChaveCriptografia));
+  }
+
+  TLogConsulta log;
+  NFeRoteirizada nfe;
+  CTeRoteirizada cte;
+};
+
+TEST_F(Configurador, ConfiguresFoldersEnvironmentVersionAndTimeouts) {
+  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_AMBIENTE_WEBSERVICE", platform::TFieldType::ftString, "P");
+  Com(dados, [&](TConfiguradorComponentes& cfg) {
+    ASSERT_TRUE(cfg.ConfiguraComponenteNFe(nfe)) << log.Texto();
+    ASSERT_TRUE(cfg.ConfiguraComponenteCTe(cte));
+  });
+  const auto& n = nfe.Configuracao();
+  const auto pasta = home.path() / CNPJ();
+  EXPECT_TRUE(n.Producao);
+  EXPECT_EQ(n.UF, "SP");
+  EXPECT_EQ(n.VersaoDF, "4.00");
+  EXPECT_EQ(n.PathDownload, pasta / "Download");
+  EXPECT_EQ(n.PathEvento, pasta / "Evento");
+  EXPECT_EQ(n.PathSchemas, home.path() / "Schemas" / "NFe");
+  EXPECT_EQ(n.TimeOut, 45000);
+  EXPECT_EQ(n.Tentativas, 10);
+  EXPECT_EQ(n.IntervaloTentativas, 2000);
+  EXPECT_TRUE(n.SalvarWebServices && n.SalvarGeral);
+  EXPECT_EQ(n.NumeroSerie, "0A1B2C");
+  for (const char* sub : {"Download", "Salvar", "Evento", "Temp"}) EXPECT_TRUE(fs::is_directory(pasta / sub)) << sub;
+  const auto& c = cte.Configuracao();
+  EXPECT_EQ(c.VersaoDF, "3.00");
+  EXPECT_EQ(c.PathSchemas, home.path() / "Schemas" / "CTe");
+  EXPECT_TRUE(c.PathEvento.empty());
+  EXPECT_FALSE(c.SalvarWebServices || c.SalvarGeral);
+}
+
+TEST_F(Configurador, OneCompanysCertificateNeverStaysForTheNext) {
+  auto servidor = NovaEmpresa();
+  CertificadoNoServidor(servidor.EmpresaAtivaID, "1234");
+  Com(servidor, [&](TConfiguradorComponentes& cfg) { ASSERT_TRUE(cfg.ConfiguraComponenteNFe(nfe)) << log.Texto(); });
+  EXPECT_EQ(nfe.Configuracao().DadosPFX, "PFX-BYTES");
+  EXPECT_EQ(nfe.Configuracao().Senha, "1234");
+  EXPECT_EQ(nfe.Configuracao().NumeroSerie, "");
+
+  Com(dados, [&](TConfiguradorComponentes& cfg) { ASSERT_TRUE(cfg.ConfiguraComponenteNFe(nfe)) << log.Texto(); });
+  EXPECT_EQ(nfe.Configuracao().NumeroSerie, "0A1B2C");
+  EXPECT_EQ(nfe.Configuracao().DadosPFX, "");
+  EXPECT_EQ(nfe.Configuracao().Senha, "");
+}
+
+TEST_F(Configurador, SetUpsThatCannotBeCompletedSayWhy) {
+  auto semSenha = NovaEmpresa();
+  CertificadoNoServidor(semSenha.EmpresaAtivaID, "");
+  auto versao = NovaEmpresa();
+  Altera("EMPRESA", "EMP_ID", versao.EmpresaAtivaID, "EMP_VERSAO_SCHEMA", platform::TFieldType::ftString, "9.99");
+  auto semLinha = dados;
+  semLinha.EmpresaAtivaID = "987654";
+  struct Caso {
+    const char* o_que;
+    admin::TDadosBasico d;
+    bool semSchemas;
+    bool cteRecusa;
+    const char* linha;
+  } casos[] = {
+      {"no configuration row", semLinha, false, true,
+       "ANTES DE INICIAR A CONSULTA, É NECESSÁRIO INFORMAR ALGUMAS INFORMAÇÕES SOBRE A EMPRESA."},
+      {"unknown schema version of NF-e only", versao, false, false, "VERSÃO DO SCHEMA NF-E \"9.99\" NÃO RECONHECIDA."},
+      {"empty certificate password", semSenha, false, true,
+       "ERRO. NÃO FOI DEFINIDA A SENHA DO CERTIFICADO NO CADASTRO DA EMPRESA."},
+      {"no schema folder", dados, true, true, "PASTA SCHEMA NÃO LOCALIZADA."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.o_que);
+    log.Limpa();
+    if (c.semSchemas) fs::remove_all(home.path() / "Schemas");
+    Com(c.d, [&](TConfiguradorComponentes& cfg) {
+      EXPECT_FALSE(cfg.ConfiguraComponenteNFe(nfe));
+      if (c.cteRecusa)
+        EXPECT_THROW(cfg.ConfiguraComponenteCTe(cte), std::exception);
+      else
+        EXPECT_TRUE(cfg.ConfiguraComponenteCTe(cte));
+    });
+    EXPECT_NE(log.Texto().find(c.linha), std::string::npos) << log.Texto();
+  }
+}
+
+}  // namespace
+}  // namespace downloadtest

@@ -1,0 +1,132 @@
+// The download window offscreen: opening for a company, a run shown in the
+// log, the typed-key popup and the close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "DownloadFixture.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+#include "windows/download/ConsultaDFe.h"
+
+namespace downloadtest {
+namespace {
+
+class JanelaConsulta : public DownloadTest {
+ protected:
+  static void SetUpTestSuite() {
+    DownloadTest::SetUpTestSuite();
+    static int argc = 1;
+    static char nome[] = "win_download_tests";
+    static char* argv[] = {nome, nullptr};
+    if (!qApp) app_ = std::make_unique<ui::TApplication>(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    app_.reset();
+    DownloadTest::TearDownTestSuite();
+  }
+  static inline std::unique_ptr<ui::TApplication> app_;
+
+  void CriaJanela() {
+    TLigacaoPrincipal p;
+    p.SetConsultaNotas = [this](bool v) {
+      consultaNotas = v;
+      historico.push_back(v);
+    };
+    p.ConsultaNotas = [this] { return consultaNotas; };
+    p.JanelaFechada = [this] { ++fechada; };
+    p.PerfilUsuario = [] { return nullptr; };
+    TComponentesDFe c;
+    auto nfe = std::make_unique<NFeRoteirizada>();
+    nfeConsulta = nfe.get();
+    c.NFeConsulta = std::move(nfe);
+    c.NFeCiencia = std::make_unique<NFeRoteirizada>();
+    c.NFeDownload = std::make_unique<NFeRoteirizada>();
+    c.CTeConsulta = std::make_unique<CTeRoteirizada>();
+    c.CTeDownload = std::make_unique<CTeRoteirizada>();
+    janela = std::make_unique<TfrmConsultaDFe>(p, std::move(c), relogio.Funcao());
+  }
+
+  // Serves the event loop until the condition holds (or 30 s pass).
+  template <class Fn>
+  bool Espera(Fn condicao) {
+    auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condicao()) {
+      if (std::chrono::steady_clock::now() > fim) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+
+  bool consultaNotas = false;
+  std::vector<bool> historico;
+  int fechada = 0;
+  std::unique_ptr<TfrmConsultaDFe> janela;
+};
+
+TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
+  CriaJanela();
+  nfeConsulta->distribuicao = {Lote(137, "0", "0", {})};
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_EQ(janela->windowTitle().toStdString(), "Consultando DF-e");
+  EXPECT_TRUE(janela->lblEmpresaAtiva->text().startsWith(QString::fromStdString(dados.EmpresaAtivaRazao)));
+  EXPECT_TRUE(janela->btnConsultarDFe->isEnabled()) << "staff of the firm";
+  EXPECT_FALSE(janela->btnInterromper->isVisible());
+  EXPECT_FALSE(janela->cbkConsultarNFSe->isEnabled());
+  EXPECT_FALSE(janela->cbkNacional->isEnabled());
+  EXPECT_FALSE(janela->edtMunicipio->isVisible());
+
+  janela->btnConsultarDFe->click();
+  EXPECT_FALSE(janela->btnConsultarDFe->isEnabled());
+  EXPECT_TRUE(janela->Timer1->isActive());
+  ASSERT_TRUE(Espera([&] { return janela->MemoConsulta->toPlainText().contains("END-PROC"); }));
+  EXPECT_TRUE(Espera([&] { return !janela->Timer1->isActive(); }));
+  const QString memo = janela->MemoConsulta->toPlainText();
+  EXPECT_TRUE(memo.contains("INICIANDO CONSULTA NF-E.")) << memo.toStdString();
+  EXPECT_TRUE(memo.contains("PROCESSO CONCLUIDO..."));
+  EXPECT_TRUE(janela->btnConsultarDFe->isEnabled());
+  EXPECT_FALSE(janela->btnInterromper->isVisible());
+  EXPECT_EQ(historico, (std::vector<bool>{true, false}));
+
+  // Picture of the window after a run (kept in the build folder).
+  janela->resize(1100, 700);
+  janela->grab().save(QString::fromStdString(std::string(TRELVANO_BINARY_DIR) + "/consulta-dfe.png"));
+
+  ui::TDialogRecorder dialogos;
+  janela->btnDownloadClick();
+  EXPECT_TRUE(janela->popDownload->isVisible());
+  janela->edtChave->setText("123");
+  janela->SaveDownXMLClick();
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{"Informe uma Chave de Acesso válida."});
+  EXPECT_TRUE(janela->popDownload->isVisible()) << "the popup stays with the key";
+  EXPECT_EQ(janela->edtChave->text(), "123");
+
+  dialogos.Clear();
+  dialogos.Answer(ui::TModalResult::mrOk);
+  dialogos.Answer(ui::TModalResult::mrNo);
+  janela->edtChave->setText(QString::fromStdString(Chave("60746948000112", 901)));
+  janela->SaveDownXMLClick();
+  EXPECT_EQ(dialogos.Texts(),
+            (std::vector<std::string>{"Documento XML registrado com Sucesso!", "Informar outra chave?"}));
+  EXPECT_FALSE(janela->popDownload->isVisible());
+  EXPECT_TRUE(janela->edtChave->text().isEmpty());
+  EXPECT_EQ(ContaLinhas("SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_REGISTRO_PROCESSADO = 'F' AND "
+                        "NFPROC_FK_EMPRESA = " + Id()),
+            1);
+
+  janela->btnSair->click();
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_EQ(fechada, 1);
+}
+
+}  // namespace
+}  // namespace downloadtest

@@ -1,0 +1,311 @@
+// Scenarios of the download run's NF-e side against the real central
+// stand-in, with the national services scripted.
+#include <gtest/gtest.h>
+
+#include "DownloadFixture.h"
+#include "server/CNUtils.h"
+
+#include <algorithm>
+
+namespace downloadtest {
+namespace {
+
+const std::string kFornecedorA = "61585865000151";
+const std::string kFornecedorB = "60746948000112";
+
+std::string Nsu(int n) {
+  std::string s = std::to_string(n);
+  return std::string(15 - s.size(), '0') + s;
+}
+
+class ConsultaNFe : public DownloadTest {
+ protected:
+  TOpcoesConsulta SoNFe() {
+    TOpcoesConsulta o;
+    o.ConsultarCTe = false;
+    return o;
+  }
+  std::string Fila(const std::string& chave, const char* campo) {
+    return Valor("SELECT * FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id() + " AND NFPROC_CHAVE = '" +
+                     chave + "'",
+                 campo);
+  }
+  int LinhasFila() { return ContaLinhas("SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id()); }
+  std::string UltNSU() {
+    return Valor("SELECT CONFIG_ULT_NSU FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(), "CONFIG_ULT_NSU");
+  }
+};
+
+TEST_F(ConsultaNFe, SeveralBatchesQueueTheReceivedNotesStoreTheNsuAndFileTheXml) {
+  dados.COnfigPathXMLFornecedor = (home.path() / "Fornecedores").string();
+  TRestEntityTrelvano seq("", "", false);
+  Insere("CONFIGURACAO_DIR_NFE", {{"CFDIRNFE_ID", platform::TFieldType::ftInteger,
+                                   std::to_string(seq.getID("GERA_ID_CONFIG_DIR_NFE"))},
+                                  {"CFDIRNFE_FK_EMP", platform::TFieldType::ftInteger, Id()},
+                                  {"CFDIRNFE_DIR", platform::TFieldType::ftString, (home.path() / "copias").string()}});
+  NovoControle();
+  const auto ontem = platform::Now() - 1;
+  const std::string a = Chave(kFornecedorA, 101), b = Chave(kFornecedorB, 102), propria = Chave(CNPJ(), 103);
+  nfeConsulta->distribuicao = {
+      Lote(138, Nsu(2), Nsu(4),
+           {ResumoNFe(Nsu(1), a, kFornecedorA, "Alfa/Beta Comércio", ontem), ResumoNFe(Nsu(2), propria, CNPJ(), "NÓS", ontem)},
+           {a + "-nfe.xml"}),
+      Lote(138, Nsu(4), Nsu(4), {ResumoNFe(Nsu(3), b, kFornecedorB, "METALURGICA", ontem)})};
+  // The summary of b is fetched by key after its acknowledgement.
+  nfeDownload->porChave = {Lote(138, "0", "0", {}, {b + "-nfe.xml"})};
+  nfeCiencia->eventos = {{135, "Evento registrado"}, {135, "Evento registrado"}};
+
+  const std::string log = Executa(SoNFe());
+
+  EXPECT_EQ(nfeConsulta->pedidosNSU, (std::vector<std::string>{"0", "2"}));
+  EXPECT_EQ(std::stod(UltNSU()), 4);
+  EXPECT_EQ(LinhasFila(), 2);  // the company's own note is not queued
+  for (const auto& chave : {a, b}) {
+    SCOPED_TRACE(chave);
+    EXPECT_EQ(Fila(chave, "NFPROC_TIPO"), "N");
+    EXPECT_EQ(Fila(chave, "NFPROC_REGISTRO_PROCESSADO"), "N");
+    EXPECT_EQ(Fila(chave, "NFPROC_SITUACAO_MANIFESTO"), "C");
+    EXPECT_FALSE(Fila(chave, "NFPROC_XML").empty());
+  }
+  EXPECT_EQ(nfeDownload->pedidosChave, std::vector<std::string>{b});
+  ASSERT_EQ(nfeCiencia->eventosEnviados.size(), 2u);
+  EXPECT_EQ(nfeCiencia->eventosEnviados[0].tpEvento, dfe::TpcnTpEvento::teManifDestCiencia);
+  EXPECT_EQ(nfeCiencia->eventosEnviados[0].CNPJ, CNPJ());
+  EXPECT_EQ(ContaLinhas("SELECT CONFIG_NSU_ID FROM CONFIGURACAO_NSU WHERE CONFIG_NSU_FK_EMP = " + Id()), 3);
+
+  // Copies: the company's copy folder and the supplier tree.
+  EXPECT_TRUE(fs::exists(home.path() / "copias" / (a + "-nfe.xml")));
+  EXPECT_TRUE(fs::exists(home.path() / "copias" / (b + "-nfe.xml")));
+  auto fornecedor = ArquivoFornecedor(home.path() / "Fornecedores", a, "Alfa/Beta Comércio");
+  EXPECT_EQ(fornecedor.parent_path().filename().string(), "ALFA-BETA COMÉRCIO");
+  EXPECT_TRUE(fs::exists(fornecedor)) << fornecedor;
+
+  // The run's end: last consult recorded, flags and buttons restored.
+  EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 1);
+  EXPECT_NE(log.find("\r\nPROCESSO CONCLUIDO..."), std::string::npos);
+  EXPECT_NE(log.find("************* END-PROC ************"), std::string::npos);
+  EXPECT_FALSE(visao.consultaNotas);
+  EXPECT_TRUE(visao.botoes.ConsultarHabilitado);
+  EXPECT_FALSE(visao.botoes.InterromperVisivel);
+  EXPECT_FALSE(controle->ConsultaEmAndamento());
+}
+
+TEST_F(ConsultaNFe, AnswerWithoutNewDocumentsEndsTheConsultAndNeverGoesBack) {
+  dados = NovaEmpresa(5);
+  NovoControle();
+  // 137 with a maximum above the current NSU and an ultNSU below it.
+  nfeConsulta->distribuicao = {Lote(137, Nsu(3), Nsu(9), {})};
+  Executa(SoNFe());
+  EXPECT_EQ(nfeConsulta->pedidosNSU, std::vector<std::string>{"5"});
+  EXPECT_EQ(std::stod(UltNSU()), 5);
+}
+
+TEST_F(ConsultaNFe, ExcessiveUseLocksTheCompanyForSixtyMinutes) {
+  NovoControle();
+  nfeConsulta->distribuicao = {Recusa(656, "Consumo Indevido")};
+  auto log = Executa(SoNFe());
+  EXPECT_NE(log.find("CONSUMO INDEVIDO. REGISTRANDO HORA."), std::string::npos);
+  EXPECT_FALSE(Valor("SELECT CONFIG_HORA_CONSULTA FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
+                     "CONFIG_HORA_CONSULTA")
+                   .empty());
+  EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 1);
+
+  relogio.agora = relogio.agora + 59.0 / platform::MinsPerDay;
+  log = Executa(SoNFe());
+  EXPECT_EQ(nfeConsulta->pedidosNSU.size(), 1u) << "no request while the lock holds";
+  EXPECT_NE(log.find("CONSULTA NF-E TRAVADA..."), std::string::npos);
+  EXPECT_NE(log.find("SEFAZ FORA DE OPERAÇÃO. OPERATION ABORTED"), std::string::npos);
+
+  relogio.agora = relogio.agora + 2.0 / platform::MinsPerDay;
+  log = Executa(SoNFe());
+  EXPECT_EQ(nfeConsulta->pedidosNSU.size(), 2u);
+  EXPECT_NE(log.find("ZERANDO HORA DA CONSULTA"), std::string::npos);
+  EXPECT_EQ(Valor("SELECT CONFIG_HORA_CONSULTA FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
+                  "CONFIG_HORA_CONSULTA"),
+            "");
+}
+
+TEST_F(ConsultaNFe, ARowTheServerRefusesStopsTheBatchAndTheNextRunReadsItAgain) {
+  const auto ontem = platform::Now() - 1;
+  const std::string a = Chave(kFornecedorA, 301), b = Chave(kFornecedorA, 302), c = Chave(kFornecedorA, 303);
+  // The id the second row will receive is taken already: its insert is refused.
+  TRestEntityTrelvano seq("", "", false);
+  int id = seq.getID("GERA_ID_PROCESSAMENTO");
+  Insere("NFE_PROCESSAMENTO", {{"NFPROC_ID", platform::TFieldType::ftInteger, std::to_string(id + 2)},
+                               {"NFPROC_FK_EMPRESA", platform::TFieldType::ftInteger, "0"},
+                               {"NFPROC_CHAVE", platform::TFieldType::ftString, "BLOQUEIO"}});
+  NovoControle();
+  auto docs = [&](std::vector<std::pair<int, std::string>> quais) {
+    std::vector<TDocumentoDistribuido> v;
+    std::vector<std::string> arquivos;
+    for (auto& [n, k] : quais) {
+      v.push_back(ResumoNFe(Nsu(n), k, kFornecedorA, "FORNECEDOR A", ontem));
+      arquivos.push_back(k + "-nfe.xml");
+    }
+    return Lote(138, Nsu(3), Nsu(3), v, arquivos);
+  };
+  nfeConsulta->distribuicao = {docs({{1, a}, {2, b}, {3, c}})};
+  nfeCiencia->eventos = {{135, ""}, {135, ""}, {135, ""}};
+  auto log = Executa(SoNFe());
+  EXPECT_NE(log.find("ERRO. OCORREU UM ERRO AO GRAVAR PROCESSAMENTO NF-E, QUANDO CIENCIA."), std::string::npos);
+  EXPECT_EQ(LinhasFila(), 1);
+  EXPECT_EQ(std::stod(UltNSU()), 1) << "the NSU before the refused document";
+  EXPECT_TRUE(Fila(c, "NFPROC_ID").empty());
+
+  nfeConsulta->distribuicao = {docs({{2, b}, {3, c}})};
+  nfeCiencia->eventos = {{135, ""}, {135, ""}};
+  Executa(SoNFe());
+  EXPECT_EQ(nfeConsulta->pedidosNSU.back(), "1");
+  EXPECT_EQ(LinhasFila(), 3);
+  EXPECT_EQ(std::stod(UltNSU()), 3);
+}
+
+TEST_F(ConsultaNFe, TypedKeyAcknowledgedTooLateIsConfirmedAndDownloaded) {
+  NovoControle();
+  const std::string chave = Chave(kFornecedorB, 401);
+  EXPECT_EQ(controle->SalvaChaveInformada(" " + chave + " "), TChaveInformada::Registrada);
+  EXPECT_EQ(Fila(chave, "NFPROC_REGISTRO_PROCESSADO"), "F");
+  EXPECT_EQ(Fila(chave, "NFPROC_CNPJ_EMIT"), kFornecedorB);
+
+  nfeConsulta->situacoes = {{100, 0, platform::Now() - 1}};
+  nfeCiencia->eventos = {{596, "Rejeição: evento fora do prazo"}, {135, "Evento registrado"}};
+  nfeDownload->porChave = {Lote(138, "0", "0", {}, {chave + "-nfe.xml"})};
+  auto log = Executa(SoNFe());
+
+  ASSERT_EQ(nfeCiencia->eventosEnviados.size(), 2u);
+  EXPECT_EQ(nfeCiencia->eventosEnviados[0].tpEvento, dfe::TpcnTpEvento::teManifDestCiencia);
+  EXPECT_EQ(nfeCiencia->eventosEnviados[1].tpEvento, dfe::TpcnTpEvento::teManifDestConfirmacao);
+  EXPECT_NE(log.find("ENVIADO FORA DO PRAZO"), std::string::npos);
+  EXPECT_NE(log.find("RETORNO: CONFIRMAÇÃO DA OPERAÇÃO OK . [CSTAT 135 ]"), std::string::npos);
+  EXPECT_EQ(Fila(chave, "NFPROC_REGISTRO_PROCESSADO"), "N");
+  EXPECT_EQ(Fila(chave, "NFPROC_SITUACAO_MANIFESTO"), "O");
+  EXPECT_FALSE(Fila(chave, "NFPROC_XML").empty());
+}
+
+TEST_F(ConsultaNFe, TypedKeysAreCheckedBeforeTheyAreSaved) {
+  NovoControle();
+  std::string valida = Chave(kFornecedorB, 402);
+  std::string digitoErrado = valida.substr(0, 43) + static_cast<char>('0' + (valida[43] - '0' + 1) % 10);
+  struct Caso {
+    std::string chave;
+    const char* mensagem;
+  } casos[] = {{valida.substr(0, 43), "Informe uma Chave de Acesso válida."},
+               {digitoErrado, "Informe uma Chave de Acesso válida."},
+               {Chave(kFornecedorB, 403, 65), "A chave informada não é um modelo 55 NF-e."}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.chave);
+    try {
+      controle->SalvaChaveInformada(c.chave);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.mensagem);
+    }
+  }
+  EXPECT_EQ(LinhasFila(), 0);
+}
+
+TEST_F(ConsultaNFe, PendingRowsOldOnesLeaveAndExcessiveUseIsFinalForTheRun) {
+  const std::string velha = Chave(kFornecedorA, 501), p1 = Chave(kFornecedorA, 502), p2 = Chave(kFornecedorA, 503);
+  TRestEntityTrelvano seq("", "", false);
+  int i = 0;
+  for (const auto& k : {velha, p1, p2}) {
+    using platform::TFieldType;
+    Insere("NFE_PROCESSAMENTO",
+           {{"NFPROC_ID", TFieldType::ftInteger, std::to_string(seq.getID("GERA_ID_PROCESSAMENTO"))},
+            {"NFPROC_FK_EMPRESA", TFieldType::ftInteger, Id()},
+            {"NFPROC_CHAVE", TFieldType::ftString, k},
+            {"NFPROC_TIPO", TFieldType::ftString, "N"},
+            {"NFPROC_SITUACAO_NFE", TFieldType::ftInteger, "1"},
+            {"NFPROC_REGISTRO_PROCESSADO", TFieldType::ftString, "P"},
+            {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString, "S"},
+            {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime,
+             platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", platform::Now() - 3 + i++ / 24.0)}});
+  }
+  NovoControle();
+  // The oldest was authorised 100 days ago; the next answers 656.
+  nfeConsulta->situacoes = {{100, 0, platform::Now() - 100}, {656, 0, 0}};
+  auto log = Executa(SoNFe());
+  EXPECT_TRUE(Fila(velha, "NFPROC_ID").empty()) << "removed by age";
+  EXPECT_NE(log.find("DATA DE EMISSÃO MENOR QUE 90 DIAS."), std::string::npos);
+  EXPECT_EQ(nfeConsulta->situacoesPedidas.size(), 2u) << "no consult after 656";
+  EXPECT_TRUE(nfeCiencia->eventosEnviados.empty());
+  EXPECT_TRUE(nfeDownload->pedidosChave.empty());
+  EXPECT_EQ(Fila(p1, "NFPROC_REGISTRO_PROCESSADO"), "P");
+  EXPECT_EQ(Fila(p2, "NFPROC_REGISTRO_PROCESSADO"), "P");
+}
+
+TEST_F(ConsultaNFe, ARowThatKeepsFailingIsSkippedAfterThreeTries) {
+  NovoControle();
+  const std::string some = Chave(kFornecedorA, 601), fica = Chave(kFornecedorA, 602);
+  ASSERT_EQ(controle->SalvaChaveInformada(some), TChaveInformada::Registrada);
+  ASSERT_EQ(controle->SalvaChaveInformada(fica), TChaveInformada::Registrada);
+  // The first row disappears from the server while it is being worked on.
+  nfeConsulta->aoConsultarSituacao = [&](const std::string& chave) {
+    if (chave != some) return;
+    TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
+    platform::TMemTable t;
+    rest.Delete(t, Fila(some, "NFPROC_ID"));
+  };
+  auto log = Executa(SoNFe());
+  EXPECT_NE(log.find("REGISTRO IGNORADO NESTA CONSULTA APÓS 3 TENTATIVAS: " + some), std::string::npos) << log;
+  EXPECT_EQ(std::count(nfeConsulta->situacoesPedidas.begin(), nfeConsulta->situacoesPedidas.end(), some), 1);
+  EXPECT_EQ(std::count(nfeConsulta->situacoesPedidas.begin(), nfeConsulta->situacoesPedidas.end(), fica), 1)
+      << "the next row is still worked on";
+}
+
+TEST_F(ConsultaNFe, InterruptKeepsTheCompanyUntilTheWorkerHasEnded) {
+  NovoControle();
+  std::mutex m;
+  std::condition_variable cv;
+  bool dentro = false, liberado = false;
+  Resposta r = Lote(138, Nsu(5), Nsu(9), {});
+  r.antes = [&] {
+    std::unique_lock<std::mutex> l(m);
+    dentro = true;
+    cv.notify_all();
+    cv.wait(l, [&] { return liberado; });
+  };
+  nfeConsulta->distribuicao = {r};
+  ASSERT_TRUE(controle->ConsultarDFe({}));
+  {
+    std::unique_lock<std::mutex> l(m);
+    ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(30), [&] { return dentro; }));
+  }
+  controle->Interromper();
+  EXPECT_NE(controle->Log().Texto().find("PROCESSO-INTERROMPIDO..."), std::string::npos);
+  EXPECT_TRUE(controle->ConsultaEmAndamento());
+  EXPECT_TRUE(visao.consultaNotas);
+  EXPECT_FALSE(visao.botoes.InterromperHabilitado);
+  auto outra = NovaEmpresa();
+  EXPECT_EQ(controle->ChamaForm(outra), TAbertura::Recusada);
+  EXPECT_EQ(controle->EmpresaConsultaID(), Id());
+  {
+    std::lock_guard<std::mutex> l(m);
+    liberado = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(controle->AguardaFim(std::chrono::seconds(60)));
+  EXPECT_FALSE(visao.consultaNotas);
+  EXPECT_TRUE(visao.botoes.ConsultarHabilitado);
+  auto log = controle->Log().Texto();
+  EXPECT_NE(log.find("PROCESSO INTERROMPIDO PELO USUÁRIO: FUNCIONARIO PELM"), std::string::npos);
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos);
+  EXPECT_TRUE(cteConsulta->pedidosNSU.empty());
+  EXPECT_EQ(controle->ChamaForm(outra), TAbertura::NovaEmpresa);
+  EXPECT_EQ(controle->EmpresaConsultaID(), outra.EmpresaAtivaID);
+}
+
+TEST_F(ConsultaNFe, AnErrorEscapingAStepStillEndsTheRun) {
+  NovoControle();
+  Resposta r;
+  r.antes = [] { throw 42; };
+  nfeConsulta->distribuicao = {r};
+  auto log = Executa(SoNFe());
+  EXPECT_NE(log.find("ERRO. A CONSULTA FOI ENCERRADA POR UM ERRO INESPERADO."), std::string::npos);
+  EXPECT_NE(log.find("END-PROC"), std::string::npos);
+  EXPECT_FALSE(visao.consultaNotas);
+  EXPECT_FALSE(controle->ConsultaEmAndamento());
+}
+
+}  // namespace
+}  // namespace downloadtest

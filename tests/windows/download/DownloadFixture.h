@@ -1,0 +1,351 @@
+#pragma once
+// Shared pieces of the download-run tests: scripted NF-e and CT-e
+// components (the national services are outside the machine), a recording
+// screen, and a company of its own on the real central stand-in per test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dfe/core/ChaveAcesso.h"
+#include "platform/DateTime.h"
+#include "platform/MemTable.h"
+#include "server/RestEntityTrelvano.h"
+#include "support/CentralFixture.h"
+#include "windows/download/ComponentesDFe.h"
+#include "windows/download/ConsultaDFeControle.h"
+#include "windows/download/PastasXML.h"
+#include "windows/download/VisaoConsulta.h"
+
+namespace downloadtest {
+
+using namespace download;
+namespace fs = std::filesystem;
+
+// One scripted answer: a reply (with files the service would have saved in
+// the download folder) or a refusal with its status.
+struct Resposta {
+  TRetornoDistribuicao ret;
+  std::vector<std::string> arquivos;  // names written into the download folder
+  int erroCStat = -1;                 // >= 0: raise EServicoDFe with this status
+  std::string erro = "Rejeição";
+  std::function<void()> antes;        // runs when the call arrives (e.g. waits on a latch)
+};
+
+inline Resposta Lote(int cStat, const std::string& ult, const std::string& max, std::vector<TDocumentoDistribuido> docs,
+                     std::vector<std::string> arquivos = {}) {
+  Resposta r;
+  r.ret.cStat = cStat;
+  r.ret.ultNSU = ult;
+  r.ret.maxNSU = max;
+  r.ret.docZip = std::move(docs);
+  r.arquivos = std::move(arquivos);
+  return r;
+}
+
+inline Resposta Recusa(int cStat, const std::string& motivo = "Rejeição") {
+  Resposta r;
+  r.erroCStat = cStat;
+  r.erro = motivo;
+  return r;
+}
+
+template <class Base>
+class ComponenteRoteirizado : public Base {
+ public:
+  void Configura(const TConfigComponenteDFe& config) override {
+    std::lock_guard<std::mutex> l(m);
+    config_ = config;
+    ++configuracoes;
+  }
+  const TConfigComponenteDFe& Configuracao() const override { return config_; }
+  TRetornoDistribuicao DistribuicaoDFePorUltNSU(int, const std::string&, const std::string& ultNSU) override {
+    {
+      std::lock_guard<std::mutex> l(m);
+      pedidosNSU.push_back(ultNSU);
+    }
+    if (distribuicao.empty()) return Lote(137, ultNSU, ultNSU, {}).ret;
+    return Atende(distribuicao);
+  }
+
+  std::mutex m;
+  std::deque<Resposta> distribuicao;
+  std::vector<std::string> pedidosNSU;
+  int configuracoes = 0;
+
+ protected:
+  TRetornoDistribuicao Atende(std::deque<Resposta>& fila) {
+    Resposta r = fila.front();
+    fila.pop_front();
+    if (r.antes) r.antes();
+    for (const auto& nome : r.arquivos) {
+      fs::create_directories(config_.PathDownload);
+      std::ofstream(config_.PathDownload / nome) << "<xml chave=\"" << nome << "\"/>";
+    }
+    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat);
+    return r.ret;
+  }
+  TConfigComponenteDFe config_;
+};
+
+class NFeRoteirizada : public ComponenteRoteirizado<IComponenteNFe> {
+ public:
+  TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int, const std::string&, const std::string& chNFe) override {
+    pedidosChave.push_back(chNFe);
+    if (porChave.empty()) return Lote(137, "0", "0", {}).ret;
+    return Atende(porChave);
+  }
+  std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& evento) override {
+    eventosEnviados.push_back(evento);
+    if (eventos.empty()) throw EServicoDFe("sem resposta de evento", 0);
+    auto r = eventos.front();
+    eventos.pop_front();
+    return {r};
+  }
+  TSituacaoConsultada ConsultaSituacao(const std::string& chNFe) override {
+    situacoesPedidas.push_back(chNFe);
+    if (aoConsultarSituacao) aoConsultarSituacao(chNFe);
+    if (situacoes.empty()) return {100, 0, platform::Now()};
+    auto s = situacoes.front();
+    situacoes.pop_front();
+    return s;
+  }
+
+  std::deque<Resposta> porChave;
+  std::deque<TRetornoEvento> eventos;
+  std::deque<TSituacaoConsultada> situacoes;
+  std::function<void(const std::string&)> aoConsultarSituacao;
+  std::vector<std::string> pedidosChave;
+  std::vector<TEventoManifesto> eventosEnviados;
+  std::vector<std::string> situacoesPedidas;
+};
+
+class CTeRoteirizada : public ComponenteRoteirizado<IComponenteCTe> {};
+
+// A screen that records what the run shows.
+class VisaoGravada : public IVisaoConsultaDFe {
+ public:
+  void SetProgresso(int, int maximo) override { maximoProgresso = maximo; }
+  void AvancaProgresso() override { ++avancos; }
+  void SetBotoes(const TEstadoBotoes& estado) override {
+    std::lock_guard<std::mutex> l(m);
+    botoes = estado;
+  }
+  void MostraJanela() override { ++mostrada; }
+  void SetConsultaNotas(bool v) override { consultaNotas = v; }
+
+  std::mutex m;
+  TEstadoBotoes botoes;
+  std::atomic<int> maximoProgresso{0}, avancos{0}, mostrada{0};
+  std::atomic<bool> consultaNotas{false};
+};
+
+// A document of a distribution reply.
+inline TDocumentoDistribuido ResumoNFe(const std::string& nsu, const std::string& chave, const std::string& cnpjEmit,
+                                       const std::string& razao, platform::TDateTime dhEmi,
+                                       dfe::TSituacaoDFe sit = dfe::TSituacaoDFe::snAutorizado) {
+  TDocumentoDistribuido d;
+  d.NSU = nsu;
+  d.schema = dfe::TSchemaDFe::schresNFe;
+  d.XML = "<resNFe><chNFe>" + chave + "</chNFe></resNFe>";
+  d.resDFe.chDFe = chave;
+  d.resDFe.CNPJCPF = cnpjEmit;
+  d.resDFe.xNome = razao;
+  d.resDFe.dhEmi = dhEmi;
+  d.resDFe.cSitDFe = sit;
+  return d;
+}
+
+inline TDocumentoDistribuido ProcCTe(const std::string& nsu, const std::string& chave, const std::string& cnpjEmit,
+                                     const std::string& razao, platform::TDateTime dhEmi) {
+  TDocumentoDistribuido d = ResumoNFe(nsu, chave, cnpjEmit, razao, dhEmi);
+  d.schema = dfe::TSchemaDFe::schprocCTe;
+  d.XML = "<cteProc/>";
+  return d;
+}
+
+// A valid access key of a model, issuer and number, issued yesterday.
+inline std::string Chave(const std::string& cnpjEmit, int numero, int modelo = 55) {
+  return dfe::util::GerarChaveAcesso(35, platform::Now() - 1, cnpjEmit, 1, numero, 1, 10000000 + numero, modelo);
+}
+
+// Reads central rows (through the program's own facade).
+inline platform::TMemTable& Le(platform::TMemTable& t, const std::string& sql) {
+  t.Close();
+  t.FieldDefs().Clear();
+  TRestEntityTrelvano rest("", "", false);
+  auto reply = rest.get(t, sql);
+  EXPECT_EQ(reply.rfind("ERRO", 0), std::string::npos) << reply;
+  return t;
+}
+
+inline int ContaLinhas(const std::string& sql) {
+  platform::TMemTable t;
+  Le(t, sql);
+  return t.FindField("JSONNull") ? 0 : t.RecordCount();
+}
+
+inline std::string Valor(const std::string& sql, const char* campo) {
+  platform::TMemTable t;
+  Le(t, sql);
+  if (t.RecordCount() < 1 || !t.FindField(campo)) return {};
+  t.First();
+  return t.FieldByName(campo).AsString();
+}
+
+// Inserts one record through the facade; fails the test when refused.
+inline void Insere(const std::string& tabela,
+                   std::initializer_list<std::tuple<const char*, platform::TFieldType, std::string>> campos) {
+  platform::TMemTable t;
+  for (const auto& c : campos) t.FieldDefs().Add(std::get<0>(c), std::get<1>(c));
+  t.Open();
+  t.Append();
+  for (const auto& c : campos) t.FieldByName(std::get<0>(c)).SetAsString(std::get<2>(c));
+  t.Post();
+  TRestEntityTrelvano rest(tabela, "", false);
+  auto reply = rest.put(t);
+  ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
+}
+
+// Updates one field of the row whose key field has that value.
+inline void Altera(const std::string& tabela, const std::string& campoChave, const std::string& chave,
+                   const char* campo, platform::TFieldType tipo, const std::string& valor) {
+  platform::TMemTable t;
+  t.FieldDefs().Add(campo, tipo);
+  t.Open();
+  t.Append();
+  if (tipo == platform::TFieldType::ftBlob)
+    t.FieldByName(campo).SetAsBytes(valor);
+  else
+    t.FieldByName(campo).SetAsString(valor);
+  t.Post();
+  TRestEntityTrelvano rest(tabela, campoChave, false);
+  auto reply = rest.post(t, chave);
+  ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
+}
+
+// The test's clock: starts at the real time and moves when told.
+struct Relogio {
+  std::atomic<double> agora{platform::Now()};
+  TRelogio Funcao() {
+    return [this] { return agora.load(); };
+  }
+};
+
+// A test with its own company on the suite's central stand-in, the schema
+// folders in place and a controller over scripted components.
+class DownloadTest : public testsupport::CentralFixture {
+ protected:
+  void SetUp() override {
+    CentralFixture::SetUp();
+    fs::create_directories(home.path() / "Schemas" / "NFe");
+    fs::create_directories(home.path() / "Schemas" / "CTe");
+    dados = NovaEmpresa();
+  }
+
+  // A company with a configuration: store certificate, schema 4.00 / 3.00,
+  // consults from 30 days ago, last NSUs as given.
+  admin::TDadosBasico NovaEmpresa(double ultNSU = 0, double ultNSUCTe = 0) {
+    TRestEntityTrelvano seq("", "", false);
+    int id = seq.getID("GERA_ID_EMPRESA");
+    EXPECT_GT(id, 0);
+    std::string cnpj = CNPJValido(id);
+    using platform::TFieldType;
+    Insere("EMPRESA", {{"EMP_ID", TFieldType::ftInteger, std::to_string(id)},
+                       {"EMP_RAZAO", TFieldType::ftString, "EMPRESA DE TESTE " + std::to_string(id)},
+                       {"EMP_CNPJ", TFieldType::ftString, cnpj},
+                       {"EMP_CERTIFICADO", TFieldType::ftString, "0A1B2C"},
+                       {"EMP_SITUACAO", TFieldType::ftString, "A"},
+                       {"EMP_VERSAO_SCHEMA", TFieldType::ftString, "4.00"},
+                       {"EMP_VERSAO_SHEMA_CTE", TFieldType::ftString, "3.00"}});
+    Insere("CONFIGURACAO",
+           {{"CONFIG_FK_EMP", TFieldType::ftInteger, std::to_string(id)},
+            {"CONFIG_AMBIENTE_WEBSERVICE", TFieldType::ftString, "H"},
+            {"CONFIG_USAR_CAPICOM", TFieldType::ftString, "N"},
+            {"CONFIG_USA_CERTIF_BD", TFieldType::ftString, "N"},
+            {"CONFIG_ULT_NSU", TFieldType::ftFloat, std::to_string(ultNSU)},
+            {"CONFIG_UTL_NSU_CTE", TFieldType::ftFloat, std::to_string(ultNSUCTe)},
+            {"CONFIG_DATA_INICIO_CONSULTA", TFieldType::ftDateTime,
+             platform::FormatDateTime("dd/mm/yyyy", platform::Now() - 30)}});
+    admin::TDadosBasico d;
+    d.EmpresaAtivaID = std::to_string(id);
+    d.EmpresaAtivaRazao = "EMPRESA DE TESTE " + std::to_string(id);
+    d.EmpresaAtivaCNPJ = cnpj.substr(0, 2) + "." + cnpj.substr(2, 3) + "." + cnpj.substr(5, 3) + "/" +
+                         cnpj.substr(8, 4) + "-" + cnpj.substr(12, 2);
+    d.EmpresaAtivaUF = "SP";
+    d.EmpresaAtivaMunicipio = "SÃO PAULO";
+    d.UsuarioLogadoID = "1";
+    d.UsuarioLogadoNome = "FUNCIONARIO PELM";
+    d.UsuarioFuncionarioPelm = "S";
+    return d;
+  }
+
+  // A CNPJ with right check digits, different per number.
+  static std::string CNPJValido(int n) {
+    std::string s = std::to_string(n);
+    std::string cnpj = "9" + std::string(7 - s.size(), '0') + s + "0001";
+    for (int pesoInicial : {5, 6}) {
+      int soma = 0, peso = pesoInicial;
+      for (char c : cnpj) {
+        soma += (c - '0') * peso;
+        peso = peso == 2 ? 9 : peso - 1;
+      }
+      int resto = soma % 11;
+      cnpj += static_cast<char>('0' + (resto < 2 ? 0 : 11 - resto));
+    }
+    return cnpj;
+  }
+
+  // Builds the controller over fresh scripted components.
+  void NovoControle() {
+    TComponentesDFe c;
+    auto a = std::make_unique<NFeRoteirizada>();
+    auto b = std::make_unique<NFeRoteirizada>();
+    auto d = std::make_unique<NFeRoteirizada>();
+    auto e = std::make_unique<CTeRoteirizada>();
+    auto f = std::make_unique<CTeRoteirizada>();
+    nfeConsulta = a.get();
+    nfeCiencia = b.get();
+    nfeDownload = d.get();
+    cteConsulta = e.get();
+    cteDownload = f.get();
+    c.NFeConsulta = std::move(a);
+    c.NFeCiencia = std::move(b);
+    c.NFeDownload = std::move(d);
+    c.CTeConsulta = std::move(e);
+    c.CTeDownload = std::move(f);
+    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {});
+    controle->ChamaForm(dados);
+  }
+
+  // Runs one consult to its end and returns the log.
+  std::string Executa(TOpcoesConsulta opcoes = {}) {
+    if (!controle) NovoControle();
+    EXPECT_TRUE(controle->ConsultarDFe(opcoes));
+    EXPECT_TRUE(controle->AguardaFim(std::chrono::seconds(60)));
+    return controle->Log().Texto();
+  }
+
+  std::string Id() const { return dados.EmpresaAtivaID; }
+  std::string CNPJ() const { return download::DigitosCNPJ(dados.EmpresaAtivaCNPJ); }
+  fs::path PastaDownload() const { return home.path() / CNPJ() / "Download"; }
+
+  admin::TDadosBasico dados;
+  VisaoGravada visao;
+  Relogio relogio;
+  NFeRoteirizada* nfeConsulta = nullptr;
+  NFeRoteirizada* nfeCiencia = nullptr;
+  NFeRoteirizada* nfeDownload = nullptr;
+  CTeRoteirizada* cteConsulta = nullptr;
+  CTeRoteirizada* cteDownload = nullptr;
+  std::unique_ptr<TConsultaDFeControle> controle;
+};
+
+}  // namespace downloadtest

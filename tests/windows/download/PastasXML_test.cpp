@@ -1,0 +1,81 @@
+// Folder names, the by-key budget and the log buffer.
+#include <gtest/gtest.h>
+
+#include "windows/download/LogConsulta.h"
+#include "windows/download/OrcamentoDownload.h"
+#include "windows/download/PastasXML.h"
+
+namespace {
+
+using namespace download;
+
+TEST(PastasXML, IssuerNamesBecomeSafeFolderNames) {
+  struct {
+    const char* razao;
+    const char* pasta;
+  } casos[] = {
+      {"Alfa/Beta Comércio", "ALFA-BETA COMÉRCIO"},
+      {"SÃO JOÃO LTDA.", "SÃO JOÃO LTDA"},
+      {"A:B*C?D\"E<F>G|H\\I", "ABCDEFGHI"},
+      {"  ..  ", ""},
+      {"Linha\nQuebrada\t", "LINHAQUEBRADA"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(NomePastaEmitente(c.razao), c.pasta) << c.razao;
+}
+
+TEST(PastasXML, SupplierTreeFromTheAccessKey) {
+  const std::string chave = "35250311222333000181550010000012341123456780";
+  EXPECT_EQ(ArquivoFornecedor("/forn", chave, "Alfa/Beta Comércio"),
+            std::filesystem::path("/forn/2025/Março/ALFA-BETA COMÉRCIO/000001234.xml"));
+  EXPECT_THROW(ArquivoFornecedor("/forn", chave, " ... "), std::exception) << "no folder name left";
+  EXPECT_THROW(ArquivoFornecedor("/forn", "3525", "X"), std::exception);
+  EXPECT_EQ(DigitosCNPJ("11.222.333/0001-81"), "11222333000181");
+}
+
+TEST(OrcamentoDownload, NineteenCallsPerCompanyInAnyHour) {
+  TOrcamentoDownload o;
+  const platform::TDateTime t0 = platform::EncodeDateTime(2025, 3, 4, 23, 30, 0);
+  for (int i = 0; i < TOrcamentoDownload::kLimite; ++i)
+    EXPECT_TRUE(o.Reserva("1", t0 + i / platform::MinsPerDay)) << i;
+  EXPECT_FALSE(o.Reserva("1", t0 + 30 / platform::MinsPerDay));
+  EXPECT_TRUE(o.Reserva("2", t0 + 30 / platform::MinsPerDay)) << "another company has its own budget";
+  // An hour after the first call, one call is free again; across midnight too.
+  EXPECT_TRUE(o.Reserva("1", t0 + 60.5 / platform::MinsPerDay));
+  EXPECT_FALSE(o.Reserva("1", t0 + 60.6 / platform::MinsPerDay));
+  EXPECT_EQ(o.Usadas("1", t0 + 200 / platform::MinsPerDay), 0);
+}
+
+TEST(LogConsulta, LinesAreUpperCasedAfterCrLf) {
+  TLogConsulta log;
+  log.AdicionaLog("consulta nf-e travada... ação");
+  log.AdicionaLog("");
+  EXPECT_EQ(log.Texto(), "\r\nCONSULTA NF-E TRAVADA... AÇÃO\r\n");
+  log.Limpa();
+  EXPECT_EQ(log.Texto(), "");
+}
+
+}  // namespace
+
+#include "DownloadFixture.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+TEST(UltimaData, OneKeyPerMonthWrittenOnlyOnTheMonthsLastDay) {
+  testsupport::ScopedAppHome home;
+  downloadtest::VisaoGravada visao;
+  std::atomic<double> hoje{platform::EncodeDateTime(2025, 3, 30, 9, 0, 0)};
+  TConsultaDFeControle controle(visao, {}, [&] { return hoje.load(); });
+  const auto arquivo = home.path() / "ultima_data.ini";
+  controle.RegistraUltimoDiaDoMes();
+  EXPECT_FALSE(std::filesystem::exists(arquivo));
+  hoje = platform::EncodeDateTime(2025, 3, 31, 23, 59, 0);
+  controle.RegistraUltimoDiaDoMes();
+  hoje = platform::EncodeDateTime(2024, 2, 29, 8, 0, 0);
+  controle.RegistraUltimoDiaDoMes();
+  platform::TMemIniFile ini(arquivo);
+  EXPECT_EQ(ini.ReadSection("GERAL"), (std::vector<std::string>{"03/2025", "02/2024"}));
+  EXPECT_EQ(ini.ReadString("GERAL", "03/2025", ""), "CONSULTADO");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#pragma once
+// What the download run needs of the NF-e and CT-e components, as a narrow
+// interface: configure, ask the national distribution (by last NSU or by
+// key), send one manifest event and consult a note's situation. The real
+// components sit behind an adapter; tests put scripted ones in their place.
+//
+// Every call either returns the reply of a status the service accepts or
+// raises EServicoDFe carrying the reply's status (0 when no reply came).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dfe/core/pcnConversao.h"
+#include "platform/DateTime.h"
+#include "platform/SSLType.h"
+
+namespace download {
+
+// A refused call: the message is the reply's reason or the transport error.
+class EServicoDFe : public std::runtime_error {
+ public:
+  EServicoDFe(const std::string& msg, int cStat) : std::runtime_error(msg), cStat_(cStat) {}
+  int cStat() const { return cStat_; }
+
+ private:
+  int cStat_;
+};
+
+// Everything the set-up decides for one component.
+struct TConfigComponenteDFe {
+  bool Producao = false;
+  std::string UF;
+  std::string VersaoDF;  // "4.00", checked by the set-up
+  std::filesystem::path PathSalvar;
+  std::filesystem::path PathDownload;
+  std::filesystem::path PathEvento;  // NF-e only
+  std::filesystem::path PathSchemas;
+  bool SalvarWebServices = false;
+  bool SalvarGeral = false;
+  int TimeOut = 45000;
+  int Tentativas = 10;
+  int IntervaloTentativas = 2000;
+  platform::TSSLType SSLType = platform::TSSLType::LT_TLSv1_2;
+  // The certificate: a serial number of the certificate store, or the PFX
+  // bytes with their password. The set-up fills exactly one form.
+  std::string NumeroSerie;
+  std::string DadosPFX;
+  std::string Senha;
+  bool UsarCapicom = false;
+};
+
+// One document of a distribution reply, with the fields the run reads.
+struct TDocumentoDistribuido {
+  std::string NSU;
+  dfe::TSchemaDFe schema = dfe::TSchemaDFe::schresNFe;
+  std::string XML;
+  struct {
+    std::string chDFe, CNPJCPF, xNome;
+    platform::TDateTime dhEmi = 0;
+    dfe::TSituacaoDFe cSitDFe = dfe::TSituacaoDFe::snAutorizado;
+  } resDFe;
+  struct {
+    std::string chDFe, CNPJCPF;
+    platform::TDateTime dhEvento = 0;
+    dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teNaoMapeado;
+  } resEvento;
+  struct {
+    std::string CNPJ, chDFe;
+    platform::TDateTime dhEvento = 0;
+    dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teNaoMapeado;
+    std::string emitCNPJ, emitxNome;      // detEvento.emit (CT-e)
+    platform::TDateTime CTedhEmi = 0;     // detEvento.CTe.dhEmi (CT-e)
+    struct {
+      std::string chDFe, CNPJDest;
+      dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teNaoMapeado;
+      platform::TDateTime dhRegEvento = 0;
+    } RetinfEvento;
+  } procEvento;
+};
+
+struct TRetornoDistribuicao {
+  int cStat = 0;
+  std::string xMotivo;
+  std::string ultNSU;
+  std::string maxNSU;
+  std::vector<TDocumentoDistribuido> docZip;
+};
+
+// One recipient's manifest event for a note.
+struct TEventoManifesto {
+  bool Producao = false;
+  std::string chNFe;
+  std::string CNPJ;
+  platform::TDateTime dhEvento = 0;
+  dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teManifDestCiencia;
+  int cOrgao = 91;
+};
+
+struct TRetornoEvento {
+  int cStat = 0;
+  std::string xMotivo;
+};
+
+// The situation of a note at the tax authority.
+struct TSituacaoConsultada {
+  int cStat = 0;
+  int cStatCancelamento = 0;         // of the cancellation record, 0 when none
+  platform::TDateTime dhRecbto = 0;  // of the authorisation protocol
+};
+
+class IComponenteDFe {
+ public:
+  virtual ~IComponenteDFe() = default;
+  // Replaces the whole configuration (nothing of an earlier one remains).
+  virtual void Configura(const TConfigComponenteDFe& config) = 0;
+  virtual const TConfigComponenteDFe& Configuracao() const = 0;
+  // Documents after ultNSU; statuses 137 and 138 are accepted. Full
+  // documents are saved in the download folder as "<key>-nfe.xml" or
+  // "<key>-cte.xml".
+  virtual TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUFAutor, const std::string& CNPJCPF,
+                                                        const std::string& ultNSU) = 0;
+};
+
+class IComponenteNFe : public IComponenteDFe {
+ public:
+  virtual TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int cUFAutor, const std::string& CNPJCPF,
+                                                          const std::string& chNFe) = 0;
+  // Sends one event; the per-event results of the reply. Raises when the
+  // batch itself is refused.
+  virtual std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& evento) = 0;
+  virtual TSituacaoConsultada ConsultaSituacao(const std::string& chNFe) = 0;
+};
+
+class IComponenteCTe : public IComponenteDFe {};
+
+// The components of the download window, one per use as the window keeps them.
+struct TComponentesDFe {
+  std::unique_ptr<IComponenteNFe> NFeConsulta;
+  std::unique_ptr<IComponenteNFe> NFeCiencia;
+  std::unique_ptr<IComponenteNFe> NFeDownload;
+  std::unique_ptr<IComponenteCTe> CTeConsulta;
+  std::unique_ptr<IComponenteCTe> CTeDownload;
+};
+
+}  // namespace download

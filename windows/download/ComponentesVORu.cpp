@@ -1,0 +1,205 @@
+#include "windows/download/ComponentesVORu.h"
+
+#include <functional>
+#include <stdexcept>
+
+#if defined(TRELVANO_COM_COMPONENTES_DFE)
+#include "dfe/cte/VORuCTe.h"
+#include "dfe/cte/pcnConversaoCTe.h"
+#include "dfe/nfe/VORuNFe.h"
+#include "dfe/nfe/pcnConversaoNFe.h"
+#endif
+
+namespace download {
+
+#if defined(TRELVANO_COM_COMPONENTES_DFE)
+namespace {
+
+// The settings both families share.
+void AplicaComum(dfe::TConfiguracoes& cf, const TConfigComponenteDFe& c) {
+  auto& ws = cf.WebServices();
+  ws.SetAmbiente(c.Producao ? dfe::TpcnTipoAmbiente::taProducao : dfe::TpcnTipoAmbiente::taHomologacao);
+  ws.SetUF(c.UF);
+  ws.SetTimeOut(c.TimeOut);
+  ws.SetTentativas(c.Tentativas);
+  ws.SetIntervaloTentativas(static_cast<uint32_t>(c.IntervaloTentativas));
+  ws.Salvar = c.SalvarWebServices;
+  ws.SetSSLType(c.SSLType);
+  auto& ar = cf.Arquivos();
+  ar.SetPathSalvar(c.PathSalvar.string());
+  ar.DownloadDFe().PathDownload = c.PathDownload.string();
+  ar.SetPathSchemas(c.PathSchemas.string());
+  auto& g = cf.Geral();
+  g.Salvar = c.SalvarGeral;
+  g.ExibirErroSchema = true;
+  // Both certificate forms are written every time: the one not used is emptied.
+  auto& cert = cf.Certificados();
+  cert.SetArquivoPFX("");
+  cert.SetNumeroSerie(c.NumeroSerie);
+  cert.SetDadosPFX(c.DadosPFX);
+  cert.SetSenha(c.Senha);
+  g.SetSSLLib(c.UsarCapicom ? dfe::TSSLLib::libCapicom : dfe::TSSLLib::libWinCrypt);
+}
+
+TDocumentoDistribuido Documento(const dfe::TdocZipCollectionItem& d) {
+  TDocumentoDistribuido o;
+  o.NSU = d.NSU;
+  o.schema = d.schema;
+  o.XML = d.XML;
+  o.resDFe.chDFe = d.resDFe.chDFe;
+  o.resDFe.CNPJCPF = d.resDFe.CNPJCPF;
+  o.resDFe.xNome = d.resDFe.xNome;
+  o.resDFe.dhEmi = d.resDFe.dhEmi;
+  o.resDFe.cSitDFe = d.resDFe.cSitDFe;
+  o.resEvento.chDFe = d.resEvento.chDFe;
+  o.resEvento.CNPJCPF = d.resEvento.CNPJCPF;
+  o.resEvento.dhEvento = d.resEvento.dhEvento;
+  o.resEvento.tpEvento = d.resEvento.tpEvento;
+  const auto& p = d.procEvento;
+  o.procEvento.CNPJ = p.CNPJ;
+  o.procEvento.chDFe = p.chDFe;
+  o.procEvento.dhEvento = p.dhEvento;
+  o.procEvento.tpEvento = p.tpEvento;
+  o.procEvento.emitCNPJ = p.detEvento().emit.CNPJ;
+  o.procEvento.emitxNome = p.detEvento().emit.xNome;
+  o.procEvento.CTedhEmi = p.detEvento().CTe.dhEmi;
+  o.procEvento.RetinfEvento.chDFe = p.RetinfEvento().chDFe;
+  o.procEvento.RetinfEvento.CNPJDest = p.RetinfEvento().CNPJDest;
+  o.procEvento.RetinfEvento.tpEvento = p.RetinfEvento().tpEvento;
+  o.procEvento.RetinfEvento.dhRegEvento = p.RetinfEvento().dhRegEvento;
+  return o;
+}
+
+TRetornoDistribuicao Retorno(dfe::TRetDistDFeInt& r) {
+  TRetornoDistribuicao o;
+  o.cStat = r.cStat;
+  o.xMotivo = r.xMotivo;
+  o.ultNSU = r.ultNSU;
+  o.maxNSU = r.maxNSU;
+  for (int i = 0; i < r.docZip.Count(); ++i) o.docZip.push_back(Documento(r.docZip.Items(i)));
+  return o;
+}
+
+// Runs a distribution call; a refusal carries the reply's status. The
+// reply is looked up after the call: the service object renews it on every run.
+template <class Fn, class Resposta>
+TRetornoDistribuicao Distribui(Resposta resposta, Fn chamada) {
+  try {
+    chamada();
+  } catch (const std::exception& e) {
+    throw EServicoDFe(e.what(), resposta().cStat);
+  }
+  return Retorno(resposta());
+}
+
+class TComponenteNFeVORu : public IComponenteNFe {
+ public:
+  void Configura(const TConfigComponenteDFe& c) override {
+    auto& cf = nfe_.Configuracoes();
+    AplicaComum(cf, c);
+    cf.Arquivos().PathEvento = c.PathEvento.string();
+    bool ok = false;
+    auto versao = dfe::nfe::TextoToVersaoDF(ok, c.VersaoDF);
+    if (!ok) throw std::runtime_error("Versão do schema NF-e \"" + c.VersaoDF + "\" não reconhecida.");
+    cf.Geral().SetVersaoDF(versao);
+    config_ = c;
+  }
+  const TConfigComponenteDFe& Configuracao() const override { return config_; }
+
+  TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
+    return Distribui(Resposta(), [&] { nfe_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
+  }
+  TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int cUF, const std::string& cnpj, const std::string& chave) override {
+    return Distribui(Resposta(), [&] { nfe_.DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
+  }
+
+  std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& ev) override {
+    auto& lote = nfe_.EventoNFe().Evento;
+    lote.Clear();
+    auto& ie = lote.New().InfEvento;
+    ie.tpAmb = ev.Producao ? dfe::TpcnTipoAmbiente::taProducao : dfe::TpcnTipoAmbiente::taHomologacao;
+    ie.chNFe = ev.chNFe;
+    ie.CNPJ = ev.CNPJ;
+    ie.dhEvento = ev.dhEvento;
+    ie.tpEvento = ev.tpEvento;
+    ie.SetcOrgao(ev.cOrgao);
+    try {
+      nfe_.EnviarEvento(1);
+    } catch (const std::exception& e) {
+      throw EServicoDFe(e.what(), nfe_.WebServices().EnvEvento().EventoRetorno().cStat);
+    }
+    auto& retorno = nfe_.WebServices().EnvEvento().EventoRetorno();
+    std::vector<TRetornoEvento> r;
+    for (int i = 0; i < retorno.retEvento.Count(); ++i)
+      r.push_back({retorno.retEvento.Items(i).RetInfEvento.cStat, retorno.retEvento.Items(i).RetInfEvento.xMotivo});
+    return r;
+  }
+
+  TSituacaoConsultada ConsultaSituacao(const std::string& chave) override {
+    auto& consulta = nfe_.WebServices().Consulta();
+    consulta.Clear();
+    consulta.SetNFeChave(chave);
+    try {
+      consulta.Executar();
+    } catch (const std::exception& e) {
+      throw EServicoDFe(e.what(), consulta.cStat());
+    }
+    return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto};
+  }
+
+ private:
+  std::function<dfe::TRetDistDFeInt&()> Resposta() {
+    return [this]() -> dfe::TRetDistDFeInt& { return nfe_.WebServices().DistribuicaoDFe().retDistDFeInt(); };
+  }
+
+  dfe::nfe::TVORuNFe nfe_;
+  TConfigComponenteDFe config_;
+};
+
+class TComponenteCTeVORu : public IComponenteCTe {
+ public:
+  void Configura(const TConfigComponenteDFe& c) override {
+    auto& cf = cte_.Configuracoes();
+    AplicaComum(cf, c);
+    bool ok = false;
+    auto versao = dfe::cte::TextoToVersaoCTe(ok, c.VersaoDF);
+    if (!ok) throw std::runtime_error("Versão do schema CT-e \"" + c.VersaoDF + "\" não reconhecida.");
+    cf.Geral().SetVersaoDF(versao);
+    config_ = c;
+  }
+  const TConfigComponenteDFe& Configuracao() const override { return config_; }
+  TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
+    return Distribui([this]() -> dfe::TRetDistDFeInt& { return cte_.WebServices().DistribuicaoDFe().retDistDFeInt(); },
+                     [&] { cte_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
+  }
+
+ private:
+  dfe::cte::TVORuCTe cte_;
+  TConfigComponenteDFe config_;
+};
+
+}  // namespace
+
+bool ComponentesVORuDisponiveis() { return true; }
+
+TComponentesDFe CriaComponentesVORu() {
+  TComponentesDFe c;
+  c.NFeConsulta = std::make_unique<TComponenteNFeVORu>();
+  c.NFeCiencia = std::make_unique<TComponenteNFeVORu>();
+  c.NFeDownload = std::make_unique<TComponenteNFeVORu>();
+  c.CTeConsulta = std::make_unique<TComponenteCTeVORu>();
+  c.CTeDownload = std::make_unique<TComponenteCTeVORu>();
+  return c;
+}
+
+#else
+
+bool ComponentesVORuDisponiveis() { return false; }
+
+TComponentesDFe CriaComponentesVORu() {
+  throw std::runtime_error("Os componentes de NF-e e CT-e não fazem parte desta compilação.");
+}
+
+#endif
+
+}  // namespace download

@@ -1,0 +1,118 @@
+#include "windows/download/ConfiguradorComponentes.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/AppFolder.h"
+#include "platform/Base64.h"
+#include "server/CNUtils.h"
+
+namespace download {
+namespace {
+
+const char* const kSemConfiguracao =
+    "Antes de iniciar a consulta, é necessário informar algumas informações sobre a empresa.";
+
+// Schema versions the components know.
+constexpr std::array<std::string_view, 4> kVersoesNFe{"2.00", "3.00", "3.10", "4.00"};
+constexpr std::array<std::string_view, 3> kVersoesCTe{"2.00", "3.00", "4.00"};
+
+std::string Campo(platform::TMemTable& t, const char* nome) {
+  auto* f = t.FindField(nome);
+  return f ? f->AsString() : std::string();
+}
+
+}  // namespace
+
+std::string TConfiguradorComponentes::Ambiente(const IComponenteDFe& Componente) {
+  return Componente.Configuracao().Producao ? "produção" : "homologação";
+}
+
+bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente) {
+  try {
+    ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
+  } catch (const std::exception& e) {
+    ctx_.ConfigCarregada = false;
+    ctx_.AdicionaLog(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") + e.what());
+    return false;
+  }
+  if (!ctx_.ConfigCarregada) {
+    ctx_.AdicionaLog(kSemConfiguracao);
+    return false;
+  }
+  try {
+    Componente.Configura(Monta(true));
+    return true;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(e.what());
+    return false;
+  }
+}
+
+bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente) {
+  if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao);
+  Componente.Configura(Monta(false));
+  return true;
+}
+
+TConfigComponenteDFe TConfiguradorComponentes::Monta(bool nfe) {
+  auto& row = ctx_.ConfigEmpresa;
+  row.First();
+  auto schemas = platform::AppFolder() / "Schemas" / (nfe ? "NFe" : "CTe");
+  if (!std::filesystem::is_directory(schemas))
+    throw EConfiguracaoDFe(nfe ? "Pasta schema não localizada." : "Pasta schema CT-e não localizada.");
+
+  auto pasta = ctx_.PastaEmpresa();
+  std::vector<const char*> subpastas{"Download", "Salvar", "Temp"};
+  if (nfe) subpastas.push_back("Evento");
+  for (const char* s : subpastas) std::filesystem::create_directories(pasta / s);
+
+  TConfigComponenteDFe c;
+  c.Producao = Campo(row, "CONFIG_AMBIENTE_WEBSERVICE") == "P";
+  c.UF = ctx_.Dados.EmpresaAtivaUF;
+  c.PathSalvar = pasta / "Salvar";
+  c.PathDownload = pasta / "Download";
+  if (nfe) c.PathEvento = pasta / "Evento";
+  c.PathSchemas = schemas;
+
+  c.VersaoDF = Campo(row, nfe ? "EMP_VERSAO_SCHEMA" : "EMP_VERSAO_SHEMA_CTE");
+  bool conhecida = nfe ? std::find(kVersoesNFe.begin(), kVersoesNFe.end(), c.VersaoDF) != kVersoesNFe.end()
+                       : std::find(kVersoesCTe.begin(), kVersoesCTe.end(), c.VersaoDF) != kVersoesCTe.end();
+  if (!conhecida)
+    throw EConfiguracaoDFe(std::string("Versão do schema ") + (nfe ? "NF-e" : "CT-e") + " \"" + c.VersaoDF +
+                           "\" não reconhecida. Informe a versão no cadastro da empresa.");
+
+  c.TimeOut = 45000;
+  c.Tentativas = 10;
+  c.IntervaloTentativas = 2000;
+  c.SalvarWebServices = nfe;
+  c.SalvarGeral = nfe;
+  c.SSLType = ctx_.Dados.TypeTLS;
+  Certificado(c);
+  return c;
+}
+
+void TConfiguradorComponentes::Certificado(TConfigComponenteDFe& c) {
+  auto& row = ctx_.ConfigEmpresa;
+  if (Campo(row, "CONFIG_USA_CERTIF_BD") != "S") {
+    c.NumeroSerie = Campo(row, "EMP_CERTIFICADO");
+    if (c.NumeroSerie.empty()) throw EConfiguracaoDFe(kSemConfiguracao);
+    c.UsarCapicom = Campo(row, "CONFIG_USAR_CAPICOM") == "S";
+    return;
+  }
+  std::string senha, pfx;
+  try {
+    ctx_.Repositorio.LeCertificadoEmpresa(senha, pfx);
+    if (!senha.empty()) {
+      c.DadosPFX = platform::DecodeBase64(pfx);
+      c.Senha = TCNUtils::Criptografia("D", senha, ChaveCriptografia);
+    }
+  } catch (const std::exception& e) {
+    throw EConfiguracaoDFe(std::string("Ocorreu um erro ao dados da empresa, usando certificado pelo BD. ") + e.what());
+  }
+  if (senha.empty()) throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.");
+}
+
+}  // namespace download

@@ -1,0 +1,226 @@
+#include "windows/download/ConsultaDFeControle.h"
+
+#include "platform/AppFolder.h"
+#include "platform/IniFile.h"
+#include "platform/Text.h"
+#include "windows/download/ConfiguradorComponentes.h"
+#include "windows/download/ConsultaCTe.h"
+#include "windows/download/ConsultaNFe.h"
+#include "windows/download/DownloadPorChave.h"
+#include "windows/download/ManifestoDestinatario.h"
+
+namespace download {
+
+// The steps of one run over one context.
+class TPassosConsulta {
+ public:
+  TPassosConsulta(TContextoConsulta& ctx, std::function<void()> pausa)
+      : configurador(ctx),
+        download(ctx, configurador),
+        manifesto(ctx, configurador),
+        pendentes(ctx, configurador, download, manifesto),
+        nfe(ctx, download, manifesto, std::move(pausa)),
+        cte(ctx, download, manifesto) {}
+
+  TConfiguradorComponentes configurador;
+  TDownloadPorChave download;
+  TManifestoDestinatario manifesto;
+  TChavesPendentes pendentes;
+  TConsultaNFe nfe;
+  TConsultaCTe cte;
+};
+
+const char* const TConsultaDFeControle::kMensagemTrocaEmpresa =
+    "Há um processo de consulta em andamento.\rNão é possível trocar a empresa para consulta nesse momento!\r"
+    "Aguarde o término da consulta, fecha a tela e abra novamente!";
+
+TConsultaDFeControle::TConsultaDFeControle(IVisaoConsultaDFe& visao, TComponentesDFe componentes, TRelogio agora,
+                                           std::function<void()> pausa)
+    : visao_(visao),
+      componentes_(std::move(componentes)),
+      agora_(agora ? std::move(agora) : TRelogio(platform::Now)),
+      pausa_(std::move(pausa)) {}
+
+TConsultaDFeControle::~TConsultaDFeControle() {
+  InterrompeConsulta_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+TAbertura TConsultaDFeControle::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
+  if (pDadosBasicos.EmpresaAtivaID == EmpresaConsultaID_) {
+    DadosConsulta_ = pDadosBasicos;
+    return TAbertura::MesmaEmpresa;
+  }
+  if (ConsultaEmAndamento_) return TAbertura::Recusada;
+  DadosConsulta_ = pDadosBasicos;
+  EmpresaConsultaID_ = pDadosBasicos.EmpresaAtivaID;
+  return TAbertura::NovaEmpresa;
+}
+
+std::string TConsultaDFeControle::Cabecalho() const {
+  const auto& d = DadosConsulta_;
+  return d.EmpresaAtivaRazao + "\n" + d.EmpresaAtivaCNPJ + " - " + d.EmpresaAtivaMunicipio + " - " + d.EmpresaAtivaUF;
+}
+
+bool TConsultaDFeControle::PodeConsultar(const admin::TPerfilUsuario* perfil) const {
+  if (DadosConsulta_.UsuarioFuncionarioPelm == "S") return true;
+  return perfil && perfil->ConsultaDFeEditar;
+}
+
+void TConsultaDFeControle::RegistraUltimoDiaDoMes() const {
+  const platform::TDateTime hoje = agora_();
+  if (platform::DayOf(hoje) != platform::DaysInAMonth(platform::YearOf(hoje), platform::MonthOf(hoje))) return;
+  platform::TMemIniFile ini(platform::AppFolder() / "ultima_data.ini");
+  const std::string chave = platform::FormatDateTime("mm/yyyy", hoje);
+  if (!ini.ReadString("GERAL", chave, "").empty()) return;
+  ini.WriteString("GERAL", chave, "CONSULTADO");
+  ini.UpdateFile();
+}
+
+bool TConsultaDFeControle::ConsultarDFe(const TOpcoesConsulta& opcoes) {
+  if (ConsultaEmAndamento_ || EmpresaConsultaID_.empty()) return false;
+  if (worker_.joinable()) worker_.join();  // the previous run has ended
+  log_.Limpa();
+  ConsultaEmAndamento_ = true;
+  InterrompeConsulta_ = false;
+  visao_.SetBotoes({false, false, true, true});
+  worker_ = std::thread(&TConsultaDFeControle::Worker, this, DadosConsulta_, opcoes);
+  return true;
+}
+
+void TConsultaDFeControle::Interromper() {
+  if (!ConsultaEmAndamento_) return;
+  InterrompeConsulta_ = true;
+  visao_.SetBotoes({false, false, true, false});
+  log_.AdicionaLog("PROCESSO-INTERROMPIDO...");
+}
+
+bool TConsultaDFeControle::AguardaFim(std::chrono::milliseconds limite) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return fim_.wait_for(lock, limite, [this] { return !ConsultaEmAndamento_.load(); });
+}
+
+TChaveInformada TConsultaDFeControle::SalvaChaveInformada(const std::string& edtChave) {
+  TRepositorioDownload repositorio(DadosConsulta_.EmpresaAtivaID, DadosConsulta_.UsuarioLogadoID);
+  return RegistraChaveInformada(repositorio, edtChave, agora_());
+}
+
+std::string TConsultaDFeControle::ObtemUltimaConsulta(TContextoConsulta& ctx) {
+  std::string texto;
+  try {
+    texto = ctx.Repositorio.LeUltimaConsulta();
+  } catch (...) {
+  }
+  if (texto.empty() || texto == "0" || texto == "[{}]" || texto == "null" ||
+      platform::ContainsText(texto, "Erro"))
+    return platform::DateTimeToStr(ctx.Agora());
+  return texto;
+}
+
+bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes,
+                                            TPassosConsulta& passos) {
+  auto interrompido = [&] {
+    visao_.SetProgresso(0, 100);
+    if (!ctx.InterrompeConsulta()) return false;
+    ctx.AdicionaLog(ctx.LinhaInterrupcao());
+    return true;
+  };
+  if (opcoes.ConsultarNFe) {
+    const std::string UltimaConsulta = ObtemUltimaConsulta(ctx);
+    ctx.AdicionaLog("iniciando consulta nf-e.");
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("ULTIMA CONSULTA:  " + UltimaConsulta);
+    ctx.AdicionaLog("");
+    if (passos.configurador.ConfiguraComponenteNFe(*componentes_.NFeConsulta))
+      ctx.AdicionaLog("ambiente nf-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.NFeConsulta));
+    try {
+      passos.nfe.getConsultaNFe();
+    } catch (const std::exception& e) {
+      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+    }
+    if (interrompido()) return false;
+  }
+  if (opcoes.ConsultarCTe) {
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("iniciando consulta ct-e.");
+    try {
+      if (passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta)) {
+        ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
+        passos.cte.getConsultaCTe();
+      }
+    } catch (const EConfiguracaoDFe& e) {
+      ctx.AdicionaLog(e.what());
+    } catch (const std::exception& e) {
+      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+    }
+    if (interrompido()) return false;
+  }
+  if (opcoes.ConsultarNFSe || opcoes.Nacional) {
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("consulta de nfs-e não disponível nesta versão.");
+  }
+  return true;
+}
+
+void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes) {
+  bool concluido = false;
+  try {
+    visao_.SetConsultaNotas(true);
+    TContextoConsulta ctx(std::move(dados), log_, InterrompeConsulta_, visao_, componentes_,
+                          TOrcamentoDownload::Global(), agora_);
+    TPassosConsulta passos(ctx, pausa_);
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("consultando notas sem arquivos xml.");
+    try {
+      if (passos.configurador.ConfiguraComponenteNFe(*componentes_.NFeConsulta))
+        ctx.AdicionaLog("ambiente nf-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.NFeConsulta));
+    } catch (...) {
+    }
+    try {
+      passos.pendentes.ProcessaChavesInformadas();
+    } catch (...) {
+      ctx.AdicionaLog("sefaz fora de operação. ");
+    }
+    if (!ctx.InterrompeConsulta()) {
+      if (opcoes.ConsultarNFe) passos.pendentes.ProcessaNotasPendentes();
+      if (ExecutaConsultas(ctx, opcoes, passos)) {
+        if (opcoes.ConsultarNFe) ctx.Repositorio.GravaUltimaConsulta(ctx.Agora());
+        concluido = true;
+      }
+    }
+  } catch (const std::exception& e) {
+    log_.AdicionaLog(std::string("erro. a consulta foi encerrada por um erro inesperado. ") + e.what());
+    concluido = true;
+  } catch (...) {
+    log_.AdicionaLog("erro. a consulta foi encerrada por um erro inesperado.");
+    concluido = true;
+  }
+  Fim(concluido);
+}
+
+void TConsultaDFeControle::Fim(bool concluido) {
+  try {
+    visao_.SetBotoes({true, true, false, false});
+    visao_.SetConsultaNotas(false);
+    if (concluido) visao_.MostraJanela();
+  } catch (...) {
+  }
+  if (concluido) {
+    log_.AdicionaLog("");
+    log_.AdicionaLog("");
+    log_.AdicionaLog("PROCESSO CONCLUIDO...");
+    log_.AdicionaLog("");
+    log_.AdicionaLog("************* END-PROC ************");
+    log_.AdicionaLog("");
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    InterrompeConsulta_ = false;
+    ConsultaEmAndamento_ = false;
+  }
+  fim_.notify_all();
+}
+
+}  // namespace download

@@ -1,0 +1,104 @@
+#pragma once
+// The download window's logic without its display: opening for a company,
+// the background consult run (its thread, its order of steps, its
+// interruption and its end), the log, the last-consult record and the
+// registration of typed keys. The window (TfrmConsultaDFe) shows what this
+// controller reports through IVisaoConsultaDFe.
+//
+// A run works on a copy of the login context taken when it starts. The
+// in-progress flags stay set until the worker has really ended, also after
+// "Interromper", so the company cannot change under a running consult.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "admin/DadosBasico.h"
+#include "admin/PerfilUsuario.h"
+#include "windows/download/ChavesPendentes.h"
+#include "windows/download/ComponentesDFe.h"
+#include "windows/download/ContextoConsulta.h"
+#include "windows/download/LogConsulta.h"
+#include "windows/download/VisaoConsulta.h"
+
+namespace download {
+
+// The kinds ticked when a run starts.
+struct TOpcoesConsulta {
+  bool ConsultarNFe = true;   // cbkConsultarNFe
+  bool ConsultarCTe = true;   // cbkCOnsultarCTe
+  bool ConsultarNFSe = false; // cbkConsultarNFSe
+  bool Nacional = false;      // cbkNacional
+};
+
+enum class TAbertura {
+  MesmaEmpresa,  // the window keeps its state
+  NovaEmpresa,   // the window clears its log and ticks the kinds
+  Recusada,      // a consult of another company is running
+};
+
+class TConsultaDFeControle {
+ public:
+  static const char* const kMensagemTrocaEmpresa;
+
+  // `pausa` replaces the 50 ms pause between NF-e batches (tests).
+  TConsultaDFeControle(IVisaoConsultaDFe& visao, TComponentesDFe componentes, TRelogio agora = {},
+                       std::function<void()> pausa = {});
+  // Asks a running consult to stop and waits for its worker.
+  ~TConsultaDFeControle();
+  TConsultaDFeControle(const TConsultaDFeControle&) = delete;
+  TConsultaDFeControle& operator=(const TConsultaDFeControle&) = delete;
+
+  // The company part of ChamaForm.
+  TAbertura ChamaForm(const admin::TDadosBasico& pDadosBasicos);
+  // Header: legal name, a line break, CNPJ - municipality - state.
+  std::string Cabecalho() const;
+  const std::string& EmpresaConsultaID() const { return EmpresaConsultaID_; }
+
+  // FormShow: consult and download buttons for staff or the profile's edit right.
+  bool PodeConsultar(const admin::TPerfilUsuario* perfil) const;
+  // FormShow: on the month's last day, the month's key in "ultima_data.ini".
+  void RegistraUltimoDiaDoMes() const;
+
+  // btnConsultarDFeClick: clears the log and starts the worker. False when a
+  // run is going (or no company is set).
+  bool ConsultarDFe(const TOpcoesConsulta& opcoes);
+  // btnInterromperClick.
+  void Interromper();
+  bool ConsultaEmAndamento() const { return ConsultaEmAndamento_.load(); }
+  bool InterrompeConsultaSolicitada() const { return InterrompeConsulta_.load(); }
+  // Waits until no run is going; false when the time ran out.
+  bool AguardaFim(std::chrono::milliseconds limite);
+
+  // The popup's "Salvar" (SaveDownXMLClick) without its dialogs.
+  TChaveInformada SalvaChaveInformada(const std::string& edtChave);
+
+  TLogConsulta& Log() { return log_; }
+
+ private:
+  void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
+  // False when the run stopped at an interrupt test.
+  bool ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes, class TPassosConsulta& passos);
+  std::string ObtemUltimaConsulta(TContextoConsulta& ctx);
+  void Fim(bool concluido);
+
+  IVisaoConsultaDFe& visao_;
+  TComponentesDFe componentes_;
+  TRelogio agora_;
+  std::function<void()> pausa_;
+  TLogConsulta log_;
+
+  admin::TDadosBasico DadosConsulta_;
+  std::string EmpresaConsultaID_;
+  std::atomic<bool> ConsultaEmAndamento_{false};
+  std::atomic<bool> InterrompeConsulta_{false};
+
+  std::mutex mutex_;
+  std::condition_variable fim_;
+  std::thread worker_;
+};
+
+}  // namespace download

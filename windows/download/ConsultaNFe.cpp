@@ -1,0 +1,320 @@
+#include "windows/download/ConsultaNFe.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Text.h"
+
+namespace download {
+namespace {
+
+const char* const kErroCiencia = "erro. ocorreu um erro ao gravar processamento nf-e, quando ciencia. ";
+const char* const kErroGravacao = "erro. ocorreu um erro ao gravar processamento nf-e. ";
+const char* const kRepete = "tentando gravar novamente o registro. ";
+
+std::string DataTexto(platform::TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
+
+}  // namespace
+
+std::optional<int> SituacaoProcessamento(dfe::TSituacaoDFe s) {
+  switch (s) {
+    case dfe::TSituacaoDFe::snAutorizado: return 1;
+    case dfe::TSituacaoDFe::snDenegado: return 2;
+    case dfe::TSituacaoDFe::snCancelado: return 3;
+    default: return std::nullopt;
+  }
+}
+
+TConsultaNFe::TConsultaNFe(TContextoConsulta& ctx, TDownloadPorChave& download, TManifestoDestinatario& manifesto,
+                           std::function<void()> pausa)
+    : TLeituraNSU(ctx, TFamiliaDFe::NFe), download_(download), manifesto_(manifesto), pausa_(std::move(pausa)) {
+  if (!pausa_) pausa_ = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+}
+
+bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTime dataTrava) {
+  // The lock lasts 60 minutes from the answer, across midnight too.
+  platform::TDateTime hora = platform::StrToDateTimeFmt(horaTrava, "hh:nn:ss");
+  platform::TDateTime fim = platform::IncMinute(platform::DateOf(dataTrava) + platform::TimeOf(hora), 60);
+  if (ctx_.Agora() <= fim) {
+    const std::string asteriscos(41, '*');
+    ctx_.AdicionaLog(asteriscos);
+    ctx_.AdicionaLog("consulta nf-e travada...");
+    ctx_.AdicionaLog("");
+    ctx_.AdicionaLog("realizar uma nova consulta somente após. " + platform::DateTimeToStr(fim));
+    ctx_.AdicionaLog("");
+    ctx_.AdicionaLog(asteriscos);
+    return true;
+  }
+  ctx_.AdicionaLog("zerando hora da consulta");
+  try {
+    ctx_.Repositorio.GravaTrava("", ctx_.Agora());
+  } catch (...) {
+  }
+  return false;
+}
+
+void TConsultaNFe::RegistraConsumoIndevido() {
+  const std::string asteriscos(35, '*');
+  ctx_.AdicionaLog(asteriscos);
+  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(ctx_.Agora()));
+  ctx_.AdicionaLog("realize uma nova consulta, após uma hora.");
+  ctx_.AdicionaLog(asteriscos);
+  ctx_.ConsumoIndevidoNFe = true;
+  try {
+    ctx_.Repositorio.GravaTrava(platform::TimeToStr(ctx_.Agora()), ctx_.Agora());
+  } catch (...) {
+  }
+  ctx_.Repositorio.GravaUltimaConsulta(ctx_.Agora());
+  GravaNSUAtual();
+}
+
+void TConsultaNFe::getConsultaNFe() {
+  const double ultNSU = Inicia();
+  ctx_.AdicionaLog("NSU: " + std::to_string(static_cast<int64_t>(ultNSU)));
+  std::string horaTrava;
+  platform::TDateTime dataTrava = 0;
+  try {
+    ctx_.Repositorio.LeTrava(horaTrava, dataTrava);
+  } catch (...) {
+  }
+  if (ultNSU > 0) NSUAtual_ = static_cast<int64_t>(ultNSU);
+  ctx_.AdicionaLog("");
+  ConsultaDoInicio_ = NSUAtual_ == 0;
+
+  bool Continua = true;
+  while (Continua) {
+    if (ctx_.InterrompeConsulta()) {
+      ctx_.AdicionaLog(ctx_.LinhaInterrupcao() + " - " + platform::DateTimeToStr(ctx_.Agora()));
+      return;
+    }
+    if (!horaTrava.empty()) {
+      if (VerificaTrava(horaTrava, dataTrava)) throw EAbort();
+      horaTrava.clear();
+    }
+
+    auto& nfe = *ctx_.Componentes.NFeConsulta;
+    ctx_.AdicionaLog("CNPJ DE CONSULTA: " + ctx_.CNPJ());
+    ctx_.AdicionaLog("certificado: " + nfe.Configuracao().NumeroSerie);
+    ctx_.AdicionaLog("");
+    TRetornoDistribuicao ret;
+    try {
+      ret = nfe.DistribuicaoDFePorUltNSU(ctx_.CodigoUF(), ctx_.CNPJ(), std::to_string(NSUAtual_));
+    } catch (const std::exception& e) {
+      auto* s = dynamic_cast<const EServicoDFe*>(&e);
+      if (s && s->cStat() == 656) {
+        RegistraConsumoIndevido();
+      } else {
+        const std::string asteriscos(28, '*');
+        ctx_.AdicionaLog(asteriscos);
+        ctx_.AdicionaLog(std::string("não foi possível comunicação com a sefaz. ") + e.what());
+        ctx_.AdicionaLog(asteriscos);
+      }
+      return;
+    }
+
+    try {
+      const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : NSUNumero(ret.maxNSU);
+      ctx_.AdicionaLog("");
+      ctx_.AdicionaLog("nsu consultado. " + std::to_string(NSUAtual_) + " maximo nsu. " + std::to_string(NSUMaximo));
+      bool retido = false;
+      if (ret.cStat == 138) {
+        ctx_.AdicionaLog("novo lote localizado com o nsu consultado.");
+        ctx_.AdicionaLog("");
+        ctx_.AdicionaLog("quantidade de documentos disponibilizados dentro do nsu: " +
+                         std::to_string(ret.docZip.size()));
+        ctx_.Visao.SetProgresso(0, static_cast<int>(ret.docZip.size()));
+        for (const auto& doc : ret.docZip) {
+          ctx_.Visao.AvancaProgresso();
+          ctx_.AdicionaLog("");
+          ctx_.AdicionaLog("documento com nsu: " + std::to_string(NSUAtual_));
+          auto resultado = Documento(doc);
+          if (resultado == TResultado::Retem) {
+            retido = true;
+            break;
+          }
+          Avanca(doc.NSU);
+        }
+      }
+      if (!retido) Avanca(ret.ultNSU);
+      pausa_();
+      GravaNSUAtual();
+      ctx_.Visao.SetProgresso(0, 100);
+      if (retido) {
+        ctx_.AdicionaLog("consulta nf-e encerrada no nsu " + std::to_string(NSUAtual_) +
+                         ". o documento seguinte será lido novamente na próxima consulta.");
+        return;
+      }
+      Continua = ret.cStat == 138 && NSUMaximo > NSUAtual_;
+    } catch (const std::exception& e) {
+      std::string msg = e.what();
+      if (platform::AnsiUpperCase(msg).find("INATIVO") != std::string::npos) {
+        ctx_.AdicionaLog(" ");
+        ctx_.AdicionaLog("sefaz fora de operação. por favor tente novamente mais tarde. \r" + msg);
+        ctx_.AdicionaLog(" ");
+        return;
+      }
+      ctx_.AdicionaLog("erro. ocorreu um erro na rotina de consulta nf-e. Por favor tente novamente mais tarde.");
+      ctx_.AdicionaLog(msg);
+      throw EAbort();
+    }
+  }
+}
+
+TConsultaNFe::TResultado TConsultaNFe::Documento(const TDocumentoDistribuido& doc) {
+  switch (doc.schema) {
+    case dfe::TSchemaDFe::schresNFe:
+    case dfe::TSchemaDFe::schprocNFe:
+      return Nota(doc);
+    case dfe::TSchemaDFe::schresEvento:
+      return ResumoEvento(doc);
+    case dfe::TSchemaDFe::schprocEventoNFe:
+      return Evento(doc);
+    default:
+      return TResultado::Avanca;
+  }
+}
+
+bool TConsultaNFe::Insere(const TLinhaProcessamento& linha, const std::string& erro, const std::string& repete) {
+  try {
+    ctx_.Repositorio.InsereProcessamento(linha, ctx_.Agora());
+    return true;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(erro + e.what());
+    ctx_.AdicionaLog(repete);
+    return false;
+  }
+}
+
+TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
+  const auto& r = doc.resDFe;
+  if (r.chDFe.empty()) return TResultado::Salta;
+  ctx_.AdicionaLog("documento com chave: " + r.chDFe);
+  if (!RegistraNSU(doc, r.chDFe)) return TResultado::Retem;
+  if (AntesDoInicio(r.dhEmi, "DT Emissão: ")) return TResultado::Salta;
+  if (platform::DateOf(ctx_.Agora()) > r.dhEmi + 90.0) {
+    ctx_.AdicionaLog("Descartando registro. Data emissão fora do periodo de 90 dias para download. DT Emissão: " +
+                     DataTexto(r.dhEmi));
+    return TResultado::Salta;
+  }
+  if (r.CNPJCPF == ctx_.CNPJ()) return TResultado::Avanca;
+
+  std::optional<TNotaProcessamento> fila;
+  try {
+    fila = ctx_.Repositorio.ExisteNotaProcessamento(r.chDFe);
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR NOTA NO PROCESSAMENTO. ") + e.what());
+  }
+  TLinhaProcessamento linha;
+  linha.NFPROC_CHAVE = r.chDFe;
+  linha.NFPROC_TIPO = "N";
+  linha.NFPROC_SITUACAO_NFE = SituacaoProcessamento(r.cSitDFe);
+  linha.NFPROC_CNPJ_EMIT = r.CNPJCPF;
+  linha.NFPROC_RAZAO_EMIT = r.xNome;
+  linha.NFPROC_DATA_EVENTO = r.dhEmi;
+
+  if (fila && (fila->NFPROC_REGISTRO_PROCESSADO == "P" || fila->NFPROC_REGISTRO_PROCESSADO == "F")) {
+    ctx_.AdicionaLog("documento localizado, pendente de download.");
+    ctx_.AdicionaLog("verificando disponibilidade de download do xml.");
+    std::string xml;
+    if (!download_.BaixaXMLConsultaNSU(xml, r.chDFe, r.xNome)) return TResultado::Avanca;
+    try {
+      platform::TMemTable t;
+      ctx_.Repositorio.LeProcessamento(fila->NFPROC_ID, t);
+      t.Edit();
+      if (linha.NFPROC_SITUACAO_NFE) t.FieldByName("NFPROC_SITUACAO_NFE").SetAsInteger(*linha.NFPROC_SITUACAO_NFE);
+      t.FieldByName("NFPROC_REGISTRO_PROCESSADO").SetAsString("N");
+      t.FieldByName("NFPROC_CNPJ_EMIT").SetAsString(r.CNPJCPF);
+      t.FieldByName("NFPROC_RAZAO_EMIT").SetAsString(r.xNome);
+      t.FieldByName("NFPROC_DATA_EVENTO").SetAsDateTime(r.dhEmi);
+      t.FieldByName("NFPROC_FK_USUARIO").SetAsString(ctx_.Dados.UsuarioLogadoID);
+      t.FieldByName("NFPROC_XML").SetAsBytes(xml);
+      t.Post();
+      ctx_.Repositorio.AtualizaProcessamento(t, fila->NFPROC_ID);
+      return TResultado::Avanca;
+    } catch (const std::exception& e) {
+      ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
+      ctx_.AdicionaLog(kRepete);
+      return TResultado::Retem;
+    }
+  }
+  if (fila && fila->NFPROC_SITUACAO_MANIFESTO != "S") return TResultado::Avanca;
+
+  std::string Situacao = "S";
+  if (manifesto_.EnviaCienciaOperacao(Situacao, r.chDFe)) {
+    ctx_.AdicionaLog("verificando disponibilidade de download do xml.");
+    linha.NFPROC_SITUACAO_MANIFESTO = Situacao;
+    if (linha.NFPROC_SITUACAO_NFE == 3) {
+      linha.NFPROC_REGISTRO_PROCESSADO = "N";
+      linha.NFPROC_SITUACAO_MANIFESTO = "C";
+    } else {
+      // A note whose XML came is complete; one without waits for it.
+      linha.NFPROC_REGISTRO_PROCESSADO =
+          download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, r.xNome) ? "N" : "P";
+    }
+    return Insere(linha, kErroCiencia, kRepete) ? TResultado::Avanca : TResultado::Retem;
+  }
+  if (manifesto_.VerificaNFeGravada(r.chDFe, "ERRO. Ocorreu um erro ao eliminar registro do processamento. ")) {
+    ctx_.AdicionaLog("documento já disponivel no sistema.");
+    return TResultado::Avanca;
+  }
+  ctx_.AdicionaLog("registro localizado no sistema, sem arquivo xml.");
+  ctx_.AdicionaLog("verificando disponibilidade de download do xml.");
+  ctx_.AdicionaLog("");
+  if (doc.XML.empty()) return TResultado::Avanca;
+  linha.NFPROC_SITUACAO_MANIFESTO = Situacao;
+  linha.NFPROC_REGISTRO_PROCESSADO = "P";
+  linha.NFPROC_XML = doc.XML;
+  return Insere(linha, kErroGravacao, kRepete) ? TResultado::Avanca : TResultado::Retem;
+}
+
+TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido& doc) {
+  const auto& r = doc.resEvento;
+  ctx_.AdicionaLog("resumo do evento nf-e encontrado. chave nf-e : " + r.chDFe);
+  if (!RegistraNSU(doc, r.chDFe)) return TResultado::Retem;
+  if (AntesDoInicio(r.dhEvento, "DT Evento: ")) return TResultado::Salta;
+  if (r.chDFe.empty() || CNPJDaChave(r.chDFe) == ctx_.CNPJ()) return TResultado::Avanca;
+  ctx_.AdicionaLog("resumo de evento encontrado. gravando dados do evento da nota: " + r.chDFe);
+  ctx_.AdicionaLog("");
+  TLinhaProcessamento linha;
+  linha.NFPROC_CHAVE = r.chDFe;
+  linha.NFPROC_TIPO = "E";
+  linha.NFPROC_SITUACAO_NFE = 1;
+  linha.NFPROC_CNPJ_EMIT = r.CNPJCPF;
+  linha.NFPROC_DATA_EVENTO = r.dhEvento;
+  linha.NFPROC_SITUACAO_MANIFESTO = "S";
+  linha.NFPROC_XML_EVENTO = doc.XML;
+  linha.NFPROD_COD_EVENTO = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(r.tpEvento));
+  linha.NFPROC_REGISTRO_PROCESSADO = download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, "") ? "N" : "P";
+  return Insere(linha, kErroGravacao, kRepete) ? TResultado::Avanca : TResultado::Retem;
+}
+
+TConsultaNFe::TResultado TConsultaNFe::Evento(const TDocumentoDistribuido& doc) {
+  const auto& p = doc.procEvento;
+  const auto& ret = p.RetinfEvento;
+  ctx_.AdicionaLog("proc evento nf-e encontrado. chave nf-e : " + p.chDFe);
+  if (!RegistraNSU(doc, p.chDFe)) return TResultado::Retem;
+  if (ret.CNPJDest != ctx_.CNPJ()) {
+    ctx_.AdicionaLog("Descartando registro. Evento não pertence a empresa.");
+    return TResultado::Salta;
+  }
+  if (AntesDoInicio(ret.dhRegEvento, "DT Evento: ")) return TResultado::Salta;
+  if (p.chDFe.empty() || CNPJDaChave(p.chDFe) == ctx_.CNPJ()) return TResultado::Avanca;
+  ctx_.AdicionaLog("novo evento encontrado para nota: " + p.chDFe);
+  ctx_.AdicionaLog("");
+  TLinhaProcessamento linha;
+  linha.NFPROC_CHAVE = ret.chDFe.empty() ? p.chDFe : ret.chDFe;
+  linha.NFPROC_TIPO = "E";
+  linha.NFPROC_SITUACAO_NFE = 1;
+  linha.NFPROC_CNPJ_EMIT = p.CNPJ;
+  linha.NFPROC_DATA_EVENTO = ret.dhRegEvento;
+  linha.NFPROC_SITUACAO_MANIFESTO = "S";
+  linha.NFPROC_XML_EVENTO = doc.XML;
+  linha.NFPROD_COD_EVENTO = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(ret.tpEvento));
+  linha.NFPROC_REGISTRO_PROCESSADO = "N";
+  if (linha.NFPROD_COD_EVENTO == "110111" && !download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, p.chDFe, ""))
+    linha.NFPROC_REGISTRO_PROCESSADO = download_.UltimoCStatDownload() == 653 ? "N" : "P";
+  return Insere(linha, kErroCiencia, "tentando gravar o registro novamente.") ? TResultado::Avanca
+                                                                              : TResultado::Retem;
+}
+
+}  // namespace download

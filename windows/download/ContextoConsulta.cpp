@@ -1,0 +1,44 @@
+#include "windows/download/ContextoConsulta.h"
+
+#include <utility>
+
+#include "dfe/core/pcnConversao.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "windows/download/PastasXML.h"
+
+namespace download {
+
+TContextoConsulta::TContextoConsulta(admin::TDadosBasico dados, TLogConsulta& log,
+                                     const std::atomic<bool>& interrompe, IVisaoConsultaDFe& visao,
+                                     TComponentesDFe& componentes, TOrcamentoDownload& orcamento, TRelogio agora)
+    : Dados(std::move(dados)),
+      Log(log),
+      Visao(visao),
+      Componentes(componentes),
+      Orcamento(orcamento),
+      Repositorio(Dados.EmpresaAtivaID, Dados.UsuarioLogadoID),
+      interrompe_(interrompe),
+      agora_(agora ? std::move(agora) : TRelogio(platform::Now)) {}
+
+std::string TContextoConsulta::CNPJ() const { return DigitosCNPJ(Dados.EmpresaAtivaCNPJ); }
+
+int TContextoConsulta::CodigoUF() const { return dfe::UFToCodigoUF(Dados.EmpresaAtivaUF); }
+
+std::filesystem::path TContextoConsulta::PastaEmpresa() const { return download::PastaEmpresa(Dados.EmpresaAtivaCNPJ); }
+
+std::string TContextoConsulta::LinhaInterrupcao() const {
+  return "Processo interrompido pelo usuário: " + Dados.UsuarioLogadoNome;
+}
+
+int64_t NSUNumero(const std::string& texto) {
+  std::string t = platform::Trim(texto);
+  bool ok = !t.empty() && t.size() <= 18;
+  for (char c : t) ok = ok && c >= '0' && c <= '9';
+  if (!ok) throw EConvertError("'" + texto + "' is not a valid integer value");
+  return std::stoll(t);
+}
+
+std::string CNPJDaChave(const std::string& chave) { return chave.size() >= 20 ? chave.substr(6, 14) : std::string(); }
+
+}  // namespace download

@@ -1,0 +1,76 @@
+#pragma once
+// What the steps of one consult run share: a copy of the login context taken
+// when the run starts (the active company cannot change under the run), the
+// log, the stop request, the screen, the components, the central server and
+// the clock.
+#include <atomic>
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "admin/DadosBasico.h"
+#include "platform/DateTime.h"
+#include "platform/MemTable.h"
+#include "windows/download/ComponentesDFe.h"
+#include "windows/download/LogConsulta.h"
+#include "windows/download/OrcamentoDownload.h"
+#include "windows/download/RepositorioDownload.h"
+#include "windows/download/VisaoConsulta.h"
+
+namespace download {
+
+using TRelogio = std::function<platform::TDateTime()>;
+
+// The silent end of a consult whose reason is already logged; the run logs
+// it once more after "sefaz fora de operação. ".
+class EAbort : public std::runtime_error {
+ public:
+  EAbort() : std::runtime_error("Operation aborted") {}
+};
+
+// An NSU text as a number; raises EConvertError naming the text otherwise.
+int64_t NSUNumero(const std::string& texto);
+
+class TContextoConsulta {
+ public:
+  TContextoConsulta(admin::TDadosBasico dados, TLogConsulta& log, const std::atomic<bool>& interrompe,
+                    IVisaoConsultaDFe& visao, TComponentesDFe& componentes, TOrcamentoDownload& orcamento,
+                    TRelogio agora);
+
+  const admin::TDadosBasico Dados;
+  TLogConsulta& Log;
+  IVisaoConsultaDFe& Visao;
+  TComponentesDFe& Componentes;
+  TOrcamentoDownload& Orcamento;
+  const TRepositorioDownload Repositorio;
+
+  // The company configuration row, loaded by the NF-e set-up.
+  platform::TMemTable ConfigEmpresa;
+  bool ConfigCarregada = false;
+  // Set once a service answered 656 (excessive use) in this run: no further
+  // manifest, situation consult or download by key is sent to it.
+  bool ConsumoIndevidoNFe = false;
+
+  void AdicionaLog(const std::string& linha) { Log.AdicionaLog(linha); }
+  bool InterrompeConsulta() const { return interrompe_.load(); }
+  platform::TDateTime Agora() const { return agora_(); }
+
+  // The company's CNPJ digits and state code as the services want them.
+  std::string CNPJ() const;
+  int CodigoUF() const;
+  std::filesystem::path PastaEmpresa() const;
+  // "Processo interrompido pelo usuário: " and the user's name.
+  std::string LinhaInterrupcao() const;
+
+ private:
+  const std::atomic<bool>& interrompe_;
+  TRelogio agora_;
+};
+
+// The access key of a document without the digits it cannot hold; the
+// positions 7-20 of a key are its issuer's CNPJ.
+std::string CNPJDaChave(const std::string& chave);
+
+}  // namespace download

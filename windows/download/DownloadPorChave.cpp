@@ -1,0 +1,151 @@
+#include "windows/download/DownloadPorChave.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Text.h"
+#include "windows/download/PastasXML.h"
+
+namespace download {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LeArquivo(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) throw std::runtime_error("não foi possível ler o arquivo " + arquivo.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave, const std::string& RazaoEmitente,
+                               bool nfe) {
+  const std::string nome = arquivo.string();
+  std::vector<std::string> pastas;
+  try {
+    const std::string& raiz = ctx_.Dados.COnfigPathXMLFornecedor;
+    if (!raiz.empty() && !RazaoEmitente.empty()) {
+      auto destino = ArquivoFornecedor(raiz, Chave, RazaoEmitente);
+      fs::create_directories(destino.parent_path());
+      fs::copy_file(arquivo, destino, fs::copy_options::overwrite_existing);
+    }
+    pastas = ctx_.Repositorio.DiretoriosCopia(nfe ? TFamiliaDFe::NFe : TFamiliaDFe::CTe);
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(std::string("erro. Ocorreu um erro ao localizar diretorio de copia do xml ") +
+                     (nfe ? "nfe. " : "cte. ") + e.what());
+    return;
+  }
+  for (const auto& pasta : pastas) {
+    try {
+      fs::create_directories(pasta);
+      // A CT-e copy already there is kept (the consult reads CT-e again after a rewind).
+      fs::copy_file(arquivo, fs::path(pasta) / arquivo.filename(),
+                    nfe ? fs::copy_options::overwrite_existing : fs::copy_options::none);
+      ctx_.AdicionaLog("Copia de Arquivo realizada [" + nome + "]");
+    } catch (const std::exception& e) {
+      ctx_.AdicionaLog("*** ERRO *** - Ocorreu Erro ao gravar cópia do arquivo [" + nome + "]\n" + e.what());
+    }
+  }
+}
+
+bool TDownloadPorChave::Carrega(const fs::path& arquivo, std::string& Stream, const std::string& Chave,
+                                const std::string& RazaoEmitente, bool nfe) {
+  Copias(arquivo, Chave, RazaoEmitente, nfe);
+  Stream = LeArquivo(arquivo);
+  return true;
+}
+
+bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string& Chave,
+                                         const std::string& RazaoEmitente) {
+  auto& nfe = *ctx_.Componentes.NFeDownload;
+  if (ctx_.ConsumoIndevidoNFe) {
+    ctx_.AdicionaLog("consumo indevido registrado nesta consulta. download da nf-e não solicitado: " + Chave);
+    return false;
+  }
+  if (!configurador_.ConfiguraComponenteNFe(nfe)) return false;
+  ctx_.AdicionaLog("configurando dados para download da nf-e: " + Chave);
+  const fs::path arquivo = nfe.Configuracao().PathDownload / (Chave + "-nfe.xml");
+  ctx_.AdicionaLog("configurando dados para download do arquivo xml pelo chave NF-e. chave nf-e. " + Chave);
+  ctx_.AdicionaLog("");
+  for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+    ctx_.AdicionaLog("iniciando tentantiva de download junto a receita federal.");
+    if (!ctx_.Orcamento.Reserva(ctx_.Dados.EmpresaAtivaID, ctx_.Agora())) {
+      ctx_.AdicionaLog("Total 20 notas já baixadas dentro de uma hora. Consultar novamente após uma hora!");
+      return false;
+    }
+    try {
+      auto ret = nfe.DistribuicaoDFePorChaveNFe(ctx_.CodigoUF(), ctx_.CNPJ(), Chave);
+      ultimoCStat_ = ret.cStat;
+      ctx_.AdicionaLog("VERIFICANDO LIBERAÇÃO DO DOWNLOAD. ");
+      if (fs::exists(arquivo)) {
+        ctx_.AdicionaLog("download liberado...");
+        return Carrega(arquivo, Stream, Chave, RazaoEmitente, true);
+      }
+      ctx_.AdicionaLog("");
+      ctx_.AdicionaLog("download não liberado. iniciando uma nova tentativa.");
+    } catch (const std::exception& e) {
+      if (auto* s = dynamic_cast<const EServicoDFe*>(&e)) {
+        ultimoCStat_ = s->cStat();
+        if (s->cStat() == 656) ctx_.ConsumoIndevidoNFe = true;
+      }
+      if (platform::AnsiUpperCase(e.what()).find("INATIVO") != std::string::npos) {
+        ctx_.AdicionaLog(" ");
+        ctx_.AdicionaLog("SEFAZ FORA DE OPERAÇÃO. TENTE NOVAMENTE MAIS TARDE.");
+        ctx_.AdicionaLog(" ");
+      } else {
+        ctx_.AdicionaLog(std::string("erro. não foi possível fazer download do arquivo xml nf-e. ") + e.what());
+      }
+      ctx_.AdicionaLog("Chave: " + Chave);
+      ctx_.AdicionaLog("tentativa download: " + std::to_string(tentativa + 1));
+      return false;
+    }
+  }
+  return false;
+}
+
+bool TDownloadPorChave::BaixaXMLConsultaNSU(std::string& Stream, const std::string& Chave,
+                                            const std::string& RazaoEmitente) {
+  ctx_.AdicionaLog("configurando dados para download do arquivo xml. chave nf-e. " + Chave);
+  const fs::path arquivo = ctx_.Componentes.NFeConsulta->Configuracao().PathDownload / (Chave + "-nfe.xml");
+  for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+    ctx_.AdicionaLog("VERIFICANDO, LIBERAÇÃO DO DOWNLOAD PELA RECEITA FEDERAL.");
+    if (tentativa == 2) {
+      if (BaixaXMLPorChave(Stream, Chave, RazaoEmitente)) return true;
+      ctx_.AdicionaLog("download não liberado. aguardar nova consultar.");
+      continue;
+    }
+    if (fs::exists(arquivo)) {
+      ctx_.AdicionaLog("download realizado com sucesso.");
+      return Carrega(arquivo, Stream, Chave, RazaoEmitente, true);
+    }
+    ctx_.AdicionaLog("download não liberado, iniciando nova tentativa: " + std::to_string(tentativa + 1));
+  }
+  return false;
+}
+
+bool TDownloadPorChave::BaixaXMLCTePorChave(std::string& Stream, const std::string& Chave,
+                                            const std::string& RazaoEmitente) {
+  auto& cte = *ctx_.Componentes.CTeDownload;
+  if (!configurador_.ConfiguraComponenteCTe(cte)) return false;
+  ctx_.AdicionaLog("configurando dados para download do arquivo xml. chave ct-e. " + Chave);
+  const fs::path arquivo = cte.Configuracao().PathDownload / (Chave + "-cte.xml");
+  try {
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+      ctx_.AdicionaLog("COMUNICANDO COM A SEFAZ - AGUARDANDO RETORNO DA SEFAZ");
+      if (fs::exists(arquivo)) {
+        ctx_.AdicionaLog("tentativa download = " + std::to_string(tentativa));
+        return Carrega(arquivo, Stream, Chave, RazaoEmitente, false);
+      }
+    }
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(std::string("erro. não foi possível fazer download do arquivo xml ct-e. ") + e.what());
+    ctx_.AdicionaLog("Chave: " + Chave);
+    return false;
+  }
+  return false;
+}
+
+}  // namespace download

@@ -1,0 +1,392 @@
+#include "windows/download/RepositorioDownload.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "server/RestEntityTrelvano.h"
+
+namespace download {
+
+using platform::TFieldType;
+using platform::TMemTable;
+
+std::string QuotedStr(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+namespace {
+
+using Campos = std::initializer_list<std::pair<const char*, TFieldType>>;
+
+void Declara(TMemTable& t, Campos campos) {
+  t.Close();
+  t.FieldDefs().Clear();
+  for (const auto& c : campos) t.FieldDefs().Add(c.first, c.second);
+  t.Open();
+}
+
+bool Falhou(const std::string& reply) { return reply.rfind("ERRO", 0) == 0; }
+
+// Reads through an entity of `tabela` (empty: a plain reader).
+void Le(TMemTable& t, const std::string& sql, const std::string& tabela = {}, const std::string& chave = {}) {
+  TRestEntityTrelvano rest(tabela, chave, false);
+  auto reply = rest.get(t, sql);
+  if (Falhou(reply)) throw EErroCentral(reply);
+}
+
+void ExigeSucesso(const std::string& reply) {
+  if (reply.find("Sucess:") == std::string::npos)
+    throw EErroCentral(reply.empty() ? std::string("o servidor não confirmou a gravação.") : reply);
+}
+
+// The first row's value of an integer field; 0 when there is no row or field.
+long long PrimeiroInteiro(TMemTable& t, const char* campo) {
+  auto* f = t.FindField(campo);
+  if (!f || t.RecordCount() < 1) return 0;
+  t.First();
+  return f->IsNull() ? 0 : f->AsLargeInt();
+}
+
+std::string PrimeiroTexto(TMemTable& t, const char* campo) {
+  auto* f = t.FindField(campo);
+  if (!f || t.RecordCount() < 1) return {};
+  t.First();
+  return f->AsString();
+}
+
+const Campos kProcessamento = {
+    {"NFPROC_ID", TFieldType::ftInteger},
+    {"NFPROC_FK_EMPRESA", TFieldType::ftInteger},
+    {"NFPROC_CHAVE", TFieldType::ftString},
+    {"NFPROC_TIPO", TFieldType::ftString},
+    {"NFPROC_SITUACAO_NFE", TFieldType::ftInteger},
+    {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime},
+    {"NFPROC_REGISTRO_PROCESSADO", TFieldType::ftString},
+    {"NFPROC_CNPJ_EMIT", TFieldType::ftString},
+    {"NFPROC_RAZAO_EMIT", TFieldType::ftString},
+    {"NFPROC_DATA_EVENTO", TFieldType::ftDateTime},
+    {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString},
+    {"NFPROD_COD_EVENTO", TFieldType::ftString},
+    {"NFPROC_CSTAT", TFieldType::ftString},
+    {"NFPROC_XML", TFieldType::ftBlob},
+    {"NFPROC_XML_EVENTO", TFieldType::ftBlob},
+    {"NFPROC_FK_USUARIO", TFieldType::ftInteger},
+};
+
+struct TabelaNSU {
+  const char* tabela;
+  const char* prefixo;
+  const char* sequencia;
+  const char* campoData;
+  const char* leituraVazia;
+};
+const TabelaNSU& NSUDe(TFamiliaDFe f) {
+  static const TabelaNSU nfe{"CONFIGURACAO_NSU", "CONFIG_NSU", "GERA_ID_CONFIG_NSU", "CONFIG_NSU_DATA_CONSULTA",
+                             "SELECT C.* FROM dbo.CONFIGURACAO_NSU C WHERE 1=2"};
+  static const TabelaNSU cte{"CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE", "GERA_ID_CONFIG_NSU_CTE",
+                             "CONFIG_NSU_CTE_DATA", "SELECT * FROM dbo.CONFIGURACAO_NSU_CTE WHERE 1=2"};
+  return f == TFamiliaDFe::NFe ? nfe : cte;
+}
+
+}  // namespace
+
+TRepositorioDownload::TRepositorioDownload(std::string empresaID, std::string usuarioID)
+    : empresaID_(std::move(empresaID)), usuarioID_(std::move(usuarioID)) {}
+
+void TRepositorioDownload::DeclaraProcessamento(TMemTable& tabela) { Declara(tabela, kProcessamento); }
+
+bool TRepositorioDownload::CarregaConfiguracaoEmpresa(TMemTable& tabela) const {
+  tabela.Close();
+  tabela.FieldDefs().Clear();
+  Le(tabela,
+     "SELECT    C.CONFIG_AMBIENTE_WEBSERVICE,C.CONFIG_ULT_NSU,C.CONFIG_USAR_CAPICOM,C.CONFIG_UTL_NSU_CTE,"
+     "CAST(C.CONFIG_DATA_INICIO_CONSULTA AS DATE)AS CONFIG_DATA_INICIO_CONSULTA,     S.EMP_ARQ_CERTIFICADO, "
+     "S.EMP_CERTIFICADO,S.EMP_INSC_MUNICIPAL,S.EMP_SENHA_CERTIFICADO, C.CONFIG_USA_CERTIF_BD,      "
+     "S.EMP_VERSAO_SCHEMA,S.EMP_VERSAO_SHEMA_CTE,C.CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO C  "
+     "INNER JOIN dbo.EMPRESA S ON(S.EMP_ID  = C.CONFIG_FK_EMP)  WHERE C.CONFIG_FK_EMP =  " +
+         empresaID_);
+  if (tabela.RecordCount() < 1 || !tabela.FindField("CONFIG_AMBIENTE_WEBSERVICE")) return false;
+  tabela.First();
+  return true;
+}
+
+void TRepositorioDownload::LeCertificadoEmpresa(std::string& senha, std::string& pfxBase64) const {
+  TMemTable t;
+  Declara(t, {{"EMP_ID", TFieldType::ftInteger},
+              {"EMP_ARQ_CERTIFICADO", TFieldType::ftBlob},
+              {"EMP_SENHA_CERTIFICADO", TFieldType::ftString}});
+  Le(t, "SELECT EMP_ID,EMP_SENHA_CERTIFICADO,EMP_ARQ_CERTIFICADO FROM EMPRESA WHERE EMP_ID = " + empresaID_,
+     "EMPRESA", "EMP_ID");
+  if (t.RecordCount() < 1) throw EErroCentral("empresa " + empresaID_ + " não encontrada.");
+  t.First();
+  senha = t.FieldByName("EMP_SENHA_CERTIFICADO").AsString();
+  pfxBase64 = t.FieldByName("EMP_ARQ_CERTIFICADO").AsBytes();
+}
+
+std::string TRepositorioDownload::LeUltimaConsulta() const {
+  TMemTable t;
+  Declara(t, {{"VALOR", TFieldType::ftString}});
+  TRestEntityTrelvano rest("TDSViewTrelvano/getUltimaConsulta", false);
+  return rest.getUiltmaConsulta(t, empresaID_);
+}
+
+bool TRepositorioDownload::GravaUltimaConsulta(platform::TDateTime agora) const {
+  try {
+    TMemTable t;
+    Declara(t, {{"CONS_FK_EMPRESA", TFieldType::ftInteger},
+                {"CONS_DTHR_CONSULTA_SEFAZ", TFieldType::ftDateTime},
+                {"CONS_FK_CT_USUARIO", TFieldType::ftInteger}});
+    TRestEntityTrelvano rest("EMPRESA_CONSULTA_SEFAZ", "CONS_FK_EMPRESA", false);
+    auto lido = rest.get(t, "SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + empresaID_);
+    if (Falhou(lido)) return false;
+    bool novo = PrimeiroInteiro(t, "CONS_FK_EMPRESA") < 1;
+    if (novo) {
+      t.Append();
+      t.FieldByName("CONS_FK_EMPRESA").SetAsString(empresaID_);
+    } else {
+      t.Edit();
+    }
+    t.FieldByName("CONS_DTHR_CONSULTA_SEFAZ").SetAsDateTime(agora);
+    t.FieldByName("CONS_FK_CT_USUARIO").SetAsString(usuarioID_);
+    t.Post();
+    auto reply = novo ? rest.put(t) : rest.post(t, empresaID_);
+    return reply.find("Sucess:") != std::string::npos;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TRepositorioDownload::LeTrava(std::string& hora, platform::TDateTime& data) const {
+  TMemTable t;
+  Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger},
+              {"CONFIG_HORA_CONSULTA", TFieldType::ftString},
+              {"CONFIG_DATA_CONSULTA", TFieldType::ftDate}});
+  Le(t, "SELECT CONFIG_FK_EMP,CONFIG_HORA_CONSULTA,CAST(CONFIG_DATA_CONSULTA AS DATE)AS CONFIG_DATA_CONSULTA "
+        "FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " + empresaID_);
+  hora.clear();
+  data = 0;
+  if (t.RecordCount() < 1) return;
+  t.First();
+  hora = t.FieldByName("CONFIG_HORA_CONSULTA").AsString();
+  data = t.FieldByName("CONFIG_DATA_CONSULTA").AsDateTime();
+}
+
+void TRepositorioDownload::GravaTrava(const std::string& hora, platform::TDateTime data) const {
+  TMemTable t;
+  Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger},
+              {"CONFIG_HORA_CONSULTA", TFieldType::ftString},
+              {"CONFIG_DATA_CONSULTA", TFieldType::ftDateTime}});
+  TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
+  // Recording reads the row by its time; clearing reads it as the lock test does.
+  std::string sql = hora.empty()
+                        ? "SELECT CONFIG_FK_EMP,CONFIG_HORA_CONSULTA,CAST(CONFIG_DATA_CONSULTA AS DATE)AS "
+                          "CONFIG_DATA_CONSULTA FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = "
+                        : "SELECT CONFIG_FK_EMP,CONFIG_HORA_CONSULTA FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = ";
+  auto lido = rest.get(t, sql + empresaID_);
+  if (Falhou(lido)) throw EErroCentral(lido);
+  if (t.RecordCount() < 1) throw EErroCentral("configuração da empresa " + empresaID_ + " não encontrada.");
+  t.First();
+  t.Edit();
+  t.FieldByName("CONFIG_HORA_CONSULTA").SetAsString(hora);
+  t.FieldByName("CONFIG_DATA_CONSULTA").SetAsDateTime(data);
+  t.Post();
+  ExigeSucesso(rest.post(t, empresaID_));
+}
+
+void TRepositorioDownload::GravaUltimoNSU(TFamiliaDFe familia, double nsu) const {
+  TMemTable t;
+  Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger},
+              {"CONFIG_ULT_NSU", TFieldType::ftFloat},
+              {"CONFIG_UTL_NSU_CTE", TFieldType::ftFloat}});
+  TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
+  auto lido = rest.get(
+      t, "SELECT CONFIG_FK_EMP,CONFIG_ULT_NSU,CONFIG_UTL_NSU_CTE FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " +
+             empresaID_);
+  if (Falhou(lido)) throw EErroCentral(lido);
+  if (t.RecordCount() < 1) throw EErroCentral("configuração da empresa " + empresaID_ + " não encontrada.");
+  t.First();
+  t.Edit();
+  t.FieldByName(familia == TFamiliaDFe::NFe ? "CONFIG_ULT_NSU" : "CONFIG_UTL_NSU_CTE").SetAsFloat(nsu);
+  t.Post();
+  ExigeSucesso(rest.post(t, empresaID_));
+}
+
+bool TRepositorioDownload::ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const {
+  const auto& d = NSUDe(familia);
+  std::string p = d.prefixo;
+  TMemTable t;
+  Le(t, std::string("SELECT * FROM dbo.") + d.tabela + " WHERE " + p + "_NUMERO = " + QuotedStr(nsu) + " AND " +
+            p + "_FK_EMP = " + empresaID_ + " AND " + p + "_CHAVE = " + QuotedStr(chave));
+  return PrimeiroInteiro(t, (p + "_ID").c_str()) > 0;
+}
+
+void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave,
+                                    const std::string& retorno, platform::TDateTime agora) const {
+  const auto& d = NSUDe(familia);
+  std::string p = d.prefixo;
+  TMemTable t;
+  t.FieldDefs().Add(p + "_ID", TFieldType::ftInteger);
+  t.FieldDefs().Add(p + "_FK_EMP", TFieldType::ftInteger);
+  t.FieldDefs().Add(d.campoData, TFieldType::ftDateTime);
+  t.FieldDefs().Add(p + "_RETORNO", TFieldType::ftString);
+  t.FieldDefs().Add(p + "_NUMERO", TFieldType::ftFloat);
+  t.FieldDefs().Add(p + "_CHAVE", TFieldType::ftString);
+  t.Open();
+  TRestEntityTrelvano rest(d.tabela, p + "_ID", false);
+  int id = rest.getID(d.sequencia);
+  if (id < 1) throw EErroCentral(std::string("não foi possível obter um novo id de ") + d.sequencia + ".");
+  t.Append();
+  t.FieldByName(p + "_ID").SetAsInteger(id);
+  t.FieldByName(p + "_FK_EMP").SetAsString(empresaID_);
+  t.FieldByName(d.campoData).SetAsDateTime(agora);
+  t.FieldByName(p + "_RETORNO").SetAsString(retorno);
+  t.FieldByName(p + "_NUMERO").SetAsFloat(nsu);
+  t.FieldByName(p + "_CHAVE").SetAsString(chave);
+  t.Post();
+  ExigeSucesso(rest.put(t));
+}
+
+std::optional<TNotaProcessamento> TRepositorioDownload::ExisteNotaProcessamento(const std::string& chave) const {
+  TMemTable t;
+  Le(t,
+     "SELECT N.NFPROC_CHAVE,N.NFPROC_ID,N.NFPROC_TIPO,NFPROC_REGISTRO_PROCESSADO,NFPROC_SITUACAO_MANIFESTO FROM "
+     "dbo.NFE_PROCESSAMENTO N WHERE ((N.NFPROC_REGISTRO_PROCESSADO = " + QuotedStr("N") +
+         ") OR (N.NFPROC_REGISTRO_PROCESSADO = " + QuotedStr("P") + ") OR (N.NFPROC_REGISTRO_PROCESSADO = " +
+         QuotedStr("F") + ")) AND N.NFPROC_TIPO = " + QuotedStr("N") + " AND N.NFPROC_FK_EMPRESA = " + empresaID_ +
+         " AND N.NFPROC_CHAVE = " + QuotedStr(chave),
+     "NFE_PROCESSAMENTO", "NFPROC_ID");
+  long long id = PrimeiroInteiro(t, "NFPROC_ID");
+  if (id < 1) return std::nullopt;
+  return TNotaProcessamento{static_cast<int>(id), PrimeiroTexto(t, "NFPROC_REGISTRO_PROCESSADO"),
+                            PrimeiroTexto(t, "NFPROC_SITUACAO_MANIFESTO")};
+}
+
+std::optional<TRepositorioDownload::TNaFila> TRepositorioDownload::JaNaFila(
+    const std::string& chave, const std::string& tipo, const std::optional<std::string>& codEvento) const {
+  std::string sql =
+      "SELECT N.NFPROC_ID, CASE WHEN ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML FROM "
+      "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + empresaID_ + " AND N.NFPROC_CHAVE = " +
+      QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr(tipo);
+  if (codEvento)
+    sql += " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) > 0 AND ISNULL(N.NFPROD_COD_EVENTO, '') = " + QuotedStr(*codEvento);
+  else
+    sql += " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0";
+  TMemTable t;
+  Le(t, sql);
+  long long id = PrimeiroInteiro(t, "NFPROC_ID");
+  if (id < 1) return std::nullopt;
+  return TNaFila{static_cast<int>(id), PrimeiroTexto(t, "TEM_XML") == "S"};
+}
+
+bool TRepositorioDownload::VerificaNFeGravada(const std::string& chave) const {
+  TMemTable t;
+  Le(t,
+     "SELECT NFE_ID FROM dbo.NFE  INNER JOIN dbo.NFE_XML XML ON(XML.NFEXML_FK_NFE = NFE_ID AND "
+     "XML.NFEXML_TP_ARQUIVO IN(" + QuotedStr("1") + "," + QuotedStr("2") + ")) WHERE NFE.NFE_FK_EMPRESA = " +
+         empresaID_ + " AND NFE.NFE_CHAVE = " + QuotedStr(chave),
+     "NFE", "NFE_ID");
+  return PrimeiroInteiro(t, "NFE_ID") > 0;
+}
+
+std::string TRepositorioDownload::BuscaCodigoTipoEvento(const std::string& codigo) const {
+  TMemTable t;
+  Le(t, "SELECT T.* FROM dbo.TIPO_EVENTOS T WHERE T.TPE_CODIGO = " + QuotedStr(codigo));
+  return PrimeiroTexto(t, "TPE_CODIGO");
+}
+
+void TRepositorioDownload::InsereProcessamento(TLinhaProcessamento l, platform::TDateTime agora) const {
+  TMemTable t;
+  DeclaraProcessamento(t);
+  TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
+  if (l.NFPROC_ID == 0) l.NFPROC_ID = rest.getID("GERA_ID_PROCESSAMENTO");
+  if (l.NFPROC_ID < 1) throw EErroCentral("não foi possível obter um novo id de GERA_ID_PROCESSAMENTO.");
+  t.Append();
+  auto texto = [&](const char* campo, const std::string& v) {
+    if (!v.empty()) t.FieldByName(campo).SetAsString(v);
+  };
+  auto data = [&](const char* campo, platform::TDateTime v) {
+    if (v != 0) t.FieldByName(campo).SetAsDateTime(v);
+  };
+  t.FieldByName("NFPROC_ID").SetAsInteger(l.NFPROC_ID);
+  t.FieldByName("NFPROC_FK_EMPRESA").SetAsString(empresaID_);
+  texto("NFPROC_CHAVE", l.NFPROC_CHAVE);
+  texto("NFPROC_TIPO", l.NFPROC_TIPO);
+  if (l.NFPROC_SITUACAO_NFE) t.FieldByName("NFPROC_SITUACAO_NFE").SetAsInteger(*l.NFPROC_SITUACAO_NFE);
+  data("NFPROC_DATA_HORA_GRAVACAO", l.NFPROC_DATA_HORA_GRAVACAO != 0 ? l.NFPROC_DATA_HORA_GRAVACAO : agora);
+  texto("NFPROC_REGISTRO_PROCESSADO", l.NFPROC_REGISTRO_PROCESSADO);
+  texto("NFPROC_CNPJ_EMIT", l.NFPROC_CNPJ_EMIT);
+  texto("NFPROC_RAZAO_EMIT", l.NFPROC_RAZAO_EMIT);
+  data("NFPROC_DATA_EVENTO", l.NFPROC_DATA_EVENTO);
+  texto("NFPROC_SITUACAO_MANIFESTO", l.NFPROC_SITUACAO_MANIFESTO);
+  texto("NFPROD_COD_EVENTO", l.NFPROD_COD_EVENTO);
+  if (!l.NFPROC_XML.empty()) t.FieldByName("NFPROC_XML").SetAsBytes(l.NFPROC_XML);
+  if (!l.NFPROC_XML_EVENTO.empty()) t.FieldByName("NFPROC_XML_EVENTO").SetAsBytes(l.NFPROC_XML_EVENTO);
+  if (!usuarioID_.empty()) t.FieldByName("NFPROC_FK_USUARIO").SetAsString(usuarioID_);
+  t.Post();
+  ExigeSucesso(rest.put(t));
+}
+
+void TRepositorioDownload::LeProcessamento(int id, TMemTable& tabela) const {
+  DeclaraProcessamento(tabela);
+  Le(tabela, "SELECT * FROM dbo.NFE_PROCESSAMENTO WHERE NFPROC_ID = " + std::to_string(id), "NFE_PROCESSAMENTO",
+     "NFPROC_ID");
+  if (tabela.RecordCount() < 1) throw EErroCentral("registro " + std::to_string(id) + " não encontrado no processamento.");
+  tabela.First();
+}
+
+void TRepositorioDownload::AtualizaProcessamento(TMemTable& tabela, int id) const {
+  TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
+  ExigeSucesso(rest.post(tabela, std::to_string(id)));
+}
+
+void TRepositorioDownload::ApagaProcessamento(int id) const {
+  TMemTable t;
+  TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
+  ExigeSucesso(rest.Delete(t, std::to_string(id)));
+}
+
+std::vector<TPendente> TRepositorioDownload::ListaProcessamento(const std::string& registro) const {
+  std::string sql =
+      "SELECT N.NFPROC_ID,N.NFPROC_SITUACAO_MANIFESTO,N.NFPROC_CHAVE,N.NFPROC_TIPO,N.NFPROD_COD_EVENTO,"
+      "N.NFPROC_RAZAO_EMIT FROM dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_REGISTRO_PROCESSADO = " +
+      QuotedStr(registro) + " AND N.NFPROC_FK_EMPRESA = " + empresaID_ + " AND N.NFPROC_SITUACAO_NFE <> " +
+      QuotedStr("3");
+  if (registro == "F")
+    sql += " AND ((NFPROD_COD_EVENTO <> " + QuotedStr("110111") + ") OR (NFPROD_COD_EVENTO IS NULL)) ";
+  sql += " ORDER BY N.NFPROC_DATA_HORA_GRAVACAO ";
+  TMemTable t;
+  Declara(t, {{"NFPROC_ID", TFieldType::ftInteger},
+              {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString},
+              {"NFPROC_CHAVE", TFieldType::ftString},
+              {"NFPROC_TIPO", TFieldType::ftString},
+              {"NFPROD_COD_EVENTO", TFieldType::ftString},
+              {"NFPROC_RAZAO_EMIT", TFieldType::ftString}});
+  Le(t, sql);
+  std::vector<TPendente> linhas;
+  for (t.First(); !t.Eof(); t.Next())
+    linhas.push_back({t.FieldByName("NFPROC_ID").AsInteger(), t.FieldByName("NFPROC_SITUACAO_MANIFESTO").AsString(),
+                      t.FieldByName("NFPROC_CHAVE").AsString(), t.FieldByName("NFPROC_TIPO").AsString(),
+                      t.FieldByName("NFPROD_COD_EVENTO").AsString(), t.FieldByName("NFPROC_RAZAO_EMIT").AsString()});
+  return linhas;
+}
+
+std::vector<std::string> TRepositorioDownload::DiretoriosCopia(TFamiliaDFe familia) const {
+  bool nfe = familia == TFamiliaDFe::NFe;
+  TMemTable t;
+  if (nfe)
+    Le(t, "SELECT * FROM dbo.CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = " + empresaID_, "CONFIGURACAO_DIR_NFE",
+       "CFDIRNFE_ID");
+  else
+    Le(t, "SELECT * FROM dbo.CONFIGURACAO_DIR_CTE WHERE CFDIRCTE_FK_EMP =  " + empresaID_);
+  std::vector<std::string> dirs;
+  if (PrimeiroInteiro(t, nfe ? "CFDIRNFE_ID" : "CFDIRCTE_ID") < 1) return dirs;
+  for (t.First(); !t.Eof(); t.Next()) dirs.push_back(t.FieldByName(nfe ? "CFDIRNFE_DIR" : "CFDIRCTE_DIR").AsString());
+  return dirs;
+}
+
+}  // namespace download

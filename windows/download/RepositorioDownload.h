@@ -1,0 +1,124 @@
+#pragma once
+// The download window's reads and writes on the central server, for one
+// company. Every call builds and frees its own REST entity. Reads that the
+// server refuses and writes whose reply lacks "Sucess:" raise
+// EErroCentral with the server's text, so that a caller never takes a
+// refused write for a done one.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/MemTable.h"
+
+namespace download {
+
+class EErroCentral : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text in single quotes with inner quotes doubled.
+std::string QuotedStr(const std::string& s);
+
+// One row of the processing queue NFE_PROCESSAMENTO; unset optionals and
+// empty blobs are sent as null.
+struct TLinhaProcessamento {
+  int NFPROC_ID = 0;
+  std::string NFPROC_CHAVE;
+  std::string NFPROC_TIPO;
+  std::optional<int> NFPROC_SITUACAO_NFE;
+  platform::TDateTime NFPROC_DATA_HORA_GRAVACAO = 0;
+  std::string NFPROC_REGISTRO_PROCESSADO;
+  std::string NFPROC_CNPJ_EMIT;
+  std::string NFPROC_RAZAO_EMIT;
+  platform::TDateTime NFPROC_DATA_EVENTO = 0;
+  std::string NFPROC_SITUACAO_MANIFESTO;
+  std::string NFPROC_XML;
+  std::string NFPROC_XML_EVENTO;
+  std::string NFPROD_COD_EVENTO;
+};
+
+// A queue row found for a key.
+struct TNotaProcessamento {
+  int NFPROC_ID = 0;
+  std::string NFPROC_REGISTRO_PROCESSADO;
+  std::string NFPROC_SITUACAO_MANIFESTO;
+};
+
+// A row of the lists the by-key loops work through.
+struct TPendente {
+  int NFPROC_ID = 0;
+  std::string NFPROC_SITUACAO_MANIFESTO;
+  std::string NFPROC_CHAVE;
+  std::string NFPROC_TIPO;
+  std::string NFPROD_COD_EVENTO;
+  std::string NFPROC_RAZAO_EMIT;
+};
+
+enum class TFamiliaDFe { NFe, CTe };
+
+class TRepositorioDownload {
+ public:
+  TRepositorioDownload(std::string empresaID, std::string usuarioID);
+
+  const std::string& EmpresaID() const { return empresaID_; }
+
+  // The company configuration row (CONFIGURACAO joined to EMPRESA); false when
+  // there is no such row.
+  bool CarregaConfiguracaoEmpresa(platform::TMemTable& tabela) const;
+  // The certificate row: password (scrambled) and PFX (Base64 as stored).
+  void LeCertificadoEmpresa(std::string& senha, std::string& pfxBase64) const;
+
+  // The last-consult text of the server view (raw).
+  std::string LeUltimaConsulta() const;
+  // Records now and the user as the company's last NF-e consult.
+  bool GravaUltimaConsulta(platform::TDateTime agora) const;
+
+  // The excessive-use lock: time text and date (0 when none).
+  void LeTrava(std::string& hora, platform::TDateTime& data) const;
+  void GravaTrava(const std::string& hora, platform::TDateTime data) const;
+
+  // Last NSU of a family in CONFIGURACAO.
+  void GravaUltimoNSU(TFamiliaDFe familia, double nsu) const;
+
+  bool ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const;
+  void GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave, const std::string& retorno,
+                platform::TDateTime agora) const;
+
+  std::optional<TNotaProcessamento> ExisteNotaProcessamento(const std::string& chave) const;
+  // A queue row of this key and kind, whatever its state: a document row
+  // (no event code given) or the row of that event. Its id and whether it
+  // holds the document's XML. An empty blob counts as none: unset blobs
+  // travel as empty texts.
+  struct TNaFila {
+    int NFPROC_ID = 0;
+    bool TemXML = false;
+  };
+  std::optional<TNaFila> JaNaFila(const std::string& chave, const std::string& tipo,
+                                  const std::optional<std::string>& codEvento = std::nullopt) const;
+  bool VerificaNFeGravada(const std::string& chave) const;
+  std::string BuscaCodigoTipoEvento(const std::string& codigo) const;
+
+  // Inserts a row; its id comes from "GERA_ID_PROCESSAMENTO" when 0.
+  void InsereProcessamento(TLinhaProcessamento linha, platform::TDateTime agora) const;
+  // The full row by id, for an update.
+  void LeProcessamento(int id, platform::TMemTable& tabela) const;
+  void AtualizaProcessamento(platform::TMemTable& tabela, int id) const;
+  void ApagaProcessamento(int id) const;
+  // Open rows of the company: typed keys ("F") or waiting rows ("P").
+  std::vector<TPendente> ListaProcessamento(const std::string& registro) const;
+
+  // Copy folders of the company.
+  std::vector<std::string> DiretoriosCopia(TFamiliaDFe familia) const;
+
+  // Declares the columns of the queue table on `tabela` (closed and reopened).
+  static void DeclaraProcessamento(platform::TMemTable& tabela);
+
+ private:
+  std::string empresaID_;
+  std::string usuarioID_;
+};
+
+}  // namespace download
