@@ -8,6 +8,7 @@
 #include "app/JanelaPrincipal.h"
 #include "app/Principal.h"
 #include "ui/Application.h"
+#include "ui/CertificatePicker.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
   }
   application.setApplicationName("Trelvano");
 
+  // Choosing a certificate from the store opens the picker dialog.
+  ui::InstalarSeletorCertificado();
   app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });
   auto* frmLogin = new app::TfrmLogin();
   frmLogin->showMaximized();
