@@ -100,6 +100,51 @@ TEST_F(ConsultaNFe, AnswerWithoutNewDocumentsEndsTheConsultAndNeverGoesBack) {
   EXPECT_EQ(std::stod(UltNSU()), 5);
 }
 
+TEST_F(ConsultaNFe, OldForeignAndEventDocumentsFollowTheirRules) {
+  dados = NovaEmpresa(5);  // not from the start: no start-date filter
+  NovoControle();
+  const auto agora = platform::Now();
+  const std::string velha = Chave(kFornecedorA, 701), k1 = Chave(kFornecedorA, 702), k2 = Chave(kFornecedorB, 703);
+  TDocumentoDistribuido alheio;
+  alheio.NSU = Nsu(7);
+  alheio.schema = dfe::TSchemaDFe::schprocEventoNFe;
+  alheio.procEvento.chDFe = k1;
+  alheio.procEvento.RetinfEvento.CNPJDest = kFornecedorB;
+  TDocumentoDistribuido resumo;
+  resumo.NSU = Nsu(8);
+  resumo.schema = dfe::TSchemaDFe::schresEvento;
+  resumo.XML = "<resEvento/>";
+  resumo.resEvento = {k1, kFornecedorA, agora - 1, dfe::TpcnTpEvento::teCCe};
+  TDocumentoDistribuido cancelamento;
+  cancelamento.NSU = Nsu(9);
+  cancelamento.schema = dfe::TSchemaDFe::schprocEventoNFe;
+  cancelamento.XML = "<procEventoNFe/>";
+  cancelamento.procEvento.chDFe = k2;
+  cancelamento.procEvento.CNPJ = kFornecedorB;
+  cancelamento.procEvento.RetinfEvento.chDFe = k2;
+  cancelamento.procEvento.RetinfEvento.CNPJDest = CNPJ();
+  cancelamento.procEvento.RetinfEvento.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+  cancelamento.procEvento.RetinfEvento.dhRegEvento = agora - 1;
+  nfeConsulta->distribuicao = {
+      Lote(138, Nsu(9), Nsu(9), {ResumoNFe(Nsu(6), velha, kFornecedorA, "A", agora - 100), alheio, resumo, cancelamento})};
+  // Neither note can be fetched by key (three tries each); the cancelled one answers 653.
+  nfeDownload->porChave = {Lote(137, "0", "0", {}), Lote(137, "0", "0", {}), Lote(137, "0", "0", {}),
+                           Recusa(653, "Rejeicao: NF-e cancelada, arquivo indisponivel")};
+  auto log = Executa(SoNFe());
+
+  EXPECT_NE(log.find("DATA EMISSÃO FORA DO PERIODO DE 90 DIAS PARA DOWNLOAD."), std::string::npos);
+  EXPECT_NE(log.find("DESCARTANDO REGISTRO. EVENTO NÃO PERTENCE A EMPRESA."), std::string::npos);
+  EXPECT_TRUE(Fila(velha, "NFPROC_ID").empty());
+  EXPECT_EQ(Fila(k1, "NFPROC_TIPO"), "E");
+  EXPECT_EQ(Fila(k1, "NFPROD_COD_EVENTO"), "110110");
+  EXPECT_EQ(Fila(k1, "NFPROC_REGISTRO_PROCESSADO"), "P") << "waits for the note";
+  EXPECT_FALSE(Fila(k1, "NFPROC_XML_EVENTO").empty());
+  EXPECT_EQ(Fila(k2, "NFPROD_COD_EVENTO"), "110111");
+  EXPECT_EQ(Fila(k2, "NFPROC_REGISTRO_PROCESSADO"), "N") << "a cancelled note is not waited for";
+  EXPECT_EQ(std::stod(UltNSU()), 9);
+  EXPECT_EQ(nfeDownload->pedidosChave, (std::vector<std::string>{k1, k1, k1, k2}));
+}
+
 TEST_F(ConsultaNFe, ExcessiveUseLocksTheCompanyForSixtyMinutes) {
   NovoControle();
   nfeConsulta->distribuicao = {Recusa(656, "Consumo Indevido")};
