@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "central/CentralDatabase.h"
-#include "central/DemoSeed.h"
-#include "support/TempDir.h"
+#include <memory>
+
+#include "SeededCentralDatabase.h"
 
 namespace {
 
@@ -17,12 +17,9 @@ const char* const kChave = "32250161585865000151550010000041011123456781";
 class DownloadDatabase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testsupport::TempDir();
-    db_ = new central::CentralDatabase(dir_->path() / "central.db");
-    central::SeedDemoData(*db_);
     // Rows of the first company with ids of their own, beside whatever the demo holds.
     const std::string k = kChave;
-    db_->Execute(
+    db_ = std::make_unique<testcentral::SeededCentralDatabase>(
         "UPDATE CONFIGURACAO SET CONFIG_HORA_CONSULTA = '10:00:00', CONFIG_DATA_CONSULTA = '2025-03-04 10:00:00', "
         "CONFIG_ULT_NSU = 120, CONFIG_UTL_NSU_CTE = 45 WHERE CONFIG_FK_EMP = 1;"
         "INSERT INTO CONFIGURACAO_NSU VALUES (501, 1, '2025-03-04 10:00:00', '1', 1, '" + k + "');"
@@ -40,17 +37,12 @@ class DownloadDatabase : public ::testing::Test {
         "INSERT INTO CONFIGURACAO_DIR_CTE VALUES (501, 1, '/tmp/cte', 1);"
         "INSERT OR REPLACE INTO EMPRESA_CONSULTA_SEFAZ VALUES (1, '2025-03-04 10:00:00', 1);");
   }
-  static void TearDownTestSuite() {
-    delete db_;
-    delete dir_;
-  }
-  static json Rows(const std::string& sql) { return json::parse(db_->Read(sql).dump()); }
+  static void TearDownTestSuite() { db_.reset(); }
+  static json Rows(const std::string& sql) { return db_->Rows(sql); }
 
-  static testsupport::TempDir* dir_;
-  static central::CentralDatabase* db_;
+  static std::unique_ptr<testcentral::SeededCentralDatabase> db_;
 };
-testsupport::TempDir* DownloadDatabase::dir_ = nullptr;
-central::CentralDatabase* DownloadDatabase::db_ = nullptr;
+std::unique_ptr<testcentral::SeededCentralDatabase> DownloadDatabase::db_;
 
 struct ReadCase {
   const char* what;

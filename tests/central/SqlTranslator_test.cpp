@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "central/CentralDatabase.h"
-#include "central/DemoSeed.h"
-#include "support/TempDir.h"
+#include <memory>
+
+#include "SeededCentralDatabase.h"
 
 namespace {
 
@@ -16,10 +16,7 @@ using nlohmann::json;
 class SeededDatabase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new testsupport::TempDir();
-    db_ = new central::CentralDatabase(dir_->path() / "central.db");
-    central::SeedDemoData(*db_);
-    db_->Execute(
+    db_ = std::make_unique<testcentral::SeededCentralDatabase>(
         "INSERT INTO ATUALIZACAO (AT_ID, AT_VERSAO) VALUES (2, '10.00'), (3, '4.50');"
         "INSERT INTO MUNICIPIOS_IBGE VALUES (20, '4100000', 'VITORINO', 41);"
         "INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
@@ -34,18 +31,13 @@ class SeededDatabase : public ::testing::Test {
         "(4, 2, '32250111444777000161550010000000041000000041', 'N', 1, '2025-01-15 10:00:00', 'F', "
         "'FORNECEDOR DOIS', 'S', '210210');");
   }
-  static void TearDownTestSuite() {
-    delete db_;
-    delete dir_;
-  }
+  static void TearDownTestSuite() { db_.reset(); }
 
-  static json Rows(const std::string& sql) { return json::parse(db_->Read(sql).dump()); }
+  static json Rows(const std::string& sql) { return db_->Rows(sql); }
 
-  static testsupport::TempDir* dir_;
-  static central::CentralDatabase* db_;
+  static std::unique_ptr<testcentral::SeededCentralDatabase> db_;
 };
-testsupport::TempDir* SeededDatabase::dir_ = nullptr;
-central::CentralDatabase* SeededDatabase::db_ = nullptr;
+std::unique_ptr<testcentral::SeededCentralDatabase> SeededDatabase::db_;
 
 struct ReadCase {
   const char* what;
