@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -16,12 +17,19 @@ namespace {
 std::mutex gMutex;
 
 std::vector<std::string>& ProbeList() {
-  // A search engine, the maker's site and the firm's site, plain HTTP.
-  static std::vector<std::string> list = {
-      "http://www.google.com/",
-      "http://www.trelvano.com.br/",
-      "http://www.pelm.com.br/",
-  };
+  // A search engine, the maker's site and the firm's site, plain HTTP; a
+  // machine without internet (a closed network, a demo beside the central
+  // stand-in) names its own addresses in TRELVANO_PROBE.
+  static std::vector<std::string> list = [] {
+    const char* env = std::getenv("TRELVANO_PROBE");
+    auto own = ParseProbeAddresses(env ? env : "");
+    if (!own.empty()) return own;
+    return std::vector<std::string>{
+        "http://www.google.com/",
+        "http://www.trelvano.com.br/",
+        "http://www.pelm.com.br/",
+    };
+  }();
   return list;
 }
 
@@ -42,6 +50,10 @@ bool Answers(const std::string& url, long timeoutMs) {
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Discard);
+  // The probe sends nothing and reads nothing, so an HTTPS address with a
+  // certificate of its own (the central stand-in) still counts as an answer.
+  curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 0L);
   // Any HTTP answer, whatever its status, shows the network is there.
   return curl_easy_perform(curl.get()) == CURLE_OK;
 }
@@ -109,6 +121,20 @@ std::shared_ptr<IShell>& CurrentShell() {
 }
 
 }  // namespace
+
+std::vector<std::string> ParseProbeAddresses(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text + ";") {
+    if (c == ';' || c == ' ' || c == '\t' || c == '\n' || c == ',') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
 
 std::string ComputerName() {
   char buf[HOST_NAME_MAX + 1] = {};

@@ -14,6 +14,9 @@ std::string ComputerName();
 // (tests point it at a local server); returns the previous list.
 std::vector<std::string> SetProbeAddresses(std::vector<std::string> urls);
 std::vector<std::string> ProbeAddresses();
+// Addresses separated by ";", "," or blanks, as TRELVANO_PROBE gives them
+// (read once, on the first use of the probe, in place of the built-in list).
+std::vector<std::string> ParseProbeAddresses(const std::string& text);
 // True at the first address that gives any HTTP answer within timeoutMs.
 bool IsNetConnected(long timeoutMs = 3000);
 bool IsNetConnected(const std::vector<std::string>& urls, long timeoutMs = 3000);

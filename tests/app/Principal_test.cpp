@@ -15,13 +15,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 #include "PrincipalTeste.h"
 #include "QtTeste.h"
+#include "app/FormLogin.h"
 #include "app/FrameNotasPendentes.h"
+#include "app/JanelaPrincipal.h"
 #include "app/Sessao.h"
 #include "ui/Dialogs.h"
 
@@ -147,6 +150,29 @@ TEST_F(JanelaPrincipal, DemonstracaoComContadoresEPendentes) {
     EsperaAte([] { return false; }, 100);
     j.grab().save(QString::fromLocal8Bit(arquivo).replace(".png", "-empresas.png"));
   }
+}
+
+TEST_F(JanelaPrincipal, DoLoginAosContadoresDaEmpresaEscolhida) {
+  const auto anterior = SetFabricaJanelaPrincipal([] { return new TfrmPrincipal(); });
+  QPointer<TfrmLogin> login = new TfrmLogin();
+  login->show();
+  login->edtEmail->setText("master@demonstracao.com.br");
+  login->edtSenha->setText("master123");
+  login->btnLogin->click();
+  ASSERT_TRUE(EsperaAte([&] { return frmPrincipal() != nullptr && frmPrincipal()->isVisible(); }, 30000));
+  auto* j = qobject_cast<TfrmPrincipal*>(frmPrincipal());
+  ASSERT_NE(j, nullptr);
+  janela_.reset(j);
+  j->Painel().SetConectado([] { return true; });
+  EXPECT_EQ(S(j->lblUsuario->text()), "MASTER DEMONSTRACAO");
+  EXPECT_EQ(j->ListViewEmpresa->count(), 2);
+  AtivaPelaSeta(*j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(*j); }));
+  EXPECT_GT(j->lblNumSemManifestacao->text().toInt(), 0);
+  EXPECT_FALSE(j->Cartoes().empty());
+  SetFabricaJanelaPrincipal(anterior);
+  EsperaAte([&] { return login.isNull(); });
+  delete login.data();
 }
 
 TEST_F(JanelaPrincipal, FuncionarioEscolheAEmpresaPelaSeta) {

@@ -128,3 +128,10 @@ TEST(System, DefaultShellStartsDetachedProcesses) {
   EXPECT_FALSE(Shell()->StartProcess("/nao/existe/programa", {}));
   EXPECT_FALSE(Shell()->StartProcess("/bin/sh", {}, "/nao/existe/pasta"));
 }
+
+TEST(ConnectivityProbe, OwnAddressesAreSplitOnSemicolonsCommasAndBlanks) {
+  EXPECT_EQ(platform::ParseProbeAddresses(" https://127.0.0.1:8893/; http://a/ ,http://b/\n"),
+            (std::vector<std::string>{"https://127.0.0.1:8893/", "http://a/", "http://b/"}));
+  EXPECT_TRUE(platform::ParseProbeAddresses("").empty());
+  EXPECT_TRUE(platform::ParseProbeAddresses(" ;, ").empty());
+}
