@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +30,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
+#include "windows/download/ConsultaDFe.h"
 
 namespace app {
 
@@ -121,6 +124,24 @@ QFrame* CriaTile(QWidget* pai, const char* nome, const char* titulo, const char*
   v->addStretch();
   v->addWidget(valor);
   return tile;
+}
+
+// The main window the download window serves. That window lives until the
+// program ends, while a user change replaces the main window: it always
+// reaches the one that opened it last, and nothing once that one is gone.
+QPointer<TfrmPrincipal> principalDaConsulta;
+
+download::TLigacaoPrincipal LigacaoConsultaDFe() {
+  download::TLigacaoPrincipal l;
+  l.SetConsultaNotas = [](bool valor) {
+    if (principalDaConsulta) principalDaConsulta->SetConsultaNotas(valor);
+  };
+  l.ConsultaNotas = [] { return principalDaConsulta && principalDaConsulta->ConsultaNotas(); };
+  l.JanelaFechada = [] {
+    if (principalDaConsulta) principalDaConsulta->ConsultaDFeFechada();
+  };
+  l.PerfilUsuario = []() -> const admin::TPerfilUsuario* { return PerfilUsuario.get(); };
+  return l;
 }
 
 QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda) {
@@ -222,6 +243,13 @@ void TfrmPrincipal::MontaTela() {
   btnCentroCusto = CriaBotaoMenu(menu, vm, "btnCentroCusto", "CENTRO DE CUSTO");
   vm->addStretch();
   corpo->addWidget(menu);
+  connect(btnConsultaDFe, &QPushButton::clicked, this, [this] {
+    try {
+      btnConsultaDFeClick();
+    } catch (...) {
+      ui::HandleException(std::current_exception());
+    }
+  });
 
   // Middle: the pending downloads.
   auto* meio = new QVBoxLayout;
@@ -669,6 +697,25 @@ void TfrmPrincipal::ExcluiNotaPendenteOnClick(TFrameNotasPendentes* barra) {
   empresaDaExecucao_ = EmpresaAtiva();
   if (!painel_.AtualizaPainelInformacoes(empresaDaExecucao_, *this) && TimerDadosEmpresa->isActive())
     TimerDadosEmpresa->setInterval(100);
+}
+
+void TfrmPrincipal::btnConsultaDFeClick() {
+  const std::string recusa = RecusaConsultaDFe(DadosBasicos.get(), PerfilUsuario.get());
+  if (!recusa.empty()) throw EVORuException(recusa);
+  TimerDadosEmpresa->stop();
+  try {
+    principalDaConsulta = this;
+    auto& janela = download::frmConsultaDFe(LigacaoConsultaDFe());
+    LimpaMemoConsulta = [&janela] { janela.MemoConsulta->clear(); };
+    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
+    janela.ChamaForm(*DadosBasicos);
+  } catch (const std::exception& e) {
+    // The window did not open, so its closing will not restart the
+    // dashboard: restart it here.
+    ConsultaDFeFechada();
+    const std::string mensagem = e.what();
+    throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);
+  }
 }
 
 void TfrmPrincipal::btnSairClick() {

@@ -71,6 +71,11 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // The cards of the pending list, in order.
   std::vector<TFrameNotasPendentes*> Cartoes() const;
 
+  // The download tile: refuses with the reason RecusaConsultaDFe gives, or
+  // stops the dashboard timer and opens the download window for the active
+  // company. A refusal or a failed opening is raised as EVORuException.
+  void btnConsultaDFeClick();
+
   void btnSairClick();
   void Text2Click();
 

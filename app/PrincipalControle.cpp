@@ -96,6 +96,15 @@ TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, admin::TPerfilU
   return p;
 }
 
+std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil) {
+  if (!dados) return "Erro. ";
+  if (dados->UsuarioFuncionarioPelm == "N" && !perfil) return "Usuario ativo não tem perfil definido.";
+  if (dados->EmpresaAtivaID.empty()) return "Atenção! Ative uma empresa antes de continuar!";
+  if (dados->EmpresaAtivaAmbiente.empty())
+    return "Atenção! Configure os dados básicos da empresa, antes de consulta DF-e.";
+  return {};
+}
+
 std::string SqlEmpresas(const admin::TDadosBasico& dados) {
   const std::string campos =
       "SELECT ES.EMP_ID,ES.EMP_RAZAO,ES.EMP_CNPJ, M.MI_NOME, M.MI_CODIGO, UF.UF_SIGLA, "

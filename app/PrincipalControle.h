@@ -65,6 +65,12 @@ TPermissoesMenu PermissoesIniciais(const admin::TDadosBasico& dados);
 // Staff who are client users get all rights of options 1 to 10 on `perfil`.
 TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, admin::TPerfilUsuario* perfil);
 
+// Why the download tile refuses to open its window, checked in this order:
+// no login context, a user who is not staff ("N") without a profile in the
+// active company, no active company, a company without configured
+// environment. Empty when the window may open.
+std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
+
 // The company list query for the logged user.
 std::string SqlEmpresas(const admin::TDadosBasico& dados);
 

@@ -4,6 +4,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -154,13 +157,20 @@ int CentralMain(int argc, char** argv) {
     std::cerr << "trelvano-central: não foi possível escutar em 127.0.0.1:" << options.port << std::endl;
     return 1;
   }
-  std::thread stopper([&server, &stopSignals] {
+  // A stop asked for before the accept loop runs would be lost (the server
+  // only stops a running loop), so the stopper repeats it until Run returns.
+  std::atomic<bool> ended{false};
+  std::thread stopper([&server, &stopSignals, &ended] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    server->Stop();
+    while (!ended.load()) {
+      server->Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
   std::cout << "listening on https://127.0.0.1:" << port << std::endl;
   bool ok = server->Run();
+  ended = true;
   kill(getpid(), SIGTERM);  // wakes the stopper when the server ended by itself
   stopper.join();
   std::cout << "trelvano-central stopped" << std::endl;

@@ -115,6 +115,40 @@ TEST(PermissoesDoMenu, SemPerfilEComPerfil) {
   EXPECT_TRUE(deMaster.CentroCusto);
 }
 
+TEST(AberturaDaConsultaDFe, ChecagensNaOrdemComSuasMensagens) {
+  platform::TMemTable semDireitos;
+  semDireitos.FieldDefs().Add("PERF_ID", platform::TFieldType::ftInteger);
+  semDireitos.Open();
+  admin::TPerfilUsuario perfil(semDireitos);
+
+  const std::string semPerfil = "Usuario ativo não tem perfil definido.";
+  const std::string semEmpresa = "Atenção! Ative uma empresa antes de continuar!";
+  const std::string semAmbiente = "Atenção! Configure os dados básicos da empresa, antes de consulta DF-e.";
+  struct Caso {
+    const char* nome;
+    std::string funcionario, empresa, ambiente;
+    bool comPerfil;
+    std::string recusa;
+  } casos[] = {
+      {"liberada", "N", "1", "2", true, ""},
+      {"sem perfil, antes da empresa", "N", "", "", false, semPerfil},
+      {"funcionario sem perfil", "S", "1", "2", false, ""},
+      {"marca de funcionario vazia, sem perfil", "", "1", "2", false, ""},
+      {"sem empresa ativa, antes do ambiente", "N", "", "", true, semEmpresa},
+      {"funcionario sem empresa", "S", "", "2", false, semEmpresa},
+      {"empresa sem ambiente", "N", "1", "", true, semAmbiente},
+      {"funcionario, empresa sem ambiente", "S", "1", "", false, semAmbiente},
+  };
+  for (const auto& c : casos) {
+    admin::TDadosBasico dados;
+    dados.UsuarioFuncionarioPelm = c.funcionario;
+    dados.EmpresaAtivaID = c.empresa;
+    dados.EmpresaAtivaAmbiente = c.ambiente;
+    EXPECT_EQ(RecusaConsultaDFe(&dados, c.comPerfil ? &perfil : nullptr), c.recusa) << c.nome;
+  }
+  EXPECT_EQ(RecusaConsultaDFe(nullptr, &perfil), "Erro. ");  // no login context
+}
+
 // Records the activation's UI steps.
 struct VisaoGravada : IPrincipalVisao {
   int preparos = 0, permissoes = 0, limpezas = 0;

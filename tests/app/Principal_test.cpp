@@ -337,6 +337,49 @@ TEST_F(JanelaPrincipal, TemporizadorDoPainel) {
   EXPECT_EQ(j.ContadorAtualizacaoPainel(), 1);
 }
 
+TEST_F(JanelaPrincipal, BlocoConsultaDFeAbreAJanelaDeDownload) {
+  const auto janelaDownload = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "TfrmConsultaDFe") return w;
+    return static_cast<QWidget*>(nullptr);
+  };
+  auto& j = Abre(2);
+  j.show();
+  ASSERT_EQ(DadosBasicos->EmpresaAtivaID, "1");
+  ASSERT_TRUE(j.btnConsultaDFe->isEnabled());
+  ASSERT_TRUE(j.TimerDadosEmpresa->isActive());
+
+  // A company without configured environment: refused, the dashboard keeps running.
+  DadosBasicos->EmpresaAtivaAmbiente.clear();
+  j.btnConsultaDFe->click();
+  ASSERT_EQ(dialogos_.Shown().size(), 1u);
+  EXPECT_EQ(dialogos_.Shown()[0].Type, ui::TMsgDlgType::mtError);
+  EXPECT_EQ(dialogos_.Shown()[0].Text, "Atenção! Configure os dados básicos da empresa, antes de consulta DF-e.");
+  EXPECT_TRUE(j.TimerDadosEmpresa->isActive());
+  EXPECT_TRUE(janelaDownload() == nullptr || !janelaDownload()->isVisible());
+
+  // Configured: the window opens beside the main one with the company and
+  // the copyright notice, and the dashboard timer stops while it is open.
+  DadosBasicos->EmpresaAtivaAmbiente = "H";
+  j.btnConsultaDFe->click();
+  EXPECT_EQ(dialogos_.Shown().size(), 1u);
+  QWidget* janela = janelaDownload();
+  ASSERT_NE(janela, nullptr);
+  EXPECT_TRUE(janela->isVisible());
+  EXPECT_FALSE(j.TimerDadosEmpresa->isActive());
+  const auto rotulos = janela->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
+                          [](QLabel* l) { return S(l->text()) == app::Copyright; }));
+  EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(), [](QLabel* l) {
+    return l->objectName() == "lblEmpresaAtiva" && l->text().startsWith("EMPRESA DEMONSTRACAO LTDA");
+  }));
+
+  // Closing it restarts the dashboard with a reload of the pending list.
+  janela->close();
+  EXPECT_TRUE(j.TimerDadosEmpresa->isActive());
+  EXPECT_EQ(j.ContadorAtualizacaoPainel(), 6);
+}
+
 TEST_F(JanelaPrincipal, FecharLiberaContextoEPerfil) {
   auto& j = Abre(2);
   j.show();
