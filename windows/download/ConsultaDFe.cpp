@@ -271,13 +271,17 @@ void TfrmConsultaDFe::SetConsultaNotas(bool emAndamento) {
 }
 
 TfrmConsultaDFe& frmConsultaDFe(const TLigacaoPrincipal& principal) {
-  static std::unique_ptr<TfrmConsultaDFe> janela;
-  if (!janela) {
-    janela = std::make_unique<TfrmConsultaDFe>(principal, CriaComponentesVORu());
-    // Freed while the application still exists.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { janela.reset(); });
+  // The window lives until the program ends. It is freed when the event loop
+  // quits, while the application still exists; a widget freed later, by the
+  // destruction of statics after the application is gone, would crash the
+  // exit. So the holder is never destroyed itself: when the loop never quit,
+  // the process's end takes the window with it.
+  static auto* janela = new std::unique_ptr<TfrmConsultaDFe>();
+  if (!*janela) {
+    *janela = std::make_unique<TfrmConsultaDFe>(principal, CriaComponentesVORu());
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { janela->reset(); });
   }
-  return *janela;
+  return **janela;
 }
 
 }  // namespace download
