@@ -706,12 +706,18 @@ void TfrmPrincipal::btnConsultaDFeClick() {
   try {
     principalDaConsulta = this;
     auto& janela = download::frmConsultaDFe(LigacaoConsultaDFe());
-    LimpaMemoConsulta = [&janela] { janela.MemoConsulta->clear(); };
+    // The window may be freed and made anew: clear whichever one exists.
+    LimpaMemoConsulta = [aberta = QPointer<download::TfrmConsultaDFe>(&janela)] {
+      if (aberta) aberta->MemoConsulta->clear();
+    };
     janela.lblCopyright->setText(QString::fromUtf8(Copyright));
     janela.ChamaForm(*DadosBasicos);
   } catch (const std::exception& e) {
-    // The window did not open, so its closing will not restart the
-    // dashboard: restart it here.
+    // A window that failed to open is freed: the next click makes a new
+    // one. It did not open, so its closing will not restart the dashboard:
+    // restart it here.
+    LimpaMemoConsulta = nullptr;
+    download::LiberaFrmConsultaDFe();
     ConsultaDFeFechada();
     const std::string mensagem = e.what();
     throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);

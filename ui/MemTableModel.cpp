@@ -102,7 +102,7 @@ void MemTableModel::Reset() {
   beginResetModel();
   shown_ = ShownFields();
   endResetModel();
-  emit currentRowChanged(table_.RecNo() - 1);
+  Q_EMIT currentRowChanged(table_.RecNo() - 1);
 }
 
 void MemTableModel::OnTableChange(TMemTableChange change) {
@@ -116,10 +116,10 @@ void MemTableModel::OnTableChange(TMemTableChange change) {
     case TMemTableChange::Record: {
       const int row = table_.RecNo() - 1;
       if (row >= 0 && row < rowCount() && columnCount() > 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
       break;
     }
-    case TMemTableChange::Cursor: emit currentRowChanged(table_.RecNo() - 1); break;
+    case TMemTableChange::Cursor: Q_EMIT currentRowChanged(table_.RecNo() - 1); break;
   }
 }
 

@@ -270,18 +270,30 @@ void TfrmConsultaDFe::SetConsultaNotas(bool emAndamento) {
   });
 }
 
-TfrmConsultaDFe& frmConsultaDFe(const TLigacaoPrincipal& principal) {
-  // The window lives until the program ends. It is freed when the event loop
-  // quits, while the application still exists; a widget freed later, by the
-  // destruction of statics after the application is gone, would crash the
-  // exit. So the holder is never destroyed itself: when the loop never quit,
-  // the process's end takes the window with it.
-  static auto* janela = new std::unique_ptr<TfrmConsultaDFe>();
-  if (!*janela) {
-    *janela = std::make_unique<TfrmConsultaDFe>(principal, CriaComponentesVORu());
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { janela->reset(); });
-  }
-  return **janela;
+namespace {
+
+// The holder of the program's download window. The window is freed when the
+// event loop quits, while the application still exists; a widget freed
+// later, by the destruction of statics after the application is gone, would
+// crash the exit. So the holder is never destroyed itself: when the loop
+// never quit, the process's end takes the window with it.
+std::unique_ptr<TfrmConsultaDFe>& JanelaDoPrograma() {
+  static auto* janela = [] {
+    auto* holder = new std::unique_ptr<TfrmConsultaDFe>();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [holder] { holder->reset(); });
+    return holder;
+  }();
+  return *janela;
 }
+
+}  // namespace
+
+TfrmConsultaDFe& frmConsultaDFe(const TLigacaoPrincipal& principal) {
+  auto& janela = JanelaDoPrograma();
+  if (!janela) janela = std::make_unique<TfrmConsultaDFe>(principal, CriaComponentesVORu());
+  return *janela;
+}
+
+void LiberaFrmConsultaDFe() { JanelaDoPrograma().reset(); }
 
 }  // namespace download

@@ -97,4 +97,8 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
 // closing it only hides it.
 TfrmConsultaDFe& frmConsultaDFe(const TLigacaoPrincipal& principal);
 
+// Frees the program's download window (a running consult is interrupted and
+// awaited first); the next frmConsultaDFe call makes a new one.
+void LiberaFrmConsultaDFe();
+
 }  // namespace download

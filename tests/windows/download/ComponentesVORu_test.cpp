@@ -5,40 +5,29 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
-#include "dfe/nfe/AmbienteEventosNFe.h"
-#include "fakes/FakeEventosNFe.h"
 #include "platform/Text.h"
-#include "fakes/FakeDistribuicao.h"
-#include "fakes/TestPki.h"
-#include "fakes/TlsServer.h"
-#include "platform/Base64.h"
-#include "server/CNUtils.h"
+#include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 
 namespace downloadtest {
 namespace {
 
-const fakes::TestPki& Pki() {
-  static const fakes::TestPki pki;
-  return pki;
-}
+// The fake national services, and the company's certificate on the server
+// set to the test authority's.
+class ComponentesReais : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    servicos = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+  }
 
-class ComponentesReais : public DownloadTest {};
+  std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
+};
 
 TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
   if (!ComponentesVORuDisponiveis()) GTEST_SKIP() << "no NF-e/CT-e components in this build";
-  fakes::TlsServer srv{Pki()};
-  fakes::FakeDistribuicao dist(srv, fakes::FamiliaDist::CTe);
-  std::ofstream(home.path() / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << dist.Url() << "\n";
-  std::ofstream(home.path() / "Schemas" / "CTe" / "distDFeInt_v1.00.xsd")
-      << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
-  // The company's certificate is kept on the server.
-  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
-  Altera("EMPRESA", "EMP_ID", Id(), "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob,
-         platform::EncodeBase64(Pki().Pfx(Pki().Client(), "1234")));
-  Altera("EMPRESA", "EMP_ID", Id(), "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
-         TCNUtils::Criptografia("E", "1234", ChaveCriptografia));
-
+  auto& dist = servicos->distCTe;
   // The fake's documents are dated 2024.
   Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_DATA_INICIO_CONSULTA", platform::TFieldType::ftDateTime,
          "01/01/2020");
@@ -77,21 +66,8 @@ TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
 
 TEST_F(ComponentesReais, NFeConsultAcknowledgesAndDownloadsThroughTheRealComponents) {
   if (!ComponentesVORuDisponiveis()) GTEST_SKIP() << "no NF-e/CT-e components in this build";
-  fakes::TlsServer srv{Pki()};
-  fakes::FakeDistribuicao dist(srv, fakes::FamiliaDist::NFe);
-  fakes::FakeEventosNFe eventos(srv, Pki());
-  std::ofstream(home.path() / "VORuNFeServicos.ini") << "[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" << dist.Url()
-                                                     << "\nRecepcaoEvento_4.00=" << eventos.Url()
-                                                     << "\n[NFe_SP_H]\nRecepcaoEvento_4.00=" << eventos.Url() << "\n";
-  const auto schemas = home.path() / "Schemas" / "NFe";
-  std::ofstream(schemas / "distDFeInt_v1.01.xsd") << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
-  std::ofstream(schemas / "envEvento_v1.00.xsd") << testeventos::SchemaEnvEvento();
-  std::ofstream(schemas / "e210210_v1.00.xsd") << testeventos::SchemaDetalhe("Ciencia da Operacao", false);
-  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
-  Altera("EMPRESA", "EMP_ID", Id(), "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob,
-         platform::EncodeBase64(Pki().Pfx(Pki().Client(), "1234")));
-  Altera("EMPRESA", "EMP_ID", Id(), "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
-         TCNUtils::Criptografia("E", "1234", ChaveCriptografia));
+  auto& dist = servicos->distNFe;
+  auto& eventos = servicos->eventos;
   // The company is the certificate's holder.
   dados.EmpresaAtivaCNPJ = "11.222.333/0001-81";
 

@@ -19,6 +19,7 @@
 #include "platform/MemTable.h"
 #include "server/RestEntityTrelvano.h"
 #include "support/CentralFixture.h"
+#include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ConsultaDFeControle.h"
 #include "windows/download/PastasXML.h"
@@ -217,17 +218,7 @@ inline void Insere(const std::string& tabela,
 // Updates one field of the row whose key field has that value.
 inline void Altera(const std::string& tabela, const std::string& campoChave, const std::string& chave,
                    const char* campo, platform::TFieldType tipo, const std::string& valor) {
-  platform::TMemTable t;
-  t.FieldDefs().Add(campo, tipo);
-  t.Open();
-  t.Append();
-  if (tipo == platform::TFieldType::ftBlob)
-    t.FieldByName(campo).SetAsBytes(valor);
-  else
-    t.FieldByName(campo).SetAsString(valor);
-  t.Post();
-  TRestEntityTrelvano rest(tabela, campoChave, false);
-  auto reply = rest.post(t, chave);
+  const auto reply = testsupport::AlteraCampo(tabela, campoChave, chave, campo, tipo, valor);
   ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
 }
 

@@ -1,0 +1,88 @@
+#pragma once
+// The national NF-e and CT-e services of a download run over the real
+// components: the fake distribution (NF-e and CT-e) and event reception
+// services on one loopback mutual-TLS server, the service tables and schema
+// files the components read from the application folder, and the company's
+// certificate on the central server set to the test authority's client
+// certificate (holder 11222333000181). Header-only: only test programs that
+// link the server library include it.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fakes/FakeDistribuicao.h"
+#include "fakes/FakeEventosNFe.h"
+#include "fakes/SchemasEventoNFe.h"
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+#include "platform/Base64.h"
+#include "platform/MemTable.h"
+#include "server/CNUtils.h"
+#include "server/RestEntityTrelvano.h"
+
+namespace testsupport {
+
+// Updates one field of the central row whose key field has that value;
+// returns the server's reply (a success holds "Sucess:").
+inline std::string AlteraCampo(const std::string& tabela, const std::string& campoChave, const std::string& chave,
+                               const char* campo, platform::TFieldType tipo, const std::string& valor) {
+  platform::TMemTable t;
+  t.FieldDefs().Add(campo, tipo);
+  t.Open();
+  t.Append();
+  if (tipo == platform::TFieldType::ftBlob)
+    t.FieldByName(campo).SetAsBytes(valor);
+  else
+    t.FieldByName(campo).SetAsString(valor);
+  t.Post();
+  TRestEntityTrelvano rest(tabela, campoChave, false);
+  return rest.post(t, chave);
+}
+
+class ServicosNacionaisFalsos {
+ public:
+  // Writes "VORuNFeServicos.ini" and "VORuCTeServicos.ini" (homologation,
+  // national and SP entries) pointing at the fakes, and the schemas the
+  // requests are checked against, into the application folder.
+  explicit ServicosNacionaisFalsos(const std::filesystem::path& pastaAplicacao) {
+    namespace fs = std::filesystem;
+    std::ofstream(pastaAplicacao / "VORuNFeServicos.ini")
+        << "[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" << distNFe.Url() << "\nRecepcaoEvento_4.00=" << eventos.Url()
+        << "\n[NFe_SP_H]\nRecepcaoEvento_4.00=" << eventos.Url() << "\n";
+    std::ofstream(pastaAplicacao / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << distCTe.Url()
+                                                           << "\n";
+    const fs::path nfe = pastaAplicacao / "Schemas" / "NFe";
+    const fs::path cte = pastaAplicacao / "Schemas" / "CTe";
+    fs::create_directories(nfe);
+    fs::create_directories(cte);
+    const char* livre = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
+    std::ofstream(nfe / "distDFeInt_v1.01.xsd") << livre;
+    std::ofstream(cte / "distDFeInt_v1.00.xsd") << livre;
+    std::ofstream(nfe / "envEvento_v1.00.xsd") << testeventos::SchemaEnvEvento();
+    std::ofstream(nfe / "e210210_v1.00.xsd") << testeventos::SchemaDetalhe("Ciencia da Operacao", false);
+    std::ofstream(nfe / "e210200_v1.00.xsd") << testeventos::SchemaDetalhe("Confirmacao da Operacao", false);
+  }
+
+  // Keeps company `id`'s certificate on the central server: the test
+  // authority's client certificate, password "1234". Returns the first
+  // refusal of the server, empty when every change was accepted.
+  static std::string CertificadoNoServidor(const std::string& id) {
+    using platform::TFieldType;
+    const std::string respostas[] = {
+        AlteraCampo("CONFIGURACAO", "CONFIG_FK_EMP", id, "CONFIG_USA_CERTIF_BD", TFieldType::ftString, "S"),
+        AlteraCampo("EMPRESA", "EMP_ID", id, "EMP_ARQ_CERTIFICADO", TFieldType::ftBlob,
+                    platform::EncodeBase64(fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234"))),
+        AlteraCampo("EMPRESA", "EMP_ID", id, "EMP_SENHA_CERTIFICADO", TFieldType::ftString,
+                    TCNUtils::Criptografia("E", "1234", ChaveCriptografia))};
+    for (const auto& r : respostas)
+      if (r.find("Sucess:") == std::string::npos) return r;
+    return {};
+  }
+
+  fakes::TlsServer srv{fakes::SharedPki()};
+  fakes::FakeDistribuicao distNFe{srv, fakes::FamiliaDist::NFe};
+  fakes::FakeDistribuicao distCTe{srv, fakes::FamiliaDist::CTe, "/ws/cte/distribuicao"};
+  fakes::FakeEventosNFe eventos{srv, fakes::SharedPki()};
+};
+
+}  // namespace testsupport
