@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "dfe/core/DFeSSL.h"
+#include "dfe/core/DFeSSLHttpClass.h"
 #include "dfe/core/DFeUtil.h"
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
@@ -19,13 +20,6 @@
 #include "platform/Text.h"
 
 namespace dfe {
-
-namespace {
-
-// The socket time-out of the transport.
-constexpr int32_t kErroTimeOutSocket = 10060;
-
-}  // namespace
 
 TDFeWebService::TDFeWebService(TVORuDFe& AOwner)
     : FPSoapEnvelopeAtributtes("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -263,7 +257,8 @@ void TDFeWebService::TransmitirDados() {
       if (FPDFeOwner->OnTransmitError)
         FPDFeOwner->OnTransmitError(codigoHttp, codigoInterno, FPURL, FPEnvelopeSoap, FPSoapAction, retentar,
                                     tratado);
-      if (codigoInterno == kErroTimeOutSocket) throw EVORuDFeExceptionTimeOut("Connection Time Out");
+      // Both the request's and the socket's time-out end the exchange.
+      if (TDFeSSLHttpClass::CodigoDeTimeOut(codigoInterno)) throw EVORuDFeExceptionTimeOut("Connection Time Out");
       if (!retentar && !tratado) throw;
       if (!retentar) FPRetornoWS.clear();
     }

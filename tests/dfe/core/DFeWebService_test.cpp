@@ -224,19 +224,23 @@ TEST_F(DFeWebService, FailedRepliesAndRetries) {
 }
 
 TEST_F(DFeWebService, TimeOutIsRaisedEvenWhenARetryIsAsked) {
-  int envios = 0;
-  dfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&,
-                       std::string&, int32_t&, int32_t& interno) {
-    ++envios;
-    interno = 10060;
-  };
-  dfe.OnTransmitError = [](int32_t, int32_t, const std::string&, const std::string&, const std::string&,
-                           bool& retentar, bool&) { retentar = true; };
-  TWSStatusServico ws(dfe, srv.Url("/ws/NFeStatusServico4.asmx"));
-  EXPECT_THROW(ws.Executar(), EVORuDFeExceptionTimeOut);
-  EXPECT_EQ(envios, 1);
-  EXPECT_EQ(log.back(), "ERRO: Connection Time Out");
-  EXPECT_TRUE(srv.Requests().empty());
+  // 10060: the socket's time-out; 12002: the request's (what the HTTP client reports).
+  for (int32_t codigo : {10060, 12002}) {
+    SCOPED_TRACE(codigo);
+    int envios = 0;
+    dfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&,
+                         std::string&, int32_t&, int32_t& interno) {
+      ++envios;
+      interno = codigo;
+    };
+    dfe.OnTransmitError = [](int32_t, int32_t, const std::string&, const std::string&, const std::string&,
+                             bool& retentar, bool&) { retentar = true; };
+    TWSStatusServico ws(dfe, srv.Url("/ws/NFeStatusServico4.asmx"));
+    EXPECT_THROW(ws.Executar(), EVORuDFeExceptionTimeOut);
+    EXPECT_EQ(envios, 1);
+    EXPECT_EQ(log.back(), "ERRO: Connection Time Out");
+    EXPECT_TRUE(srv.Requests().empty());
+  }
 }
 
 }  // namespace
