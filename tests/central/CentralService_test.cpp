@@ -178,7 +178,9 @@ TEST_F(Service, NamedMethodsReportsAndUpdatePackage) {
   db_.Execute("INSERT INTO CATEGORIA VALUES (1, 1, 'COMBUSTÍVEL'), (2, 1, ''), (3, 1, NULL), (4, 2, '');");
   auto del = Call("GET", "TDSViewTrelvanoMethodos/deleteCategoria/1");
   EXPECT_TRUE(Success(del)) << del.body;
-  EXPECT_EQ(Read("SELECT CAT_ID FROM CATEGORIA ORDER BY CAT_ID"), json::parse(R"([{"CAT_ID":1},{"CAT_ID":4}])"));
+  // The demo categories (ids from 9001) all have names.
+  EXPECT_EQ(Read("SELECT CAT_ID FROM CATEGORIA WHERE CAT_ID < 9000 ORDER BY CAT_ID"),
+            json::parse(R"([{"CAT_ID":1},{"CAT_ID":4}])"));
 
   auto report = Call("GET", "TdmReport/getDanfe/10/arquivo");
   EXPECT_EQ(report.status, 501);
