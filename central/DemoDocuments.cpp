@@ -9,16 +9,6 @@
 #include "server/CNUtils.h"
 
 namespace central::demo {
-namespace {
-
-const char* const kNsNFe = "http://www.portalfiscal.inf.br/nfe";
-const char* const kNsCTe = "http://www.portalfiscal.inf.br/cte";
-const char* const kNsDSig = "http://www.w3.org/2000/09/xmldsig#";
-const char* const kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
-
-std::string Dec(double v, int casas) { return Decimal(v, casas); }
-
-}  // namespace
 
 std::string Decimal(double v, int casas) {
   long long escala = 1;
@@ -36,6 +26,13 @@ std::string Decimal(double v, int casas) {
 double Centavos(double v) { return static_cast<double>(std::llround(v * 100.0)) / 100.0; }
 
 namespace {
+
+const char* const kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+const char* const kNsCTe = "http://www.portalfiscal.inf.br/cte";
+const char* const kNsDSig = "http://www.w3.org/2000/09/xmldsig#";
+const char* const kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+
+std::string Dec(double v, int casas) { return Decimal(v, casas); }
 
 std::string Zeros(long long v, int largura) {
   std::string s = std::to_string(v);
@@ -93,14 +90,13 @@ int CodigoUF(const std::string& uf) {
   throw std::invalid_argument("UF desconhecida: " + uf);
 }
 
-// The address group of a party; `cPaisAntesDoFone` puts country before the
-// phone (NF-e), otherwise the phone sits after the street (CT-e sender).
-std::string EnderecoNFe(const Endereco& e, bool comFone) {
+// The address group of an NF-e party, the phone last when there is one.
+std::string EnderecoNFe(const Endereco& e) {
   std::string x = E("xLgr", e.logradouro) + E("nro", e.numero);
   if (!e.complemento.empty()) x += E("xCpl", e.complemento);
   x += E("xBairro", e.bairro) + E("cMun", e.codigoMunicipio) + E("xMun", e.municipio) + E("UF", e.uf) +
        E("CEP", e.cep) + E("cPais", "1058") + E("xPais", "BRASIL");
-  if (comFone && !e.fone.empty()) x += E("fone", e.fone);
+  if (!e.fone.empty()) x += E("fone", e.fone);
   return x;
 }
 
@@ -227,8 +223,8 @@ DocumentoGerado XmlNFe(const NotaFiscal& n, const Assinante& assinante) {
 
   std::string emit = E("CNPJ", em.cnpj) + E("xNome", em.razao);
   if (!em.fantasia.empty()) emit += E("xFant", em.fantasia);
-  emit += G("enderEmit", EnderecoNFe(em.endereco, true)) + E("IE", em.ie) + E("CRT", "3");
-  std::string dest = E("CNPJ", de.cnpj) + E("xNome", de.razao) + G("enderDest", EnderecoNFe(de.endereco, true)) +
+  emit += G("enderEmit", EnderecoNFe(em.endereco)) + E("IE", em.ie) + E("CRT", "3");
+  std::string dest = E("CNPJ", de.cnpj) + E("xNome", de.razao) + G("enderDest", EnderecoNFe(de.endereco)) +
                      E("indIEDest", "1") + E("IE", de.ie);
 
   std::string det;

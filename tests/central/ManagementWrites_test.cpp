@@ -7,9 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "ServiceOnDemo.h"
 #include "central/CentralDatabase.h"
-#include "central/CentralService.h"
-#include "central/DemoSeed.h"
 #include "central/DemoSeedDocuments.h"
 #include "server/CNUtils.h"
 #include "support/TempDir.h"
@@ -18,26 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-class ManagementWrites : public ::testing::Test {
- protected:
-  ManagementWrites() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) { central::SeedDemoData(db_); }
-
-  central::CentralReply Call(const std::string& method, const std::string& path, const json& body = {}) {
-    return service_.Handle(method, path, body.is_null() ? std::string() : body.dump());
-  }
-  json Read(const std::string& sql) {
-    auto r = Call("GET", "TDSViewTrelvano/Trelvano/" + TCNUtils::adjustParameter(sql));
-    EXPECT_EQ(r.status, 200) << r.body;
-    return json::parse(r.body);
-  }
-  static bool Success(const central::CentralReply& r) {
-    return r.status == 200 && r.body.find("Sucess:") != std::string::npos;
-  }
-
-  testsupport::TempDir dir_;
-  central::CentralDatabase db_;
-  central::CentralService service_;
-};
+class ManagementWrites : public testcentral::ServiceOnDemo {};
 
 TEST_F(ManagementWrites, CategoryCleanUpRemovesUnnamedCategoriesAndTheirUse) {
   // "Adicionar" left two categories without a name; one classified a note.
