@@ -7,6 +7,7 @@
 #include <cstring>
 #include <regex>
 
+#include "central/SchemaUpgrade.h"
 #include "platform/Base64.h"
 
 namespace central {
@@ -329,9 +330,17 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file
   char* err = nullptr;
   std::string setup = "PRAGMA journal_mode=WAL;";
   setup += kCentralSchema;
-  if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "?";
+  std::string msg;
+  try {
+    UpgradeSchema(db, kCentralSchema);
+  } catch (const std::exception& e) {
+    msg = e.what();
+  }
+  if (msg.empty() && sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    msg = err ? err : "?";
     sqlite3_free(err);
+  }
+  if (!msg.empty()) {
     sqlite3_close(db);
     throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
   }

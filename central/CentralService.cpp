@@ -129,9 +129,15 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
     }
     if (parts.size() == 3 && parts[0] == "TDSViewTrelvanoMethodos" && parts[1] == "deleteCategoria") {
       if (!IsId(parts[2])) return Text(400, "ERRO: id de empresa inválido: " + parts[2]);
+      // Categories left without a name (added and never named) are removed;
+      // notes classified under one of them lose that classification instead
+      // of pointing at a category that no longer exists.
       auto before = db_.Query("SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_FK_EMPRESA = ?1", {parts[2]});
-      db_.Execute("DELETE FROM CATEGORIA WHERE CAT_FK_EMPRESA = " + parts[2] +
-                  " AND TRIM(IFNULL(CAT_DESCRICAO, '')) = ''");
+      const std::string semNome = "SELECT CAT_ID FROM CATEGORIA WHERE CAT_FK_EMPRESA = " + parts[2] +
+                                  " AND TRIM(IFNULL(CAT_DESCRICAO, '')) = ''";
+      db_.Execute("UPDATE NFE SET NFE_FK_CATEGORIA = NULL WHERE NFE_FK_EMPRESA = " + parts[2] +
+                  " AND NFE_FK_CATEGORIA IN (" + semNome + ");"
+                  "DELETE FROM CATEGORIA WHERE CAT_ID IN (" + semNome + ");");
       auto after = db_.Query("SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_FK_EMPRESA = ?1", {parts[2]});
       auto removed = before[0]["N"].get<long long>() - after[0]["N"].get<long long>();
       return Success(std::to_string(removed) + " categoria(s) sem nome excluída(s)");
