@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "central/ReportService.h"
 #include "platform/Base64.h"
 
 namespace central {
@@ -110,9 +111,7 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
       if (StartsWith(path, view)) return Table(method, path.substr(std::string(view).size()), body, false);
     if (StartsWith(path, "TDSViewTrelvano2/Trelvano2/"))
       return Table(method, path.substr(std::string("TDSViewTrelvano2/Trelvano2/").size()), body, true);
-    if (StartsWith(path, "TdmReport/"))
-      return Text(501, "ERRO: a emissão de documentos e relatórios (" + path.substr(10) +
-                           ") ainda não está disponível neste servidor.");
+    if (StartsWith(path, "TdmReport/")) return ReportService(db_, dataDir_).Handle(method, path.substr(10));
 
     auto parts = Split(path);
     if (!parts.empty() && parts.back().empty()) parts.pop_back();
