@@ -10,9 +10,8 @@
 #include "platform/Base64.h"
 
 namespace central {
-namespace {
 
-std::vector<std::string> Split(const std::string& s) {
+std::vector<std::string> SplitPath(const std::string& s) {
   std::vector<std::string> parts;
   std::string cur;
   for (char c : s) {
@@ -26,6 +25,14 @@ std::vector<std::string> Split(const std::string& s) {
   parts.push_back(cur);
   return parts;
 }
+
+bool IsId(const std::string& s) {
+  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), ::isdigit);
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s) { return SplitPath(s); }
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
@@ -86,10 +93,6 @@ const DashboardView kViews[] = {
      "WHERE N.NFPROC_FK_EMPRESA = ?1 AND N.NFPROC_REGISTRO_PROCESSADO IN ('P', 'F') "
      "AND IFNULL(N.NFPROC_SITUACAO_NFE, 1) <> 3 ORDER BY N.NFPROC_DATA_HORA_GRAVACAO"},
 };
-
-bool IsId(const std::string& s) {
-  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), ::isdigit);
-}
 
 }  // namespace
 

@@ -26,25 +26,6 @@ namespace {
 
 [[noreturn]] void Refuse(int status, const std::string& msg) { throw CentralError(status, "ERRO: " + msg); }
 
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : s) {
-    if (c == '/') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  parts.push_back(cur);
-  return parts;
-}
-
-bool IsId(const std::string& s) {
-  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
 // The program chooses the file name; it becomes part of a path on disk, so
 // only letters, digits, "-" and "_" are accepted.
 void CheckFileName(const std::string& name) {
@@ -147,7 +128,7 @@ CentralReply ReportService::Handle(const std::string& method, const std::string&
                                                     {"getDanfse", Kind::Danfse}};
   for (const auto& [name, kind] : documents) {
     if (route != name) continue;
-    auto parts = Split(rest);
+    auto parts = SplitPath(rest);
     if (parts.size() != 2) Refuse(400, "TdmReport/" + route + " espera /ID/ARQUIVO");
     if (!IsId(parts[0])) Refuse(400, "id de documento inválido: " + parts[0]);
     CheckFileName(parts[1]);
@@ -270,7 +251,7 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
 
 CentralReply ReportService::Report(bool confirmed, bool excel, const std::string& rest) {
   // company/file/select/from/to; a select that still holds "/" is joined back.
-  auto parts = Split(rest);
+  auto parts = SplitPath(rest);
   if (parts.size() < 5) Refuse(400, "o relatório espera /EMPRESA/ARQUIVO/SELECT/DE/ATE");
   std::string company = parts[0], file = parts[1];
   std::string from = parts[parts.size() - 2], to = parts.back();
@@ -305,6 +286,10 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   dados.de = from;
   dados.ate = to;
   for (const auto& r : rows) {
+    // The reports list notes: a select whose rows are no notes is refused
+    // rather than printed as a table of blanks.
+    if (!r.contains("NFE_NUMERO") && !r.contains("NFE_CHAVE"))
+      Refuse(400, "a consulta do relatório não traz notas (NFE_NUMERO ou NFE_CHAVE)");
     rep::LinhaRelatorio linha;
     for (auto it = r.begin(); it != r.end(); ++it) {
       std::string key = it.key();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "central/report/DocumentoFiscal.h"
 #include "central/report/Formatos.h"
+#include "central/report/LayoutRetrato.h"
 #include "central/report/PdfCanvas.h"
 #include "central/report/RenderError.h"
 #include "central/report/TextosFiscais.h"
@@ -10,16 +12,8 @@
 namespace central::report {
 namespace {
 
-constexpr double kMargem = 14;
-constexpr double kLargura = kA4Largura - 2 * kMargem;
-constexpr double kFundo = kA4Altura - kMargem;
-constexpr double kLinha = 20;
-constexpr double kTitulo = 9;
 
-std::string Documento(const XmlNode& n) {
-  if (auto c = n.Text("CNPJ"); !c.empty()) return FormatarCnpjCpf(c);
-  return FormatarCnpjCpf(n.Text("CPF"));
-}
+std::string Documento(const XmlNode& n) { return FormatarCnpjCpf(CnpjCpfDe(n)); }
 
 XmlNode Endereco(const XmlNode& parte) {
   for (const auto& c : parte.Children())

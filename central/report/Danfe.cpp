@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "central/report/DocumentoFiscal.h"
 #include "central/report/Formatos.h"
+#include "central/report/LayoutRetrato.h"
 #include "central/report/PdfCanvas.h"
 #include "central/report/RenderError.h"
 #include "central/report/TextosFiscais.h"
@@ -11,11 +13,6 @@
 namespace central::report {
 namespace {
 
-constexpr double kMargem = 14;
-constexpr double kLargura = kA4Largura - 2 * kMargem;
-constexpr double kFundo = kA4Altura - kMargem;
-constexpr double kLinha = 20;       // height of a row of fields
-constexpr double kTitulo = 9;       // height of a block caption
 constexpr double kFonteItem = 5.8;  // products table
 
 const Fonte kValor{7, false, false};
@@ -45,18 +42,7 @@ struct Item {
 };
 
 // A party's CNPJ, CPF or foreign id, masked.
-std::string Documento(const XmlNode& n) {
-  if (auto c = n.Text("CNPJ"); !c.empty()) return FormatarCnpjCpf(c);
-  if (auto c = n.Text("CPF"); !c.empty()) return FormatarCnpjCpf(c);
-  return n.Text("idEstrangeiro");
-}
-
-std::string Juntar(std::initializer_list<std::string> partes, const std::string& sep) {
-  std::string out;
-  for (const auto& p : partes)
-    if (!p.empty()) out += (out.empty() ? "" : sep) + p;
-  return out;
-}
+std::string Documento(const XmlNode& n) { return FormatarCnpjCpf(CnpjCpfDe(n)); }
 
 class Danfe {
  public:
@@ -180,23 +166,21 @@ class Danfe {
     auto e = dest.Child("enderDest");
     pdf_.TituloBloco(kMargem, y, "DESTINATÁRIO / REMETENTE");
     y += kTitulo;
-    double x = kMargem;
-    auto campo = [&](double w, const char* rotulo, const std::string& v, Alinhamento a = Alinhamento::Esquerda) {
-      pdf_.Campo(x, y, w, kLinha, rotulo, v, a);
-      x += w;
-    };
+    LinhaDeCampos campo(pdf_, kMargem, y, kLinha);
     std::string saida = ide_.Text("dhSaiEnt");
     if (saida.empty() && !ide_.Text("dSaiEnt").empty()) saida = ide_.Text("dSaiEnt") + "T" + ide_.Text("hSaiEnt");
     const double wData = 90;
     campo(kLargura - 130 - wData, "NOME / RAZÃO SOCIAL", dest.Text("xNome"));
     campo(130, "CNPJ / CPF", Documento(dest), Alinhamento::Centro);
     campo(wData, "DATA DA EMISSÃO", FormatarData(Emissao()), Alinhamento::Centro);
-    y += kLinha, x = kMargem;
+    y += kLinha;
+    campo = LinhaDeCampos(pdf_, kMargem, y, kLinha);
     campo(kLargura - 130 - 70 - wData, "ENDEREÇO", Juntar({Juntar({e.Text("xLgr"), e.Text("nro")}, ", "), e.Text("xCpl")}, " - "));
     campo(130, "BAIRRO / DISTRITO", e.Text("xBairro"));
     campo(70, "CEP", FormatarCep(e.Text("CEP")), Alinhamento::Centro);
     campo(wData, "DATA DA SAÍDA/ENTRADA", FormatarData(saida), Alinhamento::Centro);
-    y += kLinha, x = kMargem;
+    y += kLinha;
+    campo = LinhaDeCampos(pdf_, kMargem, y, kLinha);
     campo(kLargura - 100 - 24 - 106 - wData, "MUNICÍPIO", e.Text("xMun"));
     campo(100, "FONE / FAX", FormatarFone(e.Text("fone")));
     campo(24, "UF", e.Text("UF"), Alinhamento::Centro);
@@ -261,23 +245,21 @@ class Danfe {
     auto veic = tr.Child("veicTransp");
     pdf_.TituloBloco(kMargem, y, "TRANSPORTADOR / VOLUMES TRANSPORTADOS");
     y += kTitulo;
-    double x = kMargem;
-    auto campo = [&](double w, const char* rotulo, const std::string& v, Alinhamento a = Alinhamento::Esquerda) {
-      pdf_.Campo(x, y, w, kLinha, rotulo, v, a);
-      x += w;
-    };
+    LinhaDeCampos campo(pdf_, kMargem, y, kLinha);
     campo(kLargura - 96 - 64 - 64 - 24 - 118, "NOME / RAZÃO SOCIAL", ta.Text("xNome"));
     campo(96, "FRETE POR CONTA", ModalidadeFrete(tr.Text("modFrete")));
     campo(64, "CÓDIGO ANTT", veic.Text("RNTC"));
     campo(64, "PLACA DO VEÍCULO", veic.Text("placa"));
     campo(24, "UF", veic.Text("UF"), Alinhamento::Centro);
     campo(118, "CNPJ / CPF", Documento(ta), Alinhamento::Centro);
-    y += kLinha, x = kMargem;
+    y += kLinha;
+    campo = LinhaDeCampos(pdf_, kMargem, y, kLinha);
     campo(kLargura - 160 - 24 - 118, "ENDEREÇO", ta.Text("xEnder"));
     campo(160, "MUNICÍPIO", ta.Text("xMun"));
     campo(24, "UF", ta.Text("UF"), Alinhamento::Centro);
     campo(118, "INSCRIÇÃO ESTADUAL", ta.Text("IE"));
-    y += kLinha, x = kMargem;
+    y += kLinha;
+    campo = LinhaDeCampos(pdf_, kMargem, y, kLinha);
     // Volumes: quantities and weights summed, the other fields of the first.
     double qVol = 0, pesoB = 0, pesoL = 0;
     bool temQ = false, temB = false, temL = false;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "central/report/DocumentoFiscal.h"
 #include "central/report/Formatos.h"
+#include "central/report/LayoutRetrato.h"
 #include "central/report/PdfCanvas.h"
 #include "central/report/RenderError.h"
 #include "central/report/TextosFiscais.h"
@@ -11,11 +13,6 @@
 namespace central::report {
 namespace {
 
-constexpr double kMargem = 14;
-constexpr double kLargura = kA4Largura - 2 * kMargem;
-constexpr double kFundo = kA4Altura - kMargem;
-constexpr double kLinha = 20;
-constexpr double kTitulo = 9;
 
 struct Parte {
   bool presente = false;
@@ -33,18 +30,7 @@ struct NotaServico {
   bool homologacao = false;
 };
 
-std::string Juntar(std::initializer_list<std::string> partes, const std::string& sep) {
-  std::string out;
-  for (const auto& p : partes)
-    if (!p.empty()) out += (out.empty() ? "" : sep) + p;
-  return out;
-}
-
-std::string Doc(const XmlNode& n) {
-  for (const char* c : {"CNPJ", "CPF", "Cnpj", "Cpf", "CpfCnpj/Cnpj", "CpfCnpj/Cpf", "NIF"})
-    if (auto v = n.Text(c); !v.empty()) return FormatarCnpjCpf(v);
-  return {};
-}
+std::string Doc(const XmlNode& n) { return FormatarCnpjCpf(CnpjCpfDe(n)); }
 
 std::string Municipio(const NomeMunicipio& nome, const std::string& codigo, const std::string& uf) {
   std::string n = nome && !codigo.empty() ? nome(codigo) : std::string();

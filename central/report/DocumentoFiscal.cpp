@@ -6,11 +6,7 @@
 namespace central::report {
 namespace {
 
-std::string Doc(const XmlNode& n) {
-  for (const char* c : {"CNPJ", "CPF", "Cnpj", "Cpf", "CpfCnpj/Cnpj", "CpfCnpj/Cpf"})
-    if (auto v = n.Text(c); !v.empty()) return NormalizarDocumento(v);
-  return {};
-}
+std::string Doc(const XmlNode& n) { return NormalizarDocumento(CnpjCpfDe(n)); }
 
 void Adicionar(IdentificacaoDocumento& id, const XmlNode& parte) {
   if (!parte) return;
@@ -25,6 +21,12 @@ std::string SemPrefixo(std::string id, const char* prefixo) {
 }
 
 }  // namespace
+
+std::string CnpjCpfDe(const XmlNode& parte) {
+  for (const char* c : {"CNPJ", "CPF", "Cnpj", "Cpf", "CpfCnpj/Cnpj", "CpfCnpj/Cpf", "idEstrangeiro", "NIF"})
+    if (auto v = parte.Text(c); !v.empty()) return v;
+  return {};
+}
 
 std::string NormalizarDocumento(const std::string& cnpjCpf) {
   std::string out;

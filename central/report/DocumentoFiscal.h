@@ -20,6 +20,10 @@ struct IdentificacaoDocumento {
 
 IdentificacaoDocumento Identificar(const XmlNode& raiz);
 
+// The identification of a party element as the XML writes it: CNPJ or CPF
+// (in the layouts' spellings), else a foreign id.
+std::string CnpjCpfDe(const XmlNode& parte);
+
 // CNPJ/CPF without punctuation, letters in upper case (alphanumeric CNPJ).
 std::string NormalizarDocumento(const std::string& cnpjCpf);
 

@@ -7,6 +7,13 @@
 
 namespace central::report {
 
+std::string Juntar(std::initializer_list<std::string> partes, const std::string& sep) {
+  std::string out;
+  for (const auto& p : partes)
+    if (!p.empty()) out += (out.empty() ? "" : sep) + p;
+  return out;
+}
+
 std::string SoDigitos(const std::string& text) {
   std::string out;
   for (char c : text)

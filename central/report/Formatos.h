@@ -1,6 +1,7 @@
 #pragma once
 // How values are written on the rendered documents: Brazilian number and
 // date forms, masked CNPJ/CPF, CEP and phone, access keys in groups of four.
+#include <initializer_list>
 #include <string>
 
 namespace central::report {
@@ -21,6 +22,8 @@ std::string FormatarNumeroDocumento(const std::string& number);
 std::string FormatarData(const std::string& iso);       // "31/01/2025"
 std::string FormatarHora(const std::string& iso);       // "10:20:30"
 std::string FormatarDataHora(const std::string& iso);   // "31/01/2025 10:20:30"
+// The non-empty parts joined by `sep`.
+std::string Juntar(std::initializer_list<std::string> partes, const std::string& sep);
 // Only the digits of a text.
 std::string SoDigitos(const std::string& text);
 // Reads a decimal text ("1234.5", "1234,5"); false when it is not a number.

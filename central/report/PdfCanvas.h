@@ -73,6 +73,21 @@ class PdfCanvas {
   bool concluido_ = false;
 };
 
+// Framed fields placed side by side, left to right, on one row.
+class LinhaDeCampos {
+ public:
+  LinhaDeCampos(PdfCanvas& pdf, double x, double y, double altura) : pdf_(&pdf), x_(x), y_(y), altura_(altura) {}
+  void operator()(double largura, const std::string& rotulo, const std::string& valor,
+                  Alinhamento alinhamento = Alinhamento::Esquerda) {
+    pdf_->Campo(x_, y_, largura, altura_, rotulo, valor, alinhamento);
+    x_ += largura;
+  }
+
+ private:
+  PdfCanvas* pdf_;
+  double x_, y_, altura_;
+};
+
 // Text as valid UTF-8 (invalid bytes become U+FFFD), control characters
 // other than line breaks replaced by blanks.
 std::string TextoSeguro(const std::string& texto);

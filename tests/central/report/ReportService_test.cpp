@@ -467,6 +467,7 @@ TEST_F(RelatoriosNotas, ReportRequestsThatMustBeRefused) {
       {"GetRelatorioSimples/2/R3/" + esc("DELETE FROM NFE") + "/01.01.2025/31.01.2025", 400},
       {"GetRelatorioConfirmadas/2/R4/" + esc("SELECT * FROM NFE; DELETE FROM NFE") + "/01.01.2025/31.01.2025", 400},
       {"GetRelatorioConfirmadas/2/R5/" + esc("SELECT NEXT VALUE FOR GERA_ID_PRODUTO AS ID") + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R5b/" + esc("SELECT EMP_RAZAO, EMP_CNPJ FROM EMPRESA") + "/01.01.2025/31.01.2025", 400},
       // another company's notes, an unknown company, bad ids, names and dates
       {"GetRelatorioSimples/2/R6/" + SelectSimples(1) + "/01.01.2025/31.01.2025", 403},
       {"GetRelatorioSimples/999/R7/" + sel + "/01.01.2025/31.01.2025", 404},
