@@ -6,12 +6,12 @@
 #include <sstream>
 #include <vector>
 
+#include "central/ReportService.h"
 #include "platform/Base64.h"
 
 namespace central {
-namespace {
 
-std::vector<std::string> Split(const std::string& s) {
+std::vector<std::string> SplitPath(const std::string& s) {
   std::vector<std::string> parts;
   std::string cur;
   for (char c : s) {
@@ -25,6 +25,14 @@ std::vector<std::string> Split(const std::string& s) {
   parts.push_back(cur);
   return parts;
 }
+
+bool IsId(const std::string& s) {
+  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), ::isdigit);
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s) { return SplitPath(s); }
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
@@ -86,10 +94,6 @@ const DashboardView kViews[] = {
      "AND IFNULL(N.NFPROC_SITUACAO_NFE, 1) <> 3 ORDER BY N.NFPROC_DATA_HORA_GRAVACAO"},
 };
 
-bool IsId(const std::string& s) {
-  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), ::isdigit);
-}
-
 }  // namespace
 
 const DashboardView* FindDashboardView(const std::string& viewClass) {
@@ -110,9 +114,7 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
       if (StartsWith(path, view)) return Table(method, path.substr(std::string(view).size()), body, false);
     if (StartsWith(path, "TDSViewTrelvano2/Trelvano2/"))
       return Table(method, path.substr(std::string("TDSViewTrelvano2/Trelvano2/").size()), body, true);
-    if (StartsWith(path, "TdmReport/"))
-      return Text(501, "ERRO: a emissão de documentos e relatórios (" + path.substr(10) +
-                           ") ainda não está disponível neste servidor.");
+    if (StartsWith(path, "TdmReport/")) return ReportService(db_, dataDir_).Handle(method, path.substr(10));
 
     auto parts = Split(path);
     if (!parts.empty() && parts.back().empty()) parts.pop_back();

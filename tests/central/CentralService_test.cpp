@@ -164,9 +164,11 @@ TEST_F(Service, NamedMethodsReportsAndUpdatePackage) {
   EXPECT_EQ(Read("SELECT CAT_ID FROM CATEGORIA WHERE CAT_ID < 9000 ORDER BY CAT_ID"),
             json::parse(R"([{"CAT_ID":1},{"CAT_ID":4}])"));
 
+  // A document id that does not exist is refused (the renderers have tests of their own).
   auto report = Call("GET", "TdmReport/getDanfe/10/arquivo");
-  EXPECT_EQ(report.status, 501);
-  EXPECT_NE(report.body.find("getDanfe"), std::string::npos);
+  EXPECT_EQ(report.status, 404);
+  EXPECT_EQ(report.body.find("Sucess:"), std::string::npos);
+  EXPECT_NE(report.body.find("não encontrada"), std::string::npos) << report.body;
 
   EXPECT_EQ(Call("GET", "TDSViewDocumento/GetFile").status, 404);
   std::filesystem::create_directories(dir_.path() / "updates");
