@@ -53,6 +53,7 @@ QFrame#recMenu { background: #192845; }
 QFrame#recMenu QPushButton { border: none; border-radius: 8px; padding: 14px 12px; font-weight: bold; font-size: 11pt; text-align: left; }
 QFrame#recMenu QPushButton:disabled { background: #3A4A68; color: #8290AA; }
 QFrame#recMenu QPushButton#btnSair { background: #5B6578; color: white; }
+QFrame#recMenu QPushButton#btnSair:disabled { background: #3A4A68; color: #8290AA; }
 QLabel#logoMenu { color: white; font-size: 15pt; font-weight: bold; padding: 8px 4px 18px 4px; }
 QLabel#lblTitulo { font-size: 16pt; font-weight: bold; color: #192845; }
 QLabel#lblEmpresaAtiva { color: #395997; font-size: 10pt; font-weight: bold; }
@@ -69,7 +70,7 @@ QPushButton[class="secundario"]:disabled { color: #AAB4C3; border-color: #C5CCD8
 QLineEdit, QComboBox, QDateEdit { min-height: 26px; padding: 1px 6px; border: 1px solid #B8C3D6; border-radius: 5px; background: white; }
 QTableView { background: white; alternate-background-color: #F3F6FB; gridline-color: #E3E8F0; border: 1px solid #D5DCE8;
   selection-background-color: #CFE0F8; selection-color: #192845; }
-QHeaderView::section { background: #395997; color: white; font-weight: bold; padding: 4px 6px; border: none;
+QHeaderView::section { background: #395997; color: white; font-weight: bold; padding: 4px 3px; border: none;
   border-right: 1px solid #5470A8; }
 QLabel[class="legenda"] { color: #4A5568; }
 QLabel#lblTituloEventos { font-size: 14pt; font-weight: bold; color: #192845; }
@@ -150,6 +151,22 @@ std::pair<QLabel*, QLabel*> Legenda(QWidget* pai, QHBoxLayout* linha, int imagem
   return {img, lbl};
 }
 
+// One row of filters: the widgets in order; a null entry is a stretch.
+void Linha(QVBoxLayout* painel, std::initializer_list<QWidget*> widgets) {
+  auto* h = new QHBoxLayout;
+  h->setSpacing(8);
+  for (QWidget* w : widgets) {
+    if (!w) {
+      h->addSpacing(12);
+      h->addStretch();
+      continue;
+    }
+    if (qobject_cast<QLabel*>(w)) w->setMinimumWidth(w->sizeHint().width());
+    h->addWidget(w);
+  }
+  painel->addLayout(h);
+}
+
 QFrame* Painel(QWidget* pai) {
   auto* f = new QFrame(pai);
   f->setProperty("class", "painel");
@@ -191,6 +208,7 @@ void TfrmGerenciarDFe::FormCreate() {
   menu->setSpacing(10);
   auto* logo = new QLabel("Gerenciar DF-e", recMenu);
   logo->setObjectName("logoMenu");
+  logo->setWordWrap(true);
   menu->addWidget(logo);
   btnNFe = Botao(recMenu, "btnNFe", "NF-e", "");
   btnCTe = Botao(recMenu, "btnCTe", "CT-e", "");
@@ -305,10 +323,9 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
   v->setSpacing(8);
 
   auto* filtros = Painel(p);
-  auto* g = new QGridLayout(filtros);
+  auto* g = new QVBoxLayout(filtros);
   g->setContentsMargins(12, 10, 12, 10);
-  g->setHorizontalSpacing(8);
-  g->setVerticalSpacing(6);
+  g->setSpacing(6);
   edtCampoPesquisaNFe = Combo(filtros, "edtCampoPesquisaNFe", {"Número", "Chave", "Emitente"}, 0);
   edtPesquisaNFe = Pesquisa(filtros, "edtPesquisaNFe", "Pesquisar...");
   btnPesquisaNFe = Botao(filtros, "btnPesquisaNFe", "Pesquisar", "pesquisa");
@@ -330,29 +347,12 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
   lstCategoria->setObjectName("lstCategoria");
   lstCategoria->hide();
 
-  g->addWidget(Rotulo("Pesquisar por", filtros), 0, 0);
-  g->addWidget(edtCampoPesquisaNFe, 0, 1);
-  g->addWidget(edtPesquisaNFe, 0, 2, 1, 3);
-  g->addWidget(btnPesquisaNFe, 0, 5);
-  g->addWidget(Rotulo("Ordenar por", filtros), 0, 6);
-  g->addWidget(edtOrdenaNFe, 0, 7);
-  g->addWidget(Rotulo("Período", filtros), 0, 8);
-  g->addWidget(edtDataNFe, 0, 9);
-  g->addWidget(edtDe, 0, 10);
-  g->addWidget(Rotulo("até", filtros), 0, 11);
-  g->addWidget(edtAte, 0, 12);
-  g->addWidget(Rotulo("Manifestação", filtros), 1, 0);
-  g->addWidget(edtSituacaoManifestoNfe, 1, 1, 1, 2);
-  g->addWidget(Rotulo("Situação", filtros), 1, 3);
-  g->addWidget(edtSituacaoNFe, 1, 4);
-  g->addWidget(Rotulo("Utilização", filtros), 1, 6);
-  g->addWidget(edtUtilizacao, 1, 7);
-  auto* categorias = new QHBoxLayout;
-  categorias->addWidget(btnFiltraCategoria);
-  categorias->addWidget(txtLimpaFiltro);
-  categorias->addStretch();
-  g->addLayout(categorias, 1, 8, 1, 5);
-  g->setColumnStretch(2, 1);
+  Linha(g, {Rotulo("Pesquisar por", filtros), edtCampoPesquisaNFe, edtPesquisaNFe, btnPesquisaNFe, nullptr,
+             Rotulo("Ordenar por", filtros), edtOrdenaNFe});
+  Linha(g, {Rotulo("Período", filtros), edtDataNFe, edtDe, Rotulo("até", filtros), edtAte, nullptr,
+             Rotulo("Manifestação", filtros), edtSituacaoManifestoNfe});
+  Linha(g, {Rotulo("Situação", filtros), edtSituacaoNFe, Rotulo("Utilização", filtros), edtUtilizacao, nullptr,
+             btnFiltraCategoria, txtLimpaFiltro});
   v->addWidget(filtros);
 
   auto* acoes = new QHBoxLayout;
@@ -394,6 +394,8 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
 
   auto* legendas = new QHBoxLayout;
   legendas->setSpacing(4);
+  auto* legendas2 = new QHBoxLayout;
+  legendas2->setSpacing(4);
   std::tie(imgCentroCustoOK, lblCentroCustoOK) =
       Legenda(p, legendas, icoCentroCustoOK, "imgCentroCustoOK", "lblCentroCustoOK", "CC Informado");
   std::tie(imgCentroCustoNaoInformado, lblCentroCustoNaoInformado) =
@@ -401,12 +403,14 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
   std::tie(imgItensok, lblItensOK) = Legenda(p, legendas, icoLikeUp, "imgItensok", "lblItensOK", "Todos itens relacionados.");
   std::tie(imgItensNaoRel, lblItensNaoRel) =
       Legenda(p, legendas, icoLikeDown, "imgItensNaoRel", "lblItensNaoRel", "Relacionamento não concluído");
-  std::tie(imgOK, lblPelmOK) = Legenda(p, legendas, icoCheck, "imgOK", "lblPelmOK", "Notas escrituradas Pelm");
-  std::tie(imgAlert, lblAlert) = Legenda(p, legendas, icoAlerta, "imgAlert", "lblAlert", "Notas pendentes de validação - Pelm");
-  Legenda(p, legendas, icoUtilizacao, "imgUtilizacaoConcluida", "lblUtilizacaoConcluida", "Utilização Concluída");
-  Legenda(p, legendas, icoUtilizacaoNaoConcluida, "imgUtilizacaoPendente", "lblUtilizacaoPendente", "Utilização Pendente");
+  std::tie(imgOK, lblPelmOK) = Legenda(p, legendas2, icoCheck, "imgOK", "lblPelmOK", "Notas escrituradas Pelm");
+  std::tie(imgAlert, lblAlert) = Legenda(p, legendas2, icoAlerta, "imgAlert", "lblAlert", "Notas pendentes de validação - Pelm");
+  Legenda(p, legendas2, icoUtilizacao, "imgUtilizacaoConcluida", "lblUtilizacaoConcluida", "Utilização Concluída");
+  Legenda(p, legendas2, icoUtilizacaoNaoConcluida, "imgUtilizacaoPendente", "lblUtilizacaoPendente", "Utilização Pendente");
   legendas->addStretch();
+  legendas2->addStretch();
   v->addLayout(legendas);
+  v->addLayout(legendas2);
 
   connect(btnPesquisaNFe, &QPushButton::clicked, this, [this] { btnPesquisaNFeClick(); });
   connect(edtPesquisaNFe, &QLineEdit::returnPressed, this, [this] {
@@ -428,9 +432,9 @@ QWidget* TfrmGerenciarDFe::CriaPaginaCTe() {
   v->setSpacing(8);
 
   auto* filtros = Painel(p);
-  auto* g = new QGridLayout(filtros);
+  auto* g = new QVBoxLayout(filtros);
   g->setContentsMargins(12, 10, 12, 10);
-  g->setHorizontalSpacing(8);
+  g->setSpacing(6);
   edtCampoPesquisaCTe = Combo(filtros, "edtCampoPesquisaCTe", {"Número", "Chave", "Emitente"}, 0);
   edtPesquisaCTe = Pesquisa(filtros, "edtPesquisaCTe", "Pesquisar...");
   btnPesquisaCTe = Botao(filtros, "btnPesquisaCTe", "Pesquisar", "pesquisa");
@@ -440,19 +444,10 @@ QWidget* TfrmGerenciarDFe::CriaPaginaCTe() {
   cbkSomenteTomados = new QCheckBox("Somente Tomados", filtros);
   cbkSomenteTomados->setObjectName("cbkSomenteTomados");
   btnFiltroCT = Botao(filtros, "btnFiltroCT", "Mais filtros", "secundario");
-  g->addWidget(Rotulo("Pesquisar por", filtros), 0, 0);
-  g->addWidget(edtCampoPesquisaCTe, 0, 1);
-  g->addWidget(edtPesquisaCTe, 0, 2);
-  g->addWidget(btnPesquisaCTe, 0, 3);
-  g->addWidget(Rotulo("Ordenar por", filtros), 0, 4);
-  g->addWidget(edtOrdernarCTe, 0, 5);
-  g->addWidget(Rotulo("Emissão de", filtros), 0, 6);
-  g->addWidget(edtDeCTe, 0, 7);
-  g->addWidget(Rotulo("até", filtros), 0, 8);
-  g->addWidget(edtAteCTe, 0, 9);
-  g->addWidget(cbkSomenteTomados, 0, 10);
-  g->addWidget(btnFiltroCT, 0, 11);
-  g->setColumnStretch(2, 1);
+  Linha(g, {Rotulo("Pesquisar por", filtros), edtCampoPesquisaCTe, edtPesquisaCTe, btnPesquisaCTe, nullptr,
+             Rotulo("Ordenar por", filtros), edtOrdernarCTe});
+  Linha(g, {Rotulo("Emissão de", filtros), edtDeCTe, Rotulo("até", filtros), edtAteCTe, cbkSomenteTomados, nullptr,
+             btnFiltroCT});
   v->addWidget(filtros);
 
   recFiltroMaisCTe = new QFrame(p);
@@ -514,26 +509,18 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFSe() {
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(8);
   auto* filtros = Painel(p);
-  auto* g = new QGridLayout(filtros);
+  auto* g = new QVBoxLayout(filtros);
   g->setContentsMargins(12, 10, 12, 10);
-  g->setHorizontalSpacing(8);
+  g->setSpacing(6);
   edtCampoPesquisaNFSe = Combo(filtros, "edtCampoPesquisaNFSe", {"Número", "CNPJ Prestador", "Razão Prestador"}, 0);
   edtPesquisaNFSe = Pesquisa(filtros, "edtPesquisaNFSe", "Pesquisar...");
   SearchEditButton1 = Botao(filtros, "SearchEditButton1", "Pesquisar", "pesquisa");
   edtOrdenaNFSe = Combo(filtros, "edtOrdenaNFSe", {"Número", "Razão Prestador"}, 0);
   edtDeNFSe = Data(filtros, "edtDeNFSe");
   edtAteNFSe = Data(filtros, "edtAteNFSe");
-  g->addWidget(Rotulo("Pesquisar por", filtros), 0, 0);
-  g->addWidget(edtCampoPesquisaNFSe, 0, 1);
-  g->addWidget(edtPesquisaNFSe, 0, 2);
-  g->addWidget(SearchEditButton1, 0, 3);
-  g->addWidget(Rotulo("Ordenar por", filtros), 0, 4);
-  g->addWidget(edtOrdenaNFSe, 0, 5);
-  g->addWidget(Rotulo("Emissão de", filtros), 0, 6);
-  g->addWidget(edtDeNFSe, 0, 7);
-  g->addWidget(Rotulo("até", filtros), 0, 8);
-  g->addWidget(edtAteNFSe, 0, 9);
-  g->setColumnStretch(2, 1);
+  Linha(g, {Rotulo("Pesquisar por", filtros), edtCampoPesquisaNFSe, edtPesquisaNFSe, SearchEditButton1, nullptr,
+             Rotulo("Ordenar por", filtros), edtOrdenaNFSe});
+  Linha(g, {Rotulo("Emissão de", filtros), edtDeNFSe, Rotulo("até", filtros), edtAteNFSe, nullptr});
   v->addWidget(filtros);
 
   auto* acoes = new QHBoxLayout;
@@ -702,7 +689,8 @@ QWidget* TfrmGerenciarDFe::Pagina(TPagina pagina) const { return paginas_.at(sta
 void TfrmGerenciarDFe::MarcaBotaoMenu(QPushButton* atual) {
   for (QPushButton* b : {btnNFe, btnCTe, btnNFSe}) {
     const bool eu = b == atual;
-    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; }")
+    b->setStyleSheet(QString("QPushButton { background: %1; color: %2; } "
+                             "QPushButton:disabled { background: #3A4A68; color: #8290AA; }")
                          .arg(eu ? kCorMenuAtual : kCorMenuOutro, eu ? "white" : "#192845"));
   }
 }

@@ -85,6 +85,14 @@ QVariant TModeloGrade::data(const QModelIndex& index, int role) const {
   }
 }
 
+QVariant TModeloGrade::headerData(int section, Qt::Orientation orientation, int role) const {
+  // Columns keep the titles of their layout, blank ones included.
+  if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
+      section < static_cast<int>(colunas_.size()))
+    return QString::fromUtf8(colunas_[static_cast<std::size_t>(section)].Titulo);
+  return ui::MemTableModel::headerData(section, orientation, role);
+}
+
 Qt::ItemFlags TModeloGrade::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = ui::MemTableModel::flags(index);
   const platform::TField* campo = FieldAt(index.column());

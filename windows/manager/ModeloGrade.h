@@ -29,6 +29,7 @@ class TModeloGrade : public ui::MemTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   // The field name of column `coluna` (empty for an unknown column).
   std::string Campo(int coluna) const;
