@@ -6,6 +6,8 @@
 
 namespace gerenciar {
 
+using platform::QuotedStr;
+
 namespace {
 
 // State letters of the NFE rows and the words the lists show for them.
@@ -121,15 +123,6 @@ const char* const kItensSemTipo =
 bool SoDigitos(const std::string& texto) { return TCNUtils::isNumeric(platform::Trim(texto)); }
 
 }  // namespace
-
-std::string QuotedStr(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
 
 std::string DataSQL(platform::TDateTime data, bool fimDoDia) {
   return QuotedStr(platform::FormatDateTime("dd.mm.yyyy", data) + (fimDoDia ? " 23:59:59" : " 00:00:00"));

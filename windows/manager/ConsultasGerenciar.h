@@ -68,8 +68,6 @@ struct TFiltroNFSe {
   platform::TDateTime Ate = 0;
 };
 
-// A text in single quotes with the quotes inside doubled.
-std::string QuotedStr(const std::string& s);
 // A period bound: 'dd.mm.yyyy 00:00:00' (start) or 'dd.mm.yyyy 23:59:59' (end).
 std::string DataSQL(platform::TDateTime data, bool fimDoDia);
 

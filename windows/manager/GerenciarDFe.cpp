@@ -173,6 +173,24 @@ QFrame* Painel(QWidget* pai) {
   return f;
 }
 
+// A page's column of parts.
+QVBoxLayout* Coluna(QWidget* pagina) {
+  auto* v = new QVBoxLayout(pagina);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(8);
+  return v;
+}
+
+// The white panel of a page's filters, with its rows.
+QVBoxLayout* PainelFiltros(QWidget* pagina, QVBoxLayout* coluna, QFrame*& painel) {
+  painel = Painel(pagina);
+  auto* g = new QVBoxLayout(painel);
+  g->setContentsMargins(12, 10, 12, 10);
+  g->setSpacing(6);
+  coluna->addWidget(painel);
+  return g;
+}
+
 std::string TextoNotas(const std::vector<std::string>& numeros) {
   return platform::JoinStrings(numeros, ", ");
 }
@@ -249,10 +267,10 @@ void TfrmGerenciarDFe::FormCreate() {
   corpo->addWidget(lblCopyright);
   raiz->addLayout(corpo, 1);
 
-  connect(btnNFe, &QPushButton::clicked, this, [this] { btnNFeClick(); });
-  connect(btnCTe, &QPushButton::clicked, this, [this] { btnCTeClick(); });
-  connect(btnNFSe, &QPushButton::clicked, this, [this] { btnNFSeClick(); });
-  connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
+  Conecta(btnNFe, &TfrmGerenciarDFe::btnNFeClick);
+  Conecta(btnCTe, &TfrmGerenciarDFe::btnCTeClick);
+  Conecta(btnNFSe, &TfrmGerenciarDFe::btnNFSeClick);
+  Conecta(btnSair, &TfrmGerenciarDFe::btnSairClick);
 
   // A new window shows the NF-e page, as after its menu button.
   lblTitulo->setText("Gerenciar DF-e [ NF-e ]");
@@ -264,8 +282,7 @@ void TfrmGerenciarDFe::FormCreate() {
 
 QWidget* TfrmGerenciarDFe::CriaPaginaVazia() {
   auto* p = new QWidget(this);
-  auto* v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
+  Coluna(p);
   return p;
 }
 
@@ -318,14 +335,9 @@ void AplicaColunas(QTableView* g, const std::vector<TColunaGrade>& colunas) {
 
 QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
   auto* p = new QWidget(this);
-  auto* v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(8);
-
-  auto* filtros = Painel(p);
-  auto* g = new QVBoxLayout(filtros);
-  g->setContentsMargins(12, 10, 12, 10);
-  g->setSpacing(6);
+  auto* v = Coluna(p);
+  QFrame* filtros = nullptr;
+  auto* g = PainelFiltros(p, v, filtros);
   edtCampoPesquisaNFe = Combo(filtros, "edtCampoPesquisaNFe", {"Número", "Chave", "Emitente"}, 0);
   edtPesquisaNFe = Pesquisa(filtros, "edtPesquisaNFe", "Pesquisar...");
   btnPesquisaNFe = Botao(filtros, "btnPesquisaNFe", "Pesquisar", "pesquisa");
@@ -353,7 +365,6 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
              Rotulo("Manifestação", filtros), edtSituacaoManifestoNfe});
   Linha(g, {Rotulo("Situação", filtros), edtSituacaoNFe, Rotulo("Utilização", filtros), edtUtilizacao, nullptr,
              btnFiltraCategoria, txtLimpaFiltro});
-  v->addWidget(filtros);
 
   auto* acoes = new QHBoxLayout;
   acoes->setSpacing(8);
@@ -412,29 +423,22 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFe() {
   v->addLayout(legendas);
   v->addLayout(legendas2);
 
-  connect(btnPesquisaNFe, &QPushButton::clicked, this, [this] { btnPesquisaNFeClick(); });
-  connect(edtPesquisaNFe, &QLineEdit::returnPressed, this, [this] {
-    if (!platform::Trim(S(edtPesquisaNFe->text())).empty()) btnPesquisaNFeClick();
-  });
-  connect(txtLimpaFiltro, &QPushButton::clicked, this, [this] { txtLimpaFiltroClick(); });
-  connect(cbkTodos, &QCheckBox::clicked, this, [this] { cbkTodosClick(); });
-  connect(recImprimeDanfe, &QPushButton::clicked, this, [this] { recImprimeDanfeClick(); });
-  connect(btnImpressao, &QPushButton::clicked, this, [this] { btnImpressaoClick(); });
-  connect(btnDownloadsXML, &QPushButton::clicked, this, [this] { btnDownloadsXMLClick(); });
-  connect(btnEventos, &QPushButton::clicked, this, [this] { btnEventosClick(); });
+  Conecta(btnPesquisaNFe, &TfrmGerenciarDFe::btnPesquisaNFeClick);
+  PesquisaComEnter(edtPesquisaNFe, &TfrmGerenciarDFe::btnPesquisaNFeClick);
+  Conecta(txtLimpaFiltro, &TfrmGerenciarDFe::txtLimpaFiltroClick);
+  Conecta(cbkTodos, &TfrmGerenciarDFe::cbkTodosClick);
+  Conecta(recImprimeDanfe, &TfrmGerenciarDFe::recImprimeDanfeClick);
+  Conecta(btnImpressao, &TfrmGerenciarDFe::btnImpressaoClick);
+  Conecta(btnDownloadsXML, &TfrmGerenciarDFe::btnDownloadsXMLClick);
+  Conecta(btnEventos, &TfrmGerenciarDFe::btnEventosClick);
   return p;
 }
 
 QWidget* TfrmGerenciarDFe::CriaPaginaCTe() {
   auto* p = new QWidget(this);
-  auto* v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(8);
-
-  auto* filtros = Painel(p);
-  auto* g = new QVBoxLayout(filtros);
-  g->setContentsMargins(12, 10, 12, 10);
-  g->setSpacing(6);
+  auto* v = Coluna(p);
+  QFrame* filtros = nullptr;
+  auto* g = PainelFiltros(p, v, filtros);
   edtCampoPesquisaCTe = Combo(filtros, "edtCampoPesquisaCTe", {"Número", "Chave", "Emitente"}, 0);
   edtPesquisaCTe = Pesquisa(filtros, "edtPesquisaCTe", "Pesquisar...");
   btnPesquisaCTe = Botao(filtros, "btnPesquisaCTe", "Pesquisar", "pesquisa");
@@ -448,7 +452,6 @@ QWidget* TfrmGerenciarDFe::CriaPaginaCTe() {
              Rotulo("Ordenar por", filtros), edtOrdernarCTe});
   Linha(g, {Rotulo("Emissão de", filtros), edtDeCTe, Rotulo("até", filtros), edtAteCTe, cbkSomenteTomados, nullptr,
              btnFiltroCT});
-  v->addWidget(filtros);
 
   recFiltroMaisCTe = new QFrame(p);
   recFiltroMaisCTe->setObjectName("recFiltroMaisCTe");
@@ -492,26 +495,20 @@ QWidget* TfrmGerenciarDFe::CriaPaginaCTe() {
   legendas->addStretch();
   v->addLayout(legendas);
 
-  connect(btnPesquisaCTe, &QPushButton::clicked, this, [this] { btnPesquisaCTeClick(); });
-  connect(edtPesquisaCTe, &QLineEdit::returnPressed, this, [this] {
-    if (!platform::Trim(S(edtPesquisaCTe->text())).empty()) btnPesquisaCTeClick();
-  });
-  connect(btnFiltroCT, &QPushButton::clicked, this, [this] { btnFiltroCTClick(); });
-  connect(btnFiltroMaisCT, &QPushButton::clicked, this, [this] { btnFiltroMaisCTClick(); });
-  connect(btnImprimeDacte, &QPushButton::clicked, this, [this] { btnImprimeDacteClick(); });
-  connect(btnEventoCTe, &QPushButton::clicked, this, [this] { btnEventoCTeClick(); });
+  Conecta(btnPesquisaCTe, &TfrmGerenciarDFe::btnPesquisaCTeClick);
+  PesquisaComEnter(edtPesquisaCTe, &TfrmGerenciarDFe::btnPesquisaCTeClick);
+  Conecta(btnFiltroCT, &TfrmGerenciarDFe::btnFiltroCTClick);
+  Conecta(btnFiltroMaisCT, &TfrmGerenciarDFe::btnFiltroMaisCTClick);
+  Conecta(btnImprimeDacte, &TfrmGerenciarDFe::btnImprimeDacteClick);
+  Conecta(btnEventoCTe, &TfrmGerenciarDFe::btnEventoCTeClick);
   return p;
 }
 
 QWidget* TfrmGerenciarDFe::CriaPaginaNFSe() {
   auto* p = new QWidget(this);
-  auto* v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(8);
-  auto* filtros = Painel(p);
-  auto* g = new QVBoxLayout(filtros);
-  g->setContentsMargins(12, 10, 12, 10);
-  g->setSpacing(6);
+  auto* v = Coluna(p);
+  QFrame* filtros = nullptr;
+  auto* g = PainelFiltros(p, v, filtros);
   edtCampoPesquisaNFSe = Combo(filtros, "edtCampoPesquisaNFSe", {"Número", "CNPJ Prestador", "Razão Prestador"}, 0);
   edtPesquisaNFSe = Pesquisa(filtros, "edtPesquisaNFSe", "Pesquisar...");
   SearchEditButton1 = Botao(filtros, "SearchEditButton1", "Pesquisar", "pesquisa");
@@ -521,7 +518,6 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFSe() {
   Linha(g, {Rotulo("Pesquisar por", filtros), edtCampoPesquisaNFSe, edtPesquisaNFSe, SearchEditButton1, nullptr,
              Rotulo("Ordenar por", filtros), edtOrdenaNFSe});
   Linha(g, {Rotulo("Emissão de", filtros), edtDeNFSe, Rotulo("até", filtros), edtAteNFSe, nullptr});
-  v->addWidget(filtros);
 
   auto* acoes = new QHBoxLayout;
   btnDanfse = Botao(p, "btnDanfse", "Danfse", "acao");
@@ -547,19 +543,15 @@ QWidget* TfrmGerenciarDFe::CriaPaginaNFSe() {
   legendas->addStretch();
   v->addLayout(legendas);
 
-  connect(SearchEditButton1, &QPushButton::clicked, this, [this] { SearchEditButton1Click(); });
-  connect(edtPesquisaNFSe, &QLineEdit::returnPressed, this, [this] {
-    if (!platform::Trim(S(edtPesquisaNFSe->text())).empty()) SearchEditButton1Click();
-  });
-  connect(btnDanfse, &QPushButton::clicked, this, [this] { btnDanfseClick(); });
+  Conecta(SearchEditButton1, &TfrmGerenciarDFe::SearchEditButton1Click);
+  PesquisaComEnter(edtPesquisaNFSe, &TfrmGerenciarDFe::SearchEditButton1Click);
+  Conecta(btnDanfse, &TfrmGerenciarDFe::btnDanfseClick);
   return p;
 }
 
 QWidget* TfrmGerenciarDFe::CriaPaginaEventos() {
   auto* p = new QWidget(this);
-  auto* v = new QVBoxLayout(p);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(8);
+  auto* v = Coluna(p);
   auto* cab = Painel(p);
   auto* g = new QGridLayout(cab);
   g->setContentsMargins(14, 10, 14, 10);
@@ -591,8 +583,32 @@ QWidget* TfrmGerenciarDFe::CriaPaginaEventos() {
   gridEventosNFe = CriaGrade(modeloEventos_, "gridEventosNFe", {});
   AplicaColunas(gridEventosNFe, ColunasEventos());
   v->addWidget(gridEventosNFe, 1);
-  connect(btnVoltarEventosNFe, &QPushButton::clicked, this, [this] { btnVoltarEventosNFeClick(); });
+  Conecta(btnVoltarEventosNFe, &TfrmGerenciarDFe::btnVoltarEventosNFeClick);
   return p;
+}
+
+namespace {
+
+// A failure of a handler is shown by the application's error handler.
+void Protegido(const std::function<void()>& acao) {
+  try {
+    acao();
+  } catch (...) {
+    ui::HandleException(std::current_exception());
+  }
+}
+
+}  // namespace
+
+void TfrmGerenciarDFe::Conecta(QAbstractButton* botao, void (TfrmGerenciarDFe::*acao)()) {
+  connect(botao, &QAbstractButton::clicked, this, [this, acao] { Protegido([&] { (this->*acao)(); }); });
+}
+
+void TfrmGerenciarDFe::PesquisaComEnter(QLineEdit* caixa, void (TfrmGerenciarDFe::*pesquisa)()) {
+  // Enter in a search box with a text searches that box's own list.
+  connect(caixa, &QLineEdit::returnPressed, this, [this, caixa, pesquisa] {
+    if (!platform::Trim(S(caixa->text())).empty()) Protegido([&] { (this->*pesquisa)(); });
+  });
 }
 
 // ---------------------------------------------------------------- opening
@@ -732,13 +748,7 @@ void TfrmGerenciarDFe::Rectangle7Click() {
 void TfrmGerenciarDFe::LigaAcao(QAbstractButton* botao, std::function<void()> acao) {
   if (!botao) return;
   acoesDisponiveis_.push_back(botao);
-  connect(botao, &QAbstractButton::clicked, this, [acao = std::move(acao)] {
-    try {
-      acao();
-    } catch (...) {
-      ui::HandleException(std::current_exception());
-    }
-  });
+  connect(botao, &QAbstractButton::clicked, this, [acao = std::move(acao)] { Protegido(acao); });
   if (botao != btnManifestar && botao != btnManifestarCTe) botao->setEnabled(true);
 }
 

@@ -230,6 +230,8 @@ class TfrmGerenciarDFe : public ui::TForm {
   QWidget* CriaPaginaVazia();
   QTableView* CriaGrade(TModeloGrade* modelo, const char* nome, const std::vector<int>& ordemVisual);
   void AplicaVisibilidade();
+  void Conecta(QAbstractButton* botao, void (TfrmGerenciarDFe::*acao)());
+  void PesquisaComEnter(QLineEdit* caixa, void (TfrmGerenciarDFe::*pesquisa)());
   void MarcaBotaoMenu(QPushButton* atual);
   // Reads `sql` on a worker into a private table and hands it to `destino`.
   void CarregaLista(platform::TMemTable& destino, void (*declara)(platform::TMemTable&), const std::string& sql,
