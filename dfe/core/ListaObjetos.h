@@ -24,14 +24,8 @@ class TListaObjetos {
   TListaObjetos() = default;
   TListaObjetos(TListaObjetos&&) noexcept = default;
   TListaObjetos& operator=(TListaObjetos&&) noexcept = default;
-  TListaObjetos(const TListaObjetos& outra)
-    requires std::copy_constructible<T>
-  {
-    Copiar(outra);
-  }
-  TListaObjetos& operator=(const TListaObjetos& outra)
-    requires std::copy_constructible<T>
-  {
+  TListaObjetos(const TListaObjetos& outra) requires std::copy_constructible<T> { Copiar(outra); }
+  TListaObjetos& operator=(const TListaObjetos& outra) requires std::copy_constructible<T> {
     if (this != &outra) {
       FItens.clear();
       Copiar(outra);

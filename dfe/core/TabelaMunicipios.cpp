@@ -1,37 +1,29 @@
 #include "dfe/core/TabelaMunicipios.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "dfe/core/RecursoCsv.h"
 #include "dfe/core/ValidadoresFiscais.h"
 #include "dfe/core/XmlTexto.h"
 #include "platform/Text.h"
-#include "resources/Resources.h"
 
 namespace dfe {
 
 namespace {
 
-int32_t Numero(std::string_view s) {
-  int32_t v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v);
-  return v;
-}
-
+// Rows by IBGE code, and pointers to them by TOM code (so never copied).
 struct TTabela {
   std::vector<TMunicipioIBGE> porIBGE;
   std::vector<const TMunicipioIBGE*> porTOM;
 
+  TTabela(const TTabela&) = delete;
+  TTabela& operator=(const TTabela&) = delete;
+
   TTabela() {
-    const std::string texto = resources::Find("municipios.csv").value_or(std::string());
-    for (const std::string& linha : platform::SplitString(texto, "\n")) {
-      // ibge,tom,nome,uf (no field is quoted); the header row has no number.
-      const auto campos = platform::SplitString(platform::TrimRight(linha), ",");
-      if (campos.size() != 4 || campos[0].empty() || campos[0][0] < '0' || campos[0][0] > '9') continue;
-      porIBGE.push_back({Numero(campos[0]), Numero(campos[1]), campos[2], campos[3]});
-    }
-    std::sort(porIBGE.begin(), porIBGE.end(),
-              [](const auto& a, const auto& b) { return a.CodigoIBGE < b.CodigoIBGE; });
+    // ibge,tom,nome,uf
+    for (const auto& c : LerRecursoCsv("municipios.csv", 4))
+      porIBGE.push_back({NumeroCsv(c[0]), NumeroCsv(c[1]), c[2], c[3]});
+    std::sort(porIBGE.begin(), porIBGE.end(), [](const auto& a, const auto& b) { return a.CodigoIBGE < b.CodigoIBGE; });
     for (const auto& m : porIBGE) porTOM.push_back(&m);
     std::sort(porTOM.begin(), porTOM.end(), [](auto* a, auto* b) { return a->CodigoTOM < b->CodigoTOM; });
   }

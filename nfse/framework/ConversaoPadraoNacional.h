@@ -18,37 +18,90 @@ enum class TOptanteSN { osnNaoOptante, osnOptanteMEI, osnOptanteMEEPP };
 enum class TRegimeApuracaoSN { raFederaisMunicipalpeloSN, raFederaisSN, raFederaisMunicipalforaSN };
 enum class TcMotivo { cmDesenquadramento, cmEnquadramento, cmInclusao, cmExclusao, cmRejeicao, cmOutros };
 enum class TmdPrestacao {
-  mpDesconhecido, mpTransfronteirico, mpConsumoBrasil, mpPresencaComercialExterior,
+  mpDesconhecido,
+  mpTransfronteirico,
+  mpConsumoBrasil,
+  mpPresencaComercialExterior,
   mpMovimentoTempPessoasFisicas,
 };
 enum class TvincPrest { vpSemVinculo, vpControlada, vpControladora, vpColigada, vpMatriz, vpFilial, vpOutro };
 enum class TmecAFComexP {
-  mapsDesconhecido, mapsNenhum, mapsACC, mapsACE, mapsBNDESPos, mapsBNDESPre, mapsFGE, mapsPROEXEqual,
+  mapsDesconhecido,
+  mapsNenhum,
+  mapsACC,
+  mapsACE,
+  mapsBNDESPos,
+  mapsBNDESPre,
+  mapsFGE,
+  mapsPROEXEqual,
   mapsPROEXFinanc,
 };
 enum class TmecAFComexT {
-  matsDesconhecido, matsNenhum, matsAdmPublica, matsAlugueis, matsArredondamento, matsComissao, matsDespesas,
-  matsEventosFIFASubsidiaria, matsEventosFIFA, matsFretes, matsMaterialAeronautico, matsPromocaoBens,
-  matsPromocaoTuristicos, matsPromocaoBrasilExt, matsPromocaoServicoExt, matsRECINE, matsRECOPA, matsPatentes,
-  matsREICOMP, matsREIDI, matsREPENEC, matsREPES, matsRETAERO, matsRETID, matsRoyalties, matsServicosAvaliacao,
+  matsDesconhecido,
+  matsNenhum,
+  matsAdmPublica,
+  matsAlugueis,
+  matsArredondamento,
+  matsComissao,
+  matsDespesas,
+  matsEventosFIFASubsidiaria,
+  matsEventosFIFA,
+  matsFretes,
+  matsMaterialAeronautico,
+  matsPromocaoBens,
+  matsPromocaoTuristicos,
+  matsPromocaoBrasilExt,
+  matsPromocaoServicoExt,
+  matsRECINE,
+  matsRECOPA,
+  matsPatentes,
+  matsREICOMP,
+  matsREIDI,
+  matsREPENEC,
+  matsREPES,
+  matsRETAERO,
+  matsRETID,
+  matsRoyalties,
+  matsServicosAvaliacao,
   matsZPE,
 };
 enum class TMovTempBens { mtDesconhecido, mtNao, mtVincDeclImport, mtVincDeclExport };
 enum class Tcateg { cLocacao, cSubLocacao, cArrendamento, cDireitoPassagem, cPermissao };
 enum class Tobjeto { oFerrovia, oRodovia, oPostes, oCabos, oDutos, oCondutos };
 enum class TcategVeic {
-  cvDesconhecido, cvAutomovel, cvCaminhao, cvAutomovelComSemiReboque, cvCaminhaoComSemiReboque,
-  cvAutomovelComReboque, cvCaminhaoComReboque, cvCaminhaoTratorComSemiReboque, cvMotocicleta,
-  cvVeiculoEspecial, cvVeiculoIsento,
+  cvDesconhecido,
+  cvAutomovel,
+  cvCaminhao,
+  cvAutomovelComSemiReboque,
+  cvCaminhaoComSemiReboque,
+  cvAutomovelComReboque,
+  cvCaminhaoComReboque,
+  cvCaminhaoTratorComSemiReboque,
+  cvMotocicleta,
+  cvVeiculoEspecial,
+  cvVeiculoIsento,
 };
 enum class Trodagem { trSimples, trDupla };
 enum class TtpDedRed {
-  drAlimentacao, drMateriais, drProducaoExt, drReembolso, drRepasseConsorciado, drRepassePlanoSaude,
-  drServicos, drSubEmpreitada, drOutrasDeducoes,
+  drAlimentacao,
+  drMateriais,
+  drProducaoExt,
+  drReembolso,
+  drRepasseConsorciado,
+  drRepassePlanoSaude,
+  drServicos,
+  drSubEmpreitada,
+  drOutrasDeducoes,
 };
 enum class TtribISSQN { tiOperacaoTributavel, tiImunidade, tiExportacao, tiNaoIncidencia };
 enum class TtpImunidade {
-  timNenhum, timImunidade, timPatrimonio, timTemplos, timPatrimonioPartidos, timLivros, timFonogramas,
+  timNenhum,
+  timImunidade,
+  timPatrimonio,
+  timTemplos,
+  timPatrimonioPartidos,
+  timLivros,
+  timFonogramas,
 };
 enum class TtpRetISSQN { trNaoRetido, trRetidoPeloTomador, trRetidoPeloIntermediario };
 enum class TtpBM { tbAliquota, tbReducaoBC, tbIsencao };
@@ -66,10 +119,23 @@ enum class TmodoPrestServ { mpsPresencial, mpsNaoPresencial };
 // The events of the national standard; the code ("e" and the six digits of
 // the event type) is also the name of the event group element.
 enum class TtpEvento {
-  teCancelamento, teCancelamentoSubstituicao, teAnaliseParaCancelamento, teCancelamentoDeferido,
-  teCancelamentoIndeferido, teConfirmacaoPrestador, teConfirmacaoTomador, teConfirmacaoIntermediario,
-  teConfirmacaoTacita, teRejeicaoPrestador, teRejeicaoTomador, teRejeicaoIntermediario, teAnulacaoRejeicao,
-  teCancelamentoPorOficio, teBloqueioPorOficio, teDesbloqueioPorOficio, teNenhum,
+  teCancelamento,
+  teCancelamentoSubstituicao,
+  teAnaliseParaCancelamento,
+  teCancelamentoDeferido,
+  teCancelamentoIndeferido,
+  teConfirmacaoPrestador,
+  teConfirmacaoTomador,
+  teConfirmacaoIntermediario,
+  teConfirmacaoTacita,
+  teRejeicaoPrestador,
+  teRejeicaoTomador,
+  teRejeicaoIntermediario,
+  teAnulacaoRejeicao,
+  teCancelamentoPorOficio,
+  teBloqueioPorOficio,
+  teDesbloqueioPorOficio,
+  teNenhum,
 };
 
 // The groups of the municipal parameters service.

@@ -93,15 +93,15 @@ constexpr Tabela<EX, 8> kExigibilidadeISS{{{EX::exiExigivel, "1"},
                                            {EX::exiSuspensaDecisaoJudicial, "6"},
                                            {EX::exiSuspensaProcessoAdministrativo, "7"},
                                            {EX::exiISSFixo, "8"}}};
-constexpr Tabela<EX, 8> kExigibilidadeISSDescr{{{EX::exiExigivel, "1 - Exigível"},
-                                                {EX::exiNaoIncidencia, "2 - Não Incidência"},
-                                                {EX::exiIsencao, "3 - Isenção"},
-                                                {EX::exiExportacao, "4 - Exportação"},
-                                                {EX::exiImunidade, "5 - Imunidade"},
-                                                {EX::exiSuspensaDecisaoJudicial, "6 - Suspensa Decisao Judicial"},
-                                                {EX::exiSuspensaProcessoAdministrativo,
-                                                 "7 - Suspensa Processo Administrativo"},
-                                                {EX::exiISSFixo, "8 - ISS Fixo"}}};
+constexpr Tabela<EX, 8> kExigibilidadeISSDescr{
+    {{EX::exiExigivel, "1 - Exigível"},
+     {EX::exiNaoIncidencia, "2 - Não Incidência"},
+     {EX::exiIsencao, "3 - Isenção"},
+     {EX::exiExportacao, "4 - Exportação"},
+     {EX::exiImunidade, "5 - Imunidade"},
+     {EX::exiSuspensaDecisaoJudicial, "6 - Suspensa Decisao Judicial"},
+     {EX::exiSuspensaProcessoAdministrativo, "7 - Suspensa Processo Administrativo"},
+     {EX::exiISSFixo, "8 - ISS Fixo"}}};
 
 using TRps = TTipoRPS;
 constexpr Tabela<TRps, 4> kTipoRPS{
@@ -218,8 +218,7 @@ constexpr Tabela<NO, 62> kNaturezaOperacaoDescr{{
     {NO::no611, "611 - Prestação de serviço em outro município - iss mensal sem retenção na fonte"},
     {NO::no612, "612 - Prestação de serviço em outro município - iss mensal com retenção na fonte"},
     {NO::no613, "613 - Prestação de serviço em outro município - iss mensal devido no local da prestaçâo"},
-    {NO::no615,
-     "615 - Prestação de serviço em outro município - devido em outro município - semretenção na fonte"},
+    {NO::no615, "615 - Prestação de serviço em outro município - devido em outro município - semretenção na fonte"},
     {NO::no621, "621 - Construção civil - outro município - iss mensal sem retenção na fonte"},
     {NO::no622, "622 - Construção civil - em outro município - iss mensal com retenção na fonte"},
     {NO::no701, "701 - Operação imune, isenta ou não tributada (Simples Nacional)"},
@@ -250,9 +249,7 @@ std::string C::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const { return TextoPorE
 TSituacaoLoteRps C::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
   return EnumeradoPorTexto(ok, s, kSituacaoLoteRps);
 }
-std::string C::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
-  return TextoPorEnumerado(t, kSituacaoLoteRpsDescr);
-}
+std::string C::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const { return TextoPorEnumerado(t, kSituacaoLoteRpsDescr); }
 
 std::string C::SimNaoToStr(TnfseSimNao t) const { return TextoPorEnumerado(t, kSimNaoEscrita); }
 TnfseSimNao C::StrToSimNao(bool& ok, std::string_view s) const { return EnumeradoPorTexto(ok, s, kSimNaoLeitura); }

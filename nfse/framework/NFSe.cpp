@@ -48,8 +48,8 @@ std::string CnpjComMascara(std::string_view cnpj) {
     if (std::isdigit(u)) digitos += c;
   }
   if (alfanum.size() == 14)
-    return alfanum.substr(0, 2) + "." + alfanum.substr(2, 3) + "." + alfanum.substr(5, 3) + "/" +
-           alfanum.substr(8, 4) + "-" + alfanum.substr(12, 2);
+    return alfanum.substr(0, 2) + "." + alfanum.substr(2, 3) + "." + alfanum.substr(5, 3) + "/" + alfanum.substr(8, 4) +
+           "-" + alfanum.substr(12, 2);
   if (digitos.size() < 11) digitos.insert(0, 11 - digitos.size(), '0');
   return digitos.substr(0, 3) + "." + digitos.substr(3, 3) + "." + digitos.substr(6, 3) + "-" + digitos.substr(9);
 }

@@ -80,8 +80,8 @@ std::string ChaveCnpjSerieRps(const std::string& cnpj, const std::string& serie,
 std::string NomeArquivoSeguro(std::string_view id) {
   std::string nome;
   for (char c : id) {
-    const bool seguro = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
-                        c == '_' || c == '.';
+    const bool seguro =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
     if (seguro) nome += c;
   }
   return nome;
@@ -112,9 +112,15 @@ bool TNotaFiscal::LerXML(const std::string& AXML) {
   std::string tratado;
   const bool resultado = Provider().LerXML(AXML, FNFSe, tipo, tratado);
   switch (tipo) {
-    case TtpXML::txmlNFSe: FXmlNfse = tratado; break;
-    case TtpXML::txmlEspelho: XmlEspelho = tratado; break;
-    default: XmlRps = tratado; break;
+    case TtpXML::txmlNFSe:
+      FXmlNfse = tratado;
+      break;
+    case TtpXML::txmlEspelho:
+      XmlEspelho = tratado;
+      break;
+    default:
+      XmlRps = tratado;
+      break;
   }
   return resultado;
 }
@@ -180,12 +186,13 @@ void TNotasFiscais::GerarNFSe() {
 }
 
 TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
-  return Procurar(FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); },
-                  ChaveRps(ANumRPS));
+  return Procurar(
+      FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, ChaveRps(ANumRPS));
 }
 
 TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
-  return Procurar(FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, ChaveNFSe(ANumNFSe));
+  return Procurar(
+      FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, ChaveNFSe(ANumNFSe));
 }
 
 TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
@@ -231,13 +238,13 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
 
 bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
   static constexpr std::array<std::string_view, 15> kAberturas{
-      "<CompNfse>", "<ComplNfse>", "<NFS-e>",   "<Nfse>",          "<nfse>",
-      "<Nota>",     "<NFe>",       "<nfdok ",   "<nfs>",           "<nfeRpsNotaFiscal>",
-      "<notasFiscais>", "<notaFiscal>", "<NOTA>", "<NOTA_FISCAL>", "<tcCompNfse>"};
+      "<CompNfse>",     "<ComplNfse>",  "<NFS-e>", "<Nfse>",        "<nfse>",
+      "<Nota>",         "<NFe>",        "<nfdok ", "<nfs>",         "<nfeRpsNotaFiscal>",
+      "<notasFiscais>", "<notaFiscal>", "<NOTA>",  "<NOTA_FISCAL>", "<tcCompNfse>"};
   static constexpr std::array<std::string_view, 15> kFechamentos{
-      "</CompNfse>", "</ComplNfse>", "</NFS-e>", "</Nfse>", "</nfse>",
-      "</Nota>",     "</NFe>",       "</nfdok>", "</nfs>",  "</nfeRpsNotaFiscal>",
-      "</notasFiscais>", "</notaFiscal>", "</NOTA>", "</NOTA_FISCAL>", "</tcCompNfse>"};
+      "</CompNfse>",     "</ComplNfse>",  "</NFS-e>", "</Nfse>",        "</nfse>",
+      "</Nota>",         "</NFe>",        "</nfdok>", "</nfs>",         "</nfeRpsNotaFiscal>",
+      "</notasFiscais>", "</notaFiscal>", "</NOTA>",  "</NOTA_FISCAL>", "</tcCompNfse>"};
 
   const bool ehArquivo = ArquivoExiste(CaminhoArquivo);
   std::string texto = ehArquivo ? LerArquivo(CaminhoArquivo) : CaminhoArquivo;

@@ -139,8 +139,7 @@ class TNotasFiscais {
   TNotaFiscal* FindByNFSe(const std::string& ANumNFSe);
   // Issuer CPF/CNPJ, RPS series and RPS number, padded with "0" to 14, 5 and
   // 15 characters (longer values cut) and compared as one text.
-  TNotaFiscal* FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
-                                     const std::string& ANumRPS);
+  TNotaFiscal* FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie, const std::string& ANumRPS);
 
   // A new note read from the text (and its RPS XML built when asked); true
   // when the list is not empty afterwards. A text the provider cannot read

@@ -18,7 +18,7 @@ TEST(Inteiros, FormasAceitas) {
   EXPECT_EQ(TryStrToInt64("-$10"), -16);
   EXPECT_EQ(TryStrToInt64("9223372036854775807"), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(TryStrToInt64("-9223372036854775808"), std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(TryStrToInt64("$FFFFFFFFFFFFFFFF"), -1);  // sixteen digits: a two's-complement pattern
+  EXPECT_EQ(TryStrToInt64("$FFFFFFFFFFFFFFFF"), -1);    // sixteen digits: a two's-complement pattern
   EXPECT_EQ(TryStrToInt64("$0000000000000000001"), 1);  // leading zeros are not significant
 }
 

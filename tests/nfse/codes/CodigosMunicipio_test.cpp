@@ -15,8 +15,7 @@ TEST(CodigosMunicipio, IbgeToTomDaTabela) {
     const char* tom;
   } casos[] = {
       {1100015, "0033"},  // lowest code, leading zeros kept
-      {1101807, "0979"},  {4220000, "1192"}, {4219853, "0950"}, {5222302, "1068"},
-      {5300108, "9701"},  // Brasília
+      {1101807, "0979"}, {4220000, "1192"}, {4219853, "0950"}, {5222302, "1068"}, {5300108, "9701"},  // Brasília
       {2605459, "3001"},  // Fernando de Noronha
       {5101837, "1182"},  // Boa Esperança do Norte, the newest municipality
       {3550308, "7107"},
@@ -44,11 +43,11 @@ TEST(CodigosMunicipio, TomToIbgeFormasDoNumero) {
     const char* tom;
     const char* ibge;
   } casos[] = {
-      {"7181", "3554003"}, {"1", "1100106"},    {"0001", "1100106"}, {"+1", "1100106"}, {" 1", "1100106"},
-      {"   0033", "1100015"}, {"9701", "5300108"}, {"3001", "2605459"}, {"1182", "5101837"},
-      {"$1C0D", "3554003"},  // 7181 in hexadecimal
-      {"0x1c0d", "3554003"}, {"x1C0D", "3554003"},
-      {"4294974477", "3554003"},  // 2^32 + 7181: only the low 32 bits count
+      {"7181", "3554003"},   {"1", "1100106"},       {"0001", "1100106"},       {"+1", "1100106"},
+      {" 1", "1100106"},     {"   0033", "1100015"}, {"9701", "5300108"},       {"3001", "2605459"},
+      {"1182", "5101837"},   {"$1C0D", "3554003"},                               // 7181 in hexadecimal
+      {"0x1c0d", "3554003"}, {"x1C0D", "3554003"},   {"4294974477", "3554003"},  // 2^32 + 7181: only the low 32 bits
+                                                                                 // count
       {"9997", "5003157"},
   };
   for (const auto& c : casos) EXPECT_EQ(TomToIbge(c.tom), c.ibge) << c.tom;
@@ -61,8 +60,8 @@ TEST(CodigosMunicipio, TomToIbgeSemLinhaDaMinus1) {
 
 TEST(CodigosMunicipio, TomToIbgeDeTextoQueNaoENumeroNaoDaMunicipio) {
   // No code was given: never a real municipality.
-  for (const char* tom : {"", "   ", "abc", "12a", "1 ", "\t1", "+", "-", "$", "0x", "99999999999999999999",
-                          "$12345678901234567", "1.0"})
+  for (const char* tom :
+       {"", "   ", "abc", "12a", "1 ", "\t1", "+", "-", "$", "0x", "99999999999999999999", "$12345678901234567", "1.0"})
     EXPECT_EQ(TomToIbge(tom), "") << '"' << tom << '"';
 }
 

@@ -13,50 +13,48 @@ namespace {
 using teste::ConfereTabela;
 using teste::ConfereValor;
 
-#define TABELA(E, quantidade, paraTexto, paraValor, ...)                                                  \
-  ConfereTabela<E>(std::vector<teste::Linha<E>>{__VA_ARGS__}, quantidade,                                 \
-                   [](E v) { return paraTexto(v); }, [](bool& ok, const std::string& s) { return paraValor(ok, s); })
-
 TEST(Conversao, TabelasDeIdaEVolta) {
   using VE = TVersaoNFSe;
-  TABELA(VE, 9, VersaoNFSeToTexto, TextoToVersaoNFSe, {VE::ve100, "1.00"}, {VE::ve101, "1.01"}, {VE::ve102, "1.02"},
-         {VE::ve103, "1.03"}, {VE::ve200, "2.00"}, {VE::ve201, "2.01"}, {VE::ve202, "2.02"}, {VE::ve203, "2.03"},
-         {VE::ve204, "2.04"});
+  CONFERE_TABELA(VE, 9, VersaoNFSeToTexto, TextoToVersaoNFSe, {VE::ve100, "1.00"}, {VE::ve101, "1.01"},
+                 {VE::ve102, "1.02"}, {VE::ve103, "1.03"}, {VE::ve200, "2.00"}, {VE::ve201, "2.01"},
+                 {VE::ve202, "2.02"}, {VE::ve203, "2.03"}, {VE::ve204, "2.04"});
   using SN = TStatusNFSe;
-  TABELA(SN, 3, StatusNFSeToStr, StrToStatusNFSe, {SN::snNormal, "1"}, {SN::snCancelado, "2"},
-         {SN::snSubstituido, "3"});
+  CONFERE_TABELA(SN, 3, StatusNFSeToStr, StrToStatusNFSe, {SN::snNormal, "1"}, {SN::snCancelado, "2"},
+                 {SN::snSubstituido, "3"});
   using TE = TTipoEmissao;
-  TABELA(TE, 2, TipoEmissaoToStr, StrToTipoEmissao, {TE::teNormalNFSe, "N"}, {TE::teContigenciaNFSe, "C"});
+  CONFERE_TABELA(TE, 2, TipoEmissaoToStr, StrToTipoEmissao, {TE::teNormalNFSe, "N"}, {TE::teContigenciaNFSe, "C"});
   using EG = TEmpreitadaGlobal;
-  TABELA(EG, 2, EmpreitadaGlobalToStr, StrToEmpreitadaGlobal, {EG::EgConstrucaoCivil, "1"}, {EG::EgOutros, "2"});
+  CONFERE_TABELA(EG, 2, EmpreitadaGlobalToStr, StrToEmpreitadaGlobal, {EG::EgConstrucaoCivil, "1"},
+                 {EG::EgOutros, "2"});
   using FR = TnfseFrete;
-  TABELA(FR, 2, FreteToStr, StrToFrete, {FR::tfPrestador, "0"}, {FR::tfTomador, "1"});
+  CONFERE_TABELA(FR, 2, FreteToStr, StrToFrete, {FR::tfPrestador, "0"}, {FR::tfTomador, "1"});
   using CA = TnfseCanhoto;
-  TABELA(CA, 3, CanhotoToStr, StrToCanhoto, {CA::tcNenhum, "0"}, {CA::tcCabecalho, "1"}, {CA::tcRodape, "2"});
+  CONFERE_TABELA(CA, 3, CanhotoToStr, StrToCanhoto, {CA::tcNenhum, "0"}, {CA::tcCabecalho, "1"}, {CA::tcRodape, "2"});
   using RR = TRegRec;
-  TABELA(RR, 10, RegRecToStr, StrToRegRec, {RR::regNenhum, ""}, {RR::regMovimento, "00"}, {RR::regCancelado, "02"},
-         {RR::regIsento, "03"}, {RR::regImune, "04"}, {RR::regNaoIncidencia, "07"}, {RR::regEstimativa, "08"},
-         {RR::regSocLiberal, "09"}, {RR::regSimplesNacional, "11"}, {RR::regMEI, "12"});
+  CONFERE_TABELA(RR, 10, RegRecToStr, StrToRegRec, {RR::regNenhum, ""}, {RR::regMovimento, "00"},
+                 {RR::regCancelado, "02"}, {RR::regIsento, "03"}, {RR::regImune, "04"}, {RR::regNaoIncidencia, "07"},
+                 {RR::regEstimativa, "08"}, {RR::regSocLiberal, "09"}, {RR::regSimplesNacional, "11"},
+                 {RR::regMEI, "12"});
   using FM = TFrmRec;
-  TABELA(FM, 8, FrmRecToStr, StrToFrmRec, {FM::frmNenhum, ""}, {FM::frmNormal, "00"}, {FM::frmRetidoNaFonte, "01"},
-         {FM::frmSimplesNacional, "03"}, {FM::frmFixoAnual, "04"}, {FM::frmSemRecolhimento, "05"},
-         {FM::frmDevidoOutroMunicipio, "06"}, {FM::frmFixoMensal, "07"});
+  CONFERE_TABELA(FM, 8, FrmRecToStr, StrToFrmRec, {FM::frmNenhum, ""}, {FM::frmNormal, "00"},
+                 {FM::frmRetidoNaFonte, "01"}, {FM::frmSimplesNacional, "03"}, {FM::frmFixoAnual, "04"},
+                 {FM::frmSemRecolhimento, "05"}, {FM::frmDevidoOutroMunicipio, "06"}, {FM::frmFixoMensal, "07"});
   using OP = TOperacao;
-  TABELA(OP, 5, OperacaoToStr, StrToOperacao, {OP::toSemDeducao, "A"}, {OP::toComDeducaoMateriais, "B"},
-         {OP::toImuneIsenta, "C"}, {OP::toDevolucaoSimplesRemessa, "D"}, {OP::toIntermediacao, "J"});
+  CONFERE_TABELA(OP, 5, OperacaoToStr, StrToOperacao, {OP::toSemDeducao, "A"}, {OP::toComDeducaoMateriais, "B"},
+                 {OP::toImuneIsenta, "C"}, {OP::toDevolucaoSimplesRemessa, "D"}, {OP::toIntermediacao, "J"});
   using UN = TUnidade;
-  TABELA(UN, 7, UnidadeToStr, StrToUnidade, {UN::tuHora, "1"}, {UN::tuQtde, "2"}, {UN::tuMetroQuadrado, "3"},
-         {UN::tuMetro, "4"}, {UN::tuUnidadeMigrada5, "5"}, {UN::tuMetroCubico, "6"}, {UN::tuQuilo, "7"});
+  CONFERE_TABELA(UN, 7, UnidadeToStr, StrToUnidade, {UN::tuHora, "1"}, {UN::tuQtde, "2"}, {UN::tuMetroQuadrado, "3"},
+                 {UN::tuMetro, "4"}, {UN::tuUnidadeMigrada5, "5"}, {UN::tuMetroCubico, "6"}, {UN::tuQuilo, "7"});
   using TL = TTipoLancamento;
-  TABELA(TL, 5, TipoLancamentoToStr, StrToTipoLancamento, {TL::tlDevidoNoMunicPrestador, "N"},
-         {TL::tlDevidoNoMunicTomador, "T"}, {TL::tlSimplesNacional, "P"}, {TL::tlIsentoImune, "R"},
-         {TL::tlCancelado, "C"});
+  CONFERE_TABELA(TL, 5, TipoLancamentoToStr, StrToTipoLancamento, {TL::tlDevidoNoMunicPrestador, "N"},
+                 {TL::tlDevidoNoMunicTomador, "T"}, {TL::tlSimplesNacional, "P"}, {TL::tlIsentoImune, "R"},
+                 {TL::tlCancelado, "C"});
   using LP = TLocalPrestacao;
-  TABELA(LP, 2, LocalPrestacaoToStr, StrToLocalPrestacao, {LP::lpMunicipio, "1"}, {LP::lpForaMunicipio, "2"});
+  CONFERE_TABELA(LP, 2, LocalPrestacaoToStr, StrToLocalPrestacao, {LP::lpMunicipio, "1"}, {LP::lpForaMunicipio, "2"});
   using TC = TtpConsulta;
-  TABELA(TC, 7, tpConsultaToStr, StrTotpConsulta, {TC::tcPorNumero, "1"}, {TC::tcPorFaixa, "2"},
-         {TC::tcPorPeriodo, "3"}, {TC::tcServicoPrestado, "4"}, {TC::tcServicoTomado, "5"},
-         {TC::tcPorCodigoVerificacao, "6"}, {TC::tcPorChave, "7"});
+  CONFERE_TABELA(TC, 7, tpConsultaToStr, StrTotpConsulta, {TC::tcPorNumero, "1"}, {TC::tcPorFaixa, "2"},
+                 {TC::tcPorPeriodo, "3"}, {TC::tcServicoPrestado, "4"}, {TC::tcServicoTomado, "5"},
+                 {TC::tcPorCodigoVerificacao, "6"}, {TC::tcPorChave, "7"});
   ConfereValor<TtpPeriodo>({{TtpPeriodo::tpEmissao, "1"}, {TtpPeriodo::tpCompetencia, "2"}},
                            [](bool& ok, const std::string& s) { return StrTotpPeriodo(ok, s); });
   ConfereValor<TtpRetorno>({{TtpRetorno::trXml, "XML"}, {TtpRetorno::trPDF, "PDF"}},
@@ -117,8 +115,7 @@ TEST(Conversao, NomeToProvedor) {
   EXPECT_EQ(NomeToProvedor("proBetha"), TnfseProvedor::proNenhum);  // the name comes without "pro"
   // Every value's name finds the value.
   for (int i = 0; i < kQuantidadeProvedores; ++i)
-    EXPECT_EQ(NomeToProvedor(kNomesProvedores[static_cast<std::size_t>(i)].substr(3)),
-              static_cast<TnfseProvedor>(i));
+    EXPECT_EQ(NomeToProvedor(kNomesProvedores[static_cast<std::size_t>(i)].substr(3)), static_cast<TnfseProvedor>(i));
 }
 
 TEST(Conversao, ExtrairTagXmlConteudoEElemento) {
@@ -162,9 +159,19 @@ TEST(Conversao, ExtrairTagXmlComPrefixo) {
 TEST(Conversao, GerarNomeLongoNFSe) {
   const platform::TDateTime marco2024 = platform::EncodeDate(2024, 3, 15);
   const std::string nome = GerarNomeLongoNFSe(35, marco2024, "12345678000195", 123, 56);
-  EXPECT_EQ(nome, "35" "2403" "12345678000195" "56" "000000000000123");
+  EXPECT_EQ(nome,
+            "35"
+            "2403"
+            "12345678000195"
+            "56"
+            "000000000000123");
   EXPECT_EQ(nome.size(), 37u);
-  EXPECT_EQ(GerarNomeLongoNFSe(5, marco2024, "1", 1, 1), "05" "2403" "1" "01" "000000000000001");
+  EXPECT_EQ(GerarNomeLongoNFSe(5, marco2024, "1", 1, 1),
+            "05"
+            "2403"
+            "1"
+            "01"
+            "000000000000001");
   // A number longer than its width keeps its leftmost characters.
   EXPECT_EQ(GerarNomeLongoNFSe(35, marco2024, "", 1234567890123456789, 56).substr(8), "123456789012345");
 }

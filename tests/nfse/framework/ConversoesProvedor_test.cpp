@@ -17,9 +17,9 @@ using teste::Linha;
 const TConversoesProvedorNFSe kBase;
 
 #define TABELA(E, quantidade, paraTexto, paraValor, ...)                                      \
-  ConfereTabela<E>(std::vector<Linha<E>>{__VA_ARGS__}, quantidade,                            \
-                   [](E v) { return kBase.paraTexto(v); },                                    \
-                   [](bool& ok, const std::string& s) { return kBase.paraValor(ok, s); })
+  ConfereTabela<E>(                                                                           \
+      std::vector<Linha<E>>{__VA_ARGS__}, quantidade, [](E v) { return kBase.paraTexto(v); }, \
+      [](bool& ok, const std::string& s) { return kBase.paraValor(ok, s); })
 
 TEST(ConversoesProvedor, TabelasPadrao) {
   using SL = TSituacaoLoteRps;

@@ -83,10 +83,10 @@ TNFSe NotaPreenchida() {
 TEST(NFSe, ClearRestauraSoOsCamposDaNota) {
   TNFSe nota = NotaPreenchida();
   nota.Clear();
-  for (const std::string* texto : {&nota.NomeArq, &nota.Numero, &nota.CodigoVerificacao, &nota.NfseSubstituida,
-                                   &nota.NfseSubstituidora, &nota.OutrasInformacoes, &nota.InformacoesComplementares,
-                                   &nota.ModeloNFSe, &nota.verAplic, &nota.RpsSubstituido.Numero,
-                                   &nota.RpsSubstituido.Serie})
+  for (const std::string* texto :
+       {&nota.NomeArq, &nota.Numero, &nota.CodigoVerificacao, &nota.NfseSubstituida, &nota.NfseSubstituidora,
+        &nota.OutrasInformacoes, &nota.InformacoesComplementares, &nota.ModeloNFSe, &nota.verAplic,
+        &nota.RpsSubstituido.Numero, &nota.RpsSubstituido.Serie})
     EXPECT_TRUE(texto->empty());
   EXPECT_EQ(nota.IdentificacaoRps.Tipo, TTipoRPS::trRPS);
   EXPECT_EQ(nota.RpsSubstituido.Tipo, TTipoRPS::trRPS);

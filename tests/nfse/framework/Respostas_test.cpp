@@ -27,9 +27,8 @@ void PreencherBase(TNFSeWebserviceResponse& r) {
 
 void ConfereBaseLimpa(const TNFSeWebserviceResponse& r) {
   for (const std::string* t : {&r.Situacao, &r.DescSituacao, &r.NumeroLote, &r.NumeroNota, &r.SerieNota, &r.idNota,
-                               &r.idRps, &r.Link, &r.Protocolo, &r.NumeroRps, &r.SerieRps, &r.idEvento,
-                               &r.HtmlRetorno, &r.EnvelopeEnvio, &r.EnvelopeRetorno, &r.ArquivoEnvio,
-                               &r.ArquivoRetorno})
+                               &r.idRps, &r.Link, &r.Protocolo, &r.NumeroRps, &r.SerieRps, &r.idEvento, &r.HtmlRetorno,
+                               &r.EnvelopeEnvio, &r.EnvelopeRetorno, &r.ArquivoEnvio, &r.ArquivoRetorno})
     EXPECT_TRUE(t->empty());
   EXPECT_FALSE(r.Sucesso);
   EXPECT_FALSE(r.SucessoCanc);
@@ -107,8 +106,8 @@ TEST(Respostas, ClearDeCadaOperacao) {
     r.NumeroRps = r.SerieRps = r.TipoRps = r.CodigoVerificacao = r.CNPJCPFTomador = "y";
     r.Cancelamento = {5, "motivo"};
     r.Clear();
-    for (const std::string* t : {&r.NumeroRps, &r.SerieRps, &r.TipoRps, &r.CodigoVerificacao, &r.CNPJCPFTomador,
-                                 &r.NumNotaSubstituidora})
+    for (const std::string* t :
+         {&r.NumeroRps, &r.SerieRps, &r.TipoRps, &r.CodigoVerificacao, &r.CNPJCPFTomador, &r.NumNotaSubstituidora})
       EXPECT_TRUE(t->empty());
     EXPECT_FALSE(r.Cancelamento.Cancelada());
     EXPECT_EQ(r.TNFSeWebserviceResponse::CodigoVerificacao, "cv");  // the base's own field stays

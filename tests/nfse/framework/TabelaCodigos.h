@@ -55,3 +55,10 @@ void ConfereTabela(const std::vector<Linha<E>>& linhas, int quantidadeValores, P
 }
 
 }  // namespace nfse::teste
+
+// The table of enumeration E (of `quantidade` values) read through the free
+// functions paraTexto and paraValor, against the rows that follow.
+#define CONFERE_TABELA(E, quantidade, paraTexto, paraValor, ...)                                       \
+  ::nfse::teste::ConfereTabela<E>(                                                                     \
+      std::vector<::nfse::teste::Linha<E>>{__VA_ARGS__}, quantidade, [](E v) { return paraTexto(v); }, \
+      [](bool& ok, const std::string& s) { return paraValor(ok, s); })
