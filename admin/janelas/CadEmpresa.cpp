@@ -2,19 +2,17 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "admin/janelas/ComboBoxBusca.h"
 #include "admin/GravacaoCentral.h"
@@ -58,81 +56,34 @@ TfrmCadEmpresa::~TfrmCadEmpresa() { trabalho_.Aguarda(); }
 void TfrmCadEmpresa::FormCreate() {
   setObjectName("TfrmCadEmpresa");
   SetCaption("Cadastro de Empresa");
-  setStyleSheet(kEstiloCadastro);
   resize(1200, 760);
+  const TMolduraCadastro m =
+      MontaMoldura(this, 240,
+                   {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}, {"btnRelacaoUsuarioEmpresa", "Vincular usuário a empresa"}},
+                   {QString::fromUtf8("Razão"), "CNPJ"}, "GridListaEmpresa",
+                   [](QWidget* pai) { return new TCombobox(pai); });
+  m.Titulo->setText("Cadastro de Empresa");
+  btnSair = m.btnSair;
+  btnNovo = m.Menu[0];
+  btnEditar = m.Menu[1];
+  btnRelacaoUsuarioEmpresa = m.Menu[2];
+  tcUsuarios = m.Paginas;
+  tbListagem = m.tbListagem;
+  tbDados = m.tbDados;
+  edtCampoPesquisa = static_cast<TCombobox*>(m.edtCampoPesquisa);
+  edtPesquisa = m.edtPesquisa;
+  btnSearch = m.btnSearch;
+  edtOrdenar = static_cast<TCombobox*>(m.edtOrdenar);
+  GridListaEmpresa = m.Grade;
+  btnGravar = m.btnGravar;
+  btnVoltar = m.btnVoltar;
+  lblCopyright = m.lblCopyright;
 
-  auto* raiz = new QVBoxLayout(this);
-  raiz->setContentsMargins(0, 0, 0, 0);
-  raiz->setSpacing(0);
-
-  auto* topo = new QFrame(this);
-  topo->setObjectName("barraTopo");
-  auto* ht = new QHBoxLayout(topo);
-  ht->setContentsMargins(16, 10, 16, 10);
-  auto* titulo = new QLabel("Cadastro de Empresa", topo);
-  titulo->setObjectName("lblTitulo");
-  ht->addWidget(titulo, 1);
-  btnSair = new QPushButton("Sair", topo);
-  btnSair->setObjectName("btnSair");
-  ht->addWidget(btnSair);
-  raiz->addWidget(topo);
-
-  auto* corpo = new QHBoxLayout;
-  corpo->setSpacing(0);
-  auto* menu = new QFrame(this);
-  menu->setObjectName("menuLateral");
-  menu->setFixedWidth(240);
-  auto* vm = new QVBoxLayout(menu);
-  vm->setContentsMargins(12, 16, 12, 16);
-  btnNovo = new QPushButton("Novo", menu);
-  btnNovo->setObjectName("btnNovo");
-  btnEditar = new QPushButton("Editar", menu);
-  btnEditar->setObjectName("btnEditar");
-  btnRelacaoUsuarioEmpresa = new QPushButton(QString::fromUtf8("Vincular usuário a empresa"), menu);
-  btnRelacaoUsuarioEmpresa->setObjectName("btnRelacaoUsuarioEmpresa");
-  for (auto* b : {btnNovo, btnEditar, btnRelacaoUsuarioEmpresa}) {
-    vm->addWidget(b);
-    TransparenciaAoPassar(b);
-  }
-  vm->addStretch();
-  corpo->addWidget(menu);
-
-  tcUsuarios = new QTabWidget(this);
-  tcUsuarios->setObjectName("tcUsuarios");
-  tcUsuarios->tabBar()->hide();
-  tcUsuarios->setDocumentMode(true);
-
-  // List page.
-  tbListagem = new QWidget;
-  auto* vl = new QVBoxLayout(tbListagem);
-  vl->setContentsMargins(16, 16, 16, 16);
-  auto* busca = new QHBoxLayout;
-  busca->addWidget(new QLabel("Pesquisar", tbListagem));
-  edtCampoPesquisa = new TCombobox(tbListagem);
-  edtCampoPesquisa->setObjectName("edtCampoPesquisa");
-  edtCampoPesquisa->addItems({QString::fromUtf8("Razão"), "CNPJ"});
-  busca->addWidget(edtCampoPesquisa);
-  edtPesquisa = new QLineEdit(tbListagem);
-  edtPesquisa->setObjectName("edtPesquisa");
-  edtPesquisa->setPlaceholderText("Digite para pessquisa!");
   connect(edtPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) {
     const int pos = edtPesquisa->cursorPosition();
     edtPesquisa->setText(t.toUpper());
     edtPesquisa->setCursorPosition(pos);
   });
-  busca->addWidget(edtPesquisa, 1);
-  btnSearch = new QPushButton("Pesquisar", tbListagem);
-  btnSearch->setObjectName("btnSearch");
-  busca->addWidget(btnSearch);
-  busca->addSpacing(16);
-  busca->addWidget(new QLabel("Ordernar", tbListagem));
-  edtOrdenar = new TCombobox(tbListagem);
-  edtOrdenar->setObjectName("edtOrdenar");
-  edtOrdenar->addItems({QString::fromUtf8("Razão"), "CNPJ"});
-  busca->addWidget(edtOrdenar);
-  vl->addLayout(busca);
-  GridListaEmpresa = new QTableView(tbListagem);
-  GridListaEmpresa->setObjectName("GridListaEmpresa");
   modelo_ = std::make_unique<ui::MemTableModel>(controle_.tableViewEmpresa);
   PreparaGrade(GridListaEmpresa, modelo_.get(),
                {{"EMP_SITUACAO", "Situação", 80},
@@ -141,89 +92,51 @@ void TfrmCadEmpresa::FormCreate() {
                 {"EMP_CNPJ", "CNPJ", 160},
                 {"EMP_INSC_MUNICIPAL", "IM", 110},
                 {"MI_NOME", "Município", 200}});
-  vl->addWidget(GridListaEmpresa, 1);
-  tcUsuarios->addTab(tbListagem, "Listagem");
 
-  // Data page.
-  tbDados = new QWidget;
-  auto* vd = new QVBoxLayout(tbDados);
-  vd->setContentsMargins(16, 16, 16, 16);
-  auto* acoes = new QHBoxLayout;
-  btnGravar = new QPushButton("Gravar", tbDados);
-  btnGravar->setObjectName("btnGravar");
-  btnVoltar = new QPushButton("Voltar", tbDados);
-  btnVoltar->setObjectName("btnVoltar");
-  acoes->addWidget(btnGravar);
-  acoes->addWidget(btnVoltar);
-  acoes->addStretch();
-  vd->addLayout(acoes);
-
-  auto grupoCom = [&](const char* titulo, QGridLayout*& g) {
-    auto* grupo = new QGroupBox(QString::fromUtf8(titulo), tbDados);
-    g = new QGridLayout(grupo);
-    g->setHorizontalSpacing(12);
-    g->setColumnStretch(1, 1);
-    grupo->setMaximumWidth(820);
-    vd->addWidget(grupo);
-    return grupo;
-  };
-  QGridLayout* g = nullptr;
-  QGroupBox* dados = grupoCom(" Dados da Empresa ", g);
-  int linha = 0;
-  auto campo = [&](QGroupBox* grupo, const char* rotulo, QWidget* w) {
-    g->addWidget(new QLabel(QString::fromUtf8(rotulo), grupo), linha, 0);
-    g->addWidget(w, linha, 1);
-    ++linha;
-  };
-  auto edit = [&](QGroupBox* grupo, const char* nome) {
-    auto* e = new QLineEdit(grupo);
+  auto edit = [](const char* nome, int maximo, int largura = 0) {
+    auto* e = new QLineEdit;
     e->setObjectName(nome);
+    if (maximo > 0) e->setMaxLength(maximo);
+    if (largura > 0) e->setMaximumWidth(largura);
     return e;
   };
-  auto combo = [&](QGroupBox* grupo, const char* nome) {
-    auto* c = new TCombobox(grupo);
+  auto combo = [](const char* nome, int largura = 0) {
+    auto* c = new TCombobox;
     c->setObjectName(nome);
+    if (largura > 0) c->setMaximumWidth(largura);
     return c;
   };
-  edtID = edit(dados, "edtID");
+  TGrupoCampos dados(tbDados, m.Dados, " Dados da Empresa ");
+  dados.Grupo()->setMaximumWidth(820);
+  edtID = edit("edtID", 0, 160);
   edtID->setReadOnly(true);
-  edtID->setMaximumWidth(160);
-  campo(dados, "ID", edtID);
-  edtRazao = edit(dados, "edtRazao");
-  edtRazao->setMaxLength(60);
-  campo(dados, "Razão", edtRazao);
-  edtCNPJ = edit(dados, "edtCNPJ");
-  edtCNPJ->setMaxLength(20);
-  edtCNPJ->setMaximumWidth(260);
-  campo(dados, "CNPJ", edtCNPJ);
-  edtUF = combo(dados, "edtUF");
-  edtUF->setMaximumWidth(120);
-  campo(dados, "UF", edtUF);
-  edtCidade = combo(dados, "edtCidade");
-  campo(dados, "Cidade", edtCidade);
-  edtSituacao = combo(dados, "edtSituacao");
+  dados.Campo("ID", edtID);
+  edtRazao = edit("edtRazao", 60);
+  dados.Campo("Razão", edtRazao);
+  edtCNPJ = edit("edtCNPJ", 20, 260);
+  dados.Campo("CNPJ", edtCNPJ);
+  edtUF = combo("edtUF", 120);
+  dados.Campo("UF", edtUF);
+  edtCidade = combo("edtCidade");
+  dados.Campo("Cidade", edtCidade);
+  edtSituacao = combo("edtSituacao", 160);
   edtSituacao->addItems({"Ativo", "Inativo"});
-  edtSituacao->setMaximumWidth(160);
-  campo(dados, "Situação", edtSituacao);
-  edtInscricaoMunicipal = edit(dados, "edtInscricaoMunicipal");
-  edtInscricaoMunicipal->setMaxLength(18);
-  edtInscricaoMunicipal->setMaximumWidth(260);
-  campo(dados, "Inscrição Municipal", edtInscricaoMunicipal);
+  dados.Campo("Situação", edtSituacao);
+  edtInscricaoMunicipal = edit("edtInscricaoMunicipal", 18, 260);
+  dados.Campo("Inscrição Municipal", edtInscricaoMunicipal);
 
-  QGroupBox* cert = grupoCom(" Certificado Digital ", g);
-  linha = 0;
-  edtSerieCertificado = edit(cert, "edtSerieCertificado");
+  TGrupoCampos cert(tbDados, m.Dados, " Certificado Digital ");
+  cert.Grupo()->setMaximumWidth(820);
+  edtSerieCertificado = edit("edtSerieCertificado", 0);
   edtSerieCertificado->setReadOnly(true);
-  campo(cert, "Número série certificado digital", edtSerieCertificado);
-  edtArquivoCertificado = edit(cert, "edtArquivoCertificado");
+  cert.Campo("Número série certificado digital", edtSerieCertificado);
+  edtArquivoCertificado = edit("edtArquivoCertificado", 0);
   edtArquivoCertificado->setReadOnly(true);
-  campo(cert, "Arquivo certificado", edtArquivoCertificado);
-  edtSenha = edit(cert, "edtSenha");
-  edtSenha->setMaxLength(30);
-  edtSenha->setMaximumWidth(260);
+  cert.Campo("Arquivo certificado", edtArquivoCertificado);
+  edtSenha = edit("edtSenha", 30, 260);
   BotaoRevelarSenha(edtSenha);
-  campo(cert, "Senha do Certificado", edtSenha);
-  DateEdit1 = new QDateEdit(cert);
+  cert.Campo("Senha do Certificado", edtSenha);
+  DateEdit1 = new QDateEdit;
   DateEdit1->setObjectName("DateEdit1");
   DateEdit1->setReadOnly(true);
   DateEdit1->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -231,26 +144,18 @@ void TfrmCadEmpresa::FormCreate() {
   DateEdit1->setSpecialValueText(" ");
   DateEdit1->setDisplayFormat("dd/MM/yyyy");
   DateEdit1->setMaximumWidth(160);
-  campo(cert, "Data Vencimento", DateEdit1);
+  cert.Campo("Data Vencimento", DateEdit1);
   auto* botoesCert = new QHBoxLayout;
   botoesCert->setSpacing(10);
-  btnSelCertificado = new QPushButton("Selecionar Certificado", cert);
+  btnSelCertificado = new QPushButton("Selecionar Certificado", cert.Grupo());
   btnSelCertificado->setObjectName("btnSelCertificado");
-  btnSelArquivo = new QPushButton("Selecionar Arquivo", cert);
+  btnSelArquivo = new QPushButton("Selecionar Arquivo", cert.Grupo());
   btnSelArquivo->setObjectName("btnSelArquivo");
   botoesCert->addWidget(btnSelCertificado);
   botoesCert->addWidget(btnSelArquivo);
   botoesCert->addStretch();
-  g->addLayout(botoesCert, linha, 0, 1, 2);
-  vd->addStretch();
-  tcUsuarios->addTab(tbDados, "Dados");
-  corpo->addWidget(tcUsuarios, 1);
-  raiz->addLayout(corpo, 1);
-
-  lblCopyright = new QLabel(this);
-  lblCopyright->setObjectName("lblCopyright");
-  lblCopyright->setContentsMargins(16, 6, 16, 6);
-  raiz->addWidget(lblCopyright);
+  cert.Grade()->addLayout(botoesCert, cert.Linha(), 0, 1, 2);
+  m.Dados->addStretch();
 
   connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
   connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
@@ -379,15 +284,9 @@ void TfrmCadEmpresa::btnSearchClick() {
       edtCampoPesquisa->currentIndex() == 1 ? TCampoPesquisaEmpresa::CNPJ : TCampoPesquisaEmpresa::Razao;
   const std::string texto = S(edtPesquisa->text());
   const int ordem = edtOrdenar->currentIndex();
-  auto lido = std::make_shared<platform::TMemTable>();
-  GridListaEmpresa->hide();
-  const bool iniciado = trabalho_.Inicia(
-      "aguarde. carregando dados...", [this, lido, campo, texto, ordem] { controle_.getDados(*lido, campo, texto, ordem); },
-      [this, lido] {
-        CopiaTabela(*lido, controle_.tableViewEmpresa);
-        GridListaEmpresa->show();
-      });
-  if (!iniciado) GridListaEmpresa->show();
+  trabalho_.CarregaLista(GridListaEmpresa, controle_.tableViewEmpresa, [this, campo, texto, ordem](platform::TMemTable& t) {
+    controle_.getDados(t, campo, texto, ordem);
+  });
 }
 
 void TfrmCadEmpresa::btnNovoClick() {

@@ -4,18 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "admin/GravacaoCentral.h"
 #include "admin/janelas/ElementosCadastro.h"
@@ -51,114 +48,42 @@ TfrmCadUsuario::~TfrmCadUsuario() { trabalho_.Aguarda(); }
 void TfrmCadUsuario::FormCreate() {
   setObjectName("TfrmCadUsuario");
   SetCaption("Cadastro de Usuários");
-  setStyleSheet(kEstiloCadastro);
   resize(1200, 720);
-
-  auto* raiz = new QVBoxLayout(this);
-  raiz->setContentsMargins(0, 0, 0, 0);
-  raiz->setSpacing(0);
-
-  auto* topo = new QFrame(this);
-  topo->setObjectName("barraTopo");
-  auto* ht = new QHBoxLayout(topo);
-  ht->setContentsMargins(16, 10, 16, 10);
-  lblEmpresaAtiva = new QLabel(topo);
+  const TMolduraCadastro m = MontaMoldura(this, 190, {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}},
+                                          {"Nome", "E-Mail"}, "GridListaUsuarios",
+                                          [](QWidget* pai) { return new QComboBox(pai); });
+  lblEmpresaAtiva = m.Titulo;
   lblEmpresaAtiva->setObjectName("lblEmpresaAtiva");
-  lblEmpresaAtiva->setTextFormat(Qt::PlainText);
-  ht->addWidget(lblEmpresaAtiva, 1);
-  btnSair = new QPushButton("Sair", topo);
-  btnSair->setObjectName("btnSair");
-  ht->addWidget(btnSair);
-  raiz->addWidget(topo);
+  btnSair = m.btnSair;
+  btnNovo = m.Menu[0];
+  btnEditar = m.Menu[1];
+  tcUsuarios = m.Paginas;
+  tbListagem = m.tbListagem;
+  tbDados = m.tbDados;
+  edtCampoPesquisa = m.edtCampoPesquisa;
+  edtPesquisa = m.edtPesquisa;
+  btnSearch = m.btnSearch;
+  edtOrdenar = m.edtOrdenar;
+  GridListaUsuarios = m.Grade;
+  btnGravar = m.btnGravar;
+  btnVoltar = m.btnVoltar;
+  lblCopyright = m.lblCopyright;
 
-  auto* corpo = new QHBoxLayout;
-  corpo->setSpacing(0);
-  auto* menu = new QFrame(this);
-  menu->setObjectName("menuLateral");
-  menu->setFixedWidth(190);
-  auto* vm = new QVBoxLayout(menu);
-  vm->setContentsMargins(12, 16, 12, 16);
-  btnNovo = new QPushButton("Novo", menu);
-  btnNovo->setObjectName("btnNovo");
-  btnEditar = new QPushButton("Editar", menu);
-  btnEditar->setObjectName("btnEditar");
-  for (auto* b : {btnNovo, btnEditar}) {
-    vm->addWidget(b);
-    TransparenciaAoPassar(b);
-  }
-  vm->addStretch();
-  corpo->addWidget(menu);
-
-  tcUsuarios = new QTabWidget(this);
-  tcUsuarios->setObjectName("tcUsuarios");
-  tcUsuarios->tabBar()->hide();
-  tcUsuarios->setDocumentMode(true);
-
-  // List page.
-  tbListagem = new QWidget;
-  auto* vl = new QVBoxLayout(tbListagem);
-  vl->setContentsMargins(16, 16, 16, 16);
-  auto* busca = new QHBoxLayout;
-  busca->addWidget(new QLabel("Pesquisar", tbListagem));
-  edtCampoPesquisa = new QComboBox(tbListagem);
-  edtCampoPesquisa->setObjectName("edtCampoPesquisa");
-  edtCampoPesquisa->addItems({"Nome", "E-Mail"});
-  busca->addWidget(edtCampoPesquisa);
-  edtPesquisa = new QLineEdit(tbListagem);
-  edtPesquisa->setObjectName("edtPesquisa");
-  edtPesquisa->setPlaceholderText("Digite para pessquisa!");
-  busca->addWidget(edtPesquisa, 1);
-  btnSearch = new QPushButton("Pesquisar", tbListagem);
-  btnSearch->setObjectName("btnSearch");
-  busca->addWidget(btnSearch);
-  busca->addSpacing(16);
-  busca->addWidget(new QLabel("Ordernar", tbListagem));
-  edtOrdenar = new QComboBox(tbListagem);
-  edtOrdenar->setObjectName("edtOrdenar");
-  edtOrdenar->addItems({"Nome", "E-Mail"});
-  busca->addWidget(edtOrdenar);
-  vl->addLayout(busca);
-  GridListaUsuarios = new QTableView(tbListagem);
-  GridListaUsuarios->setObjectName("GridListaUsuarios");
   modelo_ = std::make_unique<ui::MemTableModel>(controle_.tbListaUsuario);
   PreparaGrade(GridListaUsuarios, modelo_.get(),
                {{"CTUSU_SITUACAO", "Situação", 80},
                 {"CTUSU_ID", "ID", 100},
                 {"CTUSU_EMAIL", "E-Mail", 350},
                 {"CTUSU_NOME", "Nome", 450}});
-  vl->addWidget(GridListaUsuarios, 1);
-  tcUsuarios->addTab(tbListagem, "Listagem");
 
-  // Data page.
-  tbDados = new QWidget;
-  auto* vd = new QVBoxLayout(tbDados);
-  vd->setContentsMargins(16, 16, 16, 16);
-  auto* acoes = new QHBoxLayout;
-  btnGravar = new QPushButton("Gravar", tbDados);
-  btnGravar->setObjectName("btnGravar");
-  btnVoltar = new QPushButton("Voltar", tbDados);
-  btnVoltar->setObjectName("btnVoltar");
-  acoes->addWidget(btnGravar);
-  acoes->addWidget(btnVoltar);
-  acoes->addStretch();
-  vd->addLayout(acoes);
-  auto* grupo = new QGroupBox(QString::fromUtf8(" Dados do Usuário "), tbDados);
-  auto* g = new QGridLayout(grupo);
-  g->setHorizontalSpacing(12);
-  int linha = 0;
-  auto campo = [&](const char* rotulo, QWidget* w, QLabel** lbl = nullptr) {
-    auto* l = new QLabel(QString::fromUtf8(rotulo), grupo);
-    g->addWidget(l, linha, 0);
-    g->addWidget(w, linha, 1);
-    if (lbl) *lbl = l;
-    ++linha;
-  };
-  edtID = new QLineEdit(grupo);
+  TGrupoCampos grupo(tbDados, m.Dados, " Dados do Usuário ");
+  grupo.Grupo()->setMaximumWidth(720);
+  edtID = new QLineEdit;
   edtID->setObjectName("edtID");
   edtID->setReadOnly(true);
   edtID->setMaximumWidth(160);
-  campo("ID", edtID);
-  edtNome = new QLineEdit(grupo);
+  grupo.Campo("ID", edtID);
+  edtNome = new QLineEdit;
   edtNome->setObjectName("edtNome");
   edtNome->setMaxLength(40);
   connect(edtNome, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -166,55 +91,44 @@ void TfrmCadUsuario::FormCreate() {
     edtNome->setText(t.toUpper());
     edtNome->setCursorPosition(pos);
   });
-  campo("Nome", edtNome);
-  edtEmail = new QLineEdit(grupo);
+  grupo.Campo("Nome", edtNome);
+  edtEmail = new QLineEdit;
   edtEmail->setObjectName("edtEmail");
   edtEmail->setMaxLength(100);
-  campo("E-Mail", edtEmail);
-  edtSenha = new QLineEdit(grupo);
+  grupo.Campo("E-Mail", edtEmail);
+  edtSenha = new QLineEdit;
   edtSenha->setObjectName("edtSenha");
   edtSenha->setMaxLength(40);
   BotaoRevelarSenha(edtSenha);
-  campo("Senha", edtSenha, &lblSenha);
+  lblSenha = grupo.Campo("Senha", edtSenha);
   lblSenha->setObjectName("lblSenha");
-  edtConfirmaSenha = new QLineEdit(grupo);
+  edtConfirmaSenha = new QLineEdit;
   edtConfirmaSenha->setObjectName("edtConfirmaSenha");
   edtConfirmaSenha->setMaxLength(40);
   BotaoRevelarSenha(edtConfirmaSenha);
-  campo("Confirme sua senha", edtConfirmaSenha, &lblCOnfirmaSenha);
+  lblCOnfirmaSenha = grupo.Campo("Confirme sua senha", edtConfirmaSenha);
   lblCOnfirmaSenha->setObjectName("lblCOnfirmaSenha");
-  edtSituacao = new QComboBox(grupo);
+  edtSituacao = new QComboBox;
   edtSituacao->setObjectName("edtSituacao");
   edtSituacao->addItems({"Ativo", "Inativo"});
   edtSituacao->setMaximumWidth(200);
-  campo("Situação", edtSituacao);
-  edtPerfil = new QComboBox(grupo);
+  grupo.Campo("Situação", edtSituacao);
+  edtPerfil = new QComboBox;
   edtPerfil->setObjectName("edtPerfil");
   edtPerfil->setMaximumWidth(360);
-  campo("Perfil Usuario", edtPerfil);
+  grupo.Campo("Perfil Usuario", edtPerfil);
   // Kept hidden: they take part in loading and saving only.
-  edtDataAcesso = new QDateEdit(grupo);
+  edtDataAcesso = new QDateEdit(grupo.Grupo());
   edtDataAcesso->setObjectName("edtDataAcesso");
   edtDataAcesso->setMinimumDate(kSemData);
   edtDataAcesso->setSpecialValueText(" ");
   edtDataAcesso->setDisplayFormat("dd/MM/yyyy");
   edtDataAcesso->hide();
   cbkArquivosDigitais = new QCheckBox(
-      QString::fromUtf8("E - documentos  (Visualiza apenas arquivos enviados pelo usuário)"), grupo);
+      QString::fromUtf8("E - documentos  (Visualiza apenas arquivos enviados pelo usuário)"), grupo.Grupo());
   cbkArquivosDigitais->setObjectName("cbkArquivosDigitais");
   cbkArquivosDigitais->hide();
-  g->setColumnStretch(1, 1);
-  grupo->setMaximumWidth(720);
-  vd->addWidget(grupo);
-  vd->addStretch();
-  tcUsuarios->addTab(tbDados, "Dados");
-  corpo->addWidget(tcUsuarios, 1);
-  raiz->addLayout(corpo, 1);
-
-  lblCopyright = new QLabel(this);
-  lblCopyright->setObjectName("lblCopyright");
-  lblCopyright->setContentsMargins(16, 6, 16, 6);
-  raiz->addWidget(lblCopyright);
+  m.Dados->addStretch();
 
   connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
   connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
@@ -348,15 +262,9 @@ void TfrmCadUsuario::btnSearchClick() {
   const auto campo = edtCampoPesquisa->currentIndex() == 1 ? TCampoPesquisaUsuario::Email : TCampoPesquisaUsuario::Nome;
   const std::string texto = S(edtPesquisa->text());
   const int ordem = edtOrdenar->currentIndex();
-  auto lido = std::make_shared<platform::TMemTable>();
-  GridListaUsuarios->hide();
-  const bool iniciado = trabalho_.Inicia(
-      "aguarde. carregando dados...", [this, lido, campo, texto, ordem] { controle_.getDados(*lido, campo, texto, ordem); },
-      [this, lido] {
-        CopiaTabela(*lido, controle_.tbListaUsuario);
-        GridListaUsuarios->show();
-      });
-  if (!iniciado) GridListaUsuarios->show();
+  trabalho_.CarregaLista(GridListaUsuarios, controle_.tbListaUsuario, [this, campo, texto, ordem](platform::TMemTable& t) {
+    controle_.getDados(t, campo, texto, ordem);
+  });
 }
 
 void TfrmCadUsuario::btnNovoClick() {

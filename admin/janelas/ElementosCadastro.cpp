@@ -1,6 +1,17 @@
 #include "admin/janelas/ElementosCadastro.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <QAction>
 #include <QEvent>
@@ -63,6 +74,106 @@ class TFiltroTransparencia : public QObject {
 }  // namespace
 
 void TransparenciaAoPassar(QAbstractButton* botao) { botao->installEventFilter(new TFiltroTransparencia(botao)); }
+
+TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
+                              const std::vector<std::pair<const char*, const char*>>& menu,
+                              const QStringList& camposPesquisa, const char* nomeGrade, const TFabricaCombo& combo) {
+  TMolduraCadastro m;
+  janela->setStyleSheet(kEstiloCadastro);
+  auto* raiz = new QVBoxLayout(janela);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+  auto nomeado = [](auto* w, const char* nome) {
+    w->setObjectName(nome);
+    return w;
+  };
+
+  auto* topo = nomeado(new QFrame(janela), "barraTopo");
+  auto* ht = new QHBoxLayout(topo);
+  ht->setContentsMargins(16, 10, 16, 10);
+  m.Titulo = new QLabel(topo);
+  m.Titulo->setTextFormat(Qt::PlainText);
+  ht->addWidget(m.Titulo, 1);
+  m.btnSair = nomeado(new QPushButton("Sair", topo), "btnSair");
+  ht->addWidget(m.btnSair);
+  raiz->addWidget(topo);
+
+  auto* corpo = new QHBoxLayout;
+  corpo->setSpacing(0);
+  auto* lateral = nomeado(new QFrame(janela), "menuLateral");
+  lateral->setFixedWidth(larguraMenu);
+  auto* vm = new QVBoxLayout(lateral);
+  vm->setContentsMargins(12, 16, 12, 16);
+  for (const auto& [nome, texto] : menu) {
+    auto* b = nomeado(new QPushButton(QString::fromUtf8(texto), lateral), nome);
+    vm->addWidget(b);
+    TransparenciaAoPassar(b);
+    m.Menu.push_back(b);
+  }
+  vm->addStretch();
+  corpo->addWidget(lateral);
+
+  m.Paginas = nomeado(new QTabWidget(janela), "tcUsuarios");
+  m.Paginas->tabBar()->hide();
+  m.Paginas->setDocumentMode(true);
+
+  m.tbListagem = nomeado(new QWidget, "tbListagem");
+  auto* vl = new QVBoxLayout(m.tbListagem);
+  vl->setContentsMargins(16, 16, 16, 16);
+  auto* busca = new QHBoxLayout;
+  busca->addWidget(new QLabel("Pesquisar", m.tbListagem));
+  m.edtCampoPesquisa = nomeado(combo(m.tbListagem), "edtCampoPesquisa");
+  m.edtCampoPesquisa->addItems(camposPesquisa);
+  busca->addWidget(m.edtCampoPesquisa);
+  m.edtPesquisa = nomeado(new QLineEdit(m.tbListagem), "edtPesquisa");
+  m.edtPesquisa->setPlaceholderText("Digite para pessquisa!");
+  busca->addWidget(m.edtPesquisa, 1);
+  m.btnSearch = nomeado(new QPushButton("Pesquisar", m.tbListagem), "btnSearch");
+  busca->addWidget(m.btnSearch);
+  busca->addSpacing(16);
+  busca->addWidget(new QLabel("Ordernar", m.tbListagem));
+  m.edtOrdenar = nomeado(combo(m.tbListagem), "edtOrdenar");
+  m.edtOrdenar->addItems(camposPesquisa);
+  busca->addWidget(m.edtOrdenar);
+  vl->addLayout(busca);
+  m.Grade = nomeado(new QTableView(m.tbListagem), nomeGrade);
+  vl->addWidget(m.Grade, 1);
+  m.Paginas->addTab(m.tbListagem, "Listagem");
+
+  m.tbDados = nomeado(new QWidget, "tbDados");
+  m.Dados = new QVBoxLayout(m.tbDados);
+  m.Dados->setContentsMargins(16, 16, 16, 16);
+  auto* acoes = new QHBoxLayout;
+  m.btnGravar = nomeado(new QPushButton("Gravar", m.tbDados), "btnGravar");
+  m.btnVoltar = nomeado(new QPushButton("Voltar", m.tbDados), "btnVoltar");
+  acoes->addWidget(m.btnGravar);
+  acoes->addWidget(m.btnVoltar);
+  acoes->addStretch();
+  m.Dados->addLayout(acoes);
+  m.Paginas->addTab(m.tbDados, "Dados");
+  corpo->addWidget(m.Paginas, 1);
+  raiz->addLayout(corpo, 1);
+
+  m.lblCopyright = nomeado(new QLabel(janela), "lblCopyright");
+  m.lblCopyright->setContentsMargins(16, 6, 16, 6);
+  raiz->addWidget(m.lblCopyright);
+  return m;
+}
+
+TGrupoCampos::TGrupoCampos(QWidget* pagina, QVBoxLayout* onde, const char* titulo)
+    : grupo_(new QGroupBox(QString::fromUtf8(titulo), pagina)), grade_(new QGridLayout(grupo_)) {
+  grade_->setHorizontalSpacing(12);
+  grade_->setColumnStretch(1, 1);
+  onde->addWidget(grupo_);
+}
+
+QLabel* TGrupoCampos::Campo(const char* rotulo, QWidget* campo) {
+  auto* l = new QLabel(QString::fromUtf8(rotulo), grupo_);
+  grade_->addWidget(l, linha_, 0);
+  grade_->addWidget(campo, linha_, 1);
+  ++linha_;
+  return l;
+}
 
 void BotaoRevelarSenha(QLineEdit* edit) {
   edit->setEchoMode(QLineEdit::Password);

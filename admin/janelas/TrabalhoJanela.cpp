@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <exception>
+#include <memory>
 
+#include "admin/GravacaoCentral.h"
 #include "ui/Application.h"
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
@@ -54,6 +56,20 @@ void TTrabalhoJanela::Aguarda() {
   while (emExecucao_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (thread_.joinable()) thread_.join();
   if (anterior_.joinable()) anterior_.join();
+}
+
+void TTrabalhoJanela::CarregaLista(QWidget* grade, platform::TMemTable& tabela,
+                                   std::function<void(platform::TMemTable&)> leitura) {
+  auto lido = std::make_shared<platform::TMemTable>();
+  QPointer<QWidget> g(grade);
+  grade->hide();
+  const bool iniciado = Inicia(
+      "aguarde. carregando dados...", [lido, leitura = std::move(leitura)] { leitura(*lido); },
+      [lido, g, &tabela] {
+        CopiaTabela(*lido, tabela);
+        if (g) g->show();
+      });
+  if (!iniciado) grade->show();
 }
 
 }  // namespace admin

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/MemTable.h"
+
 class QWidget;
 
 namespace admin {
@@ -29,6 +31,12 @@ class TTrabalhoJanela {
   bool EmExecucao() const { return emExecucao_; }
   // Serves the UI thread until the running step has ended.
   void Aguarda();
+
+  // A list read on the worker (the grid hidden meanwhile, the overlay
+  // showing "aguarde. carregando dados...") whose rows replace those of the
+  // grid's table on the UI thread.
+  void CarregaLista(QWidget* grade, platform::TMemTable& tabela,
+                    std::function<void(platform::TMemTable&)> leitura);
 
  private:
   QPointer<QWidget> janela_;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "CadastrosTeste.h"
 #include "admin/BuscaCombo.h"
 #include "admin/GravacaoCentral.h"
 #include "fakes/TestPki.h"
@@ -22,16 +23,7 @@ using admin::TGravacaoEmpresa;
 using admin::TState;
 using testsupport::LeValor;
 
-admin::TDadosBasico Usuario(int id) {
-  admin::TDadosBasico d;
-  d.UsuarioLogadoID = std::to_string(id);
-  d.UsuarioLogadoNome = id == 1 ? "FUNCIONARIO PELM" : "MASTER DEMONSTRACAO";
-  d.UsuarioLogadoEmail = id == 1 ? "funcionario@pelm.com.br" : "master@demonstracao.com.br";
-  d.UsuarioFuncionarioPelm = id == 1 ? "S" : "N";
-  d.UsuarioMaster = d.UsuarioClientePelm = id == 3;
-  d.EmpresaAtivaID = "1";
-  return d;
-}
+admin::TDadosBasico Usuario(int id) { return cadastrosteste::Contexto(id); }
 
 TDadosEmpresa NovaEmpresa(const std::string& cnpj) {
   TDadosEmpresa d;

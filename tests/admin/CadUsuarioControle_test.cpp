@@ -9,6 +9,7 @@
 
 #include "admin/GravacaoCentral.h"
 
+#include "CadastrosTeste.h"
 #include "server/CNUtils.h"
 #include "support/BancoCentral.h"
 #include "support/CentralFixture.h"
@@ -23,30 +24,7 @@ using admin::TEmailNovo;
 using admin::TState;
 using testsupport::LeValor;
 
-admin::TDadosBasico Contexto(int usuario, int empresa) {
-  admin::TDadosBasico d;
-  d.UsuarioLogadoID = std::to_string(usuario);
-  d.EmpresaAtivaID = std::to_string(empresa);
-  d.EmpresaAtivaRazao = empresa == 1 ? "EMPRESA DEMONSTRACAO LTDA" : "COMERCIO EXEMPLO DE VILA VELHA LTDA";
-  d.EmpresaAtivaCNPJ = empresa == 1 ? "11.222.333/0001-81" : "11.444.777/0001-61";
-  d.EmpresaAtivaMunicipio = empresa == 1 ? "SÃO PAULO" : "VILA VELHA";
-  d.EmpresaAtivaUF = empresa == 1 ? "SP" : "ES";
-  switch (usuario) {
-    case 1:
-      d.UsuarioLogadoEmail = "funcionario@pelm.com.br";
-      d.UsuarioFuncionarioPelm = "S";
-      break;
-    case 2:
-      d.UsuarioLogadoEmail = "cliente@demonstracao.com.br";
-      d.UsuarioFuncionarioPelm = "N";
-      break;
-    default:
-      d.UsuarioLogadoEmail = "master@demonstracao.com.br";
-      d.UsuarioFuncionarioPelm = "N";
-      d.UsuarioMaster = d.UsuarioClientePelm = true;
-  }
-  return d;
-}
+using cadastrosteste::Contexto;
 
 TDadosUsuario Novo(const std::string& email, const std::string& perfil = "ADMINISTRADOR") {
   TDadosUsuario d = TCadUsuarioControle::NovoEndereco(email);

@@ -6,8 +6,8 @@
 
 #include <fstream>
 
+#include "CadastrosTeste.h"
 #include "admin/ValidadeCertificado.h"
-#include "dfe/core/DFeWinCrypt.h"
 #include "fakes/TestPki.h"
 #include "platform/Base64.h"
 #include "platform/CertStore.h"
@@ -21,17 +21,7 @@ using admin::TDadosEmpresa;
 using admin::TState;
 using platform::TDateTime;
 
-// The certificate picker answers with a fixed serial number while it lives.
-class EscolhaNoRepositorio {
- public:
-  explicit EscolhaNoRepositorio(std::string serie)
-      : anterior_(dfe::TDFeWinCrypt::SetSeletorCertificado(
-            [serie](const dfe::TListaCertificados&, const std::string&, const std::string&) { return serie; })) {}
-  ~EscolhaNoRepositorio() { dfe::TDFeWinCrypt::SetSeletorCertificado(anterior_); }
-
- private:
-  dfe::TDFeWinCrypt::TSeletorCertificado anterior_;
-};
+using cadastrosteste::EscolhaNoRepositorio;
 
 class CertificadoEmpresa : public ::testing::Test {
  protected:

@@ -17,7 +17,6 @@
 #include "JanelasTeste.h"
 #include "admin/janelas/CadEmpresa.h"
 #include "admin/janelas/ComboBoxBusca.h"
-#include "dfe/core/DFeWinCrypt.h"
 #include "fakes/TestPki.h"
 #include "platform/CertStore.h"
 #include "server/CNUtils.h"
@@ -32,17 +31,7 @@ using janelasteste::Erro;
 using janelasteste::EsperaAte;
 using testsupport::LeValor;
 
-// The certificate picker answers with `serie` while it lives.
-class Escolha {
- public:
-  explicit Escolha(std::string serie)
-      : anterior_(dfe::TDFeWinCrypt::SetSeletorCertificado(
-            [serie](const dfe::TListaCertificados&, const std::string&, const std::string&) { return serie; })) {}
-  ~Escolha() { dfe::TDFeWinCrypt::SetSeletorCertificado(anterior_); }
-
- private:
-  dfe::TDFeWinCrypt::TSeletorCertificado anterior_;
-};
+using Escolha = cadastrosteste::EscolhaNoRepositorio;
 
 void Tecla(QWidget* w, char c) {
   QKeyEvent e(QEvent::KeyPress, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));

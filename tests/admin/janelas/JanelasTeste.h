@@ -1,14 +1,14 @@
 #pragma once
 // Shared set-up of the register window tests: the application object, the
-// real central stand-in, login contexts of the demo users, and answers to
-// the input box and the file chooser.
+// real central stand-in, login contexts of the demo users (CadastrosTeste.h),
+// and answers to the input box and the file chooser.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
 #include <string>
 
-#include "admin/DadosBasico.h"
+#include "admin/CadastrosTeste.h"
 #include "app/QtTeste.h"
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
@@ -17,35 +17,7 @@ namespace janelasteste {
 
 using apptest::EsperaAte;
 
-// The demo users: firm staff (1), the client user of company 1 (2) and the
-// master user of a client company (3); the active company `empresa`.
-inline admin::TDadosBasico Contexto(int usuario, int empresa = 1) {
-  admin::TDadosBasico d;
-  d.UsuarioLogadoID = std::to_string(usuario);
-  d.EmpresaAtivaID = std::to_string(empresa);
-  d.EmpresaAtivaRazao = empresa == 1 ? "EMPRESA DEMONSTRACAO LTDA" : "COMERCIO EXEMPLO DE VILA VELHA LTDA";
-  d.EmpresaAtivaCNPJ = empresa == 1 ? "11.222.333/0001-81" : "11.444.777/0001-61";
-  d.EmpresaAtivaMunicipio = empresa == 1 ? "SÃO PAULO" : "VILA VELHA";
-  d.EmpresaAtivaUF = empresa == 1 ? "SP" : "ES";
-  switch (usuario) {
-    case 1:
-      d.UsuarioLogadoNome = "FUNCIONARIO PELM";
-      d.UsuarioLogadoEmail = "funcionario@pelm.com.br";
-      d.UsuarioFuncionarioPelm = "S";
-      break;
-    case 2:
-      d.UsuarioLogadoNome = "CLIENTE DEMONSTRACAO";
-      d.UsuarioLogadoEmail = "cliente@demonstracao.com.br";
-      d.UsuarioFuncionarioPelm = "N";
-      break;
-    default:
-      d.UsuarioLogadoNome = "MASTER DEMONSTRACAO";
-      d.UsuarioLogadoEmail = "master@demonstracao.com.br";
-      d.UsuarioFuncionarioPelm = "N";
-      d.UsuarioMaster = d.UsuarioClientePelm = true;
-  }
-  return d;
-}
+using cadastrosteste::Contexto;
 
 // Answers the input boxes and the file chooser from queues while it lives
 // (an empty queue answers as a cancel) and remembers what was asked.
