@@ -157,12 +157,12 @@ void TfrmCadEmpresa::FormCreate() {
   cert.Grade()->addLayout(botoesCert, cert.Linha(), 0, 1, 2);
   m.Dados->addStretch();
 
+  SemBotaoPadrao(this);
   connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
   connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
   connect(btnEditar, &QPushButton::clicked, this, [this] { btnEditarClick(); });
   connect(btnRelacaoUsuarioEmpresa, &QPushButton::clicked, this, [this] { btnRelacaoUsuarioEmpresaClick(); });
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-  connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
   connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
   connect(btnSelCertificado, &QPushButton::clicked, this, [this] { btnSelCertificadoClick(); });

@@ -130,11 +130,11 @@ void TfrmCadUsuario::FormCreate() {
   cbkArquivosDigitais->hide();
   m.Dados->addStretch();
 
+  SemBotaoPadrao(this);
   connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
   connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(); });
   connect(btnEditar, &QPushButton::clicked, this, [this] { btnEditarClick(); });
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
-  connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
   connect(btnVoltar, &QPushButton::clicked, this, [this] { btnVoltarClick(); });
   LimpaCampos();

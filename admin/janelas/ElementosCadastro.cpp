@@ -160,6 +160,13 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   return m;
 }
 
+void SemBotaoPadrao(QWidget* janela) {
+  for (auto* b : janela->findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+}
+
 TGrupoCampos::TGrupoCampos(QWidget* pagina, QVBoxLayout* onde, const char* titulo)
     : grupo_(new QGroupBox(QString::fromUtf8(titulo), pagina)), grade_(new QGridLayout(grupo_)) {
   grade_->setHorizontalSpacing(12);

@@ -63,6 +63,10 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
                               const std::vector<std::pair<const char*, const char*>>& menu,
                               const QStringList& camposPesquisa, const char* nomeGrade, const TFabricaCombo& combo);
 
+// No push button of the window is its default one: Enter in a field never
+// clicks "Sair" or any other button.
+void SemBotaoPadrao(QWidget* janela);
+
 // A group of labelled fields on the data page, one per line.
 class TGrupoCampos {
  public:

@@ -2,7 +2,9 @@
 // and a real SMTP server on loopback.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +185,10 @@ TEST_F(JanelaUsuarios, PermissoesRecusasEOutraEmpresa) {
   TfrmCadUsuario j({[&] { return &consulta; }, {}});
   j.ChamaForm(Contexto(1));
   EXPECT_FALSE(j.btnNovo->isEnabled());  // the profile decides, also for staff
+  // Enter in a field clicks no button ("Sair" would close the window).
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(j.edtPesquisa, &enter);
+  EXPECT_TRUE(j.isVisible());
 
   EXPECT_EQ(Erro([&] { j.btnEditarClick(); }), "Não há dados para serem editados!");
   respostas.entradas.push_back(std::string("   "));
