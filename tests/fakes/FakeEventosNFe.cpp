@@ -134,6 +134,7 @@ struct FakeEventosNFe::Estado {
   std::map<std::string, ResultadoEvento> resultados;
   int cStatLote = 128;
   std::string xMotivoLote = "Lote de evento processado";
+  bool verificarAssinaturas = true;
   std::vector<PedidoEventos> pedidos;
   int protocolo = 0;
 };
@@ -159,6 +160,11 @@ void FakeEventosNFe::RecusarLote(int cStat, std::string xMotivo) {
   std::lock_guard<std::mutex> g(FEstado->trava);
   FEstado->cStatLote = cStat;
   FEstado->xMotivoLote = std::move(xMotivo);
+}
+
+void FakeEventosNFe::AceitarAssinaturas() {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->verificarAssinaturas = false;
 }
 
 std::string FakeEventosNFe::Url() const { return FServidor.Url(FCaminho); }
@@ -205,7 +211,8 @@ Reply FakeEventosNFe::Estado::Atender(const Request& req) {
     e.xJust = ev.Valor(inf + "/n:detEvento/n:xJust");
     if (!ev.Existe("/n:evento/n:Signature") && !ev.Existe("/n:evento/*[local-name()='Signature']"))
       erro("evento sem assinatura: " + e.id);
-    e.assinaturaValida = VerificarComXmlsec(pasta, texto, e.saidaXmlsec);
+    e.assinaturaValida = verificarAssinaturas ? VerificarComXmlsec(pasta, texto, e.saidaXmlsec)
+                                              : ev.Existe("/n:evento/*[local-name()='Signature']");
 
     auto r = resultados.find(e.chNFe);
     ResultadoEvento res = r == resultados.end() ? ResultadoEvento{} : r->second;

@@ -159,7 +159,8 @@ TEST_F(ConsultaNFe, ExcessiveUseLocksTheCompanyForSixtyMinutes) {
   log = Executa(SoNFe());
   EXPECT_EQ(nfeConsulta->pedidosNSU.size(), 1u) << "no request while the lock holds";
   EXPECT_NE(log.find("CONSULTA NF-E TRAVADA..."), std::string::npos);
-  EXPECT_NE(log.find("SEFAZ FORA DE OPERAÇÃO. OPERATION ABORTED"), std::string::npos);
+  EXPECT_EQ(log.find("SEFAZ FORA DE OPERAÇÃO"), std::string::npos) << "only the lock lines: " << log;
+  EXPECT_NE(log.find("PROCESSO CONCLUIDO..."), std::string::npos);
 
   relogio.agora = relogio.agora + 2.0 / platform::MinsPerDay;
   log = Executa(SoNFe());
