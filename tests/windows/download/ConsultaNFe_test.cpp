@@ -341,6 +341,23 @@ TEST_F(ConsultaNFe, InterruptKeepsTheCompanyUntilTheWorkerHasEnded) {
   EXPECT_EQ(controle->EmpresaConsultaID(), outra.EmpresaAtivaID);
 }
 
+TEST_F(ConsultaNFe, ACTeComponentThatCannotBeSetUpEndsTheRunThere) {
+  fs::remove_all(home.path() / "Schemas" / "CTe");
+  NovoControle();
+  const std::string log = Executa();
+  EXPECT_NE(log.find("INICIANDO CONSULTA CT-E."), std::string::npos);
+  EXPECT_NE(log.find("SEFAZ FORA DE OPERAÇÃO. PASTA SCHEMA CT-E NÃO LOCALIZADA."), std::string::npos) << log;
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_TRUE(cteConsulta->pedidosNSU.empty());
+  EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 0)
+      << "the last consult is not recorded";
+  // The window is not left locked: a new run and a change of company remain possible.
+  EXPECT_FALSE(controle->ConsultaEmAndamento());
+  EXPECT_FALSE(visao.consultaNotas);
+  EXPECT_TRUE(visao.botoes.ConsultarHabilitado);
+  EXPECT_FALSE(visao.botoes.InterromperVisivel);
+}
+
 TEST_F(ConsultaNFe, AnErrorEscapingAStepStillEndsTheRun) {
   NovoControle();
   Resposta r;
