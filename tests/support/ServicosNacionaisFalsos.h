@@ -45,12 +45,18 @@ class ServicosNacionaisFalsos {
   // national and SP entries) pointing at the fakes, and the schemas the
   // requests are checked against, into the application folder.
   explicit ServicosNacionaisFalsos(const std::filesystem::path& pastaAplicacao) {
-    namespace fs = std::filesystem;
     std::ofstream(pastaAplicacao / "VORuNFeServicos.ini")
         << "[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" << distNFe.Url() << "\nRecepcaoEvento_4.00=" << eventos.Url()
         << "\n[NFe_SP_H]\nRecepcaoEvento_4.00=" << eventos.Url() << "\n";
     std::ofstream(pastaAplicacao / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << distCTe.Url()
                                                            << "\n";
+    EscreveSchemas(pastaAplicacao);
+  }
+
+  // The schema files of the distribution requests and the manifest events
+  // in the application folder's "Schemas" folder.
+  static void EscreveSchemas(const std::filesystem::path& pastaAplicacao) {
+    namespace fs = std::filesystem;
     const fs::path nfe = pastaAplicacao / "Schemas" / "NFe";
     const fs::path cte = pastaAplicacao / "Schemas" / "CTe";
     fs::create_directories(nfe);
