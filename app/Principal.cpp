@@ -563,6 +563,7 @@ void TfrmPrincipal::CabecalhoECertificado() {
     return;
   }
   lblEmpresaAtiva->setText(Q(TextoEmpresaAtiva(*DadosBasicos)).replace("\r\n", "\n"));
+  lblEmpresaAtiva->setVisible(true);
   const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, platform::Now());
   lblCertificadoVencendo->setText(Q(aviso.Texto));
   lblDataVencCertificado->setText(Q(aviso.Data));

@@ -212,6 +212,7 @@ TEST_F(JanelaPrincipal, FuncionarioEscolheAEmpresaPelaSeta) {
 
   // Another company: the header and the counters follow it.
   AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return j.lblEmpresaAtiva->isVisible(); }));
   EXPECT_NE(j.lblEmpresaAtiva->text().indexOf("COMERCIO EXEMPLO"), -1);
   ASSERT_TRUE(EsperaAte([&] { return Contadores(j); }));
 }
