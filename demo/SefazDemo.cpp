@@ -41,6 +41,10 @@ std::string Troca(std::string xml, const std::vector<std::pair<std::string, std:
 
 std::string Nsu(int n) { return dfe::FormatarNSU(n); }
 
+const char* const kCabecalhoTabela =
+    "; Demonstration services (trelvano-sefaz-demo) on this machine. Delete this file to use the real\n"
+    "; addresses of the tax services again.\n";
+
 }  // namespace
 
 const std::vector<TEmpresaDemo>& EmpresasDemo() {
@@ -169,9 +173,7 @@ fakes::RespostaDistribuicao TSefazDemo::PorChave(const std::string& chave) const
 }
 
 std::string TSefazDemo::TabelaNFe() const {
-  std::string t =
-      "; Demonstration services (trelvano-sefaz-demo) on this machine. Delete this file to use the real\n"
-      "; addresses of the tax services again.\n";
+  std::string t = kCabecalhoTabela;
   for (const char* amb : {"H", "P"}) {
     t += std::string("\n[NFe_AN_") + amb + "]\nNFeDistribuicaoDFe_1.01=" + distNFe_.Url() +
          "\nRecepcaoEvento_4.00=" + eventosNFe_.Url() + "\nRecepcaoEvento_1.00=" + eventosNFe_.Url() + "\n";
@@ -183,9 +185,7 @@ std::string TSefazDemo::TabelaNFe() const {
 }
 
 std::string TSefazDemo::TabelaCTe() const {
-  std::string t =
-      "; Demonstration services (trelvano-sefaz-demo) on this machine. Delete this file to use the real\n"
-      "; addresses of the tax services again.\n";
+  std::string t = kCabecalhoTabela;
   for (const char* amb : {"H", "P"}) {
     t += std::string("\n[CTe_AN_") + amb + "]\nCTeDistribuicaoDFe_1.00=" + distCTe_.Url() + "\n";
     for (const char* uf : kUFs) t += "\n" + eventosCTe_.SecaoServicos(uf, amb);

@@ -64,14 +64,6 @@ class JanelaConsulta : public DownloadTest {
   size_t Pedidos() { return servicos->srv.Requests().size(); }
 
   void CriaJanela() {
-    TLigacaoPrincipal p;
-    p.SetConsultaNotas = [this](bool v) {
-      consultaNotas = v;
-      historico.push_back(v);
-    };
-    p.ConsultaNotas = [this] { return consultaNotas; };
-    p.JanelaFechada = [this] { ++fechada; };
-    p.PerfilUsuario = [] { return nullptr; };
     TComponentesDFe c;
     auto nfe = std::make_unique<NFeRoteirizada>();
     nfeConsulta = nfe.get();
@@ -80,7 +72,7 @@ class JanelaConsulta : public DownloadTest {
     c.NFeDownload = std::make_unique<NFeRoteirizada>();
     c.CTeConsulta = std::make_unique<CTeRoteirizada>();
     c.CTeDownload = std::make_unique<CTeRoteirizada>();
-    janela = std::make_unique<TfrmConsultaDFe>(p, std::move(c), relogio.Funcao());
+    janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), std::move(c), relogio.Funcao());
   }
 
   // Serves the event loop until the condition holds (or 30 s pass).
