@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "dfe/core/pcnConversao.h"
-#include "platform/Errors.h"
-#include "platform/Text.h"
 #include "windows/download/PastasXML.h"
 
 namespace download {
