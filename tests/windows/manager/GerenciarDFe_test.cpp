@@ -9,6 +9,8 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -18,6 +20,7 @@
 
 #include "JanelaGerenciarTeste.h"
 #include "platform/AppFolder.h"
+#include "platform/Errors.h"
 #include "server/CNUtils.h"
 #include "server/ServerSettings.h"
 #include "support/TempDir.h"
@@ -403,6 +406,38 @@ TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
   auto outra = std::make_unique<TfrmGerenciarDFe>(nullptr, &principal_);
   outra->PreparaAbertura(dados_);
   EXPECT_EQ(S(outra->lblTitulo->text()), "Gerenciar DF-e [ NF-e ]");
+}
+
+// A feature of another file takes a placeholder button and a page; the
+// window enables the button by the profile like its own.
+TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
+  for (const char* perfilId : {"2", "3"}) {  // ADMINISTRADOR of company 2; CONSULTA (read only) of company 1
+    auto perfil = std::make_unique<admin::TPerfilUsuario>(perfilId == std::string("2") ? "2" : "1", perfilId);
+    TfrmGerenciarDFe j(perfil.get(), &principal_);
+    int chamadas = 0;
+    j.LigaAcao(j.btnManifestar, [&] {
+      ++chamadas;
+      throw EVORuException("Erro. Falha da ação.");
+    });
+    auto* pagina = j.Pagina(TPagina::tbManifesto);
+    ASSERT_NE(pagina->layout(), nullptr);
+    pagina->layout()->addWidget(new QLabel("envio", pagina));
+    EXPECT_FALSE(j.btnManifestar->isEnabled());
+    EXPECT_FALSE(j.AcaoDisponivel(j.btnManifestarCTe));
+    j.PreparaAbertura(gerenciarteste::DadosEmpresa2());
+    j.show();
+    const bool edita = perfilId == std::string("2");
+    EXPECT_EQ(j.btnManifestar->isEnabled(), edita);
+    EXPECT_FALSE(j.btnManifestarCTe->isEnabled());  // no feature took it
+    if (edita) {
+      j.btnManifestar->click();
+      EXPECT_EQ(chamadas, 1);
+      EXPECT_EQ(dialogos_.Texts().back(), "Erro. Falha da ação.");
+    }
+    j.ChangeTab(TPagina::tbManifesto);
+    EXPECT_EQ(j.tbcPrincipal->currentWidget(), pagina);
+    j.close();
+  }
 }
 
 TEST_F(JanelaGerenciar, FalhaNaLeituraDaListaEhMostrada) {
