@@ -8,6 +8,9 @@
 // the peak memory of decoding the whole set one reply after the other.
 //
 //   build/bench/trelvano-bench [--benchmark_repetitions=5] [--benchmark_enable_random_interleaving=true]
+//   build/bench/trelvano-bench --uma-passada=programa|base
+//     one pass over the whole set with one of the two and nothing else, for
+//     instruction counts under callgrind (--toggle-collect='*PassadaUnica*')
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -116,7 +119,6 @@ class LinhaDeBase {
 
 // One reply per iteration, going round the set.
 void DecodificacaoDistribuicao(benchmark::State& state) {
-  dfe::nfe::RegistrarConversoresNFe();
   const auto& c = Conjunto();
   std::size_t i = 0, documentos = 0;
   for (auto _ : state) {
@@ -209,9 +211,32 @@ void MedirPicoDeMemoria() {
                 c.documentos, kb, maiorResposta / 1024);
 }
 
+// One pass over the whole set; the documents read.
+__attribute__((noinline)) std::size_t PassadaUnica(bool programa) {
+  const auto& c = Conjunto();
+  std::size_t lidos = 0;
+  if (programa) {
+    for (const auto& e : c.envelopes) lidos += DecodificarComOPrograma(e);
+  } else {
+    LinhaDeBase base;
+    for (const auto& e : c.envelopes) lidos += base.Decodificar(e);
+  }
+  return lidos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  dfe::nfe::RegistrarConversoresNFe();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--uma-passada=programa" || arg == "--uma-passada=base") {
+      Conjunto();  // generated before the pass
+      const std::size_t lidos = PassadaUnica(arg.ends_with("programa"));
+      std::printf("%zu documentos lidos de %zu\n", lidos, Conjunto().documentos);
+      return lidos == Conjunto().documentos ? 0 : 1;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

@@ -1,13 +1,11 @@
 #include "GeradorDistribuicao.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string_view>
 
+#include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
 
 namespace bench {
@@ -160,10 +158,10 @@ std::string NFeProc(Gerador& g, const std::string& chave, const std::string& cnp
                                 "</protNFe></nfeProc>";
   const std::size_t fixo = cabecalho.size() + assinatura.size() + protocolo.size() + 1500;
 
-  // Items until the note reaches its size (at least two).
+  // Items until the note reaches its size (at least one).
   std::string itens;
   Totais t;
-  for (int n = 1; n <= 2 || fixo + itens.size() + 950 <= alvo; ++n) itens += Item(g, n, t);
+  for (int n = 1; n == 1 || fixo + itens.size() + 950 <= alvo; ++n) itens += Item(g, n, t);
 
   const double vNF = t.vProd + t.vIPI;
   const std::string rodape =
@@ -186,22 +184,6 @@ std::string NFeProc(Gerador& g, const std::string& chave, const std::string& cnp
       "</infAdic><infRespTec><CNPJ>" + g.Digitos(14) + "</CNPJ><xContato>SUPORTE ERP</xContato><email>suporte@erp"
       ".com.br</email><fone>1140041234</fone></infRespTec></infNFe>";
   return cabecalho + itens + rodape + assinatura + protocolo;
-}
-
-// A gzip member, as the service sends the documents.
-std::string Gzip(std::string_view bytes) {
-  z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("deflateInit2");
-  std::string saida(deflateBound(&z, static_cast<uLong>(bytes.size())) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(saida.data());
-  z.avail_out = static_cast<uInt>(saida.size());
-  deflate(&z, Z_FINISH);
-  saida.resize(z.total_out);
-  deflateEnd(&z);
-  return saida;
 }
 
 std::string Nsu(long long n) {
@@ -238,7 +220,7 @@ TConjuntoRespostas GerarRespostasDistribuicao(int respostas, int documentosPorRe
       c.bytesDocumentos += xml.size();
       ++c.documentos;
       lote += "<docZip NSU=\"" + Nsu(++nsu) + "\" schema=\"" + (nota ? "procNFe_v4.00.xsd" : "resNFe_v1.01.xsd") +
-              "\">" + platform::EncodeBase64(Gzip(xml)) + "</docZip>";
+              "\">" + platform::EncodeBase64(fakes::Gzip(xml)) + "</docZip>";
     }
     c.envelopes.push_back(
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\""
