@@ -202,41 +202,49 @@ const std::string& TLeitor::Nivel(int n) const {
 
 std::optional<TBlocoLocalizado> LocalizarBloco(std::string_view texto, std::string_view TagInicio,
                                                std::string_view TagFim) {
+  constexpr auto npos = std::string_view::npos;
   const std::string_view inicio = TrimmedView(TagInicio);
   std::string_view fim = TrimmedView(TagFim);
   if (fim.empty()) fim = inicio;
-  const std::string fecha = "</" + std::string(fim) + ">";
-  const std::string fechaPrefixo = "</" + std::string(fim) + ":";
 
-  // The block ends at the first closing tag, or else at the first prefixed one.
-  const auto ate = FindBytes(texto, fecha);
-  const bool fechaSimples = ate != std::string_view::npos;
-  const auto fechaTrecho = fechaSimples ? ate : FindBytes(texto, fechaPrefixo);
-  if (fechaTrecho == std::string_view::npos) return std::nullopt;
-  const std::string_view trecho = texto.substr(0, fechaTrecho + fecha.size());
-
-  // The start tag: the first "<TagInicio>", else the first "<TagInicio ",
-  // else the first "<TagInicio:", all in one pass over the candidates.
-  const std::string abre = "<" + std::string(inicio);
-  const std::size_t limite = fechaTrecho;  // a start tag lies before the closing tag
-  std::size_t primeiro[3] = {std::string_view::npos, std::string_view::npos, std::string_view::npos};
-  for (std::size_t p = FindBytes(trecho.substr(0, limite), abre); p != std::string_view::npos;
-       p = FindBytes(trecho.substr(0, limite), abre, p + 1)) {
-    const std::size_t depois = p + abre.size();
-    if (depois >= trecho.size()) break;
-    const int forma = trecho[depois] == '>' ? 0 : trecho[depois] == ' ' ? 1 : trecho[depois] == ':' ? 2 : -1;
-    if (forma < 0 || primeiro[forma] != std::string_view::npos) continue;
-    primeiro[forma] = p;
-    if (forma == 0) break;
+  // One pass from tag to tag up to the first closing tag "</TagFim>", noting
+  // on the way the first prefixed closing tag "</TagFim:" and the first start
+  // tag of each form: "<TagInicio>", "<TagInicio " and "<TagInicio:".
+  std::size_t fecha = npos;
+  std::size_t fechaPrefixo = npos;
+  std::size_t primeiro[3] = {npos, npos, npos};
+  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+    const std::string_view tag = texto.substr(p + 1);
+    if (tag.size() > inicio.size() && tag.starts_with(inicio)) {
+      const char depois = tag[inicio.size()];
+      const int forma = depois == '>' ? 0 : depois == ' ' ? 1 : depois == ':' ? 2 : -1;
+      if (forma >= 0 && primeiro[forma] == npos) primeiro[forma] = p;
+    }
+    if (tag.size() > fim.size() + 1 && tag[0] == '/' && tag.substr(1).starts_with(fim)) {
+      const char depois = tag[fim.size() + 1];
+      if (depois == '>') {
+        fecha = p;
+        break;
+      }
+      if (depois == ':' && fechaPrefixo == npos) fechaPrefixo = p;
+    }
   }
-  const std::size_t de = primeiro[0] != std::string_view::npos ? primeiro[0]
-                         : primeiro[1] != std::string_view::npos ? primeiro[1]
-                                                                  : primeiro[2];
-  if (de == std::string_view::npos) return std::nullopt;
 
-  // The block ends at that same closing tag: no other one comes before it.
-  return TBlocoLocalizado{RightTrimmedView(trecho.substr(de, fechaTrecho + fim.size() + 3 - de)),
-                          fechaSimples ? ate + fecha.size() : std::string_view::npos};
+  // The block ends at the first closing tag, or else at the first prefixed
+  // one; it starts at the first start tag of the first form found before it.
+  const std::size_t ate = fecha != npos ? fecha : fechaPrefixo;
+  if (ate == npos) return std::nullopt;
+  std::size_t de = npos;
+  for (const std::size_t p : primeiro) {
+    if (p < ate) {
+      de = p;
+      break;
+    }
+  }
+  if (de == npos) return std::nullopt;
+  const std::size_t tamanhoFecha = fim.size() + 3;  // "</" + TagFim + ">" or ":"
+  return TBlocoLocalizado{RightTrimmedView(texto.substr(de, ate + tamanhoFecha - de)),
+                          fecha != npos ? fecha + tamanhoFecha : npos};
 }
 
 const std::string& TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim, int item) {

@@ -271,8 +271,12 @@ bool TRetDistDFeInt::LerXml() {
         if (!achado) break;
         bloco = achado->bloco;
         desde = achado->seguinte == std::string_view::npos ? std::string_view::npos : desde + achado->seguinte;
+        // The content runs from the first ">" to the next "</docZip" (the
+        // Base64 text holds no "<", so the search jumps there at once).
         const auto abre = bloco.find('>');
-        const auto fecha = abre == std::string_view::npos ? abre : platform::FindBytes(bloco, "</docZip", abre);
+        auto fecha = abre;
+        while (fecha != std::string_view::npos && !bloco.substr(fecha).starts_with("</docZip"))
+          fecha = bloco.find('<', fecha + 1);
         if (fecha != std::string_view::npos) infZip = bloco.substr(abre + 1, fecha - abre - 1);
       }
       FLeitor.Grupo.assign(bloco);
