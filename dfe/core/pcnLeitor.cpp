@@ -213,14 +213,19 @@ std::optional<TBlocoLocalizado> LocalizarBloco(std::string_view texto, std::stri
   std::size_t fecha = npos;
   std::size_t fechaPrefixo = npos;
   std::size_t primeiro[3] = {npos, npos, npos};
+  // Most tags differ from both names in their first character, which is
+  // compared before anything else.
+  const char primeiraInicio = inicio.empty() ? '\0' : inicio[0];
+  const char primeiraFim = fim.empty() ? '\0' : fim[0];
   for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
     const std::string_view tag = texto.substr(p + 1);
-    if (tag.size() > inicio.size() && tag.starts_with(inicio)) {
+    if (tag.size() > inicio.size() && (inicio.empty() || tag[0] == primeiraInicio) && tag.starts_with(inicio)) {
       const char depois = tag[inicio.size()];
       const int forma = depois == '>' ? 0 : depois == ' ' ? 1 : depois == ':' ? 2 : -1;
       if (forma >= 0 && primeiro[forma] == npos) primeiro[forma] = p;
     }
-    if (tag.size() > fim.size() + 1 && tag[0] == '/' && tag.substr(1).starts_with(fim)) {
+    if (tag.size() > fim.size() + 1 && tag[0] == '/' && (fim.empty() || tag[1] == primeiraFim) &&
+        tag.substr(1).starts_with(fim)) {
       const char depois = tag[fim.size() + 1];
       if (depois == '>') {
         fecha = p;
