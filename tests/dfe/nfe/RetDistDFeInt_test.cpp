@@ -242,10 +242,10 @@ TEST(RetDistDFeInt, LimitesDeDescompactacao) {
 
   std::string gzipBomba, zlibBomba, zipUma, zipDuas, zipMentindo;
   {
-    const std::string zeros(64u << 20, '\0');  // 64 MB: four times the document limit
-    gzipBomba = fakes::Gzip(zeros);
-    zlibBomba = fakes::Zlib(zeros);
-    const std::string grande = zeros.substr(0, kMaiorDocumentoDescompactado + 1);
+    const std::string repetido(64u << 20, 'x');  // 64 MB: four times the document limit
+    gzipBomba = fakes::Gzip(repetido);
+    zlibBomba = fakes::Zlib(repetido);
+    const std::string grande = repetido.substr(0, kMaiorDocumentoDescompactado + 1);
     zipUma = platform::ZipToBytes({{"doc.xml", grande}});
     zipDuas = platform::ZipToBytes({{"doc.xml", resumo}, {"outro.xml", grande}});
     // An archive whose entry claims 1 KB and inflates past the limit.
