@@ -1,5 +1,6 @@
 #include "windows/manager/DFeEmitidos.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,11 +23,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -55,7 +58,7 @@ const char* const kEstilo = R"(
 QDialog#TfrmDFeEmitidos { background: #EEF2F8; }
 QFrame#recMenu { background: #192845; }
 QFrame#recMenu QPushButton { color: white; background: transparent; border: none; text-align: left;
-  padding: 12px 16px; font-weight: bold; }
+  padding: 12px 12px; font-weight: bold; }
 QFrame#recMenu QPushButton:checked { background: #395997; border-radius: 6px; }
 QLabel#logoMenu { color: white; font-size: 18pt; font-weight: bold; padding: 8px 8px 18px 8px; }
 QLabel#lblTitulo { color: #192845; font-size: 16pt; font-weight: bold; }
@@ -67,7 +70,7 @@ QPushButton[class="acao"] { min-height: 30px; padding: 0 16px; border-radius: 6p
   color: white; font-weight: bold; border: none; }
 QPushButton[class="acao"]:disabled { background: #AAB4C3; }
 QPushButton#btnExcluirInutilizacao { background: #C8453C; }
-QTableView { background: #FFFFFF; alternate-background-color: #F3F6FB; border: 1px solid #D5DCE8;
+QTableView { font-size: 9pt; background: #FFFFFF; alternate-background-color: #F3F6FB; border: 1px solid #D5DCE8;
   selection-background-color: #DCE6F7; selection-color: #192845; }
 QHeaderView::section { background: #E4EAF4; color: #192845; border: none; border-right: 1px solid #D5DCE8;
   padding: 4px; font-weight: bold; }
@@ -147,7 +150,8 @@ class TDelegatePelm : public QStyledItemDelegate {
     initStyleOption(&o, index);
     const QString codigo = o.text.trimmed();
     o.text.clear();
-    QStyledItemDelegate::paint(g, o, QModelIndex());
+    QStyle* estilo = o.widget ? o.widget->style() : QApplication::style();
+    estilo->drawControl(QStyle::CE_ItemViewItem, &o, g, o.widget);
     if (codigo != "P" && codigo != "C") return;
     g->drawPixmap(QRect(option.rect.topLeft() + QPoint(3, 6), QSize(18, 18)), Icone(codigo == "P", 18));
   }
@@ -490,7 +494,7 @@ void TfrmDFeEmitidos::ConfiguraGrades() {
   GridNFe->setItemDelegateForColumn(
       3, new TDelegateSituacao({"Autorizada", "Cancelada", "Denegada"}, GridNFe));
   GridNFe->setItemDelegateForColumn(14, new TDelegatePelm(GridNFe));
-  const int largurasNFe[] = {30, 0, 0, 100, 110, 50, 120, 310, 0, 250, 110, 0, 0, 115, 25};
+  const int largurasNFe[] = {30, 0, 0, 100, 110, 50, 120, 310, 0, 250, 120, 0, 0, 115, 25};
   for (int c = 0; c < 15; ++c) {
     if (largurasNFe[c] == 0)
       GridNFe->setColumnHidden(c, true);
@@ -617,7 +621,7 @@ bool TfrmDFeEmitidos::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
     }
     inutilizacao_.SetContexto(pDadosBasicos.EmpresaAtivaID, pDadosBasicos.UsuarioLogadoID);
     lblEmpresaAtiva->setText(Q(controle_.Cabecalho()));
-    show();
+    showMaximized();
     raise();
     activateWindow();
     return true;
@@ -636,6 +640,12 @@ void TfrmDFeEmitidos::FormShow() {
   layLegenda->setVisible(controle_.DadosBasicos().UsuarioClientePelm);
   GridNFe->verticalHeader()->setDefaultSectionSize(30);
   GridCTe->verticalHeader()->setDefaultSectionSize(30);
+  // The key columns hold a whole access key in the grid's font.
+  for (auto [grade, coluna] : {std::pair{GridNFe, 7}, std::pair{GridCTe, 5}}) {
+    grade->ensurePolished();
+    const int chave = grade->fontMetrics().horizontalAdvance(QString(44, '8')) + 16;
+    grade->setColumnWidth(coluna, std::max(grade->columnWidth(coluna), chave));
+  }
   PosicionaPopupProgresso();
   if (principal_.OcultaPrincipal) principal_.OcultaPrincipal();
 }
