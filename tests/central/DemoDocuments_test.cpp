@@ -25,7 +25,7 @@ using nlohmann::json;
 namespace ids = central::demo_ids;
 
 std::string Xsd(const char* pasta, const char* arquivo) {
-  return std::string(TRELVANO_SOURCE_DIR) + "/tests/central/xsd/" + pasta + "/" + arquivo;
+  return std::string(TRELVANO_SOURCE_DIR) + "/resources/data/Schemas/" + pasta + "/" + arquivo;
 }
 
 void JuntaErro(void* destino, const xmlError* erro) {
