@@ -205,6 +205,18 @@ bool EscolheArquivosPadrao(QWidget* pai, std::vector<std::string>& arquivos) {
   return true;
 }
 
+// Column widths of a grid, in column order; 0 hides the column (it keeps its place).
+void Larguras(QTableView* grade, std::initializer_list<int> larguras) {
+  int c = 0;
+  for (int l : larguras) {
+    if (l == 0)
+      grade->setColumnHidden(c, true);
+    else
+      grade->setColumnWidth(c, l);
+    ++c;
+  }
+}
+
 // Runs a click handler; what it raises goes to the application's error display.
 template <class F>
 void Protege(F&& f) {
@@ -344,36 +356,77 @@ void TfrmDFeEmitidos::FormCreate() {
           [this](int c) { Protege([this, c] { GridNFeHeaderClick(c); }); });
 }
 
-QWidget* TfrmDFeEmitidos::CriaPaginaNFe() {
-  auto* pagina = new QWidget(this);
-  pagina->setObjectName("tbNFe");
-  auto* v = new QVBoxLayout(pagina);
-  v->setContentsMargins(0, 0, 0, 0);
+namespace {
 
-  auto* barra = new QFrame(pagina);
+// A page of the window: its search bar at the top and, below it, the list.
+QWidget* Pagina(QWidget* pai, const char* nome, QFrame*& barra, QVBoxLayout*& v) {
+  auto* pagina = new QWidget(pai);
+  pagina->setObjectName(nome);
+  v = new QVBoxLayout(pagina);
+  v->setContentsMargins(0, 0, 0, 0);
+  barra = new QFrame(pagina);
   barra->setObjectName("barraPesquisa");
+  v->addWidget(barra);
+  return pagina;
+}
+
+// The search row both list pages share: field, text, period, (situation),
+// order and the search button.
+struct TLinhaPesquisa {
+  QComboBox* Campo;
+  QLineEdit* Texto;
+  QDateEdit* De;
+  QDateEdit* Ate;
+  QComboBox* Situacao = nullptr;
+  QComboBox* Ordem;
+  QPushButton* Botao;
+};
+
+TLinhaPesquisa LinhaPesquisa(QWidget* barra, QHBoxLayout* l, const std::string& sufixo, const char* nomeOrdem,
+                             bool comSituacao) {
+  const auto nome = [&](const char* base) { return base + sufixo; };
+  TLinhaPesquisa p;
+  p.Campo = Lista(nome("edtCampoPesquisa").c_str(), kCamposPesquisa, kCamposPesquisa.front(), barra);
+  p.Texto = new QLineEdit(barra);
+  p.Texto->setObjectName(Q(nome("edtPesquisa")));
+  p.Texto->setPlaceholderText("Pesquisar");
+  p.Botao = BotaoAcao(nome("btnPesquisa").c_str(), "Pesquisar", barra);
+  p.De = Data(sufixo == "NFe" ? "edtDe" : "edtDeCTe", barra);
+  p.Ate = Data(sufixo == "NFe" ? "edtAte" : "edtAteCTe", barra);
+  p.Ordem = Lista(nomeOrdem, kOrdens, "Data de Emissão", barra);
+  l->addWidget(p.Campo);
+  l->addWidget(p.Texto, 1);
+  l->addWidget(new QLabel("De", barra));
+  l->addWidget(p.De);
+  l->addWidget(new QLabel(QString::fromUtf8("Até"), barra));
+  l->addWidget(p.Ate);
+  if (comSituacao) {
+    p.Situacao = Lista(nome("edtSituacao").c_str(), kSituacoesNFe, "Autorizado", barra);
+    l->addWidget(new QLabel(QString::fromUtf8("Situação"), barra));
+    l->addWidget(p.Situacao);
+  }
+  l->addWidget(new QLabel("Ordenar por", barra));
+  l->addWidget(p.Ordem);
+  l->addWidget(p.Botao);
+  return p;
+}
+
+}  // namespace
+
+QWidget* TfrmDFeEmitidos::CriaPaginaNFe() {
+  QFrame* barra;
+  QVBoxLayout* v;
+  QWidget* pagina = Pagina(this, "tbNFe", barra, v);
   auto* linhas = new QVBoxLayout(barra);
   auto* l1 = new QHBoxLayout;
-  edtCampoPesquisaNFe = Lista("edtCampoPesquisaNFe", kCamposPesquisa, kCamposPesquisa.front(), barra);
-  edtPesquisaNFe = new QLineEdit(barra);
-  edtPesquisaNFe->setObjectName("edtPesquisaNFe");
-  edtPesquisaNFe->setPlaceholderText("Pesquisar");
-  btnPesquisaNFe = BotaoAcao("btnPesquisaNFe", "Pesquisar", barra);
-  edtDe = Data("edtDe", barra);
-  edtAte = Data("edtAte", barra);
-  edtSituacaoNFe = Lista("edtSituacaoNFe", kSituacoesNFe, "Autorizado", barra);
-  edtOrdenaNFe = Lista("edtOrdenaNFe", kOrdens, "Data de Emissão", barra);
-  l1->addWidget(edtCampoPesquisaNFe);
-  l1->addWidget(edtPesquisaNFe, 1);
-  l1->addWidget(new QLabel("De", barra));
-  l1->addWidget(edtDe);
-  l1->addWidget(new QLabel(QString::fromUtf8("Até"), barra));
-  l1->addWidget(edtAte);
-  l1->addWidget(new QLabel(QString::fromUtf8("Situação"), barra));
-  l1->addWidget(edtSituacaoNFe);
-  l1->addWidget(new QLabel("Ordenar por", barra));
-  l1->addWidget(edtOrdenaNFe);
-  l1->addWidget(btnPesquisaNFe);
+  const TLinhaPesquisa p = LinhaPesquisa(barra, l1, "NFe", "edtOrdenaNFe", true);
+  edtCampoPesquisaNFe = p.Campo;
+  edtPesquisaNFe = p.Texto;
+  btnPesquisaNFe = p.Botao;
+  edtDe = p.De;
+  edtAte = p.Ate;
+  edtSituacaoNFe = p.Situacao;
+  edtOrdenaNFe = p.Ordem;
   linhas->addLayout(l1);
 
   auto* l2 = new QHBoxLayout;
@@ -403,7 +456,6 @@ QWidget* TfrmDFeEmitidos::CriaPaginaNFe() {
     l2->addWidget(b);
   }
   linhas->addLayout(l2);
-  v->addWidget(barra);
 
   GridNFe = new QTableView(pagina);
   GridNFe->setObjectName("GridNFe");
@@ -412,31 +464,16 @@ QWidget* TfrmDFeEmitidos::CriaPaginaNFe() {
 }
 
 QWidget* TfrmDFeEmitidos::CriaPaginaCTe() {
-  auto* pagina = new QWidget(this);
-  pagina->setObjectName("tbCTe");
-  auto* v = new QVBoxLayout(pagina);
-  v->setContentsMargins(0, 0, 0, 0);
-  auto* barra = new QFrame(pagina);
-  barra->setObjectName("barraPesquisa");
-  auto* l1 = new QHBoxLayout(barra);
-  edtCampoPesquisaCTe = Lista("edtCampoPesquisaCTe", kCamposPesquisa, kCamposPesquisa.front(), barra);
-  edtPesquisaCTe = new QLineEdit(barra);
-  edtPesquisaCTe->setObjectName("edtPesquisaCTe");
-  edtPesquisaCTe->setPlaceholderText("Pesquisar");
-  btnPesquisaCTe = BotaoAcao("btnPesquisaCTe", "Pesquisar", barra);
-  edtDeCTe = Data("edtDeCTe", barra);
-  edtAteCTe = Data("edtAteCTe", barra);
-  edtOrdernarCTe = Lista("edtOrdernarCTe", kOrdens, "Data de Emissão", barra);
-  l1->addWidget(edtCampoPesquisaCTe);
-  l1->addWidget(edtPesquisaCTe, 1);
-  l1->addWidget(new QLabel("De", barra));
-  l1->addWidget(edtDeCTe);
-  l1->addWidget(new QLabel(QString::fromUtf8("Até"), barra));
-  l1->addWidget(edtAteCTe);
-  l1->addWidget(new QLabel("Ordenar por", barra));
-  l1->addWidget(edtOrdernarCTe);
-  l1->addWidget(btnPesquisaCTe);
-  v->addWidget(barra);
+  QFrame* barra;
+  QVBoxLayout* v;
+  QWidget* pagina = Pagina(this, "tbCTe", barra, v);
+  const TLinhaPesquisa p = LinhaPesquisa(barra, new QHBoxLayout(barra), "CTe", "edtOrdernarCTe", false);
+  edtCampoPesquisaCTe = p.Campo;
+  edtPesquisaCTe = p.Texto;
+  btnPesquisaCTe = p.Botao;
+  edtDeCTe = p.De;
+  edtAteCTe = p.Ate;
+  edtOrdernarCTe = p.Ordem;
   GridCTe = new QTableView(pagina);
   GridCTe->setObjectName("GridCTe");
   v->addWidget(GridCTe, 1);
@@ -444,12 +481,9 @@ QWidget* TfrmDFeEmitidos::CriaPaginaCTe() {
 }
 
 QWidget* TfrmDFeEmitidos::CriaPaginaInutilizacao() {
-  auto* pagina = new QWidget(this);
-  pagina->setObjectName("tbInutilizacao");
-  auto* v = new QVBoxLayout(pagina);
-  v->setContentsMargins(0, 0, 0, 0);
-  auto* barra = new QFrame(pagina);
-  barra->setObjectName("barraPesquisa");
+  QFrame* barra;
+  QVBoxLayout* v;
+  QWidget* pagina = Pagina(this, "tbInutilizacao", barra, v);
   auto* h = new QHBoxLayout(barra);
   auto* titulo = new QLabel(QString::fromUtf8("FAIXA DE INUTILIZAÇÃO"), barra);
   titulo->setObjectName("tituloFaixa");
@@ -458,7 +492,6 @@ QWidget* TfrmDFeEmitidos::CriaPaginaInutilizacao() {
   h->addWidget(titulo, 1);
   h->addWidget(btnAddInutilizacao);
   h->addWidget(btnExcluirInutilizacao);
-  v->addWidget(barra);
   lstViewInut = new QTableView(pagina);
   lstViewInut->setObjectName("lstViewInut");
   v->addWidget(lstViewInut, 1);
@@ -494,13 +527,7 @@ void TfrmDFeEmitidos::ConfiguraGrades() {
   GridNFe->setItemDelegateForColumn(
       3, new TDelegateSituacao({"Autorizada", "Cancelada", "Denegada"}, GridNFe));
   GridNFe->setItemDelegateForColumn(14, new TDelegatePelm(GridNFe));
-  const int largurasNFe[] = {30, 0, 0, 100, 110, 50, 120, 310, 0, 250, 120, 0, 0, 115, 25};
-  for (int c = 0; c < 15; ++c) {
-    if (largurasNFe[c] == 0)
-      GridNFe->setColumnHidden(c, true);
-    else
-      GridNFe->setColumnWidth(c, largurasNFe[c]);
-  }
+  Larguras(GridNFe, {30, 0, 0, 100, 110, 50, 120, 310, 0, 250, 120, 0, 0, 115, 25});
 
   modeloCTe_ = std::make_unique<ui::MemTableGridModel>(controle_.tableCTe);
   modeloCTe_->SetColumns({C{"CTESAIDA_ID", "Id"}, C{"CTESAIDA_FK_EMPRESA", "Empresa"},
@@ -518,13 +545,7 @@ void TfrmDFeEmitidos::ConfiguraGrades() {
   prepara(GridCTe);
   GridCTe->setItemDelegateForColumn(
       2, new TDelegateSituacao({"Autorizado", "Cancelado", "Denegado"}, GridCTe));
-  const int largurasCTe[] = {0, 0, 110, 115, 50, 300, 0, 0, 0, 250, 115, 0, 115, 0};
-  for (int c = 0; c < 14; ++c) {
-    if (largurasCTe[c] == 0)
-      GridCTe->setColumnHidden(c, true);
-    else
-      GridCTe->setColumnWidth(c, largurasCTe[c]);
-  }
+  Larguras(GridCTe, {0, 0, 110, 115, 50, 300, 0, 0, 0, 250, 115, 0, 115, 0});
 
   modeloInut_ = std::make_unique<ui::MemTableGridModel>(inutilizacao_.tblNumInut);
   modeloInut_->SetColumns({C{"NFENI_DE", "De"}, C{"NFENI_ATE", "Até"}, C{"NFENI_SERIE", "Série"}});
@@ -702,66 +723,42 @@ TFiltroEmitidos TfrmDFeEmitidos::FiltroCTe() const {
   return f;
 }
 
-void TfrmDFeEmitidos::btnPesquisaNFeClick() {
+void TfrmDFeEmitidos::btnPesquisaNFeClick() { Pesquisa(true); }
+
+void TfrmDFeEmitidos::btnPesquisaCTeClick() { Pesquisa(false); }
+
+void TfrmDFeEmitidos::Pesquisa(bool nfe) {
   if (Ocupada()) return;
-  const TFiltroEmitidos filtro = FiltroNFe();
+  const TFiltroEmitidos filtro = nfe ? FiltroNFe() : FiltroCTe();
   try {
-    SqlNFeSaida(filtro);  // a search the window refuses never leaves it
+    nfe ? SqlNFeSaida(filtro) : SqlCTeSaida(filtro);  // a search the window refuses never leaves it
   } catch (const EPesquisaRecusada& e) {
     Aviso(e.what());
     return;
   }
-  GridNFe->hide();
+  QTableView* grade = nfe ? GridNFe : GridCTe;
+  grade->hide();
   ui::TLoading::Show(this, "aguarde. carregando dados...");
-  Executa([this, filtro] {
+  Executa([this, filtro, nfe, grade] {
     platform::TMemTable lida;
     TLeitura leitura;
     try {
-      leitura = PesquisaNFeSaida(filtro, lida);
+      leitura = nfe ? PesquisaNFeSaida(filtro, lida) : PesquisaCTeSaida(filtro, lida);
     } catch (const std::exception& e) {
       leitura.Erro = e.what();
     }
     ui::Synchronize([&] {
-      if (leitura.Ok) {
+      if (!leitura.Ok)
+        Aviso(nfe ? "Não foi possível carregar as notas emitidas. Tente novamente."
+                  : "Não foi possível carregar os conhecimentos emitidos. Tente novamente.");
+      else if (nfe) {
         controle_.AplicaNFe(lida);
         cbkTodos->setChecked(false);
       } else {
-        Aviso("Não foi possível carregar as notas emitidas. Tente novamente.");
+        controle_.AplicaCTe(lida);
       }
-      DecoraGrade(GridNFe, controle_.TemNFe());
-      GridNFe->show();
-      ui::TLoading::Hide();
-    });
-  });
-}
-
-void TfrmDFeEmitidos::btnPesquisaCTeClick() {
-  if (Ocupada()) return;
-  const TFiltroEmitidos filtro = FiltroCTe();
-  try {
-    SqlCTeSaida(filtro);
-  } catch (const EPesquisaRecusada& e) {
-    Aviso(e.what());
-    return;
-  }
-  GridCTe->hide();
-  ui::TLoading::Show(this, "aguarde. carregando dados...");
-  Executa([this, filtro] {
-    platform::TMemTable lida;
-    TLeitura leitura;
-    try {
-      leitura = PesquisaCTeSaida(filtro, lida);
-    } catch (const std::exception& e) {
-      leitura.Erro = e.what();
-    }
-    ui::Synchronize([&] {
-      bool comLinhas = controle_.tableCTe.Active() && !controle_.tableCTe.IsEmpty();
-      if (leitura.Ok)
-        comLinhas = controle_.AplicaCTe(lida);
-      else
-        Aviso("Não foi possível carregar os conhecimentos emitidos. Tente novamente.");
-      DecoraGrade(GridCTe, comLinhas);
-      GridCTe->show();
+      DecoraGrade(grade, nfe ? controle_.TemNFe() : controle_.TemCTe());
+      grade->show();
       ui::TLoading::Hide();
     });
   });

@@ -161,6 +161,8 @@ class TfrmDFeEmitidos : public ui::TForm {
   void CriaPopups();
   void ConfiguraGrades();
   void MostraPagina(QWidget* pagina, const std::string& titulo);
+  // Searches the NF-e (or the CT-e) page on the worker.
+  void Pesquisa(bool nfe);
   TFiltroEmitidos FiltroNFe() const;
   TFiltroEmitidos FiltroCTe() const;
   void DecoraGrade(QTableView* grade, bool comLinhas);

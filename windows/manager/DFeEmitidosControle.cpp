@@ -1,5 +1,6 @@
 #include "windows/manager/DFeEmitidosControle.h"
 
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <mutex>
@@ -51,6 +52,14 @@ std::string CondicaoTexto(const TFiltroEmitidos& f, const char* numero, const ch
   return {};
 }
 
+// " ORDER BY " + the column of the chosen entry of kOrdens (the issue date
+// for an unknown entry).
+std::string OrdenadoPor(const TFiltroEmitidos& f, const std::array<const char*, 4>& colunas, const char* sentido) {
+  std::size_t i = 0;
+  while (i + 1 < colunas.size() && f.Ordem != kOrdens[i]) ++i;
+  return std::string(" ORDER BY ") + colunas[i] + sentido;
+}
+
 TLeitura Le(const std::string& sql, TMemTable& destino) {
   TRestEntityTrelvano rest("", "", false);
   const std::string resposta = rest.get(destino, TCNUtils::adjustParameter(sql));
@@ -99,15 +108,8 @@ std::string SqlNFeSaida(const TFiltroEmitidos& f) {
     sql += " AND NFSAIDA_SITUACAO = " + QuotedStr("2");
   else if (f.Situacao == "Denegado")
     sql += " AND NFSAIDA_SITUACAO = " + QuotedStr("3");
-  if (f.Ordem == "Número")
-    sql += " ORDER BY NFSAIDA_NUMERO ASC";
-  else if (f.Ordem == "Chave")
-    sql += " ORDER BY NFSAIDA_CHAVE ASC";
-  else if (f.Ordem == "Emitente")
-    sql += " ORDER BY NFSAIDA_RAZAO_DEST ASC";
-  else
-    sql += " ORDER BY NFSAIDA_DATA_EMISSAO ASC";
-  return sql;
+  return sql + OrdenadoPor(f, {"NFSAIDA_NUMERO", "NFSAIDA_CHAVE", "NFSAIDA_RAZAO_DEST", "NFSAIDA_DATA_EMISSAO"},
+                           " ASC");
 }
 
 std::string SqlCTeSaida(const TFiltroEmitidos& f) {
@@ -115,15 +117,9 @@ std::string SqlCTeSaida(const TFiltroEmitidos& f) {
   std::string sql = "SELECT C.* FROM dbo.CT_SAIDA C WHERE C.CTESAIDA_FK_EMPRESA = " + f.EmpresaID;
   sql += " AND CTESAIDA_DATA_HORA_EMISSAO BETWEEN " + Inicio(f.De) + " AND " + Fim(f.Ate);
   sql += CondicaoTexto(f, "CTESAIDA_NUMERO", "CTESAIDA_CHAVE", "CTESAIDA_RAZAO_REMETENTE");
-  if (f.Ordem == "Número")
-    sql += " ORDER BY CTESAIDA_NUMERO";
-  else if (f.Ordem == "Chave")
-    sql += " ORDER BY CTESAIDA_CHAVE";
-  else if (f.Ordem == "Emitente")
-    sql += " ORDER BY CTESAIDA_RAZAO_REMETENTE";
-  else
-    sql += " ORDER BY CTESAIDA_DATA_HORA_EMISSAO";
-  return sql;
+  return sql + OrdenadoPor(f,
+                           {"CTESAIDA_NUMERO", "CTESAIDA_CHAVE", "CTESAIDA_RAZAO_REMETENTE", "CTESAIDA_DATA_HORA_EMISSAO"},
+                           "");
 }
 
 void DefineCamposNFeSaida(TMemTable& t) {
@@ -260,12 +256,14 @@ bool TDFeEmitidosControle::AplicaNFe(TMemTable& lida) {
 
 bool TDFeEmitidosControle::AplicaCTe(TMemTable& lida) {
   platform::TransfereTabela(lida, tableCTe);
-  if (PrimeiroID(tableCTe, "CTESAIDA_ID") > 0) return true;
+  if (TemCTe()) return true;
   tableCTe.Close();
   return false;
 }
 
 bool TDFeEmitidosControle::TemNFe() const { return PrimeiroID(tableNFe, "NFSAIDA_ID") > 0; }
+
+bool TDFeEmitidosControle::TemCTe() const { return PrimeiroID(tableCTe, "CTESAIDA_ID") > 0; }
 
 void TDFeEmitidosControle::SelecionaTodos(bool marcado) {
   if (!tableNFe.Active() || tableNFe.IsEmpty()) return;

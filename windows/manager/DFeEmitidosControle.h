@@ -126,6 +126,7 @@ class TDFeEmitidosControle {
   bool AplicaNFe(platform::TMemTable& lida);
   bool AplicaCTe(platform::TMemTable& lida);
   bool TemNFe() const;
+  bool TemCTe() const;
 
   // "Selecionar todos": every row's tick, in one grid update.
   void SelecionaTodos(bool marcado);

@@ -123,13 +123,38 @@ TEST(SqlEmitidos, RecusasDoBlocoDoMenu) {
 
 class Emitidos : public testsupport::CentralFixture {};
 
+// One search of a list: how the default filter is changed and the ids expected, in order.
+struct CasoLista {
+  const char* nome;
+  void (*ajusta)(TFiltroEmitidos&);
+  std::vector<int> esperado;
+};
+
+// Opens company 2 and lists its authorised notes of the default period.
+void AbreDaEmpresa2(TDFeEmitidosControle& controle) {
+  admin::TDadosBasico d;
+  d.EmpresaAtivaID = "2";
+  controle.ChamaForm(d);
+  platform::TMemTable lida;
+  ASSERT_TRUE(PesquisaNFeSaida(controle.Filtro(), lida).Ok);
+  ASSERT_TRUE(controle.AplicaNFe(lida));
+  ASSERT_EQ(controle.tableNFe.RecordCount(), 3);
+}
+
+void ConfereCasos(const std::vector<CasoLista>& casos, TLeitura (*pesquisa)(const TFiltroEmitidos&, platform::TMemTable&),
+                  const char* campoID) {
+  for (const auto& c : casos) {
+    TFiltroEmitidos f = Filtro();
+    c.ajusta(f);
+    platform::TMemTable lida;
+    const TLeitura r = pesquisa(f, lida);
+    ASSERT_TRUE(r.Ok) << c.nome << ": " << r.Erro;
+    EXPECT_EQ(Ids(lida, campoID), c.esperado) << c.nome;
+  }
+}
+
 TEST_F(Emitidos, ListasEFiltrosDaNFe) {
-  struct Caso {
-    const char* nome;
-    void (*ajusta)(TFiltroEmitidos&);
-    std::vector<int> esperado;
-  };
-  const std::vector<Caso> casos = {
+  const std::vector<CasoLista> casos = {
       {"autorizadas dos últimos 30 dias, por emissão", [](TFiltroEmitidos&) {}, {9001, 9002, 9003}},
       {"todas", [](TFiltroEmitidos& f) { f.Situacao = "Todas"; }, {9001, 9002, 9005, 9003}},
       {"todas em 60 dias", [](TFiltroEmitidos& f) { f.Situacao = "Todas"; f.De = DiasAtras(60); },
@@ -146,14 +171,7 @@ TEST_F(Emitidos, ListasEFiltrosDaNFe) {
       {"nome com aspas não quebra a pesquisa",
        [](TFiltroEmitidos& f) { f.Campo = "Emitente"; f.Texto = "D'AGUA"; }, {}},
   };
-  for (const auto& c : casos) {
-    TFiltroEmitidos f = Filtro();
-    c.ajusta(f);
-    platform::TMemTable lida;
-    const TLeitura r = PesquisaNFeSaida(f, lida);
-    ASSERT_TRUE(r.Ok) << c.nome << ": " << r.Erro;
-    EXPECT_EQ(Ids(lida, "NFSAIDA_ID"), c.esperado) << c.nome;
-  }
+  ConfereCasos(casos, PesquisaNFeSaida, "NFSAIDA_ID");
 
   // The columns arrive typed: number, value, dates, the XML's bytes and the tick.
   platform::TMemTable lida;
@@ -185,26 +203,14 @@ TEST_F(Emitidos, ListasEFiltrosDaNFe) {
 }
 
 TEST_F(Emitidos, ListasEFiltrosDoCTe) {
-  struct Caso {
-    const char* nome;
-    void (*ajusta)(TFiltroEmitidos&);
-    std::vector<int> esperado;
-  };
-  const std::vector<Caso> casos = {
+  const std::vector<CasoLista> casos = {
       {"últimos 30 dias por emissão", [](TFiltroEmitidos&) {}, {9001, 9002}},
       {"por número", [](TFiltroEmitidos& f) { f.Texto = "311"; }, {9002}},
       {"por remetente", [](TFiltroEmitidos& f) { f.Campo = "Emitente"; f.Texto = "VILA VELHA"; }, {9001, 9002}},
       {"emitido hoje", [](TFiltroEmitidos& f) { f.De = platform::Date(); }, {9002}},
       {"por número em ordem de número", [](TFiltroEmitidos& f) { f.Ordem = "Número"; }, {9001, 9002}},
   };
-  for (const auto& c : casos) {
-    TFiltroEmitidos f = Filtro();
-    c.ajusta(f);
-    platform::TMemTable lida;
-    const TLeitura r = PesquisaCTeSaida(f, lida);
-    ASSERT_TRUE(r.Ok) << c.nome << ": " << r.Erro;
-    EXPECT_EQ(Ids(lida, "CTESAIDA_ID"), c.esperado) << c.nome;
-  }
+  ConfereCasos(casos, PesquisaCTeSaida, "CTESAIDA_ID");
 
   // A search without result closes the list.
   TDFeEmitidosControle controle;
@@ -230,13 +236,7 @@ TEST_F(Emitidos, ServidorAusenteDeixaAListaComoEstava) {
 
 TEST_F(Emitidos, SelecaoEGravacaoDoXml) {
   TDFeEmitidosControle controle;
-  admin::TDadosBasico d;
-  d.EmpresaAtivaID = "2";
-  controle.ChamaForm(d);
-  platform::TMemTable lida;
-  ASSERT_TRUE(PesquisaNFeSaida(controle.Filtro(), lida).Ok);
-  ASSERT_TRUE(controle.AplicaNFe(lida));
-  ASSERT_EQ(controle.tableNFe.RecordCount(), 3);
+  ASSERT_NO_FATAL_FAILURE(AbreDaEmpresa2(controle));
 
   // Nothing ticked: refused, the list unfiltered again.
   EXPECT_FALSE(controle.FiltraSelecionados());
@@ -299,12 +299,7 @@ TEST_F(Emitidos, OrdenacaoPeloCabecalho) {
 
 TEST_F(Emitidos, DanfeDeNotaEmitidaPeloServicoDeRelatorios) {
   TDFeEmitidosControle controle;
-  admin::TDadosBasico d;
-  d.EmpresaAtivaID = "2";
-  controle.ChamaForm(d);
-  platform::TMemTable lida;
-  ASSERT_TRUE(PesquisaNFeSaida(controle.Filtro(), lida).Ok);
-  controle.AplicaNFe(lida);
+  ASSERT_NO_FATAL_FAILURE(AbreDaEmpresa2(controle));
   ASSERT_TRUE(controle.tableNFe.Locate("NFSAIDA_ID", std::int64_t{9001}));
   EXPECT_TRUE(controle.PossuiXMLAutorizado());
 
