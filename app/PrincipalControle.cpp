@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "admin/ValidadeCertificado.h"
 #include "platform/AppFolder.h"
 #include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
@@ -60,7 +61,7 @@ admin::TSSLType EscolheTLS() {
 TAvisoCertificado AvisoCertificado(platform::TDateTime vencimento, platform::TDateTime agora) {
   TAvisoCertificado aviso;
   if (vencimento == 0) return aviso;
-  if (vencimento < agora)
+  if (admin::CertificadoVencido(vencimento, agora))
     aviso.Texto = "Certificado digital vencido!";
   else if (vencimento < agora + 20)
     aviso.Texto = "Certificado digital próximo da validade!";

@@ -42,8 +42,9 @@ struct TAvisoCertificado {
   std::string Data;   // lblDataVencCertificado
 };
 // Warning for a certificate valid until `vencimento` (a date, 0 = unknown)
-// seen at `agora`: expired when earlier than now, near expiry when earlier
-// than now plus 20 days; otherwise both texts empty.
+// seen at `agora`: expired once the last second of that day has passed
+// (admin::CertificadoVencido), near expiry when the date is earlier than now
+// plus 20 days; otherwise both texts empty.
 TAvisoCertificado AvisoCertificado(platform::TDateTime vencimento, platform::TDateTime agora);
 
 // Enabled state of the eight menu tiles.
