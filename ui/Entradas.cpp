@@ -12,11 +12,25 @@ namespace {
 std::mutex ganchoMutex;
 TGanchoEntrada ganchoEntrada;
 TGanchoArquivo ganchoArquivo;
+TGanchoArquivos ganchoArquivos;
+TGanchoPasta ganchoPasta;
 
 template <class T>
 T Copia(const T& gancho) {
   std::lock_guard lock(ganchoMutex);
   return gancho;
+}
+
+// The type list of a file dialog: "Nome (*.a *.b)" entries separated by ";;".
+QString Filtros(const std::vector<TFiltroArquivo>& filtros) {
+  QStringList lista;
+  for (const auto& f : filtros) {
+    QString padroes = QString::fromStdString(f.Padroes);
+    padroes.replace(';', ' ');
+    if (padroes == "*.*") padroes = "*";
+    lista << QString::fromStdString(f.Nome) + " (" + padroes + ")";
+  }
+  return lista.join(";;");
 }
 
 }  // namespace
@@ -30,6 +44,18 @@ TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho) {
 TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho) {
   std::lock_guard lock(ganchoMutex);
   std::swap(ganchoArquivo, gancho);
+  return gancho;
+}
+
+TGanchoArquivos SetGanchoArquivos(TGanchoArquivos gancho) {
+  std::lock_guard lock(ganchoMutex);
+  std::swap(ganchoArquivos, gancho);
+  return gancho;
+}
+
+TGanchoPasta SetGanchoPasta(TGanchoPasta gancho) {
+  std::lock_guard lock(ganchoMutex);
+  std::swap(ganchoPasta, gancho);
   return gancho;
 }
 
@@ -47,17 +73,29 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
 
 std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::vector<TFiltroArquivo>& filtros) {
   if (auto gancho = Copia(ganchoArquivo)) return gancho(titulo, filtros);
-  QStringList lista;
-  for (const auto& f : filtros) {
-    QString padroes = QString::fromStdString(f.Padroes);
-    padroes.replace(';', ' ');
-    if (padroes == "*.*") padroes = "*";
-    lista << QString::fromStdString(f.Nome) + " (" + padroes + ")";
-  }
   const QString arquivo = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(titulo),
-                                                       QString(), lista.join(";;"));
+                                                       QString(), Filtros(filtros));
   if (arquivo.isEmpty()) return std::nullopt;
   return arquivo.toStdString();
+}
+
+std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titulo,
+                                                        const std::vector<TFiltroArquivo>& filtros) {
+  if (auto gancho = Copia(ganchoArquivos)) return gancho(titulo, filtros);
+  const QStringList escolhidos = QFileDialog::getOpenFileNames(
+      QApplication::activeWindow(), QString::fromStdString(titulo), QString(), Filtros(filtros));
+  if (escolhidos.isEmpty()) return std::nullopt;
+  std::vector<std::string> arquivos;
+  for (const QString& a : escolhidos) arquivos.push_back(a.toStdString());
+  return arquivos;
+}
+
+std::optional<std::string> EscolhePasta(const std::string& titulo) {
+  if (auto gancho = Copia(ganchoPasta)) return gancho(titulo);
+  const QString pasta =
+      QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(titulo));
+  if (pasta.isEmpty()) return std::nullopt;
+  return pasta.toStdString();
 }
 
 }  // namespace ui

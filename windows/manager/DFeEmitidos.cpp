@@ -6,10 +6,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
@@ -18,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +35,9 @@
 #include "server/CNUtils.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Entradas.h"
+#include "ui/Icones.h"
+#include "ui/JanelaDoPrograma.h"
 #include "ui/Loading.h"
 #include "ui/MemTableGridModel.h"
 #include "ui/Synchronize.h"
@@ -83,36 +82,7 @@ QLabel#lblTituloProgress { color: #192845; }
 // The window's two pictures: the alert sign (note pending validation at the
 // firm) and the check sign (note recorded by the firm).
 QPixmap Icone(bool alerta, int lado) {
-  const qreal dpr = 2.0;
-  QPixmap p(static_cast<int>(lado * dpr), static_cast<int>(lado * dpr));
-  p.setDevicePixelRatio(dpr);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  const qreal l = lado;
-  if (alerta) {
-    QPainterPath tri;
-    tri.moveTo(l / 2, 1);
-    tri.lineTo(l - 1, l - 1.5);
-    tri.lineTo(1, l - 1.5);
-    tri.closeSubpath();
-    g.fillPath(tri, QColor(0xF5, 0xA6, 0x23));
-    g.setPen(QPen(Qt::white, l / 9.0, Qt::SolidLine, Qt::RoundCap));
-    g.drawLine(QPointF(l / 2, l * 0.36), QPointF(l / 2, l * 0.62));
-    g.drawPoint(QPointF(l / 2, l * 0.78));
-  } else {
-    g.setBrush(QColor(0x06, 0xBE, 0x58));
-    g.setPen(Qt::NoPen);
-    g.drawEllipse(QRectF(1, 1, l - 2, l - 2));
-    g.setPen(QPen(Qt::white, l / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath v;
-    v.moveTo(l * 0.28, l * 0.52);
-    v.lineTo(l * 0.44, l * 0.68);
-    v.lineTo(l * 0.73, l * 0.35);
-    g.setBrush(Qt::NoBrush);
-    g.drawPath(v);
-  }
-  return p;
+  return alerta ? ui::IconeAlerta(lado, QColor(0xF5, 0xA6, 0x23)) : ui::IconeCheck(lado, QColor(0x06, 0xBE, 0x58));
 }
 
 // A situation column: the stored code ("1", "2", "3") drawn as its word in
@@ -191,20 +161,6 @@ QDate QDataDe(platform::TDateTime t) {
   return QDate(platform::YearOf(t), platform::MonthOf(t), platform::DayOf(t));
 }
 
-std::string EscolhePastaPadrao(QWidget* pai, const std::string& titulo) {
-  return S(QFileDialog::getExistingDirectory(pai, Q(titulo)));
-}
-
-bool EscolheArquivosPadrao(QWidget* pai, std::vector<std::string>& arquivos) {
-  QFileDialog dialogo(pai, QString::fromUtf8("Selecione os arquivos xml a serem importados"));
-  dialogo.setFileMode(QFileDialog::ExistingFiles);
-  dialogo.setNameFilter("Arquivo xml (*.xml)");
-  dialogo.setDefaultSuffix("xml");
-  if (dialogo.exec() != QDialog::Accepted) return false;
-  for (const QString& f : dialogo.selectedFiles()) arquivos.push_back(S(f));
-  return true;
-}
-
 // Column widths of a grid, in column order; 0 hides the column (it keeps its place).
 void Larguras(QTableView* grade, std::initializer_list<int> larguras) {
   int c = 0;
@@ -246,8 +202,6 @@ class TfrmDFeEmitidos::TProgresso : public IProgressoUpload {
 
 TfrmDFeEmitidos::TfrmDFeEmitidos(TLigacaoPrincipalEmitidos principal, QWidget* parent)
     : ui::TForm(parent), principal_(std::move(principal)) {
-  escolhePasta_ = [this](const std::string& titulo) { return EscolhePastaPadrao(this, titulo); };
-  escolheArquivos_ = [this](std::vector<std::string>& arquivos) { return EscolheArquivosPadrao(this, arquivos); };
   FormCreate();
 }
 
@@ -776,7 +730,7 @@ void TfrmDFeEmitidos::GridNFeHeaderClick(int coluna) {
 
 void TfrmDFeEmitidos::btnDownloadsXMLClick() {
   if (Ocupada() || controle_.NFSaidaIDAtual() == 0) return;
-  const std::string pasta = escolhePasta_("Selecione a pasta onde será feito download do xml.");
+  const std::string pasta = ui::EscolhePasta("Selecione a pasta onde será feito download do xml.").value_or("");
   std::error_code ec;
   if (pasta.empty() || !std::filesystem::is_directory(pasta, ec)) {
     Aviso("Erro. Pasta informada não encontrada! ");
@@ -839,9 +793,10 @@ void TfrmDFeEmitidos::btnImportarXMLClick() {
   PosicionaPopupProgresso();
   recFundo->show();
   recFundo->raise();
-  std::vector<std::string> arquivos;
-  const bool confirmado = escolheArquivos_(arquivos);
-  if (!confirmado || arquivos.empty()) {
+  const std::vector<std::string> arquivos =
+      ui::EscolheArquivos("Selecione os arquivos xml a serem importados", {{"Arquivo xml", "*.xml"}})
+          .value_or(std::vector<std::string>{});
+  if (arquivos.empty()) {
     recFundo->hide();
     return;
   }
@@ -999,31 +954,12 @@ void TfrmDFeEmitidos::btnExcluirInutilizacaoClick() {
   }
 }
 
-namespace {
-
-// The holder of the program's window. The window is freed when the event
-// loop quits, while the application still exists; the holder itself is
-// never destroyed (see the download window's holder).
-std::unique_ptr<TfrmDFeEmitidos>& JanelaDoPrograma() {
-  static auto* janela = [] {
-    auto* holder = new std::unique_ptr<TfrmDFeEmitidos>();
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [holder] {
-      holder->reset();
-      TDFeEmitidosControle::EsqueceUltimaEmpresa();
-    });
-    return holder;
-  }();
-  return *janela;
-}
-
-}  // namespace
-
 TfrmDFeEmitidos& frmDFeEmitidos(const TLigacaoPrincipalEmitidos& principal) {
-  auto& janela = JanelaDoPrograma();
+  auto& janela = ui::JanelaDoPrograma<TfrmDFeEmitidos>();
   if (!janela) janela = std::make_unique<TfrmDFeEmitidos>(principal);
   return *janela;
 }
 
-void LiberaFrmDFeEmitidos() { JanelaDoPrograma().reset(); }
+void LiberaFrmDFeEmitidos() { ui::JanelaDoPrograma<TfrmDFeEmitidos>().reset(); }
 
 }  // namespace manager

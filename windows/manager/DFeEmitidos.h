@@ -64,13 +64,6 @@ class TfrmDFeEmitidos : public ui::TForm {
   // True while a search, export, DANFE request, upload or range action runs.
   bool Ocupada() const { return tarefa_.EmExecucao(); }
 
-  // The dialogs the window asks (replaceable in tests): the folder for the
-  // XML export (empty when cancelled), and the files to upload (false when
-  // cancelled).
-  using TEscolhePasta = std::function<std::string(const std::string& titulo)>;
-  using TEscolheArquivos = std::function<bool(std::vector<std::string>& arquivos)>;
-  void SetEscolhePasta(TEscolhePasta f) { escolhePasta_ = std::move(f); }
-  void SetEscolheArquivos(TEscolheArquivos f) { escolheArquivos_ = std::move(f); }
   // The wait before a refused upload is tried again.
   void SetPausaUpload(std::chrono::milliseconds pausa) { pausaUpload_ = pausa; }
 
@@ -178,8 +171,6 @@ class TfrmDFeEmitidos : public ui::TForm {
   std::unique_ptr<ui::MemTableGridModel> modeloNFe_;
   std::unique_ptr<ui::MemTableGridModel> modeloCTe_;
   std::unique_ptr<ui::MemTableGridModel> modeloInut_;
-  TEscolhePasta escolhePasta_;
-  TEscolheArquivos escolheArquivos_;
   std::chrono::milliseconds pausaUpload_{1000};
   std::atomic<bool> interromperUpload_{false};
   platform::TTarefaSegundoPlano tarefa_;

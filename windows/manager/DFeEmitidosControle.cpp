@@ -7,7 +7,6 @@
 #include <random>
 
 #include "platform/MemTableTransfer.h"
-#include "platform/SqlLiteral.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"

@@ -5,7 +5,6 @@
 #include "platform/DateTime.h"
 #include "platform/MemTableJson.h"
 #include "platform/MemTableTransfer.h"
-#include "platform/SqlLiteral.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "server/CNUtils.h"
 #include "support/TempDir.h"
 #include "ui/Dialogs.h"
+#include "ui/Entradas.h"
 #include "ui/Loading.h"
 #include "windows/manager/DFeEmitidos.h"
 
@@ -89,7 +91,11 @@ class JanelaEmitidos : public apptest::JanelaComServidor {
     TDFeEmitidosControle::EsqueceUltimaEmpresa();
     janela_ = std::make_unique<TfrmDFeEmitidos>();
   }
-  void TearDown() override { janela_.reset(); }
+  void TearDown() override {
+    janela_.reset();
+    ui::SetGanchoPasta(nullptr);
+    ui::SetGanchoArquivos(nullptr);
+  }
 
   TfrmDFeEmitidos& Abre(const std::string& empresa) {
     janela_->ChamaForm(Contexto(empresa));
@@ -193,8 +199,9 @@ TEST_F(JanelaEmitidos, DownloadDoXmlDasNotasMarcadas) {
   PesquisaNFe();
   testsupport::TempDir pasta;
   std::string pastaEscolhida;
-  j.SetEscolhePasta([&](const std::string& titulo) {
+  ui::SetGanchoPasta([&](const std::string& titulo) -> std::optional<std::string> {
     EXPECT_EQ(titulo, "Selecione a pasta onde será feito download do xml.");
+    if (pastaEscolhida.empty()) return std::nullopt;  // cancelled
     return pastaEscolhida;
   });
 
@@ -265,10 +272,13 @@ TEST_F(JanelaEmitidos, UploadDeVariosArquivos) {
     std::ofstream(arquivos.back()) << "<nota/>";
   }
   bool confirma = false;
-  j.SetEscolheArquivos([&](std::vector<std::string>& escolhidos) {
+  ui::SetGanchoArquivos([&](const std::string& titulo, const std::vector<ui::TFiltroArquivo>& filtros)
+                            -> std::optional<std::vector<std::string>> {
+    EXPECT_EQ(titulo, "Selecione os arquivos xml a serem importados");
+    EXPECT_EQ(filtros.at(0).Padroes, "*.xml");
     EXPECT_TRUE(j.recFundo->isVisible());  // the shade is up while the dialog runs
-    escolhidos = arquivos;
-    return confirma;
+    if (!confirma) return std::nullopt;
+    return arquivos;
   });
   j.SetPausaUpload(std::chrono::milliseconds(0));
 
