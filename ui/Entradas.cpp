@@ -21,6 +21,13 @@ T Copia(const T& gancho) {
   return gancho;
 }
 
+template <class T>
+T Troca(T& gancho, T novo) {
+  std::lock_guard lock(ganchoMutex);
+  std::swap(gancho, novo);
+  return novo;
+}
+
 // The type list of a file dialog: "Nome (*.a *.b)" entries separated by ";;".
 QString Filtros(const std::vector<TFiltroArquivo>& filtros) {
   QStringList lista;
@@ -35,29 +42,13 @@ QString Filtros(const std::vector<TFiltroArquivo>& filtros) {
 
 }  // namespace
 
-TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho) {
-  std::lock_guard lock(ganchoMutex);
-  std::swap(ganchoEntrada, gancho);
-  return gancho;
-}
+TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho) { return Troca(ganchoEntrada, std::move(gancho)); }
 
-TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho) {
-  std::lock_guard lock(ganchoMutex);
-  std::swap(ganchoArquivo, gancho);
-  return gancho;
-}
+TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho) { return Troca(ganchoArquivo, std::move(gancho)); }
 
-TGanchoArquivos SetGanchoArquivos(TGanchoArquivos gancho) {
-  std::lock_guard lock(ganchoMutex);
-  std::swap(ganchoArquivos, gancho);
-  return gancho;
-}
+TGanchoArquivos SetGanchoArquivos(TGanchoArquivos gancho) { return Troca(ganchoArquivos, std::move(gancho)); }
 
-TGanchoPasta SetGanchoPasta(TGanchoPasta gancho) {
-  std::lock_guard lock(ganchoMutex);
-  std::swap(ganchoPasta, gancho);
-  return gancho;
-}
+TGanchoPasta SetGanchoPasta(TGanchoPasta gancho) { return Troca(ganchoPasta, std::move(gancho)); }
 
 std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                       const std::string& valor, bool oculto) {
