@@ -247,6 +247,10 @@ void TfrmDFeEmitidos::FormCreate() {
   menu(btnImportarXML, "btnImportarXML", "Importar XML (NF-e, CT-e)");
   menu(btnInutilizacao, "btnInutilizacao", "Inutilização NF-e");
   for (QPushButton* b : {btnNFe, btnCTe, btnInutilizacao}) b->setCheckable(true);
+  // The upload and voided-range buttons exist with their pages but the window
+  // keeps them hidden: neither is offered on the menu.
+  btnImportarXML->setVisible(false);
+  btnInutilizacao->setVisible(false);
   vm->addStretch();
   menu(btnSair, "btnSair", "Sair");
   raiz->addWidget(recMenu);

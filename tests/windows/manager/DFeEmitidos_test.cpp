@@ -121,6 +121,9 @@ TEST_F(JanelaEmitidos, AbrePesquisaETrocaDeEmpresa) {
   EXPECT_EQ(S(j.lblTitulo->text()), "DF-e Emitidos [ NF-E ]");
   EXPECT_EQ(j.tbcPrincipal->currentWidget(), j.tbNFe);
   EXPECT_FALSE(j.tbcPrincipal->tabBar()->isVisible());
+  // The upload and voided-range buttons are never offered on the menu.
+  EXPECT_TRUE(j.btnImportarXML->isHidden());
+  EXPECT_TRUE(j.btnInutilizacao->isHidden());
   EXPECT_EQ(S(j.lblEmpresaAtiva->text()), "COMERCIO EXEMPLO DE VILA VELHA LTDA\n11.444.777/0001-61 - Vila Velha - ES");
   const QDate hoje = QDate::currentDate();
   EXPECT_EQ(j.edtAte->date(), hoje);
