@@ -33,6 +33,7 @@
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
 #include "windows/download/ConsultaDFe.h"
+#include "windows/manager/DFeEmitidos.h"
 #include "windows/manager/GerenciarDFe.h"
 
 namespace app {
@@ -147,6 +148,21 @@ download::TLigacaoPrincipal LigacaoConsultaDFe() {
   return l;
 }
 
+// The main window the issued-documents window hides while it is shown and
+// shows again when it closes (the one that opened it last).
+QPointer<TfrmPrincipal> principalDosEmitidos;
+
+manager::TLigacaoPrincipalEmitidos LigacaoDFeEmitidos() {
+  manager::TLigacaoPrincipalEmitidos l;
+  l.OcultaPrincipal = [] {
+    if (principalDosEmitidos) principalDosEmitidos->hide();
+  };
+  l.MostraPrincipal = [] {
+    if (principalDosEmitidos) principalDosEmitidos->show();
+  };
+  return l;
+}
+
 QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda) {
   auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
   b->setObjectName(nome);
@@ -256,6 +272,13 @@ void TfrmPrincipal::MontaTela() {
   connect(btnGerenciaDFe, &QPushButton::clicked, this, [this] {
     try {
       btnGerenciaDFeClick();
+    } catch (...) {
+      ui::HandleException(std::current_exception());
+    }
+  });
+  connect(btnDFeEmitidos, &QPushButton::clicked, this, [this] {
+    try {
+      btnDFeEmitidosClick();
     } catch (...) {
       ui::HandleException(std::current_exception());
     }
@@ -789,6 +812,22 @@ void TfrmPrincipal::btnGerenciaDFeClick() {
   }
   TimerDadosEmpresa->start();
   if (!falha.empty()) throw EVORuException(falha.rfind("Erro. ", 0) == 0 ? falha : "Erro. " + falha);
+}
+
+void TfrmPrincipal::btnDFeEmitidosClick() {
+  const std::string recusa = manager::RecusaDFeEmitidos(DadosBasicos.get(), PerfilUsuario.get());
+  if (!recusa.empty()) throw EVORuException(recusa);
+  principalDosEmitidos = this;
+  try {
+    auto& janela = manager::frmDFeEmitidos(LigacaoDFeEmitidos());
+    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
+    janela.ChamaForm(*DadosBasicos);
+  } catch (...) {
+    // A window that failed to open is freed: the next click makes a new one.
+    manager::LiberaFrmDFeEmitidos();
+    show();
+    throw;
+  }
 }
 
 void TfrmPrincipal::btnSairClick() {

@@ -80,6 +80,10 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // frees it when it closes; the timer runs again afterwards in every case.
   // A refusal or a failed opening is raised as EVORuException.
   void btnGerenciaDFeClick();
+  // The issued-documents tile: refuses with the reason RecusaDFeEmitidos
+  // gives, or opens the program's issued-documents window (kept until the
+  // program ends) for the active company.
+  void btnDFeEmitidosClick();
 
   void btnSairClick();
   void Text2Click();
