@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include "server/RestConexaoTrelvano.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Entradas.h"
 #include "ui/Loading.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/IconesGerenciar.h"
@@ -199,9 +199,6 @@ std::string TextoNotas(const std::vector<std::string>& numeros) {
 
 TfrmGerenciarDFe::TfrmGerenciarDFe(const admin::TPerfilUsuario* perfil, QWidget* principal)
     : ui::TForm(nullptr), perfil_(perfil), principal_(principal), execucao_(this) {
-  EscolhePasta = [this](const std::string& titulo) {
-    return S(QFileDialog::getExistingDirectory(this, Q(titulo)));
-  };
   FormCreate();
   for (auto fabrica : ExtensoesGerenciar()) extensoes_.push_back(fabrica(*this));
 }
@@ -212,6 +209,9 @@ void TfrmGerenciarDFe::FormCreate() {
   setObjectName("TfrmGerenciarDFe");
   SetCaption("Gerenciar DF-e");
   setStyleSheet(kEstilo);
+  // The main window is hidden while this one is shown: closing this one is
+  // never the program's last window closing.
+  setAttribute(Qt::WA_QuitOnClose, false);
   resize(1280, 800);
 
   auto* raiz = new QHBoxLayout(this);
@@ -989,7 +989,7 @@ void TfrmGerenciarDFe::btnImpressaoClick() {
 
 void TfrmGerenciarDFe::btnDownloadsXMLClick() {
   if (EmExecucao() || controle_.IdNotaAtual() == 0) return;
-  const std::string pasta = EscolhePasta ? EscolhePasta("Selecione a pasta onde será feito download do xml.") : "";
+  const std::string pasta = ui::EscolhePasta("Selecione a pasta onde será feito download do xml.").value_or("");
   std::error_code ec;
   if (pasta.empty() || !std::filesystem::is_directory(pasta, ec)) {
     ToastErro("Erro. Pasta informada não encontrada! ");

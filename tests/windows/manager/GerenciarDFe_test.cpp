@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "JanelaGerenciarTeste.h"
@@ -26,6 +27,7 @@
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
+#include "ui/Entradas.h"
 
 using namespace gerenciar;
 using apptest::EsperaAte;
@@ -333,10 +335,11 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   auto& j = Abre();
   testsupport::TempDir pasta;
   std::string titulo;
-  j.EscolhePasta = [&](const std::string& t) {
+  std::optional<std::string> escolhida = pasta.path().string();
+  ui::SetGanchoPasta([&](const std::string& t) {
     titulo = t;
-    return pasta.path().string();
-  };
+    return escolhida;
+  });
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   auto& t = j.Controle().tableNotaFiscal;
   // Nothing ticked: refused, and the list is read again.
@@ -380,10 +383,14 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && dialogos_.Shown().size() == 2; }));
   EXPECT_EQ(dialogos_.Shown().back().Text.rfind("Nenhum arquivo xml foi gravado.", 0), 0u);
 
-  // A folder that does not exist.
-  j.EscolhePasta = [](const std::string&) { return std::string("/nao/existe"); };
+  // A folder that does not exist, and a cancelled choice.
+  escolhida = "/nao/existe";
   j.btnDownloadsXML->click();
   EXPECT_EQ(TextoDoToast(), "Erro. Pasta informada não encontrada! ");
+  escolhida.reset();
+  j.btnDownloadsXML->click();
+  EXPECT_EQ(TextoDoToast(), "Erro. Pasta informada não encontrada! ");
+  ui::SetGanchoPasta(nullptr);
 }
 
 TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
