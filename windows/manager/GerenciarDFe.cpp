@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "platform/Errors.h"
+#include "platform/MemTableTransfer.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"
@@ -833,7 +834,7 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
       "aguarde. carregando dados...", [privada, leitura, sql] { *leitura = LeTabela(*privada, sql); },
       [this, &destino, privada, leitura, grade, pagina](std::exception_ptr erro) {
         destino.SetFiltered(false);
-        if (!erro && leitura->Ok) TrocaConteudo(destino, *privada);
+        if (!erro && leitura->Ok) platform::TransfereTabela(*privada, destino);
         if (destino.Active()) destino.First();
         grade->setAlternatingRowColors(true);
         grade->setShowGrid(true);
@@ -1064,7 +1065,7 @@ void TfrmGerenciarDFe::AbreEventos(bool cte) {
       "aguarde. carregando eventos...",
       [privada, encontrou, falha, id] { *encontrou = CarregaEventosNota(*privada, id, falha.get()); },
       [this, cte, privada, encontrou, falha, numero, serie, chave](std::exception_ptr erro) {
-        if (privada->Active()) TrocaConteudo(controle_.tableViewEvento, *privada);
+        if (privada->Active()) platform::TransfereTabela(*privada, controle_.tableViewEvento);
         if (erro || !*encontrou) {
           if (erro || !falha->empty())
             MostraFalha("Não foi possível carregar os eventos.", MotivoFalha(erro ? ui::ExceptionMessage(erro) : *falha));
