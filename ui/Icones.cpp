@@ -60,10 +60,15 @@ QPixmap IconeFechar(int lado, const QColor& cor) {
 
 QPixmap IconeAlerta(int lado, const QColor& cor) {
   return Desenha(lado, [&](QPainter& p, double s) {
-    p.setPen(QPen(cor, s / 11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolygon(QPolygonF({QPointF(s * 0.5, s * 0.1), QPointF(s * 0.92, s * 0.86), QPointF(s * 0.08, s * 0.86)}));
+    QPainterPath triangulo;
+    triangulo.moveTo(s * 0.5, s * 0.06);
+    triangulo.lineTo(s * 0.96, s * 0.9);
+    triangulo.lineTo(s * 0.04, s * 0.9);
+    triangulo.closeSubpath();
+    p.fillPath(triangulo, cor);
+    p.setPen(QPen(Qt::white, s / 9, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(s * 0.5, s * 0.38), QPointF(s * 0.5, s * 0.6));
-    p.drawPoint(QPointF(s * 0.5, s * 0.74));
+    p.drawPoint(QPointF(s * 0.5, s * 0.76));
   });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures the windows draw themselves (no image files): the eye of the
-// password fields, the download arrow, the tick in a circle ("check-circle")
-// the cross in a circle ("close-circle") and the warning triangle ("alert").
+// password fields, the download arrow, the tick in a circle ("check-circle"),
+// the cross in a circle ("close-circle") and the alert sign (a filled
+// triangle with an exclamation mark in white).
 #include <QColor>
 #include <QPixmap>
 
