@@ -14,18 +14,18 @@ namespace itens {
 
 const char* const kEstiloItens = R"(
 QWidget#paginaItens, QDialog#janelaItens { background: #EEF2F8; }
-QFrame#painelModal { background: #FFFFFF; border: 1px solid #8FA3C4; border-radius: 10px; }
-QFrame#painelModal QLabel#tituloPainel { background: #192845; color: white; font-weight: bold; font-size: 11pt;
-  padding: 8px 12px; border-top-left-radius: 10px; border-top-right-radius: 10px; }
-QFrame#painelModal QPushButton#btnFecharPainel { background: transparent; color: white; border: none;
-  font-size: 13pt; padding: 2px 10px; }
+QFrame[papel="painel"] { background: #FFFFFF; border: 1px solid #8FA3C4; border-radius: 10px; }
+QFrame#barraPainel { background: #192845; border: none; border-top-left-radius: 10px; border-top-right-radius: 10px; }
+QFrame#barraPainel QLabel { background: transparent; color: white; font-weight: bold; font-size: 11pt; padding: 8px 4px; }
+QFrame#barraPainel QPushButton { background: transparent; color: white; border: none; font-size: 13pt; padding: 2px 8px; }
 QLabel#tituloPagina { color: #192845; font-size: 14pt; font-weight: bold; }
 QLabel[papel="rotulo"] { color: #5B6578; }
 QLabel[papel="valor"] { color: #192845; font-weight: bold; }
 QPushButton[papel="acao"] { background: #2F6FD0; color: white; border-radius: 6px; padding: 6px 16px; font-weight: bold; }
 QPushButton[papel="acao"]:disabled { background: #A7B8D6; }
 QPushButton[papel="voltar"] { background: #5B6578; color: white; border-radius: 6px; padding: 6px 16px; font-weight: bold; }
-QTableView { background: #FFFFFF; alternate-background-color: #F4F7FC; gridline-color: #DDE3EC; }
+QTableView { background: #FFFFFF; alternate-background-color: #F4F7FC; gridline-color: #DDE3EC;
+  selection-background-color: #D6E4FA; selection-color: #192845; }
 QHeaderView::section { background: #E3E9F3; color: #192845; padding: 4px; border: none;
   border-right: 1px solid #C9D2E0; font-weight: bold; }
 QLineEdit { padding: 4px; border: 1px solid #B8C3D6; border-radius: 4px; background: white; }
@@ -49,6 +49,10 @@ QPushButton* Botao(const char* nome, const char* texto, QWidget* pai, const char
 TPainelModal::TPainelModal(QWidget* janela, const QString& titulo, QSize tamanho, bool fechar)
     : QFrame(janela), janela_(janela), fundo_(new QWidget(janela)), tamanho_(tamanho) {
   setObjectName("painelModal");
+  setProperty("papel", "painel");
+  setAttribute(Qt::WA_StyledBackground);
+  // The panel carries its look: it opens over windows of any style.
+  setStyleSheet(kEstiloItens);
   fundo_->setObjectName("recFundo");
   fundo_->setAttribute(Qt::WA_StyledBackground);
   fundo_->setStyleSheet("background-color: rgba(32, 32, 32, 200);");
@@ -57,20 +61,21 @@ TPainelModal::TPainelModal(QWidget* janela, const QString& titulo, QSize tamanho
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
-  auto* barra = new QHBoxLayout;
-  barra->setSpacing(0);
-  titulo_ = new QLabel(titulo, this);
+  auto* faixa = new QFrame(this);
+  faixa->setObjectName("barraPainel");
+  auto* barra = new QHBoxLayout(faixa);
+  barra->setContentsMargins(10, 0, 6, 0);
+  titulo_ = new QLabel(titulo, faixa);
   titulo_->setObjectName("tituloPainel");
   barra->addWidget(titulo_, 1);
   if (fechar) {
-    fechar_ = Botao("btnFecharPainel", "\u2715", this, nullptr);
-    fechar_->setStyleSheet("QPushButton { background: #192845; color: white; border: none; padding: 8px 12px; "
-                           "border-top-right-radius: 10px; }");
+    fechar_ = Botao("btnFecharPainel", "\u2715", faixa, nullptr);
     barra->addWidget(fechar_);
     connect(fechar_, &QPushButton::clicked, this, [this] { Fecha(); });
   }
-  raiz->addLayout(barra);
+  raiz->addWidget(faixa);
   auto* conteudo = new QWidget(this);
+  conteudo->setObjectName("corpoPainel");
   corpo_ = new QVBoxLayout(conteudo);
   corpo_->setContentsMargins(16, 12, 16, 16);
   raiz->addWidget(conteudo, 1);
@@ -111,31 +116,33 @@ bool TPainelModal::eventFilter(QObject* o, QEvent* e) {
   return false;
 }
 
-TModeloEditavel::TModeloEditavel(platform::TMemTable& table, std::set<std::string> editaveis, QObject* parent)
-    : ui::MemTableModel(table, parent), editaveis_(std::move(editaveis)) {}
+TModeloEditavel::TModeloEditavel(platform::TMemTable& table, std::set<std::string> textos, QObject* parent)
+    : ui::MemTableGridModel(table, parent), textos_(std::move(textos)) {
+  SetMarcavel(true);
+}
 
 Qt::ItemFlags TModeloEditavel::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = ui::MemTableModel::flags(index);
+  Qt::ItemFlags f = ui::MemTableGridModel::flags(index);
   const platform::TField* campo = FieldAt(index.column());
-  if (!campo || !editaveis_.count(campo->FieldName())) return f;
-  if (campo->DataType() == platform::TFieldType::ftBoolean) return f | Qt::ItemIsUserCheckable;
-  return f | Qt::ItemIsEditable;
+  if (campo && textos_.count(campo->FieldName())) f |= Qt::ItemIsEditable;
+  return f;
 }
 
 bool TModeloEditavel::setData(const QModelIndex& index, const QVariant& value, int role) {
   const platform::TField* f = FieldAt(index.column());
-  if (!f || !editaveis_.count(f->FieldName()) || index.row() >= Table().RecordCount()) return false;
-  const bool logico = f->DataType() == platform::TFieldType::ftBoolean;
-  if (logico ? role != Qt::CheckStateRole : role != Qt::EditRole) return false;
+  if (!f || !index.isValid() || index.row() >= Table().RecordCount()) return false;
   const std::string nome = f->FieldName();
-  platform::TMemTable& t = Table();
-  t.SetRecNo(index.row() + 1);
-  t.Edit();
-  if (logico)
-    t.FieldByName(nome).SetAsBoolean(value.toInt() == Qt::Checked);
-  else
+  if (role == Qt::CheckStateRole) {
+    if (!ui::MemTableGridModel::setData(index, value, role)) return false;
+  } else if (role == Qt::EditRole && textos_.count(nome)) {
+    platform::TMemTable& t = Table();
+    t.SetRecNo(index.row() + 1);
+    t.Edit();
     t.FieldByName(nome).SetAsString(value.toString().toStdString());
-  t.Post();
+    t.Post();
+  } else {
+    return false;
+  }
   if (AoEditar) AoEditar(nome);
   return true;
 }

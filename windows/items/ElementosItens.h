@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/MemTable.h"
-#include "ui/MemTableModel.h"
+#include "ui/MemTableGridModel.h"
 
 class QComboBox;
 class QLabel;
@@ -45,6 +45,9 @@ class TPainelModal : public QFrame {
 
   void Abre();
   void Fecha();
+  // The panel's size over a large enough window (a feature that adds to a
+  // panel may need more room).
+  void SetTamanho(QSize tamanho) { tamanho_ = tamanho; }
   bool Aberto() const { return isVisible(); }
 
   // Run each time the panel closes.
@@ -64,15 +67,15 @@ class TPainelModal : public QFrame {
   QSize tamanho_;
 };
 
-// A model whose listed fields are editable in the grid: Boolean fields as a
-// tick box, the others as text. An edit is posted to the table at once and
-// then `AoEditar` runs with the field's name (the table's cursor on the
+// A grid model whose Boolean fields take the user's tick and whose listed
+// text fields are edited in the grid. An edit is posted to the table at once
+// and then `AoEditar` runs with the field's name (the table's cursor on the
 // edited row).
-class TModeloEditavel : public ui::MemTableModel {
+class TModeloEditavel : public ui::MemTableGridModel {
   Q_OBJECT
 
  public:
-  TModeloEditavel(platform::TMemTable& table, std::set<std::string> editaveis, QObject* parent = nullptr);
+  TModeloEditavel(platform::TMemTable& table, std::set<std::string> textos, QObject* parent = nullptr);
 
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -80,7 +83,7 @@ class TModeloEditavel : public ui::MemTableModel {
   std::function<void(const std::string& campo)> AoEditar;
 
  private:
-  std::set<std::string> editaveis_;
+  std::set<std::string> textos_;
 };
 
 // Fills a choice list with type descriptions. `vazia`: an empty first entry

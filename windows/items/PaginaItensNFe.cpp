@@ -99,7 +99,7 @@ TPaginaItensNFe::TPaginaItensNFe(QWidget* janela, QWidget* parent)
     : QWidget(parent), janela_(janela), trabalho_(janela) {
   setObjectName("paginaItens");
   setAttribute(Qt::WA_StyledBackground);
-  if (janela_ && janela_->styleSheet().isEmpty()) janela_->setStyleSheet(kEstiloItens);
+  setStyleSheet(kEstiloItens);
   TItensNFeControle::DeclaraItens(tableViewNFProduto);
   DeclaraTipoItem(tableTipoItem);
   MontaPagina();
@@ -172,7 +172,8 @@ void TPaginaItensNFe::MontaPagina() {
 
   gridItensNFe = new QTableView(this);
   gridItensNFe->setObjectName("gridItensNFe");
-  auto* modelo = new TModeloEditavel(tableViewNFProduto, {"selecionar"});
+  auto* modelo = new ui::MemTableGridModel(tableViewNFProduto);
+  modelo->SetMarcavel(true);  // the tick column
   modelo_.reset(modelo);
   ui::BindTableView(*gridItensNFe, *modelo_);
   gridItensNFe->setItemDelegate(new TDelegateItens(modelo_.get(), gridItensNFe));
@@ -228,7 +229,7 @@ void TPaginaItensNFe::MontaPagina() {
 
 void TPaginaItensNFe::MontaPainelItem() {
   PopupDetalheProduto =
-      new TPainelModal(janela_, QString::fromUtf8("PAINEL - DETALHE DO PRODUTO"), QSize(860, 600), false);
+      new TPainelModal(janela_, QString::fromUtf8("PAINEL - DETALHE DO PRODUTO"), QSize(860, 420), false);
   PopupDetalheProduto->setObjectName("PopupDetalheProduto");
   recFundoDetalheProduto = PopupDetalheProduto;
   QWidget* p = PopupDetalheProduto;
@@ -330,7 +331,7 @@ void TPaginaItensNFe::SetDadosBasicos(const admin::TDadosBasico& d, const admin:
   std::vector<int> larguras = {30, 30, cliente ? 150 : 350, 250, 80, 110, 50};
   if (cliente) {
     colunas.push_back({"PRODUTOINTERNO", "Produto Interno a ser escriturado no livro fiscal"});
-    larguras.push_back(300);
+    larguras.push_back(360);
   }
   colunas.insert(colunas.end(), {{"TP_DESCRICAO", "Tipo Item"}, {"INFOPEDIDO", "Pedido de Compra"}, {"NFPROD_NCM", "NCM"}});
   larguras.insert(larguras.end(), {350, 150, 100});

@@ -1,7 +1,9 @@
-// Renders the items page of a demo note (with its item-data panel open) and
-// the item-relation window (list and data pages) to pictures. With
+// Renders the items page of a demo note (with its item-data panel open), the
+// item-relation window (list and data pages) and the stock-control window
+// (list and product panel) to pictures. With
 // TRELVANO_CAPTURA=<prefix> they are kept as <prefix>-itens-pagina.png,
-// -itens-painel.png, -relacao-lista.png and -relacao-dados.png (see the
+// -itens-painel.png, -relacao-lista.png, -relacao-dados.png, and the
+// stock-control window's -estoque-lista.png and -estoque-painel.png (see the
 // README's development notes for the command that takes them under Xvfb).
 #include <gtest/gtest.h>
 
@@ -10,10 +12,14 @@
 #include <QPixmap>
 #include <QTableView>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QListView>
 #include <QVBoxLayout>
 
 #include "JanelasItensTeste.h"
 #include "ui/Dialogs.h"
+#include "windows/items/ControleEstoque.h"
+#include "windows/items/PainelProdutos.h"
 #include "windows/items/PaginaItensNFe.h"
 #include "windows/items/RelacaoItens.h"
 
@@ -67,10 +73,26 @@ TEST_F(CapturaItens, PaginaDeItensERelacaoDeItens) {
     j.btnSearchClick();
     ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && j.GridListaItens->model()->rowCount() == 11; }));
     Guarda(j, "relacao-lista");
-    j.GridListaItens->selectRow(3);
+    j.GridListaItens->selectRow(5);  // 2001, with its supplier's code
     j.btnEditarClick();
     ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && j.tcRelacaoItens->currentWidget() == j.tbDados; }));
     Guarda(j, "relacao-dados");
+    j.close();
+  }
+  {
+    itens::TfrmControleEstoque j([&] { return perfil.get(); });
+    j.lblCopyright->setText("© 2025 Trelvano Sistemas Fiscais. Todos os direitos reservados.");
+    j.Prepara(Cliente());
+    j.resize(1280, 800);
+    j.show();
+    ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && j.ListView->model()->rowCount() == 7; }));
+    Guarda(j, "estoque-lista");
+    j.ListViewItemClickEx(1, true);
+    j.PopupPesquisaItens->edtPesquisaProduto->setText("100");
+    j.PopupPesquisaItens->btnPesquisaProdutosClick();
+    ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando(); }));
+    Guarda(j, "estoque-painel");
+    j.PopupPesquisaItens->Fecha();
     j.close();
   }
   EXPECT_TRUE(dialogos.Texts().empty());
