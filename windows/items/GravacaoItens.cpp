@@ -10,6 +10,12 @@ bool Le(platform::TMemTable& t, const std::string& sql) {
   return admin::LeTabela(rest, t, sql);
 }
 
+void AcrescentaCampos(platform::TMemTable& t, std::initializer_list<admin::TCampoDef> campos) {
+  t.Close();
+  for (const auto& c : campos) t.FieldDefs().Add(c.Nome, c.Tipo, c.Tamanho);
+  t.Open();
+}
+
 int NovoId(const std::string& sequencia) {
   TRestEntityTrelvano rest("", "", false);
   const int id = rest.getID(sequencia);

@@ -5,6 +5,9 @@
 // each judged by the server's reply.
 #include <string>
 
+#include <initializer_list>
+
+#include "admin/GravacaoCentral.h"
 #include "platform/MemTable.h"
 
 namespace itens {
@@ -14,6 +17,9 @@ namespace itens {
 // null, where an empty integer field goes as 0, which would point at no row
 // and yet not count as empty.
 inline constexpr platform::TFieldType kIdOpcional = platform::TFieldType::ftFMTBcd;
+
+// Adds fields to a table declared before (it ends open and empty).
+void AcrescentaCampos(platform::TMemTable& t, std::initializer_list<admin::TCampoDef> campos);
 
 // Reads `sql` (escaped for the address) into `t`; false when the read failed,
 // the table then open and empty with its declared fields.

@@ -24,11 +24,7 @@ void DeclaraProduto(platform::TMemTable& t, bool comTipo) {
                            {"PROD_NCM", TFieldType::ftString, 12},
                            {"PROD_INTEGRADO", TFieldType::ftString, 2},
                            {"PROD_FK_USUARIO", TFieldType::ftInteger}});
-  if (comTipo) {
-    t.Close();
-    t.FieldDefs().Add("PROD_FK_TIPO_ITEM", kIdOpcional);
-    t.Open();
-  }
+  if (comTipo) AcrescentaCampos(t, {{"PROD_FK_TIPO_ITEM", kIdOpcional}});
 }
 
 void DeclaraFornecedor(platform::TMemTable& t) {
@@ -74,16 +70,8 @@ int ExcluiCodigoFornecedor(const std::string& idEmpresa, int idProduto, int idFo
 std::string DigitosCNPJ(const std::string& cnpj) { return Trim(TCNUtils::RemoveCaracter(cnpj, "./-")); }
 
 void TProdutosControle::DeclaraProdutos(platform::TMemTable& t) {
-  admin::DeclaraCampos(t, {{"PROD_ID", TFieldType::ftInteger},
-                           {"PROD_CODIGO", TFieldType::ftString, 60},
-                           {"PROD_DESCRICAO", TFieldType::ftString, 60},
-                           {"PROD_UNIDADE", TFieldType::ftString, 6},
-                           {"PROD_FK_EMPRESA", TFieldType::ftInteger},
-                           {"PROD_NCM", TFieldType::ftString, 12},
-                           {"PROD_INTEGRADO", TFieldType::ftString, 2},
-                           {"PROD_FK_USUARIO", TFieldType::ftInteger},
-                           {"PROD_FK_TIPO_ITEM", TFieldType::ftInteger},
-                           {"TP_DESCRICAO", TFieldType::ftString, 50}});
+  DeclaraProduto(t, true);
+  AcrescentaCampos(t, {{"TP_DESCRICAO", TFieldType::ftString, 50}});
 }
 
 std::string TProdutosControle::SqlPesquisaProdutos(const std::string& condicao) const {
@@ -184,11 +172,7 @@ bool TProdutosControle::AtualizaItem(const TItemNota& item, int idProduto, int i
   admin::DeclaraCampos(t, {{"NFPROD_ID", TFieldType::ftInteger},
                            {"NFPROD_FK_PRODUTO", TFieldType::ftInteger},
                            {"NFPROD_FK_USUARIO", TFieldType::ftInteger}});
-  if (idTipo > 0) {
-    t.Close();
-    t.FieldDefs().Add("NFPROD_FK_TIPO_ITEM", TFieldType::ftInteger);
-    t.Open();
-  }
+  if (idTipo > 0) AcrescentaCampos(t, {{"NFPROD_FK_TIPO_ITEM", TFieldType::ftInteger}});
   if (!Le(t, "SELECT NFPROD.* FROM dbo.NFE_PROD NFPROD WHERE NFPROD.NFPROD_ID = " + item.Id) ||
       admin::PrimeiroInteiro(t, "NFPROD_ID") <= 0)
     return false;

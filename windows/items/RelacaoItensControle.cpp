@@ -29,16 +29,8 @@ bool TRelacaoItensControle::PodeEditar(const admin::TDadosBasico& d, const admin
 }
 
 void TRelacaoItensControle::DeclaraProdutos(platform::TMemTable& t) {
-  admin::DeclaraCampos(t, {{"PROD_ID", TFieldType::ftInteger},
-                           {"PROD_CODIGO", TFieldType::ftString, 60},
-                           {"PROD_DESCRICAO", TFieldType::ftString, 60},
-                           {"PROD_UNIDADE", TFieldType::ftString, 6},
-                           {"PROD_FK_EMPRESA", TFieldType::ftInteger},
-                           {"PROD_NCM", TFieldType::ftString, 12},
-                           {"PROD_INTEGRADO", TFieldType::ftString, 2},
-                           {"PROD_FK_TIPO_ITEM", TFieldType::ftInteger},
-                           {"TP_DESCRICAO", TFieldType::ftString, 50},
-                           {"TipoItem", TFieldType::ftInteger}});
+  TProdutosControle::DeclaraProdutos(t);
+  AcrescentaCampos(t, {{"TipoItem", TFieldType::ftInteger}});
 }
 
 void TRelacaoItensControle::DeclaraRelacionamento(platform::TMemTable& t) {
