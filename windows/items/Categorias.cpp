@@ -92,19 +92,4 @@ bool TCategoriasControle::ClassificaNFe(const std::string& idNota, const std::st
   return Atualiza("NFE", "NFE_ID", t, idNota);
 }
 
-std::string TCategoriasControle::CondicaoFiltro(const std::vector<std::string>& marcadas,
-                                                const platform::TMemTable& categorias) {
-  std::string condicoes;
-  for (const auto& nome : marcadas) {
-    for (int r = 0; r < categorias.RecordCount(); ++r) {
-      if (TextoDaCelula(categorias, r, "CAT_DESCRICAO") != nome) continue;
-      const int id = InteiroDaCelula(categorias, r, "CAT_ID");
-      if (id <= 0) break;
-      condicoes += (condicoes.empty() ? "" : " or ") + std::string(" NFE_FK_CATEGORIA = ") + std::to_string(id);
-      break;
-    }
-  }
-  return condicoes.empty() ? std::string() : " AND ( " + condicoes + " ) ";
-}
-
 }  // namespace itens

@@ -1,8 +1,9 @@
 #pragma once
 // The active company's categories of received notes, without any widget:
 // the list, a new (unnamed) category, its name, its removal, the clean-up
-// the server does when the list closes, the classification of a note and
-// the condition by which the NF-e list keeps the notes of ticked categories.
+// the server does when the list closes and the classification of a note.
+// (The NF-e list turns ticked names into their ids through the categories
+// read here: TGerenciarDFeControle::CategoriasDoFiltro.)
 #include <string>
 #include <vector>
 
@@ -38,11 +39,6 @@ class TCategoriasControle {
   // false when the name is empty or not there, the note is not found or the
   // server refused the write.
   bool ClassificaNFe(const std::string& idNota, const std::string& nome, const platform::TMemTable& categorias) const;
-
-  // The condition the NF-e list adds for the ticked category names: " AND ( "
-  // + " NFE_FK_CATEGORIA = " + id for each name found, joined by " or ", +
-  // " ) "; empty when none is found.
-  static std::string CondicaoFiltro(const std::vector<std::string>& marcadas, const platform::TMemTable& categorias);
 
  private:
   admin::TDadosBasico FDados;

@@ -20,8 +20,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TCategoriasNFe::TCategoriasNFe(QWidget* janela) : QObject(janela), janela_(janela), trabalho_(janela) {
-  TCategoriasControle::DeclaraCategorias(tableViewCategoria);
+TCategoriasNFe::TCategoriasNFe(QWidget* janela, platform::TMemTable& categorias, QListWidget* lista)
+    : tableViewCategoria(categorias), lstCategoria(lista), janela_(janela), trabalho_(janela) {
 
   // The register.
   PopupCategoria = new TPainelModal(janela_, "LISTA DE CATEGORIA", QSize(620, 520));
@@ -80,9 +80,9 @@ TCategoriasNFe::TCategoriasNFe(QWidget* janela) : QObject(janela), janela_(janel
   PopupFiltraCategoria = new TPainelModal(janela_, "FILTRAR NOTAS POR CATEGORIA", QSize(460, 420), false);
   PopupFiltraCategoria->setObjectName("PopupFiltraCategoria");
   p = PopupFiltraCategoria;
-  lstCategoria = new QListWidget(p);
-  lstCategoria->setObjectName("lstCategoria");
+  lstCategoria->setParent(p);
   PopupFiltraCategoria->Corpo()->addWidget(lstCategoria, 1);
+  lstCategoria->show();
   auto* b3 = new QHBoxLayout;
   b3->addStretch();
   btnConfirmaFiltroSelCategoria = Botao("btnConfirmaFiltroSelCategoria", "Confirmar", p);
@@ -233,18 +233,11 @@ void TCategoriasNFe::btnConfirmaFiltroSelCategoriaClick() {
 
 void TCategoriasNFe::btnCancelaFiltroCategoriaClick() { PopupFiltraCategoria->Fecha(); }
 
-void TCategoriasNFe::LimpaFiltro() { lstCategoria->clear(); }
-
 std::vector<std::string> TCategoriasNFe::CategoriasMarcadas() const {
   std::vector<std::string> out;
   for (int i = 0; i < lstCategoria->count(); ++i)
     if (lstCategoria->item(i)->checkState() == Qt::Checked) out.push_back(lstCategoria->item(i)->text().toStdString());
   return out;
-}
-
-std::string TCategoriasNFe::CondicaoFiltro() const {
-  if (lstCategoria->count() == 0 || !tableViewCategoria.Active()) return {};
-  return TCategoriasControle::CondicaoFiltro(CategoriasMarcadas(), tableViewCategoria);
 }
 
 }  // namespace itens

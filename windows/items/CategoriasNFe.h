@@ -6,14 +6,15 @@
 // by which the NF-e list is filtered. The panels open over the window given
 // as host; server steps run on a worker under the wait overlay.
 //
-// How the management window uses it:
+// The categories and the ticked list are the window's: its category table
+// (the lookup of the NF-e list's filter) and its checkable list, which the
+// filter panel shows. How the management window uses it:
+//   TCategoriasNFe categorias(janela, tableViewCategoria, lstCategoria);
 //   categorias.SetDadosBasicos(contexto);
 //   categorias.PesquisaNFe = [&] { btnPesquisaNFeClick(); };
-//   "CATEGORIA"                     -> categorias.btnCategoriaClick();
-//   "Classificar Nota [ ... ]"       -> categorias.acClassificaNotaExecute(NFE_ID of the current note);
-//   the filter icon                 -> categorias.btnFiltraCategoriaClick();
-//   "Limpar Filtro"                 -> categorias.LimpaFiltro(); then the search
-//   the NF-e select, step of the categories -> sql += categorias.CondicaoFiltro();
+//   "CATEGORIA"                -> categorias.btnCategoriaClick();
+//   "Classificar Nota [ ... ]" -> categorias.acClassificaNotaExecute(NFE_ID of the current note);
+//   the filter icon            -> categorias.btnFiltraCategoriaClick();
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -37,7 +38,10 @@ class TCategoriasNFe : public QObject {
   Q_OBJECT
 
  public:
-  explicit TCategoriasNFe(QWidget* janela);
+  // `categorias` and `lstCategoria` belong to the window and must outlive
+  // this object, which the window does not own (its owner frees it before
+  // the window's tables); the list moves into the filter panel.
+  TCategoriasNFe(QWidget* janela, platform::TMemTable& categorias, QListWidget* lstCategoria);
   ~TCategoriasNFe() override;
 
   void SetDadosBasicos(const admin::TDadosBasico& d) { controle_.SetDadosBasicos(d); }
@@ -64,14 +68,10 @@ class TCategoriasNFe : public QObject {
   void btnFiltraCategoriaClick();
   void btnConfirmaFiltroSelCategoriaClick();
   void btnCancelaFiltroCategoriaClick();
-  // "Limpar Filtro": no category filters the list any more.
-  void LimpaFiltro();
+  // The ticked names of the filter list.
   std::vector<std::string> CategoriasMarcadas() const;
-  // The condition of the NF-e select for the ticked categories (empty when
-  // none of them is in the company's list).
-  std::string CondicaoFiltro() const;
 
-  platform::TMemTable tableViewCategoria;
+  platform::TMemTable& tableViewCategoria;
 
   TPainelModal* PopupCategoria;
   QTableView* gridCategoria;

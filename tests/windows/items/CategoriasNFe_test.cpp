@@ -19,15 +19,22 @@ class CategoriasNFe : public JanelaItensFixture {
  protected:
   void SetUp() override {
     JanelaItensFixture::SetUp();
-    c = new TCategoriasNFe(janela.get());
+    lista = new QListWidget(janela.get());
+    c = std::make_unique<TCategoriasNFe>(janela.get(), categorias, lista);
     c->SetDadosBasicos(Cliente());
     c->PesquisaNFe = [this] { ++pesquisas; };
     janela->show();
   }
+  void TearDown() override {
+    c.reset();  // before the window's table and list
+    JanelaItensFixture::TearDown();
+  }
   void Espera() { ASSERT_TRUE(EsperaAte([&] { return !c->Trabalhando(); })); }
   int Linhas() { return c->gridCategoria->model()->rowCount(); }
 
-  TCategoriasNFe* c = nullptr;
+  platform::TMemTable categorias;  // the window's category table
+  QListWidget* lista = nullptr;     // the window's checkable list
+  std::unique_ptr<TCategoriasNFe> c;
   int pesquisas = 0;
 };
 
@@ -111,24 +118,29 @@ TEST_F(CategoriasNFe, ClassificaANota) {
 }
 
 TEST_F(CategoriasNFe, FiltroDaLista) {
-  EXPECT_EQ(c->CondicaoFiltro(), "");
   c->btnFiltraCategoriaClick();
   Espera();
   ASSERT_TRUE(c->PopupFiltraCategoria->Aberto());
-  ASSERT_EQ(c->lstCategoria->count(), 3);
-  EXPECT_EQ(c->CondicaoFiltro(), "");  // none ticked: every note
-  c->lstCategoria->item(0)->setCheckState(Qt::Checked);
-  c->lstCategoria->item(1)->setCheckState(Qt::Checked);
+  // The window's list, inside the panel, with the company's categories unticked.
+  EXPECT_TRUE(c->PopupFiltraCategoria->isAncestorOf(lista));
+  EXPECT_FALSE(lista->isHidden());
+  ASSERT_EQ(lista->count(), 3);
+  EXPECT_TRUE(c->CategoriasMarcadas().empty());
+  EXPECT_EQ(categorias.RecordCount(), 3);  // the window's lookup of the ticked names
+  lista->item(0)->setCheckState(Qt::Checked);
+  lista->item(1)->setCheckState(Qt::Checked);
   c->btnConfirmaFiltroSelCategoriaClick();
   EXPECT_EQ(pesquisas, 1);
   EXPECT_TRUE(c->PopupFiltraCategoria->Aberto());
-  EXPECT_EQ(c->CondicaoFiltro(), " AND (  NFE_FK_CATEGORIA = 9502 or  NFE_FK_CATEGORIA = 9503 ) ");
-  // "Cancelar" keeps the ticks; "Limpar Filtro" drops them.
+  EXPECT_EQ(c->CategoriasMarcadas(), (std::vector<std::string>{"MANUTENÇÃO E REPAROS", "MATERIAL DE ESCRITÓRIO"}));
+  // "Cancelar" keeps the ticks; opening the filter again empties them.
   c->btnCancelaFiltroCategoriaClick();
   EXPECT_FALSE(c->PopupFiltraCategoria->Aberto());
-  EXPECT_FALSE(c->CondicaoFiltro().empty());
-  c->LimpaFiltro();
-  EXPECT_EQ(c->CondicaoFiltro(), "");
+  EXPECT_EQ(c->CategoriasMarcadas().size(), 2u);
+  c->btnFiltraCategoriaClick();
+  Espera();
+  EXPECT_TRUE(c->CategoriasMarcadas().empty());
+  c->btnCancelaFiltroCategoriaClick();
 
   Executa("DELETE FROM CATEGORIA");
   c->btnFiltraCategoriaClick();

@@ -1,5 +1,5 @@
 // Categories of received notes against the real stand-in: add, name,
-// classify, the list filter's condition, delete and the server's clean-up.
+// classify, delete and the server's clean-up.
 #include <gtest/gtest.h>
 
 #include "ItensTeste.h"
@@ -43,18 +43,6 @@ TEST_F(Categorias, CriaNomeiaClassificaFiltraEExclui) {
   EXPECT_FALSE(c.ClassificaNFe(std::to_string(ids::kNFeHoje), "", t));
   EXPECT_FALSE(c.ClassificaNFe(std::to_string(ids::kNFeHoje), "OUTRA", t));
   EXPECT_EQ(Valor("SELECT * FROM NFE WHERE NFE_ID = 9001", "NFE_FK_CATEGORIA"), "9501");
-
-  // The list filter keeps the notes of either ticked category; a name not
-  // in the list adds nothing.
-  EXPECT_EQ(TCategoriasControle::CondicaoFiltro({"MATERIAL DE ESCRITÓRIO", "MANUTENÇÃO E REPAROS"}, t),
-            " AND (  NFE_FK_CATEGORIA = 9503 or  NFE_FK_CATEGORIA = 9502 ) ");
-  EXPECT_EQ(TCategoriasControle::CondicaoFiltro({"SUMIDA", "COMPRAS DE MANUTENÇÃO"}, t),
-            " AND (  NFE_FK_CATEGORIA = " + std::to_string(id) + " ) ");
-  EXPECT_EQ(TCategoriasControle::CondicaoFiltro({"SUMIDA"}, t), "");
-  EXPECT_EQ(TCategoriasControle::CondicaoFiltro({}, t), "");
-  EXPECT_EQ(Conta("NFE WHERE NFE_TIPO = 'N' AND NFE_FK_EMPRESA = 2" +
-                  TCategoriasControle::CondicaoFiltro({"MATERIAL DE ESCRITÓRIO", "MANUTENÇÃO E REPAROS"}, t)),
-            3);
 
   // Delete: the row goes.
   ASSERT_TRUE(c.ExcluiCategoria(std::to_string(id)));
