@@ -28,6 +28,7 @@ TItensGerenciar::TItensGerenciar(TfrmGerenciarDFe& janela) : janela_(janela) {
   // The items page.
   QWidget* tbItensNFe = janela.Pagina(TPagina::tbItensNFe);
   pagina_ = new itens::TPaginaItensNFe(&janela, tbItensNFe);
+  pagina_->layout()->setContentsMargins(0, 0, 0, 0);  // the window's pages have their own margins
   tbItensNFe->layout()->addWidget(pagina_);
   pagina_->Voltar = [this] { janela_.Rectangle7Click(); };
   janela.LigaAcao(janela.btnItensNF, [this] { btnItensNFClick(); });

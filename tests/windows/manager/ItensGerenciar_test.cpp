@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +154,23 @@ TEST_F(ItensNaJanela, ClassificaEFiltraPorCategoria) {
   btnCategoria->click();
   auto* grade = j.findChild<QTableView*>("gridCategoria");
   ASSERT_TRUE(EsperaAte([&] { return grade->isVisible() && grade->model()->rowCount() == 3; }));
+}
+
+// The items page inside the window, to a picture kept in
+// TRELVANO_CAPTURA_GERENCIAR as gerenciar-itens.png (see the README).
+TEST_F(ItensNaJanela, CapturaDaPaginaDeItens) {
+  auto& j = Abre();
+  j.resize(1280, 800);
+  PesquisaTodas(j);
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
+  j.btnItensNF->click();
+  EsperaItens(*PaginaItensDe(j));
+  ASSERT_EQ(j.PaginaAtual(), TPagina::tbItensNFe);
+  const QImage imagem = j.grab().toImage();
+  EXPECT_EQ(imagem.size(), QSize(1280, 800));
+  if (const QByteArray pasta = qgetenv("TRELVANO_CAPTURA_GERENCIAR"); !pasta.isEmpty()) {
+    EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(pasta) + "/gerenciar-itens.png", "PNG"));
+  }
 }
 
 }  // namespace
