@@ -120,15 +120,18 @@ TPaginaItensNFe::TPaginaItensNFe(QWidget* janela, QWidget* parent)
   PopupRelacaoItens = new TPainelProdutos(janela_, produtos_, std::move(ligacao),
                                           QString::fromUtf8("Relacionando Produtos da NF-e"));
   PopupRelacaoItens->setObjectName("PopupRelacaoItens");
+  painelProdutos_ = PopupRelacaoItens;
 }
 
-TPaginaItensNFe::~TPaginaItensNFe() { trabalho_.Aguarda(); }
+TPaginaItensNFe::~TPaginaItensNFe() { Aguarda(); }
 
-bool TPaginaItensNFe::Trabalhando() const { return trabalho_.EmExecucao() || PopupRelacaoItens->Trabalhando(); }
+bool TPaginaItensNFe::Trabalhando() const {
+  return trabalho_.EmExecucao() || (painelProdutos_ && painelProdutos_->Trabalhando());
+}
 
 void TPaginaItensNFe::Aguarda() {
   trabalho_.Aguarda();
-  PopupRelacaoItens->Aguarda();
+  if (painelProdutos_) painelProdutos_->Aguarda();
 }
 
 void TPaginaItensNFe::MontaPagina() {

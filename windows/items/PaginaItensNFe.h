@@ -18,6 +18,7 @@
 // The cost-centre allocation and the purchase-order relation of the items
 // plug in through IExtensaoItens and the containers the page leaves for them
 // (see below).
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -179,6 +180,7 @@ class TPaginaItensNFe : public QWidget {
   void MostraExtra();
 
   QWidget* janela_;
+  QPointer<TPainelProdutos> painelProdutos_;  // a child of the host window, which may free it first
   TItensNFeControle controle_;
   TItemNota itemPainel_;         // the item the item-data panel was opened for
   bool produtoMudou_ = false;    // the panel gave its item a product: the grid reloads when it closes
