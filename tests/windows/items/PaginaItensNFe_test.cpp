@@ -287,6 +287,18 @@ TEST_F(PaginaItens, GravacoesRecusadasSaoRelatadas) {
   EXPECT_EQ(UltimoAviso(), "OCORREU UM ERRO AO GRAVAR OS DADOS. TENTE NOVAMENTE! ");
   EXPECT_TRUE(pagina->PopupInformaTipoItem->Aberto());
   EXPECT_TRUE(pagina->btnGravaTipoItemTodosProdutos->isEnabled());
+  pagina->Rectangle35Click();
+
+  // The automatic relation by code: the overlay goes, the grid comes back
+  // and the failure is said.
+  dialogos.Clear();
+  dialogos.Answer(ui::TModalResult::mrYes);
+  pagina->acRelacionaItemFornecedorExecute();
+  Espera();
+  EXPECT_EQ(UltimoAviso(), "Ocorreu um erro ao relacionar os itens com o fornecedor. ");
+  EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
+  EXPECT_TRUE(pagina->gridItensNFe->isVisible());
+  EXPECT_EQ(Item(kItemOleo, "NFPROD_FK_PRODUTO"), "");
 }
 
 }  // namespace
