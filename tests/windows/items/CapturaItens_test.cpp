@@ -48,13 +48,7 @@ TEST_F(CapturaItens, PaginaDeItensERelacaoDeItens) {
     layout->addWidget(pagina);
     pagina->SetDadosBasicos(Cliente(), perfil.get());
     janela->show();
-    itens::TNotaItens nota;
-    nota.Id = std::to_string(ids::kNFeHoje);
-    nota.Numero = "4521";
-    nota.Serie = "1";
-    nota.Chave = "32250727345678000162550010000045211520045217";
-    nota.CNPJEmitente = "27.345.678/0001-62";
-    nota.RazaoEmitente = "ATACADISTA SERRANA DE ALIMENTOS LTDA";
+    const itens::TNotaItens nota = NotaHoje();
     bool pronto = false;
     pagina->btnItensNFClick(nota, [&](bool ok) { pronto = ok; });
     ASSERT_TRUE(EsperaAte([&] { return pronto && !pagina->Trabalhando(); }));

@@ -15,6 +15,7 @@
 #include "admin/janelas/JanelasTeste.h"
 #include "app/QtTeste.h"
 #include "ui/Loading.h"
+#include "windows/items/ItensNFe.h"
 
 namespace itensteste {
 
@@ -26,6 +27,18 @@ inline std::string UltimoAviso() {
   if (!t) return {};
   auto* l = t->findChild<QLabel*>("Mensagem");
   return l ? l->text().toStdString() : std::string();
+}
+
+// Today's demo note (9001) as the NF-e list hands it to the items page.
+inline itens::TNotaItens NotaHoje() {
+  itens::TNotaItens n;
+  n.Id = std::to_string(ids::kNFeHoje);
+  n.Numero = "4521";
+  n.Serie = "1";
+  n.Chave = "32250727345678000162550010000045211520045217";
+  n.CNPJEmitente = "27.345.678/0001-62";
+  n.RazaoEmitente = "ATACADISTA SERRANA DE ALIMENTOS LTDA";
+  return n;
 }
 
 class JanelaItensFixture : public ItensFixture {

@@ -23,17 +23,6 @@ using itens::TNotaItens;
 using itens::TPaginaItensNFe;
 using namespace itensteste;
 
-TNotaItens NotaHoje() {
-  TNotaItens n;
-  n.Id = std::to_string(ids::kNFeHoje);
-  n.Numero = "4521";
-  n.Serie = "1";
-  n.Chave = "32250727345678000162550010000045211520045217";
-  n.CNPJEmitente = "27.345.678/0001-62";
-  n.RazaoEmitente = "ATACADISTA SERRANA DE ALIMENTOS LTDA";
-  return n;
-}
-
 class PaginaItens : public JanelaItensFixture {
  protected:
   void SetUp() override {
