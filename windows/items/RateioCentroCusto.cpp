@@ -100,7 +100,11 @@ void TRateioCentroCustoControle::DeclaraRateiosItem(platform::TMemTable& t) {
 
 void TRateioCentroCustoControle::DeclaraRateiosNota(platform::TMemTable& t) {
   DeclaraRateiosItem(t);
-  AcrescentaCampos(t, {{"NFPROD_ID", TFieldType::ftInteger}});
+  // What the firm works out of each share, shown on the items page.
+  AcrescentaCampos(t, {{"NFPROD_ID", TFieldType::ftInteger},
+                       {"NFPRODCC_QTD", TFieldType::ftFloat},
+                       {"NFPRODCC_VLR_UNIT", TFieldType::ftFloat},
+                       {"NFPRODCC_VLR_TOTAL", TFieldType::ftFloat}});
 }
 
 bool TRateioCentroCustoControle::CarregaCentroCustoItem(const std::string& idItem,

@@ -71,7 +71,9 @@ class TRateioCentroCustoControle {
   // NFPRODCC_TIPO, NFPRODCC_VALOR, NFPRODCC_FK_USUARIO, QTD_ITEM,
   // VLR_UNIT_ITEM, VLR_TOTAL_ITEM, CC_CODIGO, CC_DESCRICAO).
   static void DeclaraRateiosItem(platform::TMemTable& t);
-  // The same with NFPROD_ID, for the shares of every item of a note.
+  // The same with NFPROD_ID and the firm's quantity, unit value and total of
+  // each share (NFPRODCC_QTD, NFPRODCC_VLR_UNIT, NFPRODCC_VLR_TOTAL), for the
+  // shares of every item of a note.
   static void DeclaraRateiosNota(platform::TMemTable& t);
   // Reads the shares of item `idItem`; true when it has any.
   bool CarregaCentroCustoItem(const std::string& idItem, platform::TMemTable& destino) const;
