@@ -106,10 +106,10 @@ void TRateioCentroCustoItens::MontaSecaoItem() {
   gridCentroCustoProduto->setMinimumHeight(130);
   modeloItem_ = std::make_unique<ui::MemTableGridModel>(tableViewNFProdCentroCusto);
   PreparaGradeItens(gridCentroCustoProduto, modeloItem_.get(),
-                    {{"CC_CODIGO", "Cód. Centro Custo", 120},
-                     {"CC_DESCRICAO", "Descrição", 220},
-                     {"NFPRODCC_VALOR", "Percentual", 90},
-                     {"QTD_ITEM", "Qtde", 80},
+                    {{"CC_CODIGO", "Cód. Centro Custo", 150},
+                     {"CC_DESCRICAO", "Descrição", 230},
+                     {"NFPRODCC_VALOR", "Percentual", 95, TFormato::Milhar},
+                     {"QTD_ITEM", "Qtde", 85, TFormato::Milhar},
                      {"VLR_UNIT_ITEM", "Valor Unitário", 120, TFormato::Moeda},
                      {"VLR_TOTAL_ITEM", "Valor Total", 120, TFormato::Moeda}});
   v->addWidget(gridCentroCustoProduto);
@@ -120,7 +120,7 @@ void TRateioCentroCustoItens::MontaSecaoItem() {
 }
 
 void TRateioCentroCustoItens::MontaEditor() {
-  PopupCentroCustoItem = new TPainelModal(janela_, QString::fromUtf8("Informando Centro de Custo"), QSize(640, 400));
+  PopupCentroCustoItem = new TPainelModal(janela_, QString::fromUtf8("Informando Centro de Custo"), QSize(640, 330));
   PopupCentroCustoItem->setObjectName("PopupCentroCustoItem");
   PopupCentroCustoItem->btnFechar()->setObjectName("btnFechaPopupCentroCustoItem");
   QWidget* p = PopupCentroCustoItem;
@@ -153,7 +153,9 @@ void TRateioCentroCustoItens::MontaEditor() {
   edtListaCentroCusto = new QComboBox(g);
   edtListaCentroCusto->setObjectName("edtListaCentroCusto");
   edtListaCentroCusto->setMaxVisibleItems(12);
+  edtListaCentroCusto->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   btnAddCentroCusto = Botao("btnAddCentroCusto", "+", g);
+  btnAddCentroCusto->setFixedWidth(40);
   btnAddCentroCusto->setToolTip(QString::fromUtf8("Adicionar um novo centro de custo"));
   f->addWidget(edtListaCentroCusto, 1, 0);
   f->addWidget(btnAddCentroCusto, 1, 1);
@@ -246,7 +248,7 @@ void TRateioCentroCustoItens::SetDadosBasicos(const admin::TDadosBasico& d, bool
   btnAddProdCentroCusto->setEnabled(podeEditar);
   btnDetProdRemoveCentroCusto->setEnabled(podeEditar);
   // The item-data panel makes room for the shares.
-  pagina_.PopupDetalheProduto->SetTamanho(usaCC_ ? QSize(900, 680) : QSize(860, 420));
+  pagina_.PopupDetalheProduto->SetTamanho(usaCC_ ? QSize(900, 590) : QSize(860, 420));
   grpCentroCustoItem->setVisible(usaCC_);
 }
 
