@@ -36,4 +36,10 @@ struct TDadosBasico {
   bool UsuarioClientePelm = false;
 };
 
+// The active company as the windows' headers show it: legal name, a line
+// break, then CNPJ, municipality and state joined by " - ".
+inline std::string CabecalhoEmpresaAtiva(const TDadosBasico& d) {
+  return d.EmpresaAtivaRazao + "\n" + d.EmpresaAtivaCNPJ + " - " + d.EmpresaAtivaMunicipio + " - " + d.EmpresaAtivaUF;
+}
+
 }  // namespace admin
