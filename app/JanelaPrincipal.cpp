@@ -77,7 +77,7 @@ QWidget* frmPrincipal() { return Principal(); }
 void TrocaUsuario() {
   PerfilUsuario.reset();
   DadosBasicos.reset();
-  Principal() = nullptr;
+  // The main window stays: the next login shows the same one again.
   auto* login = new TfrmLogin();
   login->showMaximized();
 }

@@ -20,7 +20,8 @@ TFabricaJanelaPrincipal SetFabricaJanelaPrincipal(TFabricaJanelaPrincipal fabric
 QWidget* frmPrincipal();
 
 // Frees the login context and the permission object and opens a new login
-// window; the caller closes the main window afterwards.
+// window; the caller closes (hides) the main window afterwards. The main
+// window is kept: the next login shows it again.
 void TrocaUsuario();
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,18 +20,20 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "app/FormMensagemAviso.h"
 #include "app/FrameNotasPendentes.h"
 #include "app/JanelaPrincipal.h"
 #include "app/Sessao.h"
+#include "platform/AppFolder.h"
 #include "platform/Errors.h"
+#include "platform/SuporteRemoto.h"
 #include "server/CNUtils.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
-#include "windows/download/ConsultaDFe.h"
 
 namespace app {
 
@@ -126,24 +129,6 @@ QFrame* CriaTile(QWidget* pai, const char* nome, const char* titulo, const char*
   return tile;
 }
 
-// The main window the download window serves. That window lives until the
-// program ends, while a user change replaces the main window: it always
-// reaches the one that opened it last, and nothing once that one is gone.
-QPointer<TfrmPrincipal> principalDaConsulta;
-
-download::TLigacaoPrincipal LigacaoConsultaDFe() {
-  download::TLigacaoPrincipal l;
-  l.SetConsultaNotas = [](bool valor) {
-    if (principalDaConsulta) principalDaConsulta->SetConsultaNotas(valor);
-  };
-  l.ConsultaNotas = [] { return principalDaConsulta && principalDaConsulta->ConsultaNotas(); };
-  l.JanelaFechada = [] {
-    if (principalDaConsulta) principalDaConsulta->ConsultaDFeFechada();
-  };
-  l.PerfilUsuario = []() -> const admin::TPerfilUsuario* { return PerfilUsuario.get(); };
-  return l;
-}
-
 QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda) {
   auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
   b->setObjectName(nome);
@@ -151,6 +136,30 @@ QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const
   v->addWidget(b);
   return b;
 }
+
+// A tile turns half transparent while the pointer is over it.
+class TFiltroTile : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) {
+      auto* efeito = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+      if (!efeito) {
+        efeito = new QGraphicsOpacityEffect(w);
+        w->setGraphicsEffect(efeito);
+      }
+      efeito->setOpacity(e->type() == QEvent::Enter ? 0.5 : 1.0);
+    }
+    return false;
+  }
+};
+
+// The tile controls in the order of the menu table.
+QPushButton* TfrmPrincipal::* const kBotoes[kQuantidadeTelas] = {
+    &TfrmPrincipal::btnConsultaDFe,      &TfrmPrincipal::btnGerenciaDFe, &TfrmPrincipal::btnDFeEmitidos,
+    &TfrmPrincipal::btnGerenciarEmpresa, &TfrmPrincipal::btnGerenciarUsuario, &TfrmPrincipal::btnPerfil,
+    &TfrmPrincipal::btnConfiguracaoSistema, &TfrmPrincipal::btnCentroCusto};
 
 }  // namespace
 
@@ -165,6 +174,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QWidget(parent), controle_(Dados
     aviso.Prepara(texto, cmempId);
     aviso.exec();
   };
+  janelas_ = JanelasDoMenu(*this);
   MontaTela();
   FormCreate();
 }
@@ -233,23 +243,21 @@ void TfrmPrincipal::MontaTela() {
   logo->setAlignment(Qt::AlignCenter);
   vm->addWidget(logo);
   vm->addSpacing(12);
-  btnConsultaDFe = CriaBotaoMenu(menu, vm, "btnConsultaDFe", "CONSULTA DF-E");
-  btnGerenciaDFe = CriaBotaoMenu(menu, vm, "btnGerenciaDFe", "GERENCIAR DF-E");
-  btnDFeEmitidos = CriaBotaoMenu(menu, vm, "btnDFeEmitidos", "DF-E EMITIDOS");
-  btnGerenciarEmpresa = CriaBotaoMenu(menu, vm, "btnGerenciarEmpresa", "EMPRESA");
-  btnGerenciarUsuario = CriaBotaoMenu(menu, vm, "btnGerenciarUsuario", "USUÁRIOS");
-  btnPerfil = CriaBotaoMenu(menu, vm, "btnPerfil", "PERFIL DO USUÁRIO");
-  btnConfiguracaoSistema = CriaBotaoMenu(menu, vm, "btnConfiguracaoSistema", "CONFIGURAÇÃO");
-  btnCentroCusto = CriaBotaoMenu(menu, vm, "btnCentroCusto", "CENTRO DE CUSTO");
+  auto* filtroTile = new TFiltroTile(this);
+  for (const auto& t : DefinicoesTelas()) {
+    QPushButton* b = CriaBotaoMenu(menu, vm, t.Botao, t.Legenda);
+    this->*kBotoes[Indice(t.Tela)] = b;
+    b->installEventFilter(filtroTile);
+    connect(b, &QPushButton::clicked, this, [this, tela = t.Tela] {
+      try {
+        AbreTela(tela);
+      } catch (...) {
+        ui::HandleException(std::current_exception());
+      }
+    });
+  }
   vm->addStretch();
   corpo->addWidget(menu);
-  connect(btnConsultaDFe, &QPushButton::clicked, this, [this] {
-    try {
-      btnConsultaDFeClick();
-    } catch (...) {
-      ui::HandleException(std::current_exception());
-    }
-  });
 
   // Middle: the pending downloads.
   auto* meio = new QVBoxLayout;
@@ -348,6 +356,7 @@ void TfrmPrincipal::MontaTela() {
     l->setFixedSize(32, 32);
     l->setAlignment(Qt::AlignCenter);
     l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
   }
   icones->addWidget(imgTeamviewer);
   icones->addWidget(imgAjuda);
@@ -393,6 +402,13 @@ void TfrmPrincipal::MontaTela() {
           [this](QListWidgetItem* item) { ListViewEmpresaItemClickEx(ListViewEmpresa->row(item), false); });
   installEventFilter(this);
 
+  // Over everything, hidden but while the configuration window is open.
+  recExibeFundo = new QWidget(this);
+  recExibeFundo->setObjectName("recExibeFundo");
+  recExibeFundo->setAttribute(Qt::WA_StyledBackground);
+  recExibeFundo->setStyleSheet("QWidget#recExibeFundo { background: rgba(7, 7, 7, 180); }");
+  recExibeFundo->hide();
+
   TimerDadosEmpresa = new QTimer(this);
   TimerDadosEmpresa->setObjectName("TimerDadosEmpresa");
   TimerDadosEmpresa->setInterval(100);
@@ -414,6 +430,10 @@ void TfrmPrincipal::FormCreate() {
   lblDataVencCertificado->clear();
   FConsultaNotas = false;
   controle_.CopiandoXML = false;
+  PreparaUsuario();
+}
+
+void TfrmPrincipal::PreparaUsuario() {
   const bool cliente = DadosBasicos && DadosBasicos->UsuarioClientePelm;
   btnCentroCusto->setVisible(cliente);
   AplicaPermissoes(DadosBasicos ? PermissoesIniciais(*DadosBasicos) : TPermissoesMenu{});
@@ -425,6 +445,14 @@ void TfrmPrincipal::showEvent(QShowEvent* e) {
 }
 
 void TfrmPrincipal::FormShow() {
+  // The window is kept across user changes: what the last user left goes.
+  trocandoUsuario_ = false;
+  painel_.Retoma();
+  PreparaUsuario();
+  LimpaPainel();
+  ListBoxNotasPendentes->clear();
+  ListBoxNotasPendentes->setVisible(false);
+  lblInfoDownload->setVisible(true);
   lblTituloEmpresaAtiva->setText(QString::fromUtf8("Nenhuma Empresa Ativa !"));
   imgAjuda->setToolTip(QString::fromUtf8("Clique para abrir manual do usuário."));
   lblVersao->setText(QString::fromUtf8("Versão [") + VersaoPrincipal + "]");
@@ -447,6 +475,12 @@ void TfrmPrincipal::CarregaEmpresas() {
   empresaAtiva_ = empresa;
   controle_.AtivaEmpresa(empresa, *this);
   TimerDadosEmpresa->start();
+  CopiaXMLFornecedor();
+}
+
+void TfrmPrincipal::CopiaXMLFornecedor() {
+  if (!DadosBasicos || DadosBasicos->COnfigPathXMLFornecedor.empty()) return;
+  copiaXML_.Inicia(DadosBasicos->COnfigPathXMLFornecedor, DadosBasicos->EmpresaAtivaID);
 }
 
 void TfrmPrincipal::PreencheListaEmpresas() {
@@ -504,6 +538,7 @@ void TfrmPrincipal::ListViewEmpresaItemClickEx(int ItemIndex, bool acessorio) {
       [this] {
         CabecalhoECertificado();
         TimerDadosEmpresa->start();
+        CopiaXMLFornecedor();
       });
 }
 
@@ -552,14 +587,24 @@ void TfrmPrincipal::PreparaAtivacao() {
 }
 
 void TfrmPrincipal::AplicaPermissoes(const TPermissoesMenu& p) {
-  btnConsultaDFe->setEnabled(p.ConsultaDFe);
-  btnGerenciaDFe->setEnabled(p.GerenciaDFe);
-  btnDFeEmitidos->setEnabled(p.DFeEmitidos);
-  btnGerenciarEmpresa->setEnabled(p.GerenciarEmpresa);
-  btnGerenciarUsuario->setEnabled(p.GerenciarUsuario);
-  btnPerfil->setEnabled(p.Perfil);
-  btnConfiguracaoSistema->setEnabled(p.ConfiguracaoSistema);
-  btnCentroCusto->setEnabled(p.CentroCusto);
+  permissoes_ = p;
+  // A tile whose window is not part of the program stays disabled.
+  for (const auto& t : DefinicoesTelas()) Botao(t.Tela)->setEnabled(p[t.Tela] && JanelaDoMenu(t.Tela).Registrada());
+}
+
+QPushButton* TfrmPrincipal::Botao(TTela tela) const { return this->*kBotoes[Indice(tela)]; }
+
+void TfrmPrincipal::SetJanelaDoMenu(TTela tela, TJanelaDoMenu janela) {
+  auto& atual = janelas_[Indice(tela)];
+  if (atual.Libera) atual.Libera();
+  atual = std::move(janela);
+  AplicaPermissoes(permissoes_);
+}
+
+void TfrmPrincipal::MostraFundo(bool visivel) {
+  recExibeFundo->setGeometry(rect());
+  recExibeFundo->setVisible(visivel);
+  if (visivel) recExibeFundo->raise();
 }
 
 void TfrmPrincipal::AtualizaPermissoes() {
@@ -699,29 +744,39 @@ void TfrmPrincipal::ExcluiNotaPendenteOnClick(TFrameNotasPendentes* barra) {
     TimerDadosEmpresa->setInterval(100);
 }
 
-void TfrmPrincipal::btnConsultaDFeClick() {
-  const std::string recusa = RecusaConsultaDFe(DadosBasicos.get(), PerfilUsuario.get());
+void TfrmPrincipal::AbreTela(TTela tela) {
+  const TDefinicaoTela& def = DefinicaoTela(tela);
+  TJanelaDoMenu& janela = janelas_[Indice(tela)];
+  if (!janela.Registrada()) return;
+  const std::string recusa = RecusaAbertura(tela, DadosBasicos.get(), PerfilUsuario.get());
   if (!recusa.empty()) throw EVORuException(recusa);
-  TimerDadosEmpresa->stop();
+  const bool modal = def.Modalidade == TModalidade::Modal;
+  if (def.ParaPainel) TimerDadosEmpresa->stop();
+  if (def.ExibeFundo) MostraFundo(true);
+  const auto depois = [&](bool falhou) {
+    // A kept window that failed to open is freed: the next click makes it anew.
+    if (def.Instancia == TInstancia::PorAbertura || falhou) janela.Libera();
+    if (def.ExibeFundo) MostraFundo(false);
+    if (!def.ParaPainel) return;
+    if (modal)
+      TimerDadosEmpresa->start();
+    else if (falhou)
+      ConsultaDFeFechada();  // it never opened, so its closing will not restart the dashboard
+  };
   try {
-    principalDaConsulta = this;
-    auto& janela = download::frmConsultaDFe(LigacaoConsultaDFe());
-    // The window may be freed and made anew: clear whichever one exists.
-    LimpaMemoConsulta = [aberta = QPointer<download::TfrmConsultaDFe>(&janela)] {
-      if (aberta) aberta->MemoConsulta->clear();
-    };
-    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
-    janela.ChamaForm(*DadosBasicos);
+    QWidget* w = janela.Obtem();
+    if (auto* rodape = w->findChild<QLabel*>("lblCopyright")) rodape->setText(QString::fromUtf8(Copyright));
+    janela.ChamaForm(*w, *DadosBasicos);
   } catch (const std::exception& e) {
-    // A window that failed to open is freed: the next click makes a new
-    // one. It did not open, so its closing will not restart the dashboard:
-    // restart it here.
-    LimpaMemoConsulta = nullptr;
-    download::LiberaFrmConsultaDFe();
-    ConsultaDFeFechada();
     const std::string mensagem = e.what();
-    throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);
+    depois(true);
+    switch (def.Falha) {
+      case TFalhaAbertura::Propaga: throw EVORuException(mensagem);
+      case TFalhaAbertura::PropagaComErro: throw EVORuException("Erro. " + mensagem);
+      case TFalhaAbertura::Silenciosa: return;
+    }
   }
+  depois(false);
 }
 
 void TfrmPrincipal::btnSairClick() {
@@ -730,29 +785,48 @@ void TfrmPrincipal::btnSairClick() {
 }
 
 void TfrmPrincipal::Text2Click() {
-  EncerraTrabalhos();
-  lblCertificadoVencendo->clear();
-  lblDataVencCertificado->clear();
-  controle_.CopiandoXML = false;
-  TrocaUsuario();
-  setAttribute(Qt::WA_DeleteOnClose);
-  close();
+  try {
+    trocandoUsuario_ = true;
+    EncerraTrabalhos();
+    PerfilUsuario.reset();
+    DadosBasicos.reset();
+    lblCertificadoVencendo->clear();
+    lblDataVencCertificado->clear();
+    controle_.CopiandoXML = false;
+    controle_.tbEmpresas.Close();
+    TrocaUsuario();
+    close();
+  } catch (...) {
+    // A user change goes on whatever fails on the way.
+  }
 }
 
+void TfrmPrincipal::imgAjudaClick() {
+  const auto manual = platform::AppFolder() / "Manual" / "Ajuda.pdf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(manual, ec)) throw EVORuException("Manual do usuário não encontrado.");
+  TCNUtils::OpenPDF(manual.string(), 1);
+}
+
+void TfrmPrincipal::imgTeamviewerClick() { platform::IniciaSuporteRemoto(); }
+
 void TfrmPrincipal::EncerraTrabalhos() {
-  if (encerrado_) return;
-  encerrado_ = true;
   TimerDadosEmpresa->stop();
   TimerAtivaUmaEmpresa->stop();
+  copiaXML_.Interrompe();
   const auto processa = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
   controle_.Aguarda(processa);
   painel_.Encerra(processa);
+  copiaXML_.Aguarda(processa);
   paineisCarregando_.clear();
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* e) {
   FormClose();
   QWidget::closeEvent(e);
+  // As the program's main window its closing ends the program, but for a
+  // user change, which only hides it.
+  if (!trocandoUsuario_ && EncerraPrograma) EncerraPrograma();
 }
 
 void TfrmPrincipal::FormClose() {
@@ -763,6 +837,7 @@ void TfrmPrincipal::FormClose() {
 
 void TfrmPrincipal::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  if (recExibeFundo->isVisible()) recExibeFundo->setGeometry(rect());
   if (MultiView1->isVisible()) MultiView1->setGeometry(width() - kLarguraGaveta, 0, kLarguraGaveta, height());
 }
 
@@ -774,6 +849,14 @@ bool TfrmPrincipal::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == Text2) {
       Text2Click();
+      return true;
+    }
+    if (o == imgAjuda || o == imgTeamviewer) {
+      try {
+        o == imgAjuda ? imgAjudaClick() : imgTeamviewerClick();
+      } catch (...) {
+        ui::HandleException(std::current_exception());
+      }
       return true;
     }
   }

@@ -53,7 +53,13 @@ int main(int argc, char** argv) {
 
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();
-  app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });
+  // One main window for the program's life; closing it (but for a user
+  // change) ends the program, also while other windows are open.
+  app::SetFabricaJanelaPrincipal([] {
+    auto* principal = new app::TfrmPrincipal();
+    principal->EncerraPrograma = [] { QCoreApplication::quit(); };
+    return principal;
+  });
   auto* frmLogin = new app::TfrmLogin();
   frmLogin->showMaximized();
   return application.exec();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "MenuTeste.h"
 #include "PrincipalTeste.h"
 #include "QtTeste.h"
 #include "app/FormLogin.h"
@@ -216,6 +217,8 @@ TEST_F(JanelaPrincipal, UsuarioSemEmpresa) {
     d.UsuarioLogadoID = "99";  // linked to no company
     d.UsuarioMaster = true;    // a master user who is not a client user
   });
+  apptest::TJanelaFalsa empresa;  // the company register, whatever window it is
+  j.SetJanelaDoMenu(TTela::GerenciarEmpresa, empresa.Janela());
   j.show();
   EXPECT_EQ(j.ListViewEmpresa->count(), 0);
   EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
