@@ -32,15 +32,16 @@ function(trelvano_area)
   endif()
 endfunction()
 
-# trelvano_embed(TARGET <lib> FILES <files>...)
-# Compiles text files into the library; resources::Find(name) looks them up
-# by file name without regard to letter case.
+# trelvano_embed(TARGET <lib> [BASE <folder>] FILES <files>...)
+# Compiles files into the library; resources::Find(name) looks them up by
+# name without regard to letter case. With BASE a file's name is its path
+# below that folder ("Schemas/NFe/x.xsd"), else its file name.
 function(trelvano_embed)
-  cmake_parse_arguments(E "" "TARGET" "FILES" ${ARGN})
+  cmake_parse_arguments(E "" "TARGET;BASE" "FILES" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_embedded.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}" "-DBASE=${E_BASE}"
             -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
     DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
     VERBATIM)
