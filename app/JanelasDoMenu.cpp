@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "admin/janelas/CadEmpresa.h"
+#include "admin/janelas/CadUsuario.h"
 #include "admin/janelas/ConfigSistema.h"
 #include "admin/janelas/Perfil.h"
 #include "app/Principal.h"
@@ -61,8 +63,18 @@ TJanelaDoMenu JanelaConsultaDFe(TfrmPrincipal& principal) {
 
 TJanelasDoMenu JanelasDoMenu(TfrmPrincipal& principal) {
   const std::function<const admin::TPerfilUsuario*()> perfil = [] { return PerfilUsuario.get(); };
+  // The registers hide the main window while they are shown.
+  admin::TLigacaoCadastro cadastro;
+  cadastro.PerfilUsuario = perfil;
+  cadastro.MostraPrincipal = [p = QPointer<TfrmPrincipal>(&principal)](bool mostra) {
+    if (p) p->setVisible(mostra);
+  };
   TJanelasDoMenu j;
   j[Indice(TTela::ConsultaDFe)] = JanelaConsultaDFe(principal);
+  j[Indice(TTela::GerenciarEmpresa)] = JanelaDoPrograma<admin::TfrmCadEmpresa>(
+      [cadastro]() -> admin::TfrmCadEmpresa& { return admin::frmCadEmpresa(cadastro); }, admin::LiberaFrmCadEmpresa);
+  j[Indice(TTela::GerenciarUsuario)] = JanelaDoPrograma<admin::TfrmCadUsuario>(
+      [cadastro]() -> admin::TfrmCadUsuario& { return admin::frmCadUsuario(cadastro); }, admin::LiberaFrmCadUsuario);
   j[Indice(TTela::Perfil)] = JanelaDoMenu<admin::TfrmPerfil>(perfil);
   j[Indice(TTela::ConfiguracaoSistema)] = JanelaDoMenu<admin::TfrmConfigSistema>(perfil);
   return j;

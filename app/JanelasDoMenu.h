@@ -51,6 +51,17 @@ TJanelaDoMenu JanelaDoMenu(A... args) {
   return j;
 }
 
+// A window of class T that keeps its own program-wide instance: `obtem`
+// gives it (making it when missing) and `libera` frees it.
+template <class T>
+TJanelaDoMenu JanelaDoPrograma(std::function<T&()> obtem, std::function<void()> libera) {
+  TJanelaDoMenu j;
+  j.Obtem = [obtem = std::move(obtem)]() -> QWidget* { return &obtem(); };
+  j.Libera = std::move(libera);
+  j.ChamaForm = [](QWidget& janela, admin::TDadosBasico& dados) { static_cast<T&>(janela).ChamaForm(dados); };
+  return j;
+}
+
 using TJanelasDoMenu = std::array<TJanelaDoMenu, kQuantidadeTelas>;
 
 // The program's windows for the tiles of `principal`.

@@ -85,7 +85,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void SetJanelaDoMenu(TTela tela, TJanelaDoMenu janela);
   const TJanelaDoMenu& JanelaDoMenu(TTela tela) const { return janelas_[Indice(tela)]; }
 
-  // "Sair": the program ends (through EncerraPrograma).
+  // "Sair": the program ends (EncerraPrograma of JanelaPrincipal.h).
   void btnSairClick();
   // "Trocar Usuário": the context goes, the login window opens, and this
   // window is hidden and kept for the next login.
@@ -94,9 +94,6 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void imgAjudaClick();
   // The remote-support tool, when one is installed.
   void imgTeamviewerClick();
-  // Ends the program when this window closes other than for a user change
-  // (the program sets it; without it closing only hides the window).
-  std::function<void()> EncerraPrograma;
 
   // The copy of the received NF-e's XML into the company's supplier
   // folder, started after each activation when the company has one.
@@ -152,6 +149,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void AtualizaPermissoes() override;
   void LimpaLogConsulta() override;
   void MostraComunicado(const std::string& texto, int cmempId) override;
+  void FalhaAtivacao(const std::string& mensagem) override;
 
   // The dashboard run's UI steps.
   void InicioAtualizacao(bool ocultaLista) override;
@@ -191,6 +189,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   TJanelasDoMenu janelas_;
   TPermissoesMenu permissoes_;  // the tiles' rights as last set
   bool FConsultaNotas = false;
+  bool encerrado_ = false;
   bool trocandoUsuario_ = false;
   TEmpresaLinha empresaAtiva_;
   std::string empresaDaExecucao_;

@@ -53,13 +53,10 @@ int main(int argc, char** argv) {
 
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();
-  // One main window for the program's life; closing it (but for a user
-  // change) ends the program, also while other windows are open.
-  app::SetFabricaJanelaPrincipal([] {
-    auto* principal = new app::TfrmPrincipal();
-    principal->EncerraPrograma = [] { QCoreApplication::quit(); };
-    return principal;
-  });
+  app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });
+  // Closing the main window ends the program even while the download window
+  // is open (its consult is stopped and awaited on the way out).
+  app::SetEncerraPrograma([] { QCoreApplication::quit(); });
   auto* frmLogin = new app::TfrmLogin();
   frmLogin->showMaximized();
   return application.exec();

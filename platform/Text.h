@@ -22,5 +22,7 @@ bool ContainsText(std::string_view s, std::string_view part);
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 std::vector<std::string> SplitString(std::string_view s, std::string_view separator);
 std::string JoinStrings(const std::vector<std::string>& parts, std::string_view separator);
+// A text in single quotes with inner quotes doubled, as SQL text quotes a value.
+std::string QuotedStr(std::string_view s);
 
 }  // namespace platform

@@ -471,27 +471,17 @@ TEST_F(MenuPrincipal, ManualESuporteRemoto) {
   EXPECT_TRUE(shell->iniciados[1].args.empty());
 }
 
-TEST_F(MenuPrincipal, SairEncerraOProgramaETrocarUsuarioNao) {
-  int encerramentos = 0;
-  auto& j = Abre(2);
-  j.EncerraPrograma = [&] { ++encerramentos; };
-  j.show();
-  j.btnSair->click();
-  EXPECT_EQ(encerramentos, 1);
-  EXPECT_FALSE(DadosBasicos);
-  EXPECT_FALSE(j.isVisible());
-}
-
-// The window the login makes is the one kept for the program's life.
-TEST_F(MenuPrincipal, TrocarUsuarioMantemAMesmaJanelaPrincipal) {
+// The window kept for the program's life shows each login its own tiles:
+// nothing the previous user could open stays open to the next one.
+TEST_F(MenuPrincipal, TrocarUsuarioRefazOsBlocosParaONovoUsuario) {
   int criadas = 0, encerramentos = 0;
+  SetEncerraPrograma([&] { ++encerramentos; });
   TfrmPrincipal* principal = nullptr;
   auto anterior = SetFabricaJanelaPrincipal([&] {
     ++criadas;
     principal = new TfrmPrincipal();
     principal->Painel().SetConectado([] { return false; });
     principal->SetAbreComunicado([](const std::string&, int) {});
-    principal->EncerraPrograma = [&] { ++encerramentos; };
     return principal;
   });
   const auto logins = [] {
@@ -520,18 +510,19 @@ TEST_F(MenuPrincipal, TrocarUsuarioMantemAMesmaJanelaPrincipal) {
   EXPECT_EQ(encerramentos, 0);
   EXPECT_EQ(frmPrincipal(), principal);
 
-  // The next login (a user who is no client user) gets the same window,
-  // shown afresh for him: his tiles, his companies, no cost-centre tile.
+  // The next login (a user who is neither a client user nor linked to any
+  // company) gets the same window, shown afresh for him: no tile open to
+  // him, no cost-centre tile.
   DadosBasicos = principalteste::Usuario(2);
+  DadosBasicos->UsuarioLogadoID = "99";
   QWidget* segunda = CriaJanelaPrincipal();
   EXPECT_EQ(segunda, primeira);
   EXPECT_EQ(criadas, 1);
   segunda->show();
-  EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "1");
+  EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "");
   EXPECT_EQ(S(principal->lblUsuario->text()), "CLIENTE DEMONSTRACAO");
   EXPECT_TRUE(principal->btnCentroCusto->isHidden());
-  EXPECT_FALSE(principal->btnCentroCusto->isEnabled());
-  EXPECT_TRUE(principal->TimerDadosEmpresa->isActive());
+  for (const auto& t : DefinicoesTelas()) EXPECT_FALSE(principal->Botao(t.Tela)->isEnabled()) << t.Legenda;
 
   // Leaving the program now ends it.
   principal->btnSairClick();
@@ -540,6 +531,7 @@ TEST_F(MenuPrincipal, TrocarUsuarioMantemAMesmaJanelaPrincipal) {
     if (qobject_cast<TfrmLogin*>(w)) w->deleteLater();
   delete principal;
   SetFabricaJanelaPrincipal(std::move(anterior));
+  SetEncerraPrograma({});
 }
 
 }  // namespace
