@@ -21,7 +21,7 @@
 
 #include "admin/ConfirmacaoServidor.h"
 #include "admin/GravacaoCentral.h"
-#include "admin/janelas/MolduraJanela.h"
+#include "admin/janelas/ElementosCadastro.h"
 #include "platform/Errors.h"
 #include "ui/Application.h"
 #include "ui/DataOpcional.h"
@@ -77,6 +77,20 @@ constexpr TNomesLista kNomes[kQuantidadeListas] = {
 
 constexpr const char* kTituloDiretorio = "Selecione um diretório";
 
+// Beside the registers' look: the action buttons and the lists' small buttons.
+const char* const kEstiloConfig = R"(
+QGroupBox:disabled { color: #8A93A3; }
+QTableWidget { background: #FFFFFF; alternate-background-color: #F4F7FC; gridline-color: #DDE3EC; }
+QPushButton[class="acao"] { min-height: 32px; padding: 0 22px; border-radius: 6px; background: #2F6FD0; color: white;
+  font-weight: bold; border: none; }
+QPushButton[class="acao"]:disabled { background: #AAB4C3; }
+QPushButton[class="secundaria"] { min-height: 32px; padding: 0 22px; border-radius: 6px; background: #5B6578;
+  color: white; font-weight: bold; border: none; }
+QPushButton[class="lista"] { min-width: 30px; min-height: 26px; border-radius: 6px; background: #395997; color: white;
+  font-weight: bold; border: none; }
+QPushButton[class="lista"]:disabled { background: #AAB4C3; }
+)";
+
 // Columns of the rules grid.
 enum ColunaRegra { cTipo, cGera, cIdentificador, cSequencial };
 
@@ -127,19 +141,27 @@ void TfrmConfigSistema::FormCreate() {
   setObjectName("TfrmConfigSistema");
   SetCaption("Configuração do Sistema");
   resize(1180, 800);
-  const TMolduraJanela m = MontaMolduraJanela(this);
-  lblEmpresaAtiva = m.lblEmpresaAtiva;
-  btnSair = m.btnSair;
-  lblCopyright = m.lblCopyright;
+  setStyleSheet(QString(kEstiloCadastro) + kEstiloConfig);
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  raiz->setSpacing(0);
+  const TBarraTopo topo = MontaBarraTopo(this, raiz);
+  lblEmpresaAtiva = topo.Titulo;
+  lblEmpresaAtiva->setObjectName("lblEmpresaAtiva");
+  btnSair = topo.btnSair;
+  auto* corpo = new QVBoxLayout;
+  corpo->setContentsMargins(16, 12, 16, 12);
+  raiz->addLayout(corpo, 1);
+  lblCopyright = MontaRodape(this, raiz);
 
   MontaPainel(this);
-  m.Corpo->addWidget(recPersonalizacao);
+  corpo->addWidget(recPersonalizacao);
 
   tcConfiguracao = new QTabWidget(this);
   tcConfiguracao->setObjectName("tcConfiguracao");
   MontaListas();
   MontaRegras();
-  m.Corpo->addWidget(tcConfiguracao, 1);
+  corpo->addWidget(tcConfiguracao, 1);
 
   auto* acoes = new QHBoxLayout;
   btnExcluir = Botao(this, "btnExcluir", "Excluir", "secundaria");
@@ -149,10 +171,13 @@ void TfrmConfigSistema::FormCreate() {
   btnSalvar->setEnabled(false);
   acoes->addWidget(btnExcluir);
   acoes->addStretch();
+  acoes->setSpacing(8);
   acoes->addWidget(btnCancelar);
   acoes->addWidget(btnSalvar);
-  m.Corpo->addLayout(acoes);
+  corpo->addLayout(acoes);
+  SemBotaoPadrao(this);
 
+  connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
   connect(btnSalvar, &QPushButton::clicked, this, [this] { Trata([this] { btnSalvarClick(); }); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { Trata([this] { btnCancelarClick(); }); });
 }
@@ -201,6 +226,7 @@ void TfrmConfigSistema::MontaPainel(QWidget* pai) {
 
   auto* direita = new QGridLayout;
   direita->setVerticalSpacing(6);
+  direita->setHorizontalSpacing(12);
   auto* nsu = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,15}"), recPersonalizacao);
   int linha = 0;
   auto campo = [&](QLineEdit*& e, const char* nome, const char* rotulo) {

@@ -88,15 +88,9 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
     return w;
   };
 
-  auto* topo = nomeado(new QFrame(janela), "barraTopo");
-  auto* ht = new QHBoxLayout(topo);
-  ht->setContentsMargins(16, 10, 16, 10);
-  m.Titulo = new QLabel(topo);
-  m.Titulo->setTextFormat(Qt::PlainText);
-  ht->addWidget(m.Titulo, 1);
-  m.btnSair = nomeado(new QPushButton("Sair", topo), "btnSair");
-  ht->addWidget(m.btnSair);
-  raiz->addWidget(topo);
+  const TBarraTopo topo = MontaBarraTopo(janela, raiz);
+  m.Titulo = topo.Titulo;
+  m.btnSair = topo.btnSair;
 
   auto* corpo = new QHBoxLayout;
   corpo->setSpacing(0);
@@ -131,7 +125,8 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   m.btnSearch = nomeado(new QPushButton("Pesquisar", m.tbListagem), "btnSearch");
   busca->addWidget(m.btnSearch);
   busca->addSpacing(16);
-  busca->addWidget(new QLabel("Ordernar", m.tbListagem));
+  m.lblOrdenar = new QLabel("Ordernar", m.tbListagem);
+  busca->addWidget(m.lblOrdenar);
   m.edtOrdenar = nomeado(combo(m.tbListagem), "edtOrdenar");
   m.edtOrdenar->addItems(camposPesquisa);
   busca->addWidget(m.edtOrdenar);
@@ -154,10 +149,32 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   corpo->addWidget(m.Paginas, 1);
   raiz->addLayout(corpo, 1);
 
-  m.lblCopyright = nomeado(new QLabel(janela), "lblCopyright");
-  m.lblCopyright->setContentsMargins(16, 6, 16, 6);
-  raiz->addWidget(m.lblCopyright);
+  m.lblCopyright = MontaRodape(janela, raiz);
   return m;
+}
+
+TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz) {
+  TBarraTopo b;
+  auto* topo = new QFrame(janela);
+  topo->setObjectName("barraTopo");
+  auto* ht = new QHBoxLayout(topo);
+  ht->setContentsMargins(16, 10, 16, 10);
+  b.Titulo = new QLabel(topo);
+  b.Titulo->setTextFormat(Qt::PlainText);
+  ht->addWidget(b.Titulo, 1);
+  b.btnSair = new QPushButton("Sair", topo);
+  b.btnSair->setObjectName("btnSair");
+  ht->addWidget(b.btnSair);
+  raiz->addWidget(topo);
+  return b;
+}
+
+QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz) {
+  auto* rodape = new QLabel(janela);
+  rodape->setObjectName("lblCopyright");
+  rodape->setContentsMargins(16, 6, 16, 6);
+  raiz->addWidget(rodape);
+  return rodape;
 }
 
 void SemBotaoPadrao(QWidget* janela) {

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +18,7 @@
 #include "admin/ConfirmacaoServidor.h"
 #include "admin/GravacaoCentral.h"
 #include "admin/janelas/FramePerfil.h"
-#include "admin/janelas/MolduraJanela.h"
+#include "admin/janelas/ElementosCadastro.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "ui/Application.h"
@@ -49,20 +48,8 @@ std::string& EmpresaDaLista() {
 }
 
 const char* const kEstiloPerfil = R"(
-QFrame#menuLateral { background: #FFFFFF; border-right: 1px solid #D5DCE8; }
-QFrame#menuLateral QPushButton { text-align: left; padding: 12px 10px; border: none; border-radius: 8px;
-  background: #F2F5FA; color: #192845; font-weight: bold; }
-QFrame#menuLateral QPushButton:disabled { color: #A7B0BF; background: #F7F8FA; }
 QListWidget#ListBoxPerfil { background: #EEF2F8; border: none; }
 )";
-
-QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char* classe) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(nome);
-  if (classe) b->setProperty("class", classe);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
 
 }  // namespace
 
@@ -78,72 +65,37 @@ void TfrmPerfil::FormCreate() {
   setObjectName("TfrmPerfil");
   SetCaption("Perfil do Usuário");
   resize(1000, 700);
-  const TMolduraJanela m = MontaMolduraJanela(this);
+  const TMolduraCadastro m = MontaMoldura(this, 170, {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}},
+                                          {"ID", QString::fromUtf8("Descrição")}, "GridLista",
+                                          [](QWidget* pai) { return new QComboBox(pai); });
   setStyleSheet(styleSheet() + kEstiloPerfil);
-  lblEmpresaAtiva = m.lblEmpresaAtiva;
+  lblEmpresaAtiva = m.Titulo;
+  lblEmpresaAtiva->setObjectName("lblEmpresaAtiva");
   btnSair = m.btnSair;
-  lblCopyright = m.lblCopyright;
-  m.Corpo->setContentsMargins(0, 0, 0, 0);
-
-  auto* corpo = new QHBoxLayout;
-  corpo->setSpacing(0);
-  auto* lateral = new QFrame(this);
-  lateral->setObjectName("menuLateral");
-  lateral->setFixedWidth(170);
-  auto* vm = new QVBoxLayout(lateral);
-  vm->setContentsMargins(12, 16, 12, 16);
-  btnNovo = Botao(lateral, "btnNovo", "Novo", nullptr);
-  btnEditar = Botao(lateral, "btnEditar", "Editar", nullptr);
-  vm->addWidget(btnNovo);
-  vm->addWidget(btnEditar);
-  vm->addStretch();
-  corpo->addWidget(lateral);
-
-  tcUsuarios = new QTabWidget(this);
-  tcUsuarios->setObjectName("tcUsuarios");
-  tcUsuarios->tabBar()->hide();
-  tcUsuarios->setDocumentMode(true);
-
-  tbListagem = new QWidget;
-  tbListagem->setObjectName("tbListagem");
-  auto* vl = new QVBoxLayout(tbListagem);
-  vl->setContentsMargins(16, 16, 16, 16);
-  auto* busca = new QHBoxLayout;
-  busca->addWidget(new QLabel("Pesquisar", tbListagem));
-  edtCampoPesquisa = new QComboBox(tbListagem);
-  edtCampoPesquisa->setObjectName("edtCampoPesquisa");
-  edtCampoPesquisa->addItems({"ID", QString::fromUtf8("Descrição")});
+  btnNovo = m.Menu[0];
+  btnEditar = m.Menu[1];
+  tcUsuarios = m.Paginas;
+  tbListagem = m.tbListagem;
+  tbDados = m.tbDados;
+  edtCampoPesquisa = m.edtCampoPesquisa;
   edtCampoPesquisa->setCurrentIndex(1);
-  busca->addWidget(edtCampoPesquisa);
-  edtPesquisa = new QLineEdit(tbListagem);
-  edtPesquisa->setObjectName("edtPesquisa");
-  edtPesquisa->setPlaceholderText("Digite para pessquisa!");
-  busca->addWidget(edtPesquisa, 1);
-  btnSearch = Botao(tbListagem, "btnSearch", "Pesquisar", "acao");
-  busca->addWidget(btnSearch);
-  vl->addLayout(busca);
+  edtPesquisa = m.edtPesquisa;
+  btnSearch = m.btnSearch;
+  // The list is sorted by a click on a column's header only.
+  m.lblOrdenar->hide();
+  m.edtOrdenar->hide();
+  GridLista = m.Grade;
+  btnGravar = m.btnGravar;
+  btnVoltar = m.btnVoltar;
+  lblCopyright = m.lblCopyright;
+  TransparenciaAoPassar(btnGravar);
+  TransparenciaAoPassar(btnVoltar);
+
   TPerfilControle::DeclaraListaPerfil(tableListaPerfil);
   modelo_ = std::make_unique<ui::MemTableModel>(tableListaPerfil);
-  modelo_->SetColumns({{"PERF_ID", "ID"}, {"PERF_DESCRICAO", "Descrição"}});
-  GridLista = new QTableView(tbListagem);
-  GridLista->setObjectName("GridLista");
   GridLista->setModel(modelo_.get());
-  GridLista->setSelectionBehavior(QAbstractItemView::SelectRows);
-  GridLista->setSelectionMode(QAbstractItemView::SingleSelection);
-  GridLista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GridLista->setAlternatingRowColors(true);
-  GridLista->verticalHeader()->hide();
-  GridLista->horizontalHeader()->resizeSection(0, 100);
-  GridLista->horizontalHeader()->resizeSection(1, 500);
-  GridLista->horizontalHeader()->setSectionsClickable(true);
-  ui::BindTableView(*GridLista, *modelo_);
-  vl->addWidget(GridLista, 1);
-  tcUsuarios->addTab(tbListagem, "Listagem");
+  PreparaGrade(GridLista, modelo_.get(), {{"PERF_ID", "ID", 100}, {"PERF_DESCRICAO", "Descrição", 500}});
 
-  tbDados = new QWidget;
-  tbDados->setObjectName("tbDados");
-  auto* vd = new QVBoxLayout(tbDados);
-  vd->setContentsMargins(16, 16, 16, 16);
   auto* grupo = new QGroupBox("Perfil ", tbDados);
   auto* vg = new QVBoxLayout(grupo);
   vg->addWidget(new QLabel(QString::fromUtf8("Descrição"), grupo));
@@ -157,19 +109,8 @@ void TfrmPerfil::FormCreate() {
   ListBoxPerfil->setObjectName("ListBoxPerfil");
   ListBoxPerfil->setSelectionMode(QAbstractItemView::NoSelection);
   vg->addWidget(ListBoxPerfil, 1);
-  vd->addWidget(grupo, 1);
-  auto* acoes = new QHBoxLayout;
-  acoes->addStretch();
-  btnGravar = Botao(tbDados, "btnGravar", "Gravar", "acao");
-  btnVoltar = Botao(tbDados, "btnVoltar", "Voltar", "secundaria");
-  acoes->addWidget(btnVoltar);
-  acoes->addWidget(btnGravar);
-  vd->addLayout(acoes);
-  tcUsuarios->addTab(tbDados, "Dados");
-  corpo->addWidget(tcUsuarios, 1);
-  m.Corpo->addLayout(corpo, 1);
-
-  for (QPushButton* b : {btnNovo, btnEditar, btnGravar, btnVoltar}) OpacidadeAoPassar(b, 0.2);
+  m.Dados->insertWidget(0, grupo, 1);
+  SemBotaoPadrao(this);
 
   // Typed text turns to upper case.
   connect(edtDescricao, &QLineEdit::textEdited, this, [this](const QString& texto) {
@@ -177,14 +118,13 @@ void TfrmPerfil::FormCreate() {
     edtDescricao->setText(texto.toUpper());
     edtDescricao->setCursorPosition(cursor);
   });
+  connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
   connect(btnSearch, &QPushButton::clicked, this, [this] { Trata([this] { btnSearchClick(); }); });
   connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { Trata([this] { btnSearchClick(); }); });
   connect(btnNovo, &QPushButton::clicked, this, [this] { Trata([this] { btnNovoClick(); }); });
   connect(btnEditar, &QPushButton::clicked, this, [this] { Trata([this] { btnEditarClick(); }); });
   connect(btnGravar, &QPushButton::clicked, this, [this] { Trata([this] { btnGravarClick(); }); });
   connect(btnVoltar, &QPushButton::clicked, this, [this] { Trata([this] { btnVoltarClick(); }); });
-  connect(GridLista->horizontalHeader(), &QHeaderView::sectionClicked, this,
-          [this](int c) { GridListaHeaderClick(c); });
 }
 
 bool TfrmPerfil::ChamaForm(const TDadosBasico& pDadosBasicos) {
@@ -222,14 +162,6 @@ void TfrmPerfil::btnSearchClick() {
   auto* controle = controle_.get();
   trabalho_.CarregaLista(GridLista, tableListaPerfil,
                          [controle, campo, texto](platform::TMemTable& t) { controle->BuscaPerfis(campo, texto, t); });
-}
-
-void TfrmPerfil::GridListaHeaderClick(int coluna) {
-  const auto* campo = modelo_->FieldAt(coluna);
-  if (!campo) return;
-  tableListaPerfil.DisableControls();
-  tableListaPerfil.SetIndexFieldNames(campo->FieldName());
-  tableListaPerfil.EnableControls();
 }
 
 void TfrmPerfil::LimpaTela() {

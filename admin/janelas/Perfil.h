@@ -1,8 +1,8 @@
 #pragma once
 // TfrmPerfil: the profile editor (caption "Perfil do Usuário"). It shows
 // the work of TPerfilControle: the list of the active company's profiles
-// with its search, "Novo" and "Editar" (offered only to a profile that may
-// edit profiles), and the data page with the description and one row per
+// with its search (a click on a column's header sorts it), "Novo" and
+// "Editar" (offered only to a profile that may edit profiles), and the data page with the description and one row per
 // offered program option. The main window makes it for one opening:
 // ChamaForm shows it modally and returns when it closes.
 #include <functional>
@@ -54,7 +54,6 @@ class TfrmPerfil : public ui::TForm {
   void btnEditarClick();
   void btnGravarClick();
   void btnVoltarClick();
-  void GridListaHeaderClick(int coluna);
 
   // The option rows shown, in order.
   std::vector<TFramePerfil*> Opcoes() const;

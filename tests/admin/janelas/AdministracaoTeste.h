@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up of the configuration and profile window tests: the
 // application object, the real central stand-in with the demo data, login
-// contexts of the demo users, the run of a modal window and direct reads of
-// the stand-in's database.
+// contexts of the demo users (CadastrosTeste.h), the run of a modal window
+// and direct reads of the stand-in's database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "admin/CadastrosTeste.h"
 #include "admin/DadosBasico.h"
 #include "app/QtTeste.h"
 #include "support/BancoCentral.h"
@@ -19,41 +20,16 @@ namespace administracaoteste {
 
 using apptest::EsperaAte;
 
-// The demo users with the first company active: staff of the firm (1), the
-// client user of the first company (2, not a client of the firm) and the
-// master user (3, a client of the firm).
-inline admin::TDadosBasico Contexto(int usuario, const std::string& empresa = "1") {
-  admin::TDadosBasico d;
-  d.UsuarioLogadoID = std::to_string(usuario);
-  d.UsuarioFuncionarioPelm = usuario == 1 ? "S" : "N";
-  d.UsuarioClientePelm = usuario == 3;
-  d.UsuarioMaster = usuario == 3;
-  d.EmpresaAtivaID = empresa;
-  d.EmpresaAtivaRazao = "EMPRESA DEMONSTRACAO LTDA";
-  d.EmpresaAtivaCNPJ = "11.222.333/0001-81";
-  d.EmpresaAtivaMunicipio = "SÃO PAULO";
-  d.EmpresaAtivaUF = "SP";
-  d.UsuarioPerfil = usuario == 1 ? "" : "1";
-  return d;
-}
+using cadastrosteste::Contexto;
 
 // Opens `janela` (a modal window) with `dados` and runs `acao` while it is
 // shown, once its first load has ended; closes it afterwards when it is
 // still open. Returns whether `acao` ran.
 template <class J, class D>
-bool DuranteModal(J& janela, D& dados, const std::function<void(J&)>& acao) {
-  bool executou = false;
-  QTimer::singleShot(0, &janela, [&] {
-    if (EsperaAte([&] { return janela.isVisible() && !janela.Trabalhando(); })) {
-      acao(janela);
-      executou = true;
-    }
-    EsperaAte([&] { return !janela.Trabalhando(); });
-    // Dialogs the action left waiting are answered by the recorder.
-    if (janela.isVisible()) janela.close();
-  });
+bool DuranteModal(J& janela, D& dados, std::function<void(J&)> acao) {
+  const auto executou = apptest::NaJanelaModal<J>(std::move(acao));
   janela.ChamaForm(dados);
-  return executou;
+  return *executou;
 }
 
 // The text of column `campo` of the first row `sql` selects on the

@@ -80,7 +80,7 @@ class ConfigSistemaJanela : public administracaoteste::JanelaAdministracao {
 TEST_F(ConfigSistemaJanela, PrimeiraAberturaCriaALinhaEAsRegras) {
   Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 70; DELETE FROM CONFIG_GERA_COD_PRODUTO WHERE "
           "CDA_FK_EMPRESA = 70;");
-  auto dados = Contexto(3, "70");
+  auto dados = Contexto(3, 70);
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
     EXPECT_EQ(j.Controle().iState, TConfigSistemaControle::TState::tsInsert);
     EXPECT_EQ(S(j.edtNSUNFe->text()), "0");
@@ -117,7 +117,7 @@ TEST_F(ConfigSistemaJanela, GravaTodosOsCamposEReabreComEles) {
           "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_PROXY_PORTA, CONFIG_INTERVALO_CONSUL, "
           "CONFIG_DATA_INICIO_CONSULTA, CONFIG_LOCAL_NFSAIDA, CONFIG_HORA_CONSULTA, CONFIG_DATA_CONSULTA) VALUES "
           "(71, 'S', 'H', 5, 6, 7, 3128, 30, '2024-01-02 00:00:00', 'C:\\SAIDA', '10:11:12', '2025-01-01 10:00:00');");
-  auto dados = Contexto(3, "71");
+  auto dados = Contexto(3, 71);
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
     EXPECT_EQ(j.Controle().iState, TConfigSistemaControle::TState::tsEdit);
     EXPECT_EQ(S(j.edtNSUNFe->text()), "5");
@@ -191,7 +191,7 @@ TEST_F(ConfigSistemaJanela, GravaTodosOsCamposEReabreComEles) {
 }
 
 TEST_F(ConfigSistemaJanela, GravacaoRecusadaNaoEhSucessoEMantemOsValores) {
-  auto dados = Contexto(3, "1");
+  auto dados = Contexto(3, 1);
   const std::string ambiente = Config(1, "CONFIG_AMBIENTE_WEBSERVICE");
   testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "UPDATE", "CONFIGURACAO");
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
@@ -221,7 +221,7 @@ TEST_F(ConfigSistemaJanela, UsuarioQueNaoEhClienteNaoMexeNasOpcoesDoCliente) {
   Executa("UPDATE CONFIGURACAO SET CONFIG_USAR_CENTRO_CUSTO = 'S', CONFIG_TIPO_CENTRO_CUSTO = 'V', "
           "CONFIG_RELACAO_PROD_DESC = 'S', CONFIG_NAO_EXIBIR_ESTOQUE = 'S', CONFIG_REL_PROD_COD_FORNECEDOR = 'S' "
           "WHERE CONFIG_FK_EMP = 2;");
-  auto dados = Contexto(2, "2");
+  auto dados = Contexto(2, 2);
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
     for (QWidget* w : std::initializer_list<QWidget*>{j.cbkRelacionarProdutoFornecedor, j.cbkTrabalharComCentroCusto,
                                                       j.cbkNaoExibeMaisTelaReelacaoItens, j.cbkRelacionarProdFornecedor,
@@ -253,7 +253,7 @@ TEST_F(ConfigSistemaJanela, EdicaoConformeOPerfilOuFuncionario) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     perfil_ = c.temPerfil ? Perfil(c.editar) : nullptr;
-    auto dados = Contexto(c.usuario, "1");
+    auto dados = Contexto(c.usuario, 1);
     ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
       EXPECT_EQ(j.recPersonalizacao->isEnabled(), c.podeEditar);
       EXPECT_EQ(j.btnSalvar->isEnabled(), c.podeEditar);
@@ -275,7 +275,7 @@ TEST_F(ConfigSistemaJanela, EdicaoConformeOPerfilOuFuncionario) {
 TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {
   Executa("DELETE FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1; DELETE FROM CONFIGURACAO_DIR_CTE WHERE "
           "CFDIRCTE_FK_EMP = 1;");
-  auto dados = Contexto(3, "1");
+  auto dados = Contexto(3, 1);
   const auto gancho = ui::SetGanchoDiretorio([](const std::string& titulo) -> std::optional<std::string> {
     EXPECT_EQ(titulo, "Selecione um diretório");
     return std::string("/escolhida/pela/caixa");
@@ -346,7 +346,7 @@ TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {
 
 TEST_F(ConfigSistemaJanela, ListaComServidorQueRecusaOuSemCodigoNovo) {
   Executa("DELETE FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1;");
-  auto dados = Contexto(3, "1");
+  auto dados = Contexto(3, 1);
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
     auto& nfe = j.Lista(TListaDiretorio::CopiaNFe);
     {
@@ -373,7 +373,7 @@ TEST_F(ConfigSistemaJanela, ListaComServidorQueRecusaOuSemCodigoNovo) {
 
 TEST_F(ConfigSistemaJanela, RegrasDoCodigoDoProduto) {
   Executa("UPDATE CONFIGURACAO SET CONFIG_GERA_COD_AUT = 'S' WHERE CONFIG_FK_EMP = 1;");
-  auto dados = Contexto(3, "1");
+  auto dados = Contexto(3, 1);
   const auto linha = [](TJanela& j, const std::string& tipo) {
     for (int r = 0; r < j.GridRegaCodProduto->rowCount(); ++r)
       if (S(j.GridRegaCodProduto->item(r, 0)->text()) == tipo) return r;

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTableView>
 #include <QKeyEvent>
 
@@ -112,10 +113,10 @@ TEST_F(PerfilJanela, PesquisaPorDescricaoEPorID) {
     Pesquisa(j, 0, "1 OR 1=1");  // not an id: nothing, never another company's rows
     EXPECT_TRUE(Descricoes(j).empty());
     Pesquisa(j, 1, "");
-    j.GridListaHeaderClick(1);
+    // A click on a column's header sorts the list by that column.
     j.tableListaPerfil.SetIndexFieldNames("PERF_DESCRICAO:D");
     EXPECT_EQ(Descricoes(j).front(), "CONSULTA");
-    j.GridListaHeaderClick(1);
+    Q_EMIT j.GridLista->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(Descricoes(j).front(), "ADMINISTRADOR");
   }));
   EXPECT_TRUE(dialogos.Texts().empty());
