@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -35,6 +34,7 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
+#include "ui/OpacidadeAoPassar.h"
 #include "ui/Synchronize.h"
 
 namespace app {
@@ -139,24 +139,6 @@ QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const
   return b;
 }
 
-// A tile turns half transparent while the pointer is over it.
-class TFiltroTile : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) {
-      auto* efeito = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
-      if (!efeito) {
-        efeito = new QGraphicsOpacityEffect(w);
-        w->setGraphicsEffect(efeito);
-      }
-      efeito->setOpacity(e->type() == QEvent::Enter ? 0.5 : 1.0);
-    }
-    return false;
-  }
-};
-
 // The tile controls in the order of the menu table.
 QPushButton* TfrmPrincipal::* const kBotoes[kQuantidadeTelas] = {
     &TfrmPrincipal::btnConsultaDFe,      &TfrmPrincipal::btnGerenciaDFe, &TfrmPrincipal::btnDFeEmitidos,
@@ -245,18 +227,12 @@ void TfrmPrincipal::MontaTela() {
   logo->setAlignment(Qt::AlignCenter);
   vm->addWidget(logo);
   vm->addSpacing(12);
-  auto* filtroTile = new TFiltroTile(this);
   for (const auto& t : DefinicoesTelas()) {
     QPushButton* b = CriaBotaoMenu(menu, vm, t.Botao, t.Legenda);
     this->*kBotoes[Indice(t.Tela)] = b;
-    b->installEventFilter(filtroTile);
-    connect(b, &QPushButton::clicked, this, [this, tela = t.Tela] {
-      try {
-        AbreTela(tela);
-      } catch (...) {
-        ui::HandleException(std::current_exception());
-      }
-    });
+    ui::OpacidadeAoPassar(b, 0.5);  // the tile under the pointer turns half transparent
+    connect(b, &QPushButton::clicked, this,
+            [this, tela = t.Tela] { ui::Tratando([this, tela] { AbreTela(tela); }); });
   }
   vm->addStretch();
   corpo->addWidget(menu);
@@ -898,11 +874,7 @@ bool TfrmPrincipal::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
     if (o == imgAjuda || o == imgTeamviewer) {
-      try {
-        o == imgAjuda ? imgAjudaClick() : imgTeamviewerClick();
-      } catch (...) {
-        ui::HandleException(std::current_exception());
-      }
+      ui::Tratando([this, o] { o == imgAjuda ? imgAjudaClick() : imgTeamviewerClick(); });
       return true;
     }
   }

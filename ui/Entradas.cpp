@@ -12,6 +12,7 @@ namespace {
 std::mutex ganchoMutex;
 TGanchoEntrada ganchoEntrada;
 TGanchoArquivo ganchoArquivo;
+TGanchoDiretorio ganchoDiretorio;
 
 template <class T>
 T Copia(const T& gancho) {
@@ -30,6 +31,12 @@ TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho) {
 TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho) {
   std::lock_guard lock(ganchoMutex);
   std::swap(ganchoArquivo, gancho);
+  return gancho;
+}
+
+TGanchoDiretorio SetGanchoDiretorio(TGanchoDiretorio gancho) {
+  std::lock_guard lock(ganchoMutex);
+  std::swap(ganchoDiretorio, gancho);
   return gancho;
 }
 
@@ -58,6 +65,13 @@ std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::
                                                        QString(), lista.join(";;"));
   if (arquivo.isEmpty()) return std::nullopt;
   return arquivo.toStdString();
+}
+
+std::optional<std::string> EscolheDiretorio(const std::string& titulo) {
+  if (auto gancho = Copia(ganchoDiretorio)) return gancho(titulo);
+  const QString pasta = QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(titulo));
+  if (pasta.isEmpty()) return std::nullopt;
+  return pasta.toStdString();
 }
 
 }  // namespace ui

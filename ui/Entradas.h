@@ -1,5 +1,5 @@
 #pragma once
-// The input box and the file chooser. Like the message dialogs they go
+// The input box, the file chooser and the folder dialog. Like the message dialogs they go
 // through hooks, so tests answer them without a display.
 #include <functional>
 #include <optional>
@@ -24,6 +24,10 @@ struct TFiltroArquivo {
 // filter is the one shown first.
 std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::vector<TFiltroArquivo>& filtros);
 
+// A folder chosen by the user in a dialog titled `titulo`; nothing when he
+// cancels.
+std::optional<std::string> EscolheDiretorio(const std::string& titulo);
+
 // Hooks that answer in place of the screen (nullptr removes); each returns
 // the previous hook.
 struct TPedidoEntrada {
@@ -33,7 +37,9 @@ struct TPedidoEntrada {
 using TGanchoEntrada = std::function<std::optional<std::string>(const TPedidoEntrada&)>;
 using TGanchoArquivo =
     std::function<std::optional<std::string>(const std::string& titulo, const std::vector<TFiltroArquivo>&)>;
+using TGanchoDiretorio = std::function<std::optional<std::string>(const std::string& titulo)>;
 TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho);
 TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho);
+TGanchoDiretorio SetGanchoDiretorio(TGanchoDiretorio gancho);
 
 }  // namespace ui

@@ -26,7 +26,7 @@
 #include "ui/Application.h"
 #include "ui/DataOpcional.h"
 #include "ui/Dialogs.h"
-#include "ui/EscolheDiretorio.h"
+#include "ui/Entradas.h"
 #include "ui/MemTableModel.h"
 
 namespace admin {
@@ -38,16 +38,6 @@ std::string S(const QString& q) { return q.toStdString(); }
 
 std::string ComErro(const std::string& mensagem) {
   return mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem;
-}
-
-// Runs a handler; what it raises goes to the application's error handler.
-template <class F>
-void Trata(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    ui::HandleException(std::current_exception());
-  }
 }
 
 // The controls of one folder list, as the window's design names them.
@@ -178,8 +168,8 @@ void TfrmConfigSistema::FormCreate() {
   SemBotaoPadrao(this);
 
   connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
-  connect(btnSalvar, &QPushButton::clicked, this, [this] { Trata([this] { btnSalvarClick(); }); });
-  connect(btnCancelar, &QPushButton::clicked, this, [this] { Trata([this] { btnCancelarClick(); }); });
+  connect(btnSalvar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnSalvarClick(); }); });
+  connect(btnCancelar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnCancelarClick(); }); });
 }
 
 void TfrmConfigSistema::MontaPainel(QWidget* pai) {
@@ -262,7 +252,7 @@ void TfrmConfigSistema::MontaPainel(QWidget* pai) {
   grade->setColumnStretch(1, 1);
 
   connect(cbkTrabalharComCentroCusto, &QCheckBox::toggled, this, [this] { cbkTrabalharComCentroCustoChange(); });
-  connect(cbkGeraCodProdAuto, &QCheckBox::toggled, this, [this] { Trata([this] { cbkGeraCodProdAutoChange(); }); });
+  connect(cbkGeraCodProdAuto, &QCheckBox::toggled, this, [this] { ui::Tratando([this] { cbkGeraCodProdAutoChange(); }); });
   connect(EllipsesEditButton6, &QPushButton::clicked, this, [this] { EllipsesEditButton6Click(); });
 }
 
@@ -304,8 +294,8 @@ void TfrmConfigSistema::MontaListas() {
     v->addWidget(l.Grade, 1);
     const int aba = tcConfiguracao->addTab(l.Aba, QString::fromUtf8(n.Aba));
     tcConfiguracao->setTabVisible(aba, n.Visivel);
-    connect(l.Adiciona, &QPushButton::clicked, this, [this, lista] { Trata([=, this] { AdicionaDiretorioClick(lista); }); });
-    connect(l.Remove, &QPushButton::clicked, this, [this, lista] { Trata([=, this] { RemoveDiretorioClick(lista); }); });
+    connect(l.Adiciona, &QPushButton::clicked, this, [this, lista] { ui::Tratando([=, this] { AdicionaDiretorioClick(lista); }); });
+    connect(l.Remove, &QPushButton::clicked, this, [this, lista] { ui::Tratando([=, this] { RemoveDiretorioClick(lista); }); });
     connect(l.Procura, &QPushButton::clicked, this, [this, lista] { ProcuraDiretorioClick(lista); });
   }
   tcConfiguracao->setCurrentIndex(0);
@@ -331,7 +321,7 @@ void TfrmConfigSistema::MontaRegras() {
   const int aba = tcConfiguracao->addTab(tbRegrasCodigoProduto, QString::fromUtf8("Regras código produto"));
   tcConfiguracao->setTabVisible(aba, false);
   connect(GridRegaCodProduto, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!mostrandoRegras_) Trata([=, this] { GridRegaCodProdutoEditingDone(item->column(), item->row()); });
+    if (!mostrandoRegras_) ui::Tratando([=, this] { GridRegaCodProdutoEditingDone(item->column(), item->row()); });
   });
 }
 
@@ -499,6 +489,30 @@ void TfrmConfigSistema::ProcuraDiretorioClick(TListaDiretorio lista) {
   if (auto pasta = ui::EscolheDiretorio(kTituloDiretorio)) Lista(lista).Diretorio->setText(Q(*pasta));
 }
 
+void TfrmConfigSistema::TrabalhoNaLista(TListaDiretorio lista, const std::string& aviso,
+                                        std::function<void(platform::TMemTable& lido)> trabalho,
+                                        std::function<void()> depois) {
+  auto lido = std::make_shared<platform::TMemTable>();
+  auto erro = std::make_shared<std::exception_ptr>();
+  Lista(lista).Grade->hide();
+  trabalho_.Inicia(
+      aviso,
+      [trabalho = std::move(trabalho), lido, erro] {
+        try {
+          trabalho(*lido);
+        } catch (const std::exception& e) {
+          *erro = std::make_exception_ptr(EVORuException(ComErro(e.what())));
+        }
+      },
+      [this, lista, lido, erro, depois = std::move(depois)] {
+        auto& l = Lista(lista);
+        l.Grade->show();
+        if (*erro) return ui::HandleException(*erro);
+        CopiaTabela(*lido, l.Tabela);
+        if (depois) depois();
+      });
+}
+
 void TfrmConfigSistema::AdicionaDiretorioClick(TListaDiretorio lista) {
   auto& l = Lista(lista);
   std::string diretorio;
@@ -507,58 +521,27 @@ void TfrmConfigSistema::AdicionaDiretorioClick(TListaDiretorio lista) {
   } catch (const std::exception& e) {
     throw EVORuException(ComErro(e.what()));
   }
-  auto lido = std::make_shared<platform::TMemTable>();
-  auto erro = std::make_shared<std::exception_ptr>();
   const TDadosBasico dados = controle_->Dados();
-  l.Grade->hide();
-  trabalho_.Inicia(
-      DefinicaoLista(lista).AvisoGravando,
-      [=] {
-        try {
-          AdicionaDiretorio(lista, dados, diretorio, *lido);
-        } catch (const std::exception& e) {
-          *erro = std::make_exception_ptr(EVORuException(ComErro(e.what())));
-        }
-      },
-      [this, lista, lido, erro] {
-        auto& l = Lista(lista);
-        l.Grade->show();
-        if (*erro) return ui::HandleException(*erro);
-        CopiaTabela(*lido, l.Tabela);
-        l.Diretorio->clear();
-      });
+  TrabalhoNaLista(
+      lista, DefinicaoLista(lista).AvisoGravando,
+      [lista, dados, diretorio](platform::TMemTable& lido) { AdicionaDiretorio(lista, dados, diretorio, lido); },
+      [this, lista] { Lista(lista).Diretorio->clear(); });
 }
 
 void TfrmConfigSistema::RemoveDiretorioClick(TListaDiretorio lista) {
   if (ui::Dialogs::MessageDlg("Deseja realmente remover o diretório selecionado?", ui::TMsgDlgType::mtConfirmation,
                               {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo}) != ui::TModalResult::mrYes)
     return;
-  auto& l = Lista(lista);
   std::string id;
   try {
-    id = IdParaRemover(lista, l.Tabela);
+    id = IdParaRemover(lista, Lista(lista).Tabela);
   } catch (const std::exception& e) {
     throw EVORuException(ComErro(e.what()));
   }
-  auto lido = std::make_shared<platform::TMemTable>();
-  auto erro = std::make_shared<std::exception_ptr>();
   const std::string empresa = controle_->Dados().EmpresaAtivaID;
-  l.Grade->hide();
-  trabalho_.Inicia(
-      "excluíndo dados. aguarde...",
-      [=] {
-        try {
-          RemoveDiretorio(lista, empresa, id, *lido);
-        } catch (const std::exception& e) {
-          *erro = std::make_exception_ptr(EVORuException(ComErro(e.what())));
-        }
-      },
-      [this, lista, lido, erro] {
-        auto& l = Lista(lista);
-        l.Grade->show();
-        if (*erro) return ui::HandleException(*erro);
-        CopiaTabela(*lido, l.Tabela);
-      });
+  TrabalhoNaLista(
+      lista, "excluíndo dados. aguarde...",
+      [lista, empresa, id](platform::TMemTable& lido) { RemoveDiretorio(lista, empresa, id, lido); }, {});
 }
 
 void TfrmConfigSistema::MostraRegras() {

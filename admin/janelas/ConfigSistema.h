@@ -131,6 +131,11 @@ class TfrmConfigSistema : public ui::TForm {
   void MostraRegras();
   void LeRegras(int manterCDA);
   void AplicaPermissao();
+  // Runs `trabalho` on the worker with the list's grid hidden; then, on the
+  // UI thread, the grid comes back and (unless the work failed, which is
+  // reported) the rows read replace the list's and `depois` runs.
+  void TrabalhoNaLista(TListaDiretorio lista, const std::string& aviso,
+                       std::function<void(platform::TMemTable& lido)> trabalho, std::function<void()> depois);
 
   std::function<const TPerfilUsuario*()> perfil_;
   std::unique_ptr<TConfigSistemaControle> controle_;

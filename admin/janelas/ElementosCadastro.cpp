@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <QAction>
-#include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,6 +21,7 @@
 
 #include "server/CNUtils.h"
 #include "ui/Icones.h"
+#include "ui/OpacidadeAoPassar.h"
 
 namespace admin {
 
@@ -52,28 +51,7 @@ QLineEdit:disabled { background: #E6EAF1; color: #6B7586; }
 QLabel#lblCopyright { color: #6B7586; }
 )";
 
-namespace {
-
-class TFiltroTransparencia : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) {
-      auto* efeito = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
-      if (!efeito) {
-        efeito = new QGraphicsOpacityEffect(w);
-        w->setGraphicsEffect(efeito);
-      }
-      efeito->setOpacity(e->type() == QEvent::Enter ? 0.2 : 1.0);
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
-void TransparenciaAoPassar(QAbstractButton* botao) { botao->installEventFilter(new TFiltroTransparencia(botao)); }
+void TransparenciaAoPassar(QAbstractButton* botao) { ui::OpacidadeAoPassar(botao, 0.2); }
 
 TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
                               const std::vector<std::pair<const char*, const char*>>& menu,

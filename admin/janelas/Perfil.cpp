@@ -32,15 +32,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& q) { return q.toStdString(); }
 
-template <class F>
-void Trata(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    ui::HandleException(std::current_exception());
-  }
-}
-
 // The company whose profiles the list showed last (kept across openings).
 std::string& EmpresaDaLista() {
   static std::string id;
@@ -119,12 +110,12 @@ void TfrmPerfil::FormCreate() {
     edtDescricao->setCursorPosition(cursor);
   });
   connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
-  connect(btnSearch, &QPushButton::clicked, this, [this] { Trata([this] { btnSearchClick(); }); });
-  connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { Trata([this] { btnSearchClick(); }); });
-  connect(btnNovo, &QPushButton::clicked, this, [this] { Trata([this] { btnNovoClick(); }); });
-  connect(btnEditar, &QPushButton::clicked, this, [this] { Trata([this] { btnEditarClick(); }); });
-  connect(btnGravar, &QPushButton::clicked, this, [this] { Trata([this] { btnGravarClick(); }); });
-  connect(btnVoltar, &QPushButton::clicked, this, [this] { Trata([this] { btnVoltarClick(); }); });
+  connect(btnSearch, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnSearchClick(); }); });
+  connect(edtPesquisa, &QLineEdit::returnPressed, this, [this] { ui::Tratando([this] { btnSearchClick(); }); });
+  connect(btnNovo, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnNovoClick(); }); });
+  connect(btnEditar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnEditarClick(); }); });
+  connect(btnGravar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnGravarClick(); }); });
+  connect(btnVoltar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnVoltarClick(); }); });
 }
 
 bool TfrmPerfil::ChamaForm(const TDadosBasico& pDadosBasicos) {

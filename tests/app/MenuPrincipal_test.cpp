@@ -22,6 +22,7 @@
 #include "app/Sessao.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
+#include "support/PerfilDeTeste.h"
 #include "ui/Dialogs.h"
 
 using namespace app;
@@ -36,26 +37,8 @@ const std::string kSemPerfil = "Usuario ativo não tem perfil definido.";
 const std::string kAtive = "Ative uma empresa antes de continuar!";
 const std::string kSemPermissao = "Usuário logado não tem permissão para acessar essa tela.";
 
-// A permission object with only the given access flags on.
-std::unique_ptr<admin::TPerfilUsuario> PerfilCom(std::initializer_list<int> opcoes) {
-  platform::TMemTable direitos;
-  admin::TPerfilUsuario::DeclaraTabelaDireitos(direitos);
-  direitos.Open();
-  for (int opcao : opcoes) {
-    direitos.Append();
-    direitos.FieldByName("PUD_PERMISSAO_ACESSAR").SetAsString("S");
-    direitos.FieldByName("PUD_PERMISSAO_EDITAR").SetAsString("N");
-    direitos.FieldByName("OPP_ID").SetAsInteger(opcao);
-    direitos.FieldByName("PERF_ID").SetAsInteger(7);
-    direitos.FieldByName("PERF_FK_EMPRESA").SetAsInteger(1);
-    direitos.Post();
-  }
-  direitos.First();
-  return std::make_unique<admin::TPerfilUsuario>(direitos);
-}
-
 TEST(TabelaDoMenu, ChecagensDeCadaBlocoNaOrdem) {
-  const auto perfil = PerfilCom({1});
+  const auto perfil = testsupport::PerfilDeTeste({{1}});
   struct Contexto {
     const char* nome;
     bool existe;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +64,15 @@ std::shared_ptr<bool> NaJanelaModal(std::function<void(J&)> acao) {
     if (viva && viva->isVisible()) viva->close();
   });
   return executou;
+}
+
+// The picture of `janela` as drawn now; with TRELVANO_CAPTURA=<prefix> it is
+// also kept as <prefix>-<nome>.png.
+inline QImage GuardaCaptura(QWidget& janela, const char* nome) {
+  const QImage imagem = janela.grab().toImage();
+  if (const QByteArray prefixo = qgetenv("TRELVANO_CAPTURA"); !prefixo.isEmpty())
+    imagem.save(QString::fromLocal8Bit(prefixo) + "-" + nome + ".png", "PNG");
+  return imagem;
 }
 
 // Window tests against the suite's central stand-in.

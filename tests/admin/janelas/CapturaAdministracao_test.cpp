@@ -26,12 +26,9 @@ constexpr const char* kCopyright = "© 2025 Trelvano Sistemas Fiscais. Todos os 
 class CapturaAdministracao : public administracaoteste::JanelaAdministracao {
  protected:
   static void Guarda(QWidget& janela, const char* nome) {
-    const QImage imagem = janela.grab().toImage();
-    EXPECT_EQ(imagem.size(), QSize(1280, 800));
-    if (const QByteArray prefixo = qgetenv("TRELVANO_CAPTURA"); !prefixo.isEmpty()) {
-      EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(prefixo) + "-" + nome + ".png", "PNG"));
-    }
+    EXPECT_EQ(apptest::GuardaCaptura(janela, nome).size(), QSize(1280, 800));
   }
+
 };
 
 TEST_F(CapturaAdministracao, ConfiguracaoEPerfilDesenhados) {

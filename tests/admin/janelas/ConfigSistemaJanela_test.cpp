@@ -17,8 +17,9 @@
 #include <QTableWidget>
 
 #include "AdministracaoTeste.h"
+#include "support/PerfilDeTeste.h"
 #include "ui/DataOpcional.h"
-#include "ui/EscolheDiretorio.h"
+#include "ui/Entradas.h"
 
 using namespace admin;
 using administracaoteste::Contexto;
@@ -31,21 +32,8 @@ using TJanela = TfrmConfigSistema;
 
 std::string S(const QString& q) { return q.toStdString(); }
 
-// A permission object with the configuration option's edit flag as given.
-std::unique_ptr<TPerfilUsuario> Perfil(bool editar) {
-  platform::TMemTable direitos;
-  TPerfilUsuario::DeclaraTabelaDireitos(direitos);
-  direitos.Open();
-  direitos.Append();
-  direitos.FieldByName("PUD_PERMISSAO_ACESSAR").SetAsString("S");
-  direitos.FieldByName("PUD_PERMISSAO_EDITAR").SetAsString(editar ? "S" : "N");
-  direitos.FieldByName("OPP_ID").SetAsInteger(8);
-  direitos.FieldByName("PERF_ID").SetAsInteger(1);
-  direitos.FieldByName("PERF_FK_EMPRESA").SetAsInteger(1);
-  direitos.Post();
-  direitos.First();
-  return std::make_unique<TPerfilUsuario>(direitos);
-}
+// A permission object whose option 8 may edit or not.
+std::unique_ptr<TPerfilUsuario> Perfil(bool editar) { return testsupport::PerfilDeTeste({{8, true, editar}}); }
 
 class ConfigSistemaJanela : public administracaoteste::JanelaAdministracao {
  protected:

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 
 #include "AdministracaoTeste.h"
+#include "support/PerfilDeTeste.h"
 #include "admin/janelas/FramePerfil.h"
 
 using namespace admin;
@@ -36,21 +37,8 @@ void Digita(QLineEdit* edit, const QString& texto) {
   }
 }
 
-// A permission object whose profile option (10) may edit or not.
-std::unique_ptr<TPerfilUsuario> Perfil(bool editar) {
-  platform::TMemTable direitos;
-  TPerfilUsuario::DeclaraTabelaDireitos(direitos);
-  direitos.Open();
-  direitos.Append();
-  direitos.FieldByName("PUD_PERMISSAO_ACESSAR").SetAsString("S");
-  direitos.FieldByName("PUD_PERMISSAO_EDITAR").SetAsString(editar ? "S" : "N");
-  direitos.FieldByName("OPP_ID").SetAsInteger(10);
-  direitos.FieldByName("PERF_ID").SetAsInteger(1);
-  direitos.FieldByName("PERF_FK_EMPRESA").SetAsInteger(1);
-  direitos.Post();
-  direitos.First();
-  return std::make_unique<TPerfilUsuario>(direitos);
-}
+// A permission object whose option 10 may edit or not.
+std::unique_ptr<TPerfilUsuario> Perfil(bool editar) { return testsupport::PerfilDeTeste({{10, true, editar}}); }
 
 class PerfilJanela : public administracaoteste::JanelaAdministracao {
  protected:
