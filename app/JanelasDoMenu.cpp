@@ -11,6 +11,8 @@
 #include "app/Principal.h"
 #include "app/Sessao.h"
 #include "windows/download/ConsultaDFe.h"
+#include "windows/manager/DFeEmitidos.h"
+#include "windows/manager/GerenciarDFe.h"
 
 namespace app {
 
@@ -59,6 +61,22 @@ TJanelaDoMenu JanelaConsultaDFe(TfrmPrincipal& principal) {
   return j;
 }
 
+// A new management window for each opening: it takes the profile of the
+// moment and hides the main window while it is shown.
+TJanelaDoMenu JanelaGerenciarDFe(TfrmPrincipal& principal) {
+  auto instancia = std::make_shared<std::unique_ptr<gerenciar::TfrmGerenciarDFe>>();
+  TJanelaDoMenu j;
+  j.Obtem = [instancia, p = QPointer<TfrmPrincipal>(&principal)]() -> QWidget* {
+    if (!*instancia) *instancia = std::make_unique<gerenciar::TfrmGerenciarDFe>(PerfilUsuario.get(), p.data());
+    return instancia->get();
+  };
+  j.Libera = [instancia] { instancia->reset(); };
+  j.ChamaForm = [](QWidget& janela, admin::TDadosBasico& dados) {
+    static_cast<gerenciar::TfrmGerenciarDFe&>(janela).ChamaForm(dados);
+  };
+  return j;
+}
+
 }  // namespace
 
 TJanelasDoMenu JanelasDoMenu(TfrmPrincipal& principal) {
@@ -69,8 +87,20 @@ TJanelasDoMenu JanelasDoMenu(TfrmPrincipal& principal) {
   cadastro.MostraPrincipal = [p = QPointer<TfrmPrincipal>(&principal)](bool mostra) {
     if (p) p->setVisible(mostra);
   };
+  // The issued-documents window hides the main window while it is active.
+  manager::TLigacaoPrincipalEmitidos emitidos;
+  emitidos.OcultaPrincipal = [p = QPointer<TfrmPrincipal>(&principal)] {
+    if (p) p->hide();
+  };
+  emitidos.MostraPrincipal = [p = QPointer<TfrmPrincipal>(&principal)] {
+    if (p) p->show();
+  };
   TJanelasDoMenu j;
   j[Indice(TTela::ConsultaDFe)] = JanelaConsultaDFe(principal);
+  j[Indice(TTela::GerenciaDFe)] = JanelaGerenciarDFe(principal);
+  j[Indice(TTela::DFeEmitidos)] = JanelaDoPrograma<manager::TfrmDFeEmitidos>(
+      [emitidos]() -> manager::TfrmDFeEmitidos& { return manager::frmDFeEmitidos(emitidos); },
+      manager::LiberaFrmDFeEmitidos);
   j[Indice(TTela::GerenciarEmpresa)] = JanelaDoPrograma<admin::TfrmCadEmpresa>(
       [cadastro]() -> admin::TfrmCadEmpresa& { return admin::frmCadEmpresa(cadastro); }, admin::LiberaFrmCadEmpresa);
   j[Indice(TTela::GerenciarUsuario)] = JanelaDoPrograma<admin::TfrmCadUsuario>(

@@ -39,12 +39,12 @@ const std::array<TDefinicaoTela, kQuantidadeTelas>& DefinicoesTelas() {
        TModalidade::Modal, TInstancia::PorAbertura, TFalhaAbertura::PropagaComErro, true, false},
       {TTela::DFeEmitidos, "btnDFeEmitidos", "DF-E EMITIDOS", 3, &TPerfilUsuario::DFeEmitidosAcesso, false, false,
        {{C::SemContexto, kErroSemContexto}, {C::SemPerfilNaoFuncionario, kSemPerfil}, {C::SemEmpresa, kAtiveEmpresa}},
-       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false, false},
+       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false, false},
       {TTela::GerenciarEmpresa, "btnGerenciarEmpresa", "EMPRESA", 6, &TPerfilUsuario::EmpresaAcesso, true, false, {},
-       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false, false},
+       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false, false},
       {TTela::GerenciarUsuario, "btnGerenciarUsuario", "USUÁRIOS", 7, &TPerfilUsuario::UsuarioAcesso, false, false,
        {{C::SemContexto, kErroSemContexto}, {C::SemEmpresa, kAtiveEmpresa}},
-       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false, false},
+       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false, false},
       {TTela::Perfil, "btnPerfil", "PERFIL DO USUÁRIO", 10, &TPerfilUsuario::PerfilAcesso, false, false,
        {{C::SemContexto, kErroSemContexto}, {C::SemEmpresa, kAtiveEmpresa}},
        TModalidade::Modal, TInstancia::PorAbertura, TFalhaAbertura::Propaga, false, false},
@@ -56,7 +56,7 @@ const std::array<TDefinicaoTela, kQuantidadeTelas>& DefinicoesTelas() {
        TModalidade::Modal, TInstancia::PorAbertura, TFalhaAbertura::Propaga, false, true},
       {TTela::CentroCusto, "btnCentroCusto", "CENTRO DE CUSTO", 11, &TPerfilUsuario::CentroCustoAcesso, false, true,
        {{C::SemContexto, kErroSemContexto}, {C::SemEmpresa, kAtiveEmpresa}},
-       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false, false},
+       TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false, false},
   }};
   return telas;
 }
@@ -105,6 +105,10 @@ TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, TPerfilUsuario*
 
 std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const TPerfilUsuario* perfil) {
   return RecusaAbertura(TTela::ConsultaDFe, dados, perfil);
+}
+
+std::string RecusaGerenciarDFe(const admin::TDadosBasico* dados, const TPerfilUsuario* perfil) {
+  return RecusaAbertura(TTela::GerenciaDFe, dados, perfil);
 }
 
 }  // namespace app

@@ -47,10 +47,10 @@ enum class TModalidade { NaoModal, Modal };
 // Mantida: made on first use, kept until the program ends (closing it only
 // hides it); PorAbertura: made for one opening and freed when it returns.
 enum class TInstancia { Mantida, PorAbertura };
-// What a failure raised by the window's ChamaForm does: raised again as it
-// is, raised again as "Erro. " + its message, or dropped silently. A kept
-// window is freed in every case, so the next click makes it anew.
-enum class TFalhaAbertura { Propaga, PropagaComErro, Silenciosa };
+// How a failure raised by the window's ChamaForm reaches the user: as it
+// is, or as "Erro. " + its message. A kept window is freed in every case,
+// so the next click makes it anew.
+enum class TFalhaAbertura { Propaga, PropagaComErro };
 
 struct TDefinicaoTela {
   TTela Tela;
@@ -98,7 +98,8 @@ TPermissoesMenu PermissoesIniciais(const admin::TDadosBasico& dados);
 // Staff who are client users get all rights of options 1 to 10 on `perfil`.
 TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, admin::TPerfilUsuario* perfil);
 
-// The download tile's checks (RecusaAbertura of that tile).
+// The download and management tiles' checks (RecusaAbertura of those tiles).
 std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
+std::string RecusaGerenciarDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
 
 }  // namespace app

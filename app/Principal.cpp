@@ -768,6 +768,8 @@ void TfrmPrincipal::AbreTela(TTela tela) {
     // A kept window that failed to open is freed: the next click makes it anew.
     if (def.Instancia == TInstancia::PorAbertura || falhou) janela.Libera();
     if (def.ExibeFundo) MostraFundo(false);
+    // A window that hides this one may have done so before it failed.
+    if (falhou && !isVisible()) show();
     if (!def.ParaPainel) return;
     if (modal)
       TimerDadosEmpresa->start();
@@ -781,11 +783,10 @@ void TfrmPrincipal::AbreTela(TTela tela) {
   } catch (const std::exception& e) {
     const std::string mensagem = e.what();
     depois(true);
-    switch (def.Falha) {
-      case TFalhaAbertura::Propaga: throw EVORuException(mensagem);
-      case TFalhaAbertura::PropagaComErro: throw EVORuException("Erro. " + mensagem);
-      case TFalhaAbertura::Silenciosa: return;
-    }
+    // Every failure is reported (a click that silently opens nothing helps nobody).
+    throw EVORuException(def.Falha == TFalhaAbertura::PropagaComErro && mensagem.rfind("Erro. ", 0) != 0
+                             ? "Erro. " + mensagem
+                             : mensagem);
   }
   depois(false);
 }

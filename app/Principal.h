@@ -79,6 +79,8 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // EVORuException. A tile without a registered window does nothing.
   void AbreTela(TTela tela);
   void btnConsultaDFeClick() { AbreTela(TTela::ConsultaDFe); }
+  void btnGerenciaDFeClick() { AbreTela(TTela::GerenciaDFe); }
+  void btnDFeEmitidosClick() { AbreTela(TTela::DFeEmitidos); }
   // The tile's control.
   QPushButton* Botao(TTela tela) const;
   // Replaces the window a tile opens (an empty one disables the tile).

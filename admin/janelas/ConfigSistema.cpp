@@ -481,12 +481,12 @@ void TfrmConfigSistema::cbkGeraCodProdAutoChange() {
 }
 
 void TfrmConfigSistema::EllipsesEditButton6Click() {
-  if (auto pasta = ui::EscolheDiretorio(kTituloDiretorio)) edtDirXMLPorFornecedor->setText(Q(*pasta));
+  if (auto pasta = ui::EscolhePasta(kTituloDiretorio)) edtDirXMLPorFornecedor->setText(Q(*pasta));
 }
 
 void TfrmConfigSistema::ProcuraDiretorioClick(TListaDiretorio lista) {
   if (!kNomes[static_cast<std::size_t>(lista)].ProcuraAtiva) return;
-  if (auto pasta = ui::EscolheDiretorio(kTituloDiretorio)) Lista(lista).Diretorio->setText(Q(*pasta));
+  if (auto pasta = ui::EscolhePasta(kTituloDiretorio)) Lista(lista).Diretorio->setText(Q(*pasta));
 }
 
 void TfrmConfigSistema::TrabalhoNaLista(TListaDiretorio lista, const std::string& aviso,

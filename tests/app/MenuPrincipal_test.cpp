@@ -91,15 +91,15 @@ TEST(TabelaDoMenu, ComoCadaJanelaAbreEQuantoVive) {
       {TTela::ConsultaDFe, 1, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, true, false},
       {TTela::GerenciaDFe, 2, TModalidade::Modal, TInstancia::PorAbertura, TFalhaAbertura::PropagaComErro, true,
        false},
-      {TTela::DFeEmitidos, 3, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false, false},
-      {TTela::GerenciarEmpresa, 6, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false,
+      {TTela::DFeEmitidos, 3, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false, false},
+      {TTela::GerenciarEmpresa, 6, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false,
        false},
-      {TTela::GerenciarUsuario, 7, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false,
+      {TTela::GerenciarUsuario, 7, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false,
        false},
       {TTela::Perfil, 10, TModalidade::Modal, TInstancia::PorAbertura, TFalhaAbertura::Propaga, false, false},
       {TTela::ConfiguracaoSistema, 8, TModalidade::Modal, TInstancia::PorAbertura, TFalhaAbertura::Propaga, false,
        true},
-      {TTela::CentroCusto, 11, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Silenciosa, false, false},
+      {TTela::CentroCusto, 11, TModalidade::NaoModal, TInstancia::Mantida, TFalhaAbertura::Propaga, false, false},
   };
   for (const auto& e : esperados) {
     const auto& d = DefinicaoTela(e.tela);
@@ -294,8 +294,12 @@ TEST_F(MenuPrincipal, JanelaMantidaRecriadaDepoisDeFalhar) {
   j.show();
   auto& emitidos = janelas_[TTela::DFeEmitidos];
   emitidos.Falhas = 1;
+  emitidos.Mensagem = "Erro. tabela fechada";
+  emitidos.Durante = [&] { j.hide(); };  // it hides the main window, then fails
   j.btnDFeEmitidos->click();
-  EXPECT_EQ(dialogos_.Texts().size(), 0u);  // dropped silently
+  EXPECT_TRUE(j.isVisible());
+  emitidos.Durante = nullptr;
+  EXPECT_EQ(UltimoDialogo(dialogos_), "Erro. tabela fechada");  // reported, not dropped
   EXPECT_EQ(emitidos.Liberadas, 1);
   EXPECT_EQ(emitidos.Atual, nullptr);
   j.btnDFeEmitidos->click();

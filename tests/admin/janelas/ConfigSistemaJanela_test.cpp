@@ -264,7 +264,7 @@ TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {
   Executa("DELETE FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1; DELETE FROM CONFIGURACAO_DIR_CTE WHERE "
           "CFDIRCTE_FK_EMP = 1;");
   auto dados = Contexto(3, 1);
-  const auto gancho = ui::SetGanchoDiretorio([](const std::string& titulo) -> std::optional<std::string> {
+  const auto gancho = ui::SetGanchoPasta([](const std::string& titulo) -> std::optional<std::string> {
     EXPECT_EQ(titulo, "Selecione um diretório");
     return std::string("/escolhida/pela/caixa");
   });
@@ -316,7 +316,7 @@ TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {
     EXPECT_EQ(cte.Tabela.RecordCount(), 0);
     cte.Remove->click();  // nothing left
   }));
-  ui::SetGanchoDiretorio(gancho);
+  ui::SetGanchoPasta(gancho);
   const auto t = dialogos.Texts();
   const std::vector<std::string> esperadas = {
       "Erro. Local informado já está na lista de copia xml NF-e.",
