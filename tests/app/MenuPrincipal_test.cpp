@@ -214,18 +214,21 @@ TEST_F(MenuPrincipal, BlocoSemJanelaFicaDesligado) {
   ASSERT_EQ(DadosBasicos->EmpresaAtivaID, "");  // two companies: none active yet
   j.ListViewEmpresaItemClickEx(0, true);
   ASSERT_TRUE(EsperaAte([&] { return !j.Controle().Ativando() && !DadosBasicos->EmpresaAtivaID.empty(); }));
-  // The program's own windows: download, profile editor and configuration.
+  // Every right is granted: a tile is on exactly when its window is part of the program.
   for (const auto& t : DefinicoesTelas())
     EXPECT_EQ(j.Botao(t.Tela)->isEnabled(), j.JanelaDoMenu(t.Tela).Registrada()) << t.Legenda;
-  EXPECT_TRUE(j.btnConsultaDFe->isEnabled());
-  EXPECT_TRUE(j.btnPerfil->isEnabled());
-  EXPECT_TRUE(j.btnConfiguracaoSistema->isEnabled());
-  // A window registered later turns its tile on.
-  TJanelaFalsa emitidos;
-  j.SetJanelaDoMenu(TTela::DFeEmitidos, emitidos.Janela());
-  EXPECT_TRUE(j.btnDFeEmitidos->isEnabled());
-  j.SetJanelaDoMenu(TTela::DFeEmitidos, {});
-  EXPECT_FALSE(j.btnDFeEmitidos->isEnabled());
+  for (TTela t : {TTela::ConsultaDFe, TTela::GerenciaDFe, TTela::DFeEmitidos, TTela::GerenciarEmpresa,
+                  TTela::GerenciarUsuario, TTela::Perfil, TTela::ConfiguracaoSistema})
+    EXPECT_TRUE(j.Botao(t)->isEnabled()) << DefinicaoTela(t).Legenda;
+  // The cost-centre register is no window of the program yet: its tile stays
+  // off, and turns on when a window is registered for it.
+  EXPECT_FALSE(j.btnCentroCusto->isHidden());
+  EXPECT_EQ(j.btnCentroCusto->isEnabled(), j.JanelaDoMenu(TTela::CentroCusto).Registrada());
+  TJanelaFalsa centroCusto;
+  j.SetJanelaDoMenu(TTela::CentroCusto, centroCusto.Janela());
+  EXPECT_TRUE(j.btnCentroCusto->isEnabled());
+  j.SetJanelaDoMenu(TTela::CentroCusto, {});
+  EXPECT_FALSE(j.btnCentroCusto->isEnabled());
 }
 
 TEST_F(MenuPrincipal, RecusasMostradasENadaAberto) {
