@@ -67,7 +67,7 @@ bool TCadUsuarioControle::TrocaEmpresa() {
   return true;
 }
 
-std::string TCadUsuarioControle::Cabecalho() const { return CabecalhoEmpresaAtiva(FDados); }
+std::string TCadUsuarioControle::Cabecalho() const { return CabecalhoEmpresa(FDados); }
 
 bool TCadUsuarioControle::PodeEditar(const TDadosBasico& d, const TPerfilUsuario* perfil) {
   if (perfil) return perfil->UsuarioEditar;

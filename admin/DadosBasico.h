@@ -36,9 +36,9 @@ struct TDadosBasico {
   bool UsuarioClientePelm = false;
 };
 
-// The active company as the windows' headers show it: legal name, a line
-// break, then CNPJ, municipality and state joined by " - ".
-inline std::string CabecalhoEmpresaAtiva(const TDadosBasico& d) {
+// The active company as the windows' headers show it: the legal name, a line
+// break, then CNPJ - municipality - state.
+inline std::string CabecalhoEmpresa(const TDadosBasico& d) {
   return d.EmpresaAtivaRazao + "\n" + d.EmpresaAtivaCNPJ + " - " + d.EmpresaAtivaMunicipio + " - " + d.EmpresaAtivaUF;
 }
 

@@ -328,7 +328,7 @@ void TfrmConfigSistema::MontaRegras() {
 bool TfrmConfigSistema::ChamaForm(TDadosBasico& pDadosBasicos) {
   try {
     controle_ = std::make_unique<TConfigSistemaControle>(pDadosBasicos);
-    lblEmpresaAtiva->setText(Q(CabecalhoEmpresaAtiva(pDadosBasicos)));
+    lblEmpresaAtiva->setText(Q(CabecalhoEmpresa(pDadosBasicos)));
     ShowModal();
     return true;
   } catch (const std::exception& e) {

@@ -126,7 +126,7 @@ bool TfrmPerfil::ChamaForm(const TDadosBasico& pDadosBasicos) {
       tableListaPerfil.EmptyDataSet();
       tcUsuarios->setCurrentWidget(tbListagem);
     }
-    lblEmpresaAtiva->setText(Q(CabecalhoEmpresaAtiva(dados_)));
+    lblEmpresaAtiva->setText(Q(CabecalhoEmpresa(dados_)));
     ShowModal();
     return true;
   } catch (const std::exception& e) {

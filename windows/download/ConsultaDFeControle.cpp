@@ -66,7 +66,7 @@ TAbertura TConsultaDFeControle::ChamaForm(const admin::TDadosBasico& pDadosBasic
   return TAbertura::NovaEmpresa;
 }
 
-std::string TConsultaDFeControle::Cabecalho() const { return admin::CabecalhoEmpresaAtiva(DadosConsulta_); }
+std::string TConsultaDFeControle::Cabecalho() const { return admin::CabecalhoEmpresa(DadosConsulta_); }
 
 bool TConsultaDFeControle::PodeConsultar(const admin::TPerfilUsuario* perfil) const {
   if (DadosConsulta_.UsuarioFuncionarioPelm == "S") return true;

@@ -78,11 +78,13 @@ TEST_F(JanelaGerenciar, AberturaParaClienteComCentroDeCusto) {
     EXPECT_TRUE(w->isVisible()) << S(w->objectName());
   for (int c : {kColunaRelProdNFe, kColunaCentroCustoNFe, kColunaPelmNFe}) EXPECT_FALSE(j.gridNFe->isColumnHidden(c));
   EXPECT_TRUE(j.gridNFe->isColumnHidden(kColunaCategoriaNFe));
-  // Edit right and NFS-e access from the profile; features not built here stay off.
+  // Edit right and NFS-e access from the profile; features not built here
+  // stay off, the item and category features are on.
   EXPECT_TRUE(j.Habilitacao().Manifestar);
   EXPECT_TRUE(j.btnNFSe->isEnabled());
-  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe, j.btnItensNF, j.btnFiltraCategoria})
-    EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe}) EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+  for (QPushButton* b : {j.btnItensNF, j.btnFiltraCategoria, j.txtLimpaFiltro})
+    EXPECT_TRUE(b->isEnabled()) << S(b->objectName());
   // The main window hides while this one is shown, and comes back after.
   EXPECT_FALSE(principal_.isVisible());
   j.close();
