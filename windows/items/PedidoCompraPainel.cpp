@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <tuple>
 #include <utility>
 
 #include "admin/GravacaoCentral.h"
@@ -23,7 +24,7 @@
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
 #include "windows/items/ElementosItens.h"
-#include "windows/items/GradeItens.h"
+#include "windows/items/ControlesItens.h"
 #include "windows/items/TiposItem.h"
 
 namespace itens {
@@ -58,14 +59,6 @@ double Numero(const platform::TMemTable& t, int linha, const char* campo) {
 
 // The current row of a table (0-based), -1 when none.
 int LinhaAtual(const platform::TMemTable& t) { return t.Active() && !t.IsEmpty() ? t.RecNo() - 1 : -1; }
-
-QGroupBox* Grupo(const char* titulo, QWidget* pai) {
-  auto* g = new QGroupBox(QString::fromUtf8(titulo), pai);
-  g->setStyleSheet(
-      "QGroupBox { border: 1px solid #C9D2E0; border-radius: 6px; margin-top: 12px; padding: 10px; }"
-      "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #192845; font-weight: bold; }");
-  return g;
-}
 
 QLineEdit* SoLeitura(const char* nome, QWidget* pai) {
   auto* e = new QLineEdit(pai);
@@ -151,11 +144,9 @@ void TPedidoCompraItens::MontaPainelPedidos() {
   PopupPedCompra->Corpo()->addWidget(tbcPedCompra, 1);
 
   // The orders.
-  tbListaPedido = new QWidget;
-  tbListaPedido->setObjectName("tbListaPedido");
-  auto* vl = new QVBoxLayout(tbListaPedido);
-  vl->setContentsMargins(0, 0, 0, 0);
-  auto* g = Grupo(" Pesquisa - Número do Pedido ", tbListaPedido);
+  QVBoxLayout* vl = nullptr;
+  tbListaPedido = PaginaDaPilha(tbcPedCompra, "tbListaPedido", vl);
+  auto* g = GrupoItens(" Pesquisa - Número do Pedido ", tbListaPedido);
   auto* hb = new QHBoxLayout(g);
   edtPesquisaPedidoCompra = new QLineEdit(g);
   edtPesquisaPedidoCompra->setObjectName("edtPesquisaPedidoCompra");
@@ -172,14 +163,11 @@ void TPedidoCompraItens::MontaPainelPedidos() {
                      {"PC_VALOR_TOTAL", "Valor Total", 160, TFormato::Moeda}});
   vl->addWidget(GridPedCompra, 1);
   vl->addWidget(Rotulo("Clique duas vezes no pedido para ver os seus itens.", tbListaPedido));
-  tbcPedCompra->addWidget(tbListaPedido);
 
   // The items of the chosen order.
-  tbItensPedido = new QWidget;
-  tbItensPedido->setObjectName("tbItensPedido");
-  auto* vi = new QVBoxLayout(tbItensPedido);
-  vi->setContentsMargins(0, 0, 0, 0);
-  auto* gp = Grupo(" - Dados do Pedido Compra Selecionado", tbItensPedido);
+  QVBoxLayout* vi = nullptr;
+  tbItensPedido = PaginaDaPilha(tbcPedCompra, "tbItensPedido", vi);
+  auto* gp = GrupoItens(" - Dados do Pedido Compra Selecionado", tbItensPedido);
   auto* hp = new QHBoxLayout(gp);
   lblNumeroPedido = Valorado("lblNumeroPedido", gp);
   lblDataPedido = Valorado("lblDataPedido", gp);
@@ -194,7 +182,7 @@ void TPedidoCompraItens::MontaPainelPedidos() {
   hp->addWidget(lblValorPedido);
   hp->addStretch();
   vi->addWidget(gp);
-  auto* gi = Grupo(" - Item da Nota Selecionado", tbItensPedido);
+  auto* gi = GrupoItens(" - Item da Nota Selecionado", tbItensPedido);
   auto* fi = new QGridLayout(gi);
   lblItemNotaPedido = Valorado("lblItemNotaPedido", gi);
   edtQtdeItemPedido = SoLeitura("edtQtdeItemPedido", gi);
@@ -221,14 +209,8 @@ void TPedidoCompraItens::MontaPainelPedidos() {
                      {"PCPROD__VALOR_TOTAL", "PCPROD__VALOR_TOTAL", 130, TFormato::Moeda},
                      {"SALDO", "Saldo", 90, TFormato::Milhar}});
   vi->addWidget(gridItemPedCompra, 1);
-  auto* bi = new QHBoxLayout;
-  bi->addStretch();
-  btnConfirmaItemPedido = Botao("btnConfirmaItemPedido", "Confirmar", tbItensPedido);
-  btnVoltar = Botao("btnVoltar", "Voltar", tbItensPedido, "voltar");
-  bi->addWidget(btnConfirmaItemPedido);
-  bi->addWidget(btnVoltar);
-  vi->addLayout(bi);
-  tbcPedCompra->addWidget(tbItensPedido);
+  std::tie(btnConfirmaItemPedido, btnVoltar) =
+      BotoesDoRodape(tbItensPedido, vi, {"btnConfirmaItemPedido", "Confirmar"}, {"btnVoltar", "Voltar"});
 
   PopupPedCompra->AoFechar = [this] { edtPesquisaPedidoCompra->clear(); };
   connect(btnPesqPedidoCompra, &QPushButton::clicked, this, [this] { btnPesqPedidoCompraClick(); });
@@ -250,11 +232,9 @@ void TPedidoCompraItens::MontaPainelNotas() {
   PopupNotasSaida->Corpo()->addWidget(tbcNotasSaida, 1);
 
   // The issued notes.
-  tbListaNotasSaida = new QWidget;
-  tbListaNotasSaida->setObjectName("tbListaNotasSaida");
-  auto* vl = new QVBoxLayout(tbListaNotasSaida);
-  vl->setContentsMargins(0, 0, 0, 0);
-  auto* g = Grupo(" Pesquisa Notas Emitidas ", tbListaNotasSaida);
+  QVBoxLayout* vl = nullptr;
+  tbListaNotasSaida = PaginaDaPilha(tbcNotasSaida, "tbListaNotasSaida", vl);
+  auto* g = GrupoItens(" Pesquisa Notas Emitidas ", tbListaNotasSaida);
   auto* hb = new QHBoxLayout(g);
   edtPesqNotaSaida = new QPlainTextEdit(g);
   edtPesqNotaSaida->setObjectName("edtPesqNotaSaida");
@@ -282,14 +262,11 @@ void TPedidoCompraItens::MontaPainelNotas() {
                      {"NFSAIDA_VALOR", "Valor NF-e", 150, TFormato::Moeda}});
   vl->addWidget(gridNotaEmitida, 1);
   vl->addWidget(Rotulo("Clique duas vezes na nota para ver os seus itens.", tbListaNotasSaida));
-  tbcNotasSaida->addWidget(tbListaNotasSaida);
 
   // The items of the chosen note.
-  tbItensNotaSaida = new QWidget;
-  tbItensNotaSaida->setObjectName("tbItensNotaSaida");
-  auto* vi = new QVBoxLayout(tbItensNotaSaida);
-  vi->setContentsMargins(0, 0, 0, 0);
-  auto* gn = Grupo(" - Dados da NF-e Emitida", tbItensNotaSaida);
+  QVBoxLayout* vi = nullptr;
+  tbItensNotaSaida = PaginaDaPilha(tbcNotasSaida, "tbItensNotaSaida", vi);
+  auto* gn = GrupoItens(" - Dados da NF-e Emitida", tbItensNotaSaida);
   auto* fn = new QGridLayout(gn);
   lblNumeroNotaSaida = Valorado("lblNumeroNotaSaida", gn);
   lblDataNotaSaida = Valorado("lblDataNotaSaida", gn);
@@ -305,7 +282,7 @@ void TPedidoCompraItens::MontaPainelNotas() {
   fn->addWidget(Rotulo("Chave NF-e:", gn), 1, 0);
   fn->addWidget(lblChaveNotaSaida, 1, 1, 1, 5);
   vi->addWidget(gn);
-  auto* gi = Grupo(" - Item da Nota Entrada Selecionado", tbItensNotaSaida);
+  auto* gi = GrupoItens(" - Item da Nota Entrada Selecionado", tbItensNotaSaida);
   auto* fi = new QGridLayout(gi);
   lblItemNotaSaida = Valorado("lblItemNotaSaida", gi);
   edtQtdeItemSaida = SoLeitura("edtQtdeItemSaida", gi);
@@ -332,14 +309,9 @@ void TPedidoCompraItens::MontaPainelNotas() {
                      {"NFSPROD_NCM", "NCM", 90},
                      {"NFSPROD_SEQ_XML", "Seq. XML", 70}});
   vi->addWidget(gridItemNFSaida, 1);
-  auto* bi = new QHBoxLayout;
-  bi->addStretch();
-  btnConfirmaRelacaoItemNFSaida = Botao("btnConfirmaRelacaoItemNFSaida", "Confirmar", tbItensNotaSaida);
-  btnVoltaListaNotasEntrada = Botao("btnVoltaListaNotasEntrada", "Voltar", tbItensNotaSaida, "voltar");
-  bi->addWidget(btnConfirmaRelacaoItemNFSaida);
-  bi->addWidget(btnVoltaListaNotasEntrada);
-  vi->addLayout(bi);
-  tbcNotasSaida->addWidget(tbItensNotaSaida);
+  std::tie(btnConfirmaRelacaoItemNFSaida, btnVoltaListaNotasEntrada) =
+      BotoesDoRodape(tbItensNotaSaida, vi, {"btnConfirmaRelacaoItemNFSaida", "Confirmar"},
+                     {"btnVoltaListaNotasEntrada", "Voltar"});
 
   PopupNotasSaida->AoFechar = [this] { edtPesqNotaSaida->clear(); };
   connect(btnPesqNotaSaida, &QPushButton::clicked, this, [this] { btnPesqNotaSaidaClick(); });

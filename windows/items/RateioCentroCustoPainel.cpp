@@ -13,13 +13,14 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "admin/GravacaoCentral.h"
 #include "platform/Text.h"
 #include "ui/Dialogs.h"
 #include "windows/items/CentroCusto.h"
 #include "windows/items/ElementosItens.h"
-#include "windows/items/GradeItens.h"
+#include "windows/items/ControlesItens.h"
 #include "windows/items/TiposItem.h"
 
 namespace itens {
@@ -39,14 +40,6 @@ const char* const kAvisoCFOP =
     "6916, 5124 ]\n\r [ 6124, 5125, 6125, 5901, 6901, 5903, 6903, 5915, 6915 ]\n\r [ 5924, 6924, 5903, 6903, 5915, "
     "6915, 5924, 6924, 5554 ]\n\r [ 6554, 5920, 6920, 5921, 6921, 5919, 6919, 5949, 6949 ]\n\r [ 5923, 6923, 5910, "
     "6910, 5908, 6908, 5911, 6911, 5914, 6914]";
-
-QGroupBox* Grupo(const char* titulo, QWidget* pai) {
-  auto* g = new QGroupBox(QString::fromUtf8(titulo), pai);
-  g->setStyleSheet(
-      "QGroupBox { border: 1px solid #C9D2E0; border-radius: 6px; margin-top: 12px; padding: 10px; }"
-      "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #192845; font-weight: bold; }");
-  return g;
-}
 
 }  // namespace
 
@@ -86,7 +79,7 @@ void TRateioCentroCustoItens::MontaPagina() {
 
 void TRateioCentroCustoItens::MontaSecaoItem() {
   QWidget* painel = pagina_.PopupDetalheProduto;
-  grpCentroCustoItem = Grupo(" Centro de Custo ", painel);
+  grpCentroCustoItem = GrupoItens(" Centro de Custo ", painel);
   grpCentroCustoItem->setObjectName("grpCentroCustoItem");
   auto* v = new QVBoxLayout(grpCentroCustoItem);
   auto* barra = new QHBoxLayout;
@@ -142,11 +135,9 @@ void TRateioCentroCustoItens::MontaEditor() {
   PopupCentroCustoItem->Corpo()->addWidget(tbcCentroCusto, 1);
 
   // The share.
-  tbRateioCentroCusto = new QWidget;
-  tbRateioCentroCusto->setObjectName("tbRateioCentroCusto");
-  auto* vr = new QVBoxLayout(tbRateioCentroCusto);
-  vr->setContentsMargins(0, 0, 0, 0);
-  auto* g = Grupo(" Centro de Custo", tbRateioCentroCusto);
+  QVBoxLayout* vr = nullptr;
+  tbRateioCentroCusto = PaginaDaPilha(tbcCentroCusto, "tbRateioCentroCusto", vr);
+  auto* g = GrupoItens(" Centro de Custo", tbRateioCentroCusto);
   auto* f = new QGridLayout(g);
   f->setColumnStretch(0, 1);
   f->addWidget(Rotulo("Centro de custo disponíveis", g), 0, 0, 1, 2);
@@ -172,21 +163,13 @@ void TRateioCentroCustoItens::MontaEditor() {
   f->addWidget(edtVrCentroCusto, 3, 0);
   vr->addWidget(g);
   vr->addStretch();
-  auto* br = new QHBoxLayout;
-  br->addStretch();
-  btnSalvaCentroCusto = Botao("btnSalvaCentroCusto", "Salvar", tbRateioCentroCusto);
-  btnCancelaEditCentroCusto = Botao("btnCancelaEditCentroCusto", "Cancelar", tbRateioCentroCusto, "voltar");
-  br->addWidget(btnSalvaCentroCusto);
-  br->addWidget(btnCancelaEditCentroCusto);
-  vr->addLayout(br);
-  tbcCentroCusto->addWidget(tbRateioCentroCusto);
+  std::tie(btnSalvaCentroCusto, btnCancelaEditCentroCusto) = BotoesDoRodape(
+      tbRateioCentroCusto, vr, {"btnSalvaCentroCusto", "Salvar"}, {"btnCancelaEditCentroCusto", "Cancelar"});
 
   // A new cost centre.
-  tbNovoCentroCusto = new QWidget;
-  tbNovoCentroCusto->setObjectName("tbNovoCentroCusto");
-  auto* vn = new QVBoxLayout(tbNovoCentroCusto);
-  vn->setContentsMargins(0, 0, 0, 0);
-  auto* gn = Grupo(" Adicionando um novo centro de custo ", tbNovoCentroCusto);
+  QVBoxLayout* vn = nullptr;
+  tbNovoCentroCusto = PaginaDaPilha(tbcCentroCusto, "tbNovoCentroCusto", vn);
+  auto* gn = GrupoItens(" Adicionando um novo centro de custo ", tbNovoCentroCusto);
   auto* fn = new QGridLayout(gn);
   fn->setColumnStretch(1, 1);
   edtCodCC = new QLineEdit(gn);
@@ -201,14 +184,8 @@ void TRateioCentroCustoItens::MontaEditor() {
   fn->addWidget(edtNomeCC, 1, 1);
   vn->addWidget(gn);
   vn->addStretch();
-  auto* bn = new QHBoxLayout;
-  bn->addStretch();
-  Rectangle28 = Botao("Rectangle28", "Salvar", tbNovoCentroCusto);
-  Rectangle29 = Botao("Rectangle29", "Cancelar", tbNovoCentroCusto, "voltar");
-  bn->addWidget(Rectangle28);
-  bn->addWidget(Rectangle29);
-  vn->addLayout(bn);
-  tbcCentroCusto->addWidget(tbNovoCentroCusto);
+  std::tie(Rectangle28, Rectangle29) =
+      BotoesDoRodape(tbNovoCentroCusto, vn, {"Rectangle28", "Salvar"}, {"Rectangle29", "Cancelar"});
 
   connect(btnSalvaCentroCusto, &QPushButton::clicked, this, [this] { btnSalvaCentroCustoClick(); });
   connect(btnCancelaEditCentroCusto, &QPushButton::clicked, this, [this] { btnCancelaEditCentroCustoClick(); });
@@ -228,13 +205,8 @@ void TRateioCentroCustoItens::MontaTodosItens() {
   edtCentroCustoUnico->setMaxVisibleItems(12);
   PopupCentroCustoUnico->Corpo()->addWidget(edtCentroCustoUnico);
   PopupCentroCustoUnico->Corpo()->addStretch();
-  auto* b = new QHBoxLayout;
-  b->addStretch();
-  Rectangle39 = Botao("Rectangle39", "Gravar", p);
-  Rectangle40 = Botao("Rectangle40", "Voltar", p, "voltar");
-  b->addWidget(Rectangle39);
-  b->addWidget(Rectangle40);
-  PopupCentroCustoUnico->Corpo()->addLayout(b);
+  std::tie(Rectangle39, Rectangle40) =
+      BotoesDoRodape(p, PopupCentroCustoUnico->Corpo(), {"Rectangle39", "Gravar"}, {"Rectangle40", "Voltar"});
   connect(Rectangle39, &QPushButton::clicked, this, [this] { Rectangle39Click(); });
   connect(Rectangle40, &QPushButton::clicked, this, [this] { Rectangle40Click(); });
 }
