@@ -414,7 +414,10 @@ void TVORuNFSeWebservice::PrepararRequisicaoHttp() {
   dfe::TDFeSSLHttpClass& h = *FPHttpClient;
   h.URL = FPURL;
   h.Method = FPMethod;
-  h.MimeType = FPMimeType;
+  // The content type goes exactly as the transport built it (a multipart
+  // boundary must be its last parameter; a Windows-1252 body is no UTF-8).
+  h.MimeType.clear();
+  if (!FPMimeType.empty()) h.HeaderReq.AddHeader("Content-Type", FPMimeType);
   DefinirCabecalhosHttp(h.HeaderReq);
   h.DataReq = FPMethod == "POST" ? FPEnvio : std::string();
 }

@@ -56,6 +56,7 @@ Reply FakeNFSe::Atender(const Request& r) {
   q.acao = soapxml::AcaoSoap(q.contentType, q.soapActionHeader);
   q.authorization = r.Header("Authorization");
   q.body = r.body;
+  q.partes = r.parts;
   q.clientSubject = r.clientSubject;
 
   std::lock_guard lock(FTrava);

@@ -38,7 +38,8 @@ struct RequisicaoNFSe {
   std::string soapActionHeader;  // the header as sent; empty when absent
   bool temSoapActionHeader = false;
   std::string authorization;
-  std::string body;          // bytes as received
+  std::string body;          // bytes as received (empty for multipart: see partes)
+  std::vector<RequestPart> partes;
   std::string clientSubject;  // subject of the client certificate; empty without one
 };
 

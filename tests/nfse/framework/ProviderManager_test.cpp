@@ -40,7 +40,9 @@ TEST(FabricaProvedores, TabelaCobreCadaValorComNomesPelaRegra) {
         << nome;
   }
   for (const auto& c : classes)
-    if (!c.Pai.empty()) EXPECT_TRUE(nomes.count(c.Pai)) << c.Classe << " deriva de " << c.Pai;
+    if (!c.Pai.empty()) {
+      EXPECT_TRUE(nomes.count(c.Pai)) << c.Classe << " deriva de " << c.Pai;
+    }
   EXPECT_EQ(nomes.size(), 175u);
   EXPECT_EQ(provedores.size(), 140u);
   EXPECT_FALSE(provedores.count(TnfseProvedor::proNenhum));
