@@ -15,7 +15,7 @@ struct AmbienteProvedor : AmbienteNFSe {
   explicit AmbienteProvedor(fakes::TlsServer::Options opcoes = {}) : AmbienteNFSe(opcoes) {
     GravarTabelaMunicipios(home.path(), "[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=WebISS\nVersao=2.02\n"
                                         "ProRecepcionar=" + servico.Url("/ws") +
-                                            "\nProLinkURL=https://cidade.teste/nfse?n=%NumeroNFSe%&c=%CodVerificacao%\n"
+                                            "\nProLinkURL=https://cidade.teste/nfse?n=%NumeroNFSe%&c=%CodVerif%\n"
                                             "\n[9999002]\nNome=Sem Endereço\nUF=SP\nProvedor=WebISS\nVersao=2.02\n");
     GravarTexto(pastaSchemas / "WebISS" / "2.02" / "nfse.xsd",
                 SchemaAberto(kNsAbrasf, {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseFaixaEnvio", "ConsultarNfseEnvio",

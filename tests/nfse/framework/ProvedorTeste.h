@@ -56,6 +56,16 @@ inline const nfse::TDialetoWebNFSe& DialetoWebTeste() {
 // Reads an ABRASF-shaped CompNfse (or an Rps) into the note.
 class TLeitorTeste : public nfse::TNFSeRClass {
  public:
+  // The first element of that local name at or below the node (depth first).
+  static dfe::TVORuXmlNode* Achar(dfe::TVORuXmlNode* no, const char* nome) {
+    if (!no) return nullptr;
+    if (no->NodeType() == dfe::TVORuXmlNodeType::ntElement && no->LocalName() == nome) return no;
+    for (auto* filho : no->Childrens())
+      if (auto* achado = Achar(filho, nome)) return achado;
+    return nullptr;
+  }
+  static std::string Texto(dfe::TVORuXmlNode* no) { return no ? no->Content() : std::string(); }
+
   using nfse::TNFSeRClass::TNFSeRClass;
   using nfse::TNFSeRClass::NormatizarXml;
   using nfse::TNFSeRClass::VerificarInfNFSe;
@@ -68,12 +78,9 @@ class TLeitorTeste : public nfse::TNFSeRClass {
     tpXML = VerificarInfNFSe(Arquivo()) ? nfse::TtpXML::txmlNFSe : nfse::TtpXML::txmlRPS;
     nfse::TNFSe& n = NFSe();
     n.Clear();
-    const std::string xml = Arquivo();
-    auto tag = [&xml](const char* nome) { return nfse::ExtrairTagXml(xml, nome, false, true); };
-    auto dentro = [&tag](const char* pai, const char* nome) {
-      const std::string bloco = tag(pai);
-      return bloco.empty() ? std::string() : nfse::ExtrairTagXml(bloco, nome, false, true);
-    };
+    dfe::TVORuXmlNode* raiz = FDocument->Root();
+    auto tag = [raiz](const char* nome) { return Texto(Achar(raiz, nome)); };
+    auto dentro = [raiz](const char* pai, const char* nome) { return Texto(Achar(Achar(raiz, pai), nome)); };
     n.Numero = dentro("InfNfse", "Numero");
     n.CodigoVerificacao = tag("CodigoVerificacao");
     n.IdentificacaoRps.Numero = dentro("IdentificacaoRps", "Numero");
