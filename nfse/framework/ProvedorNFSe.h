@@ -23,8 +23,10 @@
 // itself.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dfe/core/VORuDFe.h"
 #include "nfse/framework/ConfigProvedor.h"
@@ -39,6 +41,32 @@ namespace nfse {
 class TVORuNFSe;
 class TNFSeRClass;
 class TNFSeWClass;
+
+// The values of a dialect's configuration that differ from the base's, as
+// data. The base applies them after its defaults and the municipality
+// table, so they win over both; a dialect's own Configuracao may still
+// change anything after that.
+struct TConfiguracaoDialetoNFSe {
+  std::string NameSpace;  // SetXmlNameSpace when set
+  std::string Schema;     // SetSchema when set
+  std::string VersaoDados;
+  std::string VersaoAtrib;
+  std::string AtribVerLote;
+  std::string Prefixo;
+  std::string PrefixoTS;
+  // ConfigMsgDados.DadosCabecalho := GerarCabecalho("") (the ABRASF 2 header).
+  bool CabecalhoPadrao = false;
+  std::optional<std::string> Identificador;
+  std::optional<TmodoEnvio> ModoEnvio;
+  std::optional<bool> UseCertificateHTTP;
+  std::optional<bool> UseAuthorizationHeader;
+  std::optional<TLayout> Layout;
+  // The services the dialect offers (ConfigGeral.ServicosDisponibilizados).
+  std::optional<TVORuNFSeServicosDispobilizados> Servicos;
+  // Message kinds the dialect does not offer: their schema name becomes
+  // "***", so the template answers them with "X001".
+  std::vector<TMetodo> NaoOferecidos;
+};
 
 // What the component and the readers use of a provider. The conversions of
 // TConversoesProvedorNFSe and the notes list's reading and writing
@@ -170,8 +198,9 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
 
  protected:
   // ---- Configuration ----
-  // The defaults of the five records, then CarregarURL. A dialect calls its
-  // parent's first and then changes what differs.
+  // The defaults of the five records, then CarregarURL, then the dialect's
+  // ConfiguracaoDialeto. A dialect that overrides it calls its parent's
+  // first and then changes what differs.
   virtual void Configuracao();
   virtual void CarregarURL();
 
@@ -185,6 +214,10 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   virtual std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo);
   // The web side of the dialect as data; nullptr: none.
   virtual const TDialetoWebNFSe* DialetoWeb() const { return nullptr; }
+  // The configuration values of the dialect as data; nullptr: none.
+  virtual const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const { return nullptr; }
+  // Applies a configuration table (Configuracao does, for ConfiguracaoDialeto).
+  void AplicarConfiguracao(const TConfiguracaoDialetoNFSe& AConfiguracao);
 
   // ---- Validation and identifiers ----
   virtual void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo);

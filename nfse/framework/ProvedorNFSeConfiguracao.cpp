@@ -82,6 +82,27 @@ void TVORuNFSeProvider::Configuracao() {
   SetSchema("nfse.xsd");
   FConfigWebServices.AtribVerLote.clear();
   CarregarURL();
+  if (const TConfiguracaoDialetoNFSe* dialeto = ConfiguracaoDialeto()) AplicarConfiguracao(*dialeto);
+}
+
+void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
+  if (!d.NameSpace.empty()) SetXmlNameSpace(d.NameSpace);
+  if (!d.Schema.empty()) SetSchema(d.Schema);
+  if (!d.VersaoDados.empty()) FConfigWebServices.VersaoDados = d.VersaoDados;
+  if (!d.VersaoAtrib.empty()) FConfigWebServices.VersaoAtrib = d.VersaoAtrib;
+  if (!d.AtribVerLote.empty()) FConfigWebServices.AtribVerLote = d.AtribVerLote;
+  if (!d.Prefixo.empty()) FConfigMsgDados.Prefixo = d.Prefixo;
+  if (!d.PrefixoTS.empty()) FConfigMsgDados.PrefixoTS = d.PrefixoTS;
+  if (d.CabecalhoPadrao) FConfigMsgDados.DadosCabecalho = GerarCabecalho("");
+  if (d.Identificador) FConfigGeral.Identificador = *d.Identificador;
+  if (d.ModoEnvio) FConfigGeral.ModoEnvio = *d.ModoEnvio;
+  if (d.UseCertificateHTTP) FConfigGeral.UseCertificateHTTP = *d.UseCertificateHTTP;
+  if (d.UseAuthorizationHeader) FConfigGeral.UseAuthorizationHeader = *d.UseAuthorizationHeader;
+  if (d.Layout) FConfigGeral.Layout = *d.Layout;
+  if (d.Servicos) FConfigGeral.ServicosDisponibilizados = *d.Servicos;
+  for (TMetodo m : d.NaoOferecidos)
+    for (std::string* nome : FConfigSchemas.Nomes())
+      if (nome == &FConfigSchemas.NomeSchema(m)) *nome = std::string(kSchemaNaoOferecido);
 }
 
 void TVORuNFSeProvider::CarregarURL() {

@@ -136,6 +136,14 @@ TEST(OperacaoProvedor, CaminhoDoSchemaENameSpaceDoAssinador) {
   r.ArquivoEnvio = "<ConsultarNfseEnvio xmlns=\"" + std::string(testnfse::kNsAbrasf) + "\"/>";
   a.Provedor().ValidarSchema(r, TMetodo::tmTeste);
   EXPECT_EQ(a.nfse.SSL().NameSpaceURI, testnfse::kNsAbrasf);  // the default namespace
+  EXPECT_EQ(r.Erros.Count(), 0);
+  // The dialect's table marks the consult of services provided as not offered.
+  a.Provedor().ValidarSchema(r, TMetodo::tmConsultarNFSeServicoPrestado);
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
+  EXPECT_EQ(a.Provedor().ConfigSchemas().ConsultarNFSeServicoTomado, "nfse.xsd");
+  EXPECT_EQ(a.Provedor().ConfigGeral().ModoEnvio, TmodoEnvio::meLoteAssincrono);
+  EXPECT_EQ(a.Provedor().ConfigMsgDados().ConsultarNFSe.xmlns, testnfse::kNsAbrasf);
   EXPECT_EQ(a.Provedor().GetWebServiceURL(TMetodo::tmTodos), "");
   EXPECT_EQ(a.Provedor().GetWebServiceURL(TMetodo::tmGerarLote), "");
   a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);

@@ -126,20 +126,27 @@ class TProvedorTeste : public nfse::TVORuNFSeProviderProprio {
   bool lancarNaLeitura = false;
 
  protected:
+  // The dialect as data: its configuration values and its web side.
+  const nfse::TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override {
+    static const nfse::TConfiguracaoDialetoNFSe c{
+        .NameSpace = kNsAbrasf,
+        .VersaoDados = "2.02",
+        .VersaoAtrib = "2.02",
+        .AtribVerLote = "versao",
+        .CabecalhoPadrao = true,
+        .ModoEnvio = nfse::TmodoEnvio::meLoteAssincrono,
+        .Servicos = nfse::TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true, .ConsultarServicoTomado = true},
+        .NaoOferecidos = {nfse::TMetodo::tmConsultarNFSeServicoPrestado},
+    };
+    return &c;
+  }
+  const nfse::TDialetoWebNFSe* DialetoWeb() const override { return &DialetoWebTeste(); }
+
+  // What the table cannot say: the cancellation's root element.
   void Configuracao() override {
     nfse::TVORuNFSeProviderProprio::Configuracao();
-    SetXmlNameSpace(kNsAbrasf);
-    ConfigWebServices().VersaoDados = "2.02";
-    ConfigWebServices().VersaoAtrib = "2.02";
-    ConfigWebServices().AtribVerLote = "versao";
-    ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
-    ConfigGeral().ServicosDisponibilizados.ConsultarServicoTomado = true;
-    ConfigGeral().ServicosDisponibilizados.EnviarLoteAssincrono = true;
-    ConfigGeral().ModoEnvio = nfse::TmodoEnvio::meLoteAssincrono;
     ConfigMsgDados().CancelarNFSe.DocElemento = "CancelarNfseEnvio";
   }
-
-  const nfse::TDialetoWebNFSe* DialetoWeb() const override { return &DialetoWebTeste(); }
 
   std::unique_ptr<nfse::TNFSeRClass> CriarLeitorXml(nfse::TNFSe& n) override {
     return nfse::CriarLeitorNFSe<TLeitorTeste>(shared_from_this(), n);
