@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "nfse/framework/Exceptions.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/AppFolder.h"
 #include "platform/Text.h"
@@ -12,15 +13,9 @@ namespace nfse {
 
 namespace {
 
-std::string ComSeparador(std::string pasta) {
-  constexpr char sep = static_cast<char>(std::filesystem::path::preferred_separator);
-  if (!pasta.empty() && pasta.back() != sep && pasta.back() != '/') pasta += sep;
-  return pasta;
-}
-
 void CriarPasta(const std::string& pasta) {
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(reinterpret_cast<const char8_t*>(pasta.c_str())), ec);
+  std::filesystem::create_directories(util::Caminho(pasta), ec);
 }
 
 }  // namespace
@@ -118,7 +113,7 @@ std::string TArquivosConfNFSe::PastaDoTipo(const std::string& especifica, const 
                                            platform::TDateTime Data, const std::string& CNPJ,
                                            const std::string& IE) {
   if (!especifica.empty()) return GetPath(especifica, literal, CNPJ, IE, Data);
-  std::string pasta = ComSeparador(GetPathGer(Data, CNPJ, IE)) + literal;
+  std::string pasta = util::ComSeparador(GetPathGer(Data, CNPJ, IE)) + literal;
   CriarPasta(pasta);
   return pasta;
 }

@@ -20,6 +20,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/Paises.h"
 #include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -29,12 +30,7 @@ namespace nfse {
 
 namespace {
 
-std::string Digitos(std::string_view s) {
-  std::string d;
-  for (char c : s)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
-}
+using util::Digitos;
 
 std::string NomeDaClasse(const std::type_info& tipo) {
   int status = 0;
@@ -56,14 +52,6 @@ double LerDecimal(std::string texto) {
   char* fim = nullptr;
   const double v = std::strtod(texto.c_str(), &fim);
   return fim && *fim == '\0' ? v : 0;
-}
-
-// The lines of a table text (CR LF, LF or CR).
-std::vector<std::string> Linhas(const std::string& texto) {
-  std::string t = platform::ReplaceAll(platform::ReplaceAll(texto, "\r\n", "\n"), "\r", "\n");
-  std::vector<std::string> linhas = platform::SplitString(t, "\n");
-  if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
-  return linhas;
 }
 
 }  // namespace
@@ -153,14 +141,14 @@ void TNFSeRClass::LerParamsTabIni(bool ASomenteUmaVez) {
     const std::string nome = platform::Trim(FpAOwner->ConfigGeral().IniTabServicos);
     std::string bytes;
     std::error_code ec;
-    const std::filesystem::path arquivo(reinterpret_cast<const char8_t*>(nome.c_str()));
+    const std::filesystem::path arquivo = util::Caminho(nome);
     if (!nome.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
       std::ifstream in(arquivo, std::ios::binary);
       bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else if (auto recurso = resources::Find("TabServicos")) {
       bytes = *recurso;
     }
-    FParamsTab = Linhas(platform::EnsureUtf8(bytes));
+    FParamsTab = util::Linhas(platform::EnsureUtf8(bytes));
   }
   FIniParamsTab.SetStrings(FParamsTab);
   FpIniParamsTabCarregado = true;

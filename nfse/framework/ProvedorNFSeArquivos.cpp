@@ -10,6 +10,7 @@
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Codepage.h"
 #include "platform/Text.h"
@@ -19,23 +20,9 @@ namespace nfse {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Caminho(const std::string& s) { return fs::path(reinterpret_cast<const char8_t*>(s.c_str())); }
-
-std::string ComSeparador(std::string_view pasta) {
-  std::string s = platform::Trim(pasta);
-  if (!s.empty() && s.back() != '/' && s.back() != '\\') s += '/';
-  return s;
-}
-
-std::string Extensao(TFormatoArq formato) {
-  switch (formato) {
-    case TFormatoArq::tfaJson: return ".json";
-    case TFormatoArq::tfaTxt: return ".txt";
-    case TFormatoArq::tfaXml: break;
-  }
-  return ".xml";
-}
+using util::Caminho;
+using util::ComSeparador;
+using util::Extensao;
 
 // The file name with its final ".xml" replaced by the extension; a ".xml"
 // elsewhere in the name (a folder called "notas.xml") stays.
@@ -111,36 +98,39 @@ void TVORuNFSeProvider::SalvarPDFNfse(const std::string& ANome, const std::strin
   GravarDireto(pasta + NomeArquivoSeguro(ANome) + "-nfse.pdf", AConteudo);
 }
 
-void TVORuNFSeProvider::SalvarXmlEvento(const std::string& ANome, const std::string& AXml) {
-  auto& conf = FOwner.Configuracoes();
-  const auto& emitente = conf.Geral().Emitente;
-  const std::string nome =
-      ComSeparador(conf.Arquivos().GetPathEvento(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
-      NomeArquivoSeguro(ANome) + ".xml";
-  if (!conf.Arquivos().Salvar) return;
-  if (FConfigGeral.FormatoArqEvento == TFormatoArq::tfaXml) {
+namespace {
+
+// An event or cancellation file: the XML as it is, or, in the plain
+// formats, without its declaration, in the ANSI code page and with the
+// format's extension. Nothing is written with saving off.
+void SalvarXmlDoTipo(const std::string& pasta, const std::string& ANome, const std::string& AXml, bool salvar,
+                     TFormatoArq formato) {
+  const std::string nome = ComSeparador(pasta) + NomeArquivoSeguro(ANome) + ".xml";
+  if (!salvar) return;
+  if (formato == TFormatoArq::tfaXml) {
     GravarDireto(nome, AXml);
     return;
   }
-  GravarDireto(TrocarExtensao(nome, Extensao(FConfigGeral.FormatoArqEvento)),
+  GravarDireto(TrocarExtensao(nome, Extensao(formato)),
                platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(platform::EnsureUtf8(AXml))));
 }
 
+}  // namespace
+
+void TVORuNFSeProvider::SalvarXmlEvento(const std::string& ANome, const std::string& AXml) {
+  auto& conf = FOwner.Configuracoes();
+  const auto& emitente = conf.Geral().Emitente;
+  SalvarXmlDoTipo(conf.Arquivos().GetPathEvento(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
+                  AXml, conf.Arquivos().Salvar, FConfigGeral.FormatoArqEvento);
+}
+
+// An XML file keeps the encoding its declaration names (UTF-8); the plain
+// formats are written in the ANSI code page.
 void TVORuNFSeProvider::SalvarXmlCancelamento(const std::string& ANome, const std::string& AXml) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
-  const std::string nome =
-      ComSeparador(conf.Arquivos().GetPathCan(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
-      NomeArquivoSeguro(ANome) + ".xml";
-  if (!conf.Arquivos().Salvar) return;
-  // An XML file keeps the encoding its declaration names (UTF-8); the plain
-  // formats are written in the ANSI code page.
-  if (FConfigGeral.FormatoArqEvento == TFormatoArq::tfaXml) {
-    GravarDireto(nome, AXml);
-    return;
-  }
-  GravarDireto(TrocarExtensao(nome, Extensao(FConfigGeral.FormatoArqEvento)),
-               platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(AXml)));
+  SalvarXmlDoTipo(conf.Arquivos().GetPathCan(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
+                  AXml, conf.Arquivos().Salvar, FConfigGeral.FormatoArqEvento);
 }
 
 // ---- A note's XML through the dialect's reader and writer -----------------------------------------------

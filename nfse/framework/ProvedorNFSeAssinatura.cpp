@@ -2,6 +2,7 @@
 // message builders the ABRASF bases and many dialects share.
 #include "dfe/core/DFeUtil.h"
 #include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 
 namespace nfse {
@@ -171,9 +172,7 @@ std::string TVORuNFSeProvider::GerarCabecalho(const std::string& ANameSpace) {
 }
 
 std::string TVORuNFSeProvider::GerarTagCpfCnpj(const std::string& ACpfCnpj, const std::string& APrefixo) {
-  std::string digitos;
-  for (char c : ACpfCnpj)
-    if (c >= '0' && c <= '9') digitos += c;
+  const std::string digitos = util::Digitos(ACpfCnpj);
   if (digitos.empty()) return {};
   const std::string nome = digitos.size() == 14 ? "Cnpj>" : "Cpf>";
   return "<" + APrefixo + nome + digitos + "</" + APrefixo + nome;

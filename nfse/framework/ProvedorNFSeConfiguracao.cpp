@@ -5,21 +5,13 @@
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Text.h"
 
 namespace nfse {
 
-namespace {
-
-// Trimmed, with a path separator at the end; an empty text stays empty.
-std::string ComSeparador(std::string_view pasta) {
-  std::string s = platform::Trim(pasta);
-  if (!s.empty() && s.back() != '/' && s.back() != '\\') s += '/';
-  return s;
-}
-
-}  // namespace
+using util::ComSeparador;
 
 void TVORuNFSeProvider::Configuracao() {
   auto& conf = FOwner.Configuracoes();

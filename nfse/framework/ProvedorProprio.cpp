@@ -1,6 +1,7 @@
 #include "nfse/framework/ProvedorProprio.h"
 
 #include "dfe/core/DeclaracaoXml.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Text.h"
 
@@ -247,10 +248,7 @@ void TVORuNFSeProviderProprio::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse&
   params.NameSpace = ns.NameSpace;
   const std::string& identificador = ConfigGeral().Identificador;
   if (!identificador.empty()) {
-    std::string digitos;
-    for (char c : nota.NFSe().IdentificacaoRps.Numero)
-      if (c >= '0' && c <= '9') digitos += c;
-    params.IdAttr = " " + identificador + "=\"Sub_" + digitos + "\"";
+    params.IdAttr = " " + identificador + "=\"Sub_" + util::Digitos(nota.NFSe().IdentificacaoRps.Numero) + "\"";
   }
   GerarMsgDadosSubstituiNFSe(Response, params);
 }

@@ -82,27 +82,32 @@ const TClasseProvedorNFSe* TVORuNFSeProviderManager::ClasseDe(TnfseProvedor APro
   return nullptr;
 }
 
-TCriadorProvedorNFSe TVORuNFSeProviderManager::RegistrarClasse(const std::string& ANomeClasse,
-                                                               TCriadorProvedorNFSe ACriador) {
-  TRegistro& r = Registro();
-  std::lock_guard lock(r.trava);
-  TCriadorProvedorNFSe anterior = r.classes.count(ANomeClasse) ? r.classes[ANomeClasse] : nullptr;
-  if (ACriador)
-    r.classes[ANomeClasse] = ACriador;
+namespace {
+
+// Puts the creator under the key (none: removes it) and returns the one it
+// replaces.
+template <class Chave>
+TCriadorProvedorNFSe Trocar(std::map<Chave, TCriadorProvedorNFSe>& mapa, const Chave& chave,
+                            TCriadorProvedorNFSe criador) {
+  std::lock_guard lock(Registro().trava);
+  const auto it = mapa.find(chave);
+  TCriadorProvedorNFSe anterior = it == mapa.end() ? nullptr : it->second;
+  if (criador)
+    mapa[chave] = criador;
   else
-    r.classes.erase(ANomeClasse);
+    mapa.erase(chave);
   return anterior;
 }
 
+}  // namespace
+
+TCriadorProvedorNFSe TVORuNFSeProviderManager::RegistrarClasse(const std::string& ANomeClasse,
+                                                               TCriadorProvedorNFSe ACriador) {
+  return Trocar(Registro().classes, ANomeClasse, ACriador);
+}
+
 TCriadorProvedorNFSe TVORuNFSeProviderManager::RegistrarBase(TBaseProvedorNFSe ABase, TCriadorProvedorNFSe ACriador) {
-  TRegistro& r = Registro();
-  std::lock_guard lock(r.trava);
-  TCriadorProvedorNFSe anterior = r.bases.count(ABase) ? r.bases[ABase] : nullptr;
-  if (ACriador)
-    r.bases[ABase] = ACriador;
-  else
-    r.bases.erase(ABase);
-  return anterior;
+  return Trocar(Registro().bases, ABase, ACriador);
 }
 
 TCriadorProvedorNFSe TVORuNFSeProviderManager::CriadorDe(const TClasseProvedorNFSe& AClasse) {

@@ -7,6 +7,7 @@
 #include "dfe/core/XmlTexto.h"
 #include "nfse/framework/Exceptions.h"
 #include "nfse/framework/ProviderManager.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -15,19 +16,8 @@ namespace nfse {
 
 namespace {
 
-std::string Digitos(std::string_view s) {
-  std::string d;
-  for (char c : s)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
-}
-
-std::vector<std::string> Linhas(const std::string& texto) {
-  std::string t = platform::ReplaceAll(platform::ReplaceAll(texto, "\r\n", "\n"), "\r", "\n");
-  std::vector<std::string> linhas = platform::SplitString(t, "\n");
-  if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
-  return linhas;
-}
+using util::Digitos;
+using util::Linhas;
 
 // A reason as the services take it: one line (line breaks become ";") and
 // without accents.
@@ -193,6 +183,21 @@ TInfConsultaNFSe& TVORuNFSe::NovaConsulta(TtpConsulta ATipo) {
 
 void TVORuNFSe::ConsultarNFSe() { ProviderObrigatorio().ConsultaNFSe(); }
 
+void TVORuNFSe::ConsultarPeriodo(TtpConsulta ATipo, platform::TDateTime aDataInicial, platform::TDateTime aDataFinal,
+                                 int aPagina, TtpPeriodo aTipoPeriodo, const std::string& aNumero,
+                                 std::string TInfConsultaNFSe::*ACampoCNPJ, std::string TInfConsultaNFSe::*ACampoIM,
+                                 const std::string& aCNPJ, const std::string& aInscMun) {
+  TInfConsultaNFSe& c = NovaConsulta(ATipo);
+  c.DataInicial = aDataInicial;
+  c.DataFinal = aDataFinal;
+  c.tpPeriodo = aTipoPeriodo;
+  c.Pagina = aPagina;
+  if (!aNumero.empty()) c.NumeroIniNFSe = c.NumeroFinNFSe = aNumero;
+  if (ACampoCNPJ) c.*ACampoCNPJ = aCNPJ;
+  if (ACampoIM) c.*ACampoIM = aInscMun;
+  ConsultarNFSe();
+}
+
 void TVORuNFSe::ConsultarNFSePorPeriodo(platform::TDateTime aDataInicial, platform::TDateTime aDataFinal,
                                         int aPagina, const std::string& aNumeroLote, TtpPeriodo aTipoPeriodo) {
   TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcPorPeriodo);
@@ -207,46 +212,19 @@ void TVORuNFSe::ConsultarNFSePorPeriodo(platform::TDateTime aDataInicial, platfo
 void TVORuNFSe::ConsultarNFSeServicoPrestadoPorNumero(const std::string& aNumero, int aPagina,
                                                       platform::TDateTime aDataInicial,
                                                       platform::TDateTime aDataFinal, TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoPrestado);
-  c.NumeroIniNFSe = c.NumeroFinNFSe = aNumero;
-  c.Pagina = aPagina;
-  c.DataInicial = aDataInicial;
-  c.DataFinal = aDataFinal;
-  c.tpPeriodo = aTipoPeriodo;
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoPrestado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, aNumero);
 }
 
 void TVORuNFSe::ConsultarNFSeServicoTomadoPorPeriodo(platform::TDateTime aDataInicial, platform::TDateTime aDataFinal,
                                                      int aPagina, TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoTomado);
-  c.DataInicial = aDataInicial;
-  c.DataFinal = aDataFinal;
-  c.tpPeriodo = aTipoPeriodo;
-  c.Pagina = aPagina;
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoTomado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo);
 }
-
-namespace {
-
-// The fields of the consults by a party (taker, provider or intermediary).
-void PreencherPeriodo(TInfConsultaNFSe& c, int aPagina, platform::TDateTime ini, platform::TDateTime fim,
-                      TtpPeriodo tipo) {
-  c.Pagina = aPagina;
-  c.DataInicial = ini;
-  c.DataFinal = fim;
-  c.tpPeriodo = tipo;
-}
-
-}  // namespace
 
 void TVORuNFSe::ConsultarNFSeServicoTomadoPorTomador(const std::string& aCNPJ, const std::string& aInscMun,
                                                      int aPagina, platform::TDateTime aDataInicial,
                                                      platform::TDateTime aDataFinal, TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoTomado);
-  c.CNPJTomador = aCNPJ;
-  c.IMTomador = aInscMun;
-  PreencherPeriodo(c, aPagina, aDataInicial, aDataFinal, aTipoPeriodo);
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoTomado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, {},
+                   &TInfConsultaNFSe::CNPJTomador, &TInfConsultaNFSe::IMTomador, aCNPJ, aInscMun);
 }
 
 void TVORuNFSe::ConsultarNFSePorNumero(const std::string& aNumero, int aPagina) {
@@ -280,62 +258,42 @@ void TVORuNFSe::ObterDANFSE(const std::string& aChave) {
 void TVORuNFSe::ConsultarNFSeServicoPrestadoPorPeriodo(platform::TDateTime aDataInicial,
                                                        platform::TDateTime aDataFinal, int aPagina,
                                                        TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoPrestado);
-  c.DataInicial = aDataInicial;
-  c.DataFinal = aDataFinal;
-  c.tpPeriodo = aTipoPeriodo;
-  c.Pagina = aPagina;
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoPrestado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo);
 }
 
 void TVORuNFSe::ConsultarNFSeServicoPrestadoPorTomador(const std::string& aCNPJ, const std::string& aInscMun,
                                                        int aPagina, platform::TDateTime aDataInicial,
                                                        platform::TDateTime aDataFinal, TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoPrestado);
-  c.CNPJTomador = aCNPJ;
-  c.IMTomador = aInscMun;
-  PreencherPeriodo(c, aPagina, aDataInicial, aDataFinal, aTipoPeriodo);
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoPrestado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, {},
+                   &TInfConsultaNFSe::CNPJTomador, &TInfConsultaNFSe::IMTomador, aCNPJ, aInscMun);
 }
 
 void TVORuNFSe::ConsultarNFSeServicoPrestadoPorIntermediario(const std::string& aCNPJ, const std::string& aInscMun,
                                                              int aPagina, platform::TDateTime aDataInicial,
                                                              platform::TDateTime aDataFinal,
                                                              TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoPrestado);
-  c.CNPJInter = aCNPJ;
-  c.IMInter = aInscMun;
-  PreencherPeriodo(c, aPagina, aDataInicial, aDataFinal, aTipoPeriodo);
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoPrestado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, {},
+                   &TInfConsultaNFSe::CNPJInter, &TInfConsultaNFSe::IMInter, aCNPJ, aInscMun);
 }
 
 void TVORuNFSe::ConsultarNFSeServicoTomadoPorNumero(const std::string& aNumero, int aPagina,
                                                     platform::TDateTime aDataInicial, platform::TDateTime aDataFinal,
                                                     TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoTomado);
-  c.NumeroIniNFSe = c.NumeroFinNFSe = aNumero;
-  PreencherPeriodo(c, aPagina, aDataInicial, aDataFinal, aTipoPeriodo);
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoTomado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, aNumero);
 }
 
 void TVORuNFSe::ConsultarNFSeServicoTomadoPorPrestador(const std::string& aCNPJ, const std::string& aInscMun,
                                                        int aPagina, platform::TDateTime aDataInicial,
                                                        platform::TDateTime aDataFinal, TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoTomado);
-  c.CNPJPrestador = aCNPJ;
-  c.IMPrestador = aInscMun;
-  PreencherPeriodo(c, aPagina, aDataInicial, aDataFinal, aTipoPeriodo);
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoTomado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, {},
+                   &TInfConsultaNFSe::CNPJPrestador, &TInfConsultaNFSe::IMPrestador, aCNPJ, aInscMun);
 }
 
 void TVORuNFSe::ConsultarNFSeServicoTomadoPorIntermediario(const std::string& aCNPJ, const std::string& aInscMun,
                                                            int aPagina, platform::TDateTime aDataInicial,
                                                            platform::TDateTime aDataFinal, TtpPeriodo aTipoPeriodo) {
-  TInfConsultaNFSe& c = NovaConsulta(TtpConsulta::tcServicoTomado);
-  c.CNPJInter = aCNPJ;
-  c.IMInter = aInscMun;
-  PreencherPeriodo(c, aPagina, aDataInicial, aDataFinal, aTipoPeriodo);
-  ConsultarNFSe();
+  ConsultarPeriodo(TtpConsulta::tcServicoTomado, aDataInicial, aDataFinal, aPagina, aTipoPeriodo, {},
+                   &TInfConsultaNFSe::CNPJInter, &TInfConsultaNFSe::IMInter, aCNPJ, aInscMun);
 }
 
 void TVORuNFSe::ConsultarNFSeGenerico(const TInfConsultaNFSe& aInfConsultaNFSe) {

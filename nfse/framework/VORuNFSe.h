@@ -158,6 +158,12 @@ class TVORuNFSe : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
   // Clears the consult response and returns its input (steps 1 and 2 of
   // every consult wrapper start here).
   TInfConsultaNFSe& NovaConsulta(TtpConsulta ATipo);
+  // A consult of a period (and a number, or a party's CNPJ and registration).
+  void ConsultarPeriodo(TtpConsulta ATipo, platform::TDateTime aDataInicial, platform::TDateTime aDataFinal,
+                        int aPagina, TtpPeriodo aTipoPeriodo, const std::string& aNumero = {},
+                        std::string TInfConsultaNFSe::*ACampoCNPJ = nullptr,
+                        std::string TInfConsultaNFSe::*ACampoIM = nullptr, const std::string& aCNPJ = {},
+                        const std::string& aInscMun = {});
   void SubstituirComPreCondicoes(const TInfCancelamento& aInfCancelamento, bool AComCodMunicipioDoArgumento);
   void Aguardar(uint32_t AMilissegundos);
 

@@ -8,6 +8,7 @@
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/Respostas.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
@@ -17,22 +18,8 @@ namespace nfse {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Caminho(const std::string& s) { return fs::path(reinterpret_cast<const char8_t*>(s.c_str())); }
-
-std::string Texto(const fs::path& p) {
-  const auto u8 = p.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
-std::string Extensao(TFormatoArq formato) {
-  switch (formato) {
-    case TFormatoArq::tfaJson: return ".json";
-    case TFormatoArq::tfaTxt: return ".txt";
-    case TFormatoArq::tfaXml: break;
-  }
-  return ".xml";
-}
+using util::Caminho;
+using util::Extensao;
 
 bool PareceXml(const std::string& texto) {
   return texto.find('<') != std::string::npos && texto.find('>') != std::string::npos;
@@ -276,6 +263,10 @@ std::string TVORuNFSeWebservice::GerarPrefixoArquivo() {
   return out;
 }
 
+const TConfigGeral* TVORuNFSeWebservice::ConfigProvedor() const {
+  return FPDFeOwner && FPDFeOwner->Provider() ? &FPDFeOwner->Provider()->ConfigGeral() : nullptr;
+}
+
 void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml) {
   if (AComoXml) {
     if (!dfe::XmlDeclaraUTF8(AConteudo)) AConteudo = dfe::RemoverPrimeiraInstrucao(AConteudo);
@@ -287,7 +278,7 @@ void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string ACon
 
 void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem) {
   if (FPArqEnv.empty() || !FPDFeOwner) return;
-  const TConfigGeral* cg = FPDFeOwner->Provider() ? &FPDFeOwner->Provider()->ConfigGeral() : nullptr;
+  const TConfigGeral* cg = ConfigProvedor();
   const TFormatoArq formato = cg ? cg->FormatoArqEnvio : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   const std::string mensagem = comoXml ? AMensagem : dfe::RemoverPrimeiraInstrucao(AMensagem);
@@ -304,8 +295,7 @@ void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::s
 
 void TVORuNFSeWebservice::SalvarRetornoSoap(const std::string& ARetorno) {
   if (FPArqResp.empty() || !FPDFeOwner) return;
-  const TConfigGeral* cg = FPDFeOwner->Provider() ? &FPDFeOwner->Provider()->ConfigGeral() : nullptr;
-  const TFormatoArq formato = cg ? cg->FormatoArqRetornoSoap : TFormatoArq::tfaXml;
+  const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetornoSoap : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   std::string retorno = ARetorno;
   if (!comoXml && FPDFeOwner->WebService().ConsultaNFSe.InfConsultaNFSe.tpRetorno != TtpRetorno::trPDF)
@@ -318,8 +308,7 @@ void TVORuNFSeWebservice::SalvarRetornoSoap(const std::string& ARetorno) {
 
 void TVORuNFSeWebservice::SalvarRetorno(const std::string& ARetorno) {
   if (FPArqResp.empty() || !FPDFeOwner) return;
-  const TConfigGeral* cg = FPDFeOwner->Provider() ? &FPDFeOwner->Provider()->ConfigGeral() : nullptr;
-  const TFormatoArq formato = cg ? cg->FormatoArqRetorno : TFormatoArq::tfaXml;
+  const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetorno : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   std::string retorno = ARetorno;
   if (!comoXml && retorno.find("%PDF-") == std::string::npos) retorno = dfe::RemoverPrimeiraInstrucao(retorno);
@@ -332,13 +321,13 @@ void TVORuNFSeWebservice::SalvarRetorno(const std::string& ARetorno) {
 bool TVORuNFSeWebservice::GravarArquivo(const std::string& ANomeArquivo, const std::string& AConteudo,
                                         const std::string& APath) {
   const fs::path nome = Caminho(ANomeArquivo);
-  const std::string arquivo = Texto(nome.filename());
+  const std::string arquivo = util::TextoDoCaminho(nome.filename());
   if (arquivo.empty()) {
     GerarException("Nome de arquivo não informado");
     return false;
   }
   try {
-    std::string pasta = Texto(nome.parent_path());
+    std::string pasta = util::TextoDoCaminho(nome.parent_path());
     if (pasta.empty()) pasta = APath;
     if (pasta.empty() && FPConfiguracoes) pasta = FPConfiguracoes->Arquivos().PathSalvar();
     const std::string conteudo = platform::ReplaceAll(AConteudo, "<-><->", "");
@@ -351,7 +340,7 @@ bool TVORuNFSeWebservice::GravarArquivo(const std::string& ANomeArquivo, const s
     std::ofstream out(dir / Caminho(arquivo), std::ios::binary | std::ios::trunc);
     out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
     out.close();
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo \"" + Texto(dir / Caminho(arquivo)) + "\"");
+    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo \"" + util::TextoDoCaminho(dir / Caminho(arquivo)) + "\"");
     return true;
   } catch (const std::exception& e) {
     GerarException("Erro ao salvar.", &e);
@@ -364,8 +353,7 @@ bool TVORuNFSeWebservice::GravarArquivo(const std::string& ANomeArquivo, const s
 void TVORuNFSeWebservice::VerificarCertificado() {
   if (!FPDFeOwner) return;
   dfe::TDFeSSL& ssl = FPDFeOwner->SSL();
-  const auto& provedor = FPDFeOwner->Provider();
-  ssl.UseCertificateHTTP = provedor ? provedor->ConfigGeral().UseCertificateHTTP : true;
+  ssl.UseCertificateHTTP = ConfigProvedor() ? ConfigProvedor()->UseCertificateHTTP : true;
   if (!ssl.UseCertificateHTTP) return;
   const dfe::TCertificadosConf& cert = FPConfiguracoes->Certificados();
   const bool configurado = !cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty();
@@ -376,8 +364,7 @@ void TVORuNFSeWebservice::VerificarCertificado() {
 }
 
 void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
-  if (!FPDFeOwner || !FPDFeOwner->Provider()) return;
-  if (FPDFeOwner->Provider()->ConfigGeral().UseAuthorizationHeader)
+  if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
 }
 

@@ -196,6 +196,8 @@ class TVORuNFSeWebservice {
   dfe::TDFeSSLHttpClass& TomarHttpClient();
   // A mark-replaced text of the dialect (see TServicoNFSe).
   std::string Marcas(const std::string& texto) const;
+  // The general record of the component's provider; nullptr without one.
+  const TConfigGeral* ConfigProvedor() const;
 
   TVORuNFSe* FPDFeOwner;
   TConfiguracoesNFSe* FPConfiguracoes;

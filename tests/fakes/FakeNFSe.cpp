@@ -10,12 +10,15 @@
 
 namespace fakes {
 
-std::string LerFixture(const std::string& relativo) {
-  const std::filesystem::path arquivo = std::filesystem::path(TRELVANO_SOURCE_DIR) / "tests" / "fixtures" / relativo;
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw std::runtime_error("fixture não encontrada: " + arquivo.string());
+namespace {
+
+std::string LerArquivo(const std::string& caminho) {
+  std::ifstream in(std::filesystem::path(reinterpret_cast<const char8_t*>(caminho.c_str())), std::ios::binary);
+  if (!in) throw std::runtime_error("arquivo de resposta não encontrado: " + caminho);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+}  // namespace
 
 FakeNFSe::FakeNFSe(TlsServer& servidor) : FServidor(servidor) {}
 
@@ -142,8 +145,8 @@ Reply FakeNFSe::Multipart(const std::string& boundary, const std::vector<std::pa
   return Reply::Ok(corpo, "multipart/form-data; boundary=" + boundary);
 }
 
-Reply FakeNFSe::Arquivo(const std::string& relativo, const std::string& contentType, int status) {
-  Reply r = Reply::Ok(LerFixture(relativo), contentType);
+Reply FakeNFSe::Arquivo(const std::string& caminho, const std::string& contentType, int status) {
+  Reply r = Reply::Ok(LerArquivo(caminho), contentType);
   r.status = status;
   return r;
 }

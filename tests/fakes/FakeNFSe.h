@@ -8,7 +8,7 @@
 // sequence (the last one repeats), so token flows and paged consults are a
 // list of replies. Builders give the reply shapes the services use: SOAP 1.1
 // and 1.2 envelopes and faults (HTTP 500), an HTML error page, an empty body,
-// JSON, multipart, replies read from fixture files, and a delay for
+// JSON, multipart, replies read from files, and a delay for
 // time-outs. A token demanded in a header refuses (401) every request
 // without it, except those to the token route.
 //
@@ -72,8 +72,8 @@ class FakeNFSe {
   static Reply Json(const std::string& json, int status = 200);
   // One multipart/form-data reply with parts (name, content).
   static Reply Multipart(const std::string& boundary, const std::vector<std::pair<std::string, std::string>>& partes);
-  // The bytes of tests/fixtures/<relativo> as the body.
-  static Reply Arquivo(const std::string& relativo, const std::string& contentType = "text/xml; charset=utf-8",
+  // The bytes of a file (a fixture: testsupport::Fixture) as the body.
+  static Reply Arquivo(const std::string& caminho, const std::string& contentType = "text/xml; charset=utf-8",
                        int status = 200);
   static Reply Atrasada(Reply resposta, std::chrono::milliseconds atraso);
 
@@ -91,8 +91,5 @@ class FakeNFSe {
   std::vector<RequisicaoNFSe> FRequisicoes;
   std::string FPathToken, FCabecalhoToken, FValorToken;
 };
-
-// The text of a fixture file below tests/fixtures ("nfse/abrasf/lista.xml").
-std::string LerFixture(const std::string& relativo);
 
 }  // namespace fakes

@@ -18,6 +18,7 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Codepage.h"
 #include "support/Files.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 
 namespace testnfse {
@@ -27,6 +28,11 @@ namespace fs = std::filesystem;
 inline void GravarTexto(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
   testsupport::WriteFileBytes(p, bytes);
+}
+
+// A reply of the fake service read from tests/fixtures/<relativo>.
+inline fakes::Reply RespostaFixture(const std::string& relativo) {
+  return fakes::FakeNFSe::Arquivo(testsupport::Fixture(relativo));
 }
 
 // Writes the table (given as UTF-8) in Windows-1252 as the component's

@@ -22,7 +22,7 @@ const std::string kAcaoTomados = testnfse::kAcaoTomados;
 
 TEST(OperacaoProvedor, ConsultaBemSucedidaPassaPelosStatusELeAsNotas) {
   AmbienteProvedor a;
-  a.servico.Responder("/ws", kAcaoTomados, fakes::FakeNFSe::Arquivo("nfse/abrasf/servico-tomado.xml"));
+  a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/servico-tomado.xml"));
   a.status.clear();
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
   const auto& r = a.nfse.WebService().ConsultaNFSe;
@@ -79,7 +79,7 @@ TEST(OperacaoProvedor, MunicipioSemEnderecoDaUmaLinhaX999SemEnviar) {
 // with the status back to idle; nothing escapes the operation.
 TEST(OperacaoProvedor, ExcecaoNaLeituraViraLinhaDeErro) {
   AmbienteProvedor a;
-  a.servico.Responder("/ws", kAcaoTomados, fakes::FakeNFSe::Arquivo("nfse/abrasf/servico-tomado.xml"));
+  a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/servico-tomado.xml"));
   a.Provedor().lancarNaLeitura = true;
   EXPECT_NO_THROW(a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2));
   const auto& r = a.nfse.WebService().ConsultaNFSe;
@@ -92,7 +92,7 @@ TEST(OperacaoProvedor, ExcecaoNaLeituraViraLinhaDeErro) {
 
 TEST(OperacaoProvedor, ErrosDoServicoDeixamSucessoFalsoECopiamOHtml) {
   AmbienteProvedor a;
-  a.servico.Responder("/ws", kAcaoTomados, fakes::FakeNFSe::Arquivo("nfse/abrasf/mensagens.xml"));
+  a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);
   const auto& r = a.nfse.WebService().ConsultaNFSe;
   EXPECT_FALSE(r.Sucesso);
@@ -154,8 +154,8 @@ TEST(OperacaoProvedor, CaminhoDoSchemaENameSpaceDoAssinador) {
 TEST(OperacaoProvedor, PrefixoDosArquivosSalvos) {
   AmbienteProvedor a;
   a.nfse.Configuracoes().WebServices().Salvar = true;
-  a.servico.Responder("/ws", kAcaoTomados, fakes::FakeNFSe::Arquivo("nfse/abrasf/mensagens.xml"));
-  a.servico.Responder("/ws", testnfse::kAcaoFaixa, fakes::FakeNFSe::Arquivo("nfse/abrasf/mensagens.xml"));
+  a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
+  a.servico.Responder("/ws", testnfse::kAcaoFaixa, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 1, 1), platform::EncodeDate(2024, 1, 31));
   EXPECT_EQ(testnfse::ArquivosAbaixo(a.pastaSalvar),
             (std::vector<std::string>{"2024010120240131-con-nfse-ser-tom-soap.xml", "2024010120240131-con-nfse-ser-tom.xml",
@@ -301,7 +301,7 @@ TEST(EmissaoProvedor, EmiteEnviaOLoteAssinadoEConsultaASituacao) {
 
 TEST(EmissaoProvedor, AssinaturaQueFalhaEhLinhaX801) {
   AmbienteProvedor a;
-  a.servico.Responder("/ws", kAcaoTomados, fakes::FakeNFSe::Arquivo("nfse/abrasf/servico-tomado.xml"));
+  a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/servico-tomado.xml"));
   a.Provedor().ConfigAssinar().ConsultarNFSeServicoTomado = true;
   a.nfse.Configuracoes().Certificados().SetDadosPFX("não é um PFX");
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);

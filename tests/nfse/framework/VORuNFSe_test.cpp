@@ -25,7 +25,7 @@ using testnfse::AmbienteProvedor;
 // notes list, their items and links filled and their files saved.
 TEST(ComponenteNFSe, ConsultaDeServicosTomadosDePontaAPonta) {
   AmbienteProvedor a;
-  a.servico.Responder("/ws", testnfse::kAcaoTomados, FakeNFSe::Arquivo("nfse/abrasf/servico-tomado.xml"));
+  a.servico.Responder("/ws", testnfse::kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/servico-tomado.xml"));
   ASSERT_TRUE(a.nfse.Provider());
   EXPECT_EQ(a.nfse.Provider()->NomeClasse(), "TVORuNFSeProviderWebISS202");
   EXPECT_EQ(a.nfse.Configuracoes().Geral().xMunicipio(), "Cidade Teste");
@@ -75,7 +75,7 @@ TEST(ComponenteNFSe, ConsultaDeServicosTomadosDePontaAPonta) {
 
 TEST(ComponenteNFSe, WrapperRefazAEntradaDaConsulta) {
   AmbienteProvedor a;
-  a.servico.Responder("/ws", testnfse::kAcaoTomados, FakeNFSe::Arquivo("nfse/abrasf/mensagens.xml"));
+  a.servico.Responder("/ws", testnfse::kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
   a.nfse.WebService().ConsultaNFSe.InfConsultaNFSe.CNPJTomador = "99888777000166";
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2, 3);
   const auto& c = a.nfse.WebService().ConsultaNFSe.InfConsultaNFSe;
