@@ -431,6 +431,16 @@ TEST(ArquivosProvedor, TrocarAExtensaoNaoMexeNaPasta) {
   EXPECT_EQ(testsupport::ReadFileBytes(pasta / "ev1.txt"), "texto");
 }
 
+// A cancellation saved as XML keeps the UTF-8 its declaration names; a
+// name taken from a reply cannot leave the folder.
+TEST(ArquivosProvedor, CancelamentoEmXmlFicaEmUtf8) {
+  AmbienteProvedor a;
+  a.nfse.Configuracoes().Arquivos().PathCan = (a.home.path() / "Can").string();
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Canc><Motivo>Emissão errada</Motivo></Canc>";
+  a.Provedor().SalvarXmlCancelamento("../55-procCancNFSe", xml);
+  EXPECT_EQ(testsupport::ReadFileBytes(a.home.path() / "Can" / "..55-procCancNFSe.xml"), xml);
+}
+
 TEST(ArquivosProvedor, LeituraDaNotaPeloLeitorDoDialeto) {
   AmbienteProvedor a;
   TNFSe nfse;
