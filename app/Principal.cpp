@@ -33,6 +33,8 @@
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
 #include "windows/download/ConsultaDFe.h"
+#include "windows/manager/DFeEmitidos.h"
+#include "windows/manager/GerenciarDFe.h"
 
 namespace app {
 
@@ -146,6 +148,21 @@ download::TLigacaoPrincipal LigacaoConsultaDFe() {
   return l;
 }
 
+// The main window the issued-documents window hides while it is shown and
+// shows again when it closes (the one that opened it last).
+QPointer<TfrmPrincipal> principalDosEmitidos;
+
+manager::TLigacaoPrincipalEmitidos LigacaoDFeEmitidos() {
+  manager::TLigacaoPrincipalEmitidos l;
+  l.OcultaPrincipal = [] {
+    if (principalDosEmitidos) principalDosEmitidos->hide();
+  };
+  l.MostraPrincipal = [] {
+    if (principalDosEmitidos) principalDosEmitidos->show();
+  };
+  return l;
+}
+
 QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda) {
   auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
   b->setObjectName(nome);
@@ -248,6 +265,20 @@ void TfrmPrincipal::MontaTela() {
   connect(btnConsultaDFe, &QPushButton::clicked, this, [this] {
     try {
       btnConsultaDFeClick();
+    } catch (...) {
+      ui::HandleException(std::current_exception());
+    }
+  });
+  connect(btnGerenciaDFe, &QPushButton::clicked, this, [this] {
+    try {
+      btnGerenciaDFeClick();
+    } catch (...) {
+      ui::HandleException(std::current_exception());
+    }
+  });
+  connect(btnDFeEmitidos, &QPushButton::clicked, this, [this] {
+    try {
+      btnDFeEmitidosClick();
     } catch (...) {
       ui::HandleException(std::current_exception());
     }
@@ -763,6 +794,39 @@ void TfrmPrincipal::btnConsultaDFeClick() {
     ConsultaDFeFechada();
     const std::string mensagem = e.what();
     throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);
+  }
+}
+
+void TfrmPrincipal::btnGerenciaDFeClick() {
+  const std::string recusa = RecusaGerenciarDFe(DadosBasicos.get(), PerfilUsuario.get());
+  if (!recusa.empty()) throw EVORuException(recusa);
+  TimerDadosEmpresa->stop();
+  std::string falha;
+  try {
+    // A new window for each opening, freed when it closes.
+    auto janela = std::make_unique<gerenciar::TfrmGerenciarDFe>(PerfilUsuario.get(), this);
+    janela->lblCopyright->setText(QString::fromUtf8(Copyright));
+    janela->ChamaForm(*DadosBasicos);
+  } catch (const std::exception& e) {
+    falha = e.what();
+  }
+  TimerDadosEmpresa->start();
+  if (!falha.empty()) throw EVORuException(falha.rfind("Erro. ", 0) == 0 ? falha : "Erro. " + falha);
+}
+
+void TfrmPrincipal::btnDFeEmitidosClick() {
+  const std::string recusa = manager::RecusaDFeEmitidos(DadosBasicos.get(), PerfilUsuario.get());
+  if (!recusa.empty()) throw EVORuException(recusa);
+  principalDosEmitidos = this;
+  try {
+    auto& janela = manager::frmDFeEmitidos(LigacaoDFeEmitidos());
+    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
+    janela.ChamaForm(*DadosBasicos);
+  } catch (...) {
+    // A window that failed to open is freed: the next click makes a new one.
+    manager::LiberaFrmDFeEmitidos();
+    show();
+    throw;
   }
 }
 
