@@ -105,11 +105,7 @@ void TfrmCadCentroCusto::FormCreate() {
   edtCodigo->setObjectName("edtCodigo");
   edtCodigo->setMaxLength(20);
   edtCodigo->setMaximumWidth(260);
-  connect(edtCodigo, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int pos = edtCodigo->cursorPosition();
-    edtCodigo->setText(t.toUpper());
-    edtCodigo->setCursorPosition(pos);
-  });
+  admin::EmMaiusculas(edtCodigo);
   grupo.Campo("Código", edtCodigo);
   edtDescricao = new QLineEdit;
   edtDescricao->setObjectName("edtDescricao");
@@ -134,20 +130,14 @@ void TfrmCadCentroCusto::FormCreate() {
 }
 
 bool TfrmCadCentroCusto::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
-  try {
+  return admin::AbreJanelaMantida(this, [&] {
     controle_.SetDadosBasicos(pDadosBasicos);
     if (controle_.TrocaEmpresa()) {
       controle_.tableListaCentroCusto.EmptyDataSet();
       tcCentroCusto->setCurrentWidget(tbListagem);
     }
     lblEmpresaAtiva->setText(Q(controle_.Cabecalho()));
-    show();
-    raise();
-    activateWindow();
-    return true;
-  } catch (const std::exception& e) {
-    throw EVORuException(std::string("Erro. ") + e.what());
-  }
+  });
 }
 
 void TfrmCadCentroCusto::FormShow() {

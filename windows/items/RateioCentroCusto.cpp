@@ -85,17 +85,8 @@ std::vector<TItemRateio> TRateioCentroCustoControle::ItensRateio(const platform:
 }
 
 void TRateioCentroCustoControle::DeclaraRateiosItem(platform::TMemTable& t) {
-  admin::DeclaraCampos(t, {{"NFPRODCC_ID", TFieldType::ftInteger},
-                           {"NFPRODCC_FK_NFPROD", TFieldType::ftInteger},
-                           {"NFPRODCC_FK_CENTRO_CUSTO", TFieldType::ftInteger},
-                           {"NFPRODCC_TIPO", TFieldType::ftString, 2},
-                           {"NFPRODCC_VALOR", TFieldType::ftFloat},
-                           {"NFPRODCC_FK_USUARIO", TFieldType::ftInteger},
-                           {"QTD_ITEM", TFieldType::ftFloat},
-                           {"VLR_UNIT_ITEM", TFieldType::ftFloat},
-                           {"VLR_TOTAL_ITEM", TFieldType::ftFloat},
-                           {"CC_CODIGO", TFieldType::ftString, 20},
-                           {"CC_DESCRICAO", TFieldType::ftString, 200}});
+  DeclaraGravacao(t);
+  AcrescentaCampos(t, {{"CC_CODIGO", TFieldType::ftString, 20}, {"CC_DESCRICAO", TFieldType::ftString, 200}});
 }
 
 void TRateioCentroCustoControle::DeclaraRateiosNota(platform::TMemTable& t) {

@@ -286,9 +286,25 @@ void TRateioCentroCustoItens::MostraRateiosItem() {
   }
 }
 
-void TRateioCentroCustoItens::RecarregaRateios(platform::TMemTable& item, platform::TMemTable& nota) const {
-  controle_.CarregaCentroCustoItem(item_.Id, item);
-  controle_.CarregaCentroCustoNota(nota_.Id, nota);
+void TRateioCentroCustoItens::GravaERecarrega(QWidget* sobre, const char* aviso, std::function<bool()> grava,
+                                              std::function<void(bool)> depois) {
+  auto ok = std::make_shared<bool>(false);
+  auto item = std::make_shared<platform::TMemTable>();
+  auto nota = std::make_shared<platform::TMemTable>();
+  trabalho_.Inicia(
+      sobre, aviso,
+      [this, ok, item, nota, grava = std::move(grava)] {
+        *ok = grava();
+        controle_.CarregaCentroCustoItem(item_.Id, *item);
+        controle_.CarregaCentroCustoNota(nota_.Id, *nota);
+      },
+      [this, ok, item, nota, depois = std::move(depois)] {
+        admin::CopiaTabela(*item, tableViewNFProdCentroCusto);
+        admin::CopiaTabela(*nota, tableExibeCentroCusto);
+        MostraRateiosItem();
+        FiltraDetalhe(item_.Id);
+        depois(*ok);
+      });
 }
 
 void TRateioCentroCustoItens::PreencheCentros(QComboBox* lista) {
@@ -357,21 +373,11 @@ void TRateioCentroCustoItens::btnSalvaCentroCustoClick() {
     Falha("Informe um centro de custo antes de gravar!");
     return;
   }
-  auto ok = std::make_shared<bool>(false);
-  auto item = std::make_shared<platform::TMemTable>();
-  auto nota = std::make_shared<platform::TMemTable>();
-  trabalho_.Inicia(
+  GravaERecarrega(
       PopupCentroCustoItem, "aguarde. gravando dados...",
-      [this, ok, item, nota, centro, valor, rateado = item_] {
-        *ok = controle_.GravaCentroCustoItem(rateado, centro, valor);
-        RecarregaRateios(*item, *nota);
-      },
-      [this, ok, item, nota] {
-        admin::CopiaTabela(*item, tableViewNFProdCentroCusto);
-        admin::CopiaTabela(*nota, tableExibeCentroCusto);
-        MostraRateiosItem();
-        FiltraDetalhe(item_.Id);
-        if (!*ok) Falha(kErroGravacao);
+      [this, centro, valor, rateado = item_] { return controle_.GravaCentroCustoItem(rateado, centro, valor); },
+      [this](bool ok) {
+        if (!ok) Falha(kErroGravacao);
         btnCancelaEditCentroCustoClick();
       });
 }
@@ -392,21 +398,10 @@ void TRateioCentroCustoItens::btnDetProdRemoveCentroCustoClick() {
                               ui::TMsgDlgType::mtConfirmation,
                               {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo}) != ui::TModalResult::mrYes)
     return;
-  auto ok = std::make_shared<bool>(false);
-  auto item = std::make_shared<platform::TMemTable>();
-  auto nota = std::make_shared<platform::TMemTable>();
-  trabalho_.Inicia(
-      pagina_.PopupDetalheProduto, "aguarde...",
-      [this, ok, item, nota, id] {
-        *ok = controle_.ExcluiCentroCustoItem(id);
-        RecarregaRateios(*item, *nota);
-      },
-      [this, ok, item, nota] {
-        admin::CopiaTabela(*item, tableViewNFProdCentroCusto);
-        admin::CopiaTabela(*nota, tableExibeCentroCusto);
-        MostraRateiosItem();
-        FiltraDetalhe(item_.Id);
-        if (*ok)
+  GravaERecarrega(
+      pagina_.PopupDetalheProduto, "aguarde...", [this, id] { return controle_.ExcluiCentroCustoItem(id); },
+      [this](bool ok) {
+        if (ok)
           Aviso(janela_, "Registro excluido com sucesso!", true);
         else
           Aviso(janela_, "Erro. Ocorreu um erro ao excuir centro de custo no produto da NF-e! ");

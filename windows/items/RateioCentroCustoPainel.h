@@ -13,6 +13,7 @@
 // Server steps run on a worker under the wait overlay; tables that a grid
 // shows are filled on the UI thread.
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -129,9 +130,10 @@ class TRateioCentroCustoItens : public QObject, public IExtensaoItens {
   void MostraRateiosItem();
   void FiltraDetalhe(const std::string& idItem);
   void Falha(const std::string& msg) const;
-  // Reads again the shares of the item of the panel and of the note
-  // (worker), then shows them (UI thread).
-  void RecarregaRateios(platform::TMemTable& item, platform::TMemTable& nota) const;
+  // Behind the overlay `aviso` over `sobre`: `grava` on the worker, then the
+  // shares of the item of the panel and of the note read again there; on the
+  // UI thread they are shown and `depois` gets what `grava` answered.
+  void GravaERecarrega(QWidget* sobre, const char* aviso, std::function<bool()> grava, std::function<void(bool)> depois);
 
   TPaginaItensNFe& pagina_;
   QWidget* janela_;

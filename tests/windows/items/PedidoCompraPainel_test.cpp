@@ -22,33 +22,19 @@
 
 namespace {
 
-using itens::TPaginaItensNFe;
 using itens::TPedidoCompraItens;
 using namespace itensteste;
 
-class PedidosNaPagina : public JanelaItensFixture {
+class PedidosNaPagina : public PaginaItensFixture {
  protected:
   void SetUp() override {
-    JanelaItensFixture::SetUp();
-    perfil = Perfil();
-    pagina = new TPaginaItensNFe(janela.get(), janela.get());
-    pagina->resize(1280, 800);
+    PaginaItensFixture::SetUp();
     pedidos = new TPedidoCompraItens(*pagina, janela.get());
     pagina->SetDadosBasicos(Cliente(), perfil.get());
     pedidos->SetDadosBasicos(Cliente(), true);
     janela->show();
   }
-  void TearDown() override {
-    Espera();
-    JanelaItensFixture::TearDown();
-  }
-  bool Trabalhando() const { return pagina->Trabalhando() || pedidos->Trabalhando(); }
-  void Espera() { ASSERT_TRUE(EsperaAte([&] { return !Trabalhando(); })); }
-  void Abre(const itens::TNotaItens& nota) {
-    bool pronto = false;
-    pagina->btnItensNFClick(nota, [&](bool ok) { pronto = ok; });
-    ASSERT_TRUE(EsperaAte([&] { return pronto && !Trabalhando(); }));
-  }
+  bool Trabalhando() const override { return pagina->Trabalhando() || pedidos->Trabalhando(); }
   void Seleciona(int linha) {
     pagina->gridItensNFe->selectRow(linha);
     Espera();
@@ -84,9 +70,6 @@ class PedidosNaPagina : public JanelaItensFixture {
   }
   int LinhaAtual() { return pagina->tableViewNFProduto.RecNo() - 1; }
 
-  ui::TDialogRecorder dialogos;
-  std::unique_ptr<admin::TPerfilUsuario> perfil;
-  TPaginaItensNFe* pagina = nullptr;
   TPedidoCompraItens* pedidos = nullptr;
 };
 

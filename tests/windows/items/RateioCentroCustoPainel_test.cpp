@@ -23,24 +23,16 @@
 
 namespace {
 
-using itens::TPaginaItensNFe;
 using itens::TRateioCentroCustoItens;
 using namespace itensteste;
 
-class RateioNaPagina : public JanelaItensFixture {
+class RateioNaPagina : public PaginaItensFixture {
  protected:
   void SetUp() override {
-    JanelaItensFixture::SetUp();
-    perfil = Perfil();
-    pagina = new TPaginaItensNFe(janela.get(), janela.get());
-    pagina->resize(1280, 800);
+    PaginaItensFixture::SetUp();
     rateio = new TRateioCentroCustoItens(*pagina, janela.get());
     Contexto("P");
     janela->show();
-  }
-  void TearDown() override {
-    Espera();
-    JanelaItensFixture::TearDown();
   }
   void Contexto(const char* tipo) {
     auto d = Cliente();
@@ -49,13 +41,7 @@ class RateioNaPagina : public JanelaItensFixture {
     pagina->SetDadosBasicos(d, perfil.get());
     rateio->SetDadosBasicos(d, true, true);
   }
-  bool Trabalhando() const { return pagina->Trabalhando() || rateio->Trabalhando(); }
-  void Espera() { ASSERT_TRUE(EsperaAte([&] { return !Trabalhando(); })); }
-  void Abre(const itens::TNotaItens& nota) {
-    bool pronto = false;
-    pagina->btnItensNFClick(nota, [&](bool ok) { pronto = ok; });
-    ASSERT_TRUE(EsperaAte([&] { return pronto && !Trabalhando(); }));
-  }
+  bool Trabalhando() const override { return pagina->Trabalhando() || rateio->Trabalhando(); }
   void AbrePainel(int linha) {
     pagina->gridItensNFe->selectRow(linha);
     pagina->btnEditarDadosItensClick();
@@ -77,9 +63,6 @@ class RateioNaPagina : public JanelaItensFixture {
   int Rateios(int item) { return Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " + std::to_string(item)); }
   std::string UltimoDialogo() const { return dialogos.Texts().empty() ? std::string() : dialogos.Texts().back(); }
 
-  ui::TDialogRecorder dialogos;
-  std::unique_ptr<admin::TPerfilUsuario> perfil;
-  TPaginaItensNFe* pagina = nullptr;
   TRateioCentroCustoItens* rateio = nullptr;
 };
 
