@@ -177,4 +177,23 @@ TEST_F(JanelaCentroCusto, JanelaUnicaDoPrograma) {
   itens::LiberaFrmCadCentroCusto();
 }
 
+// Renders the register's list (every situation) and its data page with a
+// cost centre being edited; with TRELVANO_CAPTURA=<prefix> they are kept as
+// <prefix>-cadastro-lista.png and <prefix>-cadastro-dados.png.
+TEST_F(JanelaCentroCusto, CapturaCentroCusto) {
+  j->ChamaForm(Cliente());
+  ASSERT_TRUE(EsperaAte([&] { return j->isVisible(); }));
+  j->edtSituacaoPesquisa->setCurrentText("Todos");
+  Pesquisa();
+  ASSERT_EQ(Linhas(), 5);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(apptest::GuardaCaptura(*j, "cadastro-lista").size(), j->size());
+  j->GridListaCentroCusto->selectRow(1);
+  j->btnEditarClick();
+  ASSERT_EQ(j->tcCentroCusto->currentWidget(), j->tbDados);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(apptest::GuardaCaptura(*j, "cadastro-dados").size(), j->size());
+  j->btnVoltarClick();
+}
+
 }  // namespace

@@ -46,11 +46,7 @@ TEST_F(JanelaItensFixture, CapturaRateio) {
   ASSERT_TRUE(EsperaAte([&] { return pronto() && pagina->PopupDetalheProduto->Aberto(); }));
   const auto guarda = [&](const char* nome) {
     QCoreApplication::processEvents();
-    const QImage imagem = janela->grab().toImage();
-    EXPECT_EQ(imagem.size(), QSize(1280, 800));
-    if (const QByteArray prefixo = qgetenv("TRELVANO_CAPTURA"); !prefixo.isEmpty()) {
-      EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(prefixo) + "-" + nome + ".png", "PNG"));
-    }
+    EXPECT_EQ(apptest::GuardaCaptura(*janela, nome).size(), QSize(1280, 800));
   };
   guarda("painel");
   rateio->btnAddProdCentroCustoClick();
