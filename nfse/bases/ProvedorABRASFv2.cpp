@@ -148,36 +148,32 @@ TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNo
   return nota;
 }
 
-namespace {
-// The reading shared by both overloads of ProcessarCompNfse; the
-// verification code goes where the caller says.
-struct TLeituraComp {
-  std::string Numero, Codigo, NumeroRps, SerieRps;
-  platform::TDateTime Emissao = 0;
-};
-bool LerComp(TVORuXmlNode* ANodeNfse, TVORuTipoCampo AFormato, TLeituraComp& L) {
+TVORuNFSeProviderABRASFv2::TResultadoComp TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse,
+                                                                              TLeituraComp& L,
+                                                                              bool AExigirIdentificacao) {
   TVORuXmlNode* inf = Filho(ANodeNfse, "InfNfse");
-  if (!inf) return false;
+  if (!inf) return TResultadoComp::SemInfNfse;
   L.Numero = Texto(inf, "Numero");
   L.Codigo = Texto(inf, "CodigoVerificacao");
-  L.Emissao = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), AFormato).AsDateTime();
+  L.Emissao = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
   TVORuXmlNode* decl = Filho(inf, "DeclaracaoPrestacaoServico");
   if (!decl) decl = Filho(inf, "Rps");
   TVORuXmlNode* info = Filho(decl, "InfDeclaracaoPrestacaoServico");
-  if (!info) return false;
-  if (TVORuXmlNode* id = Filho(Filho(info, "Rps"), "IdentificacaoRps")) {
+  if (!info) return TResultadoComp::SemDeclaracao;
+  if (TVORuXmlNode* rps = Filho(info, "Rps")) {
+    TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
+    if (!id && AExigirIdentificacao) return TResultadoComp::SemDeclaracao;
     L.NumeroRps = Texto(id, "Numero");
     L.SerieRps = Texto(id, "Serie");
   }
-  return true;
+  return TResultadoComp::Lida;
 }
-}  // namespace
 
 #define NFSE_PROCESSAR_COMP(TipoResposta)                                                                       \
   bool TVORuNFSeProviderABRASFv2::ProcessarCompNfse(TVORuXmlNode* ANodeNfse, TVORuXmlNode* ANodeComp,            \
                                                     TipoResposta& Response) {                                     \
     TLeituraComp l;                                                                                             \
-    if (!LerComp(ANodeNfse, FpFormatoDataEmissao, l)) return false;                                             \
+    if (LerComp(ANodeNfse, l, false) != TResultadoComp::Lida) return false;                                             \
     TNFSeResumoCollectionItem& resumo = Response.Resumos.New();                                                 \
     resumo.NumeroNota = l.Numero;                                                                               \
     resumo.Data = l.Emissao;                                                                                    \
@@ -266,7 +262,8 @@ std::string TVORuNFSeProviderABRASFv2::BlocoParte(const std::string& ANome, cons
          GerarTagInscMunicipal(Escapar(AInscMun), P.Prefixo2) + "</" + P.Prefixo + ANome + ">";
 }
 
-std::string TVORuNFSeProviderABRASFv2::NumeroEPeriodo(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P) {
+std::string TVORuNFSeProviderABRASFv2::FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P,
+                                                       bool AComPrestador) {
   std::string xml;
   const std::string numero = util::Digitos(C.NumeroIniNFSe);
   if (!numero.empty()) xml += Elemento(P.Prefixo + "NumeroNfse", numero);
@@ -276,14 +273,33 @@ std::string TVORuNFSeProviderABRASFv2::NumeroEPeriodo(const TInfConsultaNFSe& C,
                     Elemento(P.Prefixo + "DataInicial", platform::FormatDateTime("yyyy-mm-dd", C.DataInicial)) +
                         Elemento(P.Prefixo + "DataFinal", platform::FormatDateTime("yyyy-mm-dd", C.DataFinal)));
   }
+  if (AComPrestador && !C.CNPJPrestador.empty()) xml += BlocoParte("Prestador", C.CNPJPrestador, C.IMPrestador, P);
+  if (!C.CNPJTomador.empty()) xml += BlocoParte("Tomador", C.CNPJTomador, C.IMTomador, P);
+  if (!C.CNPJInter.empty()) xml += BlocoParte("Intermediario", C.CNPJInter, C.IMInter, P);
   return xml;
+}
+
+TNFSeParamsResponse TVORuNFSeProviderABRASFv2::ParametrosConsulta(TNFSeConsultaNFSeResponse& Response,
+                                                                  const TDocElement& AElemento, TMetodo AMetodo) {
+  TNFSeParamsResponse p;
+  PrepararNameSpaces(AElemento, p);
+  Response.Metodo = AMetodo;
+  return p;
+}
+
+void TVORuNFSeProviderABRASFv2::MensagemConsulta(TNFSeConsultaNFSeResponse& Response, const TNFSeParamsResponse& P,
+                                                 const std::string& ARaiz, const std::string& AParte) {
+  const auto& emitente = Owner().Configuracoes().Geral().Emitente;
+  Response.ArquivoEnvio = "<" + P.Prefixo + ARaiz + P.NameSpace + ">" +
+                          BlocoParte(AParte, emitente.CNPJ, emitente.InscMun, P) + P.Xml +
+                          Elemento(P.Prefixo + "Pagina", std::to_string(Response.InfConsultaNFSe.Pagina)) + "</" +
+                          P.Prefixo + ARaiz + ">";
 }
 
 void TVORuNFSeProviderABRASFv2::PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response) {
   const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
-  TNFSeParamsResponse p;
-  PrepararNameSpaces(ConfigMsgDados().ConsultarNFSePorFaixa, p);
-  Response.Metodo = TMetodo::tmConsultarNFSePorFaixa;
+  TNFSeParamsResponse p =
+      ParametrosConsulta(Response, ConfigMsgDados().ConsultarNFSePorFaixa, TMetodo::tmConsultarNFSePorFaixa);
   const std::string inicial = util::Digitos(c.NumeroIniNFSe);
   const std::string final_ = util::Digitos(c.NumeroFinNFSe);
   std::string faixa = Elemento(p.Prefixo2 + "NumeroNfseInicial", inicial);
@@ -295,52 +311,31 @@ void TVORuNFSeProviderABRASFv2::PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeRe
 
 void TVORuNFSeProviderABRASFv2::GerarMsgDadosConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response,
                                                                   TNFSeParamsResponse& P) {
-  const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  Response.ArquivoEnvio = "<" + P.Prefixo + "ConsultarNfseFaixaEnvio" + P.NameSpace + ">" +
-                          BlocoParte("Prestador", emitente.CNPJ, emitente.InscMun, P) + P.Xml +
-                          Elemento(P.Prefixo + "Pagina", std::to_string(Response.InfConsultaNFSe.Pagina)) + "</" +
-                          P.Prefixo + "ConsultarNfseFaixaEnvio>";
+  MensagemConsulta(Response, P, "ConsultarNfseFaixaEnvio", "Prestador");
 }
 
 void TVORuNFSeProviderABRASFv2::PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response) {
-  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
-  TNFSeParamsResponse p;
-  PrepararNameSpaces(ConfigMsgDados().ConsultarNFSeServicoPrestado, p);
-  Response.Metodo = TMetodo::tmConsultarNFSeServicoPrestado;
-  p.Xml = NumeroEPeriodo(c, p);
-  if (!c.CNPJTomador.empty()) p.Xml += BlocoParte("Tomador", c.CNPJTomador, c.IMTomador, p);
-  if (!c.CNPJInter.empty()) p.Xml += BlocoParte("Intermediario", c.CNPJInter, c.IMInter, p);
+  TNFSeParamsResponse p = ParametrosConsulta(Response, ConfigMsgDados().ConsultarNFSeServicoPrestado,
+                                             TMetodo::tmConsultarNFSeServicoPrestado);
+  p.Xml = FiltrosServicos(Response.InfConsultaNFSe, p, false);
   GerarMsgDadosConsultaNFSeServicoPrestado(Response, p);
 }
 
 void TVORuNFSeProviderABRASFv2::GerarMsgDadosConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response,
                                                                          TNFSeParamsResponse& P) {
-  const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  Response.ArquivoEnvio = "<" + P.Prefixo + "ConsultarNfseServicoPrestadoEnvio" + P.NameSpace + ">" +
-                          BlocoParte("Prestador", emitente.CNPJ, emitente.InscMun, P) + P.Xml +
-                          Elemento(P.Prefixo + "Pagina", std::to_string(Response.InfConsultaNFSe.Pagina)) + "</" +
-                          P.Prefixo + "ConsultarNfseServicoPrestadoEnvio>";
+  MensagemConsulta(Response, P, "ConsultarNfseServicoPrestadoEnvio", "Prestador");
 }
 
 void TVORuNFSeProviderABRASFv2::PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
-  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
-  TNFSeParamsResponse p;
-  PrepararNameSpaces(ConfigMsgDados().ConsultarNFSeServicoTomado, p);
-  Response.Metodo = TMetodo::tmConsultarNFSeServicoTomado;
-  p.Xml = NumeroEPeriodo(c, p);
-  if (!c.CNPJPrestador.empty()) p.Xml += BlocoParte("Prestador", c.CNPJPrestador, c.IMPrestador, p);
-  if (!c.CNPJTomador.empty()) p.Xml += BlocoParte("Tomador", c.CNPJTomador, c.IMTomador, p);
-  if (!c.CNPJInter.empty()) p.Xml += BlocoParte("Intermediario", c.CNPJInter, c.IMInter, p);
+  TNFSeParamsResponse p = ParametrosConsulta(Response, ConfigMsgDados().ConsultarNFSeServicoTomado,
+                                             TMetodo::tmConsultarNFSeServicoTomado);
+  p.Xml = FiltrosServicos(Response.InfConsultaNFSe, p, true);
   GerarMsgDadosConsultaNFSeServicoTomado(Response, p);
 }
 
 void TVORuNFSeProviderABRASFv2::GerarMsgDadosConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response,
                                                                        TNFSeParamsResponse& P) {
-  const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  Response.ArquivoEnvio = "<" + P.Prefixo + "ConsultarNfseServicoTomadoEnvio" + P.NameSpace + ">" +
-                          BlocoParte("Consulente", emitente.CNPJ, emitente.InscMun, P) + P.Xml +
-                          Elemento(P.Prefixo + "Pagina", std::to_string(Response.InfConsultaNFSe.Pagina)) + "</" +
-                          P.Prefixo + "ConsultarNfseServicoTomadoEnvio>";
+  MensagemConsulta(Response, P, "ConsultarNfseServicoTomadoEnvio", "Consulente");
 }
 
 void TVORuNFSeProviderABRASFv2::AssinarConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response) {
@@ -353,34 +348,27 @@ void TVORuNFSeProviderABRASFv2::AssinarConsultaNFSeServicoTomado(TNFSeConsultaNF
   AssinarMensagem(Response, ConfigAssinar().ConsultarNFSeServicoTomado, ConfigMsgDados().ConsultarNFSeServicoTomado);
 }
 
+dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
+                                                              bool ARaizComoLista) {
+  TVORuXmlNode* lista = Filho(ARaiz, "ListaNfse");
+  if (lista) {
+    LerMensagensRetorno(lista, Response);
+  } else if (ARaizComoLista) {
+    lista = ARaiz;
+  } else {
+    Response.Erros.NovoCodigo("X202");
+    return {};
+  }
+  auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
+  if (comps.empty()) Response.Erros.NovoCodigo("X203");
+  return comps;
+}
+
 void TVORuNFSeProviderABRASFv2::LerListaNfse(TNFSeConsultaNFSeResponse& Response, bool ARaizComoLista) {
   // The list holds exactly the notes of this reply.
   Owner().NotasFiscais().Clear();
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
-    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
-    if (lista) {
-      LerMensagensRetorno(lista, Response);
-    } else if (ARaizComoLista) {
-      lista = raiz;
-    } else {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-    if (comps.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (TVORuXmlNode* comp : comps) {
-      LerCancelamento(comp, Response);
-      LerSubstituicao(comp, Response);
-      TVORuXmlNode* nfse = Filho(comp, "Nfse");
-      if (!nfse) return;
-      if (!ProcessarCompNfse(nfse, comp, Response)) {
-        Response.Erros.NovoCodigo("X203");
-        return;
-      }
-    }
+    ProcessarListaComp(CompsDaLista(raiz, Response, ARaizComoLista), Response, false, [] {});
   });
 }
 

@@ -13,6 +13,7 @@
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlTipos.h"
 #include "nfse/framework/ProvedorNFSe.h"
+#include "platform/DateTime.h"
 
 namespace nfse {
 
@@ -98,11 +99,38 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   dfe::TVORuTipoCampo FpFormatoDataHora = dfe::TVORuTipoCampo::tcDatHor;
 
  private:
+  // What a returned note gives the reply steps: number, verification
+  // code, issue date (read with FpFormatoDataEmissao) and RPS.
+  struct TLeituraComp {
+    std::string Numero, Codigo, NumeroRps, SerieRps;
+    platform::TDateTime Emissao = 0;
+  };
+  enum class TResultadoComp { SemInfNfse, SemDeclaracao, Lida };
+  // Reads the Nfse node; with AExigirIdentificacao an Rps without
+  // IdentificacaoRps counts as a missing declaration.
+  TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao);
   // A party block (Prestador, Consulente, Tomador, Intermediario).
   std::string BlocoParte(const std::string& ANome, const std::string& ACpfCnpj, const std::string& AInscMun,
                          const TNFSeParamsResponse& P);
-  // The optional number and period of the services consults.
-  std::string NumeroEPeriodo(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P);
+  // The optional number, period and party filters of the services consults.
+  std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
+  // The namespace step of a consult's element; sets the method.
+  TNFSeParamsResponse ParametrosConsulta(TNFSeConsultaNFSeResponse& Response, const TDocElement& AElemento,
+                                         TMetodo AMetodo);
+  // A consult message: the root, the company as AParte, the filters, the page.
+  void MensagemConsulta(TNFSeConsultaNFSeResponse& Response, const TNFSeParamsResponse& P, const std::string& ARaiz,
+                        const std::string& AParte);
+  // The CompNfse of a reply's ListaNfse (or of the root, when ARaizComoLista
+  // and there is no list), the list's messages read; "X202" / "X203" and
+  // none when missing.
+  dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
+                                      bool ARaizComoLista);
+  // Each CompNfse: its cancellation and substitution, then the note;
+  // "X203" and stop for a note ProcessarCompNfse rejects (and, with
+  // AX203SemNfse, for a CompNfse without Nfse, else a silent stop).
+  // ADepois runs after each note stored.
+  template <class R, class F>
+  void ProcessarListaComp(const dfe::TVORuXmlNodeArray& AComps, R& Response, bool AX203SemNfse, F&& ADepois);
   // The reading of a list reply of the consults; ARaizComoLista: services
   // taken, whose reply may hold the notes directly under the root.
   void LerListaNfse(TNFSeConsultaNFSeResponse& Response, bool ARaizComoLista);
@@ -113,6 +141,22 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // The number of the note a substitution reply names (stores the note).
   std::string NotaDaSubstituicao(dfe::TVORuXmlNode* ANode, TNFSeSubstituiNFSeResponse& Response);
 };
+
+template <class R, class F>
+void TVORuNFSeProviderABRASFv2::ProcessarListaComp(const dfe::TVORuXmlNodeArray& AComps, R& Response,
+                                                   bool AX203SemNfse, F&& ADepois) {
+  for (dfe::TVORuXmlNode* comp : AComps) {
+    LerCancelamento(comp, Response);
+    LerSubstituicao(comp, Response);
+    dfe::TVORuXmlNode* nfse = comp->Childrens().FindAnyNs("Nfse");
+    if (!nfse && !AX203SemNfse) return;
+    if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    ADepois();
+  }
+}
 
 template <class F>
 void TVORuNFSeProviderABRASFv2::LerRetorno(TNFSeWebserviceResponse& Response, F&& ALer) {

@@ -46,35 +46,18 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
-    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    LerMensagensRetorno(lista, Response);
-    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-    if (comps.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
+    const auto comps = CompsDaLista(raiz, Response, false);
     TNotasFiscais& notas = Owner().NotasFiscais();
     for (TVORuXmlNode* comp : comps) {
-      TVORuXmlNode* inf = Filho(Filho(comp, "Nfse"), "InfNfse");
-      if (!inf) return;
-      Response.NumeroNota = Texto(inf, "Numero");
-      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-      TVORuXmlNode* decl = Filho(inf, "DeclaracaoPrestacaoServico");
-      if (!decl) decl = Filho(inf, "Rps");
-      TVORuXmlNode* info = Filho(decl, "InfDeclaracaoPrestacaoServico");
-      if (!info) return;
-      std::string numeroRps, serieRps;
-      if (TVORuXmlNode* rps = Filho(info, "Rps")) {
-        TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-        if (!id) return;
-        numeroRps = Texto(id, "Numero");
-        serieRps = Texto(id, "Serie");
-      }
+      TLeituraComp l;
+      const TResultadoComp lido = LerComp(Filho(comp, "Nfse"), l, true);
+      if (lido == TResultadoComp::SemInfNfse) return;
+      Response.NumeroNota = l.Numero;
+      Response.CodigoVerificacao = l.Codigo;
+      Response.Data = l.Emissao;
+      if (lido != TResultadoComp::Lida) return;
+      const std::string& numeroRps = l.NumeroRps;
+      const std::string& serieRps = l.SerieRps;
       TNotaFiscal* nota = !numeroRps.empty() ? notas.FindByRps(numeroRps) : notas.FindByNFSe(Response.NumeroNota);
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
       resumo.NumeroNota = Response.NumeroNota;
@@ -116,27 +99,8 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
     Response.Situacao = Texto(raiz, "Situacao");
     if (Response.Situacao.empty()) Response.Situacao = Texto(raiz, "SituacaoLoteRps");
-    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    LerMensagensRetorno(lista, Response);
-    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-    if (comps.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (TVORuXmlNode* comp : comps) {
-      LerCancelamento(comp, Response);
-      LerSubstituicao(comp, Response);
-      TVORuXmlNode* nfse = Filho(comp, "Nfse");
-      if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
-        Response.Erros.NovoCodigo("X203");
-        return;
-      }
-      Response.Situacao = "4";
-    }
+    const auto comps = CompsDaLista(raiz, Response, false);
+    ProcessarListaComp(comps, Response, true, [&] { Response.Situacao = "4"; });
   });
 }
 

@@ -1,24 +1,11 @@
 #include "nfse/bases/TextoMensagem.h"
 
+#include "dfe/core/pcnAuxiliar.h"
 #include "platform/Text.h"
 
 namespace nfse::mensagem {
 
-std::string Escapar(std::string_view valor) {
-  std::string out;
-  out.reserve(valor.size());
-  for (char c : valor) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string Escapar(std::string_view valor) { return dfe::EscaparXML(valor); }
 
 std::string Elemento(const std::string& ANome, const std::string& AConteudo) {
   return "<" + ANome + ">" + AConteudo + "</" + ANome + ">";
