@@ -309,3 +309,122 @@ TEST(ProvedorABRASFv2, ChecagensDaEmissao) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// Optional signing of a consult: a failure of the signer is an "X801" row
+// and nothing is sent.
+TEST(ProvedorABRASFv2, AssinaturaDaConsulta) {
+  AmbienteDialeto a(kPadrao);
+  a.nfse.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado = true;
+  a.nfse.Configuracoes().Certificados().SetSenha("senha errada");
+  a.ConsultarTomados();
+  const auto& r = a.Resposta();
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X801");
+  EXPECT_EQ(r.Erros.Items(0).Descricao.rfind("Erro ao Assinar: ", 0), 0u) << r.Erros.Items(0).Descricao;
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+// The batch consult: the request, a batch still in process and a processed
+// batch with its notes.
+TEST(ProvedorABRASFv2, ConsultaDeLote) {
+  AmbienteDialeto a(kPadrao);
+  auto& r = a.nfse.WebService().ConsultaLoteRps;
+  a.nfse.Provider()->ConsultaLoteRps();
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X101");
+
+  const std::string acao = "http://nfse.abrasf.org.br/ConsultarLoteRps";
+  a.servico.ResponderSequencia(
+      "/ws", acao,
+      {RespostaPadrao("ConsultarLoteRps", "<ConsultarLoteRpsResposta><Situacao>2</Situacao></ConsultarLoteRpsResposta>"),
+       RespostaPadrao("ConsultarLoteRps", "<ConsultarLoteRpsResposta><SituacaoLoteRps>4</SituacaoLoteRps><ListaNfse>" +
+                                              kComp + kComp + "</ListaNfse></ConsultarLoteRpsResposta>")});
+  r.Protocolo = "AB&1";
+  a.nfse.Provider()->ConsultaLoteRps();
+  EXPECT_EQ(r.ArquivoEnvio, "<ConsultarLoteRpsEnvio" + kNs + ">" + kPrestador +
+                                "<Protocolo>AB&amp;1</Protocolo></ConsultarLoteRpsEnvio>");
+  EXPECT_EQ(r.Situacao, "2");
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X202");
+
+  a.nfse.Provider()->ConsultaLoteRps();
+  EXPECT_TRUE(r.Sucesso);
+  EXPECT_EQ(r.Situacao, "4");
+  EXPECT_EQ(r.Resumos.Count(), 2);
+}
+
+// The consult by RPS: the request and a cancelled note returned directly
+// under the root.
+TEST(ProvedorABRASFv2, ConsultaPorRps) {
+  AmbienteDialeto a(kPadrao);
+  a.servico.Responder(
+      "/ws", "http://nfse.abrasf.org.br/ConsultarNfsePorRps",
+      RespostaPadrao("ConsultarNfsePorRps",
+                     "<ConsultarNfseRpsResposta><CompNfse><Nfse><InfNfse><Numero>9</Numero><CodigoVerificacao>CV"
+                     "</CodigoVerificacao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico/></DeclaracaoPrestacaoServico>"
+                     "</InfNfse></Nfse><NfseCancelamento><Confirmacao><DataHora>2024-05-02T10:00:00"
+                     "</DataHora></Confirmacao></NfseCancelamento></CompNfse></ConsultarNfseRpsResposta>"));
+  auto& r = a.nfse.WebService().ConsultaNFSeporRps;
+  r.NumeroRps = "4";
+  r.SerieRps = "A";
+  r.TipoRps = "1";
+  a.nfse.Provider()->ConsultaNFSeporRps();
+  EXPECT_EQ(r.ArquivoEnvio, "<ConsultarNfseRpsEnvio" + kNs +
+                                "><IdentificacaoRps><Numero>4</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps>" +
+                                kPrestador + "</ConsultarNfseRpsEnvio>");
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(r.NumeroNota, "9");
+  EXPECT_EQ(r.CodigoVerificacao, "CV");
+  EXPECT_EQ(r.DescSituacao, "Nota Cancelada");
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().SituacaoNfse, TStatusNFSe::snCancelado);
+}
+
+// The synchronous batch of two RPS: the batch element with its identifier
+// and version, the issuer, the count and both RPS.
+TEST(ProvedorABRASFv2, LoteSincrono) {
+  AmbienteDialeto a(kPadrao);
+  for (const char* numero : {"1", "2"}) {
+    TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+    n.IdentificacaoRps.Numero = numero;
+    n.IdentificacaoRps.Serie = "A";
+    n.Servico.Discriminacao = "Serviço & peça";
+  }
+  auto& r = a.nfse.WebService().Emite;
+  r.NumeroLote = "12";
+  r.ModoEnvio = TmodoEnvio::meLoteSincrono;
+  a.nfse.Provider()->Emite();
+  const std::string& envio = r.ArquivoEnvio;
+  EXPECT_EQ(envio.rfind("<EnviarLoteRpsSincronoEnvio" + kNs + "><LoteRps Id=\"Lote_12\" versao=\"2.03\"><NumeroLote>12"
+                        "</NumeroLote><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
+                        "</InscricaoMunicipal><QuantidadeRps>2</QuantidadeRps><ListaRps><Rps><InfDeclaracaoPrestacaoServico",
+                        0),
+            0u)
+      << envio;
+  EXPECT_NE(envio.find("<Numero>2</Numero>"), std::string::npos);
+  EXPECT_NE(envio.find("Serviço &amp; peça"), std::string::npos);
+  const std::string fim = "</Rps></ListaRps></LoteRps></EnviarLoteRpsSincronoEnvio>";
+  ASSERT_GT(envio.size(), fim.size());
+  EXPECT_EQ(envio.substr(envio.size() - fim.size()), fim);
+}
+
+// A substitution carries one RPS at most.
+TEST(ProvedorABRASFv2, SubstituicaoComDuasNotas) {
+  AmbienteDialeto a(kPadrao);
+  a.nfse.NotasFiscais().New();
+  a.nfse.NotasFiscais().New();
+  auto& r = a.nfse.WebService().SubstituiNFSe;
+  r.InfCancelamento.NumeroNFSe = "15";
+  r.InfCancelamento.CodCancelamento = "1";
+  a.nfse.Provider()->SubstituiNFSe();
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X003");
+  EXPECT_EQ(r.Erros.Items(0).Descricao, "Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2");
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+}  // namespace
+}  // namespace nfse

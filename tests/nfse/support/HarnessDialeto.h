@@ -124,7 +124,8 @@ struct AmbienteDialeto : AmbienteNFSe {
     std::vector<std::string> raizes = c.Namespaces;
     if (raizes.empty())
       raizes = {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseFaixaEnvio",
-                "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio"};
+                "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
+                "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
     GravarTexto(pastaSchemas / c.Provedor / c.Versao / "nfse.xsd",
                 SchemaAberto("http://www.abrasf.org.br/nfse.xsd", raizes));
     Configurar(nfse);
