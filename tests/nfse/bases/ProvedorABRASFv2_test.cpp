@@ -428,3 +428,42 @@ TEST(ProvedorABRASFv2, SubstituicaoComDuasNotas) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// The namespace step with a message prefix and a types prefix whose
+// namespace differs from the message's.
+TEST(ProvedorABRASFv2, PrefixosDaMensagem) {
+  AmbienteDialeto a(kPadrao);
+  TConfigMsgDados& m = a.nfse.Provider()->ConfigMsgDados();
+  m.Prefixo = "ns";
+  m.PrefixoTS = "tc";
+  m.XmlRps.xmlns = "http://tipos.exemplo";
+  auto& r = a.nfse.WebService().ConsultaNFSe;
+  r.InfConsultaNFSe.tpConsulta = TtpConsulta::tcServicoTomado;
+  r.InfConsultaNFSe.NumeroIniNFSe = "5";
+  a.nfse.Provider()->ConsultaNFSe();
+  EXPECT_EQ(r.ArquivoEnvio,
+            "<ns:ConsultarNfseServicoTomadoEnvio xmlns:ns=\"http://www.abrasf.org.br/nfse.xsd\" "
+            "xmlns:tc=\"http://tipos.exemplo\"><ns:Consulente><tc:CpfCnpj><tc:Cnpj>11222333000181</tc:Cnpj>"
+            "</tc:CpfCnpj><tc:InscricaoMunicipal>12345</tc:InscricaoMunicipal></ns:Consulente><ns:NumeroNfse>5"
+            "</ns:NumeroNfse><ns:Pagina>1</ns:Pagina></ns:ConsultarNfseServicoTomadoEnvio>");
+}
+
+// On the standard binding an answer sent as the body's own element (not
+// escaped in outputXML) is read as well.
+TEST(ProvedorABRASFv2, RespostaSemOutputXml) {
+  AmbienteDialeto a(kPadrao);
+  a.servico.Responder("/ws", kPadrao.Acao,
+                      fakes::FakeNFSe::Soap11("<ConsultarNfseServicoTomadoResposta xmlns=\"http://www.abrasf.org.br/"
+                                              "nfse.xsd\"><ListaNfse>" + kComp +
+                                              "</ListaNfse></ConsultarNfseServicoTomadoResposta>"));
+  a.ConsultarTomados();
+  EXPECT_TRUE(a.Resposta().Sucesso);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "9");
+}
+
+}  // namespace
+}  // namespace nfse
