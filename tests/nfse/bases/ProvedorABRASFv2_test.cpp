@@ -467,3 +467,24 @@ TEST(ProvedorABRASFv2, RespostaSemOutputXml) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// A municipality without the operation's address: the client is not built,
+// the consult ends in "X999" with the message of the environment and
+// nothing is sent.
+TEST(ProvedorABRASFv2, SemEnderecoDaOperacao) {
+  AmbienteDialeto a(kPadrao);
+  a.nfse.Provider()->ConfigWebServices().Producao.ConsultarNFSeServicoTomado.clear();
+  a.ConsultarTomados();
+  const auto& r = a.Resposta();
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+  EXPECT_EQ(r.Erros.Items(0).Descricao,
+            "Erro de Conexão: Não informado a URL de Produção, favor entrar em contato com a Prefeitura ou Provedor.");
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+}  // namespace
+}  // namespace nfse
