@@ -53,6 +53,12 @@ struct TCasoDialeto {
   std::vector<std::string> Namespaces;  // root elements of the open test schema
   // A class registered for this test only (a dialect of the tests).
   nfse::TCriadorProvedorNFSe Criador = nullptr;
+  // More lines of the test municipality's section ("ProXMLNameSpace=...\n").
+  std::string SecaoExtra;
+  // Where the open test schema goes below the schema folder (default
+  // "<Provedor>/<Versao>/nfse.xsd") and its target namespace.
+  std::string Schema;
+  std::string SchemaNameSpace = "http://www.abrasf.org.br/nfse.xsd";
 };
 
 inline std::string Dinheiro(double v) {
@@ -120,14 +126,14 @@ struct AmbienteDialeto : AmbienteNFSe {
     if (c.Criador) registro = std::make_unique<RegistroTemporario>(c.Classe, c.Criador);
     GravarTabelaMunicipios(home.path(), "[9999101]\nNome=Cidade Teste\nUF=SP\nProvedor=" + c.Provedor +
                                             "\nVersao=" + c.Versao + "\nProRecepcionar=" + servico.Url("/ws") +
-                                            "\nHomRecepcionar=" + servico.Url("/ws") + "\n");
+                                            "\nHomRecepcionar=" + servico.Url("/ws") + "\n" + c.SecaoExtra);
     std::vector<std::string> raizes = c.Namespaces;
     if (raizes.empty())
       raizes = {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseFaixaEnvio",
                 "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
                 "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
-    GravarTexto(pastaSchemas / c.Provedor / c.Versao / "nfse.xsd",
-                SchemaAberto("http://www.abrasf.org.br/nfse.xsd", raizes));
+    GravarTexto(c.Schema.empty() ? pastaSchemas / c.Provedor / c.Versao / "nfse.xsd" : pastaSchemas / c.Schema,
+                SchemaAberto(c.SchemaNameSpace, raizes));
     Configurar(nfse);
     nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
   }
