@@ -8,6 +8,7 @@
 #include "app/JanelaPrincipal.h"
 #include "app/Principal.h"
 #include "dfe/core/SchemasOficiais.h"
+#include "nfse/providers/RegistroProvedores.h"
 #include "platform/AppFolder.h"
 #include "ui/Application.h"
 #include "ui/CertificatePicker.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
   for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))
     std::fprintf(stderr, "Trelvano: %s\n", falha.c_str());
 
+  // The municipal NFS-e dialects, known to the provider factory before the
+  // first consult selects one.
+  nfse::RegistrarProvedoresNFSe();
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();
   app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });

@@ -1,0 +1,331 @@
+#include "nfse/providers/ISSBarueriLerXml.h"
+
+#include <cstdlib>
+
+#include "dfe/core/Exceptions.h"
+#include "nfse/framework/NFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/providers/CamposXml.h"
+#include "platform/Codepage.h"
+#include "platform/DateTime.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+using campos::Caminho;
+using campos::Decimal;
+using campos::Filho;
+using campos::Texto;
+
+namespace {
+
+// The number at 1-based positions [AInicio, AInicio + ATamanho) of a text,
+// -1 when they are not all digits.
+int Numero(std::string_view ATexto, std::size_t AInicio, std::size_t ATamanho) {
+  if (ATexto.size() < AInicio - 1 + ATamanho) return -1;
+  const std::string_view parte = ATexto.substr(AInicio - 1, ATamanho);
+  for (char c : parte)
+    if (c < '0' || c > '9') return -1;
+  return platform::StrToIntDef(parte, -1);
+}
+
+// A date and time of the XML layouts, read by position: year-month-day "T"
+// hour:minute:second; missing time parts count as zero. Empty or malformed
+// text gives no date.
+platform::TDateTime DataHora(const std::string& ATexto) {
+  const int ano = Numero(ATexto, 1, 4), mes = Numero(ATexto, 6, 2), dia = Numero(ATexto, 9, 2);
+  platform::TDateTime data = 0;
+  if (ano <= 0 || !platform::TryEncodeDate(ano, mes, dia, data)) return 0;
+  const int h = std::max(Numero(ATexto, 12, 2), 0), m = std::max(Numero(ATexto, 15, 2), 0),
+            s = std::max(Numero(ATexto, 18, 2), 0), ms = std::max(Numero(ATexto, 21, 3), 0);
+  platform::TDateTime hora = 0;
+  if (platform::TryEncodeTime(h, m, s, ms, hora)) data += hora;
+  return data;
+}
+
+// The trimmed field at 1-based positions AInicio..AFim of a line held in
+// Windows-1252 (one byte per character, so positions are characters), as
+// UTF-8; shorter lines give what they have.
+std::string Campo(const std::string& ALinha, std::size_t AInicio, std::size_t AFim) {
+  if (ALinha.size() < AInicio) return {};
+  return platform::Cp1252ToUtf8(platform::Trim(std::string_view(ALinha).substr(AInicio - 1, AFim - AInicio + 1)));
+}
+
+// A "yyyymmdd" field; blank, all-zero or invalid gives no date.
+platform::TDateTime DataPosicional(const std::string& ATexto) {
+  platform::TDateTime data = 0;
+  if (ATexto.size() != 8) return 0;
+  const int ano = Numero(ATexto, 1, 4);
+  if (ano <= 0 || !platform::TryEncodeDate(ano, Numero(ATexto, 5, 2), Numero(ATexto, 7, 2), data)) return 0;
+  return data;
+}
+
+// An amount written in cents (no decimal point); 0 when not a number.
+double Centavos(const std::string& ATexto) {
+  const std::string d = platform::Trim(ATexto);
+  if (d.empty() || d.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::strtod(d.c_str(), nullptr) / 100;
+}
+
+}  // namespace
+
+bool TNFSeR_ISSBarueri::VerificarInfNFSe(const std::string&) { return true; }
+
+std::string TNFSeR_ISSBarueri::ComQuebras(const std::string& ATexto) const {
+  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
+}
+
+bool TNFSeR_ISSBarueri::LerXml() {
+  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
+  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo XML não carregado.");
+  LerParamsTabIni(true);
+  NFSe().Clear();
+  tpXML = VerificarInfNFSe(Arquivo()) ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
+  NFSe().tpXML = tpXML;
+  // A note's document is XML; anything else is the positional return file,
+  // read as it is (entity handling would move its fixed positions).
+  const std::string_view inicio = platform::TrimmedView(Arquivo());
+  if (inicio.empty() || inicio.front() != '<') {
+    LerArquivoPosicional(platform::EnsureUtf8(Arquivo()));
+    return true;
+  }
+  SetArquivo(NormatizarXml(Arquivo()));
+  FDocument = std::make_unique<dfe::TVORuXmlDocument>();
+  FDocument->LoadFromXml(Arquivo());
+  const dfe::TVORuXmlNode* raiz = FDocument->Root();
+  if (!raiz) throw dfe::EVORuDFeException("Arquivo XML vazio.");
+  const dfe::TVORuXmlNode* nota =
+      Filho(raiz, "ListaNfeServPrestado")
+          ? Caminho(raiz, {"ListaNfeServPrestado", "CompNfeServPrestado", "NfeServPrestado", "InfNfeServPrestado"})
+          : Caminho(raiz, {"Nfe", "InfNFe"});
+  const bool lido = LerXmlNfse(nota);
+  FDocument.reset();
+  return lido;
+}
+
+bool TNFSeR_ISSBarueri::LerXmlNfse(const dfe::TVORuXmlNode* no) {
+  TNFSe& n = NFSe();
+  n.SituacaoNfse = TStatusNFSe::snNormal;
+  if (!no) throw dfe::EVORuDFeException("Nota fiscal não encontrada no documento.");
+  n.Numero = Texto(no, "NumeroNfe");
+  n.SeriePrestacao = Texto(no, "SerieNfe");
+  n.CodigoVerificacao = Texto(no, "CodigoVerificacao");
+  n.DataEmissao = DataHora(Texto(no, "DataEmissao"));
+  LerPrestadorServico(Filho(no, "PrestadorServico"));
+  const dfe::TVORuXmlNode* d = Filho(no, "DeclaracaoServicoPrestado")
+                                   ? Caminho(no, {"DeclaracaoServicoPrestado", "InfDeclaracaoServicoPrestado"})
+                                   : Caminho(no, {"DeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico"});
+  LerDeclaracaoServicoPrestado(d);
+  LerValoresNfe(Filho(no, "ValoresNfe"));
+  TValores& v = n.Servico.Valores;
+  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  LerCancelamentoNFe(Filho(no, "CancelamentoNFe"));
+  LerCampoLink();
+  return true;
+}
+
+void TNFSeR_ISSBarueri::LerPrestadorServico(const dfe::TVORuXmlNode* p) {
+  TDadosPrestador& prestador = NFSe().Prestador;
+  prestador.RazaoSocial = Texto(p, "RazaoSocial");
+  const dfe::TVORuXmlNode* id = Filho(p, "IdentificacaoPrestador");
+  prestador.IdentificacaoPrestador.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
+  if (const dfe::TVORuXmlNode* doc = Filho(id, "CpfCnpj")) prestador.IdentificacaoPrestador.CpfCnpj = Texto(doc, "Cnpj");
+  const dfe::TVORuXmlNode* e = Filho(p, "Endereco");
+  TEndereco& end = prestador.Endereco;
+  end.Endereco = Texto(e, "Endereco");
+  end.Numero = Texto(e, "NumeroEndereco");
+  end.Bairro = Texto(e, "Bairro");
+  end.CEP = Texto(e, "Cep");
+  end.UF = Texto(e, "Uf");
+  end.xMunicipio = Texto(e, "Cidade");
+}
+
+void TNFSeR_ISSBarueri::LerDeclaracaoServicoPrestado(const dfe::TVORuXmlNode* d) {
+  TNFSe& n = NFSe();
+  n.Competencia = DataHora(Texto(d, "Competencia"));
+  if (const dfe::TVORuXmlNode* rps = Filho(d, "Rps")) {
+    n.IdentificacaoRps.Tipo = TTipoRPS::trRPS;
+    n.DataEmissaoRps = DataHora(Texto(rps, "DataEmissao"));
+    const dfe::TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
+    n.IdentificacaoRps.Numero = Texto(id, "Numero");
+    n.IdentificacaoRps.Serie = Texto(id, "Serie");
+  }
+  LerServicoPrestado(Filho(d, "ServicoPrestado") ? Filho(d, "ServicoPrestado") : Filho(d, "Servico"));
+  LerTomadorServico(Filho(d, "TomadorServico"));
+  bool ok = false;
+  n.RegimeEspecialTributacao = Provider().StrToRegimeEspecialTributacao(ok, Texto(d, "RegimeEspecialTributacao"));
+}
+
+void TNFSeR_ISSBarueri::LerServicoPrestado(const dfe::TVORuXmlNode* s) {
+  TNFSe& n = NFSe();
+  TDadosServico& servico = n.Servico;
+  servico.CodigoMunicipio = Texto(s, "CodigoServico");
+  servico.Descricao = ComQuebras(Texto(s, "DescricaoServico"));
+  servico.Discriminacao = ComQuebras(Texto(s, "Discriminacao"));
+  n.InformacoesComplementares = Texto(s, "ObservacaoLocalTributado");
+  bool ok = false;
+  servico.Valores.IssRetido = Provider().StrToSituacaoTributaria(ok, Texto(s, "IssRetido"));
+  const dfe::TVORuXmlNode* v = Filho(s, "ValoresServicoPrestado") ? Filho(s, "ValoresServicoPrestado") : s;
+  TValores& valores = servico.Valores;
+  valores.ValorIss = Decimal(v, "ValorIss");
+  valores.Aliquota = Decimal(v, "Aliquota");
+  valores.ValorServicos = Decimal(v, "ValorServicos");
+  valores.ValorPis = Decimal(v, "ValorPis");
+  valores.ValorCofins = Decimal(v, "ValorCofins");
+  valores.ValorIr = Decimal(v, "ValorIr");
+  valores.ValorCsll = Decimal(v, "ValorCsll");
+  valores.ValorTotalTributos = Decimal(v, "ValTotTributos");
+  valores.RetencoesFederais =
+      valores.ValorPis + valores.ValorCofins + valores.ValorInss + valores.ValorIr + valores.ValorCsll;
+  if (const dfe::TVORuXmlNode* fatura = Filho(s, "Fatura")) {
+    n.FormaPagamento = platform::StrToIntDef(Texto(fatura, "FormaPagamentoFatura"), 0);
+    TParcelasCollectionItem& parcela = n.CondicaoPagamento.Parcelas.New();
+    parcela.Parcela = Texto(fatura, "NumeroFatura");
+    parcela.Valor = Decimal(fatura, "ValorFatura");
+  }
+}
+
+void TNFSeR_ISSBarueri::LerTomadorServico(const dfe::TVORuXmlNode* t) {
+  TDadosTomador& tomador = NFSe().Tomador;
+  tomador.RazaoSocial = Texto(t, "RazaoSocial");
+  const dfe::TVORuXmlNode* id = Filho(t, "IdentificacaoTomador");
+  tomador.IdentificacaoTomador.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
+  if (const dfe::TVORuXmlNode* doc = Filho(id, "CpfCnpj")) {
+    tomador.IdentificacaoTomador.CpfCnpj = Texto(doc, "Cnpj");
+    if (tomador.IdentificacaoTomador.CpfCnpj.empty()) tomador.IdentificacaoTomador.CpfCnpj = Texto(doc, "Cpf");
+  }
+  tomador.Contato.Email = Texto(Filho(t, "Contato"), "Email");
+  const dfe::TVORuXmlNode* e = Filho(t, "Endereco");
+  TEndereco& end = tomador.Endereco;
+  end.Endereco = Texto(e, "Endereco");
+  end.Numero = Texto(e, "NumeroEndereco");
+  end.Complemento = Texto(e, "ComplementoEndereco");
+  end.Bairro = Texto(e, "Bairro");
+  end.CEP = Texto(e, "Cep");
+  end.UF = Texto(e, "Uf");
+  end.xMunicipio = Texto(e, "Cidade");
+}
+
+void TNFSeR_ISSBarueri::LerValoresNfe(const dfe::TVORuXmlNode* v) {
+  TValores& valores = NFSe().Servico.Valores;
+  valores.BaseCalculo = Decimal(v, "BaseCalculo");
+  valores.Aliquota = Decimal(v, "Aliquota");
+  valores.ValorIss = Decimal(v, "ValorIss");
+  valores.ValorLiquidoNfse = Decimal(v, "ValorLiquidoNfe");
+}
+
+void TNFSeR_ISSBarueri::LerCancelamentoNFe(const dfe::TVORuXmlNode* c) {
+  if (!c) return;
+  TNFSe& n = NFSe();
+  n.NfseCancelamento.Sucesso = false;
+  const std::string data = Texto(c, "DataCancelamento");
+  if (data.empty()) return;
+  n.NfseCancelamento.Sucesso = true;
+  n.NfseCancelamento.DataHora = DataHora(data);
+  n.MotivoCancelamento = Texto(c, "MotivoCancelamento");
+  n.SituacaoNfse = TStatusNFSe::snCancelado;
+}
+
+// ---- The positional return file ----------------------------------------------------------------------
+
+void TNFSeR_ISSBarueri::LerArquivoPosicional(const std::string& ATexto) {
+  for (const std::string& linha : util::Linhas(platform::Utf8ToCp1252(ATexto))) {
+    if (linha.empty()) continue;
+    switch (linha.front()) {
+      case '1': LerRegistroTipo1(linha); break;
+      case '2': LerRegistroTipo2(linha); break;
+      case '3': LerRegistroTipo3(linha); break;
+      case '4': LerRegistroTipo4(linha); break;
+      default: break;
+    }
+  }
+}
+
+void TNFSeR_ISSBarueri::LerRegistroTipo1(const std::string& l) {
+  TNFSe& n = NFSe();
+  n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = Campo(l, 2, 8);
+  const std::size_t p = l.find("PMB002");
+  if (p != std::string::npos)
+    n.IdentificacaoRps.Numero = platform::Cp1252ToUtf8(platform::Trim(platform::ReplaceAll(l.substr(p), "PMB002", "")));
+}
+
+void TNFSeR_ISSBarueri::LerRegistroTipo2(const std::string& l) {
+  TNFSe& n = NFSe();
+  n.Numero = Campo(l, 7, 12);
+  n.DataEmissao = DataPosicional(Campo(l, 13, 20));
+  const std::string hora = Campo(l, 21, 26);
+  platform::TDateTime t = 0;
+  if (!hora.empty() &&
+      platform::TryEncodeTime(Numero(hora, 1, 2), Numero(hora, 3, 2), Numero(hora, 5, 2), 0, t))
+    n.DataEmissao += t;
+  n.CodigoVerificacao = Campo(l, 27, 50);
+  n.IdentificacaoRps.Serie = Campo(l, 51, 54);
+  n.IdentificacaoRps.Numero = Campo(l, 55, 64);
+  bool ok = false;
+  n.TipoTributacaoRPS = Provider().StrToTipoTributacaoRPS(ok, Campo(l, 65, 65));
+  n.Servico.Valores.IssRetido =
+      Campo(l, 66, 66) == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
+  n.SituacaoNfse = Campo(l, 67, 67) == "C" ? TStatusNFSe::snCancelado : TStatusNFSe::snNormal;
+  const std::string cancelamento = Campo(l, 68, 75);
+  if (!cancelamento.empty()) {
+    n.NfseCancelamento.Sucesso = true;
+    n.NfseCancelamento.DataHora = DataPosicional(cancelamento);
+  }
+  TDadosTomador& t2 = n.Tomador;
+  t2.IdentificacaoTomador.CpfCnpj = Campo(l, 94, 107);
+  t2.RazaoSocial = Campo(l, 108, 207);
+  t2.Endereco.Endereco = Campo(l, 208, 307);
+  t2.Endereco.Numero = Campo(l, 308, 316);
+  t2.Endereco.Complemento = Campo(l, 317, 336);
+  t2.Endereco.Bairro = Campo(l, 337, 376);
+  t2.Endereco.xMunicipio = Campo(l, 377, 416);
+  t2.Endereco.UF = Campo(l, 417, 418);
+  t2.Endereco.CEP = Campo(l, 419, 426);
+  t2.Endereco.xPais = Campo(l, 427, 476);
+  t2.Contato.Email = Campo(l, 477, 628);
+  n.Servico.Discriminacao = ComQuebras(Campo(l, 629, 1628));
+}
+
+void TNFSeR_ISSBarueri::LerRegistroTipo3(const std::string& l) {
+  TNFSe& n = NFSe();
+  TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
+  const int quantidade = platform::StrToIntDef(Campo(l, 2, 7), -1);
+  item.Quantidade = quantidade < 0 ? 1 : quantidade;
+  const std::string descricao = Campo(l, 8, 67);
+  item.Descricao = ComQuebras(descricao);
+  n.Servico.Descricao = descricao;
+  item.CodServ = Campo(l, 68, 76);
+  n.Servico.CodigoMunicipio = item.CodServ;
+  item.ValorUnitario = Centavos(Campo(l, 77, 91));
+  item.Aliquota = Centavos(Campo(l, 92, 95));
+  n.Servico.Valores.Aliquota = item.Aliquota;
+  item.ValorTotal = item.Quantidade * item.ValorUnitario;
+}
+
+void TNFSeR_ISSBarueri::LerRegistroTipo4(const std::string& l) {
+  TNFSe& n = NFSe();
+  const std::string codigo = Campo(l, 2, 3);
+  const double valor = Centavos(Campo(l, 4, 18));
+  TValores& v = n.Servico.Valores;
+  // A value record before any service item sets the note's values only.
+  TItemServicoCollectionItem* item = n.Servico.ItemServico.Count() > 0 ? &n.Servico.ItemServico.Items(0) : nullptr;
+  if (codigo == "01") {
+    v.ValorIr = valor;
+    if (item) item->ValorIRRF = valor;
+  } else if (codigo == "02") {
+    v.ValorPis = valor;
+    if (item) item->ValorPIS = valor;
+  } else if (codigo == "03") {
+    v.ValorCofins = valor;
+    if (item) item->ValorCOFINS = valor;
+  } else if (codigo == "04") {
+    v.ValorCsll = valor;
+    if (item) item->ValorCSLL = valor;
+  } else if (item) {
+    item->ValorTotal = valor;
+  }
+}
+
+}  // namespace nfse
