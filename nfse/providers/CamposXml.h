@@ -2,11 +2,13 @@
 // Typed reads of the direct children of an element, by local name (any
 // namespace prefix), as the own-layout dialects read their replies and notes:
 // the content trimmed; a missing element reads as empty text, 0 or no date.
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "dfe/core/XmlDocument.h"
+#include "nfse/framework/Respostas.h"
 #include "platform/DateTime.h"
 
 namespace nfse::campos {
@@ -24,5 +26,21 @@ double Decimal(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 int Inteiro(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 // A date of the fiscal layouts ("yyyy-mm-dd", optionally with a time).
 platform::TDateTime Data(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+
+// The guard of a reply step: an empty reply is the row "X201"; otherwise
+// ALer reads it, and whatever it raises becomes the row "X999" with the
+// reason (rows and notes read before stay).
+template <class F>
+void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
+  if (AResponse.ArquivoRetorno.empty()) {
+    AResponse.Erros.NovoCodigo("X201");
+    return;
+  }
+  try {
+    ALer();
+  } catch (const std::exception& e) {
+    AResponse.Erros.NovoCodigo("X999", e.what());
+  }
+}
 
 }  // namespace nfse::campos

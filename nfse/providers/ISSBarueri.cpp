@@ -92,11 +92,7 @@ void TVORuNFSeProviderISSBarueri::PrepararConsultaNFSeServicoTomado(TNFSeConsult
 void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
   TNotasFiscais& lista = Owner().NotasFiscais();
   lista.Clear();
-  if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
-    return;
-  }
-  try {
+  campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(Response.ArquivoRetorno);
     dfe::TVORuXmlNode* raiz = doc.Root();
@@ -113,15 +109,12 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaNFSeServicoTomado(TNFSeCo
       return;
     }
     for (const dfe::TVORuXmlNode* comp : notas) {
-      const dfe::TVORuXmlNode* numero = campos::Caminho(comp, {"Nfe", "InfNFe", "NumeroNfe"});
-      if (!numero) throw dfe::EVORuDFeException("nota do retorno sem o número (Nfe/InfNFe/NumeroNfe).");
-      TNotaFiscal* nota = lista.FindByNFSe(Texto(campos::Caminho(comp, {"Nfe", "InfNFe"}), "NumeroNfe"));
-      nota = CarregarXmlNfse(nota, comp->OuterXml());
+      const dfe::TVORuXmlNode* inf = campos::Caminho(comp, {"Nfe", "InfNFe"});
+      if (!Filho(inf, "NumeroNfe")) throw dfe::EVORuDFeException("nota do retorno sem o número (Nfe/InfNFe/NumeroNfe).");
+      TNotaFiscal* nota = CarregarXmlNfse(lista.FindByNFSe(Texto(inf, "NumeroNfe")), comp->OuterXml());
       if (nota) SalvarXmlNfse(*nota);
     }
-  } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
-  }
+  });
 }
 
 void TVORuNFSeProviderISSBarueri::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,

@@ -69,6 +69,16 @@ double Centavos(const std::string& ATexto) {
   return std::strtod(d.c_str(), nullptr) / 100;
 }
 
+// The address group of the provider or the taker (the city by name).
+void LerEndereco(const dfe::TVORuXmlNode* e, TEndereco& end) {
+  end.Endereco = Texto(e, "Endereco");
+  end.Numero = Texto(e, "NumeroEndereco");
+  end.Bairro = Texto(e, "Bairro");
+  end.CEP = Texto(e, "Cep");
+  end.UF = Texto(e, "Uf");
+  end.xMunicipio = Texto(e, "Cidade");
+}
+
 }  // namespace
 
 bool TNFSeR_ISSBarueri::VerificarInfNFSe(const std::string&) { return true; }
@@ -132,14 +142,7 @@ void TNFSeR_ISSBarueri::LerPrestadorServico(const dfe::TVORuXmlNode* p) {
   const dfe::TVORuXmlNode* id = Filho(p, "IdentificacaoPrestador");
   prestador.IdentificacaoPrestador.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
   if (const dfe::TVORuXmlNode* doc = Filho(id, "CpfCnpj")) prestador.IdentificacaoPrestador.CpfCnpj = Texto(doc, "Cnpj");
-  const dfe::TVORuXmlNode* e = Filho(p, "Endereco");
-  TEndereco& end = prestador.Endereco;
-  end.Endereco = Texto(e, "Endereco");
-  end.Numero = Texto(e, "NumeroEndereco");
-  end.Bairro = Texto(e, "Bairro");
-  end.CEP = Texto(e, "Cep");
-  end.UF = Texto(e, "Uf");
-  end.xMunicipio = Texto(e, "Cidade");
+  LerEndereco(Filho(p, "Endereco"), prestador.Endereco);
 }
 
 void TNFSeR_ISSBarueri::LerDeclaracaoServicoPrestado(const dfe::TVORuXmlNode* d) {
@@ -197,15 +200,8 @@ void TNFSeR_ISSBarueri::LerTomadorServico(const dfe::TVORuXmlNode* t) {
     if (tomador.IdentificacaoTomador.CpfCnpj.empty()) tomador.IdentificacaoTomador.CpfCnpj = Texto(doc, "Cpf");
   }
   tomador.Contato.Email = Texto(Filho(t, "Contato"), "Email");
-  const dfe::TVORuXmlNode* e = Filho(t, "Endereco");
-  TEndereco& end = tomador.Endereco;
-  end.Endereco = Texto(e, "Endereco");
-  end.Numero = Texto(e, "NumeroEndereco");
-  end.Complemento = Texto(e, "ComplementoEndereco");
-  end.Bairro = Texto(e, "Bairro");
-  end.CEP = Texto(e, "Cep");
-  end.UF = Texto(e, "Uf");
-  end.xMunicipio = Texto(e, "Cidade");
+  LerEndereco(Filho(t, "Endereco"), tomador.Endereco);
+  tomador.Endereco.Complemento = Texto(Filho(t, "Endereco"), "ComplementoEndereco");
 }
 
 void TNFSeR_ISSBarueri::LerValoresNfe(const dfe::TVORuXmlNode* v) {

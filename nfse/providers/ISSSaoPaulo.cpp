@@ -397,11 +397,7 @@ dfe::TVORuXmlNode* TVORuNFSeProviderISSSaoPaulo::LerCabecalhoRetorno(dfe::TVORuX
 }
 
 void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Response, bool ABuscarRpsVazio) {
-  if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
-    return;
-  }
-  try {
+  campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
     dfe::TVORuXmlNode* raiz = LerCabecalhoRetorno(doc, Response);
     const auto notas = raiz->Childrens().FindAllAnyNs("NFe");
@@ -420,9 +416,7 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
       if (nota) SalvarXmlNfse(*nota);
       if (FNumerosLidos.insert(numeroNFSe).second) ++FNovasNaPagina;
     }
-  } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
-  }
+  });
 }
 
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
@@ -442,35 +436,21 @@ void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaLoteRps(TNFSeConsultaLot
 }
 
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
-  if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
-    return;
-  }
-  try {
+  campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
-    const dfe::TVORuXmlNode* raiz = LerCabecalhoRetorno(doc, Response);
-    if (const dfe::TVORuXmlNode* cabecalho = Filho(raiz, "Cabecalho")) {
-      bool ok = false;
-      Response.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, Response.Situacao));
-      if (const dfe::TVORuXmlNode* lote = Filho(cabecalho, "InformacoesLote"))
-        Response.NumeroLote = Texto(lote, "NumeroLote");
-    }
-  } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
-  }
+    const dfe::TVORuXmlNode* cabecalho = Filho(LerCabecalhoRetorno(doc, Response), "Cabecalho");
+    if (!cabecalho) return;
+    bool ok = false;
+    Response.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, Response.Situacao));
+    if (const dfe::TVORuXmlNode* lote = Filho(cabecalho, "InformacoesLote")) Response.NumeroLote = Texto(lote, "NumeroLote");
+  });
 }
 
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
-  if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
-    return;
-  }
-  try {
+  campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
     LerCabecalhoRetorno(doc, Response);
-  } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
-  }
+  });
 }
 
 // ---- Conversions -------------------------------------------------------------------------------------------

@@ -16,6 +16,16 @@ using campos::Decimal;
 using campos::Filho;
 using campos::Texto;
 
+namespace {
+void LerRetencoesFederais(const dfe::TVORuXmlNode* no, TValores& v) {
+  v.ValorPis = Decimal(no, "ValorPIS");
+  v.ValorCofins = Decimal(no, "ValorCOFINS");
+  v.ValorInss = Decimal(no, "ValorINSS");
+  v.ValorIr = Decimal(no, "ValorIR");
+  v.ValorCsll = Decimal(no, "ValorCSLL");
+}
+}  // namespace
+
 bool TNFSeR_ISSSaoPaulo::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
@@ -68,11 +78,7 @@ bool TNFSeR_ISSSaoPaulo::LerXmlNfse(const dfe::TVORuXmlNode* no) {
   v.BaseCalculo = v.ValorServicos;
   v.Aliquota = Decimal(no, "AliquotaServicos") * 100;
   v.ValorIss = Decimal(no, "ValorISS");
-  v.ValorPis = Decimal(no, "ValorPIS");
-  v.ValorCofins = Decimal(no, "ValorCOFINS");
-  v.ValorInss = Decimal(no, "ValorINSS");
-  v.ValorIr = Decimal(no, "ValorIR");
-  v.ValorCsll = Decimal(no, "ValorCSLL");
+  LerRetencoesFederais(no, v);
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   v.ValorLiquidoNfse = v.ValorServicos - (v.RetencoesFederais + v.ValorDeducoes + v.ValorIssRetido +
                                           v.DescontoCondicionado + v.DescontoIncondicionado);
@@ -137,11 +143,7 @@ bool TNFSeR_ISSSaoPaulo::LerXmlRps(const dfe::TVORuXmlNode* no) {
   TValores& v = s.Valores;
   v.ValorServicos = Decimal(no, "ValorServicos");
   v.ValorDeducoes = Decimal(no, "ValorDeducoes");
-  v.ValorPis = Decimal(no, "ValorPIS");
-  v.ValorCofins = Decimal(no, "ValorCOFINS");
-  v.ValorInss = Decimal(no, "ValorINSS");
-  v.ValorIr = Decimal(no, "ValorIR");
-  v.ValorCsll = Decimal(no, "ValorCSLL");
+  LerRetencoesFederais(no, v);
   v.Aliquota = Decimal(no, "AliquotaServicos");
   v.IssRetido = Texto(no, "ISSRetido") == "true" ? TnfseSituacaoTributaria::stRetencao
                                                  : TnfseSituacaoTributaria::stNormal;

@@ -39,6 +39,13 @@ struct AmbienteProvedores : AmbienteNFSe {
     nfse.Configuracoes().Geral().SetCodigoMunicipio(ibge);
   }
 
+  // The NFS-e numbers of the notes list, in order.
+  std::vector<std::string> Numeros() {
+    std::vector<std::string> r;
+    for (int i = 0; i < nfse.NotasFiscais().Count(); ++i) r.push_back(nfse.NotasFiscais().Items(i).NFSe().Numero);
+    return r;
+  }
+
   nfse::TVORuNFSe nfse;
 };
 

@@ -25,11 +25,7 @@ platform::TDateTime Dia(int d) { return platform::EncodeDate(2024, 3, d); }
 struct Barueri : ::testing::Test {
   AmbienteProvedores a{kIbgeBarueri};
   const nfse::TNFSeConsultaNFSeResponse& R() { return a.nfse.WebService().ConsultaNFSe; }
-  std::vector<std::string> Numeros() {
-    std::vector<std::string> r;
-    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) r.push_back(a.nfse.NotasFiscais().Items(i).NFSe().Numero);
-    return r;
-  }
+  std::vector<std::string> Numeros() { return a.Numeros(); }
 };
 
 TEST_F(Barueri, ServicosTomadosComPedidoExatoEDuasNotas) {

@@ -43,11 +43,7 @@ struct SaoPaulo : ::testing::Test {
   void ConsultarTomados(const std::string& cnpj = "11.222.333/0001-81") {
     a.nfse.ConsultarNFSeServicoTomadoPorTomador(cnpj, "", 1, Dia(1), Dia(31));
   }
-  std::vector<std::string> Numeros() {
-    std::vector<std::string> r;
-    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) r.push_back(a.nfse.NotasFiscais().Items(i).NFSe().Numero);
-    return r;
-  }
+  std::vector<std::string> Numeros() { return a.Numeros(); }
 };
 
 TEST_F(SaoPaulo, ServicosTomadosLeTodasAsPaginasComPedidoExatoEAssinado) {
