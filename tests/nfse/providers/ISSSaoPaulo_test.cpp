@@ -290,3 +290,51 @@ TEST_F(SaoPaulo, AssinaturaDoRpsConfereComACertidaoDaEmpresa) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaoPaulo, CancelamentoAssinadoESituacaoDoLote) {
+  const std::string ns = Ns(nfse::kNameSpaceSaoPaulo);
+  a.servico.Responder(kPathSaoPaulo, ns + "/ws/cancelamentoNFe",
+                      Resposta("CancelamentoNFe", "<RetornoCancelamentoNFe><Cabecalho><Sucesso>true</Sucesso>"
+                                                  "</Cabecalho></RetornoCancelamentoNFe>"));
+  a.servico.Responder(kPathSaoPaulo, ns + "/ws/consultaInformacoesLote",
+                      Resposta("ConsultaInformacoesLote",
+                               "<RetornoInformacoesLote><Cabecalho><Sucesso>FALSE</Sucesso><InformacoesLote>"
+                               "<NumeroLote>991</NumeroLote></InformacoesLote></Cabecalho></RetornoInformacoesLote>"));
+  nfse::TInfCancelamento canc;
+  canc.NumeroNFSe = "123";
+  a.nfse.CancelarNFSe(canc);
+  const auto& c = a.nfse.WebService().CancelaNFSe;
+  ASSERT_TRUE(c.Sucesso) << (c.Erros.Count() ? c.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(c.Situacao, "true");
+
+  a.nfse.ConsultarSituacao("", "991");
+  const auto& s = a.nfse.WebService().ConsultaSituacao;
+  ASSERT_TRUE(s.Sucesso) << (s.Erros.Count() ? s.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(s.Situacao, "FALSE");
+  EXPECT_EQ(s.DescSituacao, "Lote Processado com Erro");
+  EXPECT_EQ(s.NumeroLote, "991");
+
+  // After the cancellation the component consults the note by its number.
+  const auto reqs = a.servico.Requisicoes();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_EQ(reqs[1].acao, kAcaoNFe);
+  const std::string pedido = SemAssinatura(MensagemEnviada(reqs[0].body));
+  const std::string prefixo =
+      "<PedidoCancelamentoNFe xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><Cabecalho xmlns=\"\" Versao=\"1\">"
+      "<CPFCNPJRemetente><CNPJ>11222333000181</CNPJ></CPFCNPJRemetente><transacao>false</transacao></Cabecalho>"
+      "<Detalhe xmlns=\"\"><ChaveNFe><InscricaoPrestador>12345</InscricaoPrestador><NumeroNFe>123</NumeroNFe>"
+      "</ChaveNFe><AssinaturaCancelamento>";
+  ASSERT_EQ(pedido.rfind(prefixo, 0), 0u) << pedido;
+  const std::string assinatura = pedido.substr(prefixo.size(), pedido.find('<', prefixo.size()) - prefixo.size());
+  std::istringstream texto("00012345000000000123");
+  EXPECT_TRUE(platform::Verify(fakes::SharedPki().Client().certificate.PublicKey(), platform::DigestKind::SHA1, texto,
+                               platform::DecodeBase64(assinatura)));
+  EXPECT_EQ(SemAssinatura(MensagemEnviada(reqs[2].body)),
+            "<PedidoInformacoesLote xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><Cabecalho xmlns=\"\" Versao=\"1\">"
+            "<CPFCNPJRemetente><CNPJ>11222333000181</CNPJ></CPFCNPJRemetente><NumeroLote>991</NumeroLote>"
+            "<InscricaoPrestador>12345</InscricaoPrestador></Cabecalho></PedidoInformacoesLote>");
+}
+
+}  // namespace
