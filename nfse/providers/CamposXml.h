@@ -1,8 +1,10 @@
 #pragma once
-// Typed reads of the direct children of an element, by local name (any
-// namespace prefix), as the own-layout dialects read their replies and notes:
-// the content trimmed; a missing element reads as empty text, 0 or no date.
+// How the own-layout dialects read their replies and notes: typed reads of
+// the direct children of an element, by local name (any namespace prefix),
+// the content trimmed, a missing element as empty text, 0 or no date; fields
+// of fixed-width lines; and the guard of a reply step.
 #include <exception>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,6 +28,21 @@ double Decimal(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 int Inteiro(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 // A date of the fiscal layouts ("yyyy-mm-dd", optionally with a time).
 platform::TDateTime Data(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+
+// ---- Fields by position (fixed-width lines and date texts) ----
+
+// The number at 1-based positions [AInicio, AInicio + ATamanho) of a text;
+// -1 when they are missing or not all digits.
+int NumeroPorPosicao(std::string_view ATexto, std::size_t AInicio, std::size_t ATamanho);
+// The trimmed field at 1-based positions AInicio..AFim of a line held in
+// Windows-1252 (one byte per character, so positions are characters), as
+// UTF-8; a shorter line gives what it has.
+std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t AFim);
+// "yyyy-mm-ddThh:nn:ss[.zzz]" read by positions, missing time parts as zero;
+// no date for an empty or malformed text.
+platform::TDateTime DataHoraPorPosicao(const std::string& ATexto);
+// "yyyymmdd"; no date for a blank, all-zero or invalid text.
+platform::TDateTime DataAAAAMMDD(const std::string& ATexto);
 
 // The guard of a reply step: an empty reply is the row "X201"; otherwise
 // ALer reads it, and whatever it raises becomes the row "X999" with the

@@ -3,9 +3,14 @@
 #include "dfe/core/XmlTipos.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ISSBarueriCodigosErro.h"
 #include "nfse/providers/ISSBarueriLerXml.h"
+#include "platform/Base64.h"
+#include "platform/Codepage.h"
 #include "platform/DateTime.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -32,7 +37,9 @@ const TDialetoWebNFSe kWeb{
     .MimeType = "application/soap+xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmConsultarNFSeServicoTomado, Servico("ConsultaNFeRecebidaPeriodo")}},
+    .Servicos = {{TMetodo::tmConsultarNFSeServicoTomado, Servico("ConsultaNFeRecebidaPeriodo")},
+                 {TMetodo::tmConsultarSituacao, Servico("NFeLoteStatusArquivo")},
+                 {TMetodo::tmConsultarLote, Servico("NFeLoteBaixarArquivo")}},
     .Limpezas = {},
 };
 
@@ -42,7 +49,9 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = true,
-    .Servicos = TVORuNFSeServicosDispobilizados{.ConsultarServicoTomado = true},
+    .Servicos = TVORuNFSeServicosDispobilizados{.ConsultarSituacao = true,
+                                                .ConsultarLote = true,
+                                                .ConsultarServicoTomado = true},
 };
 
 }  // namespace
@@ -73,6 +82,143 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSBarueri::CriarLeitorXml(TNFSe& 
 
 // The RPS files of the municipality are not produced by this system.
 void TVORuNFSeProviderISSBarueri::PrepararEmitir(TNFSeEmiteResponse&) { NaoImplementado(); }
+
+// ---- Status and download of a delivered RPS file ------------------------------------------------------
+
+std::string TVORuNFSeProviderISSBarueri::MensagemArquivo(const std::string& AElemento,
+                                                         const std::string& AConteudo) const {
+  const TEmitenteConfNFSe& emitente = Owner().Configuracoes().Geral().Emitente;
+  return "<" + AElemento + " xmlns=\"" + kNs + "\"><InscricaoMunicipal>" + emitente.InscMun +
+         "</InscricaoMunicipal><CPFCNPJContrib>" + emitente.CNPJ + "</CPFCNPJContrib>" + AConteudo + "</" + AElemento +
+         ">";
+}
+
+void TVORuNFSeProviderISSBarueri::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  if (Response.Protocolo.empty()) {
+    Response.Erros.NovoCodigo("X101");
+    return;
+  }
+  Response.ArquivoEnvio = MensagemArquivo(
+      "NFeLoteStatusArquivo", "<ProtocoloRemessa>" + Response.Protocolo + "</ProtocoloRemessa>");
+}
+
+void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    doc.LoadFromXml(Response.ArquivoRetorno);
+    dfe::TVORuXmlNode* raiz = doc.Root();
+    LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+    Response.Sucesso = Response.Erros.Count() == 0;
+    const dfe::TVORuXmlNode* arquivo = Filho(raiz, "ListaNfeArquivosRPS");
+    if (!arquivo) {
+      Response.Erros.NovoCodigo("X201");
+      return;
+    }
+    Response.Data = campos::DataHoraPorPosicao(Texto(arquivo, "DataEnvioArq"));
+    Response.NumeroRps = Texto(arquivo, "CodigoRemessa");
+    Response.Protocolo = Texto(arquivo, "NomeArqRetorno");
+    Response.Situacao = Texto(arquivo, "SituacaoArq");
+    bool ok = false;
+    Response.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, Response.Situacao));
+  });
+}
+
+void TVORuNFSeProviderISSBarueri::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  if (Response.Protocolo.empty()) {
+    Response.Erros.NovoCodigo("X101");
+    return;
+  }
+  Response.ArquivoEnvio =
+      MensagemArquivo("NFeLoteBaixarArquivo", "<NomeArqRetorno>" + Response.Protocolo + "</NomeArqRetorno>");
+}
+
+namespace {
+// The items of a line's error part: separated by ";" and by blanks, double
+// quotes grouping.
+std::vector<std::string> ItensDeErro(const std::string& ATexto) {
+  std::vector<std::string> itens;
+  std::string atual;
+  bool aspas = false;
+  for (char c : ATexto) {
+    if (c == '"') {
+      aspas = !aspas;
+    } else if (!aspas && (c == ';' || c == ' ' || c == '\t')) {
+      itens.push_back(atual);
+      atual.clear();
+    } else {
+      atual += c;
+    }
+  }
+  itens.push_back(atual);
+  return itens;
+}
+}  // namespace
+
+void TVORuNFSeProviderISSBarueri::LerErrosDoArquivo(const std::vector<std::string>& ALinhas,
+                                                    TNFSeWebserviceResponse& Response) {
+  // A record longer than 1971 characters carries, from that position on,
+  // the codes of the errors found in it.
+  constexpr std::size_t kInicioErros = 1971;
+  for (const std::string& linha : ALinhas) {
+    if (linha.size() <= kInicioErros || std::string_view("1239").find(linha.front()) == std::string_view::npos)
+      continue;
+    for (const std::string& item : ItensDeErro(platform::Trim(linha.substr(kInicioErros - 1)))) {
+      if (item.empty()) continue;
+      const TCodigoErroBarueri codigo = CodigoErroBarueri(item);
+      TNFSeEventoCollectionItem& e = Response.Erros.New();
+      e.Codigo = item;
+      e.Descricao = codigo.Descricao;
+      e.Correcao = codigo.Correcao;
+    }
+  }
+}
+
+void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    doc.LoadFromXml(Response.ArquivoRetorno);
+    dfe::TVORuXmlNode* raiz = doc.Root();
+    LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+    const std::string base64 = Texto(raiz, "ArquivoRPSBase64");
+    if (base64.empty()) {
+      Response.Erros.NovoCodigo("X201");
+      return;
+    }
+    // The file's bytes are single-byte text: positions are characters.
+    std::string bytes;
+    if (!platform::TryDecodeBase64(base64, bytes))
+      throw dfe::EVORuDFeException("o arquivo de retorno não está em Base64.");
+    const std::vector<std::string> linhas = util::Linhas(bytes);
+    LerErrosDoArquivo(linhas, Response);
+    Response.Sucesso = Response.Erros.Count() == 0;
+    if (linhas.size() < 2) throw dfe::EVORuDFeException("o arquivo de retorno não traz nenhuma nota.");
+
+    const std::string& cabecalho = linhas[0];
+    const std::size_t marca = cabecalho.find("PMB002");
+    if (marca != std::string::npos)
+      Response.NumeroRps = platform::Cp1252ToUtf8(platform::Trim(platform::ReplaceAll(cabecalho.substr(marca), "PMB002", "")));
+    const std::string& nota = linhas[1];
+    if (Response.Sucesso && cabecalho.size() > 26) {
+      Response.Situacao = "1";
+      Response.DescSituacao = "Arquivo Importado";
+      Response.Protocolo = campos::Posicao(nota, 27, 50);
+      Response.NumeroNota = campos::Posicao(nota, 7, 12);
+      Response.SerieRps = campos::Posicao(nota, 51, 54);
+      Response.SerieNota = campos::Posicao(nota, 2, 6);
+      Response.Data = campos::DataAAAAMMDD(campos::Posicao(nota, 13, 20));
+      platform::TDateTime hora = 0;
+      if (!campos::Posicao(nota, 21, 26).empty() &&
+          platform::TryEncodeTime(campos::NumeroPorPosicao(nota, 21, 2), campos::NumeroPorPosicao(nota, 23, 2),
+                                  campos::NumeroPorPosicao(nota, 25, 2), 0, hora))
+        Response.Data += hora;
+    }
+    // The municipality's address of the note's XML document is not known
+    // to this system: the note is read from the return file itself.
+    TNotaFiscal* lida = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps),
+                                        platform::Cp1252ToUtf8(platform::JoinStrings(linhas, "\r\n")));
+    if (lida) SalvarXmlNfse(*lida);
+  });
+}
 
 // ---- Consult of services taken ---------------------------------------------------------------------
 

@@ -1,11 +1,13 @@
 #pragma once
 // The Barueri provider: the municipality's own system, its messages fixed
 // XML in the provider's namespace carried as a CDATA string inside a SOAP
-// 1.2 body. The program uses its consult of services taken; the other
-// operations (RPS files, their status and download, cancelling) are refused.
+// 1.2 body. The program uses its consult of services taken; the status and
+// the download of a delivered RPS file are offered too; sending RPS files
+// and cancelling (which need the municipality's RPS writer) are refused.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nfse/framework/ProvedorProprio.h"
 
@@ -25,6 +27,10 @@ class TVORuNFSeProviderISSBarueri : public TVORuNFSeProviderProprio {
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   void PrepararEmitir(TNFSeEmiteResponse& Response) override;
+  void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) override;
+  void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) override;
+  void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) override;
+  void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) override;
   void PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) override;
   void TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) override;
 
@@ -38,6 +44,13 @@ class TVORuNFSeProviderISSBarueri : public TVORuNFSeProviderProprio {
   // unless its "Codigo" is "OK200".
   void LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response, const std::string& AListTag,
                            const std::string& AMessageTag) override;
+
+ private:
+  // A message of the file operations: the company's registration and
+  // document, then AConteudo, in the element AElemento.
+  std::string MensagemArquivo(const std::string& AElemento, const std::string& AConteudo) const;
+  // The error rows of the return file's lines that carry error codes.
+  static void LerErrosDoArquivo(const std::vector<std::string>& ALinhas, TNFSeWebserviceResponse& Response);
 };
 
 }  // namespace nfse

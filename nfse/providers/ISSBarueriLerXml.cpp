@@ -21,47 +21,6 @@ using campos::Texto;
 
 namespace {
 
-// The number at 1-based positions [AInicio, AInicio + ATamanho) of a text,
-// -1 when they are not all digits.
-int Numero(std::string_view ATexto, std::size_t AInicio, std::size_t ATamanho) {
-  if (ATexto.size() < AInicio - 1 + ATamanho) return -1;
-  const std::string_view parte = ATexto.substr(AInicio - 1, ATamanho);
-  for (char c : parte)
-    if (c < '0' || c > '9') return -1;
-  return platform::StrToIntDef(parte, -1);
-}
-
-// A date and time of the XML layouts, read by position: year-month-day "T"
-// hour:minute:second; missing time parts count as zero. Empty or malformed
-// text gives no date.
-platform::TDateTime DataHora(const std::string& ATexto) {
-  const int ano = Numero(ATexto, 1, 4), mes = Numero(ATexto, 6, 2), dia = Numero(ATexto, 9, 2);
-  platform::TDateTime data = 0;
-  if (ano <= 0 || !platform::TryEncodeDate(ano, mes, dia, data)) return 0;
-  const int h = std::max(Numero(ATexto, 12, 2), 0), m = std::max(Numero(ATexto, 15, 2), 0),
-            s = std::max(Numero(ATexto, 18, 2), 0), ms = std::max(Numero(ATexto, 21, 3), 0);
-  platform::TDateTime hora = 0;
-  if (platform::TryEncodeTime(h, m, s, ms, hora)) data += hora;
-  return data;
-}
-
-// The trimmed field at 1-based positions AInicio..AFim of a line held in
-// Windows-1252 (one byte per character, so positions are characters), as
-// UTF-8; shorter lines give what they have.
-std::string Campo(const std::string& ALinha, std::size_t AInicio, std::size_t AFim) {
-  if (ALinha.size() < AInicio) return {};
-  return platform::Cp1252ToUtf8(platform::Trim(std::string_view(ALinha).substr(AInicio - 1, AFim - AInicio + 1)));
-}
-
-// A "yyyymmdd" field; blank, all-zero or invalid gives no date.
-platform::TDateTime DataPosicional(const std::string& ATexto) {
-  platform::TDateTime data = 0;
-  if (ATexto.size() != 8) return 0;
-  const int ano = Numero(ATexto, 1, 4);
-  if (ano <= 0 || !platform::TryEncodeDate(ano, Numero(ATexto, 5, 2), Numero(ATexto, 7, 2), data)) return 0;
-  return data;
-}
-
 // An amount written in cents (no decimal point); 0 when not a number.
 double Centavos(const std::string& ATexto) {
   const std::string d = platform::Trim(ATexto);
@@ -122,7 +81,7 @@ bool TNFSeR_ISSBarueri::LerXmlNfse(const dfe::TVORuXmlNode* no) {
   n.Numero = Texto(no, "NumeroNfe");
   n.SeriePrestacao = Texto(no, "SerieNfe");
   n.CodigoVerificacao = Texto(no, "CodigoVerificacao");
-  n.DataEmissao = DataHora(Texto(no, "DataEmissao"));
+  n.DataEmissao = campos::DataHoraPorPosicao(Texto(no, "DataEmissao"));
   LerPrestadorServico(Filho(no, "PrestadorServico"));
   const dfe::TVORuXmlNode* d = Filho(no, "DeclaracaoServicoPrestado")
                                    ? Caminho(no, {"DeclaracaoServicoPrestado", "InfDeclaracaoServicoPrestado"})
@@ -147,10 +106,10 @@ void TNFSeR_ISSBarueri::LerPrestadorServico(const dfe::TVORuXmlNode* p) {
 
 void TNFSeR_ISSBarueri::LerDeclaracaoServicoPrestado(const dfe::TVORuXmlNode* d) {
   TNFSe& n = NFSe();
-  n.Competencia = DataHora(Texto(d, "Competencia"));
+  n.Competencia = campos::DataHoraPorPosicao(Texto(d, "Competencia"));
   if (const dfe::TVORuXmlNode* rps = Filho(d, "Rps")) {
     n.IdentificacaoRps.Tipo = TTipoRPS::trRPS;
-    n.DataEmissaoRps = DataHora(Texto(rps, "DataEmissao"));
+    n.DataEmissaoRps = campos::DataHoraPorPosicao(Texto(rps, "DataEmissao"));
     const dfe::TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
     n.IdentificacaoRps.Numero = Texto(id, "Numero");
     n.IdentificacaoRps.Serie = Texto(id, "Serie");
@@ -219,7 +178,7 @@ void TNFSeR_ISSBarueri::LerCancelamentoNFe(const dfe::TVORuXmlNode* c) {
   const std::string data = Texto(c, "DataCancelamento");
   if (data.empty()) return;
   n.NfseCancelamento.Sucesso = true;
-  n.NfseCancelamento.DataHora = DataHora(data);
+  n.NfseCancelamento.DataHora = campos::DataHoraPorPosicao(data);
   n.MotivoCancelamento = Texto(c, "MotivoCancelamento");
   n.SituacaoNfse = TStatusNFSe::snCancelado;
 }
@@ -241,7 +200,7 @@ void TNFSeR_ISSBarueri::LerArquivoPosicional(const std::string& ATexto) {
 
 void TNFSeR_ISSBarueri::LerRegistroTipo1(const std::string& l) {
   TNFSe& n = NFSe();
-  n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = Campo(l, 2, 8);
+  n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = campos::Posicao(l, 2, 8);
   const std::size_t p = l.find("PMB002");
   if (p != std::string::npos)
     n.IdentificacaoRps.Numero = platform::Cp1252ToUtf8(platform::Trim(platform::ReplaceAll(l.substr(p), "PMB002", "")));
@@ -249,61 +208,61 @@ void TNFSeR_ISSBarueri::LerRegistroTipo1(const std::string& l) {
 
 void TNFSeR_ISSBarueri::LerRegistroTipo2(const std::string& l) {
   TNFSe& n = NFSe();
-  n.Numero = Campo(l, 7, 12);
-  n.DataEmissao = DataPosicional(Campo(l, 13, 20));
-  const std::string hora = Campo(l, 21, 26);
+  n.Numero = campos::Posicao(l, 7, 12);
+  n.DataEmissao = campos::DataAAAAMMDD(campos::Posicao(l, 13, 20));
+  const std::string hora = campos::Posicao(l, 21, 26);
   platform::TDateTime t = 0;
   if (!hora.empty() &&
-      platform::TryEncodeTime(Numero(hora, 1, 2), Numero(hora, 3, 2), Numero(hora, 5, 2), 0, t))
+      platform::TryEncodeTime(campos::NumeroPorPosicao(hora, 1, 2), campos::NumeroPorPosicao(hora, 3, 2), campos::NumeroPorPosicao(hora, 5, 2), 0, t))
     n.DataEmissao += t;
-  n.CodigoVerificacao = Campo(l, 27, 50);
-  n.IdentificacaoRps.Serie = Campo(l, 51, 54);
-  n.IdentificacaoRps.Numero = Campo(l, 55, 64);
+  n.CodigoVerificacao = campos::Posicao(l, 27, 50);
+  n.IdentificacaoRps.Serie = campos::Posicao(l, 51, 54);
+  n.IdentificacaoRps.Numero = campos::Posicao(l, 55, 64);
   bool ok = false;
-  n.TipoTributacaoRPS = Provider().StrToTipoTributacaoRPS(ok, Campo(l, 65, 65));
+  n.TipoTributacaoRPS = Provider().StrToTipoTributacaoRPS(ok, campos::Posicao(l, 65, 65));
   n.Servico.Valores.IssRetido =
-      Campo(l, 66, 66) == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  n.SituacaoNfse = Campo(l, 67, 67) == "C" ? TStatusNFSe::snCancelado : TStatusNFSe::snNormal;
-  const std::string cancelamento = Campo(l, 68, 75);
+      campos::Posicao(l, 66, 66) == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
+  n.SituacaoNfse = campos::Posicao(l, 67, 67) == "C" ? TStatusNFSe::snCancelado : TStatusNFSe::snNormal;
+  const std::string cancelamento = campos::Posicao(l, 68, 75);
   if (!cancelamento.empty()) {
     n.NfseCancelamento.Sucesso = true;
-    n.NfseCancelamento.DataHora = DataPosicional(cancelamento);
+    n.NfseCancelamento.DataHora = campos::DataAAAAMMDD(cancelamento);
   }
   TDadosTomador& t2 = n.Tomador;
-  t2.IdentificacaoTomador.CpfCnpj = Campo(l, 94, 107);
-  t2.RazaoSocial = Campo(l, 108, 207);
-  t2.Endereco.Endereco = Campo(l, 208, 307);
-  t2.Endereco.Numero = Campo(l, 308, 316);
-  t2.Endereco.Complemento = Campo(l, 317, 336);
-  t2.Endereco.Bairro = Campo(l, 337, 376);
-  t2.Endereco.xMunicipio = Campo(l, 377, 416);
-  t2.Endereco.UF = Campo(l, 417, 418);
-  t2.Endereco.CEP = Campo(l, 419, 426);
-  t2.Endereco.xPais = Campo(l, 427, 476);
-  t2.Contato.Email = Campo(l, 477, 628);
-  n.Servico.Discriminacao = ComQuebras(Campo(l, 629, 1628));
+  t2.IdentificacaoTomador.CpfCnpj = campos::Posicao(l, 94, 107);
+  t2.RazaoSocial = campos::Posicao(l, 108, 207);
+  t2.Endereco.Endereco = campos::Posicao(l, 208, 307);
+  t2.Endereco.Numero = campos::Posicao(l, 308, 316);
+  t2.Endereco.Complemento = campos::Posicao(l, 317, 336);
+  t2.Endereco.Bairro = campos::Posicao(l, 337, 376);
+  t2.Endereco.xMunicipio = campos::Posicao(l, 377, 416);
+  t2.Endereco.UF = campos::Posicao(l, 417, 418);
+  t2.Endereco.CEP = campos::Posicao(l, 419, 426);
+  t2.Endereco.xPais = campos::Posicao(l, 427, 476);
+  t2.Contato.Email = campos::Posicao(l, 477, 628);
+  n.Servico.Discriminacao = ComQuebras(campos::Posicao(l, 629, 1628));
 }
 
 void TNFSeR_ISSBarueri::LerRegistroTipo3(const std::string& l) {
   TNFSe& n = NFSe();
   TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
-  const int quantidade = platform::StrToIntDef(Campo(l, 2, 7), -1);
+  const int quantidade = platform::StrToIntDef(campos::Posicao(l, 2, 7), -1);
   item.Quantidade = quantidade < 0 ? 1 : quantidade;
-  const std::string descricao = Campo(l, 8, 67);
+  const std::string descricao = campos::Posicao(l, 8, 67);
   item.Descricao = ComQuebras(descricao);
   n.Servico.Descricao = descricao;
-  item.CodServ = Campo(l, 68, 76);
+  item.CodServ = campos::Posicao(l, 68, 76);
   n.Servico.CodigoMunicipio = item.CodServ;
-  item.ValorUnitario = Centavos(Campo(l, 77, 91));
-  item.Aliquota = Centavos(Campo(l, 92, 95));
+  item.ValorUnitario = Centavos(campos::Posicao(l, 77, 91));
+  item.Aliquota = Centavos(campos::Posicao(l, 92, 95));
   n.Servico.Valores.Aliquota = item.Aliquota;
   item.ValorTotal = item.Quantidade * item.ValorUnitario;
 }
 
 void TNFSeR_ISSBarueri::LerRegistroTipo4(const std::string& l) {
   TNFSe& n = NFSe();
-  const std::string codigo = Campo(l, 2, 3);
-  const double valor = Centavos(Campo(l, 4, 18));
+  const std::string codigo = campos::Posicao(l, 2, 3);
+  const double valor = Centavos(campos::Posicao(l, 4, 18));
   TValores& v = n.Servico.Valores;
   // A value record before any service item sets the note's values only.
   TItemServicoCollectionItem* item = n.Servico.ItemServico.Count() > 0 ? &n.Servico.ItemServico.Items(0) : nullptr;

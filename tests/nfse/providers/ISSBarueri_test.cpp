@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "AmbienteProvedores.h"
+#include "nfse/providers/ISSBarueriCodigosErro.h"
+#include "platform/Base64.h"
+#include "platform/Codepage.h"
 #include "platform/Text.h"
 
 namespace {
@@ -149,6 +152,120 @@ TEST_F(Barueri, SemEnderecoDizOMotivoEmPortugues) {
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
   EXPECT_EQ(r.Erros.Items(0).Descricao,
             "Erro de Conexão: Não informado a URL de Produção, favor entrar em contato com a Prefeitura ou Provedor.");
+}
+
+}  // namespace
+
+namespace {
+
+fakes::Reply RespostaArquivo(const std::string& operacao, const std::string& resultado) {
+  return fakes::FakeNFSe::Soap12("<" + operacao + "Response xmlns=\"" + Ns(nfse::kNameSpaceBarueri) + "\"><" +
+                                 operacao + "Result>" + resultado + "</" + operacao + "Result></" + operacao +
+                                 "Response>");
+}
+
+TEST_F(Barueri, SituacaoDoArquivoEnviado) {
+  const std::string acao = Ns(nfse::kNameSpaceBarueri) + "/NFeLoteStatusArquivo";
+  a.servico.ResponderSequencia(
+      kPathBarueri, acao,
+      {RespostaArquivo("NFeLoteStatusArquivo",
+                       "<ListaNfeArquivosRPS><DataEnvioArq>2024-03-05T10:00:01</DataEnvioArq><CodigoRemessa>42"
+                       "</CodigoRemessa><NomeArqRetorno>RET_42.txt</NomeArqRetorno><SituacaoArq>1</SituacaoArq>"
+                       "</ListaNfeArquivosRPS>"),
+       RespostaArquivo("NFeLoteStatusArquivo", "<ListaNfeArquivosRPS><SituacaoArq>7</SituacaoArq></ListaNfeArquivosRPS>"),
+       RespostaArquivo("NFeLoteStatusArquivo", "<ListaMensagemRetorno><Codigo>OK200</Codigo></ListaMensagemRetorno>")});
+  const auto& r = a.nfse.WebService().ConsultaSituacao;
+  a.nfse.ConsultarSituacao("");
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X101");
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+
+  a.nfse.ConsultarSituacao("PROT-9");
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", r.Data), "2024-03-05 10:00:01");
+  EXPECT_EQ(r.NumeroRps, "42");
+  EXPECT_EQ(r.Protocolo, "RET_42.txt");
+  EXPECT_EQ(r.Situacao, "1");
+  EXPECT_EQ(r.DescSituacao, "Arquivo Importado");
+  EXPECT_EQ(MensagemEnviada(a.servico.Requisicoes()[0].body),
+            "<NFeLoteStatusArquivo xmlns=\"http://www.barueri.sp.gov.br/nfe\"><InscricaoMunicipal>12345"
+            "</InscricaoMunicipal><CPFCNPJContrib>11222333000181</CPFCNPJContrib><ProtocoloRemessa>PROT-9"
+            "</ProtocoloRemessa></NFeLoteStatusArquivo>");
+
+  a.nfse.ConsultarSituacao("PROT-9");
+  EXPECT_EQ(r.Situacao, "7");
+  EXPECT_EQ(r.DescSituacao, "Aguardando Processamento");
+
+  a.nfse.ConsultarSituacao("PROT-9");
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X201");
+}
+
+TEST_F(Barueri, ArquivoDeRetornoImportadoOuComErros) {
+  const std::string acao = Ns(nfse::kNameSpaceBarueri) + "/NFeLoteBaixarArquivo";
+  const std::string arquivo = platform::Utf8ToCp1252(Fixture("barueri/arquivo-retorno-duas-notas.txt"));
+  const auto linhas = platform::SplitString(arquivo, "\r\n");
+  // The first note's record with the codes of its errors after position 1971.
+  const std::string comErros = linhas[0] + "\r\n" + linhas[1] + std::string(1970 - linhas[1].size(), ' ') +
+                               "205;212 \"999\"\r\n" + linhas.back() + "\r\n";
+  a.servico.ResponderSequencia(
+      kPathBarueri, acao,
+      {RespostaArquivo("NFeLoteBaixarArquivo", "<ArquivoRPSBase64>" + platform::EncodeBase64(arquivo) +
+                                                   "</ArquivoRPSBase64>"),
+       RespostaArquivo("NFeLoteBaixarArquivo", "<ArquivoRPSBase64>" + platform::EncodeBase64(comErros) +
+                                                   "</ArquivoRPSBase64>"),
+       RespostaArquivo("NFeLoteBaixarArquivo",
+                       "<ListaMensagemRetorno><Codigo>E9</Codigo><Mensagem>Arquivo inexistente</Mensagem>"
+                       "</ListaMensagemRetorno><ArquivoRPSBase64/>")});
+  const auto& r = a.nfse.WebService().ConsultaLoteRps;
+  a.nfse.ConsultarLoteRps("RET_42.txt");
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(r.Situacao, "1");
+  EXPECT_EQ(r.DescSituacao, "Arquivo Importado");
+  EXPECT_EQ(r.NumeroRps, "00000000042");
+  EXPECT_EQ(r.Protocolo, "ABCD1234EFGH");
+  EXPECT_EQ(r.NumeroNota, "000123");
+  EXPECT_EQ(r.SerieRps, "A");
+  EXPECT_EQ(r.SerieNota, "E");
+  EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", r.Data), "2024-03-05 14:30:15");
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Tomador.RazaoSocial, "João Tomador");
+  EXPECT_EQ(MensagemEnviada(a.servico.Requisicoes()[0].body),
+            "<NFeLoteBaixarArquivo xmlns=\"http://www.barueri.sp.gov.br/nfe\"><InscricaoMunicipal>12345"
+            "</InscricaoMunicipal><CPFCNPJContrib>11222333000181</CPFCNPJContrib><NomeArqRetorno>RET_42.txt"
+            "</NomeArqRetorno></NFeLoteBaixarArquivo>");
+
+  a.nfse.ConsultarLoteRps("RET_42.txt");
+  EXPECT_FALSE(r.Sucesso);
+  ASSERT_EQ(r.Erros.Count(), 3);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "205");
+  EXPECT_EQ(r.Erros.Items(0).Descricao, "Número de RPS já enviado");
+  EXPECT_EQ(r.Erros.Items(0).Correcao, "Informar um Número de RPS Válido");
+  EXPECT_EQ(r.Erros.Items(1).Codigo, "212");
+  EXPECT_EQ(r.Erros.Items(1).Descricao, "Situação do RPS Inválida");
+  EXPECT_EQ(r.Erros.Items(2).Codigo, "999");
+  EXPECT_EQ(r.Erros.Items(2).Descricao, "Desconhecido");
+  EXPECT_EQ(r.Erros.Items(2).Correcao, "Desconhecido");
+  EXPECT_TRUE(r.Situacao.empty());
+
+  a.nfse.ConsultarLoteRps("RET_42.txt");
+  std::vector<std::string> codigos;
+  for (int i = 0; i < r.Erros.Count(); ++i) codigos.push_back(r.Erros.Items(i).Codigo);
+  EXPECT_EQ(codigos, (std::vector<std::string>{"E9", "X201"}));
+}
+
+TEST(CodigosErroBarueri, TabelaDeMensagens) {
+  struct Caso {
+    const char* codigo;
+    const char* descricao;
+  };
+  for (const Caso& c : {Caso{"100", "Tipo de Registro Inválido"}, Caso{"000", "Lay-Out do arquivo fora dos padrões"},
+                        Caso{"901", "Arquivo com ausência de um dos Registros: 1, 2 ou 9"},
+                        Caso{"123", "Desconhecido"}, Caso{"", "Desconhecido"}})
+    EXPECT_EQ(nfse::CodigoErroBarueri(c.codigo).Descricao, c.descricao) << c.codigo;
+  EXPECT_EQ(nfse::CodigoErroBarueri("255").Correcao,
+            "O valor da nota fiscal é calculado: (quantidade do serviço x preço unitário) + valor \"VN\" informado no "
+            "registro 3. Esse resultado pode ser zero desde que o valor do serviço ou VN seja diferente de zero.");
 }
 
 }  // namespace
