@@ -83,6 +83,14 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSBarueri::CriarLeitorXml(TNFSe& 
 // The RPS files of the municipality are not produced by this system.
 void TVORuNFSeProviderISSBarueri::PrepararEmitir(TNFSeEmiteResponse&) { NaoImplementado(); }
 
+dfe::TVORuXmlNode* TVORuNFSeProviderISSBarueri::LerRaiz(dfe::TVORuXmlDocument& ADoc,
+                                                       TNFSeWebserviceResponse& Response) {
+  ADoc.LoadFromXml(Response.ArquivoRetorno);
+  dfe::TVORuXmlNode* raiz = ADoc.Root();
+  LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+  return raiz;
+}
+
 // ---- Status and download of a delivered RPS file ------------------------------------------------------
 
 std::string TVORuNFSeProviderISSBarueri::MensagemArquivo(const std::string& AElemento,
@@ -105,9 +113,7 @@ void TVORuNFSeProviderISSBarueri::PrepararConsultaSituacao(TNFSeConsultaSituacao
 void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    dfe::TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
     const dfe::TVORuXmlNode* arquivo = Filho(raiz, "ListaNfeArquivosRPS");
     if (!arquivo) {
@@ -176,9 +182,7 @@ void TVORuNFSeProviderISSBarueri::LerErrosDoArquivo(const std::vector<std::strin
 void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    dfe::TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
     const std::string base64 = Texto(raiz, "ArquivoRPSBase64");
     if (base64.empty()) {
       Response.Erros.NovoCodigo("X201");
@@ -240,9 +244,7 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaNFSeServicoTomado(TNFSeCo
   lista.Clear();
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    dfe::TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
     dfe::TVORuXmlNode* origem = raiz;
     if (dfe::TVORuXmlNode* listaNfe = Filho(raiz, "ListaNfe")) {
       LerMensagensRetorno(listaNfe, Response, "ListaMensagemRetorno", {});

@@ -46,6 +46,8 @@ class TVORuNFSeProviderISSBarueri : public TVORuNFSeProviderProprio {
                            const std::string& AMessageTag) override;
 
  private:
+  // Parses the reply into ADoc and reads its message list; the root.
+  dfe::TVORuXmlNode* LerRaiz(dfe::TVORuXmlDocument& ADoc, TNFSeWebserviceResponse& Response);
   // A message of the file operations: the company's registration and
   // document, then AConteudo, in the element AElemento.
   std::string MensagemArquivo(const std::string& AElemento, const std::string& AConteudo) const;
