@@ -112,6 +112,7 @@ TEST(LeitorSaoPaulo, NotaDaConsultaERps) {
   Conferir({
       {"tpXML", std::to_string(static_cast<int>(r.tpXML)), std::to_string(static_cast<int>(nfse::TtpXML::txmlRPS))},
       {"Assinatura", r.Assinatura, "YXNzaW5hdHVyYQ=="},
+      {"TributacaoRPS F", std::to_string(r.TipoTributacaoRPS == nfse::TTipoTributacaoRPS::ttTribforaMun), "1"},
       {"DataEmissao", Data(r.DataEmissao), "2024-03-01 00:00:00"},
       {"StatusRps normal", std::to_string(r.StatusRps == nfse::TStatusRPS::srNormal), "1"},
       {"Rps.Numero", r.IdentificacaoRps.Numero, "15"},
@@ -198,6 +199,16 @@ TEST(LeitorBarueri, NotasDoRetornoCampoACampo) {
       {"DataCancelamento", Data(c.NfseCancelamento.DataHora), "2024-03-08 10:11:12"},
       {"Motivo", c.MotivoCancelamento, "Emitida em duplicidade"},
   });
+}
+
+// A note element that carries its namespace is XML all the same, never
+// taken for the positional file.
+TEST(LeitorBarueri, NotaComNamespaceELidaComoXml) {
+  Leitura l(kIbgeBarueri);
+  const TNFSe& n = l.Ler("<CompNfe xmlns=\"http://www.barueri.sp.gov.br/nfe\"><Nfe><InfNFe><NumeroNfe>321</NumeroNfe>"
+                         "<CodigoVerificacao>ZX9</CodigoVerificacao></InfNFe></Nfe></CompNfe>");
+  EXPECT_EQ(n.Numero, "321");
+  EXPECT_EQ(n.CodigoVerificacao, "ZX9");
 }
 
 TEST(LeitorBarueri, DocumentoPublicadoPelaPrefeitura) {
