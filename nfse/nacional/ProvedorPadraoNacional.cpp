@@ -532,13 +532,15 @@ void TVORuNFSeProviderPadraoNacional::PrepararEnviarEvento(TNFSeEnviarEventoResp
   const std::string cnpj = Owner().Configuracoes().Geral().Emitente.CNPJ;
   const std::string autor = cnpj.size() > 13 ? "CNPJAutor" : "CPFAutor";
   std::string detalhe;
+  // The texts are escaped: a reason with "&" or "<" would otherwise make a
+  // document that cannot be signed or read.
   const std::string motivo =
-      "<cMotivo>" + std::to_string(e.cMotivo) + "</cMotivo><xMotivo>" + e.xMotivo + "</xMotivo>";
+      "<cMotivo>" + std::to_string(e.cMotivo) + "</cMotivo><xMotivo>" + EscaparTextoXml(e.xMotivo) + "</xMotivo>";
   switch (e.tpEvento) {
     case TtpEvento::teCancelamento:
     case TtpEvento::teAnaliseParaCancelamento: detalhe = motivo; break;
     case TtpEvento::teCancelamentoSubstituicao:
-      detalhe = motivo + "<chSubstituta>" + e.chSubstituta + "</chSubstituta>";
+      detalhe = motivo + "<chSubstituta>" + EscaparTextoXml(e.chSubstituta) + "</chSubstituta>";
       break;
     case TtpEvento::teRejeicaoPrestador:
     case TtpEvento::teRejeicaoTomador:
@@ -548,7 +550,7 @@ void TVORuNFSeProviderPadraoNacional::PrepararEnviarEvento(TNFSeEnviarEventoResp
   const std::string elemento = tpEventoToStr(e.tpEvento);
   const std::string xml =
       "<pedRegEvento xmlns=\"" + ConfigMsgDados().EnviarEvento.xmlns + "\" versao=\"" + ConfigWebServices().VersaoAtrib +
-      "\"><infPedReg Id=\"PRE" + e.ID + "\"><tpAmb>" + std::to_string(e.tpAmb) + "</tpAmb><verAplic>" + e.verAplic +
+      "\"><infPedReg Id=\"PRE" + e.ID + "\"><tpAmb>" + std::to_string(e.tpAmb) + "</tpAmb><verAplic>" + EscaparTextoXml(e.verAplic) +
       "</verAplic><dhEvento>" +
       platform::DateToISO8601(e.dhEvento, OffsetDoEstadoConfigurado(Owner(), e.dhEvento)) +
       "</dhEvento><" + autor + ">" + cnpj + "</" + autor + "><chNFSe>" + e.chNFSe + "</chNFSe><nPedRegEvento>" +

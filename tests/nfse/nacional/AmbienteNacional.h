@@ -50,6 +50,11 @@ struct AmbienteNacional : AmbienteNFSe {
     Configurar(nfse);
     nfse.Configuracoes().Arquivos().Salvar = true;
     nfse.Configuracoes().Geral().SetCodigoMunicipio(3550308);
+    // The national schemas are not shipped: an open schema of the two
+    // signed documents stands in for them.
+    const std::string ns = "http://www.sped.fazenda.gov.br/nfse";
+    GravarTexto(pastaSchemas / "PadraoNacional" / "1.00" / "DPS_v1.00.xsd", SchemaAberto(ns, {"DPS"}));
+    GravarTexto(pastaSchemas / "PadraoNacional" / "1.00" / "pedRegEvento_v1.00.xsd", SchemaAberto(ns, {"pedRegEvento"}));
   }
 
   nfse::TVORuNFSeProviderPadraoNacional& Provedor() {
