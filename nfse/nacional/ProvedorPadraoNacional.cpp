@@ -232,10 +232,16 @@ std::string TVORuNFSeProviderPadraoNacional::LerEvento(const std::string& AXml, 
   return id;
 }
 
-void TVORuNFSeProviderPadraoNacional::CarregarNFSePorRps(const std::string& AXml, TNFSeWebserviceResponse& Response,
+void TVORuNFSeProviderPadraoNacional::CarregarNFSePorRps(const TJson& AJson, TNFSeWebserviceResponse& Response,
                                                          bool ALerNumero) {
+  const std::string membro = TextoJson(AJson, "nfseXmlGZipB64");
+  const std::string xml = membro.empty() ? std::string() : nacional::DecodificarDocumento(membro);
+  if (xml.empty()) {
+    Response.Erros.NovoCodigo("X203");
+    return;
+  }
   dfe::TVORuXmlDocument doc;
-  dfe::TVORuXmlNode& raiz = Raiz(doc, AXml);
+  dfe::TVORuXmlNode& raiz = Raiz(doc, xml);
   dfe::TVORuXmlNode& inf = Filho(&raiz, "infNFSe");
   if (ALerNumero) {
     Response.NumeroNota = TextoFilho(inf, "nNFSe");
@@ -330,13 +336,7 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultaNFSePorChave(TNFSeCon
     return;
   }
   LerRetorno(Response, "dataHoraProcessamento", [&](const TJson& json) {
-    const std::string membro = TextoJson(json, "nfseXmlGZipB64");
-    const std::string xml = membro.empty() ? std::string() : nacional::DecodificarDocumento(membro);
-    if (xml.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    CarregarNFSePorRps(xml, Response, false);
+    CarregarNFSePorRps(json, Response, false);
   });
 }
 
@@ -497,13 +497,7 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoEmitir(TNFSeEmiteResponse& Re
     Response.idNota = TextoJson(json, "idDPS");
     if (Response.idNota.empty()) Response.idNota = TextoJson(json, "idDps");
     Response.Link = TextoJson(json, "chaveAcesso");
-    const std::string membro = TextoJson(json, "nfseXmlGZipB64");
-    const std::string xml = membro.empty() ? std::string() : nacional::DecodificarDocumento(membro);
-    if (xml.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    CarregarNFSePorRps(xml, Response, true);
+    CarregarNFSePorRps(json, Response, true);
   });
 }
 

@@ -85,9 +85,10 @@ class TVORuNFSeProviderPadraoNacional : public TVORuNFSeProviderProprio {
   // An event document (procEventoNFSe): the response's event fields, the
   // event file; returns the event id.
   std::string LerEvento(const std::string& AXml, TNFSeWebserviceResponse& Response);
-  // An NFS-e returned by key or by issue: loaded into the note of its DPS
-  // number (or a new one) and saved; returns the document's root.
-  void CarregarNFSePorRps(const std::string& AXml, TNFSeWebserviceResponse& Response, bool ALerNumero);
+  // The NFS-e of a reply by key or by issue ("nfseXmlGZipB64"): X203 when
+  // there is none; else loaded into the note of its DPS number (or a new
+  // one) and saved. ALerNumero: NumeroNota and Data from the NFS-e.
+  void CarregarNFSePorRps(const nacional::TJson& AJson, TNFSeWebserviceResponse& Response, bool ALerNumero);
   // Sets ArquivoEnvio, FpPath and FpMethod of a GET.
   void DefinirGet(TNFSeWebserviceResponse& Response, std::string APath);
 

@@ -20,6 +20,13 @@ inline std::string ChaveNacional(int numero) {
   return "35503082133444555000166" + std::string(13 - n.size(), '0') + n + "26030000000001";
 }
 
+// The rows of a list, one per line, for failure messages.
+inline std::string Descricoes(const nfse::TNFSeEventoCollection& lista) {
+  std::string r;
+  for (int i = 0; i < lista.Count(); ++i) r += lista.Items(i).Codigo + " " + lista.Items(i).Descricao + "\n";
+  return r;
+}
+
 // The NFS-e fixture with its key, note number and DPS number.
 inline std::string NFSeNacional(const std::string& chave, int numero, int dps) {
   std::string xml = testsupport::ReadFileBytes(testsupport::Fixture("nfse/nacional/nfse.xml"));

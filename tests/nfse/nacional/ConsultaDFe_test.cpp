@@ -15,17 +15,12 @@ namespace {
 using fakes::FakeNFSeNacional;
 using testnfse::AmbienteNacional;
 using testnfse::ChaveNacional;
+using testnfse::Descricoes;
 
 // The NFS-e fixture with the DPS provider equal to the issuer, as the
 // national system writes it.
 std::string NotaDistribuida(const std::string& chave, int numero, int dps) {
   return platform::ReplaceAll(testnfse::NFSeNacional(chave, numero, dps), "99888777000155", "33444555000166");
-}
-
-std::string Descricoes(const TNFSeEventoCollection& lista) {
-  std::string r;
-  for (int i = 0; i < lista.Count(); ++i) r += lista.Items(i).Codigo + " " + lista.Items(i).Descricao + "\n";
-  return r;
 }
 
 TEST(DistribuicaoNacional, LoteDeNotasEEventoPorNSU) {

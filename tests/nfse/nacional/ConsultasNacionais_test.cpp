@@ -15,12 +15,7 @@ using fakes::FakeNFSe;
 using fakes::FakeNFSeNacional;
 using testnfse::AmbienteNacional;
 using testnfse::ChaveNacional;
-
-std::string Descricoes(const TNFSeEventoCollection& lista) {
-  std::string r;
-  for (int i = 0; i < lista.Count(); ++i) r += lista.Items(i).Codigo + " " + lista.Items(i).Descricao + "\n";
-  return r;
-}
+using testnfse::Descricoes;
 
 TEST(ConsultasNacionais, NFSePorChave) {
   AmbienteNacional a;

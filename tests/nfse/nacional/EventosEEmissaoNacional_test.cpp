@@ -19,12 +19,7 @@ using fakes::FakeNFSe;
 using fakes::FakeNFSeNacional;
 using testnfse::AmbienteNacional;
 using testnfse::ChaveNacional;
-
-std::string Descricoes(const TNFSeEventoCollection& lista) {
-  std::string r;
-  for (int i = 0; i < lista.Count(); ++i) r += lista.Items(i).Codigo + " " + lista.Items(i).Descricao + "\n";
-  return r;
-}
+using testnfse::Descricoes;
 
 // The document inside a one-member JSON body.
 std::string DocumentoDoCorpo(const std::string& corpo, const std::string& membro, std::string* gzip = nullptr) {
@@ -250,6 +245,14 @@ TEST(EmissaoNacional, LimiteDeUmaDPSERecusa) {
   EXPECT_EQ(r.Erros.Items(1).Codigo, "X203");
   EXPECT_EQ(r.idNota, "DPS1");
   EXPECT_FALSE(a.nfse.NotasFiscais().Items(0).Confirmada);
+
+  // A batch mode is not offered: the DPS goes unsigned and nothing is sent.
+  const std::size_t enviadas = a.api.Requisicoes().size();
+  a.nfse.Emitir("3", TmodoEnvio::meLoteAssincrono);
+  ASSERT_EQ(r.Erros.Count(), 1) << Descricoes(r.Erros);
+  EXPECT_EQ(r.Erros.Items(0).Descricao, "Erro de Conexão: Serviço não implementado para este provedor.");
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).XmlRps.find("Signature"), std::string::npos);
+  EXPECT_EQ(a.api.Requisicoes().size(), enviadas);
 }
 
 }  // namespace
