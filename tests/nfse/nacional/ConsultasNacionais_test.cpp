@@ -179,5 +179,39 @@ TEST(ConsultasNacionais, LinhasDosParametrosMunicipais) {
   EXPECT_EQ(r.Parametros, std::vector<std::string>{"Mensagem: Município não conveniado"});
 }
 
+// The NFS-e consults of the municipal layouts have no national form: they
+// are refused outright, the consult by verification code with X001. The
+// special regime has the national codes.
+TEST(ConsultasNacionais, ConsultasSemFormaNacionalERegimeEspecial) {
+  AmbienteNacional a;
+  for (int i = 0; i < 3; ++i) {
+    try {
+      if (i == 0) a.nfse.ConsultarNFSePorNumero("10");
+      if (i == 1) a.nfse.ConsultarNFSePorFaixa("1", "9");
+      if (i == 2) a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);
+      ADD_FAILURE() << "sem recusa: " << i;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), "Serviço não implementado para este provedor.");
+    }
+  }
+  TInfConsultaNFSe porCodigo;
+  porCodigo.tpConsulta = TtpConsulta::tcPorCodigoVerificacao;
+  a.nfse.ConsultarNFSeGenerico(porCodigo);
+  ASSERT_EQ(a.nfse.WebService().ConsultaNFSe.Erros.Count(), 1);
+  EXPECT_EQ(a.nfse.WebService().ConsultaNFSe.Erros.Items(0).Codigo, "X001");
+  EXPECT_TRUE(a.api.Requisicoes().empty());
+
+  IVORuNFSeProvider& p = *a.nfse.Provider();
+  bool ok = true;
+  EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retNenhum);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "5"), TnfseRegimeEspecialTributacao::retISSQNAutonomos);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retMicroempresaMunicipal), "3");
+  EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retLucroReal), "");
+  EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retNotarioRegistrador),
+            "4 - Notário ou Registrador");
+}
+
 }  // namespace
 }  // namespace nfse
