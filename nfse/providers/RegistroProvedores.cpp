@@ -2,8 +2,10 @@
 
 #include "nfse/bases/RegistroBases.h"
 #include "nfse/framework/ProviderManager.h"
-#include "nfse/providers/Fiorilli.h"
 #include "nfse/providers/FintelISS.h"
+#include "nfse/providers/Fiorilli.h"
+#include "nfse/providers/ISSBarueri.h"
+#include "nfse/providers/ISSSaoPaulo.h"
 #include "nfse/providers/Pronim.h"
 #include "nfse/providers/Tiplan.h"
 #include "nfse/providers/WebISS.h"
@@ -12,16 +14,16 @@ namespace nfse {
 
 void RegistrarProvedoresNFSe() {
   RegistrarBasesNFSe();
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderFiorilli200",
-                                            &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderfintelISS200",
-                                            &CriadorDeProvedor<TVORuNFSeProviderfintelISS200>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderfintelISS202",
-                                            &CriadorDeProvedor<TVORuNFSeProviderfintelISS202>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderPronim202", &CriadorDeProvedor<TVORuNFSeProviderPronim202>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderPronim203", &CriadorDeProvedor<TVORuNFSeProviderPronim203>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderTiplan203", &CriadorDeProvedor<TVORuNFSeProviderTiplan203>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderWebISS202", &CriadorDeProvedor<TVORuNFSeProviderWebISS202>);
+  using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderFiorilli200", &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
+  M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
+  M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
+  M::RegistrarClasse("TVORuNFSeProviderfintelISS200", &CriadorDeProvedor<TVORuNFSeProviderfintelISS200>);
+  M::RegistrarClasse("TVORuNFSeProviderfintelISS202", &CriadorDeProvedor<TVORuNFSeProviderfintelISS202>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim202", &CriadorDeProvedor<TVORuNFSeProviderPronim202>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim203", &CriadorDeProvedor<TVORuNFSeProviderPronim203>);
+  M::RegistrarClasse("TVORuNFSeProviderTiplan203", &CriadorDeProvedor<TVORuNFSeProviderTiplan203>);
+  M::RegistrarClasse("TVORuNFSeProviderWebISS202", &CriadorDeProvedor<TVORuNFSeProviderWebISS202>);
 }
 
 }  // namespace nfse
