@@ -59,7 +59,20 @@ struct TCasoDialeto {
   // "<Provedor>/<Versao>/nfse.xsd") and its target namespace.
   std::string Schema;
   std::string SchemaNameSpace = "http://www.abrasf.org.br/nfse.xsd";
+  // The consult is signed: the request must hold one XML signature, which
+  // is compared as "<Signature/>" (its values change with the certificate).
+  bool Assinado = false;
 };
+
+// The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
+// empty when there is none.
+inline std::string SemValoresDaAssinatura(const std::string& texto) {
+  const auto inicio = texto.find("<Signature");
+  const std::string fim = "</Signature>";
+  const auto final = texto.find(fim, inicio == std::string::npos ? 0 : inicio);
+  if (inicio == std::string::npos || final == std::string::npos) return {};
+  return texto.substr(0, inicio) + "<Signature/>" + texto.substr(final + fim.size());
+}
 
 inline std::string Dinheiro(double v) {
   char buf[32];
@@ -133,7 +146,9 @@ struct AmbienteDialeto : AmbienteNFSe {
                 "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
                 "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
     GravarTexto(c.Schema.empty() ? pastaSchemas / c.Provedor / c.Versao / "nfse.xsd" : pastaSchemas / c.Schema,
-                SchemaAberto(c.SchemaNameSpace, raizes));
+                c.SchemaNameSpace.empty()
+                    ? platform::ReplaceAll(SchemaAberto("", raizes), " targetNamespace=\"\"", "")
+                    : SchemaAberto(c.SchemaNameSpace, raizes));
     Configurar(nfse);
     nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
   }
@@ -162,7 +177,8 @@ inline void TestarPedidoEResposta(const TCasoDialeto& c) {
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
   EXPECT_NE(req.body.find(c.NameSpace), std::string::npos) << req.body;
-  EXPECT_EQ(req.body, testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")));
+  EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(req.body) : req.body,
+            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")));
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
   for (const auto& linha : LinhasTsv("nfse/" + c.Pasta + "/campos.tsv")) {
     ASSERT_EQ(linha.size(), 3u);
