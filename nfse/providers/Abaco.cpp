@@ -7,7 +7,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& op, const char* resposta) {
+TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
   const std::string elemento = "e:A24_" + op + ".Execute";
   return {.Acao = "{NameSpace}action/AA24_" + platform::UpperCase(op) + ".Execute",
           .Corpo = "<" + elemento + "><e:Nfsecabecmsg>{cabecalho}</e:Nfsecabecmsg><e:Nfsedadosmsg>{dados}" +
@@ -29,20 +29,14 @@ const TDialetoABRASFv2& DialetoAbaco204() {
               .Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos =
-                  {
-                      {TMetodo::tmRecepcionar, Operacao("RecepcionarLoteRPS", "EnviarLoteRpsResposta")},
-                      {TMetodo::tmConsultarLote, Operacao("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorRps, Operacao("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorFaixa,
-                       Operacao("ConsultarNfsePorFaixa", "ConsultarNfsePorFaixaResposta")},
-                      {TMetodo::tmConsultarNFSeServicoPrestado,
-                       Operacao("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-                      {TMetodo::tmConsultarNFSeServicoTomado,
-                       Operacao("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-                      {TMetodo::tmCancelarNFSe, Operacao("CancelarNfse", "CancelarNfseResposta")},
-                      {TMetodo::tmSubstituirNFSe, Operacao("SubstituirNfse", "SubstituirNfseResposta")},
+              .Servicos = BindingABRASFv2(
+                  [](const TOperacaoABRASFv2& o) {
+                    if (o.Metodo == TMetodo::tmRecepcionar) return Operacao("RecepcionarLoteRPS", o.Resposta);
+                    if (o.Metodo == TMetodo::tmConsultarNFSePorFaixa)
+                      return Operacao(o.Operacao, "ConsultarNfsePorFaixaResposta");
+                    return Operacao(o.Operacao, o.Resposta);
                   },
+                  {TMetodo::tmRecepcionarSincrono, TMetodo::tmGerar}),
               // Line breaks go with the blanks after the decoding: removed
               // before it, they would take the "<" and ">" of a note's text.
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags},

@@ -6,7 +6,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const char* op, const char* resposta) {
+TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
   TServicoNFSe s = ServicoXmlDireto("nfse", op, "", resposta, {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""});
   s.Acao.clear();
   return s;
@@ -18,22 +18,10 @@ TDialetoWebNFSe WebDSF() {
       .Transporte = TTransporteNFSe::Soap11,
       .MimeType = "text/xml",
       .UseOuterXml = true,
-      .Servicos =
-          {
-              {TMetodo::tmRecepcionar, Operacao("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
-              {TMetodo::tmRecepcionarSincrono,
-               Operacao("RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-              {TMetodo::tmGerar, Operacao("GerarNfse", "GerarNfseResposta")},
-              {TMetodo::tmConsultarLote, Operacao("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
-              {TMetodo::tmConsultarNFSePorFaixa, Operacao("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta")},
-              {TMetodo::tmConsultarNFSePorRps, Operacao("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-              {TMetodo::tmConsultarNFSeServicoPrestado,
-               Operacao("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-              {TMetodo::tmConsultarNFSeServicoTomado,
-               Operacao("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-              {TMetodo::tmCancelarNFSe, Operacao("CancelarNfse", "CancelarNfseResposta")},
-              {TMetodo::tmSubstituirNFSe, Operacao("SubstituirNfse", "SubstituirNfseResposta")},
-          },
+      .Servicos = BindingABRASFv2([](const TOperacaoABRASFv2& o) {
+        // The range consult is "ConsultarNfseFaixa".
+        return Operacao(o.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfseFaixa" : o.Operacao, o.Resposta);
+      }),
       // Decoded once; an "&" the decoding set free is escaped again.
       .Limpezas = {&DecodificarEntidadesXml, &EscaparEComercialSolto, &RetirarEspacosEntreTags,
                    &RetirarQuebrasDeLinha},

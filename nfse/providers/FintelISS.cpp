@@ -11,7 +11,7 @@ namespace {
 // this URI, "/" and the operation.
 constexpr const char* kServicoFintel = "http://www.fintel.com.br/WebService";
 
-TServicoNFSe Operacao(const std::string& op, const char* resposta) {
+TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
   return {.Acao = std::string(kServicoFintel) + "/" + op,
           .Corpo = "<web:" + op + "><web:cabecalho>{cabecalho}</web:cabecalho><web:xml>{dados}</web:xml></web:" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
@@ -32,22 +32,11 @@ const TDialetoABRASFv2& DialetoFintelISS() {
               .Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos =
-                  {
-                      {TMetodo::tmRecepcionar, Operacao("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
-                      {TMetodo::tmRecepcionarSincrono,
-                       Operacao("RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-                      {TMetodo::tmGerar, Operacao("GerarNfse", "GerarNfseResposta")},
-                      {TMetodo::tmConsultarLote, Operacao("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorRps, Operacao("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorFaixa, Operacao("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta")},
-                      {TMetodo::tmConsultarNFSeServicoPrestado,
-                       Operacao("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-                      {TMetodo::tmConsultarNFSeServicoTomado,
-                       Operacao("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-                      {TMetodo::tmCancelarNFSe, Operacao("CancelarNfse", "CancelarNfseResposta")},
-                      {TMetodo::tmSubstituirNFSe, Operacao("SubstituirNfse", "SubstituirNfseResposta")},
-                  },
+              .Servicos = BindingABRASFv2([](const TOperacaoABRASFv2& o) {
+                // The range consult is "ConsultarNfseFaixa".
+                return Operacao(o.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfseFaixa" : o.Operacao,
+                                o.Resposta);
+              }),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &SubstituirTexto<" xsi:nil=\"true\"", "">},
           },
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

@@ -11,29 +11,28 @@ namespace {
 // contract and the operation.
 constexpr const char* kServicoPronim = "http://tempuri.org/";
 
-TServicoNFSe Operacao(const std::string& contrato, const std::string& op, const std::string& resultado,
-                      const char* resposta) {
-  return {.Acao = std::string(kServicoPronim) + contrato + "/" + op,
+// The batch reception, issue, cancellation and substitution belong to the
+// contract "INFSEGeracao", the consults to "INFSEConsultas"; the answer is
+// under "<operation>Result", save two result names of the service's own.
+TServicoNFSe OperacaoPronim(const TOperacaoABRASFv2& o) {
+  const bool consulta = o.Metodo == TMetodo::tmConsultarLote || o.Metodo == TMetodo::tmConsultarNFSePorFaixa ||
+                        o.Metodo == TMetodo::tmConsultarNFSePorRps ||
+                        o.Metodo == TMetodo::tmConsultarNFSeServicoPrestado ||
+                        o.Metodo == TMetodo::tmConsultarNFSeServicoTomado;
+  const std::string op = o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsSincrono" : o.Operacao;
+  std::string resultado = op + "Result";
+  if (o.Metodo == TMetodo::tmGerar) resultado = "GerarNfseResponseResult";
+  if (o.Metodo == TMetodo::tmConsultarNFSePorFaixa) resultado = "ConsultarNfseResult";
+  return {.Acao = std::string(kServicoPronim) + (consulta ? "INFSEConsultas/" : "INFSEGeracao/") + op,
           .Corpo = "<tem:" + op + "><tem:xmlEnvio>{dados}</tem:xmlEnvio></tem:" + op + ">",
           .Embutir = TEmbutirMensagem::emCDATA,
-          .CaminhoResposta = {resultado, resposta},
+          .CaminhoResposta = {resultado, o.Resposta},
           .Namespaces = {"xmlns:tem=\"" + std::string(kServicoPronim) + "\""},
           .CabecalhoSoap = "{cabecalho}"};
 }
 
-TServicoNFSe Geracao(const std::string& op, const char* resposta) {
-  return Operacao("INFSEGeracao", op, op + "Result", resposta);
-}
-TServicoNFSe Consulta(const std::string& op, const char* resposta) {
-  return Operacao("INFSEConsultas", op, op + "Result", resposta);
-}
-
 TDialetoABRASFv2 DialetoPronim(const char* versao, const char* atributo) {
   using namespace limpeza;
-  TServicoNFSe gerar = Geracao("GerarNfse", "GerarNfseResposta");
-  gerar.CaminhoResposta.front() = "GerarNfseResponseResult";
-  TServicoNFSe faixa = Consulta("ConsultarNfsePorFaixa", "ConsultarNfseFaixaResposta");
-  faixa.CaminhoResposta.front() = "ConsultarNfseResult";
   return TDialetoABRASFv2{
       .Configuracao = {.VersaoDados = versao, .VersaoAtrib = atributo},
       .Web =
@@ -41,22 +40,7 @@ TDialetoABRASFv2 DialetoPronim(const char* versao, const char* atributo) {
               .Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos =
-                  {
-                      {TMetodo::tmRecepcionar, Geracao("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
-                      {TMetodo::tmRecepcionarSincrono,
-                       Geracao("EnviarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-                      {TMetodo::tmGerar, gerar},
-                      {TMetodo::tmConsultarLote, Consulta("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorFaixa, faixa},
-                      {TMetodo::tmConsultarNFSePorRps, Consulta("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                      {TMetodo::tmConsultarNFSeServicoPrestado,
-                       Consulta("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-                      {TMetodo::tmConsultarNFSeServicoTomado,
-                       Consulta("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-                      {TMetodo::tmCancelarNFSe, Geracao("CancelarNfse", "CancelarNfseResposta")},
-                      {TMetodo::tmSubstituirNFSe, Geracao("SubstituirNfse", "SubstituirNfseResposta")},
-                  },
+              .Servicos = BindingABRASFv2(&OperacaoPronim),
               // Line breaks go with the blanks after the decoding: removed
               // before it, they would take the "<" and ">" of a note's text.
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags},

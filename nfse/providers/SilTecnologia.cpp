@@ -1,12 +1,14 @@
 #include "nfse/providers/SilTecnologia.h"
 
+#include <cctype>
+
 #include "nfse/bases/LimpezasRetorno.h"
 
 namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& op, const char* resposta) {
+TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
   return {.Acao = "",
           .Corpo = "<nfse:" + op + "><xml>{dados}</xml></nfse:" + op + ">",
           .Embutir = TEmbutirMensagem::emCDATA,
@@ -23,23 +25,15 @@ const TDialetoABRASFv2& DialetoSilTecnologia203() {
               .Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos =
-                  {
-                      {TMetodo::tmRecepcionar, Operacao("recepcionarLoteRps", "EnviarLoteRpsResposta")},
-                      {TMetodo::tmRecepcionarSincrono,
-                       Operacao("recepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-                      {TMetodo::tmGerar, Operacao("gerarNfse", "GerarNfseResposta")},
-                      {TMetodo::tmConsultarLote, Operacao("consultarLoteRps", "ConsultarLoteRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorFaixa, Operacao("consultarNfsePorFaixa", "ConsultarNfseFaixaResposta")},
-                      {TMetodo::tmConsultarNFSePorRps, Operacao("consultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                      // Both consults of services answer in "ConsultarNfseResposta".
-                      {TMetodo::tmConsultarNFSeServicoPrestado,
-                       Operacao("consultarNfseServicoPrestado", "ConsultarNfseResposta")},
-                      {TMetodo::tmConsultarNFSeServicoTomado,
-                       Operacao("consultarNfseServicoTomado", "ConsultarNfseResposta")},
-                      {TMetodo::tmCancelarNFSe, Operacao("cancelarNfse", "CancelarNfseResposta")},
-                      {TMetodo::tmSubstituirNFSe, Operacao("substituirNfse", "SubstituirNfseResposta")},
-                  },
+              .Servicos = BindingABRASFv2([](const TOperacaoABRASFv2& o) {
+                // Operations in lower camel case; both consults of services
+                // answer in "ConsultarNfseResposta".
+                std::string op = o.Operacao;
+                op[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[0])));
+                const bool servicos = o.Metodo == TMetodo::tmConsultarNFSeServicoPrestado ||
+                                      o.Metodo == TMetodo::tmConsultarNFSeServicoTomado;
+                return Operacao(op, servicos ? "ConsultarNfseResposta" : o.Resposta);
+              }),
               // Line breaks go with the blanks after the decoding: removed
               // before it, they would take the "<" and ">" of a note's text.
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags},
