@@ -22,6 +22,9 @@ namespace {
 
 // The write-ahead log is truncated once it outgrows this.
 constexpr std::uintmax_t kWalCheckpointBytes = 4u * 1024 * 1024;
+// Reads kept prepared per connection, and translations kept by the database.
+constexpr std::size_t kCachedStatements = 128;
+constexpr std::size_t kCachedTranslations = 1024;
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -321,14 +324,18 @@ bool IsDeclDate(const std::string& decl) {
 nlohmann::ordered_json Rows(sqlite3* db, sqlite3_stmt* st) {
   auto rows = nlohmann::ordered_json::array();
   int n = sqlite3_column_count(st);
+  std::vector<std::string> decls(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char* d = sqlite3_column_decltype(st, i);
+    if (d) decls[static_cast<size_t>(i)] = Upper(d);
+  }
   for (;;) {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) FailSql(db, rc);
     nlohmann::ordered_json row = nlohmann::ordered_json::object();
     for (int i = 0; i < n; ++i) {
-      const char* d = sqlite3_column_decltype(st, i);
-      std::string decl = d ? Upper(d) : std::string();
+      const std::string& decl = decls[static_cast<size_t>(i)];
       nlohmann::ordered_json v;
       switch (sqlite3_column_type(st, i)) {
         case SQLITE_NULL: v = nullptr; break;
@@ -582,45 +589,73 @@ const ColumnInfo* TableInfo::Find(const std::string& column) const {
   return nullptr;
 }
 
+// A pooled connection with the statements it has prepared for reads.
+struct CentralDatabase::Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, st] : statements) sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+  }
+
+  // The prepared statement of `sql`, made on first use.
+  sqlite3_stmt* Prepared(const std::string& sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
+    if (statements.size() >= kCachedStatements) {
+      for (auto& [text, st] : statements) sqlite3_finalize(st);
+      statements.clear();
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(st);
+      Fail(400, sqlite3_errmsg(db));
+    }
+    if (!st) Fail(400, "consulta vazia");
+    statements.emplace(sql, st);
+    return st;
+  }
+};
+
 class CentralDatabase::Lease {
  public:
-  explicit Lease(CentralDatabase& owner) : owner_(owner), db_(owner.Acquire()) {}
-  ~Lease() { owner_.Release(db_); }
-  sqlite3* get() const { return db_; }
+  explicit Lease(CentralDatabase& owner) : owner_(owner), c_(owner.Acquire()) {}
+  ~Lease() { owner_.Release(c_); }
+  sqlite3* get() const { return c_->db; }
+  Connection& connection() const { return *c_; }
 
  private:
   CentralDatabase& owner_;
-  sqlite3* db_;
+  Connection* c_;
 };
 
 CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file.string()) {
-  sqlite3* db = OpenConnection();
+  Connection* c = OpenConnection();
   char* err = nullptr;
   std::string setup = "PRAGMA journal_mode=WAL;";
   setup += kCentralSchema;
-  if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+  if (sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "?";
     sqlite3_free(err);
-    sqlite3_close(db);
     throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
   }
-  LoadTables(db);
-  Release(db);
+  LoadTables(c->db);
+  Release(c);
 }
 
-CentralDatabase::~CentralDatabase() {
-  for (auto* db : all_) sqlite3_close_v2(db);
-}
+CentralDatabase::~CentralDatabase() = default;
 
-sqlite3* CentralDatabase::OpenConnection() {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db,
+CentralDatabase::Connection* CentralDatabase::OpenConnection() {
+  auto c = std::make_unique<Connection>();
+  int rc = sqlite3_open_v2(path_.c_str(), &c->db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    std::string msg = db ? sqlite3_errmsg(db) : "sem memória";
-    sqlite3_close(db);
+    std::string msg = c->db ? sqlite3_errmsg(c->db) : "sem memória";
     throw std::runtime_error("não foi possível abrir o banco " + path_ + ": " + msg);
   }
+  sqlite3* db = c->db;
   // A name in double quotes is a name, as in SQL Server: never a text
   // literal when no column has it.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -641,25 +676,25 @@ sqlite3* CentralDatabase::OpenConnection() {
   sqlite3_create_function(db, kLenFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LenFunction,
                           nullptr, nullptr);
   std::lock_guard<std::mutex> lock(poolMutex_);
-  all_.push_back(db);
-  return db;
+  all_.push_back(std::move(c));
+  return all_.back().get();
 }
 
-sqlite3* CentralDatabase::Acquire() {
+CentralDatabase::Connection* CentralDatabase::Acquire() {
   {
     std::lock_guard<std::mutex> lock(poolMutex_);
     if (!idle_.empty()) {
-      auto* db = idle_.back();
+      auto* c = idle_.back();
       idle_.pop_back();
-      return db;
+      return c;
     }
   }
   return OpenConnection();
 }
 
-void CentralDatabase::Release(sqlite3* db) {
+void CentralDatabase::Release(Connection* c) {
   std::lock_guard<std::mutex> lock(poolMutex_);
-  idle_.push_back(db);
+  idle_.push_back(c);
 }
 
 void CentralDatabase::LoadTables(sqlite3* db) {
@@ -716,13 +751,26 @@ ColumnKind CentralDatabase::KindOf(const std::string& upperColumn) const {
   return it == columnKinds_.end() ? ColumnKind::Unknown : it->second;
 }
 
-nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
+TranslatedSql CentralDatabase::Translate(const std::string& sqlServerText) {
+  {
+    std::lock_guard<std::mutex> lock(translationsMutex_);
+    auto it = translations_.find(sqlServerText);
+    if (it != translations_.end()) return it->second;
+  }
   TranslatedSql t;
   try {
     t = TranslateSql(sqlServerText, [this](const std::string& c) { return KindOf(c); });
   } catch (const SqlTranslationError& e) {
     Fail(400, e.what());
   }
+  std::lock_guard<std::mutex> lock(translationsMutex_);
+  if (translations_.size() >= kCachedTranslations) translations_.clear();
+  translations_.emplace(sqlServerText, t);
+  return t;
+}
+
+nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
+  TranslatedSql t = Translate(sqlServerText);
   if (t.sequence) {
     auto row = nlohmann::ordered_json::object();
     row[t.sequenceAlias] = NextValue(*t.sequence);
@@ -733,13 +781,21 @@ nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
 
 nlohmann::ordered_json CentralDatabase::Query(const std::string& sql, const std::vector<std::string>& params) {
   Lease lease(*this);
-  Statement s;
-  Prepare(lease.get(), sql, s);
-  if (!sqlite3_stmt_readonly(s.st)) Fail(400, "somente leituras são aceitas");
+  sqlite3_stmt* st = lease.connection().Prepared(sql);
+  // Reset at the end whatever happens: a statement left open would hold its
+  // read transaction and keep the log from being emptied.
+  struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  } reset{st};
+  if (!sqlite3_stmt_readonly(st)) Fail(400, "somente leituras são aceitas");
   for (size_t i = 0; i < params.size(); ++i)
-    sqlite3_bind_text(s.st, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
-                      SQLITE_TRANSIENT);
-  return Rows(lease.get(), s.st);
+    sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
+                      SQLITE_STATIC);
+  return Rows(lease.get(), st);
 }
 
 void CentralDatabase::Execute(const std::string& script) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,16 +101,21 @@ class CentralDatabase {
   ColumnKind KindOf(const std::string& upperColumn) const;
 
  private:
+  struct Connection;
   class Lease;
-  sqlite3* Acquire();
-  void Release(sqlite3* db);
-  sqlite3* OpenConnection();
+  Connection* Acquire();
+  void Release(Connection* c);
+  Connection* OpenConnection();
   void LoadTables(sqlite3* db);
+  TranslatedSql Translate(const std::string& sqlServerText);
 
   std::string path_;
   std::mutex poolMutex_;
-  std::vector<sqlite3*> idle_;
-  std::vector<sqlite3*> all_;
+  std::vector<Connection*> idle_;
+  std::vector<std::unique_ptr<Connection>> all_;
+  // Reads come again and again with the same text: their translations are kept.
+  std::mutex translationsMutex_;
+  std::unordered_map<std::string, TranslatedSql> translations_;
   std::map<std::string, TableInfo> tables_;      // by upper-case name
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
 };

@@ -62,6 +62,12 @@ struct Conn {
   Then then = Then::NextRequest;
   bool answered = false;  // served a request already (an idle keep-alive connection)
   std::atomic<bool> clientGone{false};
+  bool watched = false;  // a hang-up is being watched for while a worker answers
+  Clock::time_point processingSince;
+  // Hands the connection between its loop and a worker: a worker gives it
+  // back (state and socket watch) under this lock, and the loop takes it
+  // under the same lock.
+  std::mutex handOver;
 
   ~Conn() {
     if (ssl) SSL_free(ssl);
@@ -259,10 +265,13 @@ struct Loop {
           woken = true;
         } else {
           auto* c = static_cast<Conn*>(tag);
-          if (c->state == State::Processing)
+          std::unique_lock<std::mutex> lock(c->handOver);
+          if (c->state == State::Processing) {
             c->clientGone = true;  // only a hang-up is watched while a worker answers
-          else
-            Advance(c);
+            continue;
+          }
+          lock.unlock();
+          Advance(c);
         }
       }
       // Answered requests and time-outs may close connections: handled after
@@ -332,8 +341,18 @@ struct Loop {
   void Sweep(Clock::time_point now) {
     if (!listening && now >= acceptPausedUntil) Listen(true);
     std::vector<Conn*> expired;
-    for (auto& [c, owner] : conns)
-      if (c->state != State::Processing && now >= c->deadline) expired.push_back(c);
+    for (auto& [c, owner] : conns) {
+      std::unique_lock<std::mutex> lock(c->handOver, std::try_to_lock);
+      if (!lock.owns_lock()) continue;
+      if (c->state != State::Processing) {
+        if (now >= c->deadline) expired.push_back(c);
+      } else if (!c->watched && now - c->processingSince >= kSweepEvery) {
+        // A request that takes a while: a hang-up of its client now stops
+        // the work (quick requests are spared the extra system call).
+        c->watched = true;
+        Arm(c, EPOLLRDHUP);
+      }
+    }
     for (Conn* c : expired) {
       bool partial = c->state == State::ReadBody || (c->state == State::ReadHead && !c->in.empty());
       if (partial) {
@@ -506,9 +525,13 @@ struct Loop {
   }
 
   void Dispatch(Conn* c) {
-    c->state = State::Processing;
-    c->clientGone = false;
-    Arm(c, EPOLLRDHUP);  // a hang-up stops the work; pipelined bytes wait
+    {
+      std::lock_guard<std::mutex> lock(c->handOver);
+      c->state = State::Processing;
+      c->clientGone = false;
+      c->watched = false;
+      c->processingSince = Clock::now();
+    }
     auto* server = this->server;
     server->pool.Submit([server, c] { server->Process(c); });
   }
@@ -544,8 +567,22 @@ void ServerCore::Process(Conn* c) {
   std::string().swap(c->request.body);
   c->request.headers.clear();
 
-  // The worker writes the reply itself when the socket takes it at once.
+  // The worker writes the reply itself when the socket takes it at once,
+  // and watches the connection for the next request: no hand-back to the loop.
   Io result = c->clientGone.load() ? Io::Closed : WritePending(c);
+  if (result == Io::Done && keep && c->in.empty() && !SSL_has_pending(c->ssl)) {
+    std::lock_guard<std::mutex> lock(c->handOver);
+    c->out[0].clear();
+    c->out[1] = std::string();
+    c->outIndex = 0;
+    c->outPos = 0;
+    c->answered = true;
+    c->state = State::ReadHead;
+    c->deadline = Clock::now() + options.headerTimeout;
+    c->loop->Arm(c, EPOLLIN | EPOLLRDHUP);
+    return;  // from here on the connection is its loop's again
+  }
+  // A reply still being written, a request already waiting, or an end: the loop goes on.
   c->loop->Complete(c, result == Io::Done ? Io::Done : result == Io::Closed ? Io::Closed : Io::Again);
 }
 
@@ -564,6 +601,7 @@ HttpsServer::HttpsServer(HttpsServerOptions options, HttpHandler handler) : impl
   SSL_CTX_set_options(d.ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_IGNORE_UNEXPECTED_EOF);
   SSL_CTX_set_mode(d.ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
                               SSL_MODE_RELEASE_BUFFERS);
+  SSL_CTX_set_read_ahead(d.ctx, 1);  // a record's header and body in one read
   if (SSL_CTX_use_certificate_chain_file(d.ctx, d.options.certFile.c_str()) != 1 ||
       SSL_CTX_use_PrivateKey_file(d.ctx, d.options.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
       SSL_CTX_check_private_key(d.ctx) != 1) {
