@@ -636,6 +636,9 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file
   char* err = nullptr;
   std::string setup = "PRAGMA journal_mode=WAL;";
   setup += kCentralSchema;
+  // Indexes of text columns follow the comparison in use (trailing blanks
+  // do not count), also in a file written before it.
+  setup += "\nREINDEX NOCASE;";
   if (sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "?";
     sqlite3_free(err);

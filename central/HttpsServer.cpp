@@ -60,7 +60,6 @@ struct Conn {
   std::string out[2];  // head and body of the reply being written
   std::size_t outIndex = 0, outPos = 0;
   Then then = Then::NextRequest;
-  bool answered = false;  // served a request already (an idle keep-alive connection)
   std::atomic<bool> clientGone{false};
   bool watched = false;  // a hang-up is being watched for while a worker answers
   Clock::time_point processingSince;
@@ -440,7 +439,6 @@ struct Loop {
             c->state = State::ReadBody;
             c->deadline = Clock::now() + server->options.bodyTimeout;
           } else if (c->then == Then::NextRequest && !server->stopping.load()) {
-            c->answered = true;
             c->state = State::ReadHead;
             c->deadline = Clock::now() + server->options.headerTimeout;
           } else {
@@ -493,6 +491,7 @@ struct Loop {
           c->request.body.assign(c->in, end, take);
         }
         c->in.erase(0, end + take);
+        if (c->in.empty() && c->in.capacity() > kReadPerWake) std::string().swap(c->in);  // idle connections stay small
         c->scanned = 0;
         c->firstLine = std::string::npos;
         c->state = State::ReadBody;
@@ -576,7 +575,6 @@ void ServerCore::Process(Conn* c) {
     c->out[1] = std::string();
     c->outIndex = 0;
     c->outPos = 0;
-    c->answered = true;
     c->state = State::ReadHead;
     c->deadline = Clock::now() + options.headerTimeout;
     c->loop->Arm(c, EPOLLIN | EPOLLRDHUP);

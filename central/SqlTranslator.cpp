@@ -276,16 +276,18 @@ Seq BuildTree(std::vector<Node>& t, size_t& i, bool inner) {
   return seq;
 }
 
-// A name in SQLite's double quotes: an inner quote is doubled, so that the
-// name can never end early and let what follows through unchecked.
-std::string QuoteName(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
+// `text` between two `quote` characters, an inner one doubled: the quoted
+// text can never end early and let what follows through unchecked.
+std::string Quoted(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
     out += c;
-    if (c == '"') out += '"';
+    if (c == quote) out += quote;
   }
-  return out + "\"";
+  return out + quote;
 }
+
+std::string QuoteName(const std::string& name) { return Quoted(name, '"'); }
 
 std::string Emit(const Seq& seq) {
   std::string out;
@@ -857,14 +859,7 @@ class Translator {
 
 }  // namespace
 
-std::string QuoteSqlText(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
+std::string QuoteSqlText(const std::string& text) { return Quoted(text, '\''); }
 
 std::string UnescapePathSql(const std::string& text) {
   std::string out;

@@ -41,6 +41,7 @@
 
 #include "central/SqlTranslator.h"
 #include "platform/Base64.h"
+#include "server/RestConexaoTrelvano.h"
 
 extern char** environ;
 
@@ -59,21 +60,6 @@ struct Options {
   std::string user = "Q_ZUVOKEXTIRNDPWL_4702";
   std::string password = "!*6153RumBTqlsXHWGK?";
 };
-
-std::string EncodePath(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 double LoadAverage() {
   std::ifstream in("/proc/loadavg");
@@ -370,7 +356,7 @@ int main(int argc, char** argv) {
     port = colon == std::string::npos ? 0 : std::atoi(o.url.c_str() + colon + 1);
   }
 
-  std::string request = "GET /datasnap/rest/TDSViewTrelvano/Trelvano/" + EncodePath(o.sql) +
+  std::string request = "GET /datasnap/rest/TDSViewTrelvano/Trelvano/" + EncodeRestPath(o.sql) +
                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
                         platform::EncodeBase64(o.user + ":" + o.password) + "\r\n\r\n";
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());

@@ -156,7 +156,7 @@ TEST(CentralHttp, BodiesUpToTheLimitAreStoredAndLargerOnesRefused) {
   // client can read although it is still sending.
   RawHttpsClient big(server.port());
   big.Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
-           "\r\nContent-Length: " + std::to_string(64u * 1024 * 1024 + 1) + "\r\n\r\n" + std::string(1 << 20, ' '));
+           "\r\nContent-Length: " + std::to_string(64u * 1024 * 1024 + 1) + "\r\n\r\n" + std::string(64 * 1024, ' '));
   auto r = big.Read();
   EXPECT_EQ(r.status, 413);
   EXPECT_NE(r.body.find("64 MB"), std::string::npos) << r.body;

@@ -11,12 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 
 #include "platform/Base64.h"
+#include "server/RestConexaoTrelvano.h"
 
 namespace testcentral {
 
@@ -100,20 +100,9 @@ class RawHttpsClient {
   static std::string Auth() {
     return "Basic " + platform::EncodeBase64("Q_ZUVOKEXTIRNDPWL_4702:!*6153RumBTqlsXHWGK?");
   }
-  // A read by SQL as the program's client sends it: every byte outside the unreserved set percent-encoded.
+  // A read by SQL as the program's client sends it.
   static std::string SqlPath(const std::string& sql) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "/datasnap/rest/TDSViewTrelvano/Trelvano/";
-    for (unsigned char c : sql) {
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
-    }
-    return out;
+    return "/datasnap/rest/TDSViewTrelvano/Trelvano/" + EncodeRestPath(sql);
   }
 
   int fd() const { return fd_; }
