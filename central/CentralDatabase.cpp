@@ -659,10 +659,6 @@ CentralDatabase::Connection* CentralDatabase::OpenConnection() {
     throw std::runtime_error("não foi possível abrir o banco " + path_ + ": " + msg);
   }
   sqlite3* db = c->db;
-  // A name in double quotes is a name, as in SQL Server: never a text
-  // literal when no column has it.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_handler(db, OnBusy, nullptr);
   sqlite3_progress_handler(db, 1000, OnProgress, nullptr);
   // The log is cut back to this size whenever it is emptied.

@@ -61,6 +61,7 @@ struct Conn {
   std::size_t outIndex = 0, outPos = 0;
   Then then = Then::NextRequest;
   std::atomic<bool> clientGone{false};
+  bool queued = false;   // in its loop's list of connections to go on with
   bool watched = false;  // a hang-up is being watched for while a worker answers
   Clock::time_point processingSince;
   // Hands the connection between its loop and a worker: a worker gives it
@@ -195,6 +196,9 @@ struct Loop {
   std::unordered_map<Conn*, std::unique_ptr<Conn>> conns;
   std::mutex doneMutex;
   std::vector<std::pair<Conn*, Io>> done;  // requests answered by the workers
+  // Connections that stopped reading to let others have a turn: what they
+  // still have may sit in the TLS buffer, where the socket does not show it.
+  std::vector<Conn*> later;
   bool listening = false;
   Clock::time_point acceptPausedUntil{};
 
@@ -254,7 +258,7 @@ struct Loop {
     auto nextSweep = Clock::now() + kSweepEvery;
     while (!server->stopping.load()) {
       int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
-                         static_cast<int>(kSweepEvery.count()));
+                         later.empty() ? static_cast<int>(kSweepEvery.count()) : 0);
       bool woken = false;
       for (int i = 0; i < n; ++i) {
         void* tag = events[i].data.ptr;
@@ -276,6 +280,12 @@ struct Loop {
       // Answered requests and time-outs may close connections: handled after
       // the batch, whose entries may still point at them.
       if (woken) TakeCompleted();
+      std::vector<Conn*> turn;
+      turn.swap(later);
+      for (Conn* c : turn) {
+        c->queued = false;
+        Advance(c);
+      }
       auto now = Clock::now();
       if (now >= nextSweep) {
         Sweep(now);
@@ -342,7 +352,7 @@ struct Loop {
     std::vector<Conn*> expired;
     for (auto& [c, owner] : conns) {
       std::unique_lock<std::mutex> lock(c->handOver, std::try_to_lock);
-      if (!lock.owns_lock()) continue;
+      if (!lock.owns_lock() || c->queued) continue;
       if (c->state != State::Processing) {
         if (now >= c->deadline) expired.push_back(c);
       } else if (!c->watched && now - c->processingSince >= kSweepEvery) {
@@ -375,6 +385,12 @@ struct Loop {
     Advance(c);  // may close the connection: nothing of it is touched afterwards
   }
 
+  // Goes on with the connection after the other ready ones had their turn.
+  void Later(Conn* c) {
+    c->queued = true;
+    later.push_back(c);
+  }
+
   // Waits for the socket to become ready, or closes the connection.
   void WaitFor(Conn* c, Io io) {
     if (io == Io::WantRead)
@@ -382,7 +398,7 @@ struct Loop {
     else if (io == Io::WantWrite)
       Arm(c, EPOLLOUT);
     else if (io == Io::Again)
-      Arm(c, EPOLLIN | EPOLLOUT);
+      Later(c);
     else
       Close(c);
   }
@@ -419,7 +435,7 @@ struct Loop {
           if (io == Io::Done) continue;
           if (io == Io::Again) {
             if (body.size() >= c->bodyLength) continue;
-            return Arm(c, EPOLLIN | EPOLLRDHUP);  // fairness: other connections first
+            return Later(c);  // other connections first
           }
           return WaitFor(c, io);
         }
@@ -454,7 +470,7 @@ struct Loop {
           std::string sink;
           std::size_t got = 0;
           Io io = ReadInto(c, sink, kReadPerWake, got);
-          if (io == Io::Done || io == Io::Again) return Arm(c, EPOLLIN | EPOLLRDHUP);
+          if (io == Io::Done) return Arm(c, EPOLLIN | EPOLLRDHUP);
           return WaitFor(c, io);
         }
         case State::Processing:
@@ -514,10 +530,6 @@ struct Loop {
       std::size_t got = 0;
       Io io = ReadInto(c, c->in, kReadPerWake, got);
       if (io == Io::Done) continue;
-      if (io == Io::Again) {
-        Arm(c, EPOLLIN | EPOLLRDHUP);
-        return false;
-      }
       WaitFor(c, io);
       return false;
     }

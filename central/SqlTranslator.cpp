@@ -182,7 +182,7 @@ void CutStatementEnd(std::vector<Node>& t) {
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].kind != Tk::Punct || t[i].text != ";") continue;
     for (size_t j = i + 1; j < t.size(); ++j)
-      if (t[j].kind != Tk::Space || t[j].comment) Refuse("texto depois de ; (mais de um comando separado por ;)");
+      if (t[j].kind != Tk::Space || t[j].comment) Refuse("mais de um comando separado por ;");
     t.erase(t.begin() + static_cast<long>(i), t.end());
     return;
   }
@@ -287,7 +287,9 @@ std::string Quoted(const std::string& text, char quote) {
   return out + quote;
 }
 
-std::string QuoteName(const std::string& name) { return Quoted(name, '"'); }
+// SQLite reads a name in back quotes as a name only; one in double quotes
+// that matches no column would silently become a text.
+std::string QuoteName(const std::string& name) { return Quoted(name, '`'); }
 
 std::string Emit(const Seq& seq) {
   std::string out;

@@ -32,10 +32,10 @@ TEST(CentralDatabase, CheckpointEmptiesTheLogWhileReadersKeepComing) {
 TEST(CentralDatabase, TheQueryLimitInterruptsLongStatementsWithAClearError) {
   testsupport::TempDir dir;
   central::CentralDatabase db(dir.path() / "central.db");
-  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 40) "
-             "INSERT INTO TIPO_ITEM (TP_ID, TP_DESCRICAO) SELECT x, 'T' FROM n");
-  const std::string slow = "SELECT COUNT(*) AS N FROM TIPO_ITEM A, TIPO_ITEM B, TIPO_ITEM C, TIPO_ITEM D, TIPO_ITEM E, "
-                           "TIPO_ITEM F, TIPO_ITEM G";
+  db.Execute("CREATE TABLE LINHAS (X INTEGER);"
+             "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 40) "
+             "INSERT INTO LINHAS SELECT x FROM n");
+  const std::string slow = "SELECT COUNT(*) AS N FROM LINHAS A, LINHAS B, LINHAS C, LINHAS D, LINHAS E, LINHAS F, LINHAS G";
   std::atomic<bool> gone{false};
   {
     central::CentralDatabase::QueryLimit limit(std::chrono::milliseconds(300), &gone);
@@ -59,7 +59,7 @@ TEST(CentralDatabase, TheQueryLimitInterruptsLongStatementsWithAClearError) {
     }
   }
   // Without a bound the same connection serves again.
-  EXPECT_EQ(db.Read("SELECT COUNT(*) AS N FROM TIPO_ITEM")[0]["N"], 40);
+  EXPECT_EQ(db.Read("SELECT COUNT(*) AS N FROM LINHAS")[0]["N"], 40);
 }
 
 }  // namespace

@@ -134,6 +134,29 @@ TEST(CentralHttp, RequestLinesOfSixtyFourKilobytesAreServed) {
 
 TEST(CentralHttp, BodiesUpToTheLimitAreStoredAndLargerOnesRefused) {
   testsupport::CentralServer server(true, {"--threads", "2"});
+  // Requests a little over the 256 KB the server reads at one turn, sent at
+  // once: their end sits in the TLS buffer, where the socket does not show
+  // it, and must still be read.
+  for (size_t total : {(256u << 10) + 1, (256u << 10) + 100, (256u << 10) + 1500, (512u << 10) + 40}) {
+    SCOPED_TRACE(total);
+    std::string record = json{{"SERV_ID", 70}, {"SERV_FK_EMPRESA", 1},
+                               {"SERV_XML", platform::EncodeBase64(std::string(180u << 10, 'x'))}}.dump();
+    auto head = [&](size_t length) {
+      return "PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
+             "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    };
+    size_t pad = total - head(total).size() - record.size();
+    record += std::string(pad, ' ');  // blanks after the object are valid JSON
+    ASSERT_EQ(head(record.size()).size() + record.size(), total);
+    RawHttpsClient c(server.port());
+    c.Send(head(record.size()) + record);
+    auto r = c.Read(seconds(30));
+    EXPECT_EQ(r.status, 200) << r.body;
+    c.Send("DELETE /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS/SERV_ID/70 HTTP/1.1\r\nAuthorization: " +
+           RawHttpsClient::Auth() + "\r\n\r\n");
+    EXPECT_EQ(c.Read().status, 200);
+  }
+
   // An XML column of 45 MB: 60 MB of JSON, under the 64 MB limit.
   std::string xml(45u * 1024 * 1024, 'x');
   std::mt19937 rnd(7);

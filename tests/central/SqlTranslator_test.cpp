@@ -19,7 +19,9 @@ class SeededDatabase : public ::testing::Test {
     db_ = std::make_unique<testcentral::SeededCentralDatabase>(
         "INSERT INTO ATUALIZACAO (AT_ID, AT_VERSAO) VALUES (2, '10.00'), (3, '4.50');"
         "INSERT INTO MUNICIPIOS_IBGE VALUES (20, '4100000', 'VITORINO', 41);"
-        "INSERT INTO MUNICIPIOS_IBGE VALUES (21, '4115200', 'MARINGÁ  ', 41);"
+        "INSERT INTO MUNICIPIOS_IBGE VALUES (8801, '4115200', 'MARINGÁ  ', 41), (8802, '3506003', 'BAURU', 35), "
+        "(8803, '4104808', 'CASCAVEL', 41), (8804, '3548500', 'SANTOS', 35), (8805, '3548906', 'SÃO CARLOS', 35), "
+        "(8806, '3554003', 'TATUÍ', 35);"
         "INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
         "NFPROC_SITUACAO_NFE, NFPROC_DATA_HORA_GRAVACAO, NFPROC_REGISTRO_PROCESSADO, NFPROC_RAZAO_EMIT, "
         "NFPROC_SITUACAO_MANIFESTO, NFPROD_COD_EVENTO) VALUES "
@@ -151,17 +153,18 @@ const ReadCase kFaithful[] = {
     {"trailing blanks of a literal do not count against a text column",
      "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_SITUACAO = 'A   '", R"([{"N":2}])"},
     {"nor trailing blanks of a stored text",
-     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME = 'maringá' AND 'MARINGÁ ' = MI_NOME", R"([{"MI_ID":21}])"},
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME = 'maringá' AND 'MARINGÁ ' = MI_NOME", R"([{"MI_ID":8801}])"},
     {"LEN counts characters without trailing blanks",
-     "SELECT LEN(MI_NOME) AS N, LEN(MI_CODIGO) AS C, LEN(MI_FK_UF) AS U FROM MUNICIPIOS_IBGE WHERE MI_ID = 21",
+     "SELECT LEN(MI_NOME) AS N, LEN(MI_CODIGO) AS C, LEN(MI_FK_UF) AS U FROM MUNICIPIOS_IBGE WHERE MI_ID = 8801",
      R"([{"N":7,"C":7,"U":2}])"},
-    {"LIKE with a set of letters", "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[bc]%' ORDER BY MI_NOME",
-     R"([{"MI_NOME":"BELO HORIZONTE"},{"MI_NOME":"BRASÍLIA"},{"MI_NOME":"CAMPINAS"},{"MI_NOME":"CURITIBA"}])"},
+    {"LIKE with a set of letters",
+     "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[bc]%' AND MI_ID > 8800 ORDER BY MI_NOME",
+     R"([{"MI_NOME":"BAURU"},{"MI_NOME":"CASCAVEL"}])"},
     {"LIKE with a negated range",
-     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[^a-r]%' AND MI_FK_UF <> 32 ORDER BY MI_ID",
-     R"([{"MI_ID":1},{"MI_ID":11},{"MI_ID":20}])"},
-    {"LIKE with an accented letter in a set", "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE 's[ã]o %'",
-     R"([{"MI_ID":1}])"},
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[^a-r]%' AND MI_ID > 8800 ORDER BY MI_ID",
+     R"([{"MI_ID":8804},{"MI_ID":8805},{"MI_ID":8806}])"},
+    {"LIKE with an accented letter in a set",
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE 's[ã]o %' AND MI_ID > 8800", R"([{"MI_ID":8805}])"},
     {"a date without time against a date-and-time column means midnight",
      "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO = '01.02.2025'", R"([{"NFPROC_ID":3}])"},
     {"BETWEEN with the bounds the lists send",
@@ -294,9 +297,9 @@ const RefusedCase kRefused[] = {
     {"SELECT CONVERT(VARCHAR(10), GETDATE(), 999)", "999"},
     {"SELECT * FROM EMPRESA WHERE (EMP_ID = 1", "("},
     {"SELECT TOP X * FROM EMPRESA", "TOP"},
-    {"SELECT * FROM EMPRESA; -- e depois", "texto depois de ;"},
-    {"SELECT * FROM EMPRESA; /* */", "texto depois de ;"},
-    {"SELECT NEXT VALUE FOR GERA_ID_EMPRESA AS ID; SELECT 1", "texto depois de ;"},
+    {"SELECT * FROM EMPRESA; -- e depois", "mais de um comando"},
+    {"SELECT * FROM EMPRESA; /* */", "mais de um comando"},
+    {"SELECT NEXT VALUE FOR GERA_ID_EMPRESA AS ID; SELECT 1", "mais de um comando"},
     {"SELECT A + B FROM T", "tipo desconhecido"},
     {"SELECT [A FROM T", "sem fim"},
 };
