@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -208,25 +207,48 @@ void CheckTokens(std::vector<Node>& t) {
 // 'yyyy-mm-ddThh:nn:ss[.fff]', and 'hh:nn[:ss]' for a time of day. False when
 // the text is none of them or names no real date or time.
 bool DateLiteralAs(const std::string& text, ColumnKind kind, std::string& out) {
-  static const std::regex dotted(R"(^(\d{2})\.(\d{2})\.(\d{4})(?: (\d{2}):(\d{2})(?::(\d{2}))?)?$)");
-  static const std::regex iso(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d{1,7})?$)");
-  static const std::regex timeOfDay(R"(^(\d{2}):(\d{2})(?::(\d{2}))?$)");
-  std::smatch m;
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  // Reads `n` digits (or up to `n` with `upTo`) as a number at `i`.
+  size_t i = 0;
+  auto digits = [&](size_t n, int& v, bool upTo = false) {
+    size_t start = i;
+    v = 0;
+    while (i < text.size() && i - start < n && std::isdigit(static_cast<unsigned char>(text[i])))
+      v = v * 10 + (text[i++] - '0');
+    return upTo ? i > start : i - start == n;
+  };
+  auto mark = [&](char c) { return i < text.size() && text[i] == c ? (++i, true) : false; };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, f = 0;
   std::string fraction;
   bool hasDate = true;
-  auto num = [&](int k) { return m[k].matched ? std::stoi(m[k].str()) : 0; };
-  if (std::regex_match(text, m, dotted)) {
-    d = num(1), mo = num(2), y = num(3), h = num(4), mi = num(5), sec = num(6);
-  } else if (std::regex_match(text, m, iso)) {
-    y = num(1), mo = num(2), d = num(3), h = num(4), mi = num(5), sec = num(6);
-    fraction = m[7].str();
-  } else if (kind == ColumnKind::TimeOnly && std::regex_match(text, m, timeOfDay)) {
+  // 'dd.mm.yyyy', 'dd.mm.yyyy hh:nn', 'dd.mm.yyyy hh:nn:ss'
+  auto dotted = [&] {
+    i = 0;
+    if (!(digits(2, d) && mark('.') && digits(2, mo) && mark('.') && digits(4, y))) return false;
+    if (i == text.size()) return true;
+    return mark(' ') && digits(2, h) && mark(':') && digits(2, mi) && (i == text.size() || (mark(':') && digits(2, sec)));
+  };
+  // 'yyyy-mm-ddThh:nn:ss[.fffffff]'
+  auto iso = [&] {
+    i = 0;
+    if (!(digits(4, y) && mark('-') && digits(2, mo) && mark('-') && digits(2, d) && mark('T') && digits(2, h) &&
+          mark(':') && digits(2, mi) && mark(':') && digits(2, sec)))
+      return false;
+    size_t dot = i;
+    if (!mark('.')) return true;
+    if (!digits(7, f, true)) return false;
+    fraction = text.substr(dot, i - dot);
+    return true;
+  };
+  // 'hh:nn[:ss]', for a time of day only
+  auto timeOfDay = [&] {
+    i = 0;
+    h = mi = sec = 0;
     hasDate = false;
-    h = num(1), mi = num(2), sec = num(3);
-  } else {
-    return false;
-  }
+    return kind == ColumnKind::TimeOnly && digits(2, h) && mark(':') && digits(2, mi) &&
+           (i == text.size() || (mark(':') && digits(2, sec)));
+  };
+  if (!dotted() && !iso() && !timeOfDay()) return false;
+  if (i != text.size()) return false;
   if (h > 23 || mi > 59 || sec > 59) return false;
   if (hasDate) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -250,8 +272,19 @@ bool DateLiteralAs(const std::string& text, ColumnKind kind, std::string& out) {
 
 // Texts shaped like a date in any form ('10/01/2025', '2025-01-10', '20250110' …).
 bool LooksLikeDate(const std::string& text) {
-  static const std::regex shape(R"(^\s*(\d{1,4}[-./]\d{1,2}[-./]\d{1,4}|\d{8})(\s.*)?$)");
-  return std::regex_match(text, shape);
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  auto run = [&](size_t most) {
+    size_t start = i;
+    while (i < text.size() && i - start < most && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i - start;
+  };
+  auto separator = [&] {
+    return i < text.size() && (text[i] == '-' || text[i] == '.' || text[i] == '/') ? (++i, true) : false;
+  };
+  size_t first = run(8);
+  bool shaped = first == 8 || (first >= 1 && first <= 4 && separator() && run(2) >= 1 && separator() && run(4) >= 1);
+  return shaped && (i == text.size() || std::isspace(static_cast<unsigned char>(text[i])));
 }
 
 Seq BuildTree(std::vector<Node>& t, size_t& i, bool inner) {
