@@ -632,6 +632,11 @@ class CentralDatabase::Lease {
 };
 
 CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file.string()) {
+  // SQLite's memory statistics take a process-wide lock at every allocation,
+  // which the request threads would queue on; they are not needed. (Only
+  // possible before SQLite's first use in the process; later it is a no-op.)
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   Connection* c = OpenConnection();
   char* err = nullptr;
   std::string setup = "PRAGMA journal_mode=WAL;";

@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -122,50 +122,80 @@ Io WritePending(Conn* c) {
   return Io::Done;
 }
 
+// Request workers. A job goes straight to an idle worker, woken through its
+// own semaphore (one wake-up, no shared condition to queue on); when all are
+// busy it waits in a queue that finishing workers empty first.
 class WorkerPool {
  public:
   using Job = std::function<void()>;
+
   void Start(unsigned n) {
-    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
-  }
-  void Submit(Job job) {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      jobs_.push_back(std::move(job));
+    for (unsigned i = 0; i < n; ++i) {
+      workers_.push_back(std::make_unique<Worker>());
+      Worker* w = workers_.back().get();
+      idle_.push_back(w);
+      w->thread = std::thread([this, w] { Work(w); });
     }
-    cv_.notify_one();
   }
+
+  void Submit(Job job) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (idle_.empty()) {
+      jobs_.push_back(std::move(job));
+      return;
+    }
+    Worker* w = idle_.back();
+    idle_.pop_back();
+    w->job = std::move(job);
+    lock.unlock();
+    w->ready.release();
+  }
+
   // Runs what is queued, then ends the threads.
   void Finish() {
     {
       std::lock_guard<std::mutex> lock(m_);
       stop_ = true;
+      for (Worker* w : idle_) w->ready.release();  // with no job: the end
+      idle_.clear();
     }
-    cv_.notify_all();
-    for (auto& t : threads_) t.join();
-    threads_.clear();
+    for (auto& w : workers_) w->thread.join();
+    workers_.clear();
   }
 
  private:
-  void Work() {
+  struct Worker {
+    std::binary_semaphore ready{0};
+    Job job;
+    std::thread thread;
+  };
+
+  void Work(Worker* w) {
     for (;;) {
-      Job job;
-      {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+      w->ready.acquire();
+      if (!w->job) return;
+      Job job = std::move(w->job);
+      w->job = nullptr;
+      for (;;) {
+        job();
+        std::lock_guard<std::mutex> lock(m_);
+        if (!jobs_.empty()) {
+          job = std::move(jobs_.front());
+          jobs_.pop_front();
+          continue;
+        }
+        if (stop_) return;
+        idle_.push_back(w);
+        break;
       }
-      job();
     }
   }
 
   std::mutex m_;
-  std::condition_variable cv_;
   std::deque<Job> jobs_;
+  std::vector<Worker*> idle_;
   bool stop_ = false;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 struct Loop;
