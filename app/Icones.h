@@ -1,13 +1,11 @@
 #pragma once
-// Pictures the windows draw themselves (no image files): the eye of the
-// password field, the download arrow and the tick of the update window.
-#include <QColor>
-#include <QPixmap>
+// The pictures the windows draw themselves live in ui/Icones.h.
+#include "ui/Icones.h"
 
 namespace app {
 
-QPixmap IconeOlho(int lado, const QColor& cor);
-QPixmap IconeDownload(int lado, const QColor& cor);
-QPixmap IconeCheck(int lado, const QColor& cor);
+using ui::IconeCheck;
+using ui::IconeDownload;
+using ui::IconeOlho;
 
 }  // namespace app

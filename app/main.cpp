@@ -7,6 +7,8 @@
 #include "app/FormLogin.h"
 #include "app/JanelaPrincipal.h"
 #include "app/Principal.h"
+#include "dfe/core/SchemasOficiais.h"
+#include "platform/AppFolder.h"
 #include "ui/Application.h"
 #include "ui/CertificatePicker.h"
 
@@ -43,9 +45,18 @@ int main(int argc, char** argv) {
   }
   application.setApplicationName("Trelvano");
 
+  // The official NF-e and CT-e schemas the consults validate against go to
+  // the application folder when missing; a failure shows later as the
+  // consult's own "schema folder not found" error.
+  for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))
+    std::fprintf(stderr, "Trelvano: %s\n", falha.c_str());
+
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();
   app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });
+  // Closing the main window ends the program even while the download window
+  // is open (its consult is stopped and awaited on the way out).
+  app::SetEncerraPrograma([] { QCoreApplication::quit(); });
   auto* frmLogin = new app::TfrmLogin();
   frmLogin->showMaximized();
   return application.exec();

@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "central/SchemaUpgrade.h"
 #include "platform/Base64.h"
 
 namespace central {
@@ -644,9 +645,17 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file
   // Indexes of text columns follow the comparison in use (trailing blanks
   // do not count), also in a file written before it.
   setup += "\nREINDEX NOCASE;";
-  if (sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "?";
+  std::string msg;
+  try {
+    UpgradeSchema(c->db, kCentralSchema);
+  } catch (const std::exception& e) {
+    msg = e.what();
+  }
+  if (msg.empty() && sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    msg = err ? err : "?";
     sqlite3_free(err);
+  }
+  if (!msg.empty()) {
     throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
   }
   LoadTables(c->db);

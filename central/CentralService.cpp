@@ -6,12 +6,12 @@
 #include <sstream>
 #include <vector>
 
+#include "central/ReportService.h"
 #include "platform/Base64.h"
 
 namespace central {
-namespace {
 
-std::vector<std::string> Split(const std::string& s) {
+std::vector<std::string> SplitPath(const std::string& s) {
   std::vector<std::string> parts;
   std::string cur;
   for (char c : s) {
@@ -25,6 +25,14 @@ std::vector<std::string> Split(const std::string& s) {
   parts.push_back(cur);
   return parts;
 }
+
+bool IsId(const std::string& s) {
+  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), ::isdigit);
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& s) { return SplitPath(s); }
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
@@ -86,10 +94,6 @@ const DashboardView kViews[] = {
      "AND IFNULL(N.NFPROC_SITUACAO_NFE, 1) <> 3 ORDER BY N.NFPROC_DATA_HORA_GRAVACAO"},
 };
 
-bool IsId(const std::string& s) {
-  return !s.empty() && s.size() < 19 && std::all_of(s.begin(), s.end(), ::isdigit);
-}
-
 }  // namespace
 
 const DashboardView* FindDashboardView(const std::string& viewClass) {
@@ -109,9 +113,7 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
       if (StartsWith(path, view)) return Table(method, path.substr(std::string(view).size()), body, false);
     if (StartsWith(path, "TDSViewTrelvano2/Trelvano2/"))
       return Table(method, path.substr(std::string("TDSViewTrelvano2/Trelvano2/").size()), body, true);
-    if (StartsWith(path, "TdmReport/"))
-      return Text(501, "ERRO: a emissão de documentos e relatórios (" + path.substr(10) +
-                           ") ainda não está disponível neste servidor.");
+    if (StartsWith(path, "TdmReport/")) return ReportService(db_, dataDir_).Handle(method, path.substr(10));
 
     auto parts = Split(path);
     if (!parts.empty() && parts.back().empty()) parts.pop_back();
@@ -128,9 +130,15 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
     }
     if (parts.size() == 3 && parts[0] == "TDSViewTrelvanoMethodos" && parts[1] == "deleteCategoria") {
       if (!IsId(parts[2])) return Text(400, "ERRO: id de empresa inválido: " + parts[2]);
+      // Categories left without a name (added and never named) are removed;
+      // notes classified under one of them lose that classification instead
+      // of pointing at a category that no longer exists.
       auto before = db_.Query("SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_FK_EMPRESA = ?1", {parts[2]});
-      db_.Execute("DELETE FROM CATEGORIA WHERE CAT_FK_EMPRESA = " + parts[2] +
-                  " AND TRIM(IFNULL(CAT_DESCRICAO, '')) = ''");
+      const std::string semNome = "SELECT CAT_ID FROM CATEGORIA WHERE CAT_FK_EMPRESA = " + parts[2] +
+                                  " AND TRIM(IFNULL(CAT_DESCRICAO, '')) = ''";
+      db_.Execute("UPDATE NFE SET NFE_FK_CATEGORIA = NULL WHERE NFE_FK_EMPRESA = " + parts[2] +
+                  " AND NFE_FK_CATEGORIA IN (" + semNome + ");"
+                  "DELETE FROM CATEGORIA WHERE CAT_ID IN (" + semNome + ");");
       auto after = db_.Query("SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_FK_EMPRESA = ?1", {parts[2]});
       auto removed = before[0]["N"].get<long long>() - after[0]["N"].get<long long>();
       return Success(std::to_string(removed) + " categoria(s) sem nome excluída(s)");

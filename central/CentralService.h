@@ -5,6 +5,7 @@
 // update package.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "central/CentralDatabase.h"
 
@@ -24,6 +25,11 @@ struct DashboardView {
   const char* sql;
 };
 const DashboardView* FindDashboardView(const std::string& viewClass);
+
+// The segments of a path between "/" (empty ones kept).
+std::vector<std::string> SplitPath(const std::string& path);
+// A key or company id in a path: decimal digits only, at most 18.
+bool IsId(const std::string& text);
 
 class CentralService {
  public:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "central/CentralTls.h"
+#include "central/DemoSeedDocuments.h"
 #include "central/SqlTranslator.h"
 #include "platform/Base64.h"
 #include "server/CNUtils.h"
@@ -62,41 +63,13 @@ void SeedDemoData(CentralDatabase& db) {
   if (count[0]["N"].get<long long>() > 0) return;
 
   std::string sql = "BEGIN;\n";
-  // States (ids are the IBGE state codes) and a few municipalities.
-  sql += "INSERT INTO UF (UF_ID, UF_SIGLA, UF_NOME) VALUES "
-         "(11,'RO','Rondônia'),(12,'AC','Acre'),(13,'AM','Amazonas'),(14,'RR','Roraima'),"
-         "(15,'PA','Pará'),(16,'AP','Amapá'),(17,'TO','Tocantins'),(21,'MA','Maranhão'),"
-         "(22,'PI','Piauí'),(23,'CE','Ceará'),(24,'RN','Rio Grande do Norte'),(25,'PB','Paraíba'),"
-         "(26,'PE','Pernambuco'),(27,'AL','Alagoas'),(28,'SE','Sergipe'),(29,'BA','Bahia'),"
-         "(31,'MG','Minas Gerais'),(32,'ES','Espírito Santo'),(33,'RJ','Rio de Janeiro'),"
-         "(35,'SP','São Paulo'),(41,'PR','Paraná'),(42,'SC','Santa Catarina'),"
-         "(43,'RS','Rio Grande do Sul'),(50,'MS','Mato Grosso do Sul'),(51,'MT','Mato Grosso'),"
-         "(52,'GO','Goiás'),(53,'DF','Distrito Federal');\n";
+  // A few municipalities (the states are reference rows of the schema).
   sql += "INSERT INTO MUNICIPIOS_IBGE (MI_ID, MI_CODIGO, MI_NOME, MI_FK_UF) VALUES "
          "(1,'3550308','SÃO PAULO',35),(2,'3509502','CAMPINAS',35),(3,'3304557','RIO DE JANEIRO',33),"
          "(4,'3106200','BELO HORIZONTE',31),(5,'4106902','CURITIBA',41),(6,'4205407','FLORIANÓPOLIS',42),"
          "(7,'4314902','PORTO ALEGRE',43),(8,'3205309','VITÓRIA',32),(9,'3205200','VILA VELHA',32),"
-         "(10,'5300108','BRASÍLIA',53),(11,'2927408','SALVADOR',29);\n";
-  sql += "INSERT INTO OPCAO_PROGRAMA (OPP_ID, OPP_DESCRICAO, OPP_OBSERVACAO) VALUES "
-         "(1,'CONSULTA DF-E','Download de NF-e, CT-e e NFS-e'),"
-         "(2,'GERENCIAR DF-E','Gerenciamento e manifestação de documentos'),"
-         "(3,'DF-E EMITIDOS','Documentos emitidos pela empresa'),"
-         "(4,'RELAÇÃO DE ITENS','Relação de itens das notas'),"
-         "(5,'E-DOCUMENTOS','Documentos digitais'),"
-         "(6,'EMPRESA','Cadastro de empresas'),"
-         "(7,'USUÁRIOS','Cadastro de usuários'),"
-         "(8,'CONFIGURAÇÃO','Configuração do sistema'),"
-         "(9,'RELACIONAMENTO DE PRODUTOS','Relação de itens com produtos'),"
-         "(10,'PERFIL DO USUÁRIO','Perfis e direitos'),"
-         "(11,'CENTRO DE CUSTO','Cadastro de centros de custo'),"
-         "(12,'NFS-E','Lista de NFS-e');\n";
-  sql += "INSERT INTO TIPO_EVENTOS (TPE_ID, TPE_CODIGO, TPE_DESCRICAO) VALUES "
-         "(1,'110110','Carta de Correção'),(2,'110111','Cancelamento'),"
-         "(3,'210200','Confirmação da Operação'),(4,'210210','Ciência da Operação'),"
-         "(5,'210220','Desconhecimento da Operação'),(6,'210240','Operação não Realizada'),"
-         "(7,'610110','Prestação em Desacordo');\n";
-  sql += "INSERT INTO TIPO_ITEM (TP_ID, TP_DESCRICAO) VALUES (1,'MERCADORIA PARA REVENDA'),"
-         "(2,'MATÉRIA-PRIMA'),(3,'MATERIAL DE USO E CONSUMO'),(4,'ATIVO IMOBILIZADO'),(5,'SERVIÇOS');\n";
+         "(10,'5300108','BRASÍLIA',53),(11,'2927408','SALVADOR',29),(12,'3205002','SERRA',32),"
+         "(13,'3201308','CARIACICA',32),(14,'3518800','GUARULHOS',35);\n";
   sql += "INSERT INTO ATUALIZACAO (AT_ID, AT_VERSAO, AT_DATA) VALUES (1, '7.01', " + Q(DateTimeText(0)) + ");\n";
 
   // Users: staff of the firm, a client user and a master user.
@@ -156,7 +129,8 @@ void SeedDemoData(CentralDatabase& db) {
            "CONFIG_TIPO_CENTRO_CUSTO, CONFIG_FK_USUARIO, CONFIG_RELACAO_PROD_DESC, CONFIG_USA_CERTIF_BD, "
            "CONFIG_PROXY_PORTA, CONFIG_INTERVALO_CONSUL, CONFIG_DATA_INICIO_CONSULTA, "
            "CONFIG_NAO_EXIBIR_ESTOQUE, CONFIG_REL_PROD_COD_FORNECEDOR, CONFIG_GERA_COD_AUT) VALUES (" +
-           std::to_string(e.id) + ", 'N', 'H', 0, 0, 0, 'N', 'V', 1, 'N', " + (e.cert ? "'S'" : "'N'") +
+           std::to_string(e.id) + ", 'N', 'H', 0, 0, 0, " + (e.id == 2 ? "'S', 'P'" : "'N', 'V'") + ", 1, 'N', " +
+           (e.cert ? "'S'" : "'N'") +
            ", 0, 0, " + Q(DateTimeText(-30).substr(0, 10) + " 00:00:00") + ", 'S', 'N', 'N');\n";
     sql += "INSERT INTO INTEGRACAO (INTEG_FK_EMPRESA, INTEG_PRODUTO, INTEG_FORNECEDOR, INTEG_RELACAO) VALUES (" +
            std::to_string(e.id) + ", 'S', 'S', 'S');\n";
@@ -185,11 +159,10 @@ void SeedDemoData(CentralDatabase& db) {
   sql += "INSERT INTO COMUNICADO_EMP (CMEMP_ID, CMEMP_FK_COMUNICADO, CMEMP_FK_EMPRESA, CMEMP_EXIBE) "
          "VALUES (1, 1, 1, 'S');\n";
 
-  // Dashboard data of the second company (the first stays without movement):
-  // received NF-e and CT-e and issued NF-e of this month, and documents whose
-  // XML is still pending (two with their supplier, one key typed in by hand).
-  // Ids from 9001 leave the low ids free; the last consult stays empty until
-  // the first download.
+  // Queue of the second company (the first stays without movement): documents
+  // whose XML is still pending (two with their supplier, one key typed in by
+  // hand) and CT-e of this month. Ids from 9001 leave the low ids free; the
+  // last consult stays empty until the first download.
   {
     auto key = [](const char* cnpj, int model, int number) {
       std::string n = std::to_string(number);
@@ -219,30 +192,15 @@ void SeedDemoData(CentralDatabase& db) {
              Q(p.tipo) + ", 1, " + Q(DateTimeText(p.dias)) + ", " + Q(p.processado) + ", " +
              (*p.razao ? Q(p.cnpj) : "NULL") + ", " + (*p.razao ? Q(p.razao) : "NULL") + ", " +
              Q(DateTimeText(0)) + ", " + Q(p.manifesto) + ", 3);\n";
-    for (int i = 1; i <= 3; ++i)
-      sql += "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_NUMERO, NFE_DATA_EMISSAO, NFE_CNPJ_EMIT, NFE_RAZAO_EMIT, "
-             "NFE_INTEGRADO, NFE_CHAVE) VALUES (" +
-             std::to_string(9000 + i) + ", 2, " + std::to_string(8800 + i) + ", " + Q(DateTimeText(0)) +
-             ", '61585865000151', 'DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA', 'S', " +
-             Q(key("61585865000151", 55, 8800 + i)) + ");\n";
-    for (int i = 1; i <= 2; ++i)
-      sql += "INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_NUMERO, NFSAIDA_CHAVE, "
-             "NFSAIDA_CNPJ_DEST, NFSAIDA_RAZAO_DEST, NFSAIDA_SITUACAO, NFSAIDA_DATA_EMISSAO, NFSAIDA_DATA_HORA) "
-             "VALUES (" +
-             std::to_string(9000 + i) + ", 2, " + std::to_string(1545 + i) + ", " +
-             Q(key("11444777000161", 55, 1545 + i)) + ", '60746948000112', 'METALURGICA VALE DO PARAIBA S/A', "
-             "'A', " + Q(DateTimeText(0)) + ", " + Q(DateTimeText(0)) + ");\n";
   }
 
+  // Documents, items, products, orders and the rest of the second company.
+  AppendDemoDocuments(sql, pfx, kDemoCertificatePassword);
+
   // Sequences continue after the ids used above.
-  const char* bumps[][3] = {{"GERA_ID_USUARIO", "CT_USUARIO", "CTUSU_ID"},
-                            {"GERA_ID_EMPRESA", "EMPRESA", "EMP_ID"},
-                            {"GERA_ID_USUARIO_EMPRESA", "USUARIO_EMPRESA", "USUEMP_ID"},
-                            {"S_PERFIL_USUARIO", "PERFIL_USUARIO", "PERF_ID"},
-                            {"GERA_ID_PROCESSAMENTO", "NFE_PROCESSAMENTO", "NFPROC_ID"}};
-  for (const auto& b : bumps)
-    sql += std::string("UPDATE SEQUENCIA_ID SET SEQ_PROXIMO = MAX(SEQ_PROXIMO, (SELECT IFNULL(MAX(") + b[2] +
-           "), 0) + 1 FROM " + b[1] + ")) WHERE SEQ_NOME = '" + b[0] + "';\n";
+  for (const auto& b : DemoSequences())
+    sql += std::string("UPDATE SEQUENCIA_ID SET SEQ_PROXIMO = MAX(SEQ_PROXIMO, (SELECT IFNULL(MAX(") + b.column +
+           "), 0) + 1 FROM " + b.table + ")) WHERE SEQ_NOME = '" + b.sequence + "';\n";
   sql += "COMMIT;\n";
   db.Execute(sql);
 }

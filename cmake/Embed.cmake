@@ -1,9 +1,15 @@
-# Writes a C++ file holding each of FILES as a byte array with its name.
+# Writes a C++ file holding each of FILES as a byte array with its name: the
+# path relative to BASE when given (folders kept, "/" between them), else the
+# file name alone.
 set(body "#include <string_view>\n#include <cstddef>\nnamespace resources::detail {\nstruct Entry { const char* name; const unsigned char* data; std::size_t size; };\n")
 set(table "")
 set(i 0)
 foreach(f IN LISTS FILES)
-  get_filename_component(name ${f} NAME)
+  if(BASE)
+    file(RELATIVE_PATH name ${BASE} ${f})
+  else()
+    get_filename_component(name ${f} NAME)
+  endif()
   file(READ ${f} hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR size "${hexlen} / 2")

@@ -1,9 +1,28 @@
+# trelvano_sources(<var> <globs>...)
+# The files below the calling folder matching the globs, leaving out
+# sub-folders that hold a CMakeLists.txt of their own (they build apart).
+function(trelvano_sources var)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
+  file(GLOB_RECURSE own LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(f IN LISTS own)
+    get_filename_component(d ${f} DIRECTORY)
+    set(kept)
+    foreach(s IN LISTS found)
+      string(FIND "${s}" "${d}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept ${s})
+      endif()
+    endforeach()
+    set(found ${kept})
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 # trelvano_area(NAME <lib> [QT] [DEPS <targets>...])
 # Builds one static library from every .cpp below the calling folder.
 function(trelvano_area)
   cmake_parse_arguments(A "QT" "NAME" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  trelvano_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${A_NAME} STATIC ${srcs})
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
@@ -13,15 +32,16 @@ function(trelvano_area)
   endif()
 endfunction()
 
-# trelvano_embed(TARGET <lib> FILES <files>...)
-# Compiles text files into the library; resources::Find(name) looks them up
-# by file name without regard to letter case.
+# trelvano_embed(TARGET <lib> [BASE <folder>] FILES <files>...)
+# Compiles files into the library; resources::Find(name) looks them up by
+# name without regard to letter case. With BASE a file's name is its path
+# below that folder ("Schemas/NFe/x.xsd"), else its file name.
 function(trelvano_embed)
-  cmake_parse_arguments(E "" "TARGET" "FILES" ${ARGN})
+  cmake_parse_arguments(E "" "TARGET;BASE" "FILES" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_embedded.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}" "-DBASE=${E_BASE}"
             -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
     DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
     VERBATIM)
@@ -32,7 +52,7 @@ endfunction()
 # One test executable from every *_test.cpp below the calling folder.
 function(trelvano_tests)
   cmake_parse_arguments(T "QT" "NAME" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  trelvano_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()

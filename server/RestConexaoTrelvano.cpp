@@ -8,8 +8,10 @@
 
 #include "platform/AppFolder.h"
 #include "platform/Errors.h"
+#include "platform/FalhaHttp.h"
 #include "platform/IniFile.h"
 #include "platform/MemTableJson.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -42,9 +44,7 @@ class Requisicao {
       r.error = "não foi possível criar o cliente HTTP";
       return r;
     }
-    char err[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, err);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     curl_easy_setopt(curl_, CURLOPT_USERNAME, s.User.c_str());
@@ -68,7 +68,9 @@ class Requisicao {
     CURLcode rc = curl_easy_perform(curl_);
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
     if (rc != CURLE_OK) {
-      r.error = err[0] ? err : curl_easy_strerror(rc);
+      // libcurl's own explanation is English; the user reads the Portuguese
+      // text of the failure instead.
+      r.error = platform::TextoFalhaCurl(static_cast<int>(rc));
       return r;
     }
     if (r.status >= 400) {
@@ -200,23 +202,32 @@ std::string TRestConexaoTrelvano::Plain(const std::string& resource) const {
   return r.ok ? r.body : std::string();
 }
 
+// A rendering the server refused or that never arrived raises with the
+// server's own explanation when it sent one, so the user learns why.
+std::string TRestConexaoTrelvano::Rendered(const std::string& resource) const {
+  auto r = Send("GET", resource, nullptr);
+  if (r.ok) return r.body;
+  const std::string body = platform::Trim(r.body);
+  throw EVORuException(body.empty() ? r.error : body);
+}
+
 std::string TRestConexaoTrelvano::getDanfe(const std::string& iKey, const std::string& iNomeArquivo) {
-  return Plain("/" + iKey + "/" + iNomeArquivo);
+  return Rendered("/" + iKey + "/" + iNomeArquivo);
 }
 
 std::string TRestConexaoTrelvano::getDacte(const std::string& iKey, const std::string& iNomeArquivo) {
-  return Plain("/" + iKey + "/" + iNomeArquivo);
+  return Rendered("/" + iKey + "/" + iNomeArquivo);
 }
 
 std::string TRestConexaoTrelvano::getDanfse(const std::string& iKey, const std::string& iNomeArquivo) {
-  return Plain("/" + iKey + "/" + iNomeArquivo);
+  return Rendered("/" + iKey + "/" + iNomeArquivo);
 }
 
 std::string TRestConexaoTrelvano::getRelatorioConfirmadas(const std::string& idEmpresa,
                                                           const std::string& iNomeArquivo,
                                                           const std::string& iSelect, const std::string& iDE,
                                                           const std::string& iATE) {
-  return Plain("/" + idEmpresa + "/" + iNomeArquivo + "/" + iSelect + "/" + iDE + "/" + iATE);
+  return Rendered("/" + idEmpresa + "/" + iNomeArquivo + "/" + iSelect + "/" + iDE + "/" + iATE);
 }
 
 std::string TRestConexaoTrelvano::getFileUpdate() { return Plain(std::string()); }

@@ -1,6 +1,7 @@
 #pragma once
 // Base of the XML signing strategies of TDFeSSL.
 #include <string>
+#include <string_view>
 
 #include "dfe/core/DFeSSLTypes.h"
 
@@ -30,6 +31,9 @@ class TDFeSSLXmlSignClass {
 
   // The digest named by the SignatureMethod of a signed XML.
   TSSLDgst ObterAlgoritmoAssinatura(const std::string& ConteudoXML) const;
+  // The digest of a SignatureMethod's Algorithm identifier, with the same
+  // names and failures as ObterAlgoritmoAssinatura.
+  static TSSLDgst AlgoritmoDoMetodoAssinatura(std::string_view Algorithm);
 
  protected:
   TDFeSSL& FpDFeSSL;

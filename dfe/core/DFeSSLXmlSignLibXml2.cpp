@@ -7,8 +7,11 @@
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dfe/core/DFeSSL.h"
 #include "dfe/core/DFeUtil.h"
@@ -122,30 +125,78 @@ bool EhAssinatura(const xmlNode* n) {
 }
 
 // Depth-first search in document order from `inicio` (tested first) for an
-// element of that local name (exact, or ignoring letter case).
-xmlNodePtr AcharElemento(xmlNodePtr inicio, std::string_view nome, bool ignorarCaixa = false) {
+// element of that local name.
+xmlNodePtr AcharElemento(xmlNodePtr inicio, std::string_view nome) {
   nome = SemPrefixo(nome);
   if (inicio == nullptr || platform::Trim(nome).empty()) return inicio;
-  if (inicio->type == XML_ELEMENT_NODE &&
-      (ignorarCaixa ? platform::SameText(Nome(inicio->name), nome) : Nome(inicio->name) == nome))
-    return inicio;
+  if (inicio->type == XML_ELEMENT_NODE && Nome(inicio->name) == nome) return inicio;
   for (xmlNodePtr filho = inicio->children; filho != nullptr; filho = filho->next) {
     if (filho->type != XML_ELEMENT_NODE) continue;
-    if (xmlNodePtr achado = AcharElemento(filho, nome, ignorarCaixa)) return achado;
+    if (xmlNodePtr achado = AcharElemento(filho, nome)) return achado;
   }
   return nullptr;
 }
 
-// The first element whose attribute `atributo` holds `valor`.
-xmlNodePtr AcharPorAtributo(xmlNodePtr inicio, const std::string& atributo, const std::string& valor) {
-  if (inicio == nullptr || inicio->type != XML_ELEMENT_NODE) return nullptr;
-  if (xmlChar* v = xmlGetProp(inicio, X(atributo))) {
-    const bool igual = Nome(v) == valor;
-    xmlFree(v);
-    if (igual) return inicio;
-  }
+// Every element below `inicio` (itself included) that `aceita`, in document
+// order.
+template <typename Filtro>
+void ColetarElementos(xmlNodePtr inicio, const Filtro& aceita, std::vector<xmlNodePtr>& achados) {
+  if (inicio == nullptr || inicio->type != XML_ELEMENT_NODE) return;
+  if (aceita(inicio)) achados.push_back(inicio);
   for (xmlNodePtr filho = inicio->children; filho != nullptr; filho = filho->next)
-    if (xmlNodePtr achado = AcharPorAtributo(filho, atributo, valor)) return achado;
+    ColetarElementos(filho, aceita, achados);
+}
+
+// The first child element of the XML-DSig namespace with that local name.
+xmlNodePtr FilhoDSig(xmlNodePtr pai, std::string_view nome) {
+  if (pai == nullptr) return nullptr;
+  for (xmlNodePtr n = pai->children; n != nullptr; n = n->next)
+    if (n->type == XML_ELEMENT_NODE && Nome(n->name) == nome && n->ns != nullptr && Nome(n->ns->href) == kDSigNS)
+      return n;
+  return nullptr;
+}
+
+std::string Atributo(xmlNodePtr no, const char* nome) {
+  if (no == nullptr) return {};
+  xmlChar* v = xmlGetNoNsProp(no, X(nome));
+  std::string s(Nome(v));
+  xmlFree(v);
+  return s;
+}
+
+std::string ConteudoDe(xmlNodePtr no) {
+  if (no == nullptr) return {};
+  xmlChar* c = xmlNodeGetContent(no);
+  std::string s(Nome(c));
+  xmlFree(c);
+  return s;
+}
+
+// An attribute that identifies its element: the caller's identifier
+// attribute ("Id" by default), any letter case of "id", or xml:id.
+bool EhAtributoId(const xmlAttr* a, std::string_view idAttr) {
+  if (a->ns != nullptr) return xmlStrEqual(a->ns->href, XML_XML_NAMESPACE) && Nome(a->name) == "id";
+  return Nome(a->name) == idAttr || platform::SameText(Nome(a->name), "id");
+}
+
+// The one element whose identifier is `id`. None, or more than one (a
+// second element with the same identifier is how a signed element is
+// wrapped or replaced), is a failure whose text goes to `erro`.
+xmlNodePtr ElementoDoId(xmlDocPtr doc, std::string_view id, const std::string& idAttr, std::string& erro) {
+  const std::string_view atributo = idAttr.empty() ? std::string_view("Id") : std::string_view(idAttr);
+  std::vector<xmlNodePtr> achados;
+  ColetarElementos(
+      xmlDocGetRootElement(doc),
+      [&](xmlNodePtr n) {
+        for (xmlAttrPtr a = n->properties; a != nullptr; a = a->next)
+          if (EhAtributoId(a, atributo) && ConteudoDe(reinterpret_cast<xmlNodePtr>(a)) == id) return true;
+        return false;
+      },
+      achados);
+  if (achados.size() == 1) return achados.front();
+  erro = achados.empty() ? "Erro: nenhum elemento do XML tem o Id \"" + std::string(id) + "\""
+                         : "Erro: mais de um elemento do XML tem o Id \"" + std::string(id) +
+                               "\"; a assinatura não pode ser conferida";
   return nullptr;
 }
 
@@ -169,70 +220,42 @@ xmlNodePtr AcharAssinatura(xmlDocPtr doc, const std::string& infElement) {
   return EhAssinatura(ultimo) ? ultimo : nullptr;
 }
 
-// Canonical XML 1.0 without comments of a whole document.
-std::string C14NDocumento(xmlDocPtr doc) {
+// What Canonical XML sees of the document: the subtree of `alvo` (the whole
+// document when none) without the subtree of `excluido` (the enveloped
+// signature, when the reference asks for its removal).
+struct Subconjunto {
+  xmlNodePtr alvo;
+  xmlNodePtr excluido;
+};
+
+int NoVisivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
+  const auto* sub = static_cast<const Subconjunto*>(dados);
+  // A namespace node comes with the element it belongs to.
+  xmlNodePtr n = (no != nullptr && no->type == XML_NAMESPACE_DECL) ? pai : no;
+  bool dentro = sub->alvo == nullptr;
+  for (; n != nullptr; n = n->parent) {
+    if (n == sub->excluido) return 0;
+    if (n == sub->alvo) dentro = true;
+  }
+  return dentro ? 1 : 0;
+}
+
+// Canonical XML 1.0 without comments of that part of the document, as a
+// document subset: the namespaces in scope and the xml:* attributes
+// (xml:lang, xml:space ...) of the ancestors are carried onto its first
+// element, as the recommendation asks and as other verifiers compute it.
+std::string Canonizar(xmlDocPtr doc, xmlNodePtr alvo, xmlNodePtr excluido = nullptr) {
+  if (xmlDocGetRootElement(doc) == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó Raiz");
   xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
   if (buf == nullptr) throw EVORuDFeException("Erro ao aplicar transformação C14N");
-  const int r = xmlC14NDocSaveTo(doc, nullptr, XML_C14N_1_0, nullptr, 0, buf);
+  Subconjunto sub{alvo, excluido};
+  const int r = xmlC14NExecute(doc, NoVisivel, &sub, XML_C14N_1_0, nullptr, 0, buf);
   std::string texto;
   if (r >= 0 && xmlOutputBufferGetSize(buf) > 0)
     texto.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buf)), xmlOutputBufferGetSize(buf));
   xmlOutputBufferClose(buf);
   if (texto.empty()) throw EVORuDFeException("Erro ao aplicar transformação C14N");
   return texto;
-}
-
-bool DeclaraPrefixo(const xmlNode* n, const xmlChar* prefixo) {
-  for (const xmlNs* ns = n->nsDef; ns != nullptr; ns = ns->next)
-    if (xmlStrEqual(ns->prefix, prefixo)) return true;
-  return false;
-}
-
-// The canonical form of a node as a document of its own: the node is copied
-// into a new document and every namespace in scope where it stands is
-// declared on the copy, as Canonical XML does for a document subset. The
-// root (or no node) gives the whole document.
-std::string Canonizar(xmlDocPtr doc, xmlNodePtr no) {
-  xmlNodePtr raiz = xmlDocGetRootElement(doc);
-  if (raiz == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó Raiz");
-  if (no == nullptr || no == raiz) return C14NDocumento(doc);
-  DocPtr novo(xmlNewDoc(X("1.0")));
-  xmlNodePtr copia = novo ? xmlDocCopyNode(no, novo.get(), 1) : nullptr;
-  if (copia == nullptr) throw EVORuDFeException("Erro ao selecionar os elementos do XML.");
-  xmlDocSetRootElement(novo.get(), copia);
-  if (xmlNsPtr* emEscopo = xmlGetNsList(doc, no)) {
-    for (xmlNsPtr* ns = emEscopo; *ns != nullptr; ++ns)
-      if ((*ns)->href != nullptr && (*ns)->href[0] != 0 && !DeclaraPrefixo(copia, (*ns)->prefix))
-        xmlNewNs(copia, (*ns)->href, (*ns)->prefix);
-    xmlFree(emEscopo);
-  }
-  return C14NDocumento(novo.get());
-}
-
-// The element a signature refers to: infElement by name; without a name,
-// the element whose identifier attribute the URI names; none (the whole
-// document) without either.
-xmlNodePtr ElementoAssinado(xmlDocPtr doc, const std::string& infElement, const std::string& uri,
-                            const std::string& idAttr) {
-  xmlNodePtr raiz = xmlDocGetRootElement(doc);
-  if (raiz == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó Raiz");
-  xmlNodePtr no = nullptr;
-  if (!SemPrefixo(infElement).empty())
-    no = AcharElemento(raiz, infElement);
-  else if (!uri.empty())
-    no = AcharPorAtributo(raiz, idAttr.empty() ? "Id" : idAttr, uri.front() == '#' ? uri.substr(1) : uri);
-  else
-    return nullptr;
-  if (no == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó de Assinatura");
-  return no;
-}
-
-std::string ConteudoDe(xmlNodePtr no) {
-  if (no == nullptr) return {};
-  xmlChar* c = xmlNodeGetContent(no);
-  std::string s(Nome(c));
-  xmlFree(c);
-  return s;
 }
 
 std::string SemQuebrasDeLinha(std::string_view s) {
@@ -256,21 +279,25 @@ std::string Serializar(xmlDocPtr doc) {
   return std::string(reinterpret_cast<const char*>(xmlBufferContent(buf.get())), xmlBufferLength(buf.get()));
 }
 
-std::string SerializarNo(xmlDocPtr doc, xmlNodePtr no) {
-  std::unique_ptr<xmlBuffer, LiberaBuffer> buf(xmlBufferCreate());
-  if (!buf || xmlNodeDump(buf.get(), doc, no, 0, 0) < 0) return {};
-  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buf.get())), xmlBufferLength(buf.get()));
+constexpr std::string_view kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+
+// The digest of a DigestMethod identifier; false for one we do not compute.
+bool DigestDoMetodo(std::string_view algoritmo, TSSLDgst& dgst) {
+  static constexpr std::pair<std::string_view, TSSLDgst> kMetodos[] = {
+      {"http://www.w3.org/2000/09/xmldsig#sha1", TSSLDgst::dgstSHA1},
+      {"http://www.w3.org/2001/04/xmlenc#sha256", TSSLDgst::dgstSHA256},
+      {"http://www.w3.org/2001/04/xmlenc#sha512", TSSLDgst::dgstSHA512},
+  };
+  for (const auto& [nome, valor] : kMetodos)
+    if (algoritmo == nome) {
+      dgst = valor;
+      return true;
+    }
+  return false;
 }
 
-// The value of the URI of "<Reference URI=\"...\">" as written in the text.
-std::string UriDaReferencia(const std::string& assinatura) {
-  static constexpr std::string_view kInicio = "<Reference URI=\"";
-  const auto p = assinatura.find(kInicio);
-  if (p == std::string::npos) return {};
-  const auto inicio = p + kInicio.size();
-  const auto fim = assinatura.find("\">", inicio);
-  return fim == std::string::npos ? std::string() : assinatura.substr(inicio, fim - inicio);
-}
+constexpr std::string_view kBOM = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -302,24 +329,41 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
   std::string noAssinatura = SignatureNode, namespaces = SelectionNamespaces;
   AjustarValoresPadrao(noAssinatura, namespaces);
 
+  // A byte-order mark says no more than the UTF-8 declaration that takes
+  // its place; left in front of that declaration it would make the text
+  // unreadable.
+  std::string_view entrada = ConteudoXML;
+  if (entrada.starts_with(kBOM)) entrada.remove_prefix(kBOM.size());
+
   // Line breaks are taken out before the digest, so that the text returned
   // (which carries none) is exactly the text that was signed.
-  const bool declaraUTF8 = XmlDeclaraUTF8(ConteudoXML);
+  const bool declaraUTF8 = XmlDeclaraUTF8(entrada);
   const std::string xml = SemQuebrasDeLinha(
-      declaraUTF8 ? ConteudoXML : std::string(kDeclaracaoUTF8) + RemoverPrimeiraInstrucao(ConteudoXML));
+      declaraUTF8 ? std::string(entrada) : std::string(kDeclaracaoUTF8) + RemoverPrimeiraInstrucao(entrada));
 
   const std::string uri = util::ObterURI(xml, docElement, IdAttr);
 
   DocPtr doc(ParseXmlMemorySafely(xml));
   if (!doc) throw EVORuDFeException(TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
+  xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+  if (raiz == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó Raiz");
 
   if (xmlNodePtr antiga = AcharAssinatura(doc.get(), infElement)) {
     xmlUnlinkNode(antiga);
     xmlFreeNode(antiga);
   }
 
-  const std::string canonico =
-      Canonizar(doc.get(), uri.empty() ? nullptr : ElementoAssinado(doc.get(), infElement, uri, IdAttr));
+  // The digest is of the element the reference names: the one whose
+  // identifier is the URI, so that any verifier finds what was signed.
+  xmlNodePtr assinado = nullptr;
+  if (!uri.empty()) {
+    if (!SemPrefixo(infElement).empty() && AcharElemento(raiz, infElement) == nullptr)
+      throw EVORuDFeException("Erro: Falha ao localizar o nó de Assinatura");
+    std::string erro;
+    assinado = ElementoDoId(doc.get(), uri, IdAttr, erro);
+    if (assinado == nullptr) throw EVORuDFeException(erro);
+  }
+  const std::string canonico = Canonizar(doc.get(), assinado);
 
   // The template, parsed inside a wrapper, becomes the last child of docElement.
   const std::string modelo =
@@ -327,7 +371,6 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
   DocPtr docModelo(ParseXmlMemorySafely(modelo));
   if (!docModelo || xmlDocGetRootElement(docModelo.get()) == nullptr)
     throw EVORuDFeException(TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
-  xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
   xmlNodePtr destino = docElement.empty() ? raiz : AcharElemento(raiz, docElement);
   if (destino == nullptr) throw EVORuDFeException("Nenhum elemento encontrado");
   xmlNodePtr copia = xmlDocCopyNodeList(doc.get(), xmlDocGetRootElement(docModelo.get())->children);
@@ -356,6 +399,125 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
   if (!declaraUTF8) saida = RemoverPrimeiraInstrucao(saida);
   return SemQuebrasDeLinha(saida);
 }
+
+namespace {
+
+// What the references of the signatures checked so far cover.
+struct Cobertura {
+  bool documentoInteiro = false;
+  std::vector<xmlNodePtr> elementos;
+};
+
+// Checks one Signature element as XML-DSig reads it: every Reference of its
+// SignedInfo resolved to the one element its URI names (the whole document
+// for an empty URI), transformed as it declares (enveloped signature, then
+// Canonical XML 1.0), digested with its DigestMethod and compared with its
+// DigestValue for equality; then SignedInfo canonicalised and checked
+// against SignatureValue with the key of its certificate. False with the
+// reason in MsgErro.
+bool ConferirAssinatura(TDFeSSL& ssl, xmlDocPtr doc, xmlNodePtr assinatura, const std::string& infElement,
+                        const std::string& IdAttr, std::string& MsgErro, Cobertura& cobertura) {
+  xmlNodePtr signedInfo = FilhoDSig(assinatura, "SignedInfo");
+  if (signedInfo == nullptr) {
+    MsgErro = "Erro: SignedInfo não encontrado na assinatura";
+    return false;
+  }
+  const std::string canonicalizacao = Atributo(FilhoDSig(signedInfo, "CanonicalizationMethod"), "Algorithm");
+  if (canonicalizacao != kC14N) {
+    MsgErro = "Erro: método de canonicalização não suportado na assinatura: \"" + canonicalizacao + "\"";
+    return false;
+  }
+  const TSSLDgst dgstAssinatura = TDFeSSLXmlSignClass::AlgoritmoDoMetodoAssinatura(
+      Atributo(FilhoDSig(signedInfo, "SignatureMethod"), "Algorithm"));
+
+  int referencias = 0;
+  for (xmlNodePtr ref = signedInfo->children; ref != nullptr; ref = ref->next) {
+    if (ref->type != XML_ELEMENT_NODE || Nome(ref->name) != "Reference" || ref->ns == nullptr ||
+        Nome(ref->ns->href) != kDSigNS)
+      continue;
+    ++referencias;
+    if (!xmlHasProp(ref, X("URI"))) {
+      MsgErro = "Erro: Reference sem o atributo URI na assinatura";
+      return false;
+    }
+    const std::string uri = Atributo(ref, "URI");
+    xmlNodePtr alvo = nullptr;
+    if (!uri.empty()) {
+      if (uri.front() != '#' || uri.size() == 1 || uri.starts_with("#xpointer(")) {
+        MsgErro = "Erro: URI da referência não suportada: \"" + uri + "\"";
+        return false;
+      }
+      alvo = ElementoDoId(doc, std::string_view(uri).substr(1), IdAttr, MsgErro);
+      if (alvo == nullptr) return false;
+    }
+
+    bool envelopada = false;
+    for (xmlNodePtr t = FilhoDSig(FilhoDSig(ref, "Transforms"), "Transform"); t != nullptr; t = t->next) {
+      if (t->type != XML_ELEMENT_NODE) continue;
+      const std::string algoritmo = Atributo(t, "Algorithm");
+      if (algoritmo == kEnveloped) {
+        envelopada = true;
+      } else if (algoritmo != kC14N) {
+        MsgErro = "Erro: transformação não suportada na assinatura: \"" + algoritmo + "\"";
+        return false;
+      }
+    }
+    TSSLDgst dgstReferencia;
+    const std::string metodoDigest = Atributo(FilhoDSig(ref, "DigestMethod"), "Algorithm");
+    if (!DigestDoMetodo(metodoDigest, dgstReferencia)) {
+      MsgErro = "Erro: algoritmo de digest não suportado na assinatura: \"" + metodoDigest + "\"";
+      return false;
+    }
+
+    std::string canonico;
+    try {
+      canonico = Canonizar(doc, alvo, envelopada ? assinatura : nullptr);
+    } catch (const EVORuDFeException& e) {
+      MsgErro = e.what();
+      return false;
+    }
+    std::string digestBytes;
+    const std::string digestValue = ConteudoDe(FilhoDSig(ref, "DigestValue"));
+    if (!platform::TryDecodeBase64(digestValue, digestBytes) || digestBytes.empty() ||
+        !ssl.ValidarHash(canonico, dgstReferencia, digestBytes, false)) {
+      const std::string conteudo =
+          !infElement.empty() ? infElement : std::string(Nome((alvo ? alvo : xmlDocGetRootElement(doc))->name));
+      MsgErro = "DigestValue não confere. Conteúdo de \"" + conteudo + "\" foi alterado";
+      return false;
+    }
+    if (alvo == nullptr)
+      cobertura.documentoInteiro = true;
+    else
+      cobertura.elementos.push_back(alvo);
+  }
+  if (referencias == 0) {
+    MsgErro = "Erro: Reference não encontrada na assinatura";
+    return false;
+  }
+
+  const std::string certificado =
+      ConteudoDe(FilhoDSig(FilhoDSig(FilhoDSig(assinatura, "KeyInfo"), "X509Data"), "X509Certificate"));
+  if (!ssl.CarregarCertificadoPublico(certificado)) {
+    MsgErro = "Erro: Falha ao carregar o certificado da assinatura";
+    return false;
+  }
+  std::string canonicoSignedInfo;
+  try {
+    canonicoSignedInfo = Canonizar(doc, signedInfo);
+  } catch (const EVORuDFeException& e) {
+    MsgErro = e.what();
+    return false;
+  }
+  std::string assinaturaBytes;
+  if (!platform::TryDecodeBase64(ConteudoDe(FilhoDSig(assinatura, "SignatureValue")), assinaturaBytes) ||
+      assinaturaBytes.empty() || !ssl.ValidarHash(canonicoSignedInfo, dgstAssinatura, assinaturaBytes, true)) {
+    MsgErro = "Erro: assinatura digital inválida: o SignatureValue não confere com o certificado da assinatura";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
                                                 const std::string& infElement, const std::string& SignatureNode,
@@ -388,62 +550,31 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
     MsgErro = "Erro: Falha ao localizar o nó Raiz";
     return false;
   }
-  xmlNodePtr assinatura = AcharAssinatura(doc.get(), infElement);
-  if (assinatura == nullptr) {
+
+  // Every signature of the document is checked (a batch of events carries
+  // one per event), each read from the parsed tree whatever its prefix and
+  // attribute order.
+  std::vector<xmlNodePtr> assinaturas;
+  ColetarElementos(raiz, [](xmlNodePtr n) { return EhAssinatura(n); }, assinaturas);
+  if (assinaturas.empty()) {
     MsgErro = "Erro: Falha ao localizar o nó de Assinatura";
     return false;
   }
+  Cobertura cobertura;
+  for (xmlNodePtr assinatura : assinaturas)
+    if (!ConferirAssinatura(FpDFeSSL, doc.get(), assinatura, infElement, IdAttr, MsgErro, cobertura)) return false;
 
-  const std::string textoAssinatura = SerializarNo(doc.get(), assinatura);
-  const std::string uri = UriDaReferencia(textoAssinatura);
-  const std::string digestValue = platform::Trim(ConteudoDe(AcharElemento(assinatura, "DigestValue", true)));
-  const std::string certificado = platform::Trim(ConteudoDe(AcharElemento(assinatura, "X509Certificate", true)));
-  const std::string signatureValue = platform::Trim(ConteudoDe(AcharElemento(assinatura, "SignatureValue", true)));
-  const TSSLDgst dgst = ObterAlgoritmoAssinatura(textoAssinatura);
-
-  std::string canonico;
-  try {
-    if (!uri.empty()) {
-      canonico = Canonizar(doc.get(), ElementoAssinado(doc.get(), infElement, uri, IdAttr));
-    } else {
-      // Enveloped signature over the whole document: digested without it.
-      xmlNodePtr pai = assinatura->parent;
-      xmlNodePtr seguinte = assinatura->next;
-      xmlUnlinkNode(assinatura);
-      try {
-        canonico = Canonizar(doc.get(), nullptr);
-      } catch (...) {
-        seguinte ? xmlAddPrevSibling(seguinte, assinatura) : xmlAddChild(pai, assinatura);
-        throw;
-      }
-      seguinte ? xmlAddPrevSibling(seguinte, assinatura) : xmlAddChild(pai, assinatura);
+  // The element the caller asks about must be one that a signature covers.
+  if (!SemPrefixo(infElement).empty() && !cobertura.documentoInteiro) {
+    const std::string_view nome = SemPrefixo(infElement);
+    const bool coberto = std::any_of(cobertura.elementos.begin(), cobertura.elementos.end(),
+                                     [&](xmlNodePtr n) { return Nome(n->name) == nome; });
+    if (!coberto) {
+      MsgErro = "Erro: a assinatura não se refere ao elemento \"" + std::string(nome) + "\"";
+      return false;
     }
-  } catch (const EVORuDFeException& e) {
-    MsgErro = e.what();
-    return false;
   }
-
-  std::string digestBytes;
-  if (!platform::TryDecodeBase64(digestValue, digestBytes) || digestBytes.empty() ||
-      !FpDFeSSL.ValidarHash(canonico, dgst, digestBytes, false)) {
-    MsgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
-    return false;
-  }
-
-  if (!FpDFeSSL.CarregarCertificadoPublico(certificado)) {
-    MsgErro = "Erro: Falha ao carregar o certificado da assinatura";
-    return false;
-  }
-  std::string signedInfo;
-  try {
-    signedInfo = Canonizar(doc.get(), AcharElemento(assinatura, "SignedInfo"));
-  } catch (const EVORuDFeException& e) {
-    MsgErro = e.what();
-    return false;
-  }
-  std::string assinaturaBytes;
-  if (!platform::TryDecodeBase64(signatureValue, assinaturaBytes) || assinaturaBytes.empty()) return false;
-  return FpDFeSSL.ValidarHash(signedInfo, dgst, assinaturaBytes, true);
+  return true;
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
@@ -478,8 +609,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   erro = ErroCapturado{};
   xmlSchemaSetValidStructuredErrors(validador.get(), Capturar, &erro);
   if (xmlSchemaValidateDoc(validador.get(), doc.get()) == 0) return true;
-  MsgErro = TextoErroLib("", &erro);
-  if (MsgErro.empty()) MsgErro = "Erro indefinido, ao validar o Documento com o Schema";
+  // The library's detail (English) follows a sentence of ours.
+  const std::string detalhe = TextoErroLib("", &erro);
+  MsgErro = detalhe.empty() ? "Erro indefinido, ao validar o Documento com o Schema"
+                            : "Erro na validação do XML pelo schema" + detalhe;
   return false;
 }
 

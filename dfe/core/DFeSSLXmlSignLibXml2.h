@@ -20,14 +20,20 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   const char* ClassName() const override { return "TDFeSSLXmlSignLibXml2"; }
 
   // The text with a signature of the element infElement (referenced by its
-  // IdAttr attribute, "Id" when empty) appended as the last child of
-  // docElement (the root when empty). A signature already there is replaced.
+  // IdAttr attribute, "Id" when empty, in either quote) appended as the last
+  // child of docElement (the root when empty). A signature already there is
+  // replaced. The digest is of the element the reference's URI names.
   std::string Assinar(const std::string& ConteudoXML, const std::string& docElement,
                       const std::string& infElement, const std::string& SignatureNode,
                       const std::string& SelectionNamespaces, const std::string& IdSignature,
                       const std::string& IdAttr, const std::string& IdSignatureValue) override;
   bool Validar(const std::string& ConteudoXML, const std::string& ArqSchema,
                std::string& MsgErro) override;
+  // True when every XML-DSig signature of the document checks out (each
+  // reference resolved by its URI to the one element with that identifier,
+  // its digest equal to DigestValue, SignedInfo matching SignatureValue) and
+  // one of them covers the element infElement. False with the reason in
+  // MsgErro; a document where two elements share an identifier is refused.
   bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro,
                            const std::string& infElement, const std::string& SignatureNode,
                            const std::string& SelectionNamespaces, const std::string& IdSignature,

@@ -98,11 +98,19 @@ std::string ObterURI(std::string_view xml, std::string_view docElement, std::str
     inicio = xml.find("<" + std::string(docElement));
     if (inicio == std::string_view::npos) return {};
   }
-  const std::size_t pos = xml.find(atributo, inicio);
+  // Only a whole attribute name counts: "xId=" or "refId=" is another
+  // attribute.
+  auto espaco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t pos = xml.find(atributo, inicio);
+  while (pos != std::string_view::npos && (pos == 0 || !espaco(xml[pos - 1])))
+    pos = xml.find(atributo, pos + 1);
   if (pos == std::string_view::npos) return {};
-  const std::size_t abre = xml.find('"', pos + 2);
-  if (abre == std::string_view::npos) throw EVORuDFeException("Não encontrei inicio do URI: aspas inicial");
-  const std::size_t fecha = xml.find('"', abre + 1);
+  // The value is enclosed in the quote that opens it, double or single.
+  std::size_t abre = pos + atributo.size();
+  while (abre < xml.size() && espaco(xml[abre])) ++abre;
+  if (abre >= xml.size() || (xml[abre] != '"' && xml[abre] != '\''))
+    throw EVORuDFeException("Não encontrei inicio do URI: aspas inicial");
+  const std::size_t fecha = xml.find(xml[abre], abre + 1);
   if (fecha == std::string_view::npos) throw EVORuDFeException("Não encontrei inicio do URI: aspas final");
   return std::string(xml.substr(abre + 1, fecha - abre - 1));
 }

@@ -19,9 +19,10 @@ std::string MontarTemplateAssinatura(std::string_view uri, bool comCertificado, 
                                      TSSLDgst digest, std::string_view idSignatureValue);
 
 // The value of the first attribute `idAttr` ("Id" when empty) written after
-// the first "<" + docElement (from the start when docElement is empty).
-// Empty when docElement or the attribute is not there. Throws
-// EVORuDFeException when the value's opening or closing quote is missing.
+// the first "<" + docElement (from the start when docElement is empty), in
+// double or single quotes. Empty when docElement or the attribute is not
+// there. Throws EVORuDFeException when the value's opening or closing quote
+// is missing.
 std::string ObterURI(std::string_view xml, std::string_view docElement, std::string_view idAttr = {});
 
 // True when the text holds "<signature" in any letter case.

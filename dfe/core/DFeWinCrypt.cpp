@@ -272,7 +272,9 @@ bool TDFeWinCrypt::ValidarHash(std::istream& AStream, TSSLDgst Digest, const std
                                bool Assinado) {
   platform::DigestKind kind = ParaDigest(Digest, ClassName());
   try {
-    if (!Assinado) return Hash.find(platform::Digest(kind, AStream)) != std::string::npos;
+    // The digest must be the given bytes exactly: a value that merely holds
+    // it (with bytes before or after) is another value.
+    if (!Assinado) return Hash == platform::Digest(kind, AStream);
     if (!FContext) CarregarCertificado();
     if (!FContext) throw EVORuDFeException("Certificado não pode ser carregado po MS CryptoAPI");
     return platform::Verify(FContext->certificate.PublicKey(), kind, AStream, Hash);

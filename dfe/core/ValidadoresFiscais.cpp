@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "dfe/core/TabelaPaises.h"
 #include "dfe/core/TextoFiscal.h"
 #include "dfe/core/ValidadorDocumentos.h"
 #include "platform/DateTime.h"
@@ -19,8 +20,15 @@ constexpr std::string_view kSiglasUF = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.
 // Municipalities whose seventh digit does not follow the check-digit rule.
 constexpr std::array<std::string_view, 9> kMunicipiosExcecao = {
     "2201919", "2202251", "2201988", "2611533", "3117836", "3152131", "4305871", "5203939", "5203962"};
-// Country codes accepted whatever their check digit.
-constexpr std::array<int, 5> kPaisesSemDigito = {132, 1058, 8958, 9946, 9950};
+// Country codes accepted whatever their check digit besides those of the
+// embedded country table.
+constexpr std::array<int, 3> kPaisesSemDigito = {8958, 9946, 9950};
+
+bool PaisDaTabela(int codigo) {
+  for (const auto& p : TabelaPaises())
+    if (p.CodigoBACEN == codigo) return true;
+  return false;
+}
 
 // Service-list items as ranges of group * 100 + item.
 constexpr std::pair<int, int> kListaServicos[] = {
@@ -123,7 +131,9 @@ bool CodigoMunicipioValido(int codigo) {
 
 int ValidarCodigoPais(int codigo) {
   const int quatro = std::abs(codigo) % 10000;
-  if (std::find(kPaisesSemDigito.begin(), kPaisesSemDigito.end(), quatro) != kPaisesSemDigito.end()) return 1;
+  if (PaisDaTabela(quatro) ||
+      std::find(kPaisesSemDigito.begin(), kPaisesSemDigito.end(), quatro) != kPaisesSemDigito.end())
+    return 1;
   const std::string texto = ZerosAEsquerda(quatro, 4);
   const int soma = (texto[0] - '0') * 4 + (texto[1] - '0') * 3 + (texto[2] - '0') * 2;
   const int resto = soma % 11;

@@ -29,8 +29,9 @@ bool PrefixoGTINValido(std::string_view gtin);
 std::string CodigoMunicipioComDigito(std::string_view codigo);
 bool CodigoMunicipioValido(int codigo);
 
-// 1: a code accepted without check digit; 0: its check digit is right;
-// -1: its check digit is wrong.
+// 1: a code accepted without check digit (every code of the embedded country
+// table, and 8958, 9946 and 9950); 0: its check digit is right; -1: its check
+// digit is wrong. Only the last four digits count.
 int ValidarCodigoPais(int codigo);
 
 // Item of the national service list written as group * 100 + item.

@@ -54,7 +54,8 @@ TEST(AvisoDoCertificado, VencidoProximoOuNada) {
     const char* data;
   } casos[] = {
       {hoje - 1, "Certificado digital vencido!", "Data validade: 09/05/2026"},
-      {hoje, "Certificado digital vencido!", "Data validade: 10/05/2026"},  // no time of day: today counts as expired
+      // A date without time is valid through its last second: today is near expiry, not expired.
+      {hoje, "Certificado digital próximo da validade!", "Data validade: 10/05/2026"},
       {hoje + 10, "Certificado digital próximo da validade!", "Data validade: 20/05/2026"},
       {hoje + 20, "Certificado digital próximo da validade!", "Data validade: 30/05/2026"},
       {hoje + 21, "", ""},
@@ -153,10 +154,12 @@ TEST(AberturaDaConsultaDFe, ChecagensNaOrdemComSuasMensagens) {
 struct VisaoGravada : IPrincipalVisao {
   int preparos = 0, permissoes = 0, limpezas = 0;
   std::vector<std::pair<std::string, int>> avisos;
+  std::vector<std::string> falhas;
   void PreparaAtivacao() override { ++preparos; }
   void AtualizaPermissoes() override { ++permissoes; }
   void LimpaLogConsulta() override { ++limpezas; }
   void MostraComunicado(const std::string& texto, int id) override { avisos.emplace_back(texto, id); }
+  void FalhaAtivacao(const std::string& mensagem) override { falhas.push_back(mensagem); }
 };
 
 class EmpresasDoUsuario : public principalteste::ServidorCentral {};
@@ -275,7 +278,7 @@ TEST_F(EmpresasDoUsuario, EmpresaSemConfiguracaoLimpaOsValoresDaAnterior) {
       EXPECT_EQ(testsupport::LeValor(sqlVersao, "EMP_VERSAO"), "7.00 - 20240101");
       EXPECT_EQ(dados->EmpresaIDGO, "");
     } else {
-      EXPECT_EQ(testsupport::LeValor(sqlVersao, "EMP_VERSAO"), VersaoPrincipal);
+      EXPECT_EQ(testsupport::LeValor(sqlVersao, "EMP_VERSAO"), TextoVersaoPrincipal());
       EXPECT_EQ(dados->EmpresaIDGO, "160");
     }
   }

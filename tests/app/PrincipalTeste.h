@@ -15,6 +15,7 @@
 
 #include "admin/DadosBasico.h"
 #include "platform/DateTime.h"
+#include "support/BancoCentral.h"
 #include "support/CentralRows.h"
 #include "support/CentralServer.h"
 #include "support/TempDir.h"
@@ -104,19 +105,7 @@ inline void SemeiaPainel(int e) {
              {"NFSAIDA_DATA_HORA", Momento(0.01 * (3 - i))}});
 }
 
-// Runs SQL directly on the stand-in's database (the server keeps serving).
-inline void ExecutaNoBanco(const std::filesystem::path& dataDir, const char* sql) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open((dataDir / "central.db").string().c_str(), &db) != SQLITE_OK)
-    throw std::runtime_error("central.db");
-  sqlite3_busy_timeout(db, 10000);
-  char* erro = nullptr;
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &erro);
-  std::string msg = erro ? erro : "";
-  sqlite3_free(erro);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error(msg);
-}
+using testsupport::ExecutaNoBanco;
 
 // While it lives, the stand-in refuses every deletion of a pending record.
 class RecusaExclusoes {

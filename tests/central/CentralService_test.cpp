@@ -7,6 +7,7 @@
 
 #include "central/DemoSeed.h"
 #include "platform/Base64.h"
+#include "ServiceOnDemo.h"
 #include "support/CentralServer.h"
 #include "support/TempDir.h"
 
@@ -14,26 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-class Service : public ::testing::Test {
- protected:
-  Service() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) { central::SeedDemoData(db_); }
-
-  central::CentralReply Call(const std::string& method, const std::string& path, const json& body = {}) {
-    return service_.Handle(method, path, body.is_null() ? std::string() : body.dump());
-  }
-  json Read(const std::string& sql) {
-    auto r = Call("GET", "TDSViewTrelvano/Trelvano/" + sql);
-    EXPECT_EQ(r.status, 200) << r.body;
-    return json::parse(r.body);
-  }
-  static bool Success(const central::CentralReply& r) {
-    return r.status == 200 && r.body.find("Sucess:") != std::string::npos;
-  }
-
-  testsupport::TempDir dir_;
-  central::CentralDatabase db_;
-  central::CentralService service_;
-};
+class Service : public testcentral::ServiceOnDemo {};
 
 TEST_F(Service, InsertUpdateAndDeleteByKey) {
   // A member that is no column of the table refuses the whole record.
@@ -276,11 +258,15 @@ TEST_F(Service, NamedMethodsReportsAndUpdatePackage) {
   db_.Execute("INSERT INTO CATEGORIA VALUES (1, 1, 'COMBUSTÍVEL'), (2, 1, ''), (3, 1, NULL), (4, 2, '');");
   auto del = Call("GET", "TDSViewTrelvanoMethodos/deleteCategoria/1");
   EXPECT_TRUE(Success(del)) << del.body;
-  EXPECT_EQ(Read("SELECT CAT_ID FROM CATEGORIA ORDER BY CAT_ID"), json::parse(R"([{"CAT_ID":1},{"CAT_ID":4}])"));
+  // The demo categories (ids from 9001) all have names.
+  EXPECT_EQ(Read("SELECT CAT_ID FROM CATEGORIA WHERE CAT_ID < 9000 ORDER BY CAT_ID"),
+            json::parse(R"([{"CAT_ID":1},{"CAT_ID":4}])"));
 
+  // A document id that does not exist is refused (the renderers have tests of their own).
   auto report = Call("GET", "TdmReport/getDanfe/10/arquivo");
-  EXPECT_EQ(report.status, 501);
-  EXPECT_NE(report.body.find("getDanfe"), std::string::npos);
+  EXPECT_EQ(report.status, 404);
+  EXPECT_EQ(report.body.find("Sucess:"), std::string::npos);
+  EXPECT_NE(report.body.find("não encontrada"), std::string::npos) << report.body;
 
   EXPECT_EQ(Call("GET", "TDSViewDocumento/GetFile").status, 404);
   std::filesystem::create_directories(dir_.path() / "updates");

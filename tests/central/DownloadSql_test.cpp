@@ -123,7 +123,7 @@ TEST_F(DownloadDatabase, ConsultReadsTranslateAndGiveTheirRows) {
        "XML.NFEXML_TP_ARQUIVO IN('1','2')) WHERE NFE.NFE_FK_EMPRESA = 1 AND NFE.NFE_CHAVE = '" + k + "'",
        R"([{"NFE_ID":501}])"},
       {"event type", "SELECT T.* FROM dbo.TIPO_EVENTOS T WHERE T.TPE_CODIGO = '210210'", nullptr, 1},
-      {"unknown event type", "SELECT T.* FROM dbo.TIPO_EVENTOS T WHERE T.TPE_CODIGO = '999999'", "[]"},
+      {"unknown event type", "SELECT T.* FROM dbo.TIPO_EVENTOS T WHERE T.TPE_CODIGO = '210299'", "[]"},
       {"NF-e copy folders", "SELECT * FROM dbo.CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1", nullptr, 1},
       {"CT-e copy folders (two blanks)", "SELECT * FROM dbo.CONFIGURACAO_DIR_CTE WHERE CFDIRCTE_FK_EMP =  1", nullptr,
        1},

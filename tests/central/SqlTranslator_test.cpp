@@ -103,8 +103,9 @@ const ReadCase kReads[] = {
     {"ORDER BY on text: accented letters beside their base letters, letter case ignored",
      "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE 'vi%' ORDER BY MI_NOME",
      R"([{"MI_NOME":"VILA VELHA"},{"MI_NOME":"VITÓRIA"},{"MI_NOME":"VITORINO"}])"},
-    {"NOT IN(...) and ORDER BY", "SELECT TP_ID FROM TIPO_ITEM WHERE TP_ID NOT IN(1,2,3) ORDER BY TP_ID ",
-     R"([{"TP_ID":4},{"TP_ID":5}])"},
+    {"NOT IN(...) and ORDER BY",
+     "SELECT TP_ID FROM TIPO_ITEM WHERE TP_ID NOT IN(1,5,7) AND TP_ID < 16 ORDER BY TP_ID ",
+     R"([{"TP_ID":8},{"TP_ID":13}])"},
     {"empty read that shapes a table", "SELECT * FROM PERFIL_USUARIO WHERE 1=2", "[]"},
     {"integer column against a quoted number; event rows left out",
      "SELECT N.NFPROC_ID FROM dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_REGISTRO_PROCESSADO = 'F' AND "

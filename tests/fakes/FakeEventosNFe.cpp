@@ -1,12 +1,6 @@
 #include "fakes/FakeEventosNFe.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,12 +11,11 @@
 #include <libxml/xpathInternals.h>
 
 #include "fakes/SoapXml.h"
+#include "support/Xmlsec1.h"
 
 namespace fakes {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kNsSoap12 = "http://www.w3.org/2003/05/soap-envelope";
 constexpr const char* kWsdlEvento = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4";
@@ -88,25 +81,6 @@ std::vector<std::string> TextosDeEventos(const std::string& corpo) {
   return r;
 }
 
-// Runs xmlsec1 on one event; true when it verifies against the authority.
-bool VerificarComXmlsec(const fs::path& pasta, const std::string& evento, std::string& saida) {
-  static std::atomic<int> contador{0};
-  const fs::path arquivo = pasta / ("evento-" + std::to_string(++contador) + ".xml");
-  std::ofstream(arquivo, std::ios::binary) << evento;
-  const std::string cmd = "xmlsec1 --verify --trusted-pem '" + (pasta / "ca.pem").string() +
-                          "' --id-attr:Id infEvento '" + arquivo.string() + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) {
-    saida = "xmlsec1 não pôde ser executado";
-    return false;
-  }
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) saida += buf;
-  const int r = pclose(p);
-  fs::remove(arquivo);
-  return WIFEXITED(r) && WEXITSTATUS(r) == 0;
-}
-
 std::string Elemento(const std::string& nome, const std::string& valor) {
   return "<" + nome + ">" + valor + "</" + nome + ">";
 }
@@ -116,24 +90,15 @@ std::string Elemento(const std::string& nome, const std::string& valor) {
 // ---- Event reception ---------------------------------------------------------------
 
 struct FakeEventosNFe::Estado {
-  explicit Estado(const TestPki& pki) {
-    static std::atomic<int> instancia{0};
-    pasta = fs::temp_directory_path() /
-            ("trelvano-eventos-" + std::to_string(::getpid()) + "-" + std::to_string(++instancia));
-    fs::create_directories(pasta);
-    pki.WriteCaFile((pasta / "ca.pem").string());
-  }
-  ~Estado() {
-    std::error_code ec;
-    fs::remove_all(pasta, ec);
-  }
+  explicit Estado(const TestPki& pki) : caPem(pki.CaPem()) {}
   Reply Atender(const Request& req);
 
-  fs::path pasta;  // temporary folder of the signature checks
+  const std::string caPem;  // the authority the signatures are checked against
   std::mutex trava;
   std::map<std::string, ResultadoEvento> resultados;
   int cStatLote = 128;
   std::string xMotivoLote = "Lote de evento processado";
+  bool verificarAssinaturas = true;
   std::vector<PedidoEventos> pedidos;
   int protocolo = 0;
 };
@@ -159,6 +124,11 @@ void FakeEventosNFe::RecusarLote(int cStat, std::string xMotivo) {
   std::lock_guard<std::mutex> g(FEstado->trava);
   FEstado->cStatLote = cStat;
   FEstado->xMotivoLote = std::move(xMotivo);
+}
+
+void FakeEventosNFe::AceitarAssinaturas() {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->verificarAssinaturas = false;
 }
 
 std::string FakeEventosNFe::Url() const { return FServidor.Url(FCaminho); }
@@ -205,7 +175,16 @@ Reply FakeEventosNFe::Estado::Atender(const Request& req) {
     e.xJust = ev.Valor(inf + "/n:detEvento/n:xJust");
     if (!ev.Existe("/n:evento/n:Signature") && !ev.Existe("/n:evento/*[local-name()='Signature']"))
       erro("evento sem assinatura: " + e.id);
-    e.assinaturaValida = VerificarComXmlsec(pasta, texto, e.saidaXmlsec);
+    if (verificarAssinaturas) {
+      const testsupport::ResultadoXmlsec1 verificacao = testsupport::VerificarComXmlsec1(texto, caPem);
+      // Without the program no signature is known to be valid: the request
+      // records it as a fault, so that no test passes without the check.
+      if (verificacao.veredicto == testsupport::VeredictoXmlsec1::Ausente) erro(testsupport::kXmlsec1Ausente);
+      e.assinaturaValida = verificacao.veredicto == testsupport::VeredictoXmlsec1::Valida;
+      e.saidaXmlsec = verificacao.saida;
+    } else {
+      e.assinaturaValida = ev.Existe("/n:evento/*[local-name()='Signature']");
+    }
 
     auto r = resultados.find(e.chNFe);
     ResultadoEvento res = r == resultados.end() ? ResultadoEvento{} : r->second;

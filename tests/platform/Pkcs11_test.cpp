@@ -14,7 +14,7 @@ using platform::EPkcs11Error;
 class Pkcs11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fakes::SoftToken::Available()) GTEST_SKIP() << "SoftHSM2 não instalado";
+    ASSERT_TRUE(fakes::SoftToken::Available()) << "SoftHSM2 não está instalado (scripts/install-deps)";
   }
 };
 

@@ -1,11 +1,13 @@
 #include "server/RestEntityTrelvano.h"
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "server/CNUtils.h"
+#include "support/ServidorParado.h"
 #include "tests/server/CentralClientFixture.h"
 
 using platform::TFieldType;
@@ -148,7 +150,13 @@ TEST_F(RestEntity, NamedPathsAndAnEmptyPath) {
   TRestEntityTrelvano categoria("TDSViewTrelvanoMethodos/deleteCategoria", false);
   EXPECT_TRUE(HasSucess(categoria.deleteCategoria("1")));
   TRestEntityTrelvano danfe("TdmReport/getDanfe", false);
-  EXPECT_EQ(danfe.getDanfe("1", "arquivo"), "");
+  // A refused rendering carries the server's reason after the facade's prefix.
+  const std::string recusa = danfe.getDanfe("1", "arquivo");
+  EXPECT_EQ(recusa.rfind("ERRO AO TRAZER DANFE ERRO: ", 0), 0u) << recusa;
+  EXPECT_EQ(recusa.find("Sucess:"), std::string::npos);
+  TRestEntityTrelvano relatorio("TdmReport/GetRelatorioSimples", false);
+  const std::string semNotas = relatorio.getRelatorioConfirmadas("1", "rel", "SELECT 1 AS X", "01.01.2025", "31.01.2025");
+  EXPECT_EQ(semNotas.rfind("ERRO AO TRAZER RELATÓRIO ERRO: ", 0), 0u) << semNotas;
   TRestEntityTrelvano ultima("TDSViewTrelvano/getUltimaConsulta", false);
   TMemTable v;
   Declare(v, {{"VALOR", TFieldType::ftString}});
@@ -191,6 +199,24 @@ TEST_F(RestEntity, ConcurrentInsertsGetDistinctIdsAndLoseNoRow) {
   TMemTable n;
   reader.get(n, "SELECT COUNT(*) AS N FROM dbo.CONFIGURACAO_NSU WHERE CONFIG_NSU_FK_EMP = 2");
   EXPECT_EQ(n.FieldByName("N").AsInteger(), kThreads * kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that takes the connection and never answers, and one that is not
+// there: the failure texts are the Portuguese ones of the HTTP stack, never
+// libcurl's English ("Connection timed out after 1501 milliseconds").
+TEST_F(RestEntity, FailuresOfTheConnectionArePortuguese) {
+  testsupport::ServidorParado parado;
+  parado.WriteClientSettings(home_.path(), 800);
+  TMemTable t;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"), "ERRO. TimeOut de Requisição");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+  std::ofstream(home_.path() / "servidor.ini") << "[SERVIDOR]\nHOST=localhost\nPORTA=1\nTIMEOUT=3000\n";
+  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"), "ERRO. Conexão com o Servidor falhou");
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
 #pragma once
 // The national NF-e and CT-e services of a download run over the real
 // components: the fake distribution (NF-e and CT-e) and event reception
-// services on one loopback mutual-TLS server, the service tables and schema
-// files the components read from the application folder, and the company's
+// services on one loopback mutual-TLS server, the service tables the
+// components read from the application folder with the official schemas
+// the program installs there, and the company's
 // certificate on the central server set to the test authority's client
 // certificate (holder 11222333000181). Header-only: only test programs that
 // link the server library include it.
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "dfe/core/SchemasOficiais.h"
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosNFe.h"
-#include "fakes/SchemasEventoNFe.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
 #include "platform/Base64.h"
@@ -42,25 +45,23 @@ inline std::string AlteraCampo(const std::string& tabela, const std::string& cam
 class ServicosNacionaisFalsos {
  public:
   // Writes "VORuNFeServicos.ini" and "VORuCTeServicos.ini" (homologation,
-  // national and SP entries) pointing at the fakes, and the schemas the
-  // requests are checked against, into the application folder.
+  // national and SP entries) pointing at the fakes into the application
+  // folder, and installs the official schemas there as the program does at
+  // start-up: the events are checked against them before they are sent.
   explicit ServicosNacionaisFalsos(const std::filesystem::path& pastaAplicacao) {
-    namespace fs = std::filesystem;
     std::ofstream(pastaAplicacao / "VORuNFeServicos.ini")
         << "[NFe_AN_H]\nNFeDistribuicaoDFe_1.01=" << distNFe.Url() << "\nRecepcaoEvento_4.00=" << eventos.Url()
         << "\n[NFe_SP_H]\nRecepcaoEvento_4.00=" << eventos.Url() << "\n";
     std::ofstream(pastaAplicacao / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << distCTe.Url()
                                                            << "\n";
-    const fs::path nfe = pastaAplicacao / "Schemas" / "NFe";
-    const fs::path cte = pastaAplicacao / "Schemas" / "CTe";
-    fs::create_directories(nfe);
-    fs::create_directories(cte);
-    const char* livre = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
-    std::ofstream(nfe / "distDFeInt_v1.01.xsd") << livre;
-    std::ofstream(cte / "distDFeInt_v1.00.xsd") << livre;
-    std::ofstream(nfe / "envEvento_v1.00.xsd") << testeventos::SchemaEnvEvento();
-    std::ofstream(nfe / "e210210_v1.00.xsd") << testeventos::SchemaDetalhe("Ciencia da Operacao", false);
-    std::ofstream(nfe / "e210200_v1.00.xsd") << testeventos::SchemaDetalhe("Confirmacao da Operacao", false);
+    EscreveSchemas(pastaAplicacao);
+  }
+
+  // The official schema files in the application folder's "Schemas" folder,
+  // as the program installs them at start-up.
+  static void EscreveSchemas(const std::filesystem::path& pastaAplicacao) {
+    const std::vector<std::string> falhas = dfe::InstalarSchemasOficiais(pastaAplicacao);
+    if (!falhas.empty()) throw std::runtime_error(falhas.front());
   }
 
   // Keeps company `id`'s certificate on the central server: the test

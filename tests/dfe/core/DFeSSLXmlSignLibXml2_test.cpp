@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <stdexcept>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "support/Files.h"
 #include "support/TempDir.h"
 #include "support/Messages.h"
+#include "support/Xmlsec1.h"
 
 namespace {
 
@@ -22,15 +23,70 @@ using namespace dfe;
 namespace fs = std::filesystem;
 
 // An NF-e manifest event ("Ciência da Operação") as the public layout
-// defines it, on one line.
+// defines it, on one line; `raiz` adds attributes to its root, `aspas` is
+// the quote around the Id.
+std::string Evento(const std::string& chave, const std::string& raiz = "", char aspas = '"',
+                   const std::string& tpAmb = "2") {
+  const std::string id = "ID210210" + chave + "01";
+  return "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"" + raiz + "><infEvento Id=" + aspas +
+         id + aspas + "><cOrgao>91</cOrgao><tpAmb>" + tpAmb + "</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave +
+         "</chNFe><dhEvento>2026-12-12T10:00:00-03:00</dhEvento><tpEvento>210210</tpEvento>"
+         "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+         "<descEvento>Ciencia da Operacao</descEvento></detEvento></infEvento></evento>";
+}
+
 const std::string kChave = "35261211222333000181550010000012341000012345";
+const std::string kChave2 = "35261211222333000181550010000012351000012340";
 const std::string kId = "ID210210" + kChave + "01";
-const std::string kEvento =
-    "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"" + kId +
-    "\"><cOrgao>91</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + kChave +
-    "</chNFe><dhEvento>2026-12-12T10:00:00-03:00</dhEvento><tpEvento>210210</tpEvento>"
-    "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
-    "<descEvento>Ciencia da Operacao</descEvento></detEvento></infEvento></evento>";
+const std::string kEvento = Evento(kChave);
+const std::string kBOM = "\xEF\xBB\xBF";
+const std::string kNsDSig = "http://www.w3.org/2000/09/xmldsig#";
+
+// A Signature template for xmlsec1 (empty digest, value and X509Data),
+// indented as people write them, put as the last child of the event.
+struct OpcoesModelo {
+  bool prefixoDs = false;      // "ds:" elements instead of a default namespace
+  bool idAntesDaUri = false;   // an Id attribute before URI in Reference
+  bool sha256 = false;         // RSA-SHA256 and SHA-256 instead of SHA-1
+};
+std::string ModeloXmlsec1(const std::string& evento, const std::string& id, OpcoesModelo o) {
+  const std::string p = o.prefixoDs ? "ds:" : "";
+  const std::string ns = o.prefixoDs ? " xmlns:ds=\"" + kNsDSig + "\"" : " xmlns=\"" + kNsDSig + "\"";
+  const std::string c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+  const std::string metodo =
+      o.sha256 ? "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256" : kNsDSig + "rsa-sha1";
+  const std::string digest = o.sha256 ? "http://www.w3.org/2001/04/xmlenc#sha256" : kNsDSig + "sha1";
+  const std::string sig =
+      "\n  <" + p + "Signature" + ns + ">\n    <" + p + "SignedInfo>\n      <" + p +
+      "CanonicalizationMethod Algorithm=\"" + c14n + "\"/>\n      <" + p + "SignatureMethod Algorithm=\"" + metodo +
+      "\"/>\n      <" + p + "Reference" + (o.idAntesDaUri ? " Id=\"ref-1\"" : "") + " URI=\"#" + id +
+      "\">\n        <" + p + "Transforms>\n          <" + p + "Transform Algorithm=\"" + kNsDSig +
+      "enveloped-signature\"/>\n          <" + p + "Transform Algorithm=\"" + c14n + "\"/>\n        </" + p +
+      "Transforms>\n        <" + p + "DigestMethod Algorithm=\"" + digest + "\"/>\n        <" + p +
+      "DigestValue/>\n      </" + p + "Reference>\n    </" + p + "SignedInfo>\n    <" + p +
+      "SignatureValue/>\n    <" + p + "KeyInfo>\n      <" + p + "X509Data/>\n    </" + p + "KeyInfo>\n  </" + p +
+      "Signature>\n";
+  std::string modelo = evento;
+  modelo.insert(modelo.rfind("</evento>"), sig);
+  return modelo;
+}
+
+// A batch of signed events as the event reception receives it.
+std::string Lote(const std::string& evento1, const std::string& evento2) {
+  return "<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>" + evento1 +
+         evento2 + "</envEvento>";
+}
+
+std::string Trocar(std::string s, const std::string& de, const std::string& para, bool ultimo = false) {
+  const auto p = ultimo ? s.rfind(de) : s.find(de);
+  if (p == std::string::npos) throw std::runtime_error("texto não encontrado: " + de);
+  return s.replace(p, de.size(), para);
+}
+
+std::string Entre(const std::string& s, const std::string& de, const std::string& ate) {
+  const auto ini = s.find(de) + de.size();
+  return s.substr(ini, s.find(ate, ini) - ini);
+}
 
 class XmlSign : public ::testing::Test {
  protected:
@@ -40,20 +96,22 @@ class XmlSign : public ::testing::Test {
     return ssl.VerificarAssinatura(xml, msg, inf);
   }
 
-  // Runs xmlsec1 on the document with the test authority as trusted
-  // certificate; its exit code (0: signature valid).
-  int Xmlsec1(const std::string& xml) {
-    const fs::path doc = dir.path() / "assinado.xml";
-    const fs::path ca = dir.path() / "ca.pem";
-    testsupport::WriteFileBytes(doc, xml);
-    fakes::SharedPki().WriteCaFile(ca.string());
-    const std::string cmd = "xmlsec1 --verify --trusted-pem '" + ca.string() +
-                            "' --id-attr:Id infEvento '" + doc.string() + "' >/dev/null 2>&1";
-    const int r = std::system(cmd.c_str());
-    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+  // The event signed by xmlsec1 with the company's key and certificate.
+  std::string AssinadoPorXmlsec1(const std::string& evento, const std::string& id, OpcoesModelo o = {}) {
+    const auto& cert = fakes::SharedPki().Client();
+    return testsupport::AssinarComXmlsec1(ModeloXmlsec1(evento, id, o), cert.key.Pem(), cert.certificate.Pem());
   }
 
-  static bool TemXmlsec1() { return std::system("xmlsec1 --version >/dev/null 2>&1") == 0; }
+  // What someone holding a key does after changing the SignedInfo of one of
+  // our signatures: signs it again (its canonical form is the element with
+  // the XML-DSig namespace declared, as our output writes it).
+  std::string Reassinar(const std::string& assinado) {
+    const std::string signedInfo =
+        "<SignedInfo xmlns=\"" + kNsDSig + "\">" + Entre(assinado, "<SignedInfo>", "</SignedInfo>") + "</SignedInfo>";
+    const std::string valor = ssl.CalcHash(signedInfo, ssl.SSLDgst, TSSLHashOutput::outBase64, true);
+    return Trocar(assinado, "<SignatureValue>" + Entre(assinado, "<SignatureValue>", "</SignatureValue>"),
+                  "<SignatureValue>" + valor);
+  }
 
   testsupport::TempDir dir;
   std::unique_ptr<TDFeSSL> facade = fakes::FacadeWithPfx(fakes::SharedPki().Client());
@@ -66,7 +124,7 @@ int Ocorrencias(const std::string& s, const std::string& parte) {
   return n;
 }
 
-TEST_F(XmlSign, SignsAnEventAndOurCheckerAndXmlsec1AcceptIt) {
+TEST_F(XmlSign, SignsAnEventWhereTheLayoutWantsIt) {
   const std::string assinado = AssinarEvento();
 
   EXPECT_EQ(assinado.find('\n'), std::string::npos);
@@ -83,38 +141,127 @@ TEST_F(XmlSign, SignsAnEventAndOurCheckerAndXmlsec1AcceptIt) {
   std::string msg;
   EXPECT_TRUE(Verificar(assinado, msg)) << msg;
   EXPECT_EQ(msg, "");
-
-  if (!TemXmlsec1()) GTEST_SKIP() << "xmlsec1 não instalado";
-  EXPECT_EQ(Xmlsec1(assinado), 0);
 }
 
-TEST_F(XmlSign, TamperedCopiesFailOurCheckerAndXmlsec1) {
-  const std::string assinado = AssinarEvento();
+// Inputs that used to be signed wrongly or not at all.
+TEST_F(XmlSign, IdInSingleQuotesAndAByteOrderMarkWithoutDeclaration) {
+  const std::string aspasSimples = AssinarEvento(Evento(kChave, "", '\''));
+  EXPECT_NE(aspasSimples.find("<Reference URI=\"#" + kId + "\">"), std::string::npos) << aspasSimples;
+
+  const std::string comBOM = AssinarEvento(kBOM + kEvento);
+  EXPECT_EQ(comBOM.rfind("<evento", 0), 0u) << "neither declaration nor mark in front";
+  std::string msg;
+  EXPECT_TRUE(Verificar(comBOM, msg)) << msg;
+  EXPECT_EQ(Entre(comBOM, "<DigestValue>", "<"), Entre(AssinarEvento(), "<DigestValue>", "<"))
+      << "the same content, the same digest";
+}
+
+// Every signature case as a document made here, with the verdict it must
+// get from our verifier and from xmlsec1: signatures of ours that xmlsec1
+// must accept, signatures of xmlsec1 that ours must accept, and forged or
+// altered documents both must refuse.
+TEST_F(XmlSign, SignatureVerdictsAgreeWithXmlsec1) {
+  ASSERT_TRUE(testsupport::Xmlsec1Disponivel()) << testsupport::kXmlsec1Ausente;
+
+  const std::string nosso = AssinarEvento();
+  const std::string certificado = ssl.DadosCertificado().DERBase64;
+  ASSERT_EQ(Reassinar(nosso), nosso) << "signing again an unchanged SignedInfo gives the same value";
+  const std::string evento2 = AssinarEvento(Evento(kChave2));
+  const std::string digestOriginal = platform::DecodeBase64(Entre(nosso, "<DigestValue>", "</DigestValue>"));
+
+  ssl.SSLDgst = TSSLDgst::dgstSHA256;
+  const std::string nossoSha256 = AssinarEvento();
+  ssl.SSLDgst = TSSLDgst::dgstSHA1;
+
+  const std::string consulta = "<consulta xmlns=\"urn:teste\"><dado>1</dado></consulta>";
+  const std::string documentoInteiro = ssl.Assinar(consulta, "consulta", "");
+  ASSERT_NE(documentoInteiro.find("<Reference URI=\"\">"), std::string::npos);
+
+  const std::string xmlsecDs = AssinadoPorXmlsec1(kEvento, kId, {.prefixoDs = true, .idAntesDaUri = true});
+
+  const std::string digestDiz = "DigestValue não confere. Conteúdo de \"infEvento\" foi alterado";
+  const std::string assinaturaInvalida = "Erro: assinatura digital inválida";
   struct Caso {
-    const char* nome;
-    std::string de, para;
-    bool digest;  // the digest no longer matches
+    std::string nome;
+    std::function<std::string()> documento;  // made when its row is checked
+    bool valida;
+    std::string mensagem;  // the beginning of our message when refused
   };
   const Caso casos[] = {
-      {"conteúdo assinado", "<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>", true},
-      {"certificado de outra chave", "<X509Certificate>" + ssl.DadosCertificado().DERBase64,
-       "<X509Certificate>" + platform::EncodeBase64(fakes::SharedPki().Ca().certificate.Der()),
-       false},
-      {"valor da assinatura", "<SignatureValue>", "<SignatureValue>AAAA", false},
+      // Signed by us.
+      {"nosso: evento", [&] { return nosso; }, true, ""},
+      {"nosso: xml:lang e xml:space herdados do raiz",
+       [&] { return AssinarEvento(Evento(kChave, " xml:lang=\"pt-BR\" xml:space=\"default\"")); }, true, ""},
+      {"nosso: Id entre aspas simples", [&] { return AssinarEvento(Evento(kChave, "", '\'')); }, true, ""},
+      {"nosso: marca BOM sem declaração", [&] { return AssinarEvento(kBOM + kEvento); }, true, ""},
+      {"nosso: declaração UTF-8 e quebras de linha",
+       [&] {
+         return AssinarEvento("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+                              platform::ReplaceAll(kEvento, "<tpAmb>", "\n  <tpAmb>"));
+       },
+       true, ""},
+      {"nosso: RSA-SHA256", [&] { return nossoSha256; }, true, ""},
+      {"nosso: documento inteiro (URI vazia)", [&] { return documentoInteiro; }, true, ""},
+      {"nosso: lote de dois eventos", [&] { return Lote(nosso, evento2); }, true, ""},
+      // Signed by xmlsec1.
+      {"xmlsec1: evento", [&] { return AssinadoPorXmlsec1(kEvento, kId); }, true, ""},
+      {"xmlsec1: prefixo ds: e Id antes de URI em Reference", [&] { return xmlsecDs; }, true, ""},
+      {"xmlsec1: xml:lang no raiz", [&] { return AssinadoPorXmlsec1(Evento(kChave, " xml:lang=\"pt-BR\""), kId); },
+       true, ""},
+      {"xmlsec1: RSA-SHA256", [&] { return AssinadoPorXmlsec1(kEvento, kId, {.sha256 = true}); }, true, ""},
+      // Altered or forged.
+      {"conteúdo alterado depois de assinado", [&] { return Trocar(nosso, "<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>"); },
+       false, digestDiz},
+      {"xmlsec1: conteúdo alterado depois de assinado",
+       [&] { return Trocar(xmlsecDs, "<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>"); }, false, digestDiz},
+      {"DigestValue com o digest certo e bytes a mais",
+       [&] {
+         return Reassinar(Trocar(nosso, Entre(nosso, "<DigestValue>", "</DigestValue>"),
+                                 platform::EncodeBase64(digestOriginal + "\x01\x02")));
+       },
+       false, digestDiz},
+      {"Reference URI que não nomeia elemento",
+       [&] { return Reassinar(Trocar(nosso, "URI=\"#" + kId, "URI=\"#IDNENHUM")); }, false,
+       "Erro: nenhum elemento do XML tem o Id \"IDNENHUM\""},
+      {"segundo elemento com o mesmo Id em volta do assinado",
+       [&] {
+         return Trocar(Trocar(nosso, "<infEvento Id=\"" + kId + "\">",
+                              "<infEvento Id=\"" + kId + "\"><infEvento Id=\"" + kId + "\">"),
+                       "</infEvento><Signature", "</infEvento><tpAmb>1</tpAmb></infEvento><Signature");
+       },
+       false, "Erro: mais de um elemento do XML tem o Id \"" + kId + "\""},
+      {"lote com o segundo evento alterado",
+       [&] { return Lote(nosso, Trocar(evento2, "<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>")); }, false, digestDiz},
+      {"certificado de outra chave",
+       [&] {
+         return Trocar(nosso, "<X509Certificate>" + certificado,
+                       "<X509Certificate>" + platform::EncodeBase64(fakes::SharedPki().Ca().certificate.Der()));
+       },
+       false, assinaturaInvalida},
+      {"SignatureValue alterado", [&] { return Trocar(nosso, "<SignatureValue>", "<SignatureValue>AAAA"); }, false,
+       assinaturaInvalida},
+      {"Signature fora do namespace XML-DSig",
+       [&] { return platform::ReplaceAll(nosso, "<Signature xmlns=\"" + kNsDSig + "\">", "<Signature>"); }, false,
+       "Erro: Falha ao localizar o nó de Assinatura"},
   };
-  for (const auto& c : casos) {
+  for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    ASSERT_NE(assinado.find(c.de), std::string::npos);
-    std::string alterado = assinado;
-    alterado.replace(alterado.find(c.de), c.de.size(), c.para);
+    std::string documento;
+    try {
+      documento = c.documento();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "o documento não pôde ser feito: " << e.what();
+      continue;
+    }
     std::string msg;
-    EXPECT_FALSE(Verificar(alterado, msg));
-    if (c.digest) {
-      EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infEvento\" foi alterado");
-    }
-    if (TemXmlsec1()) {
-      EXPECT_NE(Xmlsec1(alterado), 0);
-    }
+    EXPECT_EQ(Verificar(documento, msg), c.valida) << msg;
+    if (c.valida)
+      EXPECT_EQ(msg, "");
+    else
+      EXPECT_EQ(msg.rfind(c.mensagem, 0), 0u) << msg;
+    const testsupport::ResultadoXmlsec1 x = testsupport::VerificarComXmlsec1(documento, fakes::SharedPki().CaPem());
+    EXPECT_EQ(x.veredicto, c.valida ? testsupport::VeredictoXmlsec1::Valida : testsupport::VeredictoXmlsec1::Invalida)
+        << x.saida << "\n" << documento;
   }
 }
 
@@ -131,9 +278,6 @@ TEST_F(XmlSign, SigningTwiceKeepsOneSignatureAndSha256UsesItsIdentifiers) {
   const auto ini = assinado.find("<DigestValue>") + 13;
   EXPECT_EQ(assinado.find("</DigestValue>") - ini, 44u) << "Base64 of 32 bytes";
   EXPECT_TRUE(Verificar(assinado, msg)) << msg;
-  if (TemXmlsec1()) {
-    EXPECT_EQ(Xmlsec1(assinado), 0);
-  }
 }
 
 TEST_F(XmlSign, DeclarationsAndLineBreaks) {
@@ -242,7 +386,8 @@ TEST_F(XmlSchema, ValidatesSignedAndPlainDocuments) {
 
   const std::string ruim = platform::ReplaceAll(kEvento, "<cOrgao>91</cOrgao>", "<cOrgao>9X</cOrgao>");
   EXPECT_FALSE(ssl.Validar(ruim, schema, msg));
-  EXPECT_EQ(msg.rfind(" --> ", 0), 0u) << msg;
+  // A sentence of ours, then the library's code and detail.
+  EXPECT_EQ(msg.rfind("Erro na validação do XML pelo schema --> ", 0), 0u) << msg;
   EXPECT_NE(msg.find("cOrgao"), std::string::npos) << msg;
 }
 

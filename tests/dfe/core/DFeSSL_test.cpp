@@ -235,8 +235,11 @@ TEST(DFeSSLHash, DigestOutputForms) {
             0u);
   EXPECT_EQ(MessageOf([&] { ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, ""); }), "Hash vazio");
   std::string raw = ssl.CalcHash("abc", TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary);
-  EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, "xx" + raw + "yy"));
+  EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, raw));
   EXPECT_FALSE(ssl.ValidarHash("abd", TSSLDgst::dgstSHA1, raw));
+  // A value that merely holds the digest is another value.
+  EXPECT_FALSE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, "xx" + raw + "yy"));
+  EXPECT_FALSE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, raw + "y"));
 }
 
 TEST(DFeSSLHash, HmacMatchesRfc4231) {
@@ -359,7 +362,7 @@ namespace {
 class DFeSSLToken : public DFeSSLStore {
  protected:
   void SetUp() override {
-    if (!fakes::SoftToken::Available()) GTEST_SKIP() << "SoftHSM2 não instalado";
+    ASSERT_TRUE(fakes::SoftToken::Available()) << "SoftHSM2 não está instalado (scripts/install-deps)";
     DFeSSLStore::SetUp();
     auto& token = fakes::SoftToken::Instance();
     a3 = SharedPki().IssueClient("EMPRESA A3 LTDA:11444777000161");

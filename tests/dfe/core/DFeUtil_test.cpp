@@ -34,10 +34,17 @@ TEST(DFeUtil, ObterURI) {
   EXPECT_EQ(ObterURI(kEvento, "NFe"), "");
   EXPECT_EQ(ObterURI(kEvento, "evento", "ID"), "");
   EXPECT_EQ(ObterURI("<a><b versao=\"1\"/><c Chave=\"X1\"/></a>", "b", "Chave"), "X1");
+  // The value in the quotes that open it, single or double.
+  EXPECT_EQ(ObterURI("<evento><infEvento Id='ID1'><x a=\"2\"/></infEvento></evento>", "evento"), "ID1");
+  EXPECT_EQ(ObterURI("<evento><infEvento Id=\"ID'1\"/></evento>", "evento"), "ID'1");
+  // Only the whole attribute name counts.
+  EXPECT_EQ(ObterURI("<evento refId=\"R\"><infEvento Id=\"ID2\"/></evento>", "evento"), "ID2");
 
   EXPECT_EQ(Mensagem("<evento><infEvento Id=ID1></infEvento></evento>", "evento"),
             "Não encontrei inicio do URI: aspas inicial");
   EXPECT_EQ(Mensagem("<evento><infEvento Id=\"ID1></infEvento></evento>", "evento"),
+            "Não encontrei inicio do URI: aspas final");
+  EXPECT_EQ(Mensagem("<evento><infEvento Id='ID1></infEvento></evento>", "evento"),
             "Não encontrei inicio do URI: aspas final");
 }
 

@@ -119,10 +119,18 @@ TEST(ValidadoresFiscais, CodigoMunicipio) {
 TEST(ValidadoresFiscais, CodigoPaisEListaServicos) {
   EXPECT_EQ(ValidarCodigoPais(1058), 1);
   EXPECT_EQ(ValidarCodigoPais(9950), 1);
-  EXPECT_EQ(ValidarCodigoPais(1600), 0);   // remainder 0 with fourth digit 0
-  EXPECT_EQ(ValidarCodigoPais(2496), 0);
-  EXPECT_EQ(ValidarCodigoPais(2497), -1);
-  EXPECT_EQ(ValidarCodigoPais(12496), 0);  // only the last four digits count
+  EXPECT_EQ(ValidarCodigoPais(8958), 1);
+  // Every code of the country table is accepted as it stands.
+  EXPECT_EQ(ValidarCodigoPais(1600), 1);
+  EXPECT_EQ(ValidarCodigoPais(2496), 1);
+  EXPECT_EQ(ValidarCodigoPais(477), 1);    // a country without an ISO code
+  EXPECT_EQ(ValidarCodigoPais(12496), 1);  // only the last four digits count
+  // Codes outside the table go through the check digit.
+  EXPECT_EQ(ValidarCodigoPais(1040), 0);   // remainder below 2 with fourth digit 0
+  EXPECT_EQ(ValidarCodigoPais(1041), -1);
+  EXPECT_EQ(ValidarCodigoPais(2429), 0);
+  EXPECT_EQ(ValidarCodigoPais(2428), -1);
+  EXPECT_EQ(ValidarCodigoPais(12429), 0);
 
   EXPECT_TRUE(CodigoListaServicoValido(101));
   EXPECT_TRUE(CodigoListaServicoValido(1724));

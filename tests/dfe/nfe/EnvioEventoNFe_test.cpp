@@ -2,16 +2,15 @@
 // event reception service, which verifies every signature with xmlsec1.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <functional>
 #include <set>
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/nfe/AmbienteEventosNFe.h"
 #include "dfe/nfe/ExceptionsNFe.h"
+#include "support/Files.h"
 #include "support/Messages.h"
+#include "support/Xmlsec1.h"
 
 namespace {
 
@@ -25,12 +24,9 @@ class EnvioEventoNFe : public ::testing::Test {
  protected:
   const TRetInfEvento& Resultado(int i) { return amb.nfe.EventoNFe().Evento.Items(i).RetInfEvento; }
 
-  // Runs xmlsec1 on a saved document (the authority as trusted root).
-  int VerificarArquivo(const std::string& arquivo) {
-    const std::string cmd = "xmlsec1 --verify --trusted-pem '" + (amb.home.path() / "ca.pem").string() +
-                            "' --id-attr:Id infEvento '" + arquivo + "' >/dev/null 2>&1";
-    const int r = std::system(cmd.c_str());
-    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+  // xmlsec1's verdict on a saved document (the authority as trusted root).
+  testsupport::VeredictoXmlsec1 VerificarArquivo(const std::string& arquivo) {
+    return testsupport::VerificarComXmlsec1(testsupport::ReadFileBytes(arquivo), fakes::SharedPki().CaPem()).veredicto;
   }
 
   AmbienteEventosNFe amb;
@@ -88,7 +84,8 @@ TEST_F(EnvioEventoNFe, CienciaAssinadaAceitaEGuardadaComoProcEvento) {
             std::string::npos);
   EXPECT_NE(salvo.find("</Signature></evento><retEvento versao=\"1.00\"><infEvento Id=\"ID891000000000001\">"),
             std::string::npos);
-  EXPECT_EQ(VerificarArquivo(r.NomeArquivo), 0) << "the signature still holds inside procEventoNFe";
+  EXPECT_EQ(VerificarArquivo(r.NomeArquivo), testsupport::VeredictoXmlsec1::Valida)
+      << "the signature still holds inside procEventoNFe";
 
   // The management window re-reads the saved file.
   TEventoNFe relido;
@@ -144,7 +141,7 @@ TEST_F(EnvioEventoNFe, LoteDeVariosEventosResultadosPorChave) {
     EXPECT_NE(doc.find("<infEvento Id=\"" + amb.nfe.EventoNFe().Evento.Items(i).InfEvento.id + "\">"),
               std::string::npos);
     EXPECT_EQ(doc.find("procEventoNFe", 60), doc.rfind("procEventoNFe")) << "no document nested in another";
-    EXPECT_EQ(VerificarArquivo(Resultado(i).NomeArquivo), 0);
+    EXPECT_EQ(VerificarArquivo(Resultado(i).NomeArquivo), testsupport::VeredictoXmlsec1::Valida);
   }
 }
 

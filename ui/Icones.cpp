@@ -1,10 +1,10 @@
-#include "app/Icones.h"
+#include "ui/Icones.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -49,4 +49,27 @@ QPixmap IconeCheck(int lado, const QColor& cor) {
   });
 }
 
-}  // namespace app
+QPixmap IconeFechar(int lado, const QColor& cor) {
+  return Desenha(lado, [&](QPainter& p, double s) {
+    p.setPen(QPen(cor, s / 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
+    p.drawLine(QPointF(s * 0.35, s * 0.35), QPointF(s * 0.65, s * 0.65));
+    p.drawLine(QPointF(s * 0.65, s * 0.35), QPointF(s * 0.35, s * 0.65));
+  });
+}
+
+QPixmap IconeAlerta(int lado, const QColor& cor) {
+  return Desenha(lado, [&](QPainter& p, double s) {
+    QPainterPath triangulo;
+    triangulo.moveTo(s * 0.5, s * 0.06);
+    triangulo.lineTo(s * 0.96, s * 0.9);
+    triangulo.lineTo(s * 0.04, s * 0.9);
+    triangulo.closeSubpath();
+    p.fillPath(triangulo, cor);
+    p.setPen(QPen(Qt::white, s / 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.5, s * 0.38), QPointF(s * 0.5, s * 0.6));
+    p.drawPoint(QPointF(s * 0.5, s * 0.76));
+  });
+}
+
+}  // namespace ui

@@ -1,0 +1,125 @@
+#pragma once
+// What the register windows share: their look, the side-menu buttons that
+// fade while the mouse is over them, the list grid (status images in the
+// first column, a click on a header sorts, columns resized and moved) and
+// the password field with its reveal button.
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/MemTableModel.h"
+
+class QAbstractButton;
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QVBoxLayout;
+class QWidget;
+
+namespace admin {
+
+// The style sheet of the register windows.
+extern const char* const kEstiloCadastro;
+
+// The button turns to opacity 0.2 while the mouse is over it and back to 1
+// when it leaves.
+void TransparenciaAoPassar(QAbstractButton* botao);
+
+// The frame of a register window: the top bar (a title label and "Sair"),
+// the side menu, the two pages switched by the program (the list with its
+// search bar and grid; the data page with "Gravar" and "Voltar") and the
+// footer with the copyright label.
+struct TMolduraCadastro {
+  QLabel* Titulo = nullptr;
+  QPushButton* btnSair = nullptr;
+  std::vector<QPushButton*> Menu;
+  QTabWidget* Paginas = nullptr;
+  QWidget* tbListagem = nullptr;
+  QWidget* tbDados = nullptr;
+  QComboBox* edtCampoPesquisa = nullptr;
+  QLineEdit* edtPesquisa = nullptr;
+  QPushButton* btnSearch = nullptr;
+  QLabel* lblOrdenar = nullptr;
+  QComboBox* edtOrdenar = nullptr;
+  QTableView* Grade = nullptr;
+  QPushButton* btnGravar = nullptr;
+  QPushButton* btnVoltar = nullptr;
+  QVBoxLayout* Dados = nullptr;  // where the data page's groups go
+  QLabel* lblCopyright = nullptr;
+};
+// The top bar (a title label and the button "Sair") and the
+// footer (the copyright label), added to `raiz`; every administration
+// window shows them.
+struct TBarraTopo {
+  QLabel* Titulo = nullptr;
+  QPushButton* btnSair = nullptr;
+};
+TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz);
+QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz);
+
+// Makes the combo boxes of the window.
+using TFabricaCombo = std::function<QComboBox*(QWidget* pai)>;
+// Builds the frame on `janela`: menu buttons given as (object name, text),
+// the items of both search combo boxes, the grid's object name.
+TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
+                              const std::vector<std::pair<const char*, const char*>>& menu,
+                              const QStringList& camposPesquisa, const char* nomeGrade, const TFabricaCombo& combo);
+
+// No push button of the window is its default one: Enter in a field never
+// clicks "Sair" or any other button.
+void SemBotaoPadrao(QWidget* janela);
+
+// A group of labelled fields on the data page, one per line.
+class TGrupoCampos {
+ public:
+  TGrupoCampos(QWidget* pagina, QVBoxLayout* onde, const char* titulo);
+  // Adds the field with its label (returned).
+  QLabel* Campo(const char* rotulo, QWidget* campo);
+  QGroupBox* Grupo() const { return grupo_; }
+  QGridLayout* Grade() const { return grade_; }
+  int Linha() const { return linha_; }
+
+ private:
+  QGroupBox* grupo_;
+  QGridLayout* grade_;
+  int linha_ = 0;
+};
+
+// A password edit with a button at its end that shows or hides the text.
+void BotaoRevelarSenha(QLineEdit* edit);
+
+// The grid over the list table: the columns given (field, title, width),
+// alternating rows, resizable and movable columns, a header click sorting
+// the table by that column's field, and the first column drawn as the
+// status image ("check-circle" for "A", "close-circle" for "I").
+struct TColunaGrade {
+  std::string Campo;
+  std::string Titulo;
+  int Largura = 0;  // 0: as wide as needed
+};
+void PreparaGrade(QTableView* grade, ui::MemTableModel* modelo, const std::vector<TColunaGrade>& colunas);
+
+// Draws the status images of the first column and shows the CNPJ column
+// (when given) with its mask.
+class TDelegateGrade : public QStyledItemDelegate {
+ public:
+  TDelegateGrade(ui::MemTableModel* modelo, QObject* parent);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+ private:
+  ui::MemTableModel* modelo_;
+};
+
+}  // namespace admin

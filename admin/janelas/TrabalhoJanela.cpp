@@ -1,0 +1,80 @@
+#include "admin/janelas/TrabalhoJanela.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <exception>
+#include <memory>
+
+#include "admin/GravacaoCentral.h"
+#include "ui/Application.h"
+#include "ui/Loading.h"
+#include "ui/Synchronize.h"
+
+namespace admin {
+
+TTrabalhoJanela::TTrabalhoJanela(QWidget* janela) : janela_(janela) {}
+
+TTrabalhoJanela::~TTrabalhoJanela() { Aguarda(); }
+
+bool TTrabalhoJanela::Inicia(const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim) {
+  return Inicia(janela_, aviso, std::move(trabalho), std::move(fim));
+}
+
+bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::function<void()> trabalho,
+                             std::function<void()> fim) {
+  if (emExecucao_) return false;
+  if (thread_.joinable()) {
+    // The previous step may still be returning from its hand-off (when this
+    // one is started from its closing step): it is joined later.
+    if (anterior_.joinable()) anterior_.join();
+    anterior_ = std::move(thread_);
+  }
+  emExecucao_ = true;
+  if (sobre) ui::TLoading::Show(sobre, aviso);
+  thread_ = std::thread([this, trabalho = std::move(trabalho), fim = std::move(fim)] {
+    std::exception_ptr erro;
+    try {
+      trabalho();
+    } catch (...) {
+      erro = std::current_exception();
+    }
+    try {
+      ui::Synchronize([&] {
+        // Ended as far as the window is concerned: its closing step may
+        // start the next one.
+        emExecucao_ = false;
+        ui::TLoading::Hide();
+        if (erro)
+          ui::HandleException(erro);
+        else if (fim)
+          fim();
+      });
+    } catch (...) {
+      emExecucao_ = false;
+      ui::HandleException(std::current_exception());
+    }
+  });
+  return true;
+}
+
+void TTrabalhoJanela::Aguarda() {
+  while (emExecucao_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (thread_.joinable()) thread_.join();
+  if (anterior_.joinable()) anterior_.join();
+}
+
+void TTrabalhoJanela::CarregaLista(QWidget* grade, platform::TMemTable& tabela,
+                                   std::function<void(platform::TMemTable&)> leitura) {
+  auto lido = std::make_shared<platform::TMemTable>();
+  QPointer<QWidget> g(grade);
+  grade->hide();
+  const bool iniciado = Inicia(
+      "aguarde. carregando dados...", [lido, leitura = std::move(leitura)] { leitura(*lido); },
+      [lido, g, &tabela] {
+        CopiaTabela(*lido, tabela);
+        if (g) g->show();
+      });
+  if (!iniciado) grade->show();
+}
+
+}  // namespace admin

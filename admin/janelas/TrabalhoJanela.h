@@ -1,0 +1,51 @@
+#pragma once
+// One background step of a register window at a time: the wait overlay is
+// shown over the window, the step runs on a thread of its own, and then,
+// on the UI thread, the overlay goes away and the window's closing step
+// runs. A step that fails is reported through the application's error
+// handler (the overlay goes away too).
+#include <QPointer>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/MemTable.h"
+
+class QWidget;
+
+namespace admin {
+
+class TTrabalhoJanela {
+ public:
+  explicit TTrabalhoJanela(QWidget* janela);
+  // Waits for a running step, serving its hand-offs to the UI thread.
+  ~TTrabalhoJanela();
+  TTrabalhoJanela(const TTrabalhoJanela&) = delete;
+  TTrabalhoJanela& operator=(const TTrabalhoJanela&) = delete;
+
+  // Starts `trabalho` (background) and then `fim` (UI thread). Call on the
+  // UI thread; false, with nothing started, while a step is running.
+  bool Inicia(const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim);
+  // The same with the overlay over `sobre` (one panel of the window) instead
+  // of the whole window.
+  bool Inicia(QWidget* sobre, const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim);
+  bool EmExecucao() const { return emExecucao_; }
+  // Serves the UI thread until the running step has ended.
+  void Aguarda();
+
+  // A list read on the worker (the grid hidden meanwhile, the overlay
+  // showing "aguarde. carregando dados...") whose rows replace those of the
+  // grid's table on the UI thread.
+  void CarregaLista(QWidget* grade, platform::TMemTable& tabela,
+                    std::function<void(platform::TMemTable&)> leitura);
+
+ private:
+  QPointer<QWidget> janela_;
+  std::thread thread_;
+  std::thread anterior_;
+  std::atomic<bool> emExecucao_{false};
+};
+
+}  // namespace admin

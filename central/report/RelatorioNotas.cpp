@@ -1,0 +1,264 @@
+#include "central/report/RelatorioNotas.h"
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "central/report/Formatos.h"
+#include "central/report/PdfCanvas.h"
+#include "central/report/RenderError.h"
+
+namespace central::report {
+namespace {
+
+enum class Tipo { Texto, Numero, Data, DataHora, Valor, Chave, CnpjCpf };
+
+struct Coluna {
+  const char* titulo;
+  const char* campo;
+  Tipo tipo;
+  double largura;  // relative; scaled to the page
+};
+
+const Coluna kSimples[] = {
+    {"Número", "NFE_NUMERO", Tipo::Numero, 46},        {"Série", "NFE_SERIE", Tipo::Texto, 26},
+    {"Emissão", "NFE_DATA_EMISSAO", Tipo::Data, 48},    {"CNPJ Emitente", "NFE_CNPJ_EMIT", Tipo::CnpjCpf, 74},
+    {"Emitente", "NFE_RAZAO_EMIT", Tipo::Texto, 165},   {"Chave de Acesso", "NFE_CHAVE", Tipo::Chave, 180},
+    {"Situação", "NFSITUACAO", Tipo::Texto, 50},        {"Manifestação", "NFATUAL", Tipo::Texto, 78},
+    {"Categoria", "CAT_DESCRICAO", Tipo::Texto, 60},    {"Valor (R$)", "NFE_VALOR", Tipo::Valor, 62},
+};
+const Coluna kConfirmadas[] = {
+    {"Número", "NFE_NUMERO", Tipo::Numero, 46},        {"Série", "NFE_SERIE", Tipo::Texto, 26},
+    {"Emissão", "NFE_DATA_EMISSAO", Tipo::Data, 48},    {"Confirmação", "NFE_EVENTOS_DATA_HORA", Tipo::DataHora, 72},
+    {"CNPJ Emitente", "NFE_CNPJ_EMIT", Tipo::CnpjCpf, 74}, {"Emitente", "NFE_RAZAO_EMIT", Tipo::Texto, 150},
+    {"Chave de Acesso", "NFE_CHAVE", Tipo::Chave, 180},  {"Situação", "NFSITUACAO", Tipo::Texto, 50},
+    {"Categoria", "CAT_DESCRICAO", Tipo::Texto, 60},    {"Valor (R$)", "NFE_VALOR", Tipo::Valor, 62},
+};
+
+struct Colunas {
+  const Coluna* inicio;
+  size_t n;
+  const Coluna* begin() const { return inicio; }
+  const Coluna* end() const { return inicio + n; }
+};
+
+Colunas ColunasDe(TipoRelatorio t) {
+  if (t == TipoRelatorio::Confirmadas) return {kConfirmadas, std::size(kConfirmadas)};
+  return {kSimples, std::size(kSimples)};
+}
+
+std::string Titulo(TipoRelatorio t) {
+  return t == TipoRelatorio::Confirmadas ? "Relatório de NF-e Confirmadas" : "Relatório de NF-e Recebidas";
+}
+
+std::string Valor(const LinhaRelatorio& l, const char* campo) {
+  auto it = l.find(campo);
+  return it == l.end() ? std::string() : it->second;
+}
+
+// "dd.mm.yyyy" -> "dd/mm/yyyy".
+std::string DataPedido(const std::string& d) {
+  std::string s = d;
+  for (auto& c : s)
+    if (c == '.') c = '/';
+  return s;
+}
+
+std::string Celula(const Coluna& c, const std::string& v) {
+  switch (c.tipo) {
+    case Tipo::Data: return FormatarData(v.substr(0, 10));
+    case Tipo::DataHora: return FormatarDataHora(v.size() > 10 ? v.substr(0, 10) + "T" + v.substr(11) : v);
+    case Tipo::Valor: return FormatarValor(v);
+    case Tipo::CnpjCpf: return FormatarCnpjCpf(v);
+    default: return v;
+  }
+}
+
+double Total(const DadosRelatorio& d) {
+  double total = 0, v = 0;
+  for (const auto& l : d.linhas)
+    if (LerDecimal(Valor(l, "NFE_VALOR"), v)) total += v;
+  return total;
+}
+
+std::string Agora() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arquivo) {
+  const double largura = kA4Altura, altura = kA4Largura, margem = 20;
+  const double util = largura - 2 * margem, alturaLinha = 13, topoTabela = margem + 58;
+  const double fundo = altura - margem - 14;
+  auto colunas = ColunasDe(d.tipo);
+  double soma = 0;
+  for (const auto& c : colunas) soma += c.largura;
+  const double escala = util / soma;
+  const size_t porPagina = static_cast<size_t>((fundo - topoTabela - alturaLinha) / alturaLinha);
+  // The totals need two more lines after the last row.
+  const size_t linhasTotal = d.linhas.size() + 2;
+  const size_t paginas = std::max<size_t>(1, (linhasTotal + porPagina - 1) / porPagina);
+  const std::string emissao = Agora();
+
+  PdfCanvas pdf(arquivo, largura, altura);
+  size_t linha = 0;
+  for (size_t p = 0; p < paginas; ++p) {
+    if (p) pdf.NovaPagina();
+    pdf.Texto(margem, margem, util, 16, Titulo(d.tipo), Fonte{13, true, false});
+    pdf.Texto(margem, margem + 18, util, 12, d.empresa + "  -  CNPJ " + FormatarCnpjCpf(d.cnpj), Fonte{9, true, false});
+    pdf.Texto(margem, margem + 31, util, 12, "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate),
+              Fonte{8.5, false, false});
+    pdf.Texto(margem, margem + 31, util, 12, "Emitido em " + emissao, Fonte{7, false, false}, Alinhamento::Direita);
+    pdf.Linha(margem, margem + 46, margem + util, margem + 46, 0.8);
+    double y = topoTabela, x = margem;
+    pdf.Preencher(margem, y, util, alturaLinha, 0.85);
+    for (const auto& c : colunas) {
+      bool direita = c.tipo == Tipo::Valor || c.tipo == Tipo::Numero;
+      pdf.Texto(x + 2, y + 3, c.largura * escala - 4, 10, c.titulo, Fonte{6.8, true, false},
+                direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
+      x += c.largura * escala;
+    }
+    y += alturaLinha;
+    size_t fim = std::min(d.linhas.size(), linha + porPagina);
+    for (bool par = false; linha < fim; ++linha, par = !par) {
+      if (par) pdf.Preencher(margem, y, util, alturaLinha, 0.95);
+      x = margem;
+      for (const auto& c : colunas) {
+        bool direita = c.tipo == Tipo::Valor || c.tipo == Tipo::Numero;
+        pdf.Texto(x + 2, y + 3, c.largura * escala - 4, 10, Celula(c, Valor(d.linhas[linha], c.campo)),
+                  Fonte{6.5, false, false}, direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
+        x += c.largura * escala;
+      }
+      y += alturaLinha;
+    }
+    if (p + 1 == paginas) {
+      pdf.Linha(margem, y + 2, margem + util, y + 2, 0.8);
+      std::string resumo = d.linhas.empty() ? "Nenhuma nota encontrada no período."
+                                            : "Total de notas: " + std::to_string(d.linhas.size());
+      pdf.Texto(margem + 2, y + 6, util / 2, 12, resumo, Fonte{8, true, false});
+      pdf.Texto(margem + util / 2, y + 6, util / 2 - 2, 12,
+                "Valor total: R$ " + FormatarValor(std::to_string(Total(d))), Fonte{8, true, false},
+                Alinhamento::Direita);
+    }
+    pdf.Texto(margem, altura - margem - 8, util, 10,
+              "Página " + std::to_string(p + 1) + " de " + std::to_string(paginas), Fonte{6.5, false, false},
+              Alinhamento::Direita);
+  }
+  pdf.Concluir();
+}
+
+namespace {
+
+struct Workbook {
+  lxw_workbook* wb;
+  explicit Workbook(const std::filesystem::path& f) : wb(workbook_new(f.c_str())) {
+    if (!wb) throw RenderError("não foi possível criar a planilha " + f.filename().string());
+  }
+  ~Workbook() {
+    if (wb) workbook_close(wb);
+  }
+  void Close(const std::filesystem::path& f) {
+    lxw_error e = workbook_close(wb);
+    wb = nullptr;
+    if (e != LXW_NO_ERROR) throw RenderError("não foi possível gravar a planilha " + f.filename().string());
+  }
+};
+
+bool LerData(const std::string& v, lxw_datetime& dt) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  int n = std::sscanf(v.c_str(), "%4d-%2d-%2d%*1[ T]%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &s);
+  if (n < 3 || mo < 1 || mo > 12 || d < 1 || d > 31) return false;
+  dt = lxw_datetime{y, mo, d, h, mi, static_cast<double>(s)};
+  return true;
+}
+
+std::string Coluna(size_t c) { return std::string(1, static_cast<char>('A' + c)); }
+
+}  // namespace
+
+void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& arquivo) {
+  Workbook book(arquivo);
+  lxw_worksheet* ws = workbook_add_worksheet(book.wb, "Notas");
+  lxw_format* negrito = workbook_add_format(book.wb);
+  format_set_bold(negrito);
+  lxw_format* titulo = workbook_add_format(book.wb);
+  format_set_bold(titulo);
+  format_set_font_size(titulo, 14);
+  lxw_format* cabecalho = workbook_add_format(book.wb);
+  format_set_bold(cabecalho);
+  format_set_bg_color(cabecalho, 0xD9D9D9);
+  format_set_bottom(cabecalho, LXW_BORDER_THIN);
+  lxw_format* data = workbook_add_format(book.wb);
+  format_set_num_format(data, "dd/mm/yyyy");
+  lxw_format* dataHora = workbook_add_format(book.wb);
+  format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
+  lxw_format* moeda = workbook_add_format(book.wb);
+  format_set_num_format(moeda, "#,##0.00");
+  lxw_format* moedaTotal = workbook_add_format(book.wb);
+  format_set_num_format(moedaTotal, "#,##0.00");
+  format_set_bold(moedaTotal);
+  format_set_top(moedaTotal, LXW_BORDER_THIN);
+
+  auto texto = [&](lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f = nullptr) {
+    std::string t = TextoSeguro(s);
+    if (t.size() > 32767) t.resize(32767);
+    worksheet_write_string(ws, r, c, t.c_str(), f);
+  };
+  auto colunas = ColunasDe(d.tipo);
+  texto(0, 0, Titulo(d.tipo), titulo);
+  texto(1, 0, d.empresa + " - CNPJ " + FormatarCnpjCpf(d.cnpj), negrito);
+  texto(2, 0, "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate));
+  const lxw_row_t cab = 4;
+  lxw_col_t c = 0, colValor = 0;
+  for (const auto& col : colunas) {
+    texto(cab, c, col.titulo, cabecalho);
+    double largura = col.tipo == Tipo::Chave ? 48 : col.largura / 5.5;
+    worksheet_set_column(ws, c, c, largura, nullptr);
+    if (col.tipo == Tipo::Valor) colValor = c;
+    ++c;
+  }
+  lxw_row_t r = cab + 1;
+  for (const auto& l : d.linhas) {
+    c = 0;
+    for (const auto& col : colunas) {
+      std::string v = Valor(l, col.campo);
+      double num = 0;
+      lxw_datetime dt{};
+      if (v.empty()) {
+        // leaves the cell blank
+      } else if ((col.tipo == Tipo::Valor || col.tipo == Tipo::Numero) && LerDecimal(v, num)) {
+        worksheet_write_number(ws, r, c, num, col.tipo == Tipo::Valor ? moeda : nullptr);
+      } else if ((col.tipo == Tipo::Data || col.tipo == Tipo::DataHora) && LerData(v, dt)) {
+        if (col.tipo == Tipo::Data) dt.hour = dt.min = 0, dt.sec = 0;
+        worksheet_write_datetime(ws, r, c, &dt, col.tipo == Tipo::Data ? data : dataHora);
+      } else {
+        texto(r, c, Celula(col, v));
+      }
+      ++c;
+    }
+    ++r;
+  }
+  // Totals: the number of notes and the sum of their values (a formula, with
+  // its value cached so that readers without a calculator see it too).
+  lxw_row_t total = r + 1;
+  texto(total, 0, "Total de notas: " + std::to_string(d.linhas.size()), negrito);
+  if (colValor > 0) {
+    texto(total, colValor - 1, "Valor total", negrito);
+    std::string formula = d.linhas.empty() ? "=0"
+                                           : "=SUM(" + Coluna(colValor) + std::to_string(cab + 2) + ":" +
+                                                 Coluna(colValor) + std::to_string(r) + ")";
+    worksheet_write_formula_num(ws, total, colValor, formula.c_str(), moedaTotal, Total(d));
+  }
+  worksheet_freeze_panes(ws, cab + 1, 0);
+  if (!d.linhas.empty()) worksheet_autofilter(ws, cab, 0, r - 1, static_cast<lxw_col_t>(colunas.n - 1));
+  book.Close(arquivo);
+}
+
+}  // namespace central::report

@@ -1,0 +1,22 @@
+#pragma once
+// The official NF-e and CT-e XSD schemas compiled into the program, with
+// their licences, and their installation in the application folder, where
+// the components look for them ("Schemas/NFe" and "Schemas/CTe").
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dfe {
+
+// The embedded files below "Schemas/" (schemas, licences, notes) as paths
+// relative to the application folder ("Schemas/NFe/distDFeInt_v1.01.xsd"),
+// in name order.
+std::vector<std::string> ArquivosSchemasOficiais();
+
+// Writes every embedded file of ArquivosSchemasOficiais() that is missing
+// below pastaAplicacao, creating the folders. A file already there is kept,
+// so a newer schema put in the folder by hand wins. Never raises: returns one
+// Portuguese line per file that could not be written (empty when complete).
+std::vector<std::string> InstalarSchemasOficiais(const std::filesystem::path& pastaAplicacao);
+
+}  // namespace dfe

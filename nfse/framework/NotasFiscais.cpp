@@ -1,0 +1,304 @@
+#include "nfse/framework/NotasFiscais.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "dfe/core/DeclaracaoXml.h"
+#include "nfse/framework/Exceptions.h"
+#include "nfse/framework/Respostas.h"
+#include "platform/DateTime.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+IVORuNFSeDonoNotas* DonoDasNotas(dfe::TVORuDFe* AOwner) {
+  auto* dono = dynamic_cast<IVORuNFSeDonoNotas*>(AOwner);
+  if (!dono) throw EVORuNFSeException("AOwner deve ser do tipo TVORuNFSe");
+  return dono;
+}
+
+std::filesystem::path Caminho(const std::string& texto) {
+  return std::filesystem::path(reinterpret_cast<const char8_t*>(texto.c_str()));
+}
+
+bool ArquivoExiste(const std::string& nome) {
+  if (nome.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(Caminho(nome), ec);
+}
+
+std::string LerArquivo(const std::string& nome) {
+  std::ifstream in(Caminho(nome), std::ios::binary);
+  if (!in) throw EVORuNFSeException("Não foi possível abrir o arquivo \"" + nome + "\"");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ComBarraFinal(std::string pasta) {
+  if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';
+  return pasta;
+}
+
+// The value padded on the left with "0" to `largura` characters; a longer
+// value keeps its first `largura` characters.
+std::string Completar(const std::string& valor, std::size_t largura) {
+  if (valor.size() >= largura) return valor.substr(0, largura);
+  return std::string(largura - valor.size(), '0') + valor;
+}
+
+// Sorts the notes by a key and finds the first whose key equals the probe's.
+template <typename Chave, typename Valor>
+TNotaFiscal* Procurar(dfe::TListaObjetos<TNotaFiscal>& notas, Chave chave, const Valor& procurado) {
+  if (notas.Count() == 0) return nullptr;
+  notas.Sort([&](const TNotaFiscal& a, const TNotaFiscal& b) { return chave(a) < chave(b); });
+  int baixo = 0, alto = notas.Count();
+  while (baixo < alto) {  // the first entry not below the probe
+    const int meio = baixo + (alto - baixo) / 2;
+    if (chave(notas.Items(meio)) < procurado)
+      baixo = meio + 1;
+    else
+      alto = meio;
+  }
+  if (baixo < notas.Count() && chave(notas.Items(baixo)) == procurado) return &notas.Items(baixo);
+  return nullptr;
+}
+
+int32_t ChaveRps(const std::string& numero) { return platform::StrToIntDef(numero, 0); }
+int64_t ChaveNFSe(const std::string& numero) { return platform::StrToInt64Def(numero, 0); }
+std::string ChaveCnpjSerieRps(const std::string& cnpj, const std::string& serie, const std::string& numero) {
+  return Completar(cnpj, 14) + Completar(serie, 5) + Completar(numero, 15);
+}
+
+}  // namespace
+
+std::string NomeArquivoSeguro(std::string_view id) {
+  std::string nome;
+  for (char c : id) {
+    const bool seguro =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
+    if (seguro) nome += c;
+  }
+  return nome;
+}
+
+// ---- TNotaFiscal -------------------------------------------------------------------
+
+TNotaFiscal::TNotaFiscal(dfe::TVORuDFe* AOwner) : VORuNFSe(AOwner), FDono(DonoDasNotas(AOwner)) {}
+
+IVORuNFSeProviderNotas& TNotaFiscal::Provider() {
+  IVORuNFSeProviderNotas* provider = FDono->ProviderNotas();
+  if (!provider) throw EVORuNFSeException(std::string(kNenhumProvedorSelecionado));
+  return *provider;
+}
+
+std::string TNotaFiscal::XmlNfse() const {
+  if (FXmlNfse.empty() || dfe::XmlDeclaraUTF8(FXmlNfse)) return FXmlNfse;
+  return std::string(dfe::kDeclaracaoUTF8) + FXmlNfse;
+}
+
+void TNotaFiscal::SetXmlNfse(const std::string& valor) {
+  LerXML(valor);
+  FXmlNfse = valor;
+}
+
+bool TNotaFiscal::LerXML(const std::string& AXML) {
+  TtpXML tipo = TtpXML::txmlRPS;
+  std::string tratado;
+  const bool resultado = Provider().LerXML(AXML, FNFSe, tipo, tratado);
+  switch (tipo) {
+    case TtpXML::txmlNFSe:
+      FXmlNfse = tratado;
+      break;
+    case TtpXML::txmlEspelho:
+      XmlEspelho = tratado;
+      break;
+    default:
+      XmlRps = tratado;
+      break;
+  }
+  return resultado;
+}
+
+std::string TNotaFiscal::GerarXML() {
+  FAlertas.clear();
+  Provider().GerarXml(FNFSe, XmlRps, FAlertas);
+  return XmlRps;
+}
+
+bool TNotaFiscal::GravarXML(const std::string& NomeArquivo, const std::string& PathArquivo, TtpXML aTipo) {
+  if (XmlRps.empty()) GerarXML();
+  const bool ehUTF8 = XmlRps.find('<') != std::string::npos && XmlRps.find('>') != std::string::npos;
+  if (aTipo == TtpXML::txmlNFSe) {
+    if (NomeArquivo.empty()) {
+      NomeArq = NomeArquivoSeguro(FDono->GetNumID(FNFSe)) + "-nfse.xml";
+    } else {
+      NomeArq = NomeArquivo;
+      if (Caminho(NomeArq).extension().empty()) NomeArq += ".xml";
+    }
+    return VORuNFSe->Gravar(NomeArq, XmlNfse(), PathArquivo, ehUTF8);
+  }
+  NomeArqRps = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+  return VORuNFSe->Gravar(NomeArqRps, XmlRps, {}, ehUTF8);
+}
+
+bool TNotaFiscal::GravarStream(std::stringstream& AStream) {
+  if (XmlRps.empty()) GerarXML();
+  if (FXmlNfse.empty()) FXmlNfse = XmlRps;
+  AStream.str(XmlNfse());
+  return true;
+}
+
+std::string TNotaFiscal::CalcularNomeArquivoCompleto(std::string NomeArquivo, std::string PathArquivo) {
+  if (NomeArquivo.empty()) {
+    const std::string id = NomeArquivoSeguro(FDono->GetNumID(FNFSe));
+    if (id.empty()) throw EVORuNFSeException("ID Inválido. Impossível Salvar XML");
+    NomeArquivo = id + "-rps.xml";
+  }
+  if (PathArquivo.empty()) {
+    const TDateTime data = FDono->EmissaoPathNFSe() ? FNFSe.DataEmissaoRps : platform::Now();
+    const TIdentificacao& id = FNFSe.Prestador.IdentificacaoPrestador;
+    PathArquivo = FDono->GetPathRPS(data, id.CpfCnpj, id.InscricaoEstadual);
+  }
+  return ComBarraFinal(PathArquivo) + NomeArquivo;
+}
+
+// ---- TNotasFiscais ---------------------------------------------------------------
+
+TNotasFiscais::TNotasFiscais(dfe::TVORuDFe* AOwner) : FDono(DonoDasNotas(AOwner)), FVORuNFSe(AOwner) {}
+
+TNotaFiscal& TNotasFiscais::New() {
+  FNotas.Add(std::make_unique<TNotaFiscal>(FVORuNFSe));
+  return FNotas.Items(FNotas.Count() - 1);
+}
+
+int TNotasFiscais::Add(std::unique_ptr<TNotaFiscal> ANota) { return FNotas.Add(std::move(ANota)); }
+
+void TNotasFiscais::Insert(int Index, std::unique_ptr<TNotaFiscal> ANota) { FNotas.Insert(Index, std::move(ANota)); }
+
+void TNotasFiscais::GerarNFSe() {
+  for (int i = 0; i < Count(); ++i) Items(i).GerarXML();
+}
+
+TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
+  return Procurar(
+      FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, ChaveRps(ANumRPS));
+}
+
+TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
+  return Procurar(
+      FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, ChaveNFSe(ANumNFSe));
+}
+
+TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
+                                                  const std::string& ANumRPS) {
+  return Procurar(
+      FNotas,
+      [](const TNotaFiscal& n) {
+        const TNFSe& nfse = n.NFSe();
+        return ChaveCnpjSerieRps(nfse.Prestador.IdentificacaoPrestador.CpfCnpj, nfse.IdentificacaoRps.Serie,
+                                 nfse.IdentificacaoRps.Numero);
+      },
+      ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
+}
+
+bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFSe) {
+  TNotaFiscal& nota = New();
+  try {
+    nota.LerXML(AXMLString);
+  } catch (...) {
+    FNotas.Delete(Count() - 1);  // no empty note is left behind
+    throw;
+  }
+  if (AGerarNFSe) nota.GerarXML();
+  return Count() > 0;
+}
+
+bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFSe) {
+  AStream.clear();
+  AStream.seekg(0);
+  const std::string texto((std::istreambuf_iterator<char>(AStream)), std::istreambuf_iterator<char>());
+  return LoadFromString(texto, AGerarNFSe);
+}
+
+bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFSe) {
+  const int antes = Count();
+  const bool resultado = LoadFromString(LerArquivo(CaminhoArquivo), AGerarNFSe);
+  if (resultado) {
+    const bool ehRps = CaminhoArquivo.find("-rps.xml") != std::string::npos;
+    for (int i = antes; i < Count(); ++i) (ehRps ? Items(i).NomeArqRps : Items(i).NomeArq) = CaminhoArquivo;
+  }
+  return resultado;
+}
+
+bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
+  static constexpr std::array<std::string_view, 15> kAberturas{
+      "<CompNfse>",     "<ComplNfse>",  "<NFS-e>", "<Nfse>",        "<nfse>",
+      "<Nota>",         "<NFe>",        "<nfdok ", "<nfs>",         "<nfeRpsNotaFiscal>",
+      "<notasFiscais>", "<notaFiscal>", "<NOTA>",  "<NOTA_FISCAL>", "<tcCompNfse>"};
+  static constexpr std::array<std::string_view, 15> kFechamentos{
+      "</CompNfse>",     "</ComplNfse>",  "</NFS-e>", "</Nfse>",        "</nfse>",
+      "</Nota>",         "</NFe>",        "</nfdok>", "</nfs>",         "</nfeRpsNotaFiscal>",
+      "</notasFiscais>", "</notaFiscal>", "</NOTA>",  "</NOTA_FISCAL>", "</tcCompNfse>"};
+
+  const bool ehArquivo = ArquivoExiste(CaminhoArquivo);
+  std::string texto = ehArquivo ? LerArquivo(CaminhoArquivo) : CaminhoArquivo;
+  texto = platform::ReplaceAll(texto, " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"", "");
+  texto = platform::ReplaceAll(texto, " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"", "");
+
+  // The text before the first opening tag found (by the order of the list)
+  // is dropped.
+  for (std::string_view abertura : kAberturas) {
+    const std::size_t p = texto.find(abertura);
+    if (p != std::string::npos) {
+      texto.erase(0, p);
+      break;
+    }
+  }
+  // The closing tags are tried by their place in the list, not in the text.
+  const auto proximoFim = [&]() -> std::size_t {
+    for (std::string_view fechamento : kFechamentos) {
+      const std::size_t p = texto.find(fechamento);
+      if (p != std::string::npos) return p + fechamento.size();
+    }
+    return std::string::npos;
+  };
+
+  const int antes = Count();
+  bool resultado = false;
+  for (std::size_t fim = proximoFim(); fim != std::string::npos; fim = proximoFim()) {
+    resultado = LoadFromString(texto.substr(0, fim), false);
+    texto = platform::Trim(std::string_view(texto).substr(fim));
+  }
+  if (resultado) {
+    const bool ehRps = CaminhoArquivo.find("-rps.xml") != std::string::npos;
+    for (int i = antes; i < Count(); ++i) {
+      TNotaFiscal& nota = Items(i);
+      if (ehRps)
+        nota.NomeArqRps = CaminhoArquivo;
+      else if (ehArquivo)
+        nota.NomeArq = CaminhoArquivo;
+      else
+        nota.NomeArq = NomeArquivoSeguro(FDono->GetNumID(nota.NFSe())) + "-nfse.xml";
+    }
+  }
+  return resultado;
+}
+
+bool TNotasFiscais::GravarXML(const std::string& PathNomeArquivo) {
+  const std::filesystem::path caminho = Caminho(PathNomeArquivo);
+  const std::u8string nome = caminho.filename().u8string();
+  const std::u8string pasta = caminho.parent_path().u8string();
+  bool resultado = true;
+  for (int i = 0; i < Count() && resultado; ++i)
+    resultado = Items(i).GravarXML(std::string(nome.begin(), nome.end()), std::string(pasta.begin(), pasta.end()),
+                                   TtpXML::txmlNFSe);
+  return resultado;
+}
+
+}  // namespace nfse

@@ -1,0 +1,166 @@
+#pragma once
+// The notes an NFS-e operation returns: TNotaFiscal pairs the document model
+// of a note with the XML texts it came from, and TNotasFiscais is the
+// component's list of them. Providers add notes while they read a reply and
+// look up the note a returned document belongs to (by RPS number, by note
+// number, or by issuer, series and RPS number), so that a second document for
+// the same note updates it instead of adding a duplicate.
+//
+// Reading and writing a note's XML go through the selected provider, reached
+// through the NFS-e component: the component implements IVORuNFSeDonoNotas,
+// its provider IVORuNFSeProviderNotas.
+#include <istream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "dfe/core/ListaObjetos.h"
+#include "dfe/core/VORuDFe.h"
+#include "nfse/framework/Conversao.h"
+#include "nfse/framework/NFSe.h"
+
+namespace nfse {
+
+// The provider's reading of an XML into a note and writing of a note's RPS
+// XML (the provider interface derives from this).
+class IVORuNFSeProviderNotas {
+ public:
+  virtual ~IVORuNFSeProviderNotas() = default;
+  // Reads aXML into aNFSe; ATipo receives the kind of document recognised
+  // and aXmlTratado the text as the reader left it.
+  virtual bool LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& ATipo, std::string& aXmlTratado) = 0;
+  virtual bool GerarXml(TNFSe& aNFSe, std::string& aXml, std::string& aAlerts) = 0;
+};
+
+// What the notes list needs of the NFS-e component (which is also a
+// dfe::TVORuDFe, whose file writer Gravar it uses).
+class IVORuNFSeDonoNotas {
+ public:
+  virtual ~IVORuNFSeDonoNotas() = default;
+  // The selected provider; nullptr when none is selected.
+  virtual IVORuNFSeProviderNotas* ProviderNotas() = 0;
+  // The identifier a note's files are named by.
+  virtual std::string GetNumID(const TNFSe& ANFSe) = 0;
+  // The folder of the RPS files of a date, CNPJ/CPF and state registration.
+  virtual std::string GetPathRPS(TDateTime Data, const std::string& CNPJ, const std::string& IE) = 0;
+  // Whether RPS folders are by the RPS issue date (else by today).
+  virtual bool EmissaoPathNFSe() = 0;
+};
+
+// `id` keeping only letters, digits, "-", "_" and ".": a note's identifier is
+// built from reply data and becomes a file name, so no path separator or
+// other character the file system treats apart may reach it.
+std::string NomeArquivoSeguro(std::string_view id);
+
+class TNotaFiscal {
+ public:
+  // Raises EVORuNFSeException "AOwner deve ser do tipo TVORuNFSe" when the
+  // owner is not the NFS-e component.
+  explicit TNotaFiscal(dfe::TVORuDFe* AOwner);
+
+  TNFSe& NFSe() { return FNFSe; }
+  const TNFSe& NFSe() const { return FNFSe; }
+  dfe::TVORuDFe* VORuNFSe;  // the component that created the note; not owned
+
+  const std::string& Alertas() const { return FAlertas; }
+  std::string NomeArq;
+  std::string NomeArqRps;
+  bool Confirmada = false;
+  std::string XmlRps;
+  std::string XmlEspelho;
+
+  // The note's XML, with the UTF-8 declaration in front when it declares
+  // none. Writing reads the text into the note first (through the provider)
+  // and then keeps it, whatever kind the reader reported.
+  std::string XmlNfse() const;
+  void SetXmlNfse(const std::string& valor);
+
+  // Reads an XML into the note through the provider and keeps the treated
+  // text by the kind recognised. Raises "Nenhum provedor selecionado"
+  // without a provider; the reader's failures pass through.
+  bool LerXML(const std::string& AXML);
+  // The RPS XML of the note through the provider's writer (into XmlRps and
+  // Alertas); returns XmlRps.
+  std::string GerarXML();
+
+  // Saves the note: its NFS-e XML (txmlNFSe, named by the note's identifier
+  // + "-nfse.xml" when no name is given) or its RPS XML (other kinds).
+  bool GravarXML(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {},
+                 TtpXML aTipo = TtpXML::txmlRPS);
+  // The stream receives the NFS-e XML (the RPS XML when there is none).
+  bool GravarStream(std::stringstream& AStream);
+  // Folder + name of the RPS file; the name defaults to the note's identifier
+  // + "-rps.xml", the folder to the configuration's RPS folder. Raises
+  // "ID Inválido. Impossível Salvar XML" when the identifier is empty.
+  std::string CalcularNomeArquivoCompleto(std::string NomeArquivo = {}, std::string PathArquivo = {});
+
+ private:
+  IVORuNFSeProviderNotas& Provider();
+
+  IVORuNFSeDonoNotas* FDono;
+  TNFSe FNFSe;
+  std::string FAlertas;
+  std::string FXmlNfse;
+};
+
+class TNotasFiscais {
+ public:
+  // The same owner check as the note.
+  explicit TNotasFiscais(dfe::TVORuDFe* AOwner);
+
+  dfe::TVORuDFe* VORuNFSe() const { return FVORuNFSe; }
+  bool Transacao = false;
+  std::string NumeroLote;
+  std::string XMLLoteOriginal;
+  std::string XMLLoteAssinado;
+  const std::string& Alertas() const { return FAlertas; }
+
+  // A new note of the component, appended.
+  TNotaFiscal& New();
+  // Appends a note and returns its index.
+  int Add(std::unique_ptr<TNotaFiscal> ANota);
+  void Insert(int Index, std::unique_ptr<TNotaFiscal> ANota);
+  TNotaFiscal& Items(int Index) { return FNotas.Items(Index); }
+  const TNotaFiscal& Items(int Index) const { return FNotas.Items(Index); }
+  TNotaFiscal& operator[](int Index) { return FNotas.Items(Index); }
+  void SetItems(int Index, std::unique_ptr<TNotaFiscal> ANota) { FNotas.SetItems(Index, std::move(ANota)); }
+  int Count() const { return FNotas.Count(); }
+  void Clear() { FNotas.Clear(); }
+
+  // GerarXML of every note, in order.
+  void GerarNFSe();
+
+  // The first note (after sorting the list by the key searched) whose key
+  // equals the probe's, or nullptr. The searches reorder the list.
+  // RPS number, compared as integers (a text that is no integer counts as 0).
+  TNotaFiscal* FindByRps(const std::string& ANumRPS);
+  // Note number, compared as 64-bit integers.
+  TNotaFiscal* FindByNFSe(const std::string& ANumNFSe);
+  // Issuer CPF/CNPJ, RPS series and RPS number, padded with "0" to 14, 5 and
+  // 15 characters (longer values cut) and compared as one text.
+  TNotaFiscal* FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie, const std::string& ANumRPS);
+
+  // A new note read from the text (and its RPS XML built when asked); true
+  // when the list is not empty afterwards. A text the provider cannot read
+  // leaves no note behind.
+  bool LoadFromString(const std::string& AXMLString, bool AGerarNFSe = false);
+  bool LoadFromStream(std::istream& AStream, bool AGerarNFSe = false);
+  bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFSe = false);
+  // Splits a file (or, when no such file exists, the text given) holding
+  // several notes and loads each; the result of the last load, false when no
+  // note was found.
+  bool LoadFromLoteNfse(const std::string& CaminhoArquivo);
+
+  // Saves every note's NFS-e XML to the file name and folder of the argument
+  // while the previous one succeeded; the last result.
+  bool GravarXML(const std::string& PathNomeArquivo = {});
+
+ private:
+  IVORuNFSeDonoNotas* FDono;
+  dfe::TVORuDFe* FVORuNFSe;
+  dfe::TListaObjetos<TNotaFiscal> FNotas;
+  std::string FAlertas;
+};
+
+}  // namespace nfse

@@ -1,0 +1,41 @@
+#pragma once
+// A test's own central service over a fresh demo database: calls by method
+// and path, reads escaped as the windows escape them, and the success test
+// of a write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "central/CentralDatabase.h"
+#include "central/CentralService.h"
+#include "central/DemoSeed.h"
+#include "server/CNUtils.h"
+#include "support/TempDir.h"
+
+namespace testcentral {
+
+class ServiceOnDemo : public ::testing::Test {
+ protected:
+  ServiceOnDemo() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) { central::SeedDemoData(db_); }
+
+  central::CentralReply Call(const std::string& method, const std::string& path,
+                             const nlohmann::json& body = {}) {
+    return service_.Handle(method, path, body.is_null() ? std::string() : body.dump());
+  }
+  nlohmann::json Read(const std::string& sql) {
+    auto r = Call("GET", "TDSViewTrelvano/Trelvano/" + TCNUtils::adjustParameter(sql));
+    EXPECT_EQ(r.status, 200) << r.body;
+    return nlohmann::json::parse(r.body);
+  }
+  static bool Success(const central::CentralReply& r) {
+    return r.status == 200 && r.body.find("Sucess:") != std::string::npos;
+  }
+
+  testsupport::TempDir dir_;
+  central::CentralDatabase db_;
+  central::CentralService service_;
+};
+
+}  // namespace testcentral

@@ -1,0 +1,532 @@
+// The stand-in's report service end to end: documents rendered from stored
+// XML and read back from the PDF (text, pages, barcodes), reports as PDF and
+// as .xlsx, and every refusal (missing id, another company's document, a
+// select that fails or writes).
+#include "central/ReportService.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "central/CentralService.h"
+#include "central/DemoSeed.h"
+#include "central/report/Barcode.h"
+#include "central/report/Formatos.h"
+#include "central/report/XmlTree.h"
+#include "platform/Base64.h"
+#include "platform/Zip.h"
+#include "server/CNUtils.h"
+#include "server/RestEntityTrelvano.h"
+#include "support/CentralServer.h"
+#include "support/TempDir.h"
+#include "tests/central/report/ReportTools.h"
+
+namespace {
+
+using nlohmann::json;
+using reporttest::PdfText;
+using reporttest::Squeeze;
+
+const char* const kChaveNFe = "32250161585865000151550010000041011123456781";
+const char* const kChaveResumo = "35250160586582000151550010000077771987654323";
+const char* const kChaveCTe = "32250102012862000160570010000012341123456788";
+const char* const kChaveNFSe = "32052001260746948000112000000000032125011234567896";
+
+std::string Fixture(const std::string& name) {
+  return reporttest::ReadFile(std::filesystem::path(TRELVANO_SOURCE_DIR) / "tests/central/report/fixtures" / name);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* d = "0123456789ABCDEF";
+  std::string out = "X'";
+  for (unsigned char c : bytes) out += std::string{d[c >> 4], d[c & 15]};
+  return out + "'";
+}
+
+std::string Grouped(const std::string& key) { return central::report::FormatarChave(key); }
+
+// An NF-e with `n` items coded ITEM-001 ... (the fixture's first item repeated).
+std::string NotaComItens(int n) {
+  std::string xml = Fixture("nfe-proc.xml");
+  auto ini = xml.find("<det nItem=\"1\">");
+  auto fim = xml.find("<total>");
+  std::string modelo = xml.substr(ini, xml.find("</det>", ini) + 6 - ini);
+  std::string dets;
+  for (int i = 1; i <= n; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "ITEM-%03d", i);
+    std::string d = modelo;
+    d.replace(d.find("ARZ-001"), 7, code);
+    d.replace(d.find("nItem=\"1\""), 9, "nItem=\"" + std::to_string(i) + "\"");
+    dets += d + "\n";
+  }
+  return xml.substr(0, ini) + dets + xml.substr(fim);
+}
+
+class Relatorios : public ::testing::Test {
+ protected:
+  Relatorios() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) {
+    central::SeedDemoData(db_);
+    // The NF-e issuer as a company of its own (for the issued-notes DANFE).
+    db_.Execute("INSERT INTO EMPRESA (EMP_ID, EMP_RAZAO, EMP_CNPJ) VALUES "
+                "(880, 'DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA', '61585865000151');");
+  }
+
+  // With TRELVANO_KEEP_REPORTS=<folder> the rendered files are copied there
+  // to be looked at (see the README).
+  ~Relatorios() override {
+    const char* keep = std::getenv("TRELVANO_KEEP_REPORTS");
+    if (!keep || !*keep) return;
+    std::error_code ec;
+    std::filesystem::create_directories(keep, ec);
+    for (const auto& f : RenderedFiles())
+      std::filesystem::copy_file(f, std::filesystem::path(keep) / f.filename(),
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+  }
+
+  central::CentralReply Get(const std::string& path) { return service_.Handle("GET", "TdmReport/" + path, ""); }
+
+  static bool Sucess(const central::CentralReply& r) {
+    return r.status == 200 && r.body.find("Sucess:") != std::string::npos;
+  }
+
+  std::filesystem::path Folder(const std::string& company) const {
+    return dir_.path() / "Documents" / "Temp" / TCNUtils::geraMD5(company);
+  }
+
+  // Every PDF or workbook left in the rendered-files folders.
+  std::vector<std::filesystem::path> RenderedFiles() const {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir_.path() / "Documents", ec);
+         it != std::filesystem::recursive_directory_iterator(); ++it)
+      if (it->is_regular_file()) out.push_back(it->path());
+    return out;
+  }
+
+  void NotaRecebida(int id, int empresa, const std::string& chave, const std::string& xml, const char* tipo = "N") {
+    db_.Execute("INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_CHAVE, NFE_TIPO) VALUES (" + std::to_string(id) + ", " +
+                std::to_string(empresa) + ", '" + chave + "', '" + tipo + "');");
+    if (!xml.empty())
+      db_.Execute("INSERT INTO NFE_XML (NFEXML_ID, NFEXML_FK_NFE, NFEXML_TP_ARQUIVO, NFEXML_ARQUIVO) VALUES (" +
+                  std::to_string(id) + ", " + std::to_string(id) + ", '1', " + Hex(xml) + ");");
+  }
+
+  testsupport::TempDir dir_;
+  central::CentralDatabase db_;
+  central::CentralService service_;
+};
+
+TEST_F(Relatorios, DanfeOfAReceivedNoteShowsKeyPartiesTotalsAndABarcodeOfTheKey) {
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("pdftoppm");
+  REQUIRE_TOOL("zbarimg");
+  NotaRecebida(880001, 2, kChaveNFe, Fixture("nfe-proc.xml"));
+  auto r = Get("getDanfe/880001/A1B2C3");
+  ASSERT_TRUE(Sucess(r)) << r.status << " " << r.body;
+  auto pdf = Folder("2") / "A1B2C3-nfe.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_NE(r.body.find("/Documents/Temp/" + TCNUtils::geraMD5("2") + "/A1B2C3-nfe.pdf"), std::string::npos);
+
+  auto text = Squeeze(PdfText(pdf));
+  for (const std::string& s :
+       {std::string("DANFE"), Grouped(kChaveNFe), std::string("000.004.101"), std::string("SÉRIE 001"),
+        std::string("FOLHA 1/1"), std::string("DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA"),
+        std::string("COMERCIO EXEMPLO DE VILA VELHA LTDA"), std::string("11.444.777/0001-61"),
+        std::string("61.585.865/0001-51"), std::string("VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS"),
+        std::string("332250000123456"), std::string("16.345,67"), std::string("16.256,00"),
+        std::string("1.699,03"), std::string("TRANSPORTADORA RAPIDO SUL LTDA"), std::string("MTJ4B21"),
+        std::string("ARROZ AGULHINHA TIPO 1"), std::string("FEIJÃO PRETO"), std::string("12.660,00"),
+        std::string("8.172,84"), std::string("14/02/2025"), std::string("PEDIDO 55821"), std::string("15/01/2025"),
+        std::string("14:45:10")})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+
+  auto codes = reporttest::DecodeBarcodes(pdf);
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], std::string("CODE-128:") + kChaveNFe);
+  // All 44 digits go in code set C: start, 22 pairs, check and stop symbols.
+  EXPECT_EQ(central::report::Code128(kChaveNFe).modules, 11 + 22 * 11 + 11 + 13);
+}
+
+TEST_F(Relatorios, ProductsThatDoNotFitContinueOnFurtherPagesUnderTheRepeatedHeader) {
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("pdfinfo");
+  NotaRecebida(880002, 2, kChaveNFe, NotaComItens(45));
+  auto r = Get("getDanfe/880002/PAGINAS");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto pdf = Folder("2") / "PAGINAS-nfe.pdf";
+  ASSERT_EQ(reporttest::PdfPages(pdf), 2);
+  auto p1 = Squeeze(PdfText(pdf, 1)), p2 = Squeeze(PdfText(pdf, 2));
+  EXPECT_NE(p1.find("FOLHA 1/2"), std::string::npos);
+  EXPECT_NE(p2.find("FOLHA 2/2"), std::string::npos);
+  // The continuation page repeats issuer, number and key, but not the receipt stub.
+  EXPECT_NE(p2.find("DISTRIBUIDORA CAPIXABA"), std::string::npos);
+  EXPECT_NE(p2.find(Grouped(kChaveNFe)), std::string::npos);
+  EXPECT_EQ(p2.find("RECEBEMOS DE"), std::string::npos);
+  EXPECT_NE(p1.find("DADOS ADICIONAIS"), std::string::npos);
+  // Every item exactly once, in order, over the two pages.
+  std::string all = p1 + " " + p2;
+  size_t last = 0;
+  for (int i = 1; i <= 45; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "ITEM-%03d", i);
+    auto at = all.find(code);
+    ASSERT_NE(at, std::string::npos) << code;
+    EXPECT_EQ(all.find(code, at + 1), std::string::npos) << code << " repetido";
+    EXPECT_GT(at, last) << code << " fora de ordem";
+    last = at;
+  }
+  EXPECT_NE(p2.find("ITEM-045"), std::string::npos);
+}
+
+TEST_F(Relatorios, SummaryOnlyNoteGetsTheOnePageSimplifiedDanfeFromTheProcessingQueue) {
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("zbarimg");
+  NotaRecebida(880003, 2, kChaveResumo, "");
+  db_.Execute("INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, NFPROC_XML) "
+              "VALUES (880003, 2, '" + std::string(kChaveResumo) + "', 'N', " + Hex(Fixture("res-nfe.xml")) + ");");
+  auto r = Get("getDanfe/880003/RESUMO");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto pdf = Folder("2") / "RESUMO-nfe.pdf";
+  EXPECT_EQ(reporttest::PdfPages(pdf), 1);
+  auto text = Squeeze(PdfText(pdf));
+  for (const std::string& s : {std::string("DANFE SIMPLIFICADO"), Grouped(kChaveResumo), std::string("000.007.777"),
+                               std::string("INDUSTRIA PAULISTA DE EMBALAGENS S/A"), std::string("60.586.582/0001-51"),
+                               std::string("2.780,40"), std::string("135250000987654"), std::string("Autorizada")})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  auto codes = reporttest::DecodeBarcodes(pdf);
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], std::string("CODE-128:") + kChaveResumo);
+}
+
+TEST_F(Relatorios, IssuedNoteDanfeOnlyForTheIssuingCompany) {
+  REQUIRE_TOOL("pdftotext");
+  auto xml = Hex(Fixture("nfe-proc.xml"));
+  db_.Execute("INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_CHAVE, NFSAIDA_XML_AUTORIZADO) VALUES "
+              "(880011, 880, '" + std::string(kChaveNFe) + "', " + xml + "), "
+              "(880012, 2, '" + std::string(kChaveNFe) + "', " + xml + ");");
+  auto r = Get("getDanfeSaida/880011/SAIDA");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  EXPECT_NE(Squeeze(PdfText(Folder("880") / "SAIDA-nfe.pdf")).find(Grouped(kChaveNFe)), std::string::npos);
+  // The recipient holding a copy is not the issuer: refused, no file.
+  auto outra = Get("getDanfeSaida/880012/SAIDA2");
+  EXPECT_EQ(outra.status, 403) << outra.body;
+  EXPECT_EQ(outra.body.find("Sucess:"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Folder("2") / "SAIDA2-nfe.pdf"));
+}
+
+TEST_F(Relatorios, DacteShowsKeyPartiesValuesAndItsBarcodeAndQrCode) {
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("zbarimg");
+  NotaRecebida(880021, 2, kChaveCTe, Fixture("cte-proc.xml"), "C");
+  auto r = Get("getDacte/880021/CTE1");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto pdf = Folder("2") / "CTE1-cte.pdf";
+  auto text = Squeeze(PdfText(pdf));
+  for (const std::string& s :
+       {std::string("DACTE"), Grouped(kChaveCTe), std::string("000.001.234"), std::string("Rodoviário"),
+        std::string("TRANSPORTADORA RAPIDO SUL LTDA"), std::string("REMETENTE"),
+        std::string("DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA"), std::string("COMERCIO EXEMPLO DE VILA VELHA LTDA"),
+        std::string("Destinatário"), std::string("1.850,75"), std::string("PEDÁGIO"), std::string("120,75"),
+        std::string("16.345,67"), std::string("GÊNEROS ALIMENTÍCIOS"), std::string("222,09"),
+        std::string("332250000654321"), std::string("VILA VELHA - ES"), std::string("VITÓRIA - ES"),
+        std::string(Grouped(kChaveNFe)), std::string("ENTREGA AGENDADA")})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  auto codes = reporttest::DecodeBarcodes(pdf);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), std::string("CODE-128:") + kChaveCTe), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(),
+                      "QR-Code:https://consulta.exemplo.invalid/cte/qrCode?chCTe=" + std::string(kChaveCTe) + "&tpAmb=1"),
+            codes.end());
+}
+
+TEST_F(Relatorios, DanfseOfANationalNoteShowsKeyPartiesServiceValuesAndAQrCodeOfTheKey) {
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("zbarimg");
+  db_.Execute("INSERT INTO NFS_TOMADOS (NFSTM_ID, NFSTM_FK_EMPRESA, NFSTM_NUMERO) VALUES (880031, 2, '321');"
+              "INSERT INTO NFS_TOMADOS_XML (NFSTMDS_XML_ID, NFSTMDS_XML_FK_NFS, NFSTMDS_XML_ARQUIVO) VALUES "
+              "(880031, 880031, " + Hex(Fixture("nfse-nacional.xml")) + ");");
+  auto r = Get("getDanfse/880031/NFSE1");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto pdf = Folder("2") / "NFSE1-nfse.pdf";
+  auto text = Squeeze(PdfText(pdf));
+  for (const std::string& s :
+       {std::string("DANFSe"), Grouped(kChaveNFSe), std::string("METALURGICA VALE DO PARAIBA S/A"),
+        std::string("60.746.948/0001-12"), std::string("COMERCIO EXEMPLO DE VILA VELHA LTDA"),
+        std::string("11.444.777/0001-61"), std::string("TOMADOR DO SERVIÇO"), std::string("140101"),
+        std::string("Manutenção preventiva das câmaras frias"), std::string("4.200,00"), std::string("126,00"),
+        std::string("3,00"), std::string("Operação Tributável"), std::string("Não Retido"),
+        std::string("22/01/2025 16:40:05"), std::string("VILA VELHA - ES"), std::string("HOMOLOGAÇÃO - SEM VALOR FISCAL"),
+        std::string("INTERMEDIÁRIO DO SERVIÇO NÃO IDENTIFICADO")})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  EXPECT_NE(text.find("321"), std::string::npos);
+  auto codes = reporttest::DecodeBarcodes(pdf);
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], std::string("QR-Code:") + kChaveNFSe);
+}
+
+TEST_F(Relatorios, DocumentRequestsThatMustBeRefusedLeaveNoFile) {
+  NotaRecebida(880041, 1, kChaveNFe, Fixture("nfe-proc.xml"));   // company 1 is no party of this note
+  NotaRecebida(880042, 2, kChaveNFe, "");                         // no XML anywhere
+  NotaRecebida(880043, 2, kChaveNFe, Fixture("cte-proc.xml"));   // a CT-e stored for an NF-e row
+  NotaRecebida(880044, 2, kChaveResumo, Fixture("nfe-proc.xml"));  // another note's XML
+  NotaRecebida(880045, 2, kChaveNFe, "<nfeProc><NFe><infNFe");    // not XML
+  db_.Execute("INSERT INTO NFS_TOMADOS (NFSTM_ID, NFSTM_FK_EMPRESA) VALUES (880046, 1);"
+              "INSERT INTO NFS_TOMADOS_XML (NFSTMDS_XML_ID, NFSTMDS_XML_FK_NFS, NFSTMDS_XML_ARQUIVO) VALUES "
+              "(880046, 880046, " + Hex(Fixture("nfse-nacional.xml")) + ");");
+  const struct {
+    const char* path;
+    int status;
+  } casos[] = {
+      {"getDanfe/999999/X", 404},         {"getDacte/999999/X", 404},     {"getDanfse/999999/X", 404},
+      {"getDanfeSaida/999999/X", 404},    {"getDanfe/880041/X", 403},     {"getDanfe/880042/X", 404},
+      {"getDanfe/880043/X", 422},         {"getDacte/880043/X", 409},     {"getDanfe/880044/X", 409},
+      {"getDanfe/880045/X", 422},         {"getDanfse/880046/X", 403},    {"getDanfe/abc/X", 400},
+      {"getDanfe/880041/..", 400},        {"getDanfe/880041/../X", 400},  {"getDanfe/880041", 400},
+      {"getDanfe/880041/a.b", 400},       {"getRelatorio/1/X", 404},
+  };
+  for (const auto& c : casos) {
+    auto r = Get(c.path);
+    EXPECT_EQ(r.status, c.status) << c.path << ": " << r.body;
+    EXPECT_EQ(r.body.rfind("ERRO: ", 0), 0u) << c.path << ": " << r.body;
+    EXPECT_EQ(r.body.find("Sucess:"), std::string::npos) << c.path;
+  }
+  EXPECT_TRUE(RenderedFiles().empty());
+  EXPECT_EQ(service_.Handle("POST", "TdmReport/getDanfe/880041/X", "").status, 405);
+}
+
+// ---- reports ----
+
+class RelatoriosNotas : public Relatorios {
+ protected:
+  RelatoriosNotas() {
+    db_.Execute(
+        "CREATE TABLE IF NOT EXISTS NFE_EVENTOS (NFE_EVENTOS_ID INTEGER PRIMARY KEY, NFE_EVENTOS_FK_NFE INTEGER, "
+        "NFE_EVENTOS_FK_TP_EVENTO INTEGER, NFE_EVENTOS_DATA_HORA DATETIME);"
+        "INSERT INTO CATEGORIA (CAT_ID, CAT_FK_EMPRESA, CAT_DESCRICAO) VALUES (880, 2, 'MERCADORIAS');"
+        "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_NUMERO, NFE_SERIE, NFE_DATA_EMISSAO, NFE_CNPJ_EMIT, "
+        "NFE_RAZAO_EMIT, NFE_CHAVE, NFE_SITUACAO, NFE_SIT_MANIFESTO, NFE_TIPO, NFE_VALOR, NFE_FK_CATEGORIA) VALUES "
+        "(880101, 2, 4101, '1', '2025-01-15 09:30:00', '61585865000151', 'DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA', "
+        "'" + std::string(kChaveNFe) + "', 'A', 'F', 'N', 16345.67, 880),"
+        "(880102, 2, 4102, '1', '2025-01-20 10:00:00', '60746948000112', 'METALURGICA VALE DO PARAIBA S/A', "
+        "'32250160746948000112550010000041021000000011', 'A', 'F', 'N', 1200.10, NULL),"
+        "(880103, 2, 4103, '2', '2025-01-28 16:00:00', '60586582000151', 'INDUSTRIA PAULISTA DE EMBALAGENS S/A', "
+        "'35250160586582000151550020000041031000000012', 'C', 'S', 'N', 500.00, NULL),"
+        "(880104, 2, 4104, '1', '2025-02-03 08:00:00', '60586582000151', 'FORA DO PERIODO', "
+        "'35250260586582000151550010000041041000000013', 'A', 'S', 'N', 99.99, NULL),"
+        "(880105, 1, 5001, '1', '2025-01-10 08:00:00', '60586582000151', 'NOTA DA EMPRESA 1', "
+        "'35250160586582000151550010000050011000000014', 'A', 'S', 'N', 77.00, NULL);"
+        "INSERT INTO NFE_EVENTOS (NFE_EVENTOS_ID, NFE_EVENTOS_FK_NFE, NFE_EVENTOS_FK_TP_EVENTO, NFE_EVENTOS_DATA_HORA) "
+        "VALUES (880101, 880101, 184, '2025-01-16 11:12:13'), (880102, 880102, 184, '2025-01-21 08:00:00');");
+  }
+
+  // The simple report's select, as the management window builds it, escaped for the path.
+  static std::string SelectSimples(int empresa = 2) {
+    return TCNUtils::adjustParameter(
+        "SELECT N.*, '0' AS selecionar, CAT_DESCRICAO,      CASE       WHEN N.NFE_SITUACAO = 'A' THEN 'Autorizada'"
+        "     WHEN N.NFE_SITUACAO = 'C' THEN 'Cancelada'     WHEN N.NFE_SITUACAO = 'D' THEN 'Denegada'     END AS "
+        "NFSITUACAO,      CASE         WHEN N.NFE_SIT_MANIFESTO = 'S'  THEN 'Não Manifestada'     WHEN "
+        "N.NFE_SIT_MANIFESTO = 'F'  THEN 'Confirmada'     END AS NFATUAL    FROM dbo.NFE N LEFT OUTER JOIN CATEGORIA "
+        "ON(CAT_ID = NFE_FK_CATEGORIA) WHERE N.NFE_TIPO = 'N' AND N.NFE_FK_EMPRESA = " + std::to_string(empresa) +
+        " AND NFE_DATA_EMISSAO BETWEEN '01.01.2025 00:00:00' AND '31.01.2025 23:59:59' ORDER BY NFE_NUMERO");
+  }
+  static std::string SelectConfirmadas() {
+    return TCNUtils::adjustParameter(
+        "SELECT N.*,      CASE       WHEN N.NFE_SITUACAO = 'A' THEN 'Autorizada'     END AS NFSITUACAO,      CASE"
+        "         WHEN N.NFE_SIT_MANIFESTO = 'F'  THEN 'Confirmada'     END AS NFATUAL,        NFE_EVENTOS_DATA_HORA, "
+        "     CAT_DESCRICAO FROM dbo.NFE N LEFT OUTER JOIN dbo.NFE_EVENTOS EV ON(EV.NFE_EVENTOS_FK_NFE = N.NFE_ID  AND "
+        "EV.NFE_EVENTOS_FK_TP_EVENTO = 184) LEFT OUTER JOIN CATEGORIA  ON(CAT_ID = NFE_FK_CATEGORIA AND CAT_FK_EMPRESA "
+        "= N.NFE_FK_EMPRESA) WHERE N.NFE_TIPO = 'N' AND N.NFE_FK_EMPRESA = 2 AND\tEV.NFE_EVENTOS_DATA_HORA BETWEEN "
+        "'01.01.2025 00:00:00' AND '31.01.2025 23:59:59' AND EV.NFE_EVENTOS_FK_TP_EVENTO = 184  AND  "
+        "N.NFE_SIT_MANIFESTO = 'F'  ORDER BY NFE_DATA_EMISSAO");
+  }
+
+  // Cells of the first sheet of a workbook: "A1" -> text (shared strings
+  // resolved; a formula cell gives "=FORMULA|cached value").
+  static std::map<std::string, std::string> Cells(const std::string& xlsx) {
+    std::map<std::string, std::string> cells;
+    std::vector<std::string> shared;
+    std::string sheet;
+    for (const auto& e : platform::UnzipBytes(xlsx)) {
+      if (e.name == "xl/sharedStrings.xml") {
+        central::report::XmlTree t(e.data);
+        for (const auto& si : t.Root().Children("si")) shared.push_back(si.Text());
+      } else if (e.name == "xl/worksheets/sheet1.xml") {
+        sheet = e.data;
+      }
+    }
+    central::report::XmlTree t(sheet);
+    for (const auto& c : t.Root().Descendants("c")) {
+      std::string v = c.Text("v");
+      if (c.Attr("t") == "s") v = shared.at(std::stoul(v));
+      if (c.Child("f")) v = "=" + c.Text("f") + "|" + v;
+      cells[c.Attr("r")] = v;
+    }
+    return cells;
+  }
+};
+
+TEST_F(RelatoriosNotas, SimpleReportAsLandscapePdfWithCompanyPeriodRowsAndTotals) {
+  REQUIRE_TOOL("pdftotext");
+  REQUIRE_TOOL("pdfinfo");
+  auto r = Get("GetRelatorioSimples/2/123456ABCDEF/" + SelectSimples() + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto pdf = Folder("2") / "123456ABCDEF.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(reporttest::PdfPageSize(pdf), "841.89 x 595.28");
+  auto text = Squeeze(PdfText(pdf));
+  for (const std::string& s :
+       {std::string("Relatório de NF-e Recebidas"), std::string("COMERCIO EXEMPLO DE VILA VELHA LTDA"),
+        std::string("11.444.777/0001-61"), std::string("Período: 01/01/2025 a 31/01/2025"), std::string("4101"),
+        std::string("4102"), std::string("4103"), std::string("16.345,67"), std::string("1.200,10"),
+        std::string("500,00"), std::string("Cancelada"), std::string("Confirmada"), std::string("MERCADORIAS"),
+        std::string("Total de notas: 3"), std::string("Valor total: R$ 18.045,77"), std::string(kChaveNFe)})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  EXPECT_EQ(text.find("FORA DO PERIODO"), std::string::npos);
+  EXPECT_EQ(text.find("NOTA DA EMPRESA 1"), std::string::npos);
+}
+
+TEST_F(RelatoriosNotas, ManyNotesMakeAReportOfSeveralPagesWithTheTotalsOnTheLast) {
+  REQUIRE_TOOL("pdftotext");
+  std::string sql = "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_NUMERO, NFE_DATA_EMISSAO, NFE_TIPO, NFE_VALOR) VALUES ";
+  for (int i = 0; i < 80; ++i)
+    sql += std::string(i ? "," : "") + "(" + std::to_string(881000 + i) + ", 2, " + std::to_string(7000 + i) +
+           ", '2025-01-05 10:00:00', 'N', 10)";
+  db_.Execute(sql + ";");
+  auto r = Get("GetRelatorioSimples/2/MUITAS/" + SelectSimples() + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto pdf = Folder("2") / "MUITAS.pdf";
+  int pages = reporttest::PdfPages(pdf);
+  ASSERT_GE(pages, 2);
+  auto last = Squeeze(PdfText(pdf, pages));
+  EXPECT_NE(last.find("Total de notas: 83"), std::string::npos) << last;
+  EXPECT_NE(last.find("Valor total: R$ 18.845,77"), std::string::npos) << last;
+  EXPECT_NE(last.find("Página " + std::to_string(pages) + " de " + std::to_string(pages)), std::string::npos);
+  auto all = Squeeze(PdfText(pdf));
+  for (int i = 0; i < 80; ++i) EXPECT_NE(all.find(std::to_string(7000 + i)), std::string::npos) << 7000 + i;
+}
+
+TEST_F(RelatoriosNotas, ExcelReportsAreRealWorkbooksWithTheRowsAndATotalFormula) {
+  auto r = Get("GetRelatorioSimplesExcel/2/PLANILHA/" + SelectSimples() + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto reply = json::parse(r.body);
+  auto cells = Cells(platform::DecodeBase64(reply["EXCEL"].get<std::string>()));
+  EXPECT_EQ(cells["A1"], "Relatório de NF-e Recebidas");
+  EXPECT_EQ(cells["A3"], "Período: 01/01/2025 a 31/01/2025");
+  EXPECT_EQ(cells["A5"], "Número");
+  EXPECT_EQ(cells["J5"], "Valor (R$)");
+  EXPECT_EQ(cells["A6"], "4101");
+  EXPECT_EQ(cells["A7"], "4102");
+  EXPECT_EQ(cells["A8"], "4103");
+  EXPECT_EQ(cells.count("A9"), 0u);
+  EXPECT_EQ(cells["F6"], kChaveNFe);
+  EXPECT_EQ(cells["G8"], "Cancelada");
+  EXPECT_EQ(cells["J6"], "16345.67");
+  EXPECT_EQ(cells["C6"], "45672");  // 15/01/2025 as a date serial
+  EXPECT_EQ(cells["A10"], "Total de notas: 3");
+  auto total = cells["J10"];
+  ASSERT_EQ(total.rfind("=SUM(J6:J8)|", 0), 0u) << total;
+  EXPECT_NEAR(std::stod(total.substr(12)), 18045.77, 1e-6);
+  // A workbook is not left on the server.
+  EXPECT_TRUE(RenderedFiles().empty());
+
+  auto c = Get("GetRelatorioConfirmadasExcel/2/CONF/" + SelectConfirmadas() + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(c)) << c.body;
+  auto conf = Cells(platform::DecodeBase64(json::parse(c.body)["EXCEL"].get<std::string>()));
+  EXPECT_EQ(conf["A1"], "Relatório de NF-e Confirmadas");
+  EXPECT_EQ(conf["D5"], "Confirmação");
+  EXPECT_EQ(conf["A6"], "4101");
+  EXPECT_EQ(conf["A7"], "4102");
+  EXPECT_EQ(conf.count("A8"), 0u);
+  EXPECT_EQ(conf["D6"].substr(0, 5), "45673");  // 16/01/2025 11:12:13
+  EXPECT_NEAR(std::stod(conf["J9"].substr(conf["J9"].find('|') + 1)), 17545.77, 1e-6);
+}
+
+TEST_F(RelatoriosNotas, ConfirmedReportAsPdf) {
+  REQUIRE_TOOL("pdftotext");
+  auto r = Get("GetRelatorioConfirmadas/2/CONFPDF/" + SelectConfirmadas() + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto text = Squeeze(PdfText(Folder("2") / "CONFPDF.pdf"));
+  for (const std::string& s : {std::string("Relatório de NF-e Confirmadas"), std::string("16/01/2025 11:12:13"),
+                               std::string("21/01/2025 08:00:00"), std::string("Total de notas: 2"),
+                               std::string("Valor total: R$ 17.545,77")})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  EXPECT_EQ(text.find("4103"), std::string::npos);
+}
+
+TEST_F(RelatoriosNotas, ReportRequestsThatMustBeRefused) {
+  auto sel = SelectSimples();
+  auto esc = [](const std::string& s) { return TCNUtils::adjustParameter(s); };
+  const struct {
+    std::string path;
+    int status;
+  } casos[] = {
+      // selects that fail: an unknown table, a write, two statements, a sequence
+      {"GetRelatorioSimples/2/R1/" + esc("SELECT * FROM NAO_EXISTE") + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioSimplesExcel/2/R2/" + esc("SELECT * FROM NFE WHERE NFE_COLUNA_INEXISTENTE = 1") + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R3/" + esc("DELETE FROM NFE") + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioConfirmadas/2/R4/" + esc("SELECT * FROM NFE; DELETE FROM NFE") + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioConfirmadas/2/R5/" + esc("SELECT NEXT VALUE FOR GERA_ID_PRODUTO AS ID") + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R5b/" + esc("SELECT EMP_RAZAO, EMP_CNPJ FROM EMPRESA") + "/01.01.2025/31.01.2025", 400},
+      // another company's notes, an unknown company, bad ids, names and dates
+      {"GetRelatorioSimples/2/R6/" + SelectSimples(1) + "/01.01.2025/31.01.2025", 403},
+      {"GetRelatorioSimples/999/R7/" + sel + "/01.01.2025/31.01.2025", 404},
+      {"GetRelatorioSimples/x/R8/" + sel + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R.9/" + sel + "/01.01.2025/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R10/" + sel + "/31.02.2025/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R11/" + sel + "/2025-01-01/31.01.2025", 400},
+      {"GetRelatorioSimples/2/R12/" + sel, 400},
+  };
+  auto sequencia = db_.Query("SELECT SEQ_PROXIMO FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_PRODUTO'");
+  for (const auto& c : casos) {
+    auto r = Get(c.path);
+    EXPECT_EQ(r.status, c.status) << c.path << ": " << r.body;
+    EXPECT_EQ(r.body.rfind("ERRO: ", 0), 0u) << r.body;
+    EXPECT_EQ(r.body.find("Sucess:"), std::string::npos) << c.path;
+  }
+  EXPECT_TRUE(RenderedFiles().empty());
+  EXPECT_EQ(db_.Query("SELECT COUNT(*) AS N FROM NFE WHERE NFE_ID >= 880101")[0]["N"], 5);
+  EXPECT_EQ(db_.Query("SELECT SEQ_PROXIMO FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_PRODUTO'"), sequencia);
+  // A select that finds nothing is a report that says so, not a failure.
+  auto vazio = Get("GetRelatorioSimples/1/VAZIO/" + esc("SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 1 AND 1 = 2") +
+                   "/01.01.2025/31.01.2025");
+  EXPECT_TRUE(Sucess(vazio)) << vazio.body;
+}
+
+// Through the program's own client and the stand-in process: the reply the
+// window looks for, and the PDF fetched from the address it opens.
+TEST(RelatoriosHttps, TheClientGetsSucessAndThePdfIsServedOnTheSamePort) {
+  REQUIRE_TOOL("curl");
+  testsupport::CentralServer server;
+  {
+    central::CentralDatabase db(server.dataDir() / "central.db");
+    db.Execute("INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_CHAVE, NFE_TIPO) VALUES (880201, 2, '" +
+               std::string(kChaveNFe) + "', 'N');"
+               "INSERT INTO NFE_XML (NFEXML_ID, NFEXML_FK_NFE, NFEXML_TP_ARQUIVO, NFEXML_ARQUIVO) VALUES "
+               "(880201, 880201, '1', " + Hex(Fixture("nfe-proc.xml")) + ");");
+  }
+  testsupport::ScopedAppHome home;
+  server.WriteClientSettings(home.path());
+  std::string arquivo = TCNUtils::geraMD5("12345880201");
+  TRestEntityTrelvano danfe("TdmReport/getDanfe", false);
+  auto reply = danfe.getDanfe("880201", arquivo);
+  ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
+  std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/Documents/Temp/" +
+                    TCNUtils::geraMD5("2") + "/" + arquivo + "-nfe.pdf";
+  bool ok = false;
+  auto body = reporttest::Run("curl -sf --cacert " + reporttest::Quote(server.caFile().string()) + " " + url, &ok);
+  ASSERT_TRUE(ok) << url;
+  EXPECT_EQ(body.rfind("%PDF-", 0), 0u);
+  // A refused request gives the client no "Sucess:".
+  EXPECT_EQ(danfe.getDanfe("999999", arquivo).find("Sucess:"), std::string::npos);
+
+  TRestEntityTrelvano excel("TdmReport/GetRelatorioSimplesExcel", false);
+  auto rel = excel.getRelatorioConfirmadas(
+      "2", "9876", TCNUtils::adjustParameter("SELECT * FROM dbo.NFE N WHERE N.NFE_FK_EMPRESA = 2"), "01.01.2025",
+      "31.01.2025");
+  ASSERT_NE(rel.find("Sucess:"), std::string::npos) << rel;
+  auto bytes = platform::DecodeBase64(json::parse(rel)["EXCEL"].get<std::string>());
+  EXPECT_EQ(bytes.rfind("PK", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "dfe/core/SchemasOficiais.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "dfe/core/DFeSSLXmlSignLibXml2.h"
+#include "fakes/DFeSSLFacade.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder the program ships, as it stands in the source tree.
+fs::path PastaFonte() { return fs::path(TRELVANO_SOURCE_DIR) / "resources" / "data"; }
+
+std::vector<std::string> ArquivosDaFonte() {
+  std::vector<std::string> r;
+  for (const auto& e : fs::recursive_directory_iterator(PastaFonte() / "Schemas"))
+    if (e.is_regular_file()) r.push_back(fs::relative(e.path(), PastaFonte()).generic_string());
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+TEST(SchemasOficiais, AnEmptyApplicationFolderGetsEverySchemaAndItsLicences) {
+  const auto nomes = dfe::ArquivosSchemasOficiais();
+  EXPECT_EQ(nomes, ArquivosDaFonte());
+  for (const char* esperado :
+       {"Schemas/NFe/distDFeInt_v1.01.xsd", "Schemas/NFe/envEvento_v1.00.xsd", "Schemas/NFe/e210210_v1.00.xsd",
+        "Schemas/NFe/consSitNFe_v4.00.xsd", "Schemas/CTe/distDFeInt_v1.00.xsd", "Schemas/CTe/eventoCTe_v4.00.xsd",
+        "Schemas/CTe/evPrestDesacordo_v4.00.xsd", "Schemas/licenses/sped-nfe_LICENSE.md",
+        "Schemas/licenses/sped-cte_LICENSE", "Schemas/licenses/nfelib_MIT-LICENSE", "Schemas/licenses/GPL-3",
+        "Schemas/LEIA-ME.txt", "Schemas/MANIFEST.tsv"})
+    EXPECT_NE(std::find(nomes.begin(), nomes.end(), esperado), nomes.end()) << esperado;
+
+  testsupport::TempDir app;
+  EXPECT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  // Byte for byte the files of the source tree, in the folders (and letter
+  // case) the components look in.
+  for (const auto& nome : nomes) {
+    SCOPED_TRACE(nome);
+    ASSERT_TRUE(fs::is_regular_file(app.path() / nome));
+    EXPECT_EQ(testsupport::ReadFileBytes(app.path() / nome), testsupport::ReadFileBytes(PastaFonte() / nome));
+  }
+  EXPECT_TRUE(fs::is_directory(app.path() / "Schemas" / "NFe"));
+  EXPECT_TRUE(fs::is_directory(app.path() / "Schemas" / "CTe"));
+}
+
+TEST(SchemasOficiais, FilesAlreadyThereAreKeptAndMissingOnesComeBack) {
+  testsupport::TempDir app;
+  const fs::path proprio = app.path() / "Schemas" / "NFe" / "envEvento_v1.00.xsd";
+  const fs::path apagado = app.path() / "Schemas" / "CTe" / "eventoCTe_v4.00.xsd";
+  ASSERT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  testsupport::WriteFileBytes(proprio, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+  fs::remove(apagado);
+
+  EXPECT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  EXPECT_EQ(testsupport::ReadFileBytes(proprio), "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+  EXPECT_EQ(testsupport::ReadFileBytes(apagado),
+            testsupport::ReadFileBytes(PastaFonte() / "Schemas" / "CTe" / "eventoCTe_v4.00.xsd"));
+  for (const auto& e : fs::recursive_directory_iterator(app.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << "no temporary file left";
+}
+
+TEST(SchemasOficiais, AFolderThatCannotBeWrittenIsReportedNotRaised) {
+  testsupport::TempDir app;
+  // A file where the folder must be.
+  testsupport::WriteFileBytes(app.path() / "Schemas", "não é pasta");
+  std::vector<std::string> falhas;
+  EXPECT_NO_THROW(falhas = dfe::InstalarSchemasOficiais(app.path()));
+  ASSERT_EQ(falhas.size(), dfe::ArquivosSchemasOficiais().size());
+  EXPECT_EQ(falhas.front().rfind("Schema Schemas/", 0), 0u) << falhas.front();
+}
+
+// Every shipped schema compiles with libxml2: a document of the wrong kind
+// fails validation, never the schema.
+TEST(SchemasOficiais, EverySchemaCompiles) {
+  testsupport::TempDir app;
+  ASSERT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  auto facade = fakes::FacadeWithPfx(fakes::SharedPki().Client());
+  dfe::TDFeSSLXmlSignLibXml2 validador(*facade);
+  for (const auto& nome : dfe::ArquivosSchemasOficiais()) {
+    if (!nome.ends_with(".xsd")) continue;
+    SCOPED_TRACE(nome);
+    std::string msg;
+    EXPECT_FALSE(validador.Validar("<x/>", (app.path() / nome).string(), msg));
+    EXPECT_EQ(msg.rfind("Erro na validação do XML pelo schema --> ", 0), 0u) << msg;
+  }
+}
+
+}  // namespace

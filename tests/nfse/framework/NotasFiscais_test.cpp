@@ -1,0 +1,316 @@
+#include "nfse/framework/NotasFiscais.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dfe/core/VORuDFe.h"
+#include "nfse/framework/Exceptions.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace nfse {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A reader that takes the note number, RPS number and series and the
+// issuer's document from the tags of the same names; a document whose root is
+// "CompNfse" or "Nfse" is a note, "Espelho" a mirror, anything else an RPS.
+// A text holding "ilegivel" cannot be read.
+class TProvedorTeste : public IVORuNFSeProviderNotas {
+ public:
+  bool LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& ATipo, std::string& aXmlTratado) override {
+    ++leituras;
+    if (aXML.find("ilegivel") != std::string::npos) throw dfe::EVORuDFeException("XML ilegível");
+    aNFSe.Clear();
+    aNFSe.Numero = ExtrairTagXml(aXML, "Numero", false, true);
+    aNFSe.IdentificacaoRps.Numero = ExtrairTagXml(aXML, "NumeroRps", false, true);
+    aNFSe.IdentificacaoRps.Serie = ExtrairTagXml(aXML, "Serie", false, true);
+    aNFSe.Prestador.IdentificacaoPrestador.CpfCnpj = ExtrairTagXml(aXML, "Cnpj", false, true);
+    if (aXML.rfind("<CompNfse", 0) == 0 || aXML.rfind("<Nfse", 0) == 0)
+      ATipo = TtpXML::txmlNFSe;
+    else if (aXML.rfind("<Espelho", 0) == 0)
+      ATipo = TtpXML::txmlEspelho;
+    aXmlTratado = aXML;
+    return true;
+  }
+  bool GerarXml(TNFSe& aNFSe, std::string& aXml, std::string& aAlerts) override {
+    aXml = "<Rps><NumeroRps>" + aNFSe.IdentificacaoRps.Numero + "</NumeroRps></Rps>";
+    aAlerts = "alerta";
+    return true;
+  }
+  int leituras = 0;
+};
+
+// The NFS-e component as the notes list sees it.
+class TComponenteTeste : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
+ public:
+  IVORuNFSeProviderNotas* ProviderNotas() override { return comProvedor ? &provedor : nullptr; }
+  std::string GetNumID(const TNFSe& n) override {
+    return n.Numero.empty() ? n.IdentificacaoRps.Numero + n.IdentificacaoRps.Serie : n.Numero;
+  }
+  std::string GetPathRPS(TDateTime, const std::string& cnpj, const std::string&) override {
+    return pastaRps + "/" + cnpj;
+  }
+  bool EmissaoPathNFSe() override { return false; }
+
+  TProvedorTeste provedor;
+  bool comProvedor = true;
+  std::string pastaRps;
+};
+
+class NotasFiscais : public ::testing::Test {
+ protected:
+  TComponenteTeste componente;
+  TNotasFiscais notas{&componente};
+
+  TNotaFiscal& Nota(const std::string& numero, const std::string& rps, const std::string& serie = "1",
+                    const std::string& cnpj = "") {
+    TNotaFiscal& n = notas.New();
+    n.NFSe().Numero = numero;
+    n.NFSe().IdentificacaoRps.Numero = rps;
+    n.NFSe().IdentificacaoRps.Serie = serie;
+    n.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = cnpj;
+    return n;
+  }
+};
+
+TEST_F(NotasFiscais, DonoPrecisaSerOComponenteNFSe) {
+  dfe::TVORuDFe outro;
+  const auto mensagem = [](auto criar) {
+    try {
+      criar();
+    } catch (const EVORuNFSeException& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(mensagem([&] { TNotasFiscais lista(&outro); }), "AOwner deve ser do tipo TVORuNFSe");
+  EXPECT_EQ(mensagem([&] { TNotaFiscal nota(&outro); }), "AOwner deve ser do tipo TVORuNFSe");
+  EXPECT_EQ(mensagem([&] { TNotaFiscal nota(nullptr); }), "AOwner deve ser do tipo TVORuNFSe");
+  EXPECT_EQ(notas.VORuNFSe(), &componente);
+  EXPECT_EQ(notas.New().VORuNFSe, &componente);
+}
+
+TEST_F(NotasFiscais, FindByRpsComparaComoInteiros) {
+  Nota("300", "30");
+  Nota("100", "10");
+  Nota("200", "20");
+  TNotaFiscal* achada = notas.FindByRps("0010");
+  ASSERT_NE(achada, nullptr);
+  EXPECT_EQ(achada->NFSe().Numero, "100");
+  EXPECT_EQ(notas.FindByRps("30")->NFSe().Numero, "300");
+  EXPECT_EQ(notas.FindByRps("31"), nullptr);
+  EXPECT_EQ(notas.FindByRps("9"), nullptr);
+  // The search sorted the list by RPS number.
+  EXPECT_EQ(notas.Items(0).NFSe().IdentificacaoRps.Numero, "10");
+  EXPECT_EQ(notas.Items(2).NFSe().IdentificacaoRps.Numero, "30");
+}
+
+TEST_F(NotasFiscais, FindAlternandoChaves) {
+  Nota("7", "3");
+  Nota("5", "1");
+  Nota("6", "2");
+  Nota("9999999999", "4");  // beyond 32 bits
+  EXPECT_EQ(notas.FindByNFSe("5")->NFSe().IdentificacaoRps.Numero, "1");
+  EXPECT_EQ(notas.FindByRps("3")->NFSe().Numero, "7");
+  EXPECT_EQ(notas.FindByNFSe("0006")->NFSe().IdentificacaoRps.Numero, "2");
+  EXPECT_EQ(notas.FindByNFSe("9999999999")->NFSe().IdentificacaoRps.Numero, "4");
+  EXPECT_EQ(notas.FindByRps("2")->NFSe().Numero, "6");
+  EXPECT_EQ(notas.FindByNFSe("8"), nullptr);
+}
+
+TEST_F(NotasFiscais, FindComChavesRepetidasDaOPrimeira) {
+  EXPECT_EQ(notas.FindByRps("1"), nullptr);  // empty list
+  Nota("1", "5").NomeArq = "primeira";
+  Nota("2", "5").NomeArq = "segunda";
+  Nota("3", "1");
+  Nota("4", "5").NomeArq = "terceira";
+  EXPECT_EQ(notas.FindByRps("5")->NomeArq, "primeira");
+  // Numbers that are no integers count as 0, so they match each other.
+  Nota("", "abc").NomeArq = "sem numero";
+  EXPECT_EQ(notas.FindByRps("xyz")->NomeArq, "sem numero");
+  EXPECT_EQ(notas.FindByRps("0")->NomeArq, "sem numero");
+}
+
+TEST_F(NotasFiscais, FindByCnpjCpfSerieRps) {
+  Nota("1", "10", "A", "11111111000111");
+  Nota("2", "10", "A", "22222222000122");
+  Nota("3", "10", "B", "11111111000111");
+  EXPECT_EQ(notas.FindByCnpjCpfSerieRps("22222222000122", "A", "10")->NFSe().Numero, "2");
+  EXPECT_EQ(notas.FindByCnpjCpfSerieRps("11111111000111", "A", "10")->NFSe().Numero, "1");
+  EXPECT_EQ(notas.FindByCnpjCpfSerieRps("11111111000111", "B", "10")->NFSe().Numero, "3");
+  EXPECT_EQ(notas.FindByCnpjCpfSerieRps("11111111000111", "C", "10"), nullptr);
+  // The values are padded with zeros, so leading zeros do not count.
+  EXPECT_EQ(notas.FindByCnpjCpfSerieRps("011111111000111", "0A", "010"), nullptr);  // too long: cut to 14
+  EXPECT_EQ(notas.FindByCnpjCpfSerieRps("11111111000111", "0A", "0010")->NFSe().Numero, "1");
+}
+
+TEST_F(NotasFiscais, LerXMLGuardaOTextoPeloTipo) {
+  TNotaFiscal& nfse = notas.New();
+  EXPECT_TRUE(nfse.LerXML("<CompNfse><Numero>12</Numero></CompNfse>"));
+  EXPECT_EQ(nfse.NFSe().Numero, "12");
+  EXPECT_EQ(nfse.XmlNfse(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CompNfse><Numero>12</Numero></CompNfse>");
+  EXPECT_EQ(nfse.XmlRps, "");
+  TNotaFiscal& rps = notas.New();
+  rps.LerXML("<Rps><NumeroRps>3</NumeroRps></Rps>");
+  EXPECT_EQ(rps.XmlRps, "<Rps><NumeroRps>3</NumeroRps></Rps>");
+  EXPECT_EQ(rps.XmlNfse(), "");
+  TNotaFiscal& espelho = notas.New();
+  espelho.LerXML("<Espelho/>");
+  EXPECT_EQ(espelho.XmlEspelho, "<Espelho/>");
+
+  // Writing XmlNfse reads it and keeps it whatever the kind.
+  rps.SetXmlNfse("<?xml version=\"1.0\" encoding=\"utf-8\"?><Rps><Numero>77</Numero></Rps>");
+  EXPECT_EQ(rps.NFSe().Numero, "77");
+  EXPECT_EQ(rps.XmlNfse(), "<?xml version=\"1.0\" encoding=\"utf-8\"?><Rps><Numero>77</Numero></Rps>");
+
+  componente.comProvedor = false;
+  try {
+    rps.LerXML("<Rps/>");
+    FAIL() << "sem provedor";
+  } catch (const EVORuNFSeException& e) {
+    EXPECT_STREQ(e.what(), "Nenhum provedor selecionado");
+  }
+  EXPECT_THROW(rps.GerarXML(), EVORuNFSeException);
+}
+
+TEST_F(NotasFiscais, GerarXMLPeloProvedor) {
+  Nota("", "8");
+  Nota("", "9");
+  notas.GerarNFSe();
+  EXPECT_EQ(notas.Items(0).XmlRps, "<Rps><NumeroRps>8</NumeroRps></Rps>");
+  EXPECT_EQ(notas.Items(1).XmlRps, "<Rps><NumeroRps>9</NumeroRps></Rps>");
+  EXPECT_EQ(notas.Items(1).Alertas(), "alerta");
+}
+
+TEST_F(NotasFiscais, LoadFromStringNaoDeixaNotaVaziaQuandoALeituraFalha) {
+  EXPECT_TRUE(notas.LoadFromString("<CompNfse><Numero>1</Numero></CompNfse>"));
+  EXPECT_THROW(notas.LoadFromString("<CompNfse>ilegivel</CompNfse>"), dfe::EVORuDFeException);
+  EXPECT_EQ(notas.Count(), 1);
+  EXPECT_TRUE(notas.LoadFromString("<Rps><NumeroRps>2</NumeroRps></Rps>", true));
+  EXPECT_EQ(notas.Items(1).XmlRps, "<Rps><NumeroRps>2</NumeroRps></Rps>");
+  std::istringstream fluxo("<Nfse><Numero>3</Numero></Nfse>");
+  fluxo.get();  // read from the start whatever the position
+  EXPECT_TRUE(notas.LoadFromStream(fluxo));
+  EXPECT_EQ(notas.Items(2).NFSe().Numero, "3");
+  componente.comProvedor = false;
+  EXPECT_THROW(notas.LoadFromString("<Nfse/>"), EVORuNFSeException);
+  EXPECT_EQ(notas.Count(), 3);
+}
+
+TEST_F(NotasFiscais, LoadFromFileNomeiaAsNotas) {
+  testsupport::TempDir dir;
+  const fs::path nfse = dir.path() / "123-nfse.xml";
+  const fs::path rps = dir.path() / "9-rps.xml";
+  testsupport::WriteFileBytes(nfse, "<CompNfse><Numero>123</Numero></CompNfse>");
+  testsupport::WriteFileBytes(rps, "<Rps><NumeroRps>9</NumeroRps></Rps>");
+  EXPECT_TRUE(notas.LoadFromFile(nfse.string()));
+  EXPECT_TRUE(notas.LoadFromFile(rps.string()));
+  EXPECT_EQ(notas.Items(0).NomeArq, nfse.string());
+  EXPECT_EQ(notas.Items(1).NomeArqRps, rps.string());
+  EXPECT_EQ(notas.Items(1).NomeArq, "");
+  EXPECT_THROW(notas.LoadFromFile((dir.path() / "nao-existe.xml").string()), EVORuNFSeException);
+}
+
+TEST_F(NotasFiscais, LoteComTresNotas) {
+  const std::string lote =
+      "<?xml version=\"1.0\"?><ConsultarNfseResposta xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+      "<ListaNfse><CompNfse><Numero>1</Numero></CompNfse>\r\n"
+      "<CompNfse><Numero>2</Numero></CompNfse>  <CompNfse><Numero>3</Numero></CompNfse></ListaNfse>"
+      "</ConsultarNfseResposta>";
+  EXPECT_TRUE(notas.LoadFromLoteNfse(lote));
+  ASSERT_EQ(notas.Count(), 3);
+  EXPECT_EQ(componente.provedor.leituras, 3);
+  for (int i = 0; i < 3; ++i) {
+    const std::string numero = std::to_string(i + 1);
+    EXPECT_EQ(notas.Items(i).NFSe().Numero, numero);
+    EXPECT_EQ(notas.Items(i).NomeArq, numero + "-nfse.xml");  // not a file: named by the identifier
+  }
+  // The text before the first block is dropped.
+  EXPECT_EQ(notas.Items(0).XmlNfse(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CompNfse><Numero>1</Numero></CompNfse>");
+}
+
+TEST_F(NotasFiscais, LoteNosLimites) {
+  EXPECT_FALSE(notas.LoadFromLoteNfse(""));
+  EXPECT_FALSE(notas.LoadFromLoteNfse("<ListaNfse><CompNfse><Numero>1</Numero></ListaNfse>"));  // never closed
+  EXPECT_EQ(notas.Count(), 0);
+  // A single block exactly.
+  EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>5</Numero></Nfse>"));
+  EXPECT_EQ(notas.Count(), 1);
+  // The closing tags are tried by their place in the list: "</Nota>" comes
+  // before "</tcCompNfse>", so the text is cut there first.
+  notas.Clear();
+  EXPECT_TRUE(notas.LoadFromLoteNfse(
+      "<tcCompNfse><Numero>1</Numero><Obs>ver </Nota></Obs></tcCompNfse><tcCompNfse><Numero>2</Numero></tcCompNfse>"));
+  ASSERT_EQ(notas.Count(), 3);
+  EXPECT_EQ(notas.Items(0).NFSe().Numero, "1");
+  EXPECT_EQ(notas.Items(2).NFSe().Numero, "2");
+}
+
+TEST_F(NotasFiscais, LoteDeArquivoENomeSeguro) {
+  testsupport::TempDir dir;
+  const fs::path arquivo = dir.path() / "lote.xml";
+  testsupport::WriteFileBytes(arquivo, "<Lista><Nfse><Numero>1</Numero></Nfse><Nfse><Numero>2</Numero></Nfse></Lista>");
+  EXPECT_TRUE(notas.LoadFromLoteNfse(arquivo.string()));
+  ASSERT_EQ(notas.Count(), 2);
+  EXPECT_EQ(notas.Items(0).NomeArq, arquivo.string());
+  EXPECT_EQ(notas.Items(1).NomeArq, arquivo.string());
+  // An identifier from the reply becomes a file name without separators.
+  EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>../../etc/x\\y:1</Numero></Nfse>"));
+  EXPECT_EQ(notas.Items(2).NomeArq, "....etcxy1-nfse.xml");
+  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c/\\:*?\"<>| é"), "A-1_b.c");
+}
+
+TEST_F(NotasFiscais, GravarXMLComNomeSeguro) {
+  testsupport::TempDir dir;
+  componente.Configuracoes().Arquivos().SetPathSalvar(dir.str());
+  TNotaFiscal& nota = Nota("12/34", "");
+  nota.SetXmlNfse("<Nfse><Numero>12/34</Numero></Nfse>");
+  EXPECT_TRUE(nota.GravarXML({}, dir.str(), TtpXML::txmlNFSe));
+  EXPECT_EQ(nota.NomeArq, "1234-nfse.xml");
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "1234-nfse.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Nfse><Numero>12/34</Numero></Nfse>");
+  EXPECT_FALSE(fs::exists(dir.path() / "12"));
+
+  // The RPS file: name from the identifier, folder from the configuration.
+  componente.pastaRps = dir.str();
+  TNotaFiscal& rps = Nota("", "55", "A", "12345678000195");
+  EXPECT_EQ(rps.CalcularNomeArquivoCompleto(), dir.str() + "/12345678000195/55A-rps.xml");
+  EXPECT_TRUE(rps.GravarXML());
+  EXPECT_EQ(rps.NomeArqRps, dir.str() + "/12345678000195/55A-rps.xml");
+  EXPECT_EQ(testsupport::ReadFileBytes(rps.NomeArqRps),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps><NumeroRps>55</NumeroRps></Rps>");
+  EXPECT_EQ(rps.CalcularNomeArquivoCompleto("x.xml", "/pasta"), "/pasta/x.xml");
+
+  TNotaFiscal& semId = Nota("/", "");
+  try {
+    semId.CalcularNomeArquivoCompleto();
+    FAIL() << "sem identificador";
+  } catch (const EVORuNFSeException& e) {
+    EXPECT_STREQ(e.what(), "ID Inválido. Impossível Salvar XML");
+  }
+
+  std::stringstream fluxo("antigo conteúdo que sai");
+  TNotaFiscal& outra = Nota("", "66");
+  EXPECT_TRUE(outra.GravarStream(fluxo));
+  EXPECT_EQ(fluxo.str(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps><NumeroRps>66</NumeroRps></Rps>");
+}
+
+TEST_F(NotasFiscais, GravarTodas) {
+  testsupport::TempDir dir;
+  Nota("1", "").SetXmlNfse("<Nfse><Numero>1</Numero></Nfse>");
+  Nota("2", "").SetXmlNfse("<Nfse><Numero>2</Numero></Nfse>");
+  EXPECT_TRUE(notas.GravarXML((dir.path() / "").string()));
+  EXPECT_TRUE(fs::exists(dir.path() / "1-nfse.xml"));
+  EXPECT_TRUE(fs::exists(dir.path() / "2-nfse.xml"));
+}
+
+}  // namespace
+}  // namespace nfse

@@ -1,0 +1,22 @@
+#pragma once
+// Child processes of the tests (the central stand-in, the SMTP server): start
+// one and wait for the line on its standard output that says it is ready;
+// stop it with SIGTERM.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Starts `args` (args[0] a path, or a name looked up in PATH) and reads its
+// standard output until a line holding `marca` comes; returns the child's
+// pid and puts what follows `marca` on that line in `resto`. Throws
+// std::runtime_error (with the output read) when the
+// child cannot start, ends, or says nothing within `segundos`.
+int IniciaProcesso(const std::vector<std::string>& args, const std::string& marca, std::string& resto,
+                   int segundos = 60);
+
+// Sends SIGTERM and waits (SIGKILL after 20 s); returns the exit status, or
+// -1 when it had to be killed or was not running. Sets `pid` to -1.
+int EncerraProcesso(int& pid);
+
+}  // namespace testsupport
