@@ -4,7 +4,6 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
 namespace central {
 namespace {
@@ -76,25 +75,15 @@ HttpResponse TempDocuments::Serve(const std::string& relative) const {
 }
 
 std::size_t TempDocuments::RemoveExpired() const {
+  // Folders stay: a render may be about to write into one that is empty now.
   std::error_code ec;
   std::size_t removed = 0;
-  std::vector<fs::path> folders;
   for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const auto& entry = *it;
     std::error_code e2;
-    if (entry.is_directory(e2) && !entry.is_symlink(e2)) {
-      folders.push_back(entry.path());
-    } else if (Expired(entry.path())) {
-      if (fs::remove(entry.path(), e2)) ++removed;
-    }
+    if (!entry.is_directory(e2) && Expired(entry.path()) && fs::remove(entry.path(), e2)) ++removed;
   }
-  // Deepest first, so that a folder emptied by its children goes too.
-  std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
-    return a.native().size() > b.native().size();
-  });
-  for (const auto& f : folders)
-    if (fs::is_empty(f, ec) && Expired(f)) fs::remove(f, ec);
   return removed;
 }
 

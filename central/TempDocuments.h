@@ -23,8 +23,7 @@ class TempDocuments {
   // removed on the spot). Paths that leave the folder are refused.
   HttpResponse Serve(const std::string& relative) const;
 
-  // Removes every file whose time is over (and folders left empty); returns
-  // how many files went.
+  // Removes every file whose time is over; returns how many went.
   std::size_t RemoveExpired() const;
 
  private:

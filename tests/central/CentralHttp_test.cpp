@@ -41,8 +41,12 @@ std::pair<RawHttpsClient::Reply, milliseconds> TimedRead(int port, const std::st
 TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
   testsupport::CentralServer server(true, {"--threads", "2", "--header-timeout", "2"});
   const int port = server.port();
-  std::vector<std::unique_ptr<RawHttpsClient>> silent, handshaken, halfLine, halfHead, halfBody;
+  std::vector<std::unique_ptr<RawHttpsClient>> silent, handshaken, keptAlive, halfLine, halfHead, halfBody;
   for (int i = 0; i < 12; ++i) {
+    // One request answered, then the connection is kept open and idle.
+    keptAlive.push_back(std::make_unique<RawHttpsClient>(port));
+    keptAlive.back()->Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kEmpresa1)));
+    ASSERT_EQ(keptAlive.back()->Read().status, 200);
     // Connected, no TLS at all.
     silent.push_back(std::make_unique<RawHttpsClient>(port, false));
     // TLS done, nothing sent.
@@ -59,7 +63,10 @@ TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
                           RawHttpsClient::Auth() + "\r\nContent-Length: 100\r\n\r\n{\"UF_");
   }
 
-  // Sixty connections that owe the server something, two workers: a normal
+  // Silent sockets by the hundred, as a port scan or a crowd of stale clients leaves them.
+  for (int i = 0; i < 300; ++i) silent.push_back(std::make_unique<RawHttpsClient>(port, false));
+
+  // Nearly four hundred connections that owe the server something, two workers: a normal
   // request is answered at once.
   auto [reply, took] = TimedRead(port, kEmpresa1);
   ASSERT_EQ(reply.status, 200) << reply.body;
@@ -76,7 +83,7 @@ TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
       EXPECT_TRUE(c->EndsWithin(seconds(15)));
     }
   }
-  for (auto* group : {&silent, &handshaken})
+  for (auto* group : {&silent, &handshaken, &keptAlive})
     for (auto& c : *group) EXPECT_TRUE(c->EndsWithin(seconds(15)));
 
   // Nothing of the half-sent body was written.
@@ -259,6 +266,35 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   // Nobody asks for this one: the server removes it by itself.
   std::ofstream(temp / "relatorio.xlsx", std::ios::binary) << "PK";
   EXPECT_TRUE(DeletedWithin(temp / "relatorio.xlsx", seconds(30)));
+}
+
+TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
+  testsupport::CentralServer server(true, {"--temp-lifetime", "3"});
+  RawHttpsClient c(server.port());
+  c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(
+      "SELECT MIN(N.NFE_ID) AS ID FROM NFE N JOIN NFE_XML X ON X.NFEXML_FK_NFE = N.NFE_ID WHERE N.NFE_TIPO = 'N'")));
+  auto id = json::parse(c.Read().body)[0]["ID"];
+  ASSERT_TRUE(id.is_number()) << id;
+  c.Send(RawHttpsClient::Get("/datasnap/rest/TdmReport/getDanfe/" + std::to_string(id.get<long long>()) + "/VIDA"));
+  auto rendered = c.Read(seconds(60));
+  ASSERT_NE(rendered.body.find("Sucess:"), std::string::npos) << rendered.body;
+  auto from = rendered.body.find("/Documents/Temp/");
+  ASSERT_NE(from, std::string::npos) << rendered.body;
+  std::string path = rendered.body.substr(from, rendered.body.find("VIDA-nfe.pdf", from) + 12 - from);
+  const auto file = server.dataDir() / path.substr(1);
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+
+  // The browser's request, no credentials.
+  c.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  auto pdf = c.Read();
+  ASSERT_EQ(pdf.status, 200) << pdf.body;
+  EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
+
+  // Its time over, the server removes it by itself, and the address answers 404.
+  EXPECT_TRUE(DeletedWithin(file, seconds(30)));
+  RawHttpsClient later(server.port());
+  later.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(later.Read().status, 404);
 }
 
 }  // namespace
