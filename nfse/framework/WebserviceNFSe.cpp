@@ -208,7 +208,8 @@ std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::str
       SubstituirMarcas(Marcas(s.Corpo), {{"{cabecalho}", embutir(ACabecalho)}, {"{dados}", embutir(AMSG)}});
   std::vector<std::string> namespaces;
   for (const auto& ns : s.Namespaces) namespaces.push_back(Marcas(ns));
-  return Executar(Marcas(s.Acao), corpo, Marcas(s.CabecalhoSoap), s.CaminhoResposta, namespaces);
+  const std::string cabecalhoSoap = SubstituirMarcas(Marcas(s.CabecalhoSoap), {{"{cabecalho}", ACabecalho}});
+  return Executar(Marcas(s.Acao), corpo, cabecalhoSoap, s.CaminhoResposta, namespaces);
 }
 
 #define NFSE_OPERACAO(Nome, Metodo)                                                                      \

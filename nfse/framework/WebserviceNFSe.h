@@ -57,7 +57,8 @@ enum class TEmbutirMensagem {
 // "{NameSpace}" and "{XMLNameSpace}" by the values of the municipality table
 // for the environment in use (ProSoapAction ...), "{WSUser}" and "{WSSenha}"
 // by the issuer's web-service user and password as they are; in Corpo, "{cabecalho}" and
-// "{dados}" by the message header and the message, put in as Embutir says.
+// "{dados}" by the message header and the message, put in as Embutir says;
+// in CabecalhoSoap, "{cabecalho}" by the message header as XML.
 struct TServicoNFSe {
   std::string Acao;
   std::string Corpo = "{dados}";

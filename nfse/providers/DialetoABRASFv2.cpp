@@ -1,5 +1,7 @@
 #include "nfse/providers/DialetoABRASFv2.h"
 
+#include <algorithm>
+
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
@@ -37,6 +39,26 @@ std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2() {
       {TMetodo::tmCancelarNFSe, s("CancelarNfse", "CancelarNfseRequest", "CancelarNfseResposta")},
       {TMetodo::tmSubstituirNFSe, s("SubstituirNfse", "SubstituirNfseRequest", "SubstituirNfseResposta")},
   };
+}
+
+std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const std::function<TServicoNFSe(const TOperacaoABRASFv2&)>& AServico,
+                                                const std::vector<TMetodo>& AFora) {
+  static const std::vector<TOperacaoABRASFv2> operacoes{
+      {TMetodo::tmRecepcionar, "RecepcionarLoteRps", "EnviarLoteRpsResposta"},
+      {TMetodo::tmRecepcionarSincrono, "RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta"},
+      {TMetodo::tmGerar, "GerarNfse", "GerarNfseResposta"},
+      {TMetodo::tmConsultarLote, "ConsultarLoteRps", "ConsultarLoteRpsResposta"},
+      {TMetodo::tmConsultarNFSePorFaixa, "ConsultarNfsePorFaixa", "ConsultarNfseFaixaResposta"},
+      {TMetodo::tmConsultarNFSePorRps, "ConsultarNfsePorRps", "ConsultarNfseRpsResposta"},
+      {TMetodo::tmConsultarNFSeServicoPrestado, "ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
+      {TMetodo::tmConsultarNFSeServicoTomado, "ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"},
+      {TMetodo::tmCancelarNFSe, "CancelarNfse", "CancelarNfseResposta"},
+      {TMetodo::tmSubstituirNFSe, "SubstituirNfse", "SubstituirNfseResposta"},
+  };
+  std::map<TMetodo, TServicoNFSe> r;
+  for (const TOperacaoABRASFv2& o : operacoes)
+    if (std::find(AFora.begin(), AFora.end(), o.Metodo) == AFora.end()) r.emplace(o.Metodo, AServico(o));
+  return r;
 }
 
 TDialetoWebNFSe WebPadraoABRASFv2() {

@@ -7,6 +7,8 @@
 // class derives from TVORuNFSeProviderDialetoABRASFv2, returns the table
 // and overrides a step only where its service has logic of its own.
 // See nfse/README.md ("Dialect toolkit").
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,19 @@ std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // replies (entities decoded once, declaration removed, standard prefixes
 // removed). A dialect that departs copies it and changes what differs.
 TDialetoWebNFSe WebPadraoABRASFv2();
+// One operation of the ABRASF 2 contract: the method, the operation's name
+// ("ConsultarNfseServicoTomado") and the element of its answer
+// ("ConsultarNfseServicoTomadoResposta").
+struct TOperacaoABRASFv2 {
+  TMetodo Metodo;
+  std::string Operacao;
+  std::string Resposta;
+};
+// The ten operations the ABRASF 2 base sends, each bound by AServico; the
+// methods of AFora are left out (the client refuses them). A dialect whose
+// service renames an operation or its answer does so in AServico.
+std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const std::function<TServicoNFSe(const TOperacaoABRASFv2&)>& AServico,
+                                                const std::vector<TMetodo>& AFora = {});
 // An operation whose body is "<APrefixo:AOperacao>" + the message as XML +
 // ASufixo (marks allowed) + the closing tag, the action the bare operation
 // name, one response tag and the namespace declarations given.

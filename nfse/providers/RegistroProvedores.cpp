@@ -2,9 +2,16 @@
 
 #include "nfse/bases/RegistroBases.h"
 #include "nfse/framework/ProviderManager.h"
+#include "nfse/providers/Abaco.h"
+#include "nfse/providers/DSF.h"
+#include "nfse/providers/FintelISS.h"
 #include "nfse/providers/Fiorilli.h"
 #include "nfse/providers/ISSBarueri.h"
 #include "nfse/providers/ISSSaoPaulo.h"
+#include "nfse/providers/Pronim.h"
+#include "nfse/providers/SilTecnologia.h"
+#include "nfse/providers/Tiplan.h"
+#include "nfse/providers/WebISS.h"
 
 namespace nfse {
 
@@ -14,6 +21,16 @@ void RegistrarProvedoresNFSe() {
   M::RegistrarClasse("TVORuNFSeProviderFiorilli200", &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
+  M::RegistrarClasse("TVORuNFSeProviderAbaco204", &CriadorDeProvedor<TVORuNFSeProviderAbaco204>);
+  M::RegistrarClasse("TVORuNFSeProviderDSF200", &CriadorDeProvedor<TVORuNFSeProviderDSF200>);
+  M::RegistrarClasse("TVORuNFSeProviderDSF203", &CriadorDeProvedor<TVORuNFSeProviderDSF203>);
+  M::RegistrarClasse("TVORuNFSeProviderfintelISS200", &CriadorDeProvedor<TVORuNFSeProviderfintelISS200>);
+  M::RegistrarClasse("TVORuNFSeProviderfintelISS202", &CriadorDeProvedor<TVORuNFSeProviderfintelISS202>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim202", &CriadorDeProvedor<TVORuNFSeProviderPronim202>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim203", &CriadorDeProvedor<TVORuNFSeProviderPronim203>);
+  M::RegistrarClasse("TVORuNFSeProviderSilTecnologia203", &CriadorDeProvedor<TVORuNFSeProviderSilTecnologia203>);
+  M::RegistrarClasse("TVORuNFSeProviderTiplan203", &CriadorDeProvedor<TVORuNFSeProviderTiplan203>);
+  M::RegistrarClasse("TVORuNFSeProviderWebISS202", &CriadorDeProvedor<TVORuNFSeProviderWebISS202>);
 }
 
 }  // namespace nfse

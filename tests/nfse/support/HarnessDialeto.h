@@ -53,7 +53,26 @@ struct TCasoDialeto {
   std::vector<std::string> Namespaces;  // root elements of the open test schema
   // A class registered for this test only (a dialect of the tests).
   nfse::TCriadorProvedorNFSe Criador = nullptr;
+  // More lines of the test municipality's section ("ProXMLNameSpace=...\n").
+  std::string SecaoExtra;
+  // Where the open test schema goes below the schema folder (default
+  // "<Provedor>/<Versao>/nfse.xsd") and its target namespace.
+  std::string Schema;
+  std::string SchemaNameSpace = "http://www.abrasf.org.br/nfse.xsd";
+  // The consult is signed: the request must hold one XML signature, which
+  // is compared as "<Signature/>" (its values change with the certificate).
+  bool Assinado = false;
 };
+
+// The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
+// empty when there is none.
+inline std::string SemValoresDaAssinatura(const std::string& texto) {
+  const auto inicio = texto.find("<Signature");
+  const std::string fim = "</Signature>";
+  const auto final = texto.find(fim, inicio == std::string::npos ? 0 : inicio);
+  if (inicio == std::string::npos || final == std::string::npos) return {};
+  return texto.substr(0, inicio) + "<Signature/>" + texto.substr(final + fim.size());
+}
 
 inline std::string Dinheiro(double v) {
   char buf[32];
@@ -120,14 +139,16 @@ struct AmbienteDialeto : AmbienteNFSe {
     if (c.Criador) registro = std::make_unique<RegistroTemporario>(c.Classe, c.Criador);
     GravarTabelaMunicipios(home.path(), "[9999101]\nNome=Cidade Teste\nUF=SP\nProvedor=" + c.Provedor +
                                             "\nVersao=" + c.Versao + "\nProRecepcionar=" + servico.Url("/ws") +
-                                            "\nHomRecepcionar=" + servico.Url("/ws") + "\n");
+                                            "\nHomRecepcionar=" + servico.Url("/ws") + "\n" + c.SecaoExtra);
     std::vector<std::string> raizes = c.Namespaces;
     if (raizes.empty())
       raizes = {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseFaixaEnvio",
                 "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
                 "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
-    GravarTexto(pastaSchemas / c.Provedor / c.Versao / "nfse.xsd",
-                SchemaAberto("http://www.abrasf.org.br/nfse.xsd", raizes));
+    GravarTexto(c.Schema.empty() ? pastaSchemas / c.Provedor / c.Versao / "nfse.xsd" : pastaSchemas / c.Schema,
+                c.SchemaNameSpace.empty()
+                    ? platform::ReplaceAll(SchemaAberto("", raizes), " targetNamespace=\"\"", "")
+                    : SchemaAberto(c.SchemaNameSpace, raizes));
     Configurar(nfse);
     nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
   }
@@ -156,7 +177,8 @@ inline void TestarPedidoEResposta(const TCasoDialeto& c) {
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
   EXPECT_NE(req.body.find(c.NameSpace), std::string::npos) << req.body;
-  EXPECT_EQ(req.body, testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")));
+  EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(req.body) : req.body,
+            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")));
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
   for (const auto& linha : LinhasTsv("nfse/" + c.Pasta + "/campos.tsv")) {
     ASSERT_EQ(linha.size(), 3u);

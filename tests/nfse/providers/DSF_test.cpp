@@ -1,0 +1,58 @@
+#include "nfse/providers/DSF.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/support/HarnessDialeto.h"
+
+namespace nfse {
+namespace {
+
+const testnfse::TCasoDialeto kDSF{
+    .Pasta = "dsf",
+    .Provedor = "DSF",
+    .Versao = "2.03",
+    .Classe = "TVORuNFSeProviderDSF203",
+    .Acao = "",
+    .NameSpace = "xmlns:nfse=\"http://nfse.abrasf.org.br\"",
+    .Namespaces = {},
+    .Schema = "DSF/2.03/nfse.xsd",
+    .SchemaNameSpace = "",
+    .Assinado = true,
+};
+
+NFSE_TESTES_DIALETO(DSF, kDSF)
+
+// Sorocaba and São José dos Campos are 2.03 cities; 2.00 keeps the ABRASF 2
+// namespace until the validation and then sends the message without it.
+TEST(DSF, MunicipiosEVersao200) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  for (int ibge : {3552205, 3549904}) {
+    TVORuNFSe c;
+    c.Configuracoes().Geral().SetCodigoMunicipio(ibge);
+    ASSERT_TRUE(c.Provider()) << ibge;
+    EXPECT_EQ(c.Provider()->NomeClasse(), "TVORuNFSeProviderDSF203");
+    EXPECT_EQ(c.Provider()->ConfigMsgDados().XmlRps.xmlns, "");
+    EXPECT_TRUE(c.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado);
+    EXPECT_EQ(c.Provider()->ConfigGeral().QuebradeLinha, "\\s\\n");
+  }
+
+  testnfse::AmbienteDialeto a(testnfse::TCasoDialeto{.Pasta = "dsf",
+                                                     .Provedor = "DSF",
+                                                     .Versao = "2.00",
+                                                     .Classe = "TVORuNFSeProviderDSF200",
+                                                     .Acao = ""});
+  ASSERT_TRUE(a.nfse.Provider());
+  EXPECT_EQ(a.nfse.Provider()->ConfigGeral().QuebradeLinha, "&#xD;&#xA;");
+  EXPECT_FALSE(a.nfse.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado);
+  a.ResponderTomados("resposta-vazia.xml");
+  a.ConsultarTomados();
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const std::string corpo = a.servico.Requisicoes()[0].body;
+  EXPECT_NE(corpo.find("<nfse:ConsultarNfseServicoTomado><ConsultarNfseServicoTomadoEnvio><Consulente>"),
+            std::string::npos)
+      << corpo;
+}
+
+}  // namespace
+}  // namespace nfse

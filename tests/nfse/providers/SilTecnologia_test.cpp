@@ -1,0 +1,38 @@
+#include "nfse/providers/SilTecnologia.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/support/HarnessDialeto.h"
+
+namespace nfse {
+namespace {
+
+// The service namespace comes from the municipality table.
+const testnfse::TCasoDialeto kSilTecnologia{
+    .Pasta = "siltecnologia",
+    .Provedor = "SilTecnologia",
+    .Versao = "2.03",
+    .Classe = "TVORuNFSeProviderSilTecnologia203",
+    .Acao = "",
+    .NameSpace = "xmlns:nfse=\"http://servico.teste/\"",
+    .SecaoExtra = "ProNameSpace=http://servico.teste/\n",
+    .Assinado = true,
+};
+
+NFSE_TESTES_DIALETO(SilTecnologia, kSilTecnologia)
+
+// Itapevi is served by this provider (the public sources give no address).
+TEST(SilTecnologia, ItapeviSelecionaOProvedor) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  TVORuNFSe c;
+  c.Configuracoes().Geral().SetCodigoMunicipio(3522505);
+  ASSERT_TRUE(c.Provider());
+  EXPECT_EQ(c.Provider()->NomeClasse(), "TVORuNFSeProviderSilTecnologia203");
+  EXPECT_TRUE(c.Provider()->ConfigGeral().ConsultaPorFaixaPreencherNumNfseFinal);
+  EXPECT_FALSE(c.Provider()->ConfigAssinar().IncluirURI);
+  EXPECT_TRUE(c.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado);
+}
+
+}  // namespace
+}  // namespace nfse

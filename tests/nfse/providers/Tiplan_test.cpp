@@ -1,0 +1,37 @@
+#include "nfse/providers/Tiplan.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/support/HarnessDialeto.h"
+
+namespace nfse {
+namespace {
+
+const testnfse::TCasoDialeto kTiplan{
+    .Pasta = "tiplan",
+    .Provedor = "Tiplan",
+    .Versao = "2.03",
+    .Classe = "TVORuNFSeProviderTiplan203",
+    .Acao = "http://nfse.abrasf.org.br/ConsultarNfseServicoTomado",
+    .NameSpace = "xmlns:nfse=\"http://nfse.abrasf.org.br/\"",
+};
+
+NFSE_TESTES_DIALETO(Tiplan, kTiplan)
+
+// Americana is served by this provider in the embedded table.
+TEST(Tiplan, AmericanaSelecionaOProvedor) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  TVORuNFSe componente;
+  componente.Configuracoes().Geral().SetCodigoMunicipio(3501608);
+  ASSERT_TRUE(componente.Provider());
+  EXPECT_EQ(componente.Provider()->NomeClasse(), "TVORuNFSeProviderTiplan203");
+  EXPECT_EQ(componente.Provider()->ConfigGeral().NumMaxRpsGerar, 3);
+  EXPECT_EQ(componente.Provider()->ConfigGeral().QuebradeLinha, "\\s\\n");
+  const TConfigAssinar& a = componente.Provider()->ConfigAssinar();
+  EXPECT_TRUE(a.LoteRps && a.CancelarNFSe && a.RpsGerarNFSe);
+  EXPECT_FALSE(a.Rps || a.ConsultarNFSeServicoTomado);
+}
+
+}  // namespace
+}  // namespace nfse
