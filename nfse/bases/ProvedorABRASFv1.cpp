@@ -109,7 +109,9 @@ void TVORuNFSeProviderABRASFv1::LerRetorno(TNFSeWebserviceResponse& Response,
   }
   try {
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
+    // The letter entities of HTML ("&eacute;") are no XML: decoded before
+    // parsing, the XML entities left to the parser.
+    doc.LoadFromXml(DecodificarLetrasAcentuadas(Response.ArquivoRetorno));
     if (!doc.Root()) throw dfe::EVORuDFeException("Arquivo xml vazio.");
     ALeitura(*doc.Root());
   } catch (const std::exception& e) {
