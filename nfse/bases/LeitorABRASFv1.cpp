@@ -96,9 +96,7 @@ void TNFSeR_ABRASFv1::LerInfNfse(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* inf = Filho(ANode, "InfNfse");
   if (!inf) return;
   TNFSe& n = NFSe();
-  IVORuNFSeProvider& p = Provider();
-  bool ok = false;
-  n.infNFSe.ID = AtributoDe(inf, p.ConfigGeral().Identificador);
+  n.infNFSe.ID = AtributoDe(inf, Provider().ConfigGeral().Identificador);
   n.Numero = TextoFilho(inf, "Numero");
   n.Link = TextoFilho(inf, "LinkVisualizacaoNfse");
   if (n.Link.empty()) n.Link = TextoFilho(inf, "LinkPdf");
@@ -108,10 +106,7 @@ void TNFSeR_ABRASFv1::LerInfNfse(const TVORuXmlNode* ANode) {
   n.NfseSubstituida = TextoFilho(inf, "NfseSubstituida");
   LerIdentificacaoRps(inf, "IdentificacaoRps", n.IdentificacaoRps);
   n.DataEmissaoRps = LerDataEmissaoRps(inf);
-  n.NaturezaOperacao = StrToNaturezaOperacao(ok, TextoFilho(inf, "NaturezaOperacao"));
-  n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, TextoFilho(inf, "RegimeEspecialTributacao"));
-  n.OptanteSimplesNacional = p.StrToSimNao(ok, TextoFilho(inf, "OptanteSimplesNacional"));
-  n.IncentivadorCultural = p.StrToSimNao(ok, TextoFilho(inf, "IncentivadorCultural"));
+  LerCodigosDaNota(inf);
   n.Competencia = LerCompetencia(inf);
   n.OutrasInformacoes = ComQuebras(TextoFilho(inf, "OutrasInformacoes"));
   LerServico(inf);
@@ -124,6 +119,16 @@ void TNFSeR_ABRASFv1::LerInfNfse(const TVORuXmlNode* ANode) {
     n.OrgaoGerador.Uf = TextoFilho(orgao, "Uf");
   }
   LerConstrucaoCivil(inf);
+}
+
+void TNFSeR_ABRASFv1::LerCodigosDaNota(const TVORuXmlNode* ANode) {
+  TNFSe& n = NFSe();
+  IVORuNFSeProvider& p = Provider();
+  bool ok = false;
+  n.NaturezaOperacao = StrToNaturezaOperacao(ok, TextoFilho(ANode, "NaturezaOperacao"));
+  n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, TextoFilho(ANode, "RegimeEspecialTributacao"));
+  n.OptanteSimplesNacional = p.StrToSimNao(ok, TextoFilho(ANode, "OptanteSimplesNacional"));
+  n.IncentivadorCultural = p.StrToSimNao(ok, TextoFilho(ANode, "IncentivadorCultural"));
 }
 
 void TNFSeR_ABRASFv1::LerIdentificacaoRps(const TVORuXmlNode* ANode, const char* AGrupo,
@@ -332,10 +337,7 @@ bool TNFSeR_ABRASFv1::LerXmlRps(const TVORuXmlNode* ANode) {
   bool ok = false;
   LerIdentificacaoRps(inf, "IdentificacaoRps", n.IdentificacaoRps);
   n.DataEmissao = LerDataEmissao(inf);
-  n.NaturezaOperacao = StrToNaturezaOperacao(ok, TextoFilho(inf, "NaturezaOperacao"));
-  n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, TextoFilho(inf, "RegimeEspecialTributacao"));
-  n.OptanteSimplesNacional = p.StrToSimNao(ok, TextoFilho(inf, "OptanteSimplesNacional"));
-  n.IncentivadorCultural = p.StrToSimNao(ok, TextoFilho(inf, "IncentivadorCultural"));
+  LerCodigosDaNota(inf);
   n.StatusRps = p.StrToStatusRPS(ok, TextoFilho(inf, "Status"));
   LerIdentificacaoRps(inf, "RpsSubstituido", n.RpsSubstituido);
   LerServico(inf);

@@ -49,6 +49,8 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
 
  private:
   void LerIdentificacaoRps(const dfe::TVORuXmlNode* ANode, const char* AGrupo, TIdentificacaoRps& ADestino);
+  // Nature of operation, special regime, Simples Nacional, cultural incentive.
+  void LerCodigosDaNota(const dfe::TVORuXmlNode* ANode);
   void LerServico(const dfe::TVORuXmlNode* ANode);
   void LerValores(const dfe::TVORuXmlNode* ANode);
   void LerItensServico(const dfe::TVORuXmlNode* ANode);

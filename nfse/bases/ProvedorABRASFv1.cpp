@@ -228,20 +228,30 @@ void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TRespost
 
 // ---- Situation of a batch -------------------------------------------------------------------------
 
-void TVORuNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+std::optional<TNFSeParamsResponse> TVORuNFSeProviderABRASFv1::ParamsDeProtocolo(TNFSeWebserviceResponse& Response,
+                                                                                const TDocElement& AElemento,
+                                                                                const std::string& ATagEnvio) {
   if (Response.Protocolo.empty()) {
     Response.Erros.NovoCodigo("X101");
-    return;
+    return std::nullopt;
   }
-  TNFSeParamsResponse p = ParamsDaMensagem(ConfigMsgDados().ConsultarSituacao, "ConsultarSituacaoLoteRpsEnvio");
-  GerarMsgDadosConsultaSituacao(Response, p);
+  return ParamsDaMensagem(AElemento, ATagEnvio);
+}
+
+std::string TVORuNFSeProviderABRASFv1::MensagemDeProtocolo(const TNFSeWebserviceResponse& Response,
+                                                           const TNFSeParamsResponse& P) {
+  return "<" + P.Prefixo + P.TagEnvio + P.NameSpace + ">" + BlocoPrestador(P) +
+         Tag(P.Prefixo + "Protocolo", EscaparValorXml(Response.Protocolo)) + "</" + P.Prefixo + P.TagEnvio + ">";
+}
+
+void TVORuNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  if (auto p = ParamsDeProtocolo(Response, ConfigMsgDados().ConsultarSituacao, "ConsultarSituacaoLoteRpsEnvio"))
+    GerarMsgDadosConsultaSituacao(Response, *p);
 }
 
 void TVORuNFSeProviderABRASFv1::GerarMsgDadosConsultaSituacao(TNFSeConsultaSituacaoResponse& Response,
                                                               TNFSeParamsResponse& P) {
-  Response.ArquivoEnvio = "<" + P.Prefixo + P.TagEnvio + P.NameSpace + ">" + BlocoPrestador(P) +
-                          Tag(P.Prefixo + "Protocolo", EscaparValorXml(Response.Protocolo)) + "</" + P.Prefixo +
-                          P.TagEnvio + ">";
+  Response.ArquivoEnvio = MensagemDeProtocolo(Response, P);
 }
 
 void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
@@ -258,19 +268,13 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSitua
 // ---- Batch consult ---------------------------------------------------------------------------------
 
 void TVORuNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
-  if (Response.Protocolo.empty()) {
-    Response.Erros.NovoCodigo("X101");
-    return;
-  }
-  TNFSeParamsResponse p = ParamsDaMensagem(ConfigMsgDados().ConsultarLote, "ConsultarLoteRpsEnvio");
-  GerarMsgDadosConsultaLoteRps(Response, p);
+  if (auto p = ParamsDeProtocolo(Response, ConfigMsgDados().ConsultarLote, "ConsultarLoteRpsEnvio"))
+    GerarMsgDadosConsultaLoteRps(Response, *p);
 }
 
 void TVORuNFSeProviderABRASFv1::GerarMsgDadosConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response,
                                                              TNFSeParamsResponse& P) {
-  Response.ArquivoEnvio = "<" + P.Prefixo + P.TagEnvio + P.NameSpace + ">" + BlocoPrestador(P) +
-                          Tag(P.Prefixo + "Protocolo", EscaparValorXml(Response.Protocolo)) + "</" + P.Prefixo +
-                          P.TagEnvio + ">";
+  Response.ArquivoEnvio = MensagemDeProtocolo(Response, P);
 }
 
 void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
@@ -506,6 +510,17 @@ void TVORuNFSeProviderABRASFv1::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeRespons
                           "InfPedidoCancelamento></" + P.Prefixo + "Pedido></" + P.Prefixo + P.TagEnvio + ">";
 }
 
+const TVORuXmlNode* TVORuNFSeProviderABRASFv1::NoDoCancelamento(const TVORuXmlNode& ARaiz,
+                                                              TNFSeWebserviceResponse& Response) {
+  const TVORuXmlNode* k = FilhoOu(&ARaiz, "Cancelamento", "RetCancelamento");
+  if (!k) {
+    Response.Erros.NovoCodigo("X209");
+    return nullptr;
+  }
+  const TVORuXmlNode* nfse = Filho(k, "NfseCancelamento");
+  return nfse ? nfse : k;
+}
+
 bool TVORuNFSeProviderABRASFv1::LerPedidoCancelamento(const TVORuXmlNode* AInfPedido, TPedidoCancelamento& APedido) {
   APedido.InfID.ID = AtributoDe(AInfPedido, IdAttrAssinatura());
   APedido.CodigoCancelamento = TextoFilho(AInfPedido, "CodigoCancelamento");
@@ -522,12 +537,8 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
     LerMensagensRetorno(&raiz, Response);
     TRetCancelamento& ret = Response.RetCancelamento;
-    const TVORuXmlNode* k = FilhoOu(&raiz, "Cancelamento", "RetCancelamento");
-    if (!k) {
-      Response.Erros.NovoCodigo("X209");
-      return;
-    }
-    if (const TVORuXmlNode* nfse = Filho(k, "NfseCancelamento")) k = nfse;
+    const TVORuXmlNode* k = NoDoCancelamento(raiz, Response);
+    if (!k) return;
     const TVORuXmlNode* f = Filho(k, "Confirmacao");
     if (!f) {
       Response.Erros.NovoCodigo("X204");

@@ -19,6 +19,7 @@
 // notes read before a failure stay.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dfe/core/XmlDocument.h"
@@ -98,6 +99,15 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // The issuer block: P+"Prestador" with T+"Cnpj" (digits) and
   // T+"InscricaoMunicipal" (absent when empty).
   std::string BlocoPrestador(const TNFSeParamsResponse& Params);
+  // The record of a consult by protocol; "X101" and none without one.
+  std::optional<TNFSeParamsResponse> ParamsDeProtocolo(TNFSeWebserviceResponse& Response, const TDocElement& AElemento,
+                                                       const std::string& ATagEnvio);
+  // Root, issuer block and P+"Protocolo" (the situation and batch consults).
+  std::string MensagemDeProtocolo(const TNFSeWebserviceResponse& Response, const TNFSeParamsResponse& P);
+  // The cancellation element of a reply ("Cancelamento", else
+  // "RetCancelamento", or its "NfseCancelamento"); "X209" and nullptr when
+  // there is none.
+  const dfe::TVORuXmlNode* NoDoCancelamento(const dfe::TVORuXmlNode& ARaiz, TNFSeWebserviceResponse& Response);
   // Parses the reply and runs the reading on its root: "X201" for an empty
   // reply, "X999" for any failure.
   void LerRetorno(TNFSeWebserviceResponse& Response, const std::function<void(const dfe::TVORuXmlNode&)>& ALeitura);

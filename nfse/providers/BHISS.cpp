@@ -4,6 +4,7 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
+#include "nfse/bases/DialetoSoapAbrasf.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -19,35 +20,19 @@ using util::Digitos;
 // The ABRASF namespace the BHISS messages use.
 constexpr const char* kNameSpaceMensagens = "http://www.abrasf.org.br/nfse.xsd";
 
-TServicoNFSe Servico(const std::string& requisicao, const std::string& resposta, const std::string& acao) {
-  return {.Acao = std::string(TVORuNFSeProviderBHISS::kNameSpaceServico) + "/" + acao,
-          .Corpo = "<ws:" + requisicao + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></ws:" +
-                   requisicao + ">",
-          .Embutir = TEmbutirMensagem::emCDATA,
-          .CaminhoResposta = {"outputXML", resposta},
-          .Namespaces = {"xmlns:ws=\"" + std::string(TVORuNFSeProviderBHISS::kNameSpaceServico) + "\""}};
-}
-
 const TDialetoWebNFSe& Web() {
-  static const TDialetoWebNFSe web{
-      .Transporte = TTransporteNFSe::Soap11,
-      .MimeType = "text/xml",
-      .MetodoHttp = "POST",
-      .UseOuterXml = true,
-      .Servicos =
-          {
-              {TMetodo::tmRecepcionar, Servico("RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta", "RecepcionarLoteRps")},
-              {TMetodo::tmConsultarLote, Servico("ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta", "ConsultarLoteRps")},
-              {TMetodo::tmConsultarSituacao, Servico("ConsultarSituacaoLoteRpsRequest", "ConsultarSituacaoLoteRpsResposta",
-                                                     "ConsultarSituacaoLoteRps")},
-              {TMetodo::tmConsultarNFSePorRps,
-               Servico("ConsultarNfsePorRpsRequest", "ConsultarNfseRpsResposta", "ConsultarNfsePorRps")},
-              {TMetodo::tmConsultarNFSe, Servico("ConsultarNfsePorFaixaRequest", "ConsultarNfseFaixaResposta", "ConsultarNfse")},
-              {TMetodo::tmCancelarNFSe, Servico("CancelarNfseRequest", "CancelarNfseResposta", "CancelarNfse")},
-              {TMetodo::tmGerar, Servico("GerarNfseRequest", "GerarNfseResposta", "GerarNfse")},
-          },
-      .Limpezas = {&LimparRetornoBHISS},
-  };
+  static const TDialetoWebNFSe web = DialetoSoapAbrasf(
+      "ws", TVORuNFSeProviderBHISS::kNameSpaceServico,
+      {
+          {TMetodo::tmRecepcionar, "RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta", "RecepcionarLoteRps"},
+          {TMetodo::tmConsultarLote, "ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta", "ConsultarLoteRps"},
+          {TMetodo::tmConsultarSituacao, "ConsultarSituacaoLoteRpsRequest", "ConsultarSituacaoLoteRpsResposta", "ConsultarSituacaoLoteRps"},
+          {TMetodo::tmConsultarNFSePorRps, "ConsultarNfsePorRpsRequest", "ConsultarNfseRpsResposta", "ConsultarNfsePorRps"},
+          {TMetodo::tmConsultarNFSe, "ConsultarNfsePorFaixaRequest", "ConsultarNfseFaixaResposta", "ConsultarNfse"},
+          {TMetodo::tmCancelarNFSe, "CancelarNfseRequest", "CancelarNfseResposta", "CancelarNfse"},
+          {TMetodo::tmGerar, "GerarNfseRequest", "GerarNfseResposta", "GerarNfse"},
+      },
+      {&LimparRetornoBHISS});
   return web;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlTexto.h"
+#include "nfse/bases/DialetoSoapAbrasf.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Text.h"
@@ -15,35 +16,18 @@ using dfe::TVORuXmlNode;
 constexpr const char* kNameSpaceMensagens = "http://www.abrasf.org.br/nfse.xsd";
 constexpr std::string_view kMarcaErro = "<div class=\"error\">";
 
-TServicoNFSe Servico(const std::string& requisicao, const std::string& resposta, const std::string& acao) {
-  const std::string ns = TVORuNFSeProviderCIGA::kNameSpaceServico;
-  return {.Acao = ns + "/" + acao,
-          .Corpo = "<nfse:" + requisicao + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></nfse:" +
-                   requisicao + ">",
-          .Embutir = TEmbutirMensagem::emCDATA,
-          .CaminhoResposta = {"outputXML", resposta},
-          .Namespaces = {"xmlns:nfse=\"" + ns + "\""}};
-}
-
 const TDialetoWebNFSe& Web() {
-  static const TDialetoWebNFSe web{
-      .Transporte = TTransporteNFSe::Soap11,
-      .MimeType = "text/xml",
-      .MetodoHttp = "POST",
-      .UseOuterXml = true,
-      .Servicos =
-          {
-              {TMetodo::tmRecepcionar, Servico("RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta", "RecepcionarLoteRps")},
-              {TMetodo::tmConsultarLote, Servico("ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta", "ConsultarLoteRps")},
-              {TMetodo::tmConsultarSituacao, Servico("ConsultarSituacaoLoteRpsRequest", "ConsultarSituacaoLoteRpsResposta",
-                                                     "ConsultarSituacaoLoteRps")},
-              {TMetodo::tmConsultarNFSePorRps,
-               Servico("ConsultarNfseRpsRequest", "ConsultarNfseRpsResposta", "ConsultarNfsePorRps")},
-              {TMetodo::tmConsultarNFSe, Servico("ConsultarNfseRequest", "ConsultarNfseResposta", "ConsultarNfse")},
-              {TMetodo::tmCancelarNFSe, Servico("CancelarNfseRequest", "CancelarNfseResposta", "CancelarNfse")},
-          },
-      .Limpezas = {},
-  };
+  static const TDialetoWebNFSe web = DialetoSoapAbrasf(
+      "nfse", TVORuNFSeProviderCIGA::kNameSpaceServico,
+      {
+          {TMetodo::tmRecepcionar, "RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta", "RecepcionarLoteRps"},
+          {TMetodo::tmConsultarLote, "ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta", "ConsultarLoteRps"},
+          {TMetodo::tmConsultarSituacao, "ConsultarSituacaoLoteRpsRequest", "ConsultarSituacaoLoteRpsResposta", "ConsultarSituacaoLoteRps"},
+          {TMetodo::tmConsultarNFSePorRps, "ConsultarNfseRpsRequest", "ConsultarNfseRpsResposta", "ConsultarNfsePorRps"},
+          {TMetodo::tmConsultarNFSe, "ConsultarNfseRequest", "ConsultarNfseResposta", "ConsultarNfse"},
+          {TMetodo::tmCancelarNFSe, "CancelarNfseRequest", "CancelarNfseResposta", "CancelarNfse"},
+      },
+      {});
   return web;
 }
 
@@ -126,12 +110,8 @@ void TVORuNFSeProviderCIGA::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& R
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
     TRetCancelamento& ret = Response.RetCancelamento;
-    const TVORuXmlNode* k = FilhoOu(&raiz, "Cancelamento", "RetCancelamento");
-    if (!k) {
-      Response.Erros.NovoCodigo("X209");
-      return;
-    }
-    if (const TVORuXmlNode* nfse = Filho(k, "NfseCancelamento")) k = nfse;
+    const TVORuXmlNode* k = NoDoCancelamento(raiz, Response);
+    if (!k) return;
     ret.DataHora = DataFilho(k, "DataHoraCancelamento", FpFormatoDataHora);
     if (ret.DataHora == 0) ret.DataHora = DataFilho(k, "DataHora", FpFormatoDataHora);
     const TVORuXmlNode* inf = Filho(Filho(k, "Pedido"), "InfPedidoCancelamento");

@@ -5,6 +5,7 @@
 // 9999102 (BHISS), both served by the fake NFS-e service; 3106200 only
 // names a city for the readers.
 #include <string>
+#include <vector>
 
 #include "nfse/bases/ProvedorABRASFv1.h"
 #include "nfse/bases/RegistroBases.h"
@@ -32,6 +33,13 @@ class TProvedorAbrasf1Aberto : public nfse::TVORuNFSeProviderABRASFv1 {
   using TVORuNFSeProviderABRASFv1::TratarRetornoConsultaSituacao;
   using TVORuNFSeProviderABRASFv1::TratarRetornoEmitir;
 };
+
+// "Codigo: Descricao" of every row.
+inline std::vector<std::string> Linhas(const nfse::TNFSeEventoCollection& erros) {
+  std::vector<std::string> r;
+  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + ": " + erros.Items(i).Descricao);
+  return r;
+}
 
 struct AmbienteAbrasf1 : AmbienteNFSe {
   AmbienteAbrasf1() {

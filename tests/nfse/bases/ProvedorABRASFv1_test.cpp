@@ -14,18 +14,12 @@
 namespace nfse {
 namespace {
 
+using testnfse::Linhas;
 using testnfse::AmbienteAbrasf1;
 using testnfse::kNsAbrasf1;
 
 std::string Fixture(const std::string& nome) {
   return testsupport::ReadFileBytes(testsupport::Fixture("nfse/abrasf1/" + nome));
-}
-
-// "Codigo: Descricao" of every row.
-std::vector<std::string> Linhas(const TNFSeEventoCollection& erros) {
-  std::vector<std::string> r;
-  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + ": " + erros.Items(i).Descricao);
-  return r;
 }
 
 const std::string kPrestador = "<Prestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal></Prestador>";

@@ -11,17 +11,12 @@
 namespace nfse {
 namespace {
 
+using testnfse::Linhas;
 using testnfse::AmbienteProvedoresAbrasf1;
 using testnfse::FixtureAbrasf1;
 using testnfse::RespostaEscapada;
 
 constexpr const char* kAcaoConsultar = "http://ws.bhiss.pbh.gov.br/ConsultarNfse";
-
-std::vector<std::string> Linhas(const TNFSeEventoCollection& erros) {
-  std::vector<std::string> r;
-  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + ": " + erros.Items(i).Descricao);
-  return r;
-}
 
 TEST(ProvedorBHISS, SoConsultaPorNumeroOuFaixa) {
   AmbienteProvedoresAbrasf1 a;

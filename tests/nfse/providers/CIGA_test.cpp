@@ -11,6 +11,7 @@
 namespace nfse {
 namespace {
 
+using testnfse::Linhas;
 using fakes::FakeNFSe;
 using testnfse::AmbienteProvedoresAbrasf1;
 using testnfse::FixtureAbrasf1;
@@ -18,12 +19,6 @@ using testnfse::RespostaEscapada;
 
 constexpr const char* kAcaoConsultar = "http://nfse.abrasf.org.br/ConsultarNfse";
 constexpr const char* kAcaoCancelar = "http://nfse.abrasf.org.br/CancelarNfse";
-
-std::vector<std::string> Linhas(const TNFSeEventoCollection& erros) {
-  std::vector<std::string> r;
-  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + ": " + erros.Items(i).Descricao);
-  return r;
-}
 
 // The road of the download window on an ABRASF 1.00 municipality: the
 // consult of issued notes by period goes out as "ConsultarNfseEnvio" in the
