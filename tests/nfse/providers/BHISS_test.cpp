@@ -89,5 +89,51 @@ TEST(ProvedorBHISS, EmissaoUnitariaDeNoMaximoTresRps) {
   EXPECT_TRUE(a.servico.Requisicoes().empty());
 }
 
+// The unitary issue: the RPS signed inside "GerarNfseEnvio", the returned
+// NFS-e given to the notes of the same RPS numbers.
+TEST(ProvedorBHISS, EmissaoUnitariaDevolveAsNotasAosSeusRps) {
+  AmbienteProvedoresAbrasf1 a;
+  a.Municipio(9999102);
+  for (const char* numero : {"10", "11"}) {
+    TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+    n.IdentificacaoRps.Numero = numero;
+    n.Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  }
+  auto comp = [](const char* nfse, const char* rps) {
+    return std::string("<CompNfse><Nfse><InfNfse><Numero>") + nfse + "</Numero><IdentificacaoRps><Numero>" + rps +
+           "</Numero></IdentificacaoRps></InfNfse></Nfse></CompNfse>";
+  };
+  a.servico.Responder("/bhiss", "http://ws.bhiss.pbh.gov.br/GerarNfse",
+                      RespostaEscapada("GerarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+                                       "<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Protocolo>P9"
+                                       "</Protocolo><ListaNfse>" +
+                                           comp("901", "11") + comp("900", "10") + "</ListaNfse></GerarNfseResposta>"));
+  a.nfse.Emitir("77", TmodoEnvio::meUnitario);
+  const auto& r = a.nfse.WebService().Emite;
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? Linhas(r.Erros).front() : "");
+  EXPECT_EQ(r.Protocolo, "P9");
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2);
+  EXPECT_EQ(a.nfse.NotasFiscais().FindByRps("10")->NFSe().Numero, "900");
+  EXPECT_EQ(a.nfse.NotasFiscais().FindByRps("11")->NFSe().Numero, "901");
+  const std::string& envio = r.ArquivoEnvio;
+  EXPECT_EQ(envio.rfind("<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"Lote_77\" "
+                        "versao=\"1.00\"><NumeroLote>77</NumeroLote><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>"
+                        "12345</InscricaoMunicipal><QuantidadeRps>2</QuantidadeRps><ListaRps><Rps>",
+                        0),
+            0u)
+      << envio;
+  EXPECT_NE(envio.find("Signature"), std::string::npos);
+
+  // A returned NFS-e without its RPS number is a reading failure.
+  a.servico.Responder("/bhiss", "http://ws.bhiss.pbh.gov.br/GerarNfse",
+                      RespostaEscapada("GerarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+                                       "<GerarNfseResposta><ListaNfse><CompNfse><Nfse/></CompNfse></ListaNfse>"
+                                       "</GerarNfseResposta>"));
+  a.nfse.Emitir("78", TmodoEnvio::meUnitario);
+  const auto linhas = Linhas(a.nfse.WebService().Emite.Erros);
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].rfind("X999: Erro de Conexão: ", 0), 0u) << linhas[0];
+}
+
 }  // namespace
 }  // namespace nfse
