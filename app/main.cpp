@@ -8,7 +8,6 @@
 #include "app/JanelaPrincipal.h"
 #include "app/Principal.h"
 #include "dfe/core/SchemasOficiais.h"
-#include "nfse/bases/RegistroBases.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/AppFolder.h"
 #include "ui/Application.h"
@@ -53,8 +52,7 @@ int main(int argc, char** argv) {
   for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))
     std::fprintf(stderr, "Trelvano: %s\n", falha.c_str());
 
-  // The NFS-e provider classes the municipality table can name.
-  nfse::RegistrarBasesNFSe();
+  // The NFS-e provider classes (and their bases) the municipality table names.
   nfse::RegistrarProvedoresNFSe();
 
   // Choosing a certificate from the store opens the picker dialog.

@@ -1,9 +1,7 @@
 #pragma once
-// Registration of the ABRASF provider bases with the provider factory.
+// The registrations of the ABRASF provider bases with the provider factory.
 namespace nfse {
-
-// Registers every base of this layer (RegistrarBase); call it once at start,
-// before the first municipality is selected. Calling it again changes nothing.
+// Registers every base of this layer; called once by the program at start
+// (and by tests), before the first municipality is selected.
 void RegistrarBasesNFSe();
-
 }  // namespace nfse

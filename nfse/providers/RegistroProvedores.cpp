@@ -1,5 +1,6 @@
 #include "nfse/providers/RegistroProvedores.h"
 
+#include "nfse/bases/RegistroBases.h"
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/providers/BHISS.h"
 #include "nfse/providers/CIGA.h"
@@ -7,6 +8,7 @@
 namespace nfse {
 
 void RegistrarProvedoresNFSe() {
+  RegistrarBasesNFSe();
   TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderBHISS", &CriadorDeProvedor<TVORuNFSeProviderBHISS>);
   TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderCIGA", &CriadorDeProvedor<TVORuNFSeProviderCIGA>);
 }

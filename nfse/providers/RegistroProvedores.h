@@ -1,9 +1,7 @@
 #pragma once
-// Registration of the municipal NFS-e provider classes with the factory.
+// The registrations of the municipal provider classes with the factory.
 namespace nfse {
-
-// Registers every provider class of this layer (RegistrarClasse); call it
-// once at start, after RegistrarBasesNFSe. Calling it again changes nothing.
+// Registers every provider class of this layer (and the bases they stand
+// on); called once by the program at start and by tests.
 void RegistrarProvedoresNFSe();
-
 }  // namespace nfse
