@@ -11,6 +11,7 @@
 #include "app/Principal.h"
 #include "app/Sessao.h"
 #include "windows/download/ConsultaDFe.h"
+#include "windows/items/CadCentroCusto.h"
 #include "windows/manager/DFeEmitidos.h"
 #include "windows/manager/GerenciarDFe.h"
 
@@ -107,6 +108,9 @@ TJanelasDoMenu JanelasDoMenu(TfrmPrincipal& principal) {
       [cadastro]() -> admin::TfrmCadUsuario& { return admin::frmCadUsuario(cadastro); }, admin::LiberaFrmCadUsuario);
   j[Indice(TTela::Perfil)] = JanelaDoMenu<admin::TfrmPerfil>(perfil);
   j[Indice(TTela::ConfiguracaoSistema)] = JanelaDoMenu<admin::TfrmConfigSistema>(perfil);
+  j[Indice(TTela::CentroCusto)] = JanelaDoPrograma<itens::TfrmCadCentroCusto>(
+      [cadastro]() -> itens::TfrmCadCentroCusto& { return itens::frmCadCentroCusto(cadastro); },
+      itens::LiberaFrmCadCentroCusto);
   return j;
 }
 

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QTableView>
 
+#include "platform/Errors.h"
 #include "server/CNUtils.h"
 #include "ui/Icones.h"
 #include "ui/OpacidadeAoPassar.h"
@@ -175,6 +176,26 @@ QLabel* TGrupoCampos::Campo(const char* rotulo, QWidget* campo) {
   grade_->addWidget(campo, linha_, 1);
   ++linha_;
   return l;
+}
+
+bool AbreJanelaMantida(QWidget* janela, const std::function<void()>& prepara) {
+  try {
+    prepara();
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+    return true;
+  } catch (const std::exception& e) {
+    throw EVORuException(std::string("Erro. ") + e.what());
+  }
+}
+
+void EmMaiusculas(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+    const int pos = edit->cursorPosition();
+    edit->setText(t.toUpper());
+    edit->setCursorPosition(pos);
+  });
 }
 
 void BotaoRevelarSenha(QLineEdit* edit) {

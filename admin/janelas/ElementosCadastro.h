@@ -97,6 +97,16 @@ class TGrupoCampos {
 // A password edit with a button at its end that shows or hides the text.
 void BotaoRevelarSenha(QLineEdit* edit);
 
+// Opens a window kept by the program without blocking: `prepara` (the login
+// context taken, the list reset for another company, ...), then the window
+// shown in front. A failure on the way is raised again as "Erro. " followed
+// by its message. True once shown.
+bool AbreJanelaMantida(QWidget* janela, const std::function<void()>& prepara);
+
+// An edit whose typed text turns to upper case as it is typed, the cursor
+// staying where it was.
+void EmMaiusculas(QLineEdit* edit);
+
 // The grid over the list table: the columns given (field, title, width),
 // alternating rows, resizable and movable columns, a header click sorting
 // the table by that column's field, and the first column drawn as the

@@ -314,6 +314,26 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // The consult's flag and element by the consult kind (AssinarConsultaNFSe).
   void ElementoDaConsulta(TtpConsulta ATipo, bool& AAssinar, const TDocElement*& AElemento);
 
+  // ---- ABRASF batches (shared by the provider bases) ----
+  // The namespace declarations and prefixes of a message element (its own
+  // namespace, under ConfigMsgDados.Prefixo when set; the RPS namespace,
+  // compared with AComparado's, under PrefixoTS).
+  struct TNameSpacesMensagem {
+    std::string NameSpace;
+    std::string Prefixo;
+    std::string Prefixo2;
+  };
+  TNameSpacesMensagem NameSpacesMensagem(const TDocElement& AElemento, const TDocElement& AComparado);
+  // Generates, declares UTF-8, removes line breaks, signs (when asked) and
+  // saves a note's RPS; returns the fragment that goes into the message.
+  std::string FragmentoRps(TNotaFiscal& ANota, bool AAssinar, const std::string& APrefixo2, const std::string& AIdAttr);
+  // The Preparar step of an RPS batch (checks "X111", "X002", "X003",
+  // "X005"; the fragments of every note; GerarMsgDadosEmitir with the
+  // element of the sending mode) and of a substitution ("X107", "X002",
+  // "X003"; the first note's fragment; GerarMsgDadosSubstituiNFSe).
+  void PrepararLoteRps(TNFSeEmiteResponse& Response);
+  void PrepararSubstituicaoRps(TNFSeSubstituiNFSeResponse& Response);
+
   std::string FDefaultNameSpaceURI;
   // Kept for dialects that keep the types prefix apart from ConfigMsgDados.
   std::string FPrefixoTS;

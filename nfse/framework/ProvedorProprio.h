@@ -62,19 +62,6 @@ class TVORuNFSeProviderProprio : public TVORuNFSeProvider {
   // the base.
   virtual void LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,
                                    const std::string& AListTag, const std::string& AMessageTag);
-
- private:
-  // The namespace declarations and prefixes of a message element; the RPS
-  // namespace is compared with AComparado's.
-  struct TNameSpacesLote {
-    std::string NameSpace;
-    std::string Prefixo;
-    std::string Prefixo2;
-  };
-  TNameSpacesLote NameSpacesDoLote(const TDocElement& AElemento, const TDocElement& AComparado);
-  // Generates, declares, cleans, signs (when asked) and saves a note's RPS;
-  // returns the fragment that goes into the message.
-  std::string FragmentoRps(TNotaFiscal& ANota, bool AAssinar, const std::string& APrefixo2, const std::string& AIdAttr);
 };
 
 }  // namespace nfse

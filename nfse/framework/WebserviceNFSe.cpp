@@ -181,9 +181,12 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
 
 std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
+  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
   return SubstituirMarcas(texto, {{"{SoapAction}", FInfo->SoapAction},
                                   {"{NameSpace}", FInfo->NameSpace},
-                                  {"{XMLNameSpace}", FInfo->XMLNameSpace}});
+                                  {"{XMLNameSpace}", FInfo->XMLNameSpace},
+                                  {"{WSUser}", emitente.WSUser},
+                                  {"{WSSenha}", emitente.WSSenha}});
 }
 
 std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,

@@ -4,13 +4,20 @@
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/providers/BHISS.h"
 #include "nfse/providers/CIGA.h"
+#include "nfse/providers/Fiorilli.h"
+#include "nfse/providers/ISSBarueri.h"
+#include "nfse/providers/ISSSaoPaulo.h"
 
 namespace nfse {
 
 void RegistrarProvedoresNFSe() {
   RegistrarBasesNFSe();
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderBHISS", &CriadorDeProvedor<TVORuNFSeProviderBHISS>);
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderCIGA", &CriadorDeProvedor<TVORuNFSeProviderCIGA>);
+  using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderBHISS", &CriadorDeProvedor<TVORuNFSeProviderBHISS>);
+  M::RegistrarClasse("TVORuNFSeProviderCIGA", &CriadorDeProvedor<TVORuNFSeProviderCIGA>);
+  M::RegistrarClasse("TVORuNFSeProviderFiorilli200", &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
+  M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
+  M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
 }
 
 }  // namespace nfse

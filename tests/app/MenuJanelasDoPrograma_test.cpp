@@ -1,10 +1,13 @@
 // The menu with the program's own windows: a master user of the demo data
 // opens the configuration window and the profile editor from the main
-// window, saves changes, and a new run of the program finds them.
+// window, saves changes, and a new run of the program finds them; the
+// cost-centre register opens beside the main window and is kept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,6 +16,7 @@
 #include "admin/janelas/ConfigSistema.h"
 #include "admin/janelas/FramePerfil.h"
 #include "admin/janelas/Perfil.h"
+#include "windows/items/CadCentroCusto.h"
 #include "app/Principal.h"
 #include "app/Sessao.h"
 #include "ui/Dialogs.h"
@@ -39,17 +43,17 @@ class MenuJanelasDoPrograma : public principalteste::ServidorCentral {
     DadosBasicos.reset();
   }
 
-  // A run of the program for the master user with company 1 active.
-  static std::unique_ptr<TfrmPrincipal> Entra() {
+  // A run of the program for the master user with company `empresa` active.
+  static std::unique_ptr<TfrmPrincipal> Entra(const std::string& empresa = "1") {
     DadosBasicos = principalteste::Usuario(3);
     auto j = std::make_unique<TfrmPrincipal>();
     j->Painel().SetConectado([] { return false; });
     j->SetAbreComunicado([](const std::string&, int) {});
     j->show();
     const auto& lista = j->Controle().ListaEmpresas;
-    const auto pos = std::find(lista.begin(), lista.end(), "1") - lista.begin();
+    const auto pos = std::find(lista.begin(), lista.end(), empresa) - lista.begin();
     j->ListViewEmpresaItemClickEx(static_cast<int>(pos), true);
-    EsperaAte([&] { return !j->Controle().Ativando() && DadosBasicos->EmpresaAtivaID == "1"; });
+    EsperaAte([&] { return !j->Controle().Ativando() && DadosBasicos->EmpresaAtivaID == empresa; });
     return j;
   }
 
@@ -118,6 +122,33 @@ TEST_F(MenuJanelasDoPrograma, MasterGravaConfiguracaoEPerfilQueFicamParaAProxima
   j->btnPerfil->click();
   EXPECT_TRUE(*achou);
   EXPECT_TRUE(dialogos_.Texts().empty());
+  j->close();
+}
+
+TEST_F(MenuJanelasDoPrograma, CentroDeCustoParaOClienteDaEmpresaAtiva) {
+  auto j = Entra("2");
+  ASSERT_EQ(DadosBasicos->EmpresaAtivaID, "2");
+  // A client user whose profile grants the cost-centre option.
+  ASSERT_FALSE(j->btnCentroCusto->isHidden());
+  ASSERT_TRUE(j->btnCentroCusto->isEnabled());
+  j->btnCentroCusto->click();
+  auto& cc = itens::frmCadCentroCusto({});
+  ASSERT_TRUE(EsperaAte([&] { return cc.isVisible(); }));
+  EXPECT_TRUE(j->isVisible());  // beside the main window
+  EXPECT_EQ(cc.lblEmpresaAtiva->text().section('\n', 0, 0).toStdString(), "COMERCIO EXEMPLO DE VILA VELHA LTDA");
+  EXPECT_FALSE(cc.lblCopyright->text().isEmpty());
+  EXPECT_TRUE(cc.btnNovo->isEnabled());
+  cc.btnSearchClick();
+  ASSERT_TRUE(EsperaAte([&] { return !cc.Trabalhando() && cc.GridListaCentroCusto->isVisible(); }));
+  EXPECT_EQ(cc.GridListaCentroCusto->model()->rowCount(), 4);
+  cc.close();
+  // Kept: the next click shows the same window with its list.
+  j->btnCentroCusto->click();
+  EXPECT_EQ(&itens::frmCadCentroCusto({}), &cc);
+  EXPECT_TRUE(cc.isVisible());
+  EXPECT_EQ(cc.GridListaCentroCusto->model()->rowCount(), 4);
+  cc.close();
+  itens::LiberaFrmCadCentroCusto();
   j->close();
 }
 

@@ -166,12 +166,18 @@ void TPaginaItensNFe::MontaPagina() {
   btnInformaTipoItem = Botao("btnInformaTipoItem", "Informar utilização do item em todos produtos da NF.", this);
   botoes->addWidget(btnEditarDadosItens);
   botoes->addWidget(btnInformaTipoItem);
-  layBotoesExtra = new QHBoxLayout;
-  botoes->addLayout(layBotoesExtra);
   botoes->addStretch();
   Rectangle7 = Botao("Rectangle7", "Voltar", this, "voltar");
   botoes->addWidget(Rectangle7);
   v->addLayout(botoes);
+  // The buttons of the features plugged in (cost centres, purchase orders)
+  // go on a row of their own under these, so that the page still fits a
+  // screen 1280 pixels wide; the row takes no room while they are hidden.
+  layBotoesExtra = new QHBoxLayout;
+  auto* extras = new QHBoxLayout;
+  extras->addLayout(layBotoesExtra);
+  extras->addStretch();
+  v->addLayout(extras);
 
   gridItensNFe = new QTableView(this);
   gridItensNFe->setObjectName("gridItensNFe");

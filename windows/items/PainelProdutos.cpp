@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "admin/GravacaoCentral.h"
+#include "admin/janelas/ElementosCadastro.h"
 #include "platform/Text.h"
 #include "ui/Dialogs.h"
 #include "windows/items/ControleEstoqueControle.h"
@@ -82,11 +83,7 @@ TPainelProdutos::TPainelProdutos(QWidget* janela, TProdutosControle& controle, T
   busca->addWidget(edtPesquisaCampoProdutos);
   edtPesquisaProduto = new QLineEdit(tbListaProdutos);
   edtPesquisaProduto->setObjectName("edtPesquisaProduto");
-  connect(edtPesquisaProduto, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int pos = edtPesquisaProduto->cursorPosition();
-    edtPesquisaProduto->setText(t.toUpper());
-    edtPesquisaProduto->setCursorPosition(pos);
-  });
+  admin::EmMaiusculas(edtPesquisaProduto);
   busca->addWidget(edtPesquisaProduto, 1);
   btnPesquisaProdutos = Botao("btnPesquisaProdutos", "Pesquisar", tbListaProdutos);
   busca->addWidget(btnPesquisaProdutos);

@@ -161,7 +161,7 @@ void TfrmRelacaoItens::FormCreate() {
 }
 
 bool TfrmRelacaoItens::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
-  try {
+  return admin::AbreJanelaMantida(this, [&] {
     controle_.SetDadosBasicos(pDadosBasicos);
     if (controle_.TrocaEmpresa()) {
       TRelacaoItensControle::DeclaraProdutos(tableProduto);
@@ -169,13 +169,7 @@ bool TfrmRelacaoItens::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
       tcRelacaoItens->setCurrentWidget(tbListagem);
     }
     lblEmpresaAtiva->setText(Q(controle_.Cabecalho()));
-    show();
-    raise();
-    activateWindow();
-    return true;
-  } catch (const std::exception& e) {
-    throw EVORuException(std::string("Erro. ") + e.what());
-  }
+  });
 }
 
 void TfrmRelacaoItens::FormShow() {

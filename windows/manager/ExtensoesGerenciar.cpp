@@ -1,5 +1,6 @@
 #include "windows/manager/ExtensoesGerenciar.h"
 
+#include "windows/manager/CentroCustoGerenciar.h"
 #include "windows/manager/ItensGerenciar.h"
 
 namespace gerenciar {
@@ -10,6 +11,8 @@ const std::vector<TFabricaExtensaoGerenciar>& ExtensoesGerenciar() {
   // declared in the feature's header.
   static const std::vector<TFabricaExtensaoGerenciar> extensoes = {
       &CriaItensGerenciar,
+      // After the items page, which it plugs into.
+      &CriaCentroCustoGerenciar,
   };
   return extensoes;
 }

@@ -14,7 +14,9 @@
 #include "admin/PerfilUsuario.h"
 #include "admin/janelas/JanelasTeste.h"
 #include "app/QtTeste.h"
+#include "ui/Dialogs.h"
 #include "ui/Loading.h"
+#include "windows/items/PaginaItensNFe.h"
 #include "windows/items/ItensNFe.h"
 
 namespace itensteste {
@@ -54,6 +56,35 @@ class JanelaItensFixture : public ItensFixture {
   static std::unique_ptr<admin::TPerfilUsuario> Perfil() { return std::make_unique<admin::TPerfilUsuario>("2", "2"); }
 
   std::unique_ptr<QWidget> janela;
+};
+
+// The items page of a demo note in the host window, for the panels plugged
+// into it: the master user's profile, the dialogs recorded, and a wait for
+// the page and the panel under test (Trabalhando) to be idle.
+class PaginaItensFixture : public JanelaItensFixture {
+ protected:
+  void SetUp() override {
+    JanelaItensFixture::SetUp();
+    perfil = Perfil();
+    pagina = new itens::TPaginaItensNFe(janela.get(), janela.get());
+    pagina->resize(1280, 800);
+  }
+  void TearDown() override {
+    Espera();
+    JanelaItensFixture::TearDown();
+  }
+  virtual bool Trabalhando() const { return pagina->Trabalhando(); }
+  void Espera() { ASSERT_TRUE(EsperaAte([&] { return !Trabalhando(); })); }
+  // Opens the items of `nota` and waits until they are shown.
+  void Abre(const itens::TNotaItens& nota) {
+    bool pronto = false;
+    pagina->btnItensNFClick(nota, [&](bool ok) { pronto = ok; });
+    ASSERT_TRUE(EsperaAte([&] { return pronto && !Trabalhando(); }));
+  }
+
+  ui::TDialogRecorder dialogos;
+  std::unique_ptr<admin::TPerfilUsuario> perfil;
+  itens::TPaginaItensNFe* pagina = nullptr;
 };
 
 }  // namespace itensteste
