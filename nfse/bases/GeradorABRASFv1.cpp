@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
@@ -13,7 +15,7 @@ namespace nfse {
 namespace {
 
 std::string Campo(const std::string& nome, const std::string& valor) {
-  return "<" + nome + ">" + EscaparValorXml(valor) + "</" + nome + ">";
+  return "<" + nome + ">" + mensagem::Escapar(valor) + "</" + nome + ">";
 }
 
 // Empty when the value is empty (optional elements).
@@ -58,8 +60,8 @@ bool TNFSeW_ABRASFv1::GerarXml() {
                            "</IdentificacaoTomador>") +
                 Opcional("RazaoSocial", t.RazaoSocial) + "</Tomador>";
   const std::string id = FpAOwner->ConfigGeral().Identificador;
-  Conteudo = "<Rps" + (ns.empty() ? std::string() : " xmlns=\"" + EscaparValorXml(ns) + "\"") + "><InfRps" +
-             (id.empty() ? std::string() : " " + id + "=\"rps" + EscaparValorXml(n.IdentificacaoRps.Numero) + "\"") +
+  Conteudo = "<Rps" + (ns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(ns) + "\"") + "><InfRps" +
+             (id.empty() ? std::string() : " " + id + "=\"rps" + mensagem::Escapar(n.IdentificacaoRps.Numero) + "\"") +
              "><IdentificacaoRps>" + Campo("Numero", n.IdentificacaoRps.Numero) +
              Campo("Serie", n.IdentificacaoRps.Serie) + Campo("Tipo", p.TipoRPSToStr(n.IdentificacaoRps.Tipo)) +
              "</IdentificacaoRps>" +

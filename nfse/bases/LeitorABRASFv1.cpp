@@ -2,6 +2,8 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
@@ -17,7 +19,7 @@ using dfe::TVORuTipoCampo;
 using dfe::TVORuXmlNode;
 
 double Decimal(const TVORuXmlNode* no, std::string_view nome, TVORuTipoCampo tipo = TVORuTipoCampo::tcDe2) {
-  return dfe::ObterConteudoDoNo(Filho(no, nome), tipo).AsFloat();
+  return dfe::ObterConteudoDoNo(mensagem::Filho(no, nome), tipo).AsFloat();
 }
 
 // A CPF or CNPJ text longer than 11 characters is a CNPJ of 14.
@@ -32,7 +34,7 @@ std::string SemAmpEscapado(const std::string& texto) { return platform::ReplaceA
 }  // namespace
 
 std::string TNFSeR_ABRASFv1::NormatizarXml(const std::string& aXml) {
-  return NormatizarEntidadesXml(platform::EnsureUtf8(aXml));
+  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
 }
 
 std::string TNFSeR_ABRASFv1::ComQuebras(const std::string& ATexto) const {
@@ -56,9 +58,9 @@ bool TNFSeR_ABRASFv1::LerXml() {
 
 bool TNFSeR_ABRASFv1::LerXmlNfse(const TVORuXmlNode* ANode) {
   if (!ANode) return true;
-  const TVORuXmlNode* base = Filho(ANode, "tcCompNfse");
+  const TVORuXmlNode* base = mensagem::Filho(ANode, "tcCompNfse");
   if (!base) base = ANode;
-  const TVORuXmlNode* nfse = Filho(base, "Nfse");
+  const TVORuXmlNode* nfse = mensagem::Filho(base, "Nfse");
   LerInfNfse(nfse ? nfse : ANode);
   LerNfseCancelamento(base);
   LerNfseSubstituicao(base);
@@ -93,30 +95,30 @@ platform::TDateTime TNFSeR_ABRASFv1::LerCompetencia(const TVORuXmlNode* ANode) {
 // ---- The NFS-e ---------------------------------------------------------------------------------------
 
 void TNFSeR_ABRASFv1::LerInfNfse(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* inf = Filho(ANode, "InfNfse");
+  const TVORuXmlNode* inf = mensagem::Filho(ANode, "InfNfse");
   if (!inf) return;
   TNFSe& n = NFSe();
   n.infNFSe.ID = AtributoDe(inf, Provider().ConfigGeral().Identificador);
-  n.Numero = TextoFilho(inf, "Numero");
-  n.Link = TextoFilho(inf, "LinkVisualizacaoNfse");
-  if (n.Link.empty()) n.Link = TextoFilho(inf, "LinkPdf");
+  n.Numero = mensagem::Texto(inf, "Numero");
+  n.Link = mensagem::Texto(inf, "LinkVisualizacaoNfse");
+  if (n.Link.empty()) n.Link = mensagem::Texto(inf, "LinkPdf");
   n.Link = SemAmpEscapado(n.Link);
-  n.CodigoVerificacao = TextoFilho(inf, "CodigoVerificacao");
+  n.CodigoVerificacao = mensagem::Texto(inf, "CodigoVerificacao");
   n.DataEmissao = LerDataEmissao(inf);
-  n.NfseSubstituida = TextoFilho(inf, "NfseSubstituida");
+  n.NfseSubstituida = mensagem::Texto(inf, "NfseSubstituida");
   LerIdentificacaoRps(inf, "IdentificacaoRps", n.IdentificacaoRps);
   n.DataEmissaoRps = LerDataEmissaoRps(inf);
   LerCodigosDaNota(inf);
   n.Competencia = LerCompetencia(inf);
-  n.OutrasInformacoes = ComQuebras(TextoFilho(inf, "OutrasInformacoes"));
+  n.OutrasInformacoes = ComQuebras(mensagem::Texto(inf, "OutrasInformacoes"));
   LerServico(inf);
   n.ValorCredito = Decimal(inf, "ValorCredito");
   LerPrestadorServico(inf);
   LerTomadorServico(inf);
   LerIntermediarioServico(inf);
-  if (const TVORuXmlNode* orgao = Filho(inf, "OrgaoGerador")) {
-    n.OrgaoGerador.CodigoMunicipio = TextoFilho(orgao, "CodigoMunicipio");
-    n.OrgaoGerador.Uf = TextoFilho(orgao, "Uf");
+  if (const TVORuXmlNode* orgao = mensagem::Filho(inf, "OrgaoGerador")) {
+    n.OrgaoGerador.CodigoMunicipio = mensagem::Texto(orgao, "CodigoMunicipio");
+    n.OrgaoGerador.Uf = mensagem::Texto(orgao, "Uf");
   }
   LerConstrucaoCivil(inf);
 }
@@ -125,36 +127,36 @@ void TNFSeR_ABRASFv1::LerCodigosDaNota(const TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
   IVORuNFSeProvider& p = Provider();
   bool ok = false;
-  n.NaturezaOperacao = StrToNaturezaOperacao(ok, TextoFilho(ANode, "NaturezaOperacao"));
-  n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, TextoFilho(ANode, "RegimeEspecialTributacao"));
-  n.OptanteSimplesNacional = p.StrToSimNao(ok, TextoFilho(ANode, "OptanteSimplesNacional"));
-  n.IncentivadorCultural = p.StrToSimNao(ok, TextoFilho(ANode, "IncentivadorCultural"));
+  n.NaturezaOperacao = StrToNaturezaOperacao(ok, mensagem::Texto(ANode, "NaturezaOperacao"));
+  n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, mensagem::Texto(ANode, "RegimeEspecialTributacao"));
+  n.OptanteSimplesNacional = p.StrToSimNao(ok, mensagem::Texto(ANode, "OptanteSimplesNacional"));
+  n.IncentivadorCultural = p.StrToSimNao(ok, mensagem::Texto(ANode, "IncentivadorCultural"));
 }
 
 void TNFSeR_ABRASFv1::LerIdentificacaoRps(const TVORuXmlNode* ANode, const char* AGrupo,
                                           TIdentificacaoRps& ADestino) {
-  const TVORuXmlNode* grupo = Filho(ANode, AGrupo);
+  const TVORuXmlNode* grupo = mensagem::Filho(ANode, AGrupo);
   if (!grupo) return;
   bool ok = false;
-  ADestino.Numero = TextoFilho(grupo, "Numero");
-  ADestino.Serie = TextoFilho(grupo, "Serie");
-  ADestino.Tipo = Provider().StrToTipoRPS(ok, TextoFilho(grupo, "Tipo"));
+  ADestino.Numero = mensagem::Texto(grupo, "Numero");
+  ADestino.Serie = mensagem::Texto(grupo, "Serie");
+  ADestino.Tipo = Provider().StrToTipoRPS(ok, mensagem::Texto(grupo, "Tipo"));
 }
 
 void TNFSeR_ABRASFv1::LerServico(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* servico = Filho(ANode, "Servico");
+  const TVORuXmlNode* servico = mensagem::Filho(ANode, "Servico");
   if (!servico) return;
   TNFSe& n = NFSe();
   TDadosServico& s = n.Servico;
   LerValores(servico);
-  s.ItemListaServico = NormatizarItemListaServico(TextoFilho(servico, "ItemListaServico"));
+  s.ItemListaServico = NormatizarItemListaServico(mensagem::Texto(servico, "ItemListaServico"));
   s.xItemListaServico = ItemListaServicoDescricao(s.ItemListaServico);
-  s.CodigoCnae = TextoFilho(servico, "CodigoCnae");
-  s.CodigoTributacaoMunicipio = TextoFilho(servico, "CodigoTributacaoMunicipio");
-  s.Discriminacao = ComQuebras(TextoFilho(servico, "Discriminacao"));
+  s.CodigoCnae = mensagem::Texto(servico, "CodigoCnae");
+  s.CodigoTributacaoMunicipio = mensagem::Texto(servico, "CodigoTributacaoMunicipio");
+  s.Discriminacao = ComQuebras(mensagem::Texto(servico, "Discriminacao"));
   LerItensDiscriminacao(s.Discriminacao);
-  s.CodigoMunicipio = TextoFilho(servico, "CodigoMunicipio");
-  if (s.CodigoMunicipio.empty()) s.CodigoMunicipio = TextoFilho(servico, "MunicipioPrestacaoServico");
+  s.CodigoMunicipio = mensagem::Texto(servico, "CodigoMunicipio");
+  if (s.CodigoMunicipio.empty()) s.CodigoMunicipio = mensagem::Texto(servico, "MunicipioPrestacaoServico");
   s.MunicipioIncidencia = platform::StrToIntDef(s.CodigoMunicipio, 0);
   s.MunicipioPrestacaoServico.clear();
   s.xMunicipioIncidencia.clear();
@@ -163,12 +165,12 @@ void TNFSeR_ABRASFv1::LerServico(const TVORuXmlNode* ANode) {
     const std::string nome = ObterNomeMunicipioUF(s.MunicipioIncidencia, uf);
     s.MunicipioPrestacaoServico = s.xMunicipioIncidencia = nome + "/" + uf;
   }
-  n.InformacoesComplementares = ComQuebras(TextoFilho(servico, "InformacoesComplementares"));
+  n.InformacoesComplementares = ComQuebras(mensagem::Texto(servico, "InformacoesComplementares"));
   LerItensServico(servico);
 }
 
 void TNFSeR_ABRASFv1::LerValores(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* valores = Filho(ANode, "Valores");
+  const TVORuXmlNode* valores = mensagem::Filho(ANode, "Valores");
   if (!valores) return;
   TValores& v = NFSe().Servico.Valores;
   bool ok = false;
@@ -179,7 +181,7 @@ void TNFSeR_ABRASFv1::LerValores(const TVORuXmlNode* ANode) {
   v.ValorInss = Decimal(valores, "ValorInss");
   v.ValorIr = Decimal(valores, "ValorIr");
   v.ValorCsll = Decimal(valores, "ValorCsll");
-  v.IssRetido = Provider().StrToSituacaoTributaria(ok, TextoFilho(valores, "IssRetido"));
+  v.IssRetido = Provider().StrToSituacaoTributaria(ok, mensagem::Texto(valores, "IssRetido"));
   v.ValorIss = Decimal(valores, "ValorIss");
   v.OutrasRetencoes = Decimal(valores, "OutrasRetencoes");
   v.BaseCalculo = Decimal(valores, "BaseCalculo");
@@ -200,7 +202,7 @@ void TNFSeR_ABRASFv1::LerValores(const TVORuXmlNode* ANode) {
 void TNFSeR_ABRASFv1::LerItensServico(const TVORuXmlNode* ANode) {
   for (const TVORuXmlNode* item : ANode->Childrens().FindAllAnyNs("ItensServico")) {
     TItemServicoCollectionItem& novo = NFSe().Servico.ItemServico.New();
-    novo.Descricao = TextoFilho(item, "Descricao");
+    novo.Descricao = mensagem::Texto(item, "Descricao");
     novo.Quantidade = Decimal(item, "Quantidade");
     novo.ValorUnitario = Decimal(item, "ValorUnitario", TVORuTipoCampo::tcDe4);
   }
@@ -209,31 +211,31 @@ void TNFSeR_ABRASFv1::LerItensServico(const TVORuXmlNode* ANode) {
 // ---- Parties -------------------------------------------------------------------------------------------
 
 std::string TNFSeR_ABRASFv1::LerCpfCnpj(const TVORuXmlNode* ACpfCnpj) {
-  std::string doc = TextoFilho(ACpfCnpj, "Cpf");
-  if (doc.empty()) doc = TextoFilho(ACpfCnpj, "Cnpj");
+  std::string doc = mensagem::Texto(ACpfCnpj, "Cpf");
+  if (doc.empty()) doc = mensagem::Texto(ACpfCnpj, "Cnpj");
   return NumeroDocumento(doc);
 }
 
 void TNFSeR_ABRASFv1::LerIdentificacaoPrestador(const TVORuXmlNode* ANode) {
   if (!ANode) return;
-  const TVORuXmlNode* id = Filho(ANode, "IdentificacaoPrestador");
+  const TVORuXmlNode* id = mensagem::Filho(ANode, "IdentificacaoPrestador");
   if (!id) id = ANode;
   TIdentificacao& i = NFSe().Prestador.IdentificacaoPrestador;
-  i.CpfCnpj = TextoFilho(id, "Cnpj");
+  i.CpfCnpj = mensagem::Texto(id, "Cnpj");
   if (i.CpfCnpj.empty())
-    if (const TVORuXmlNode* cpfCnpj = Filho(id, "CpfCnpj")) i.CpfCnpj = LerCpfCnpj(cpfCnpj);
+    if (const TVORuXmlNode* cpfCnpj = mensagem::Filho(id, "CpfCnpj")) i.CpfCnpj = LerCpfCnpj(cpfCnpj);
   i.CpfCnpj = NumeroDocumento(i.CpfCnpj);
-  i.InscricaoMunicipal = TextoFilho(id, "InscricaoMunicipal");
+  i.InscricaoMunicipal = mensagem::Texto(id, "InscricaoMunicipal");
 }
 
 void TNFSeR_ABRASFv1::LerPrestadorServico(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* grupo = Filho(ANode, "PrestadorServico");
+  const TVORuXmlNode* grupo = mensagem::Filho(ANode, "PrestadorServico");
   if (!grupo) return;
   TDadosPrestador& p = NFSe().Prestador;
   LerIdentificacaoPrestador(grupo);
-  p.RazaoSocial = SemAmpEscapado(TextoFilho(grupo, "RazaoSocial"));
-  p.NomeFantasia = TextoFilho(grupo, "NomeFantasia");
-  LerEndereco(Filho(grupo, "Endereco"), p.Endereco, true);
+  p.RazaoSocial = SemAmpEscapado(mensagem::Texto(grupo, "RazaoSocial"));
+  p.NomeFantasia = mensagem::Texto(grupo, "NomeFantasia");
+  LerEndereco(mensagem::Filho(grupo, "Endereco"), p.Endereco, true);
   LerContato(grupo, p.Contato);
 }
 
@@ -241,56 +243,56 @@ void TNFSeR_ABRASFv1::LerTomadorServico(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* grupo = FilhoOu(ANode, "TomadorServico", "Tomador");
   if (!grupo) return;
   TDadosTomador& t = NFSe().Tomador;
-  if (const TVORuXmlNode* id = Filho(grupo, "IdentificacaoTomador")) {
-    if (const TVORuXmlNode* cpfCnpj = Filho(id, "CpfCnpj")) t.IdentificacaoTomador.CpfCnpj = LerCpfCnpj(cpfCnpj);
-    t.IdentificacaoTomador.InscricaoMunicipal = TextoFilho(id, "InscricaoMunicipal");
-    t.IdentificacaoTomador.InscricaoEstadual = TextoFilho(id, "InscricaoEstadual");
+  if (const TVORuXmlNode* id = mensagem::Filho(grupo, "IdentificacaoTomador")) {
+    if (const TVORuXmlNode* cpfCnpj = mensagem::Filho(id, "CpfCnpj")) t.IdentificacaoTomador.CpfCnpj = LerCpfCnpj(cpfCnpj);
+    t.IdentificacaoTomador.InscricaoMunicipal = mensagem::Texto(id, "InscricaoMunicipal");
+    t.IdentificacaoTomador.InscricaoEstadual = mensagem::Texto(id, "InscricaoEstadual");
   }
-  t.RazaoSocial = SemAmpEscapado(TextoFilho(grupo, "RazaoSocial"));
-  LerEndereco(Filho(grupo, "Endereco"), t.Endereco, false);
+  t.RazaoSocial = SemAmpEscapado(mensagem::Texto(grupo, "RazaoSocial"));
+  LerEndereco(mensagem::Filho(grupo, "Endereco"), t.Endereco, false);
   LerContato(grupo, t.Contato);
 }
 
 void TNFSeR_ABRASFv1::LerIntermediarioServico(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* grupo = Filho(ANode, "IntermediarioServico");
+  const TVORuXmlNode* grupo = mensagem::Filho(ANode, "IntermediarioServico");
   if (!grupo) return;
   TDadosIntermediario& i = NFSe().Intermediario;
-  i.RazaoSocial = TextoFilho(grupo, "RazaoSocial");
-  if (const TVORuXmlNode* cpfCnpj = Filho(grupo, "CpfCnpj")) i.Identificacao.CpfCnpj = LerCpfCnpj(cpfCnpj);
-  i.Identificacao.InscricaoMunicipal = TextoFilho(grupo, "InscricaoMunicipal");
+  i.RazaoSocial = mensagem::Texto(grupo, "RazaoSocial");
+  if (const TVORuXmlNode* cpfCnpj = mensagem::Filho(grupo, "CpfCnpj")) i.Identificacao.CpfCnpj = LerCpfCnpj(cpfCnpj);
+  i.Identificacao.InscricaoMunicipal = mensagem::Texto(grupo, "InscricaoMunicipal");
 }
 
 void TNFSeR_ABRASFv1::LerEndereco(const TVORuXmlNode* AGrupo, TEndereco& e, bool ACodigoPais) {
   if (!AGrupo) return;
-  e.Endereco = TextoFilho(AGrupo, "Endereco");
-  if (e.Endereco.empty()) e.Endereco = TextoFilho(AGrupo, "EnderecoDescricao");
-  e.Numero = TextoFilho(AGrupo, "Numero");
-  e.Complemento = TextoFilho(AGrupo, "Complemento");
-  e.Bairro = TextoFilho(AGrupo, "Bairro");
-  e.CodigoMunicipio = TextoFilho(AGrupo, "CodigoMunicipio");
-  if (e.CodigoMunicipio.empty()) e.CodigoMunicipio = TextoFilho(AGrupo, "Cidade");
-  e.UF = TextoFilho(AGrupo, "Uf");
-  if (e.UF.empty()) e.UF = TextoFilho(AGrupo, "Estado");
+  e.Endereco = mensagem::Texto(AGrupo, "Endereco");
+  if (e.Endereco.empty()) e.Endereco = mensagem::Texto(AGrupo, "EnderecoDescricao");
+  e.Numero = mensagem::Texto(AGrupo, "Numero");
+  e.Complemento = mensagem::Texto(AGrupo, "Complemento");
+  e.Bairro = mensagem::Texto(AGrupo, "Bairro");
+  e.CodigoMunicipio = mensagem::Texto(AGrupo, "CodigoMunicipio");
+  if (e.CodigoMunicipio.empty()) e.CodigoMunicipio = mensagem::Texto(AGrupo, "Cidade");
+  e.UF = mensagem::Texto(AGrupo, "Uf");
+  if (e.UF.empty()) e.UF = mensagem::Texto(AGrupo, "Estado");
   std::string uf;
   e.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(e.CodigoMunicipio, 0), uf);
   if (e.UF.empty()) e.UF = uf;
   if (ACodigoPais)
-    e.CodigoPais = static_cast<int>(dfe::ObterConteudoDoNo(Filho(AGrupo, "CodigoPais"), TVORuTipoCampo::tcInt).AsInteger());
-  e.CEP = TextoFilho(AGrupo, "Cep");
+    e.CodigoPais = static_cast<int>(dfe::ObterConteudoDoNo(mensagem::Filho(AGrupo, "CodigoPais"), TVORuTipoCampo::tcInt).AsInteger());
+  e.CEP = mensagem::Texto(AGrupo, "Cep");
 }
 
 void TNFSeR_ABRASFv1::LerContato(const TVORuXmlNode* ANode, TContato& AContato) {
-  const TVORuXmlNode* contato = Filho(ANode, "Contato");
+  const TVORuXmlNode* contato = mensagem::Filho(ANode, "Contato");
   if (!contato) return;
-  AContato.Telefone = TextoFilho(contato, "Telefone");
-  AContato.Email = TextoFilho(contato, "Email");
+  AContato.Telefone = mensagem::Texto(contato, "Telefone");
+  AContato.Email = mensagem::Texto(contato, "Email");
 }
 
 void TNFSeR_ABRASFv1::LerConstrucaoCivil(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* obra = Filho(ANode, "ConstrucaoCivil");
+  const TVORuXmlNode* obra = mensagem::Filho(ANode, "ConstrucaoCivil");
   if (!obra) return;
-  NFSe().ConstrucaoCivil.CodigoObra = TextoFilho(obra, "CodigoObra");
-  NFSe().ConstrucaoCivil.Art = TextoFilho(obra, "Art");
+  NFSe().ConstrucaoCivil.CodigoObra = mensagem::Texto(obra, "CodigoObra");
+  NFSe().ConstrucaoCivil.Art = mensagem::Texto(obra, "Art");
 }
 
 // ---- Cancellation and substitution -------------------------------------------------------------------
@@ -301,18 +303,18 @@ void TNFSeR_ABRASFv1::LerNfseCancelamento(const TVORuXmlNode* ANode) {
   if (!confirmacao) return;
   TNFSe& n = NFSe();
   TConfirmacaoCancelamento& c = n.NfseCancelamento;
-  if (const TVORuXmlNode* inf = Filho(Filho(confirmacao, "Pedido"), "InfPedidoCancelamento")) {
-    if (const TVORuXmlNode* id = Filho(inf, "IdentificacaoNfse")) {
-      c.Pedido.IdentificacaoNfse.Numero = TextoFilho(id, "Numero");
-      c.Pedido.IdentificacaoNfse.Cnpj = TextoFilho(id, "Cnpj");
-      c.Pedido.IdentificacaoNfse.InscricaoMunicipal = TextoFilho(id, "InscricaoMunicipal");
-      c.Pedido.IdentificacaoNfse.CodigoMunicipio = TextoFilho(id, "CodigoMunicipio");
+  if (const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(confirmacao, "Pedido"), "InfPedidoCancelamento")) {
+    if (const TVORuXmlNode* id = mensagem::Filho(inf, "IdentificacaoNfse")) {
+      c.Pedido.IdentificacaoNfse.Numero = mensagem::Texto(id, "Numero");
+      c.Pedido.IdentificacaoNfse.Cnpj = mensagem::Texto(id, "Cnpj");
+      c.Pedido.IdentificacaoNfse.InscricaoMunicipal = mensagem::Texto(id, "InscricaoMunicipal");
+      c.Pedido.IdentificacaoNfse.CodigoMunicipio = mensagem::Texto(id, "CodigoMunicipio");
     }
-    c.Pedido.CodigoCancelamento = TextoFilho(inf, "CodigoCancelamento");
+    c.Pedido.CodigoCancelamento = mensagem::Texto(inf, "CodigoCancelamento");
   }
   n.SituacaoNfse = TStatusNFSe::snNormal;
-  if (const TVORuXmlNode* inf = Filho(confirmacao, "InfConfirmacaoCancelamento")) {
-    c.Sucesso = dfe::ObterConteudoDoNo(Filho(inf, "Sucesso"), TVORuTipoCampo::tcBool).AsBoolean();
+  if (const TVORuXmlNode* inf = mensagem::Filho(confirmacao, "InfConfirmacaoCancelamento")) {
+    c.Sucesso = dfe::ObterConteudoDoNo(mensagem::Filho(inf, "Sucesso"), TVORuTipoCampo::tcBool).AsBoolean();
     c.DataHora = LerDataHora(inf);
     if (c.DataHora > 0) n.SituacaoNfse = TStatusNFSe::snCancelado;
   }
@@ -323,14 +325,14 @@ void TNFSeR_ABRASFv1::LerNfseCancelamento(const TVORuXmlNode* ANode) {
 }
 
 void TNFSeR_ABRASFv1::LerNfseSubstituicao(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* s = Filho(Filho(ANode, "NfseSubstituicao"), "SubstituicaoNfse");
-  if (s) NFSe().NfseSubstituidora = TextoFilho(s, "NfseSubstituidora");
+  const TVORuXmlNode* s = mensagem::Filho(mensagem::Filho(ANode, "NfseSubstituicao"), "SubstituicaoNfse");
+  if (s) NFSe().NfseSubstituidora = mensagem::Texto(s, "NfseSubstituidora");
 }
 
 // ---- The RPS -----------------------------------------------------------------------------------------
 
 bool TNFSeR_ABRASFv1::LerXmlRps(const TVORuXmlNode* ANode) {
-  const TVORuXmlNode* inf = Filho(ANode, "InfRps");
+  const TVORuXmlNode* inf = mensagem::Filho(ANode, "InfRps");
   if (!inf) return true;
   TNFSe& n = NFSe();
   IVORuNFSeProvider& p = Provider();
@@ -338,10 +340,10 @@ bool TNFSeR_ABRASFv1::LerXmlRps(const TVORuXmlNode* ANode) {
   LerIdentificacaoRps(inf, "IdentificacaoRps", n.IdentificacaoRps);
   n.DataEmissao = LerDataEmissao(inf);
   LerCodigosDaNota(inf);
-  n.StatusRps = p.StrToStatusRPS(ok, TextoFilho(inf, "Status"));
+  n.StatusRps = p.StrToStatusRPS(ok, mensagem::Texto(inf, "Status"));
   LerIdentificacaoRps(inf, "RpsSubstituido", n.RpsSubstituido);
   LerServico(inf);
-  LerIdentificacaoPrestador(Filho(inf, "Prestador"));
+  LerIdentificacaoPrestador(mensagem::Filho(inf, "Prestador"));
   LerTomadorServico(inf);
   LerIntermediarioServico(inf);
   LerConstrucaoCivil(inf);

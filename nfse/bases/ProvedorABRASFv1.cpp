@@ -4,6 +4,8 @@
 #include "dfe/core/Exceptions.h"
 #include "nfse/bases/GeradorABRASFv1.h"
 #include "nfse/bases/LeitorABRASFv1.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -24,7 +26,7 @@ std::string Tag(const std::string& nome, const std::string& conteudo) {
 }
 
 std::string Declaracao(const std::string& prefixo, const std::string& ns) {
-  return " xmlns" + (prefixo.empty() ? std::string() : ":" + prefixo) + "=\"" + EscaparValorXml(ns) + "\"";
+  return " xmlns" + (prefixo.empty() ? std::string() : ":" + prefixo) + "=\"" + mensagem::Escapar(ns) + "\"";
 }
 
 std::string SemQuebras(std::string texto) {
@@ -98,7 +100,7 @@ TNFSeParamsResponse TVORuNFSeProviderABRASFv1::ParamsDaMensagem(const TDocElemen
 std::string TVORuNFSeProviderABRASFv1::BlocoPrestador(const TNFSeParamsResponse& P) {
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   return Tag(P.Prefixo + "Prestador", Tag(P.Prefixo2 + "Cnpj", Digitos(emitente.CNPJ)) +
-                                           GerarTagInscMunicipal(EscaparValorXml(emitente.InscMun), P.Prefixo2));
+                                           GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), P.Prefixo2));
 }
 
 void TVORuNFSeProviderABRASFv1::LerRetorno(TNFSeWebserviceResponse& Response,
@@ -111,7 +113,7 @@ void TVORuNFSeProviderABRASFv1::LerRetorno(TNFSeWebserviceResponse& Response,
     dfe::TVORuXmlDocument doc;
     // The letter entities of HTML ("&eacute;") are no XML: decoded before
     // parsing, the XML entities left to the parser.
-    doc.LoadFromXml(DecodificarLetrasAcentuadas(Response.ArquivoRetorno));
+    doc.LoadFromXml(limpeza::NormatizarEntidadesTexto(Response.ArquivoRetorno));
     if (!doc.Root()) throw dfe::EVORuDFeException("Arquivo xml vazio.");
     ALeitura(*doc.Root());
   } catch (const std::exception& e) {
@@ -124,53 +126,53 @@ void TVORuNFSeProviderABRASFv1::LerRetorno(TNFSeWebserviceResponse& Response,
 void TVORuNFSeProviderABRASFv1::LerMensagensRetorno(const TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
                                                     const std::string& L, const std::string& M) {
   if (!R) return;
-  const TVORuXmlNode* lista = Filho(R, L);
-  if (!lista) lista = Filho(R, "ListaMensagemRetornoLote");
-  if (!lista) lista = Filho(R, "Listamensagemretorno");
+  const TVORuXmlNode* lista = mensagem::Filho(R, L);
+  if (!lista) lista = mensagem::Filho(R, "ListaMensagemRetornoLote");
+  if (!lista) lista = mensagem::Filho(R, "Listamensagemretorno");
   if (!lista) lista = R;
   auto mensagens = lista->Childrens().FindAllAnyNs(M);
   if (mensagens.empty()) mensagens = lista->Childrens().FindAllAnyNs("tcMensagemRetorno");
   for (const TVORuXmlNode* m : mensagens) {
-    const std::string texto = TextoFilho(m, "Mensagem");
+    const std::string texto = mensagem::Texto(m, "Mensagem");
     if (texto.empty()) continue;
     TNFSeEventoCollectionItem& item = Response.Erros.New();
-    item.Codigo = TextoFilho(m, "Codigo");
+    item.Codigo = mensagem::Texto(m, "Codigo");
     item.Descricao = texto;
-    item.Correcao = TextoFilho(m, "Correcao");
+    item.Correcao = mensagem::Texto(m, "Correcao");
   }
 }
 
 void TVORuNFSeProviderABRASFv1::LerCancelamento(const TVORuXmlNode* N, TNFSeWebserviceResponse& Response) {
-  const TVORuXmlNode* cancelamento = Filho(N, "NfseCancelamento");
+  const TVORuXmlNode* cancelamento = mensagem::Filho(N, "NfseCancelamento");
   if (!cancelamento) return;
   const TVORuXmlNode* confirmacao = FilhoOu(cancelamento, "Confirmacao", "ConfirmacaoCancelamento");
-  if (const TVORuXmlNode* inf = Filho(confirmacao, "InfConfirmacaoCancelamento")) {
+  if (const TVORuXmlNode* inf = mensagem::Filho(confirmacao, "InfConfirmacaoCancelamento")) {
     Response.DataCanc = DataFilho(inf, "DataHora", FpFormatoDataHora);
     if (Response.DataCanc == 0) Response.DataCanc = DataFilho(inf, "DataHoraCancelamento", FpFormatoDataHora);
-    Response.SucessoCanc = platform::LowerCase(TextoFilho(inf, "Sucesso")) == "true";
+    Response.SucessoCanc = platform::LowerCase(mensagem::Texto(inf, "Sucesso")) == "true";
   }
   Response.DescSituacao.clear();
   if (Response.DataCanc > 0 && Response.SucessoCanc) Response.DescSituacao = "Nota Cancelada";
 }
 
 void TVORuNFSeProviderABRASFv1::LerSubstituicao(const TVORuXmlNode* N, TNFSeWebserviceResponse& Response) {
-  const TVORuXmlNode* substituicao = Filho(N, "NfseSubstituicao");
+  const TVORuXmlNode* substituicao = mensagem::Filho(N, "NfseSubstituicao");
   if (!substituicao) return;
-  if (const TVORuXmlNode* s = Filho(substituicao, "SubstituicaoNfse"))
-    Response.NumNotaSubstituidora = TextoFilho(s, "NfseSubstituidora");
+  if (const TVORuXmlNode* s = mensagem::Filho(substituicao, "SubstituicaoNfse"))
+    Response.NumNotaSubstituidora = mensagem::Texto(s, "NfseSubstituidora");
   if (!Response.NumNotaSubstituidora.empty()) Response.DescSituacao = "Nota Substituida";
 }
 
 bool TVORuNFSeProviderABRASFv1::RegistrarCompNfse(const TVORuXmlNode* ANfse, const TVORuXmlNode* AComp,
                                                   TNFSeWebserviceResponse& Response, std::string& ACodigoVerificacao) {
-  const TVORuXmlNode* inf = Filho(ANfse, "InfNfse");
+  const TVORuXmlNode* inf = mensagem::Filho(ANfse, "InfNfse");
   if (!inf) return false;
-  const TVORuXmlNode* rps = Filho(inf, "IdentificacaoRps");
+  const TVORuXmlNode* rps = mensagem::Filho(inf, "IdentificacaoRps");
   TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-  resumo.NumeroNota = TextoFilho(inf, "Numero");
-  resumo.CodigoVerificacao = TextoFilho(inf, "CodigoVerificacao");
-  resumo.NumeroRps = TextoFilho(rps, "Numero");
-  resumo.SerieRps = TextoFilho(rps, "Serie");
+  resumo.NumeroNota = mensagem::Texto(inf, "Numero");
+  resumo.CodigoVerificacao = mensagem::Texto(inf, "CodigoVerificacao");
+  resumo.NumeroRps = mensagem::Texto(rps, "Numero");
+  resumo.SerieRps = mensagem::Texto(rps, "Serie");
   Response.NumeroNota = resumo.NumeroNota;
   Response.NumeroRps = resumo.NumeroRps;
   Response.SerieRps = resumo.SerieRps;
@@ -200,7 +202,7 @@ bool TVORuNFSeProviderABRASFv1::ProcessarCompNfse(const TVORuXmlNode* ANfse, con
 
 template <class TResposta>
 void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TResposta& Response) {
-  const TVORuXmlNode* lista = Filho(&ARaiz, "ListaNfse");
+  const TVORuXmlNode* lista = mensagem::Filho(&ARaiz, "ListaNfse");
   if (!lista) {
     Response.Erros.NovoCodigo("X202");
     return;
@@ -217,7 +219,7 @@ void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TRespost
     for (const TVORuXmlNode* n : notas) {
       LerCancelamento(n, Response);
       LerSubstituicao(n, Response);
-      if (!ProcessarCompNfse(Filho(n, "Nfse"), n, Response)) {
+      if (!ProcessarCompNfse(mensagem::Filho(n, "Nfse"), n, Response)) {
         Response.Erros.NovoCodigo("X203");
         return;
       }
@@ -241,7 +243,7 @@ std::optional<TNFSeParamsResponse> TVORuNFSeProviderABRASFv1::ParamsDeProtocolo(
 std::string TVORuNFSeProviderABRASFv1::MensagemDeProtocolo(const TNFSeWebserviceResponse& Response,
                                                            const TNFSeParamsResponse& P) {
   return "<" + P.Prefixo + P.TagEnvio + P.NameSpace + ">" + BlocoPrestador(P) +
-         Tag(P.Prefixo + "Protocolo", EscaparValorXml(Response.Protocolo)) + "</" + P.Prefixo + P.TagEnvio + ">";
+         Tag(P.Prefixo + "Protocolo", mensagem::Escapar(Response.Protocolo)) + "</" + P.Prefixo + P.TagEnvio + ">";
 }
 
 void TVORuNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
@@ -258,8 +260,8 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSitua
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
-    Response.NumeroLote = TextoFilho(&raiz, "NumeroLote");
-    Response.Situacao = Response.Erros.Count() == 0 ? TextoFilho(&raiz, "Situacao") : "3";
+    Response.NumeroLote = mensagem::Texto(&raiz, "NumeroLote");
+    Response.Situacao = Response.Erros.Count() == 0 ? mensagem::Texto(&raiz, "Situacao") : "3";
     bool ok = false;
     Response.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, Response.Situacao));
   });
@@ -283,7 +285,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
     if (!Response.Sucesso) return;
-    Response.Situacao = TextoFilho(&raiz, "SituacaoLoteRps");
+    Response.Situacao = mensagem::Texto(&raiz, "SituacaoLoteRps");
     LerListaNfse(raiz, Response);
   });
 }
@@ -304,9 +306,9 @@ void TVORuNFSeProviderABRASFv1::GerarMsgDadosConsultaNFSeporRps(TNFSeConsultaNFS
                                                                 TNFSeParamsResponse& P) {
   const std::string& t = P.Prefixo2;
   Response.ArquivoEnvio = "<" + P.Prefixo + P.TagEnvio + P.NameSpace + ">" +
-                          Tag(P.Prefixo + "IdentificacaoRps", Tag(t + "Numero", EscaparValorXml(Response.NumeroRps)) +
-                                                                  Tag(t + "Serie", EscaparValorXml(Response.SerieRps)) +
-                                                                  Tag(t + "Tipo", EscaparValorXml(Response.TipoRps))) +
+                          Tag(P.Prefixo + "IdentificacaoRps", Tag(t + "Numero", mensagem::Escapar(Response.NumeroRps)) +
+                                                                  Tag(t + "Serie", mensagem::Escapar(Response.SerieRps)) +
+                                                                  Tag(t + "Tipo", mensagem::Escapar(Response.TipoRps))) +
                           BlocoPrestador(P) + "</" + P.Prefixo + P.TagEnvio + ">";
 }
 
@@ -321,15 +323,15 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    const TVORuXmlNode* tc = Filho(comp, "tcCompNfse");
+    const TVORuXmlNode* tc = mensagem::Filho(comp, "tcCompNfse");
     const TVORuXmlNode* n = tc ? tc : comp;
     LerCancelamento(n, Response);
     LerSubstituicao(n, Response);
-    const TVORuXmlNode* inf = Filho(Filho(n, "Nfse"), "InfNfse");
+    const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(n, "Nfse"), "InfNfse");
     if (!inf) return;
-    Response.NumeroNota = TextoFilho(inf, "Numero");
+    Response.NumeroNota = mensagem::Texto(inf, "Numero");
     Response.idNota = AtributoDe(inf, "Id");
-    Response.CodigoVerificacao = TextoFilho(inf, "CodigoVerificacao");
+    Response.CodigoVerificacao = mensagem::Texto(inf, "CodigoVerificacao");
     Response.Data = DataFilho(inf, "DataEmissao", FpFormatoDataEmissao);
     TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Response.NumeroNota), XmlCompleto(comp));
     if (nota) SalvarXmlNfse(*nota);
@@ -363,12 +365,12 @@ void TVORuNFSeProviderABRASFv1::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
                                        Tag(P + "DataFinal", platform::FormatDateTime("yyyy-mm-dd", c.DataFinal)));
   if (!c.CNPJTomador.empty())
     x += Tag(P + "Tomador", Tag(T + "CpfCnpj", GerarTagCpfCnpj(c.CNPJTomador, T)) +
-                                GerarTagInscMunicipal(EscaparValorXml(c.IMTomador), T));
+                                GerarTagInscMunicipal(mensagem::Escapar(c.IMTomador), T));
   if (!c.CNPJInter.empty())
     x += Tag(P + "IntermediarioServico",
-             (c.RazaoInter.empty() ? std::string() : Tag(T + "RazaoSocial", EscaparValorXml(c.RazaoInter))) +
+             (c.RazaoInter.empty() ? std::string() : Tag(T + "RazaoSocial", mensagem::Escapar(c.RazaoInter))) +
                  Tag(T + "CpfCnpj", GerarTagCpfCnpj(c.CNPJInter, T)) +
-                 GerarTagInscMunicipal(EscaparValorXml(c.IMInter), T));
+                 GerarTagInscMunicipal(mensagem::Escapar(c.IMInter), T));
   GerarMsgDadosConsultaNFSe(Response, p);
 }
 
@@ -413,8 +415,8 @@ void TVORuNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& Response) {
   if (!GerarListaRps(Response, ConfigAssinar().Rps, p.Prefixo2, lista)) return;
   p.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : std::string();
   const TConfigWebServices& ws = ConfigWebServices();
-  if (!ws.AtribVerLote.empty()) p.Versao = " " + ws.AtribVerLote + "=\"" + EscaparValorXml(ws.VersaoDados) + "\"";
-  p.IdAttr = GerarIdLote(EscaparValorXml(Response.NumeroLote));
+  if (!ws.AtribVerLote.empty()) p.Versao = " " + ws.AtribVerLote + "=\"" + mensagem::Escapar(ws.VersaoDados) + "\"";
+  p.IdAttr = GerarIdLote(mensagem::Escapar(Response.NumeroLote));
   p.Xml = SemQuebras(lista);
   GerarMsgDadosEmitir(Response, p);
 }
@@ -454,9 +456,9 @@ void TVORuNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response
   const std::string& t = P.Prefixo2;
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   Response.ArquivoEnvio = "<" + raiz + P.NameSpace + "><" + P.Prefixo + "LoteRps" + P.NameSpace2 + P.IdAttr +
-                          P.Versao + ">" + Tag(t + "NumeroLote", EscaparValorXml(Response.NumeroLote)) +
+                          P.Versao + ">" + Tag(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) +
                           Tag(t + "Cnpj", Digitos(emitente.CNPJ)) +
-                          GerarTagInscMunicipal(EscaparValorXml(emitente.InscMun), t) +
+                          GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
                           Tag(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) +
                           Tag(t + "ListaRps", P.Xml) + "</" + P.Prefixo + "LoteRps></" + raiz + ">";
 }
@@ -465,7 +467,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& Response
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
     LerMensagensRetorno(&raiz, Response);
     Response.Data = DataFilho(&raiz, "DataRecebimento", FpFormatoDataRecebimento);
-    Response.Protocolo = TextoFilho(&raiz, "Protocolo");
+    Response.Protocolo = mensagem::Texto(&raiz, "Protocolo");
   });
 }
 
@@ -483,13 +485,13 @@ void TVORuNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Re
   }
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   TNFSeParamsResponse p = ParamsDaMensagem(ConfigMsgDados().CancelarNFSe, "CancelarNfseEnvio");
-  p.IdAttr = GerarIdCancelamento(Digitos(emitente.CNPJ), Digitos(emitente.InscMun), EscaparValorXml(c.NumeroNFSe));
+  p.IdAttr = GerarIdCancelamento(Digitos(emitente.CNPJ), Digitos(emitente.InscMun), mensagem::Escapar(c.NumeroNFSe));
   if (ConfigGeral().CancPreencherMotivo) {
     if (c.MotCancelamento.empty()) {
       Response.Erros.NovoCodigo("X110");
       return;
     }
-    p.Motivo = Tag(p.Prefixo2 + "MotivoCancelamento", EscaparValorXml(platform::Trim(c.MotCancelamento)));
+    p.Motivo = Tag(p.Prefixo2 + "MotivoCancelamento", mensagem::Escapar(platform::Trim(c.MotCancelamento)));
   }
   GerarMsgDadosCancelaNFSe(Response, p);
 }
@@ -500,13 +502,13 @@ void TVORuNFSeProviderABRASFv1::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeRespons
   const TInfCancelamento& c = Response.InfCancelamento;
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   const std::string identificacao =
-      Tag(t + "IdentificacaoNfse", Tag(t + "Numero", EscaparValorXml(c.NumeroNFSe)) +
+      Tag(t + "IdentificacaoNfse", Tag(t + "Numero", mensagem::Escapar(c.NumeroNFSe)) +
                                        Tag(t + "Cnpj", Digitos(emitente.CNPJ)) +
-                                       GerarTagInscMunicipal(EscaparValorXml(emitente.InscMun), t) +
-                                       Tag(t + "CodigoMunicipio", EscaparValorXml(ConfigGeral().CodIBGE)));
+                                       GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
+                                       Tag(t + "CodigoMunicipio", mensagem::Escapar(ConfigGeral().CodIBGE)));
   Response.ArquivoEnvio = "<" + P.Prefixo + P.TagEnvio + P.NameSpace + "><" + P.Prefixo + "Pedido><" + t +
                           "InfPedidoCancelamento" + P.IdAttr + ">" + identificacao +
-                          Tag(t + "CodigoCancelamento", EscaparValorXml(c.CodCancelamento)) + P.Motivo + "</" + t +
+                          Tag(t + "CodigoCancelamento", mensagem::Escapar(c.CodCancelamento)) + P.Motivo + "</" + t +
                           "InfPedidoCancelamento></" + P.Prefixo + "Pedido></" + P.Prefixo + P.TagEnvio + ">";
 }
 
@@ -517,19 +519,19 @@ const TVORuXmlNode* TVORuNFSeProviderABRASFv1::NoDoCancelamento(const TVORuXmlNo
     Response.Erros.NovoCodigo("X209");
     return nullptr;
   }
-  const TVORuXmlNode* nfse = Filho(k, "NfseCancelamento");
+  const TVORuXmlNode* nfse = mensagem::Filho(k, "NfseCancelamento");
   return nfse ? nfse : k;
 }
 
 bool TVORuNFSeProviderABRASFv1::LerPedidoCancelamento(const TVORuXmlNode* AInfPedido, TPedidoCancelamento& APedido) {
   APedido.InfID.ID = AtributoDe(AInfPedido, IdAttrAssinatura());
-  APedido.CodigoCancelamento = TextoFilho(AInfPedido, "CodigoCancelamento");
-  const TVORuXmlNode* id = Filho(AInfPedido, "IdentificacaoNfse");
+  APedido.CodigoCancelamento = mensagem::Texto(AInfPedido, "CodigoCancelamento");
+  const TVORuXmlNode* id = mensagem::Filho(AInfPedido, "IdentificacaoNfse");
   if (!id) return false;
-  APedido.IdentificacaoNfse.Numero = TextoFilho(id, "Numero");
-  APedido.IdentificacaoNfse.Cnpj = TextoFilho(id, "Cnpj");
-  APedido.IdentificacaoNfse.InscricaoMunicipal = TextoFilho(id, "InscricaoMunicipal");
-  APedido.IdentificacaoNfse.CodigoMunicipio = TextoFilho(id, "CodigoMunicipio");
+  APedido.IdentificacaoNfse.Numero = mensagem::Texto(id, "Numero");
+  APedido.IdentificacaoNfse.Cnpj = mensagem::Texto(id, "Cnpj");
+  APedido.IdentificacaoNfse.InscricaoMunicipal = mensagem::Texto(id, "InscricaoMunicipal");
+  APedido.IdentificacaoNfse.CodigoMunicipio = mensagem::Texto(id, "CodigoMunicipio");
   return true;
 }
 
@@ -539,7 +541,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
     TRetCancelamento& ret = Response.RetCancelamento;
     const TVORuXmlNode* k = NoDoCancelamento(raiz, Response);
     if (!k) return;
-    const TVORuXmlNode* f = Filho(k, "Confirmacao");
+    const TVORuXmlNode* f = mensagem::Filho(k, "Confirmacao");
     if (!f) {
       Response.Erros.NovoCodigo("X204");
       return;
@@ -548,12 +550,12 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
     if (ret.DataHora == 0) ret.DataHora = DataFilho(f, "DataHora", FpFormatoDataHora);
     ret.Situacao = ret.DataHora > 0 ? "Cancelado" : "";
 
-    const TVORuXmlNode* inf = Filho(Filho(f, "Pedido"), "InfPedidoCancelamento");
+    const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(f, "Pedido"), "InfPedidoCancelamento");
     if (!inf || !LerPedidoCancelamento(inf, ret.Pedido)) return;
 
-    const TVORuXmlNode* confirmacao = Filho(f, "InfConfirmacaoCancelamento");
+    const TVORuXmlNode* confirmacao = mensagem::Filho(f, "InfConfirmacaoCancelamento");
     if (!confirmacao) return;
-    ret.Sucesso = TextoFilho(confirmacao, "Sucesso");
+    ret.Sucesso = mensagem::Texto(confirmacao, "Sucesso");
     ret.DataHora = DataFilho(confirmacao, "DataHora", FpFormatoDataHora);
     if (ret.DataHora <= 0) {
       ret.Situacao.clear();

@@ -5,6 +5,8 @@
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
 #include "nfse/bases/DialetoSoapAbrasf.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -43,7 +45,7 @@ std::string Tag(const std::string& nome, const std::string& conteudo) {
 }  // namespace
 
 std::string LimparRetornoBHISS(std::string_view ARetorno) {
-  std::string texto = DesembrulharXmlEscapado(RetirarQuebrasDeLinhaXml(ARetorno));
+  std::string texto = limpeza::DecodificarEntidadesXml(RetirarQuebrasDeLinhaXml(ARetorno));
   return platform::Trim(texto).rfind("<?", 0) == 0 ? dfe::RemoverPrimeiraInstrucao(texto) : texto;
 }
 
@@ -92,7 +94,7 @@ void TVORuNFSeProviderBHISS::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Res
   const std::string& prefixo = ConfigMsgDados().Prefixo;
   std::string atributo, p;
   if (!ns.empty()) {
-    atributo = " xmlns" + (prefixo.empty() ? std::string() : ":" + prefixo) + "=\"" + EscaparValorXml(ns) + "\"";
+    atributo = " xmlns" + (prefixo.empty() ? std::string() : ":" + prefixo) + "=\"" + mensagem::Escapar(ns) + "\"";
     p = ComDoisPontos(prefixo);
   }
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
@@ -119,12 +121,12 @@ void TVORuNFSeProviderBHISS::PrepararEmitir(TNFSeEmiteResponse& Response) {
   std::string lista;
   if (!GerarListaRps(Response, ConfigAssinar().RpsGerarNFSe, ComDoisPontos(ConfigMsgDados().PrefixoTS), lista)) return;
   const TConfigMsgDados& m = ConfigMsgDados();
-  const std::string ns = m.GerarNFSe.xmlns.empty() ? std::string() : " xmlns=\"" + EscaparValorXml(m.GerarNFSe.xmlns) + "\"";
+  const std::string ns = m.GerarNFSe.xmlns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(m.GerarNFSe.xmlns) + "\"";
   const TConfigWebServices& ws = ConfigWebServices();
   const std::string versao =
-      ws.AtribVerLote.empty() ? std::string() : " " + ws.AtribVerLote + "=\"" + EscaparValorXml(ws.VersaoDados) + "\"";
+      ws.AtribVerLote.empty() ? std::string() : " " + ws.AtribVerLote + "=\"" + mensagem::Escapar(ws.VersaoDados) + "\"";
   const std::string idLote = ConfigAssinar().IncluirURI ? " " + ConfigGeral().Identificador + "=\"Lote_" +
-                                                              EscaparValorXml(Response.NumeroLote) + "\""
+                                                              mensagem::Escapar(Response.NumeroLote) + "\""
                                                         : std::string();
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   std::string inscricao;
@@ -132,7 +134,7 @@ void TVORuNFSeProviderBHISS::PrepararEmitir(TNFSeEmiteResponse& Response) {
     if (std::isalnum(static_cast<unsigned char>(ch))) inscricao += ch;
   Response.ArquivoEnvio =
       "<GerarNfseEnvio" + ns + "><LoteRps" + (m.GerarNSLoteRps ? ns : std::string()) + idLote + versao + ">" +
-      Tag("NumeroLote", EscaparValorXml(Response.NumeroLote)) + Tag("Cnpj", Digitos(emitente.CNPJ)) +
+      Tag("NumeroLote", mensagem::Escapar(Response.NumeroLote)) + Tag("Cnpj", Digitos(emitente.CNPJ)) +
       Tag("InscricaoMunicipal", inscricao) + Tag("QuantidadeRps", std::to_string(quantidade)) +
       Tag("ListaRps", platform::ReplaceAll(platform::ReplaceAll(lista, "\r", ""), "\n", "")) +
       "</LoteRps></GerarNfseEnvio>";
@@ -147,12 +149,12 @@ void TVORuNFSeProviderBHISS::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
     LerMensagensRetorno(&raiz, Response, "ListaMensagemRetorno");
     // The batch list only when both lists are there: without the first, the
     // reading above has already taken the batch list (or the root).
-    if (Filho(&raiz, "ListaMensagemRetorno") && Filho(&raiz, "ListaMensagemRetornoLote"))
+    if (mensagem::Filho(&raiz, "ListaMensagemRetorno") && mensagem::Filho(&raiz, "ListaMensagemRetornoLote"))
       LerMensagensRetorno(&raiz, Response, "ListaMensagemRetornoLote");
     Response.Data = DataFilho(&raiz, "DataRecebimento", dfe::TVORuTipoCampo::tcDatHor);
-    Response.Protocolo = TextoFilho(&raiz, "Protocolo");
-    Response.CodigoVerificacao = TextoFilho(&raiz, "CodigoVerificacao");
-    const TVORuXmlNode* lista = Filho(&raiz, "ListaNfse");
+    Response.Protocolo = mensagem::Texto(&raiz, "Protocolo");
+    Response.CodigoVerificacao = mensagem::Texto(&raiz, "CodigoVerificacao");
+    const TVORuXmlNode* lista = mensagem::Filho(&raiz, "ListaNfse");
     if (!lista) {
       Response.Erros.NovoCodigo("X202");
       return;
@@ -163,7 +165,7 @@ void TVORuNFSeProviderBHISS::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       return;
     }
     for (const TVORuXmlNode* comp : notas) {
-      const TVORuXmlNode* numero = Filho(Filho(Filho(Filho(comp, "Nfse"), "InfNfse"), "IdentificacaoRps"), "Numero");
+      const TVORuXmlNode* numero = mensagem::Filho(mensagem::Filho(mensagem::Filho(mensagem::Filho(comp, "Nfse"), "InfNfse"), "IdentificacaoRps"), "Numero");
       if (!numero)
         throw dfe::EVORuDFeException("a NFS-e devolvida não traz o número do RPS (Nfse/InfNfse/IdentificacaoRps/Numero).");
       TNotaFiscal* nota =

@@ -3,6 +3,8 @@
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlTexto.h"
 #include "nfse/bases/DialetoSoapAbrasf.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Text.h"
@@ -59,7 +61,7 @@ std::string TextoDaPagina(const std::string& pagina) {
 // ---- Client ----------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeWebserviceCIGA::LimparRetornoCIGA(const std::string& ARetorno, const std::string& ACorpo) {
-  if (ARetorno.find("<!DOCTYPE html>") == std::string::npos) return DesembrulharXmlEscapado(ACorpo);
+  if (ARetorno.find("<!DOCTYPE html>") == std::string::npos) return limpeza::DecodificarEntidadesXml(ACorpo);
   std::string mensagem;
   const std::size_t marca = ARetorno.find(kMarcaErro);
   if (marca != std::string::npos) {
@@ -72,7 +74,7 @@ std::string TVORuNFSeWebserviceCIGA::LimparRetornoCIGA(const std::string& ARetor
   // The page's text decoded once and escaped again as element content, so
   // that no "<" or "&" of the page can break the message list.
   mensagem = platform::Trim(DecodificarEntidadesUmaVez(dfe::RetirarQuebrasDeLinha(mensagem)));
-  return "<a><ListaMensagemRetorno><MensagemRetorno><Codigo></Codigo><Mensagem>" + EscaparValorXml(mensagem) +
+  return "<a><ListaMensagemRetorno><MensagemRetorno><Codigo></Codigo><Mensagem>" + mensagem::Escapar(mensagem) +
          "</Mensagem><Correcao></Correcao></MensagemRetorno></ListaMensagemRetorno></a>";
 }
 
@@ -114,11 +116,11 @@ void TVORuNFSeProviderCIGA::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& R
     if (!k) return;
     ret.DataHora = DataFilho(k, "DataHoraCancelamento", FpFormatoDataHora);
     if (ret.DataHora == 0) ret.DataHora = DataFilho(k, "DataHora", FpFormatoDataHora);
-    const TVORuXmlNode* inf = Filho(Filho(k, "Pedido"), "InfPedidoCancelamento");
+    const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(k, "Pedido"), "InfPedidoCancelamento");
     if (!inf || !LerPedidoCancelamento(inf, ret.Pedido))
       throw dfe::EVORuDFeException("o retorno do cancelamento não traz o pedido (Pedido/InfPedidoCancelamento/IdentificacaoNfse).");
-    if (const TVORuXmlNode* confirmacao = Filho(k, "InfConfirmacaoCancelamento")) {
-      ret.Sucesso = TextoFilho(confirmacao, "Sucesso");
+    if (const TVORuXmlNode* confirmacao = mensagem::Filho(k, "InfConfirmacaoCancelamento")) {
+      ret.Sucesso = mensagem::Texto(confirmacao, "Sucesso");
       ret.DataHora = DataFilho(confirmacao, "DataHora", FpFormatoDataHora);
     }
   });

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "nfse/bases/AmbienteAbrasf1.h"
-#include "nfse/bases/TextoXmlAbrasf.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
@@ -21,7 +21,7 @@ inline std::string FixtureAbrasf1(const std::string& nome) {
 inline fakes::Reply RespostaEscapada(const std::string& elemento, const std::string& ns, const std::string& resposta,
                                      int status = 200) {
   return fakes::FakeNFSe::Soap11("<ns2:" + elemento + " xmlns:ns2=\"" + ns + "\"><outputXML>" +
-                                     nfse::EscaparValorXml(resposta) + "</outputXML></ns2:" + elemento + ">",
+                                     nfse::mensagem::Escapar(resposta) + "</outputXML></ns2:" + elemento + ">",
                                  status);
 }
 

@@ -73,8 +73,11 @@ TEST(ProvedorBHISS, LimpezaDoRetorno) {
       "&lt;T&gt;Jo&amp;atilde;o &amp;amp; &amp;lt;Cia&amp;gt;&lt;/T&gt;&lt;/X&gt;</outputXML>\n</ns2:R>");
   dfe::TVORuXmlDocument doc;
   doc.LoadFromXml(limpo);
-  const auto* t = doc.Root()->Childrens().FindAnyNs("outputXML")->Childrens().FindAnyNs("X")->Childrens().FindAnyNs("T");
-  ASSERT_TRUE(t) << limpo;
+  const dfe::TVORuXmlNode* t = doc.Root();
+  for (const char* nome : {"outputXML", "X", "T"}) {
+    t = t->Childrens().FindAnyNs(nome);
+    ASSERT_TRUE(t) << nome << " em " << limpo;
+  }
   EXPECT_EQ(t->Content(), "João & <Cia>");
   EXPECT_EQ(LimparRetornoBHISS("<?xml version=\"1.0\"?><R/>"), "<R/>");
 }
