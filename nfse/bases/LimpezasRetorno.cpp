@@ -99,7 +99,10 @@ bool EhDocumentoXml(std::string_view texto) {
 // its markup; any other text keeps its XML entities.
 std::string DecodificarSegmento(std::string_view segmento) {
   if (segmento.find('&') == std::string_view::npos) return std::string(segmento);
-  std::string documento = DecodificarUmaVez(segmento, false, kXml, kLetras);
+  // The escaped document's own letter entities ("&amp;atilde;") come out
+  // of the one pass as "&atilde;", which no XML parser takes: a second pass
+  // of letters only, which never makes markup.
+  std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, kXml, kLetras), false, kLetras);
   if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
   return DecodificarUmaVez(segmento, true, kLetras);
 }

@@ -1,11 +1,13 @@
 #include "nfse/bases/RegistroBases.h"
 
+#include "nfse/bases/ProvedorABRASFv1.h"
 #include "nfse/bases/ProvedorABRASFv2.h"
 #include "nfse/framework/ProviderManager.h"
 
 namespace nfse {
 
 void RegistrarBasesNFSe() {
+  TVORuNFSeProviderManager::RegistrarBase(TBaseProvedorNFSe::ABRASFv1, &CriadorDeProvedor<TVORuNFSeProviderABRASFv1>);
   TVORuNFSeProviderManager::RegistrarBase(TBaseProvedorNFSe::ABRASFv2, &CriadorDeProvedor<TVORuNFSeProviderABRASFv2>);
 }
 

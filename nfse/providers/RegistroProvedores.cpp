@@ -3,6 +3,8 @@
 #include "nfse/bases/RegistroBases.h"
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/providers/Abaco.h"
+#include "nfse/providers/BHISS.h"
+#include "nfse/providers/CIGA.h"
 #include "nfse/providers/DSF.h"
 #include "nfse/providers/FintelISS.h"
 #include "nfse/providers/Fiorilli.h"
@@ -18,6 +20,8 @@ namespace nfse {
 void RegistrarProvedoresNFSe() {
   RegistrarBasesNFSe();
   using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderBHISS", &CriadorDeProvedor<TVORuNFSeProviderBHISS>);
+  M::RegistrarClasse("TVORuNFSeProviderCIGA", &CriadorDeProvedor<TVORuNFSeProviderCIGA>);
   M::RegistrarClasse("TVORuNFSeProviderFiorilli200", &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);

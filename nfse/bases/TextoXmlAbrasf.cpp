@@ -1,0 +1,81 @@
+#include "nfse/bases/TextoXmlAbrasf.h"
+
+#include <libxml/tree.h>
+
+#include <array>
+#include <utility>
+
+#include "dfe/core/XmlReader.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+using TEntidade = std::pair<std::string_view, std::string_view>;
+
+constexpr std::array<TEntidade, 33> kEntidades{{
+    {"&amp;", "&"},    {"&lt;", "<"},     {"&gt;", ">"},     {"&quot;", "\""},  {"&#39;", "'"},    {"&#45;", "-"},
+    {"&apos;", "'"},   {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"},
+    {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"}, {"&ecirc;", "ê"},
+    {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"}, {"&Oacute;", "Ó"}, {"&otilde;", "õ"},
+    {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},  {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},
+    {"&Uuml;", "Ü"},   {"&ccedil;", "ç"}, {"&Ccedil;", "Ç"},
+}};
+
+}  // namespace
+
+dfe::TVORuXmlNode* FilhoOu(const dfe::TVORuXmlNode* no, std::string_view nome, std::string_view alternativa) {
+  dfe::TVORuXmlNode* achado = mensagem::Filho(no, nome);
+  return achado ? achado : mensagem::Filho(no, alternativa);
+}
+
+platform::TDateTime DataFilho(const dfe::TVORuXmlNode* no, std::string_view nome, dfe::TVORuTipoCampo tipo) {
+  return dfe::ObterConteudoDoNo(mensagem::Filho(no, nome), tipo).AsDateTime();
+}
+
+std::string AtributoDe(const dfe::TVORuXmlNode* no, std::string_view nome) {
+  return no ? dfe::ObterConteudoDoAtributo(no->Attributes().GetItem(nome)) : std::string();
+}
+
+std::string XmlCompleto(const dfe::TVORuXmlNode* no) {
+  if (!no) return {};
+  // A copy without a parent gets the declarations of the namespaces it
+  // uses from the original tree.
+  xmlNodePtr copia = xmlDocCopyNode(no->XmlNode(), no->XmlNode()->doc, 1);
+  if (!copia) return no->OuterXml();
+  xmlBufferPtr buf = xmlBufferCreate();
+  xmlNodeDump(buf, copia->doc, copia, 0, 0);
+  std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), static_cast<std::size_t>(xmlBufferLength(buf)));
+  xmlBufferFree(buf);
+  xmlFreeNode(copia);
+  return r;
+}
+
+std::string RetirarQuebrasDeLinhaXml(std::string_view texto) {
+  std::string r(texto);
+  for (const char* quebra : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;"}) r = platform::ReplaceAll(r, quebra, "");
+  return platform::ReplaceAll(platform::ReplaceAll(r, "<br >", ";"), "<br>", ";");
+}
+
+std::string DecodificarEntidadesUmaVez(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    bool achou = false;
+    if (texto[i] == '&')
+      for (const auto& [entidade, letra] : kEntidades)
+        if (texto.substr(i, entidade.size()) == entidade) {
+          r += letra;
+          i += entidade.size();
+          achou = true;
+          break;
+        }
+    if (!achou) r += texto[i++];
+  }
+  return r;
+}
+
+}  // namespace nfse
