@@ -27,9 +27,21 @@ std::string TakeXml(xmlChar* s) {
   return out;
 }
 
+// The Portuguese message of a failed parse or copy, with the place of the
+// fault when the parser knows it (the parser's own English text never
+// reaches a user).
 std::string ErrorOr(const std::string& fallback) {
-  std::string msg = LastXmlErrorMessage();
-  return msg.empty() ? fallback : msg;
+  const xmlError* err = xmlGetLastError();
+  if (err == nullptr || err->code == XML_ERR_OK) return fallback;
+  if (err->code == XML_ERR_DOCUMENT_EMPTY) return "Documento XML vazio.";
+  std::string msg = fallback;
+  if (!msg.empty() && msg.back() == '.') msg.pop_back();
+  if (err->line > 0) {
+    msg += " (linha " + std::to_string(err->line);
+    if (err->int2 > 0) msg += ", coluna " + std::to_string(err->int2);
+    msg += ")";
+  }
+  return msg + ".";
 }
 
 // Serialises one node without formatting.
