@@ -33,7 +33,6 @@ std::string TakeXml(xmlChar* s) {
 std::string ErrorOr(const std::string& fallback) {
   const xmlError* err = xmlGetLastError();
   if (err == nullptr || err->code == XML_ERR_OK) return fallback;
-  if (err->code == XML_ERR_DOCUMENT_EMPTY) return "Documento XML vazio.";
   std::string msg = fallback;
   if (!msg.empty() && msg.back() == '.') msg.pop_back();
   if (err->line > 0) {
@@ -484,6 +483,7 @@ void TVORuXmlDocument::ReplaceDocument(xmlDocPtr doc) {
 }
 
 void TVORuXmlDocument::LoadFromXml(std::string_view AXmlDocument) {
+  if (platform::Trim(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
   xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument);
   if (!doc) throw EVORuXmlException(ErrorOr("Documento XML inválido."));
   ReplaceDocument(doc);

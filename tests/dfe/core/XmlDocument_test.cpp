@@ -241,10 +241,18 @@ TEST(XmlDocument, MalformedTextRaisesAndKeepsThePreviousDocument) {
   TVORuXmlDocument doc;
   doc.LoadFromXml("<ok><a>1</a></ok>");
   TVORuXmlNode* before = doc.Root();
-  for (const char* bad : {"<a><b></a>", "", "não é xml", "<a>&undefined;</a>", "<a/><b/>"}) {
-    SCOPED_TRACE(bad);
-    std::string msg = ExpectXmlError([&] { doc.LoadFromXml(bad); });
-    EXPECT_FALSE(msg.empty());
+  // The message is ours, in Portuguese, with the place of the fault.
+  struct Caso {
+    const char* texto;
+    const char* mensagem;
+  };
+  for (const Caso& c : {Caso{"<a><b></a>", "Documento XML inválido (linha 1, coluna "},
+                        Caso{"", "Documento XML vazio."}, Caso{" \r\n", "Documento XML vazio."}, Caso{"não é xml", "Documento XML inválido (linha 1"},
+                        Caso{"<a>&undefined;</a>", "Documento XML inválido (linha 1"},
+                        Caso{"<a/>\n<b/>", "Documento XML inválido (linha 2"}}) {
+    SCOPED_TRACE(c.texto);
+    std::string msg = ExpectXmlError([&] { doc.LoadFromXml(c.texto); });
+    EXPECT_EQ(msg.rfind(c.mensagem, 0), 0u) << msg;
     EXPECT_EQ(doc.Root(), before);
   }
   EXPECT_EQ(doc.Root()->Childrens().FindAnyNs("a")->Content(), "1");
