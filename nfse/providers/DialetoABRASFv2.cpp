@@ -4,6 +4,8 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -61,6 +63,10 @@ TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AO
   return s;
 }
 
+int SubVersaoMunicipio(const TConfigGeral& AGeral) {
+  return platform::StrToIntDef(platform::Trim(AGeral.Params.ValorParametro("SubVersao")), 0);
+}
+
 platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataEmissao(dfe::TVORuXmlNode* ANode) {
   return ObterConteudo(mensagem::Filho(ANode, "DataEmissao"), FAjustes.DataEmissao).AsDateTime();
 }
@@ -76,6 +82,8 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   if (d.ConsultaPorFaixaPreencherNumNfseFinal) g.ConsultaPorFaixaPreencherNumNfseFinal = *d.ConsultaPorFaixaPreencherNumNfseFinal;
   if (d.RequerLogin) g.Autenticacao.RequerLogin = *d.RequerLogin;
   FpFormatoDataEmissao = d.Leitor.DataEmissao;
+  if (d.GerarPrestadorLoteRps) ConfigMsgDados().GerarPrestadorLoteRps = true;
+  if (d.SemNameSpace) SetXmlNameSpace("");
   bool assinar = true;
   if (d.CondicaoAssinar == TCondicaoAssinatura::ConfigProvedorSalvoNaoAssinar)
     assinar = ConfigAssinar().Assinaturas == TAssinaturas::taConfigProvedor &&

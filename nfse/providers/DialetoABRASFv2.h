@@ -45,6 +45,10 @@ struct TDialetoABRASFv2 {
   std::vector<bool TConfigAssinar::*> Assinar;
   TCondicaoAssinatura CondicaoAssinar = TCondicaoAssinatura::Sempre;
   TAjustesLeitorABRASFv2 Leitor;
+  // ConfigMsgDados.GerarPrestadorLoteRps: the batch wraps the company in "Prestador".
+  bool GerarPrestadorLoteRps = false;
+  // The messages carry no namespace (SetXmlNameSpace with an empty text, last).
+  bool SemNameSpace = false;
 };
 
 // One operation of the standard ABRASF 2 binding: "nfse:<op>Request" with
@@ -64,6 +68,10 @@ TDialetoWebNFSe WebPadraoABRASFv2();
 // name, one response tag and the namespace declarations given.
 TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AOperacao, const std::string& ASufixo,
                               const std::string& AResposta, std::vector<std::string> ANamespaces);
+
+// The municipality's "SubVersao" parameter as an integer; 0 when absent or
+// not a number. Some dialects choose their request form by it.
+int SubVersaoMunicipio(const TConfigGeral& AGeral);
 
 // A reader that reads the dates with the dialect's kinds.
 class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {

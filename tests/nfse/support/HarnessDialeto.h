@@ -53,7 +53,22 @@ struct TCasoDialeto {
   std::vector<std::string> Namespaces;  // root elements of the open test schema
   // A class registered for this test only (a dialect of the tests).
   nfse::TCriadorProvedorNFSe Criador = nullptr;
+  // The namespace of the messages (empty: none) for the open test schema.
+  std::string SchemaNameSpace = "http://www.abrasf.org.br/nfse.xsd";
+  // The consult is signed: the envelope must carry one XML signature, which
+  // is taken out before the body is compared with the fixture.
+  bool Assinado = false;
 };
+
+// The body without its "<Signature ...>...</Signature>" element; empty when
+// the body has none.
+inline std::string SemAssinatura(const std::string& corpo) {
+  const auto i = corpo.find("<Signature");
+  const std::string fim = "</Signature>";
+  const auto f = corpo.find(fim);
+  if (i == std::string::npos || f == std::string::npos || f < i) return {};
+  return corpo.substr(0, i) + corpo.substr(f + fim.size());
+}
 
 inline std::string Dinheiro(double v) {
   char buf[32];
@@ -127,7 +142,7 @@ struct AmbienteDialeto : AmbienteNFSe {
                 "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
                 "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
     GravarTexto(pastaSchemas / c.Provedor / c.Versao / "nfse.xsd",
-                SchemaAberto("http://www.abrasf.org.br/nfse.xsd", raizes));
+                SchemaAberto(c.SchemaNameSpace, raizes));
     Configurar(nfse);
     nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
   }
@@ -156,7 +171,9 @@ inline void TestarPedidoEResposta(const TCasoDialeto& c) {
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
   EXPECT_NE(req.body.find(c.NameSpace), std::string::npos) << req.body;
-  EXPECT_EQ(req.body, testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")));
+  EXPECT_EQ(c.Assinado ? SemAssinatura(req.body) : req.body,
+            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")))
+      << req.body;
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
   for (const auto& linha : LinhasTsv("nfse/" + c.Pasta + "/campos.tsv")) {
     ASSERT_EQ(linha.size(), 3u);
