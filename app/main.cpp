@@ -9,6 +9,7 @@
 #include "app/Principal.h"
 #include "dfe/core/SchemasOficiais.h"
 #include "nfse/providers/RegistroProvedores.h"
+#include "nfse/nacional/RegistroNacional.h"
 #include "platform/AppFolder.h"
 #include "ui/Application.h"
 #include "ui/CertificatePicker.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
 
   // The NFS-e provider classes (and their bases) the municipality table names.
   nfse::RegistrarProvedoresNFSe();
+  // The national NFS-e provider joins the provider factory before any
+  // municipality is selected.
+  nfse::RegistrarPadraoNacionalNFSe();
 
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();

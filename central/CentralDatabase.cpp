@@ -3,9 +3,14 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <regex>
+#include <thread>
 
 #include "central/SchemaUpgrade.h"
 #include "platform/Base64.h"
@@ -15,6 +20,12 @@ namespace central {
 extern const char kCentralSchema[];
 
 namespace {
+
+// The write-ahead log is truncated once it outgrows this.
+constexpr std::uintmax_t kWalCheckpointBytes = 4u * 1024 * 1024;
+// Reads kept prepared per connection, and translations kept by the database.
+constexpr std::size_t kCachedStatements = 128;
+constexpr std::size_t kCachedTranslations = 1024;
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -57,17 +68,81 @@ std::string BaseLetters(const std::string& folded) {
   return out;
 }
 
-int CompareBytes(const std::string& a, const std::string& b) {
-  int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+// Texts compare as if the shorter one were padded with blanks, as SQL Server
+// compares them: trailing blanks never make two texts differ.
+int ComparePadded(const unsigned char* a, std::size_t la, const unsigned char* b, std::size_t lb) {
+  std::size_t n = std::min(la, lb);
+  int c = n ? std::memcmp(a, b, n) : 0;
   if (c != 0) return c;
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  const unsigned char* rest = la > lb ? a : b;
+  int sign = la > lb ? 1 : -1;
+  for (std::size_t i = n; i < std::max(la, lb); ++i)
+    if (rest[i] != ' ') return rest[i] < ' ' ? -sign : sign;
+  return 0;
+}
+
+int ComparePadded(const std::string& a, const std::string& b) {
+  return ComparePadded(reinterpret_cast<const unsigned char*>(a.data()), a.size(),
+                       reinterpret_cast<const unsigned char*>(b.data()), b.size());
 }
 
 int CompareFolded(void*, int la, const void* a, int lb, const void* b) {
+  auto pa = static_cast<const unsigned char*>(a);
+  auto pb = static_cast<const unsigned char*>(b);
+  // Plain ASCII (the usual case) needs no copies: letters compare in lower case.
+  bool ascii = true;
+  for (int i = 0; i < la && ascii; ++i) ascii = pa[i] < 0x80;
+  for (int i = 0; i < lb && ascii; ++i) ascii = pb[i] < 0x80;
+  if (ascii) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; };
+    std::size_t n = static_cast<std::size_t>(std::min(la, lb));
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned char x = lower(pa[i]), y = lower(pb[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return ComparePadded(pa + n, static_cast<std::size_t>(la) - n, pb + n, static_cast<std::size_t>(lb) - n);
+  }
   auto fa = FoldCase(std::string(static_cast<const char*>(a), la));
   auto fb = FoldCase(std::string(static_cast<const char*>(b), lb));
-  int c = CompareBytes(BaseLetters(fa), BaseLetters(fb));
-  return c != 0 ? c : CompareBytes(fa, fb);
+  int c = ComparePadded(BaseLetters(fa), BaseLetters(fb));
+  return c != 0 ? c : ComparePadded(fa, fb);
+}
+
+// Order of one (case-folded) character for LIKE ranges: its base letter
+// first, its accent second, as the collation sorts.
+std::pair<std::uint32_t, std::uint32_t> CharOrder(std::uint32_t cp) {
+  static const char* map = "aaaaaaaceeeeiiiidnooooo/ouuuuyty";  // U+00E0 .. U+00FF
+  if (cp >= 0xE0 && cp <= 0xFF && map[cp - 0xE0] != '/') return {static_cast<std::uint32_t>(map[cp - 0xE0]), cp};
+  return {cp, cp};
+}
+
+bool IsAlnumOrder(std::uint32_t cp) {
+  auto base = CharOrder(cp).first;
+  return (base >= 'a' && base <= 'z') || (base >= '0' && base <= '9');
+}
+
+[[noreturn]] void RefuseLike(const std::string& what) {
+  throw SqlTranslationError("Construção SQL não suportada pelo servidor: " + what);
+}
+
+// Does `c` belong to the set p[from, to) of a "[...]" pattern?
+bool InLikeSet(const std::vector<std::uint32_t>& p, size_t from, size_t to, std::uint32_t c) {
+  bool negate = from < to && p[from] == '^';
+  if (negate) ++from;
+  if (from >= to) RefuseLike("LIKE com conjunto [] vazio");
+  bool found = false;
+  for (size_t k = from; k < to; ++k) {
+    if (k + 2 < to && p[k + 1] == '-') {
+      auto lo = p[k], hi = p[k + 2];
+      if (!IsAlnumOrder(lo) || !IsAlnumOrder(hi) || (CharOrder(lo).first <= '9') != (CharOrder(hi).first <= '9'))
+        RefuseLike("LIKE com intervalo de caracteres fora de letras ou dígitos");
+      if (CharOrder(lo) <= CharOrder(c) && CharOrder(c) <= CharOrder(hi)) found = true;
+      k += 2;
+    } else if (p[k] == c) {
+      found = true;
+    }
+  }
+  return found != negate;
 }
 
 bool LikeMatch(const std::vector<std::uint32_t>& p, size_t pi, const std::vector<std::uint32_t>& s,
@@ -87,6 +162,14 @@ bool LikeMatch(const std::vector<std::uint32_t>& p, size_t pi, const std::vector
     } else if (c == '_') {
       if (si >= s.size()) return false;
       ++pi;
+      ++si;
+    } else if (c == '[') {
+      // A set or range of characters: "[abc]", "[a-f]", "[^0-9]".
+      size_t close = pi + 1;
+      while (close < p.size() && p[close] != ']') ++close;
+      if (close >= p.size()) RefuseLike("LIKE com [ sem ]");
+      if (si >= s.size() || !InLikeSet(p, pi + 1, close, s[si])) return false;
+      pi = close + 1;
       ++si;
     } else {
       if (si >= s.size() || s[si] != c) return false;
@@ -118,14 +201,51 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     esc = e[0];
   }
-  sqlite3_result_int(ctx, LikeMatch(pattern, 0, subject, 0, esc) ? 1 : 0);
+  try {
+    sqlite3_result_int(ctx, LikeMatch(pattern, 0, subject, 0, esc) ? 1 : 0);
+  } catch (const SqlTranslationError& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+// LEN as SQL Server counts: characters of the text without its trailing
+// blanks (bytes of a binary value without trailing 0x20 bytes).
+void LenFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER: {
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::to_string(sqlite3_value_int64(v)).size()));
+      return;
+    }
+    case SQLITE_FLOAT:
+      sqlite3_result_error(ctx, "Construção SQL não suportada pelo servidor: LEN de número com casas decimais", -1);
+      return;
+    case SQLITE_BLOB: {
+      auto p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+      int n = sqlite3_value_bytes(v);
+      while (n > 0 && p[n - 1] == ' ') --n;
+      sqlite3_result_int(ctx, n);
+      return;
+    }
+    default: {
+      auto p = sqlite3_value_text(v);
+      int n = sqlite3_value_bytes(v);
+      while (n > 0 && p[n - 1] == ' ') --n;
+      sqlite3_int64 chars = 0;
+      for (int i = 0; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80) ++chars;
+      sqlite3_result_int64(ctx, chars);
+    }
+  }
 }
 
 ColumnKind KindOfDecl(const std::string& decl) {
   if (decl.find("CHAR") != std::string::npos || decl.find("TEXT") != std::string::npos)
     return ColumnKind::Text;
-  if (decl.find("DATE") != std::string::npos || decl.find("TIME") != std::string::npos)
-    return ColumnKind::Date;
+  if (decl.find("DATETIME") != std::string::npos) return ColumnKind::Date;
+  if (decl.find("DATE") != std::string::npos) return ColumnKind::DateOnly;
+  if (decl.find("TIME") != std::string::npos) return ColumnKind::TimeOnly;
   if (decl.find("BLOB") != std::string::npos) return ColumnKind::Blob;
   return ColumnKind::Number;
 }
@@ -137,9 +257,65 @@ struct Statement {
 
 [[noreturn]] void Fail(int status, const std::string& msg) { throw CentralError(status, "ERRO: " + msg); }
 
+using Clock = std::chrono::steady_clock;
+
+// The bound of the database work of the request a thread is answering.
+struct LimitState {
+  Clock::time_point deadline;
+  std::chrono::milliseconds limit;
+  const std::atomic<bool>* clientGone = nullptr;
+  enum { None, Time, Gone } stoppedBy = None;
+
+  bool Over() {
+    if (clientGone && clientGone->load(std::memory_order_relaxed)) stoppedBy = Gone;
+    else if (Clock::now() >= deadline) stoppedBy = Time;
+    return stoppedBy != None;
+  }
+};
+thread_local LimitState* tLimit = nullptr;
+
+// Called by SQLite every few thousand steps of a statement: non-zero interrupts it.
+int OnProgress(void*) { return tLimit && tLimit->Over() ? 1 : 0; }
+
+// Waiting for another connection's lock: a short pause per try, up to about
+// 30 seconds, and never past the request's bound.
+int OnBusy(void*, int tries) {
+  if (tLimit && tLimit->Over()) return 0;
+  if (tries >= 3000) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(tries < 20 ? 1 : 10));
+  return 1;
+}
+
+// The error of a statement that did not finish.
+[[noreturn]] void FailSql(sqlite3* db, int rc) {
+  int primary = rc & 0xFF;
+  if (tLimit && tLimit->stoppedBy == LimitState::Gone)
+    Fail(503, "consulta interrompida: o cliente encerrou a conexão");
+  if (primary == SQLITE_INTERRUPT || (tLimit && tLimit->stoppedBy == LimitState::Time)) {
+    auto ms = tLimit ? tLimit->limit.count() : 0;
+    std::string limit = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    Fail(503, "a consulta excedeu o tempo limite de " + limit + " do servidor e foi interrompida");
+  }
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    Fail(503, "o banco de dados está ocupado; tente novamente");
+  if (primary == SQLITE_CONSTRAINT) Fail(409, sqlite3_errmsg(db));
+  if (primary == SQLITE_ERROR) {
+    std::string msg = sqlite3_errmsg(db);
+    // Refusals raised by the stand-in's own SQL functions travel as they are.
+    if (msg.rfind("Construção SQL", 0) == 0) Fail(400, msg);
+  }
+  Fail(500, sqlite3_errmsg(db));
+}
+
 void Prepare(sqlite3* db, const std::string& sql, Statement& s) {
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &s.st, nullptr) != SQLITE_OK)
     Fail(400, sqlite3_errmsg(db));
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
 }
 
 bool IsDeclDate(const std::string& decl) {
@@ -149,14 +325,18 @@ bool IsDeclDate(const std::string& decl) {
 nlohmann::ordered_json Rows(sqlite3* db, sqlite3_stmt* st) {
   auto rows = nlohmann::ordered_json::array();
   int n = sqlite3_column_count(st);
+  std::vector<std::string> decls(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char* d = sqlite3_column_decltype(st, i);
+    if (d) decls[static_cast<size_t>(i)] = Upper(d);
+  }
   for (;;) {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) Fail(500, sqlite3_errmsg(db));
+    if (rc != SQLITE_ROW) FailSql(db, rc);
     nlohmann::ordered_json row = nlohmann::ordered_json::object();
     for (int i = 0; i < n; ++i) {
-      const char* d = sqlite3_column_decltype(st, i);
-      std::string decl = d ? Upper(d) : std::string();
+      const std::string& decl = decls[static_cast<size_t>(i)];
       nlohmann::ordered_json v;
       switch (sqlite3_column_type(st, i)) {
         case SQLITE_NULL: v = nullptr; break;
@@ -187,7 +367,8 @@ nlohmann::ordered_json Rows(sqlite3* db, sqlite3_stmt* st) {
 }
 
 // Date and time texts in the forms the program writes, stored as
-// "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss" or "hh:nn:ss" by column type.
+// "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss" or "hh:nn:ss" by column type. A text
+// that is no real date or time (31/02, month 13, hour 99) is refused.
 bool NormalizeDate(const std::string& in, const std::string& decl, std::string& out) {
   static const std::regex iso(R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?(?:\.\d+)?(?:Z|[+-]\d{2}:?\d{2})?)?$)");
   static const std::regex br(R"(^(\d{2})/(\d{2})/(\d{4})(?: (\d{2}):(\d{2})(?::(\d{2}))?)?$)");
@@ -211,7 +392,14 @@ bool NormalizeDate(const std::string& in, const std::string& decl, std::string& 
   } else {
     return false;
   }
+  if (std::stoi(h) > 23 || std::stoi(mi) > 59 || std::stoi(s) > 59) return false;
   bool isTime = decl.find("TIME") != std::string::npos && decl.find("DATETIME") == std::string::npos;
+  if (hasDate) {
+    int year = std::stoi(y), month = std::stoi(mo), day = std::stoi(d);
+    // SQL Server's DATETIME starts in 1753; DATE in year 1.
+    int firstYear = IsDeclDate(decl) ? 1 : 1753;
+    if (year < firstYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  }
   if (isTime) {
     out = h + ":" + mi + ":" + s;
   } else if (!hasDate) {
@@ -224,71 +412,159 @@ bool NormalizeDate(const std::string& in, const std::string& decl, std::string& 
   return true;
 }
 
-size_t Utf8Length(const std::string& s) { return CodePoints(s).size(); }
+// Characters of a UTF-8 text (bytes that start a character).
+size_t Utf8Length(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
 
-void Bind(sqlite3_stmt* st, int idx, const ColumnInfo& col, const nlohmann::json& v) {
-  using nlohmann::json;
-  auto bad = [&](const std::string& why) {
-    Fail(400, "valor inválido para o campo " + col.name + ": " + why);
-  };
-  switch (v.type()) {
-    case json::value_t::null: sqlite3_bind_null(st, idx); return;
-    case json::value_t::boolean: sqlite3_bind_int(st, idx, v.get<bool>() ? 1 : 0); return;
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-      if (col.kind == ColumnKind::Blob || col.kind == ColumnKind::Date) bad("número");
-      if (col.kind == ColumnKind::Text) {
-        auto t = v.dump();
-        sqlite3_bind_text(st, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-      } else {
-        sqlite3_bind_int64(st, idx, v.get<std::int64_t>());
-      }
-      return;
-    case json::value_t::number_float:
-      if (col.kind != ColumnKind::Number) bad("número");
-      sqlite3_bind_double(st, idx, v.get<double>());
-      return;
-    case json::value_t::string: {
-      const auto& s = v.get_ref<const std::string&>();
-      if (col.kind == ColumnKind::Blob) {
-        std::string bytes;
-        if (!platform::TryDecodeBase64(s, bytes)) bad("Base64 inválido");
-        sqlite3_bind_blob(st, idx, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        return;
-      }
-      if (col.kind == ColumnKind::Date || col.kind == ColumnKind::Number) {
-        if (s.empty()) {
-          sqlite3_bind_null(st, idx);
+// The whole numbers a column of this declared type holds, as SQL Server's types do.
+void IntegerRange(const std::string& decl, std::int64_t& lo, std::int64_t& hi) {
+  auto base = decl.substr(0, decl.find_first_of(" ("));
+  lo = std::numeric_limits<std::int64_t>::min();
+  hi = std::numeric_limits<std::int64_t>::max();
+  if (base == "BIT") lo = 0, hi = 1;
+  else if (base == "TINYINT") lo = 0, hi = 255;
+  else if (base == "SMALLINT") lo = -32768, hi = 32767;
+  else if (base == "INT") lo = -2147483648LL, hi = 2147483647LL;
+}
+
+// A number sent as text: blanks around it, a sign, digits with "." or ","
+// before the decimals, an exponent. Never "nan", "inf" or hexadecimal.
+bool ParseNumberText(const std::string& text, bool& integral, std::int64_t& whole, double& real, bool& inRange) {
+  static const std::regex number(R"(^\s*[+-]?(?:\d+(?:[.,]\d*)?|[.,]\d+)(?:[eE][+-]?\d+)?\s*$)");
+  if (!std::regex_match(text, number)) return false;
+  std::string t = text;
+  for (auto& c : t)
+    if (c == ',') c = '.';
+  integral = t.find_first_of(".eE") == std::string::npos;
+  inRange = true;
+  errno = 0;
+  if (integral) {
+    whole = std::strtoll(t.c_str(), nullptr, 10);
+    inRange = errno != ERANGE;
+  } else {
+    real = std::strtod(t.c_str(), nullptr);
+    inRange = std::isfinite(real);
+  }
+  return true;
+}
+
+class RecordBinder {
+ public:
+  RecordBinder(sqlite3_stmt* st) : st_(st) {}
+
+  // Binds `v` for column `col`, or refuses it when the column cannot hold it as it is.
+  void Bind(int idx, const ColumnInfo& col, const nlohmann::json& v) {
+    using nlohmann::json;
+    idx_ = idx;
+    col_ = &col;
+    switch (v.type()) {
+      case json::value_t::null: sqlite3_bind_null(st_, idx); return;
+      case json::value_t::boolean: sqlite3_bind_int(st_, idx, v.get<bool>() ? 1 : 0); return;
+      case json::value_t::number_integer:
+      case json::value_t::number_unsigned: {
+        if (col.kind == ColumnKind::Blob || IsDateKind(col.kind)) Bad("número");
+        if (col.kind == ColumnKind::Text) {
+          auto t = v.dump();
+          sqlite3_bind_text(st_, idx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
           return;
         }
-      }
-      if (col.kind == ColumnKind::Date) {
-        std::string norm;
-        if (!NormalizeDate(s, col.declType, norm)) bad("data \"" + s + "\"");
-        sqlite3_bind_text(st, idx, norm.c_str(), static_cast<int>(norm.size()), SQLITE_TRANSIENT);
+        if (v.is_number_unsigned() &&
+            v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+          OutOfRange(v.dump());
+        Number(true, v.get<std::int64_t>(), 0, v.dump());
         return;
       }
-      if (col.kind == ColumnKind::Number) {
-        std::string num = s;
-        for (auto& c : num)
-          if (c == ',') c = '.';
-        char* end = nullptr;
-        double dv = std::strtod(num.c_str(), &end);
-        if (end == num.c_str() || *end != '\0') bad("número \"" + s + "\"");
-        if (num.find_first_of(".eE") == std::string::npos)
-          sqlite3_bind_int64(st, idx, std::strtoll(num.c_str(), nullptr, 10));
-        else
-          sqlite3_bind_double(st, idx, dv);
+      case json::value_t::number_float:
+        if (col.kind != ColumnKind::Number) Bad("número");
+        Number(false, 0, v.get<double>(), v.dump());
+        return;
+      case json::value_t::string: {
+        const auto& s = v.get_ref<const std::string&>();
+        if (col.kind == ColumnKind::Blob) {
+          held_.emplace_back();
+          if (!platform::TryDecodeBase64(s, held_.back())) Bad("Base64 inválido");
+          const auto& bytes = held_.back();
+          sqlite3_bind_blob64(st_, idx, bytes.data(), bytes.size(), SQLITE_STATIC);
+          return;
+        }
+        if ((IsDateKind(col.kind) || col.kind == ColumnKind::Number) && s.empty()) {
+          sqlite3_bind_null(st_, idx);
+          return;
+        }
+        if (IsDateKind(col.kind)) {
+          std::string norm;
+          if (!NormalizeDate(s, col.declType, norm)) Bad("data ou hora inexistente ou fora do formato: \"" + s + "\"");
+          sqlite3_bind_text(st_, idx, norm.c_str(), static_cast<int>(norm.size()), SQLITE_TRANSIENT);
+          return;
+        }
+        if (col.kind == ColumnKind::Number) {
+          bool integral = false, inRange = true;
+          std::int64_t whole = 0;
+          double real = 0;
+          if (!ParseNumberText(s, integral, whole, real, inRange)) Bad("número \"" + s + "\"");
+          if (!inRange) OutOfRange(s);
+          Number(integral, whole, real, s);
+          return;
+        }
+        if (col.width > 0 && Utf8Length(s) > static_cast<size_t>(col.width))
+          Bad("texto maior que " + std::to_string(col.width) + " caracteres");
+        // The record outlives the statement's step: its text is bound without a copy.
+        sqlite3_bind_text64(st_, idx, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
         return;
       }
-      if (col.width > 0 && Utf8Length(s) > static_cast<size_t>(col.width))
-        bad("texto maior que " + std::to_string(col.width) + " caracteres");
-      sqlite3_bind_text(st, idx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      default: Bad("objeto ou lista");
+    }
+  }
+
+ private:
+  [[noreturn]] void Bad(const std::string& why) const {
+    Fail(400, "valor inválido para o campo " + col_->name + ": " + why);
+  }
+  [[noreturn]] void OutOfRange(const std::string& value) const {
+    Bad("número fora do intervalo que o campo comporta: " + value);
+  }
+
+  // A number for a number column, as the column's type holds it.
+  void Number(bool integral, std::int64_t whole, double real, const std::string& text) {
+    const ColumnInfo& col = *col_;
+    if (col.integer) {
+      if (!integral) {
+        if (!std::isfinite(real)) OutOfRange(text);
+        if (real != std::trunc(real)) Bad("número com casas decimais em campo inteiro: " + text);
+        if (real < -9223372036854775808.0 || real >= 9223372036854775808.0) OutOfRange(text);
+        whole = static_cast<std::int64_t>(real);
+      }
+      std::int64_t lo, hi;
+      IntegerRange(col.declType, lo, hi);
+      if (whole < lo || whole > hi) OutOfRange(text);
+      sqlite3_bind_int64(st_, idx_, whole);
       return;
     }
-    default: bad("objeto ou lista");
+    double v = integral ? static_cast<double>(whole) : real;
+    if (!std::isfinite(v)) OutOfRange(text);
+    if (col.precision > 0) {
+      // NUMERIC(p,s) keeps s decimals (rounded as SQL Server rounds) and p - s whole digits.
+      double factor = std::pow(10.0, col.scale);
+      v = std::round(v * factor) / factor;
+      if (std::fabs(v) >= std::pow(10.0, col.precision - col.scale)) OutOfRange(text);
+      sqlite3_bind_double(st_, idx_, v);
+      return;
+    }
+    if (integral)
+      sqlite3_bind_int64(st_, idx_, whole);
+    else
+      sqlite3_bind_double(st_, idx_, v);
   }
-}
+
+  sqlite3_stmt* st_;
+  int idx_ = 0;
+  const ColumnInfo* col_ = nullptr;
+  std::deque<std::string> held_;  // decoded bytes, alive until the statement ran
+};
 
 }  // namespace
 
@@ -314,80 +590,124 @@ const ColumnInfo* TableInfo::Find(const std::string& column) const {
   return nullptr;
 }
 
+// A pooled connection with the statements it has prepared for reads.
+struct CentralDatabase::Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, st] : statements) sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+  }
+
+  // The prepared statement of `sql`, made on first use.
+  sqlite3_stmt* Prepared(const std::string& sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
+    if (statements.size() >= kCachedStatements) {
+      for (auto& [text, st] : statements) sqlite3_finalize(st);
+      statements.clear();
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(st);
+      Fail(400, sqlite3_errmsg(db));
+    }
+    if (!st) Fail(400, "consulta vazia");
+    statements.emplace(sql, st);
+    return st;
+  }
+};
+
 class CentralDatabase::Lease {
  public:
-  explicit Lease(CentralDatabase& owner) : owner_(owner), db_(owner.Acquire()) {}
-  ~Lease() { owner_.Release(db_); }
-  sqlite3* get() const { return db_; }
+  explicit Lease(CentralDatabase& owner) : owner_(owner), c_(owner.Acquire()) {}
+  ~Lease() { owner_.Release(c_); }
+  sqlite3* get() const { return c_->db; }
+  Connection& connection() const { return *c_; }
 
  private:
   CentralDatabase& owner_;
-  sqlite3* db_;
+  Connection* c_;
 };
 
 CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file.string()) {
-  sqlite3* db = OpenConnection();
+  // SQLite's memory statistics take a process-wide lock at every allocation,
+  // which the request threads would queue on; they are not needed. (Only
+  // possible before SQLite's first use in the process; later it is a no-op.)
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  Connection* c = OpenConnection();
   char* err = nullptr;
   std::string setup = "PRAGMA journal_mode=WAL;";
   setup += kCentralSchema;
+  // Indexes of text columns follow the comparison in use (trailing blanks
+  // do not count), also in a file written before it.
+  setup += "\nREINDEX NOCASE;";
   std::string msg;
   try {
-    UpgradeSchema(db, kCentralSchema);
+    UpgradeSchema(c->db, kCentralSchema);
   } catch (const std::exception& e) {
     msg = e.what();
   }
-  if (msg.empty() && sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+  if (msg.empty() && sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     msg = err ? err : "?";
     sqlite3_free(err);
   }
   if (!msg.empty()) {
-    sqlite3_close(db);
     throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
   }
-  LoadTables(db);
-  Release(db);
+  LoadTables(c->db);
+  Release(c);
 }
 
-CentralDatabase::~CentralDatabase() {
-  for (auto* db : all_) sqlite3_close_v2(db);
-}
+CentralDatabase::~CentralDatabase() = default;
 
-sqlite3* CentralDatabase::OpenConnection() {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db,
+CentralDatabase::Connection* CentralDatabase::OpenConnection() {
+  auto c = std::make_unique<Connection>();
+  int rc = sqlite3_open_v2(path_.c_str(), &c->db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    std::string msg = db ? sqlite3_errmsg(db) : "sem memória";
-    sqlite3_close(db);
+    std::string msg = c->db ? sqlite3_errmsg(c->db) : "sem memória";
     throw std::runtime_error("não foi possível abrir o banco " + path_ + ": " + msg);
   }
-  sqlite3_busy_timeout(db, 30000);
-  sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
+  sqlite3* db = c->db;
+  sqlite3_busy_handler(db, OnBusy, nullptr);
+  sqlite3_progress_handler(db, 1000, OnProgress, nullptr);
+  // The log is cut back to this size whenever it is emptied.
+  sqlite3_exec(db,
+               ("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA journal_size_limit=" +
+                std::to_string(kWalCheckpointBytes) + ";")
+                   .c_str(),
+               nullptr, nullptr, nullptr);
   sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, CompareFolded);
   sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
                           nullptr, nullptr);
   sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
                           nullptr, nullptr);
+  sqlite3_create_function(db, kLenFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LenFunction,
+                          nullptr, nullptr);
   std::lock_guard<std::mutex> lock(poolMutex_);
-  all_.push_back(db);
-  return db;
+  all_.push_back(std::move(c));
+  return all_.back().get();
 }
 
-sqlite3* CentralDatabase::Acquire() {
+CentralDatabase::Connection* CentralDatabase::Acquire() {
   {
     std::lock_guard<std::mutex> lock(poolMutex_);
     if (!idle_.empty()) {
-      auto* db = idle_.back();
+      auto* c = idle_.back();
       idle_.pop_back();
-      return db;
+      return c;
     }
   }
   return OpenConnection();
 }
 
-void CentralDatabase::Release(sqlite3* db) {
+void CentralDatabase::Release(Connection* c) {
   std::lock_guard<std::mutex> lock(poolMutex_);
-  idle_.push_back(db);
+  idle_.push_back(c);
 }
 
 void CentralDatabase::LoadTables(sqlite3* db) {
@@ -408,9 +728,18 @@ void CentralDatabase::LoadTables(sqlite3* db) {
       auto d = sqlite3_column_text(cols.st, 2);
       c.declType = Upper(d ? reinterpret_cast<const char*>(d) : "");
       c.kind = KindOfDecl(c.declType);
+      auto paren = c.declType.find('(');
       if (c.declType.find("CHAR") != std::string::npos) {
-        auto p = c.declType.find('(');
-        if (p != std::string::npos) c.width = std::atoi(c.declType.c_str() + p + 1);
+        if (paren != std::string::npos) c.width = std::atoi(c.declType.c_str() + paren + 1);
+      }
+      if (c.kind == ColumnKind::Number) {
+        c.integer = c.declType.find("INT") != std::string::npos || c.declType.rfind("BIT", 0) == 0;
+        if ((c.declType.rfind("NUMERIC", 0) == 0 || c.declType.rfind("DECIMAL", 0) == 0) && paren != std::string::npos) {
+          c.precision = std::atoi(c.declType.c_str() + paren + 1);
+          auto comma = c.declType.find(',', paren);
+          c.scale = comma == std::string::npos ? 0 : std::atoi(c.declType.c_str() + comma + 1);
+          if (c.precision <= 0 || c.precision > 38 || c.scale < 0 || c.scale > c.precision) c.precision = c.scale = 0;
+        }
       }
       auto key = Upper(c.name);
       auto it = columnKinds_.find(key);
@@ -435,13 +764,26 @@ ColumnKind CentralDatabase::KindOf(const std::string& upperColumn) const {
   return it == columnKinds_.end() ? ColumnKind::Unknown : it->second;
 }
 
-nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
+TranslatedSql CentralDatabase::Translate(const std::string& sqlServerText) {
+  {
+    std::lock_guard<std::mutex> lock(translationsMutex_);
+    auto it = translations_.find(sqlServerText);
+    if (it != translations_.end()) return it->second;
+  }
   TranslatedSql t;
   try {
     t = TranslateSql(sqlServerText, [this](const std::string& c) { return KindOf(c); });
   } catch (const SqlTranslationError& e) {
     Fail(400, e.what());
   }
+  std::lock_guard<std::mutex> lock(translationsMutex_);
+  if (translations_.size() >= kCachedTranslations) translations_.clear();
+  translations_.emplace(sqlServerText, t);
+  return t;
+}
+
+nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
+  TranslatedSql t = Translate(sqlServerText);
   if (t.sequence) {
     auto row = nlohmann::ordered_json::object();
     row[t.sequenceAlias] = NextValue(*t.sequence);
@@ -452,23 +794,50 @@ nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
 
 nlohmann::ordered_json CentralDatabase::Query(const std::string& sql, const std::vector<std::string>& params) {
   Lease lease(*this);
-  Statement s;
-  Prepare(lease.get(), sql, s);
-  if (!sqlite3_stmt_readonly(s.st)) Fail(400, "somente leituras são aceitas");
+  sqlite3_stmt* st = lease.connection().Prepared(sql);
+  // Reset at the end whatever happens: a statement left open would hold its
+  // read transaction and keep the log from being emptied.
+  struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  } reset{st};
+  if (!sqlite3_stmt_readonly(st)) Fail(400, "somente leituras são aceitas");
   for (size_t i = 0; i < params.size(); ++i)
-    sqlite3_bind_text(s.st, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
-                      SQLITE_TRANSIENT);
-  return Rows(lease.get(), s.st);
+    sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
+                      SQLITE_STATIC);
+  return Rows(lease.get(), st);
 }
 
 void CentralDatabase::Execute(const std::string& script) {
   Lease lease(*this);
   char* err = nullptr;
-  if (sqlite3_exec(lease.get(), script.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "?";
-    sqlite3_free(err);
-    Fail(500, msg);
-  }
+  int rc = sqlite3_exec(lease.get(), script.c_str(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  if (rc != SQLITE_OK) FailSql(lease.get(), rc);
+}
+
+CentralDatabase::QueryLimit::QueryLimit(std::chrono::milliseconds limit, const std::atomic<bool>* clientGone)
+    : previous_(tLimit), state_(new LimitState{Clock::now() + limit, limit, clientGone}) {
+  tLimit = static_cast<LimitState*>(state_);
+}
+
+CentralDatabase::QueryLimit::~QueryLimit() {
+  tLimit = static_cast<LimitState*>(previous_);
+  delete static_cast<LimitState*>(state_);
+}
+
+void CentralDatabase::Checkpoint() {
+  std::error_code ec;
+  auto wal = std::filesystem::file_size(path_ + "-wal", ec);
+  if (ec || wal < kWalCheckpointBytes) return;
+  Lease lease(*this);
+  // Readers still on the log make the truncation give up quickly; writers
+  // wait meanwhile, so the wait stays short and the next call tries again.
+  QueryLimit limit(std::chrono::milliseconds(250));
+  sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 std::int64_t CentralDatabase::NextValue(const std::string& sequence) {
@@ -487,7 +856,7 @@ std::int64_t CentralDatabase::NextValue(const std::string& sequence) {
     return v;
   }
   if (rc == SQLITE_DONE) Fail(400, "sequência inexistente: " + sequence);
-  Fail(500, sqlite3_errmsg(lease.get()));
+  FailSql(lease.get(), rc);
 }
 
 namespace {
@@ -496,8 +865,14 @@ std::vector<std::pair<const ColumnInfo*, const nlohmann::json*>> Members(const T
                                                                         const nlohmann::json& record) {
   if (!record.is_object()) Fail(400, "o corpo do pedido não é um objeto JSON");
   std::vector<std::pair<const ColumnInfo*, const nlohmann::json*>> out;
-  for (auto it = record.begin(); it != record.end(); ++it)
-    if (auto* c = t.Find(it.key())) out.emplace_back(c, &it.value());
+  for (auto it = record.begin(); it != record.end(); ++it) {
+    auto* c = t.Find(it.key());
+    // A misspelt name would silently leave its column empty: the write is refused.
+    if (!c) Fail(400, "campo inexistente na tabela " + t.name + ": " + it.key());
+    for (const auto& m : out)
+      if (m.first == c) Fail(400, "campo repetido no registro: " + it.key());
+    out.emplace_back(c, &it.value());
+  }
   if (out.empty()) Fail(400, "o registro não traz nenhum campo da tabela " + t.name);
   return out;
 }
@@ -527,9 +902,7 @@ void BindKeys(sqlite3_stmt* st, const std::vector<std::pair<std::string, std::st
 
 void StepWrite(sqlite3* db, sqlite3_stmt* st) {
   int rc = sqlite3_step(st);
-  if (rc == SQLITE_DONE) return;
-  int status = (rc & 0xFF) == SQLITE_CONSTRAINT ? 409 : 500;
-  Fail(status, sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) FailSql(db, rc);
 }
 
 }  // namespace
@@ -545,8 +918,9 @@ void CentralDatabase::Insert(const std::string& table, const nlohmann::json& rec
   Lease lease(*this);
   Statement s;
   Prepare(lease.get(), "INSERT INTO \"" + t.name + "\" (" + cols + ") VALUES (" + marks + ")", s);
+  RecordBinder binder(s.st);
   for (size_t i = 0; i < members.size(); ++i)
-    Bind(s.st, static_cast<int>(i + 1), *members[i].first, *members[i].second);
+    binder.Bind(static_cast<int>(i + 1), *members[i].first, *members[i].second);
   StepWrite(lease.get(), s.st);
 }
 
@@ -562,8 +936,9 @@ int CentralDatabase::Update(const std::string& table,
   Lease lease(*this);
   Statement s;
   Prepare(lease.get(), "UPDATE \"" + t.name + "\" SET " + set + where, s);
+  RecordBinder binder(s.st);
   for (size_t i = 0; i < members.size(); ++i)
-    Bind(s.st, static_cast<int>(i + 1), *members[i].first, *members[i].second);
+    binder.Bind(static_cast<int>(i + 1), *members[i].first, *members[i].second);
   BindKeys(s.st, keys, static_cast<int>(members.size()) + 1);
   StepWrite(lease.get(), s.st);
   int n = sqlite3_changes(lease.get());

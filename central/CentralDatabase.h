@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in's SQLite database: schema, connections shared by the request
 // threads, reads of translated SQL as JSON rows, record writes and sequences.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,9 @@ struct ColumnInfo {
   std::string declType;  // upper case, as the schema declares it
   ColumnKind kind = ColumnKind::Unknown;
   int width = 0;  // characters of a VARCHAR column; 0 when unlimited
+  bool integer = false;  // a number column that holds whole numbers only
+  int precision = 0;     // digits of a NUMERIC(p,s) column; 0 when not one
+  int scale = 0;         // decimals of a NUMERIC(p,s) column
 };
 
 struct TableInfo {
@@ -48,6 +54,21 @@ std::string FoldCase(const std::string& utf8);
 
 class CentralDatabase {
  public:
+  // Bounds the database work of the calling thread while it lives: a
+  // statement that runs past `limit`, or goes on after `*clientGone` turned
+  // true, is interrupted and fails with a 503 CentralError.
+  class QueryLimit {
+   public:
+    explicit QueryLimit(std::chrono::milliseconds limit, const std::atomic<bool>* clientGone = nullptr);
+    ~QueryLimit();
+    QueryLimit(const QueryLimit&) = delete;
+    QueryLimit& operator=(const QueryLimit&) = delete;
+
+   private:
+    void* previous_;
+    void* state_;
+  };
+
   // Opens (creating when missing) the database file, switches it to WAL and
   // applies the schema.
   explicit CentralDatabase(const std::filesystem::path& file);
@@ -63,8 +84,13 @@ class CentralDatabase {
   // Runs SQLite statements (seeding, maintenance).
   void Execute(const std::string& sqliteScript);
 
+  // Copies the write-ahead log into the database and truncates it when it
+  // grew past a few megabytes; readers that hold it make it wait for the next call.
+  void Checkpoint();
+
   std::int64_t NextValue(const std::string& sequence);
-  // Record writes; members that are not columns of the table are ignored.
+  // Record writes. A member that is not a column of the table, or a value the
+  // column cannot hold as it is, refuses the whole write (CentralError 400).
   void Insert(const std::string& table, const nlohmann::json& record);
   // Rows changed; keys are (column, value) pairs.
   int Update(const std::string& table, const std::vector<std::pair<std::string, std::string>>& keys,
@@ -75,16 +101,21 @@ class CentralDatabase {
   ColumnKind KindOf(const std::string& upperColumn) const;
 
  private:
+  struct Connection;
   class Lease;
-  sqlite3* Acquire();
-  void Release(sqlite3* db);
-  sqlite3* OpenConnection();
+  Connection* Acquire();
+  void Release(Connection* c);
+  Connection* OpenConnection();
   void LoadTables(sqlite3* db);
+  TranslatedSql Translate(const std::string& sqlServerText);
 
   std::string path_;
   std::mutex poolMutex_;
-  std::vector<sqlite3*> idle_;
-  std::vector<sqlite3*> all_;
+  std::vector<Connection*> idle_;
+  std::vector<std::unique_ptr<Connection>> all_;
+  // Reads come again and again with the same text: their translations are kept.
+  std::mutex translationsMutex_;
+  std::unordered_map<std::string, TranslatedSql> translations_;
   std::map<std::string, TableInfo> tables_;      // by upper-case name
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
 };

@@ -1,14 +1,14 @@
 #include "central/CentralServer.h"
 
-#include <httplib.h>
+#include <openssl/crypto.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
-#include <chrono>
-
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -16,6 +16,8 @@
 #include "central/CentralService.h"
 #include "central/CentralTls.h"
 #include "central/DemoSeed.h"
+#include "central/HttpsServer.h"
+#include "central/TempDocuments.h"
 #include "platform/Base64.h"
 #include "platform/IniFile.h"
 
@@ -25,16 +27,83 @@ const char* const kDefaultUser = "Q_ZUVOKEXTIRNDPWL_4702";
 const char* const kDefaultPassword = "!*6153RumBTqlsXHWGK?";
 
 namespace {
+
 const std::string kRestPrefix = "/datasnap/rest/";
+const std::string kTempPrefix = "/Documents/Temp/";
+
+bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+
+bool SameSecret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
+
+}  // namespace
 
 struct CentralServer::Impl {
   CentralOptions options;
   std::unique_ptr<CentralDatabase> db;
   std::unique_ptr<CentralService> service;
-  std::unique_ptr<httplib::SSLServer> server;
+  std::unique_ptr<TempDocuments> temp;
+  std::unique_ptr<HttpsServer> server;
   std::string expectedAuth;
+
+  std::mutex maintenanceMutex;
+  std::condition_variable maintenanceWake;
+  bool maintenanceStop = false;
+
+  HttpResponse Handle(HttpRequest& req, const std::atomic<bool>& clientGone);
+  void Maintain();
 };
+
+HttpResponse CentralServer::Impl::Handle(HttpRequest& req, const std::atomic<bool>& clientGone) {
+  const std::string& path = req.path;
+  if (StartsWith(path, kRestPrefix)) {
+    // Credentials are checked before anything else is looked at.
+    const std::string* auth = req.Header("Authorization");
+    if (!auth || !SameSecret(*auth, expectedAuth)) {
+      auto r = TextResponse(401, "ERRO: usuário ou senha de acesso ao servidor inválidos");
+      r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Trelvano\"");
+      return r;
+    }
+    const auto& m = req.method;
+    if (m != "GET" && m != "PUT" && m != "POST" && m != "DELETE" && m != "PATCH") {
+      auto r = TextResponse(405, "ERRO: método " + m + " não aceito");
+      r.headers.emplace_back("Allow", "GET, PUT, POST, DELETE");
+      return r;
+    }
+    CentralDatabase::QueryLimit limit(options.queryTimeout, &clientGone);
+    auto reply = service->Handle(m, path.substr(kRestPrefix.size()), std::move(req.body));
+    HttpResponse r;
+    r.status = reply.status;
+    r.contentType = std::move(reply.contentType);
+    r.body = std::move(reply.body);
+    return r;
+  }
+  if (StartsWith(path, kTempPrefix)) {
+    if (req.method != "GET" && req.method != "HEAD") return TextResponse(405, "ERRO: método " + req.method + " não aceito");
+    return temp->Serve(path.substr(kTempPrefix.size()));
+  }
+  return TextResponse(404, "ERRO: caminho desconhecido: " + path);
+}
+
+// Removes expired rendered files and checkpoints the write-ahead log, so
+// that neither grows without bound while the server runs.
+void CentralServer::Impl::Maintain() {
+  auto every = std::min<std::chrono::milliseconds>(std::chrono::seconds(5),
+                                                   std::max<std::chrono::milliseconds>(temp->Lifetime() / 4,
+                                                                                       std::chrono::milliseconds(50)));
+  std::unique_lock<std::mutex> lock(maintenanceMutex);
+  while (!maintenanceWake.wait_for(lock, every, [this] { return maintenanceStop; })) {
+    lock.unlock();
+    try {
+      temp->RemoveExpired();
+      db->Checkpoint();
+    } catch (const std::exception& e) {
+      std::cerr << "trelvano-central: manutenção: " << e.what() << std::endl;
+    }
+    lock.lock();
+  }
+}
 
 CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_unique<Impl>()) {
   auto& d = *impl_;
@@ -55,62 +124,64 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   d.db = std::make_unique<CentralDatabase>(dir / "central.db");
   if (options.demo) SeedDemoData(*d.db);
   d.service = std::make_unique<CentralService>(*d.db, dir);
+  d.temp = std::make_unique<TempDocuments>(dir / "Documents" / "Temp", options.tempLifetime);
 
-  d.server = std::make_unique<httplib::SSLServer>(tls.serverCert.string().c_str(),
-                                                  tls.serverKey.string().c_str());
-  if (!d.server->is_valid()) throw std::runtime_error("não foi possível carregar o certificado do servidor");
-  int threads = options.threads > 0 ? options.threads : 16;
-  d.server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  d.server->set_mount_point("/Documents/Temp", (dir / "Documents" / "Temp").string());
-  d.server->set_payload_max_length(256u * 1024 * 1024);
-
-  // Credentials are checked before anything else is read.
-  d.server->set_pre_routing_handler([&d](const httplib::Request& req, httplib::Response& res) {
-    if (req.path.compare(0, kRestPrefix.size(), kRestPrefix) != 0 ||
-        req.get_header_value("Authorization") == d.expectedAuth)
-      return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 401;
-    res.set_header("WWW-Authenticate", "Basic realm=\"Trelvano\"");
-    res.set_content("ERRO: usuário ou senha de acesso ao servidor inválidos", "text/plain; charset=utf-8");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  auto handle = [&d](const httplib::Request& req, httplib::Response& res) {
-    auto reply = d.service->Handle(req.method, req.path.substr(kRestPrefix.size()), req.body);
-    res.status = reply.status;
-    res.set_content(reply.body, reply.contentType.c_str());
-  };
-  const std::string pattern = kRestPrefix + R"([\s\S]*)";
-  d.server->Get(pattern, handle);
-  d.server->Put(pattern, handle);
-  d.server->Post(pattern, handle);
-  d.server->Delete(pattern, handle);
-  d.server->Patch(pattern, handle);
+  HttpsServerOptions http;
+  http.certFile = tls.serverCert.string();
+  http.keyFile = tls.serverKey.string();
+  http.workers = options.threads > 0 ? static_cast<unsigned>(options.threads) : 0;
+  http.headerTimeout = options.headerTimeout;
+  http.limits.maxBody = options.maxBodyBytes;
+  d.server = std::make_unique<HttpsServer>(
+      http, [&d](HttpRequest& req, const std::atomic<bool>& gone) { return d.Handle(req, gone); });
 }
 
 CentralServer::~CentralServer() = default;
 
-int CentralServer::Bind() {
-  auto& s = *impl_->server;
-  if (impl_->options.port == 0) return s.bind_to_any_port("127.0.0.1");
-  return s.bind_to_port("127.0.0.1", impl_->options.port) ? impl_->options.port : -1;
+int CentralServer::Bind() { return impl_->server->Bind("127.0.0.1", impl_->options.port); }
+
+bool CentralServer::Run() {
+  auto& d = *impl_;
+  {
+    std::lock_guard<std::mutex> lock(d.maintenanceMutex);
+    d.maintenanceStop = false;
+  }
+  std::thread maintenance([&d] { d.Maintain(); });
+  bool ok = d.server->Run();
+  {
+    std::lock_guard<std::mutex> lock(d.maintenanceMutex);
+    d.maintenanceStop = true;
+  }
+  d.maintenanceWake.notify_all();
+  maintenance.join();
+  return ok;
 }
 
-bool CentralServer::Run() { return impl_->server->listen_after_bind(); }
-
-void CentralServer::Stop() { impl_->server->stop(); }
+void CentralServer::Stop() { impl_->server->Stop(); }
 
 namespace {
 
 void Usage() {
   std::cerr << "uso: trelvano-central --data-dir PASTA [--port 8893] [--demo] "
-               "[--user USUARIO --password SENHA] [--threads N]\n";
+               "[--user USUARIO --password SENHA] [--threads N] [--header-timeout SEG] "
+               "[--query-timeout SEG] [--temp-lifetime SEG] [--max-body MB]\n";
+}
+
+// A positive number of seconds (fractions allowed); false when it is not one.
+bool ParseSeconds(const std::string& text, std::chrono::milliseconds& out) {
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v > 0) || v > 1e7) return false;
+  out = std::chrono::milliseconds(static_cast<long long>(v * 1000 + 0.5));
+  return out.count() > 0;
 }
 
 }  // namespace
 
 int CentralMain(int argc, char** argv) {
   CentralOptions options;
-  for (int i = 1; i < argc; ++i) {
+  bool ok = true;
+  for (int i = 1; i < argc && ok; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
       if (i + 1 >= argc) {
@@ -125,12 +196,18 @@ int CentralMain(int argc, char** argv) {
     else if (a == "--user") options.user = value();
     else if (a == "--password") options.password = value();
     else if (a == "--threads") options.threads = std::atoi(value().c_str());
-    else {
-      Usage();
-      return 2;
+    else if (a == "--header-timeout") ok = ParseSeconds(value(), options.headerTimeout);
+    else if (a == "--query-timeout") ok = ParseSeconds(value(), options.queryTimeout);
+    else if (a == "--temp-lifetime") ok = ParseSeconds(value(), options.tempLifetime);
+    else if (a == "--max-body") {
+      int mb = std::atoi(value().c_str());
+      ok = mb > 0 && mb <= 4096;
+      options.maxBodyBytes = static_cast<std::size_t>(mb) * 1024 * 1024;
+    } else {
+      ok = false;
     }
   }
-  if (options.dataDir.empty() || options.port < 0 || options.port > 65535 ||
+  if (!ok || options.dataDir.empty() || options.port < 0 || options.port > 65535 || options.threads < 0 ||
       options.user.empty() != options.password.empty()) {
     Usage();
     return 2;
@@ -157,20 +234,14 @@ int CentralMain(int argc, char** argv) {
     std::cerr << "trelvano-central: não foi possível escutar em 127.0.0.1:" << options.port << std::endl;
     return 1;
   }
-  // A stop asked for before the accept loop runs would be lost (the server
-  // only stops a running loop), so the stopper repeats it until Run returns.
-  std::atomic<bool> ended{false};
-  std::thread stopper([&server, &stopSignals, &ended] {
+  // A stop asked for at any time, even before Run, ends Run.
+  std::thread stopper([&server, &stopSignals] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    while (!ended.load()) {
-      server->Stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    server->Stop();
   });
   std::cout << "listening on https://127.0.0.1:" << port << std::endl;
-  bool ok = server->Run();
-  ended = true;
+  ok = server->Run();
   kill(getpid(), SIGTERM);  // wakes the stopper when the server ended by itself
   stopper.join();
   std::cout << "trelvano-central stopped" << std::endl;

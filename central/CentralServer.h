@@ -1,7 +1,10 @@
 #pragma once
 // The HTTPS stand-in of the central REST server: Basic authentication, the
 // paths under "/datasnap/rest/" (CentralService) and the rendered files under
-// "/Documents/Temp/", served by a pool of threads on 127.0.0.1 only.
+// "/Documents/Temp/", on 127.0.0.1 only. A maintenance thread removes expired
+// rendered files and keeps the database's write-ahead log small.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +17,17 @@ struct CentralOptions {
   bool demo = false;
   std::string user;      // empty: DIR/central.ini or the program's built-in pair
   std::string password;
-  int threads = 16;
+  int threads = 0;  // request workers; 0: one per processor
+  // A client must deliver each request head within this time (also the
+  // longest idle time of a kept-alive connection).
+  std::chrono::milliseconds headerTimeout{5000};
+  // Longest run of the database work of one request.
+  std::chrono::milliseconds queryTimeout{30000};
+  // How long a rendered file under "Documents/Temp/" is served before it is removed.
+  std::chrono::milliseconds tempLifetime{std::chrono::minutes(5)};
+  // Largest request body: the biggest record (an XML or binary column in
+  // Base64 inside JSON) fits with room to spare.
+  std::size_t maxBodyBytes = 64u * 1024 * 1024;
 };
 
 // Default Basic credentials, the pair the program sends unless told otherwise.
@@ -40,7 +53,8 @@ class CentralServer {
 };
 
 // Command line: trelvano-central --data-dir DIR [--port N] [--demo]
-//                                [--user U --password P] [--threads N]
+//   [--user U --password P] [--threads N] [--header-timeout SEC]
+//   [--query-timeout SEC] [--temp-lifetime SEC] [--max-body MB]
 int CentralMain(int argc, char** argv);
 
 }  // namespace central

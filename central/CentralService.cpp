@@ -107,8 +107,7 @@ std::string CentralService::SuccessText(const std::string& what) { return "Suces
 CentralService::CentralService(CentralDatabase& db, std::filesystem::path dataDir)
     : db_(db), dataDir_(std::move(dataDir)) {}
 
-CentralReply CentralService::Handle(const std::string& method, const std::string& path,
-                                    const std::string& body) {
+CentralReply CentralService::Handle(const std::string& method, const std::string& path, std::string body) {
   try {
     for (const char* view : {"TDSViewTrelvano/Trelvano/", "TDSViewArquivos/Arquivos/"})
       if (StartsWith(path, view)) return Table(method, path.substr(std::string(view).size()), body, false);
@@ -163,14 +162,15 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
   }
 }
 
-CentralReply CentralService::Table(const std::string& method, const std::string& rest,
-                                   const std::string& body, bool twoKeys) {
+CentralReply CentralService::Table(const std::string& method, const std::string& rest, std::string& body,
+                                   bool twoKeys) {
   if (method == "GET") return Json(db_.Read(UnescapePathSql(rest)));
 
   auto parts = Split(rest);
   nlohmann::json record;
   if (method == "PUT" || method == "POST") {
     record = nlohmann::json::parse(body, nullptr, false);
+    std::string().swap(body);
     if (record.is_discarded()) return Text(400, "ERRO: o corpo do pedido não é JSON válido");
   }
   if (method == "PUT") {

@@ -35,15 +35,15 @@ class CentralService {
  public:
   CentralService(CentralDatabase& db, std::filesystem::path dataDir);
 
-  // `path` is the decoded text after "/datasnap/rest/".
-  CentralReply Handle(const std::string& method, const std::string& path, const std::string& body);
+  // `path` is the decoded text after "/datasnap/rest/". The body is taken
+  // over and released once parsed, so that a large record is held once.
+  CentralReply Handle(const std::string& method, const std::string& path, std::string body);
 
   // Text of a write that changed rows; the program looks for "Sucess:".
   static std::string SuccessText(const std::string& what);
 
  private:
-  CentralReply Table(const std::string& method, const std::string& rest, const std::string& body,
-                     bool twoKeys);
+  CentralReply Table(const std::string& method, const std::string& rest, std::string& body, bool twoKeys);
   CentralReply UpdatePackage();
 
   CentralDatabase& db_;

@@ -16,6 +16,7 @@ struct Node {
   bool group = false;  // a parenthesised group; kids hold its content
   std::vector<Node> kids;
   ColumnKind hint = ColumnKind::Unknown;  // kind of a Raw node's value
+  bool comment = false;                   // a Space that stands for a comment
 };
 
 using Seq = std::vector<Node>;
@@ -39,11 +40,15 @@ bool IsWordChar(char c) {
 
 std::vector<Node> Tokenize(const std::string& s) {
   std::vector<Node> out;
-  auto push = [&](Tk k, std::string t) {
-    if (k == Tk::Space && !out.empty() && out.back().kind == Tk::Space) return;
+  auto push = [&](Tk k, std::string t, bool comment = false) {
+    if (k == Tk::Space && !out.empty() && out.back().kind == Tk::Space) {
+      out.back().comment = out.back().comment || comment;
+      return;
+    }
     Node n;
     n.kind = k;
     n.text = std::move(t);
+    n.comment = comment;
     out.push_back(std::move(n));
   };
   size_t i = 0;
@@ -55,12 +60,12 @@ std::vector<Node> Tokenize(const std::string& s) {
       push(Tk::Space, " ");
     } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
       while (i < n && s[i] != '\n') ++i;
-      push(Tk::Space, " ");
+      push(Tk::Space, " ", true);
     } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
       auto end = s.find("*/", i + 2);
       if (end == std::string::npos) Refuse("comentário /* sem fim");
       i = end + 2;
-      push(Tk::Space, " ");
+      push(Tk::Space, " ", true);
     } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'' &&
                              (i == 0 || !IsWordChar(s[i - 1])))) {
       if (c != '\'') ++i;
@@ -83,11 +88,25 @@ std::vector<Node> Tokenize(const std::string& s) {
       if (!closed) Refuse("texto entre aspas sem fim");
       push(Tk::String, v);
     } else if (c == '[' || c == '"') {
+      // A quoted name; its closing character written twice stands for itself.
       char close = c == '[' ? ']' : '"';
-      auto end = s.find(close, i + 1);
-      if (end == std::string::npos) Refuse("nome entre " + std::string(1, c) + " sem fim");
-      push(Tk::QIdent, s.substr(i + 1, end - i - 1));
-      i = end + 1;
+      std::string name;
+      bool closed = false;
+      for (++i; i < n; ++i) {
+        if (s[i] != close) {
+          name += s[i];
+        } else if (i + 1 < n && s[i + 1] == close) {
+          name += close;
+          ++i;
+        } else {
+          closed = true;
+          ++i;
+          break;
+        }
+      }
+      if (!closed) Refuse("nome entre " + std::string(1, c) + " sem fim");
+      if (name.empty() || name.find('\0') != std::string::npos) Refuse("nome entre " + std::string(1, c) + " vazio");
+      push(Tk::QIdent, name);
     } else if (std::isdigit(static_cast<unsigned char>(c)) ||
                (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       size_t b = i;
@@ -156,6 +175,18 @@ const std::set<std::string>& Keywords() {
   return words;
 }
 
+// A ";" may only end the statement: anything after it (another command, a
+// comment) is refused, never dropped.
+void CutStatementEnd(std::vector<Node>& t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].kind != Tk::Punct || t[i].text != ";") continue;
+    for (size_t j = i + 1; j < t.size(); ++j)
+      if (t[j].kind != Tk::Space || t[j].comment) Refuse("mais de um comando separado por ;");
+    t.erase(t.begin() + static_cast<long>(i), t.end());
+    return;
+  }
+}
+
 void CheckTokens(std::vector<Node>& t) {
   for (size_t i = 0; i < t.size(); ++i) {
     const Node& n = t[i];
@@ -164,44 +195,96 @@ void CheckTokens(std::vector<Node>& t) {
       if (n.text[0] == '#') Refuse("tabela temporária " + n.text);
       auto u = Upper(n.text);
       if (RefusedWords().count(u)) Refuse(u);
-    } else if (n.kind == Tk::Punct && n.text == ";") {
-      for (size_t j = i + 1; j < t.size(); ++j)
-        if (t[j].kind != Tk::Space) Refuse("mais de um comando separado por ;");
-      t.erase(t.begin() + static_cast<long>(i), t.end());
-      return;
     } else if (n.kind == Tk::Punct && (n.text == "{" || n.text == "}" || n.text == "`")) {
       Refuse("caractere " + n.text);
     }
   }
 }
 
-// Texts 'dd.mm.yyyy' and 'dd.mm.yyyy hh:nn:ss' become ISO dates.
-void ConvertDateLiterals(std::vector<Node>& t) {
-  auto digits = [](const std::string& s, size_t p, size_t len) {
-    if (p + len > s.size()) return false;
-    for (size_t k = p; k < p + len; ++k)
-      if (!std::isdigit(static_cast<unsigned char>(s[k]))) return false;
+// A date or time literal as the column it is compared with stores it. The
+// forms understood are those the program writes: 'dd.mm.yyyy',
+// 'dd.mm.yyyy hh:nn' and 'dd.mm.yyyy hh:nn:ss', the unambiguous ISO form
+// 'yyyy-mm-ddThh:nn:ss[.fff]', and 'hh:nn[:ss]' for a time of day. False when
+// the text is none of them or names no real date or time.
+bool DateLiteralAs(const std::string& text, ColumnKind kind, std::string& out) {
+  // Reads `n` digits (or up to `n` with `upTo`) as a number at `i`.
+  size_t i = 0;
+  auto digits = [&](size_t n, int& v, bool upTo = false) {
+    size_t start = i;
+    v = 0;
+    while (i < text.size() && i - start < n && std::isdigit(static_cast<unsigned char>(text[i])))
+      v = v * 10 + (text[i++] - '0');
+    return upTo ? i > start : i - start == n;
+  };
+  auto mark = [&](char c) { return i < text.size() && text[i] == c ? (++i, true) : false; };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, f = 0;
+  std::string fraction;
+  bool hasDate = true;
+  // 'dd.mm.yyyy', 'dd.mm.yyyy hh:nn', 'dd.mm.yyyy hh:nn:ss'
+  auto dotted = [&] {
+    i = 0;
+    if (!(digits(2, d) && mark('.') && digits(2, mo) && mark('.') && digits(4, y))) return false;
+    if (i == text.size()) return true;
+    return mark(' ') && digits(2, h) && mark(':') && digits(2, mi) && (i == text.size() || (mark(':') && digits(2, sec)));
+  };
+  // 'yyyy-mm-ddThh:nn:ss[.fffffff]'
+  auto iso = [&] {
+    i = 0;
+    if (!(digits(4, y) && mark('-') && digits(2, mo) && mark('-') && digits(2, d) && mark('T') && digits(2, h) &&
+          mark(':') && digits(2, mi) && mark(':') && digits(2, sec)))
+      return false;
+    size_t dot = i;
+    if (!mark('.')) return true;
+    if (!digits(7, f, true)) return false;
+    fraction = text.substr(dot, i - dot);
     return true;
   };
-  for (auto& n : t) {
-    if (n.kind != Tk::String) continue;
-    const auto& s = n.text;
-    if (!(s.size() == 10 || s.size() == 16 || s.size() == 19)) continue;
-    if (!(digits(s, 0, 2) && s[2] == '.' && digits(s, 3, 2) && s[5] == '.' && digits(s, 6, 4)))
-      continue;
-    std::string iso = s.substr(6, 4) + "-" + s.substr(3, 2) + "-" + s.substr(0, 2);
-    if (s.size() > 10) {
-      if (s[10] != ' ' || !digits(s, 11, 2) || s[13] != ':' || !digits(s, 14, 2)) continue;
-      iso += " " + s.substr(11, 5);
-      if (s.size() == 19) {
-        if (s[16] != ':' || !digits(s, 17, 2)) continue;
-        iso += s.substr(16, 3);
-      } else {
-        iso += ":00";
-      }
-    }
-    n.text = iso;
+  // 'hh:nn[:ss]', for a time of day only
+  auto timeOfDay = [&] {
+    i = 0;
+    h = mi = sec = 0;
+    hasDate = false;
+    return kind == ColumnKind::TimeOnly && digits(2, h) && mark(':') && digits(2, mi) &&
+           (i == text.size() || (mark(':') && digits(2, sec)));
+  };
+  if (!dotted() && !iso() && !timeOfDay()) return false;
+  if (i != text.size()) return false;
+  if (h > 23 || mi > 59 || sec > 59) return false;
+  if (hasDate) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > (mo == 2 && leap ? 29 : days[mo - 1])) return false;
   }
+  auto pad = [](int v, size_t width) {
+    auto t = std::to_string(v);
+    return std::string(t.size() < width ? width - t.size() : 0, '0') + t;
+  };
+  std::string date = pad(y, 4) + "-" + pad(mo, 2) + "-" + pad(d, 2);
+  std::string time = pad(h, 2) + ":" + pad(mi, 2) + ":" + pad(sec, 2);
+  if (kind == ColumnKind::TimeOnly)
+    out = time;
+  else if (kind == ColumnKind::DateOnly)
+    out = date;  // the time of day is dropped, as SQL Server's conversion to a date does
+  else
+    out = date + " " + time + fraction;
+  return true;
+}
+
+// Texts shaped like a date in any form ('10/01/2025', '2025-01-10', '20250110' …).
+bool LooksLikeDate(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  auto run = [&](size_t most) {
+    size_t start = i;
+    while (i < text.size() && i - start < most && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i - start;
+  };
+  auto separator = [&] {
+    return i < text.size() && (text[i] == '-' || text[i] == '.' || text[i] == '/') ? (++i, true) : false;
+  };
+  size_t first = run(8);
+  bool shaped = first == 8 || (first >= 1 && first <= 4 && separator() && run(2) >= 1 && separator() && run(4) >= 1);
+  return shaped && (i == text.size() || std::isspace(static_cast<unsigned char>(text[i])));
 }
 
 Seq BuildTree(std::vector<Node>& t, size_t& i, bool inner) {
@@ -226,6 +309,21 @@ Seq BuildTree(std::vector<Node>& t, size_t& i, bool inner) {
   return seq;
 }
 
+// `text` between two `quote` characters, an inner one doubled: the quoted
+// text can never end early and let what follows through unchecked.
+std::string Quoted(const std::string& text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  return out + quote;
+}
+
+// SQLite reads a name in back quotes as a name only; one in double quotes
+// that matches no column would silently become a text.
+std::string QuoteName(const std::string& name) { return Quoted(name, '`'); }
+
 std::string Emit(const Seq& seq) {
   std::string out;
   for (const auto& n : seq) {
@@ -235,7 +333,7 @@ std::string Emit(const Seq& seq) {
     }
     switch (n.kind) {
       case Tk::String: out += QuoteSqlText(n.text); break;
-      case Tk::QIdent: out += "\"" + n.text + "\""; break;
+      case Tk::QIdent: out += QuoteName(n.text); break;
       default: out += n.text; break;
     }
   }
@@ -312,7 +410,7 @@ TypeMap::Family TypeFamily(const std::string& typeText) {
 
 Node CastTo(TypeMap::Family f, const std::string& expr, const std::string& typeText) {
   switch (f) {
-    case TypeMap::Date: return Raw("date(" + expr + ")", ColumnKind::Date);
+    case TypeMap::Date: return Raw("date(" + expr + ")", ColumnKind::DateOnly);
     case TypeMap::DateTime: return Raw("datetime(" + expr + ")", ColumnKind::Date);
     case TypeMap::Text: return Raw("CAST(" + expr + " AS TEXT)", ColumnKind::Text);
     case TypeMap::Integer: return Raw("CAST(" + expr + " AS INTEGER)", ColumnKind::Number);
@@ -329,14 +427,185 @@ class Translator {
   void Rewrite(Seq& seq) {
     for (auto& n : seq)
       if (n.group) Rewrite(n.kids);
+    FindDerivedTables(seq);
     RemoveNoLock(seq);
     RewriteTop(seq);
     RewriteFunctions(seq);
+    RewriteLiteralComparisons(seq);
     RewriteNumberComparisons(seq);
     RewriteConcatenation(seq);
+    CheckDateArithmetic(seq);
   }
 
  private:
+  // One operand of an operator: its first and last node, its kind, and
+  // whether it is a plain (possibly qualified) column name.
+  struct Operand {
+    long first = -1, last = -1;
+    ColumnKind kind = ColumnKind::Unknown;
+    bool column = false;
+    bool derived = false;  // a column of a derived table: its kind is not known
+  };
+
+  // Tables of this query level that are sub-queries ("FROM (SELECT …) X"):
+  // the schema does not tell the kinds of their columns.
+  void FindDerivedTables(const Seq& seq) {
+    derivedAliases_.clear();
+    hasDerived_ = false;
+    for (long k = 0; k < static_cast<long>(seq.size()); ++k) {
+      if (!seq[k].group) continue;
+      long before = PrevSig(seq, k);
+      long inner = NextSig(seq[k].kids, -1);
+      if (before < 0 || inner < 0 || !IsWord(seq[k].kids[inner], "SELECT")) continue;
+      if (!IsWord(seq[before], "FROM") && !IsWord(seq[before], "JOIN")) continue;
+      hasDerived_ = true;
+      long alias = NextSig(seq, k);
+      if (alias >= 0 && IsWord(seq[alias], "AS")) alias = NextSig(seq, alias);
+      if (alias >= 0 && (seq[alias].kind == Tk::QIdent ||
+                         (seq[alias].kind == Tk::Word && !Keywords().count(Upper(seq[alias].text)))))
+        derivedAliases_.insert(Upper(seq[alias].text));
+    }
+  }
+
+  // Is the column name that spans seq[first..last] one of a derived table?
+  bool FromDerivedTable(const Seq& seq, long first, long last) const {
+    if (first == last) return hasDerived_;
+    long dot = PrevSig(seq, last);
+    long qualifier = dot >= 0 ? PrevSig(seq, dot) : -1;
+    return qualifier >= 0 && derivedAliases_.count(Upper(seq[qualifier].text)) > 0;
+  }
+
+  static bool IsColumnName(const Seq& seq, long last) {
+    const Node& n = seq[last];
+    if (n.group || IsFunctionName(seq, last)) return false;
+    return n.kind == Tk::QIdent || (n.kind == Tk::Word && !Keywords().count(Upper(n.text)));
+  }
+
+  Operand OperandEndingAt(const Seq& seq, long i) const {
+    Operand o;
+    o.last = i;
+    o.kind = OperandKindEndingAt(seq, i, &o.first);
+    o.column = IsColumnName(seq, i);
+    o.derived = o.column && FromDerivedTable(seq, o.first, i);
+    return o;
+  }
+
+  Operand OperandStartingAt(const Seq& seq, long i) const {
+    Operand o;
+    o.first = i;
+    o.kind = OperandKindStartingAt(seq, i, &o.last);
+    o.column = !IsPunct(seq[i], "-") && IsColumnName(seq, o.last);
+    o.derived = o.column && FromDerivedTable(seq, i, o.last);
+    return o;
+  }
+
+  // Can seq[i] end an operand (so that an operator after it is binary)?
+  static bool EndsOperand(const Node& n) {
+    if (n.group) return true;
+    switch (n.kind) {
+      case Tk::String:
+      case Tk::Number:
+      case Tk::QIdent:
+      case Tk::Raw: return true;
+      case Tk::Word: {
+        auto u = Upper(n.text);
+        return !Keywords().count(u) || u == "END" || u == "NULL";
+      }
+      default: return false;
+    }
+  }
+
+  static bool IsBinary(const Seq& seq, long i) {
+    long l = PrevSig(seq, i);
+    return l >= 0 && NextSig(seq, i) >= 0 && EndsOperand(seq[l]);
+  }
+
+  static bool IsArithmetic(const Node& n) {
+    if (n.kind != Tk::Punct || n.group) return false;
+    return n.text == "+" || n.text == "-" || n.text == "*" || n.text == "/" || n.text == "%" || n.text == "||";
+  }
+
+  // A string literal that stands alone as the operand at seq[i].
+  static bool IsLoneLiteral(const Seq& seq, long i) {
+    if (i < 0 || seq[i].kind != Tk::String) return false;
+    long p = PrevSig(seq, i), n = NextSig(seq, i);
+    return (p < 0 || !IsArithmetic(seq[p])) && (n < 0 || !IsArithmetic(seq[n]));
+  }
+
+  // A literal compared with `other`: a date literal takes the stored form of
+  // the date it is compared with, and what cannot be compared faithfully is refused.
+  static void CheckComparedLiteral(Node& literal, const Operand& other) {
+    const std::string& text = literal.text;
+    if (IsDateKind(other.kind)) {
+      std::string stored;
+      if (!DateLiteralAs(text, other.kind, stored))
+        Refuse("data em formato não suportado: '" + text + "' (use 'dd.mm.aaaa hh:nn:ss')");
+      literal.text = stored;
+      return;
+    }
+    if (other.kind == ColumnKind::Unknown && LooksLikeDate(text))
+      Refuse("comparação de data com valor de tipo desconhecido: '" + text + "'");
+    // Trailing blanks never count in SQL Server; a text column's collation
+    // does the same here, anything else would compare them.
+    if (!text.empty() && text.back() == ' ' && !(other.column && other.kind == ColumnKind::Text))
+      Refuse("comparação com texto terminado em brancos: '" + text + "'");
+  }
+
+  void RewriteLiteralComparisons(Seq& seq) {
+    static const std::set<std::string> ops = {"=", "<>", "!=", "<", ">", "<=", ">="};
+    for (long i = 0; i < static_cast<long>(seq.size()); ++i) {
+      const Node& n = seq[i];
+      if (n.kind == Tk::Punct && !n.group && ops.count(n.text)) {
+        long l = PrevSig(seq, i), r = NextSig(seq, i);
+        if (l < 0 || r < 0) continue;
+        bool litRight = IsLoneLiteral(seq, r), litLeft = IsLoneLiteral(seq, l);
+        if (litRight && litLeft) {
+          CheckComparedLiteral(seq[r], Operand());
+        } else if (litRight) {
+          CheckComparedLiteral(seq[r], OperandEndingAt(seq, l));
+        } else if (litLeft) {
+          CheckComparedLiteral(seq[l], OperandStartingAt(seq, r));
+        }
+      } else if (IsWord(n, "BETWEEN") || IsWord(n, "IN")) {
+        long l = PrevSig(seq, i);
+        if (l >= 0 && IsWord(seq[l], "NOT")) l = PrevSig(seq, l);
+        if (l < 0) continue;
+        Operand other = OperandEndingAt(seq, l);
+        if (IsWord(n, "IN")) {
+          long g = NextSig(seq, i);
+          if (g < 0 || !seq[g].group) continue;
+          auto& kids = seq[g].kids;
+          long first = NextSig(kids, -1);
+          if (first >= 0 && IsWord(kids[first], "SELECT")) continue;
+          for (long k = 0; k < static_cast<long>(kids.size()); ++k)
+            if (kids[k].kind == Tk::String) {
+              long p = PrevSig(kids, k), nx = NextSig(kids, k);
+              if ((p < 0 || IsPunct(kids[p], ",")) && (nx < 0 || IsPunct(kids[nx], ",")))
+                CheckComparedLiteral(kids[k], other);
+            }
+        } else {
+          long low = NextSig(seq, i);
+          long andAt = low;
+          while (andAt >= 0 && !IsWord(seq[andAt], "AND")) andAt = NextSig(seq, andAt);
+          long high = andAt >= 0 ? NextSig(seq, andAt) : -1;
+          for (long b : {low, high})
+            if (IsLoneLiteral(seq, b)) CheckComparedLiteral(seq[b], other);
+        }
+      }
+    }
+  }
+
+  // SQL Server adds days to a date with "+" and "-" (GETDATE() - 1); SQLite
+  // would compute something else, so such arithmetic is refused.
+  void CheckDateArithmetic(const Seq& seq) const {
+    for (long i = 0; i < static_cast<long>(seq.size()); ++i) {
+      if (!IsPunct(seq[i], "-") || !IsBinary(seq, i)) continue;
+      if (IsDateKind(OperandEndingAt(seq, PrevSig(seq, i)).kind) ||
+          IsDateKind(OperandStartingAt(seq, NextSig(seq, i)).kind))
+        Refuse("+ ou - com datas (como GETDATE() - n)");
+    }
+  }
+
   ColumnKind KindOfName(const std::string& name) const {
     if (!kindOf_) return ColumnKind::Unknown;
     return kindOf_(Upper(name));
@@ -447,7 +716,7 @@ class Translator {
         seq[i].text = "IFNULL";
         seq[i].hint = ArgKind(SplitArgs(kids)[0]);
       } else if (name == "LEN") {
-        seq[i].text = "LENGTH";
+        seq[i].text = kLenFunction;
       } else if (name == "SUBSTRING") {
         seq[i].text = "SUBSTR";
       } else if (name == "STRING_AGG") {
@@ -470,7 +739,7 @@ class Translator {
   static ColumnKind FunctionKind(const std::string& upperName) {
     static const std::set<std::string> text = {"UPPER", "LOWER", "LTRIM", "RTRIM", "TRIM",
                                                "REPLACE", "SUBSTR", "GROUP_CONCAT"};
-    static const std::set<std::string> number = {"COUNT", "SUM", "AVG", "ABS", "ROUND", "LENGTH"};
+    static const std::set<std::string> number = {"COUNT", "SUM", "AVG", "ABS", "ROUND", "LENGTH", kLenFunction};
     if (text.count(upperName)) return ColumnKind::Text;
     if (number.count(upperName)) return ColumnKind::Number;
     return ColumnKind::Unknown;
@@ -504,11 +773,18 @@ class Translator {
       case Tk::QIdent:
       case Tk::Word: {
         if (n.kind == Tk::Word && Keywords().count(Upper(n.text))) return ColumnKind::Unknown;
+        long q = i;
         long p = PrevSig(seq, i);
         while (p >= 1 && IsPunct(seq[p], ".")) {
-          if (first) *first = p - 1;
-          p = PrevSig(seq, p - 1);
+          q = PrevSig(seq, p);
+          if (q < 0) {
+            q = p + 1;
+            break;
+          }
+          p = PrevSig(seq, q);
         }
+        if (first) *first = q;
+        if (FromDerivedTable(seq, q, i)) return ColumnKind::Unknown;
         return KindOfName(n.text);
       }
       default: return ColumnKind::Unknown;
@@ -576,53 +852,49 @@ class Translator {
     seq[first] = std::move(raw);
   }
 
-  // "+" joins texts in SQL Server; SQLite joins them with "||".
+  // "+" joins texts in SQL Server and adds numbers; SQLite joins texts with
+  // "||". A chain a + b + c is one or the other; where the kinds do not
+  // tell which, or SQL Server would convert between them, it is refused.
   void RewriteConcatenation(Seq& seq) {
     struct Plus {
-      long at, leftFirst, rightLast;
-      bool text;
+      long at;
+      Operand left, right;
     };
     std::vector<Plus> pluses;
-    for (long i = 0; i < static_cast<long>(seq.size()); ++i) {
-      if (!IsPunct(seq[i], "+")) continue;
-      long l = PrevSig(seq, i), r = NextSig(seq, i);
-      if (l < 0 || r < 0) continue;
-      long lf = l, rl = r;
-      auto lk = OperandKindEndingAt(seq, l, &lf);
-      auto rk = OperandKindStartingAt(seq, r, &rl);
-      pluses.push_back({i, lf, rl, lk == ColumnKind::Text || rk == ColumnKind::Text});
-    }
-    // A chain a + b + c joins texts when any of its operands is a text.
-    bool changed = true;
-    while (changed) {
-      changed = false;
-      for (size_t k = 0; k + 1 < pluses.size(); ++k) {
-        auto& a = pluses[k];
-        auto& b = pluses[k + 1];
-        if (a.rightLast != PrevSig(seq, b.at)) continue;
-        if (a.text != b.text) {
-          a.text = b.text = true;
-          changed = true;
-        }
+    for (long i = 0; i < static_cast<long>(seq.size()); ++i)
+      if (IsPunct(seq[i], "+") && IsBinary(seq, i))
+        pluses.push_back({i, OperandEndingAt(seq, PrevSig(seq, i)), OperandStartingAt(seq, NextSig(seq, i))});
+    for (size_t k = 0; k < pluses.size();) {
+      size_t end = k + 1;
+      while (end < pluses.size() && pluses[end - 1].right.last == PrevSig(seq, pluses[end].at)) ++end;
+      std::vector<const Operand*> operands = {&pluses[k].left};
+      for (size_t j = k; j < end; ++j) operands.push_back(&pluses[j].right);
+      bool text = false, number = false;
+      for (const Operand* o : operands) {
+        if (o->derived) Refuse("+ sobre colunas de uma tabela derivada");
+        if (IsDateKind(o->kind)) Refuse("+ ou - com datas (como GETDATE() - n)");
+        if (o->kind == ColumnKind::Blob) Refuse("+ com valor binário");
+        if (o->column && o->kind == ColumnKind::Unknown)
+          Refuse("+ com coluna de tipo desconhecido: " + Emit(Seq(seq.begin() + o->first, seq.begin() + o->last + 1)));
+        text = text || o->kind == ColumnKind::Text;
+        number = number || o->kind == ColumnKind::Number;
       }
+      if (text && number) Refuse("+ entre texto e número");
+      if (!text && !number) Refuse("+ entre valores de tipo desconhecido");
+      if (text)
+        for (size_t j = k; j < end; ++j) seq[pluses[j].at].text = "||";
+      k = end;
     }
-    for (const auto& p : pluses)
-      if (p.text) seq[p.at].text = "||";
   }
 
   const ColumnKindFn& kindOf_;
+  std::set<std::string> derivedAliases_;
+  bool hasDerived_ = false;
 };
 
 }  // namespace
 
-std::string QuoteSqlText(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
+std::string QuoteSqlText(const std::string& text) { return Quoted(text, '\''); }
 
 std::string UnescapePathSql(const std::string& text) {
   std::string out;
@@ -646,6 +918,7 @@ std::string UnescapePathSql(const std::string& text) {
 
 TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn& kindOf) {
   auto tokens = Tokenize(sqlServerText);
+  CutStatementEnd(tokens);
   RemoveSchemaPrefixes(tokens);
 
   std::vector<const Node*> sig;
@@ -669,7 +942,6 @@ TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn&
   }
 
   CheckTokens(tokens);
-  ConvertDateLiterals(tokens);
   size_t pos = 0;
   Seq tree = BuildTree(tokens, pos, false);
   Translator tr(kindOf);

@@ -15,9 +15,18 @@ class SqlTranslationError : public std::runtime_error {
   explicit SqlTranslationError(const std::string& msg) : std::runtime_error(msg) {}
 };
 
-// Kind of a column as the schema declares it (used for "+" between texts and
-// for text columns compared with numbers).
-enum class ColumnKind { Unknown, Text, Number, Date, Blob };
+// Kind of a column as the schema declares it (used for "+" between texts,
+// for text columns compared with numbers and for date literals). `Date` holds
+// a date and a time of day, `DateOnly` a date, `TimeOnly` a time of day.
+enum class ColumnKind { Unknown, Text, Number, Date, Blob, DateOnly, TimeOnly };
+
+inline bool IsDateKind(ColumnKind k) {
+  return k == ColumnKind::Date || k == ColumnKind::DateOnly || k == ColumnKind::TimeOnly;
+}
+
+// Name of the SQLite function that the database provides for SQL Server's
+// LEN (characters without the trailing blanks).
+inline constexpr char kLenFunction[] = "SQLSERVER_LEN";
 
 // Looks a column up by its bare name (without table or alias).
 using ColumnKindFn = std::function<ColumnKind(const std::string& upperColumnName)>;

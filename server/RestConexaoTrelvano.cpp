@@ -25,23 +25,6 @@ size_t Collect(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-// The resource as it goes on the wire: every byte outside the unreserved
-// set and "/" is percent-encoded, so the server receives the text unchanged.
-std::string EncodePath(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 // One request's objects: built by the constructor (preparing the call) and
 // freed by the destructor (finishing it), whatever happened in between.
 class Requisicao {
@@ -111,6 +94,21 @@ std::string ReadError(const TRestConexaoTrelvano::Reply& r) {
 
 }  // namespace
 
+std::string EncodeRestPath(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 TRestConexaoTrelvano::TRestConexaoTrelvano(const std::string& baseUrl)
     : settings_(TServerSettings::Load()) {
   baseUrl_ = settings_.RestRoot(getIniConexao()) + baseUrl;
@@ -138,7 +136,7 @@ TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const s
     while (!url.empty() && url.back() == '/') url.pop_back();
     size_t skip = 0;
     while (skip < resource.size() && resource[skip] == '/') ++skip;
-    url += "/" + EncodePath(resource.substr(skip));
+    url += "/" + EncodeRestPath(resource.substr(skip));
   }
   Requisicao req;
   return req.Execute(settings_, url, verb, body);

@@ -9,6 +9,10 @@
 #include "platform/MemTable.h"
 #include "server/ServerSettings.h"
 
+// The resource as it goes on the wire: every byte outside the unreserved
+// set and "/" is percent-encoded, so the server receives the text unchanged.
+std::string EncodeRestPath(const std::string& resource);
+
 class TRestConexaoTrelvano {
  public:
   // `baseUrl`: the view path, e.g. "TDSViewTrelvano/Trelvano".

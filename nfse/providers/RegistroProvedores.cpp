@@ -4,7 +4,9 @@
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/providers/Fiorilli.h"
 #include "nfse/providers/GovDigital.h"
+#include "nfse/providers/ISSBarueri.h"
 #include "nfse/providers/ISSCampinas.h"
+#include "nfse/providers/ISSSaoPaulo.h"
 #include "nfse/providers/Infisc.h"
 #include "nfse/providers/PRODAUB.h"
 #include "nfse/providers/SigCorp.h"
@@ -12,26 +14,21 @@
 
 namespace nfse {
 
-namespace {
-template <class T>
-void Registrar(const char* classe) {
-  TVORuNFSeProviderManager::RegistrarClasse(classe, &CriadorDeProvedor<T>);
-}
-}  // namespace
-
 void RegistrarProvedoresNFSe() {
   RegistrarBasesNFSe();
-  TVORuNFSeProviderManager::RegistrarClasse("TVORuNFSeProviderFiorilli200",
-                                            &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
-  Registrar<TVORuNFSeProviderGovDigital200>("TVORuNFSeProviderGovDigital200");
-  Registrar<TVORuNFSeProviderGovDigital201>("TVORuNFSeProviderGovDigital201");
-  Registrar<TVORuNFSeProviderPRODAUB204>("TVORuNFSeProviderPRODAUB204");
-  Registrar<TVORuNFSeProviderSigCorp204>("TVORuNFSeProviderSigCorp204");
-  Registrar<TVORuNFSeProviderSmarAPD203>("TVORuNFSeProviderSmarAPD203");
-  Registrar<TVORuNFSeProviderSmarAPD204>("TVORuNFSeProviderSmarAPD204");
-  Registrar<TVORuNFSeProviderInfisc201>("TVORuNFSeProviderInfisc201");
-  Registrar<TVORuNFSeProviderInfisc203>("TVORuNFSeProviderInfisc203");
-  Registrar<TVORuNFSeProviderISSCampinas203>("TVORuNFSeProviderISSCampinas203");
+  using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderFiorilli200", &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
+  M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
+  M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
+  M::RegistrarClasse("TVORuNFSeProviderGovDigital200", &CriadorDeProvedor<TVORuNFSeProviderGovDigital200>);
+  M::RegistrarClasse("TVORuNFSeProviderGovDigital201", &CriadorDeProvedor<TVORuNFSeProviderGovDigital201>);
+  M::RegistrarClasse("TVORuNFSeProviderPRODAUB204", &CriadorDeProvedor<TVORuNFSeProviderPRODAUB204>);
+  M::RegistrarClasse("TVORuNFSeProviderSigCorp204", &CriadorDeProvedor<TVORuNFSeProviderSigCorp204>);
+  M::RegistrarClasse("TVORuNFSeProviderSmarAPD203", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD203>);
+  M::RegistrarClasse("TVORuNFSeProviderSmarAPD204", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD204>);
+  M::RegistrarClasse("TVORuNFSeProviderInfisc201", &CriadorDeProvedor<TVORuNFSeProviderInfisc201>);
+  M::RegistrarClasse("TVORuNFSeProviderInfisc203", &CriadorDeProvedor<TVORuNFSeProviderInfisc203>);
+  M::RegistrarClasse("TVORuNFSeProviderISSCampinas203", &CriadorDeProvedor<TVORuNFSeProviderISSCampinas203>);
 }
 
 }  // namespace nfse

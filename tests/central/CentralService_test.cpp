@@ -18,7 +18,14 @@ using nlohmann::json;
 class Service : public testcentral::ServiceOnDemo {};
 
 TEST_F(Service, InsertUpdateAndDeleteByKey) {
-  json rec = {{"PERF_ID", 50}, {"PERF_DESCRICAO", "FISCAL"}, {"PERF_FK_EMPRESA", 1}, {"OUTRO_CAMPO", "x"}};
+  // A member that is no column of the table refuses the whole record.
+  json misspelt = {{"PERF_ID", 50}, {"PERF_DESCRICAO", "FISCAL"}, {"PERF_FK_EMPRESA", 1}, {"OUTRO_CAMPO", "x"}};
+  auto refused = Call("PUT", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO", misspelt);
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_NE(refused.body.find("OUTRO_CAMPO"), std::string::npos) << refused.body;
+  EXPECT_TRUE(Read("SELECT PERF_ID FROM PERFIL_USUARIO WHERE PERF_ID = 50").empty());
+
+  json rec = {{"PERF_ID", 50}, {"PERF_DESCRICAO", "FISCAL"}, {"PERF_FK_EMPRESA", 1}};
   EXPECT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO", rec)));
   // The same key again is refused, with no "Sucess:".
   auto dup = Call("PUT", "TDSViewTrelvano/Trelvano/PERFIL_USUARIO", rec);
@@ -82,6 +89,97 @@ TEST_F(Service, WritesKeepTypesDatesAndBytes) {
   }
   // Nothing of the refused writes reached the row.
   EXPECT_EQ(Read("SELECT NFPROC_SITUACAO_NFE FROM NFE_PROCESSAMENTO WHERE NFPROC_ID = 70")[0]["NFPROC_SITUACAO_NFE"], 1);
+}
+
+// Writes that the column could only hold by changing the value are refused,
+// and the row stays as it was.
+TEST_F(Service, WritesThatWouldChangeTheValueAreRefusedAndChangeNothing) {
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/SERVICOS",
+                           {{"SERV_ID", 80}, {"SERV_FK_EMPRESA", 1}, {"SERV_NUMERO", 7}, {"SERV_VALOR", 10.5},
+                            {"SERV_DATA_DOCUMENTO", "2025-03-04 05:06:07"}, {"SERV_TIPO", "P"}})));
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFSE_PROCESSAMENTO",
+                           {{"NFSEPROC_ID", 80}, {"NFSEPROC_DATA", "2025-03-04"}, {"NFSEPROC_NSU", 12}})));
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/CONFIG_GERA_COD_PRODUTO",
+                           {{"CDA_ID", 80}, {"CDA_FK_EMPRESA", 1}, {"CDA_FK_TIPO_ITEM", 1}, {"CDA_GERA_CODIGO", 1}})));
+  const std::string servicos = "TDSViewTrelvano/Trelvano/SERVICOS/SERV_ID/80/";
+  const std::string nfse = "TDSViewTrelvano/Trelvano/NFSE_PROCESSAMENTO/NFSEPROC_ID/80/";
+  const std::string config = "TDSViewTrelvano/Trelvano/CONFIGURACAO/CONFIG_FK_EMP/1/";
+  const std::string regra = "TDSViewTrelvano/Trelvano/CONFIG_GERA_COD_PRODUTO/CDA_ID/80/";
+  struct Bad {
+    std::string path;
+    const char* body;  // as sent, so that numbers beyond 64 bits travel as written
+    const char* field;
+  } bad[] = {
+      {servicos, R"({"SERV_NUMERO": 18446744073709551615})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_NUMERO": 9223372036854775808})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_NUMERO": "99999999999999999999"})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_NUMERO": 1e30})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_NUMERO": 1.5})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_NUMERO": "2,5"})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_NUMERO": "nan"})", "SERV_NUMERO"},
+      {servicos, R"({"SERV_VALOR": "nan"})", "SERV_VALOR"},
+      {servicos, R"({"SERV_VALOR": "inf"})", "SERV_VALOR"},
+      {servicos, R"({"SERV_VALOR": "0x10"})", "SERV_VALOR"},
+      {servicos, R"({"SERV_VALOR": "1e400"})", "SERV_VALOR"},
+      {servicos, R"({"SERV_VALOR": 1e14})", "SERV_VALOR"},
+      {servicos, R"({"SERV_VALOR": "12 reais"})", "SERV_VALOR"},
+      {servicos, R"({"SERV_DATA_DOCUMENTO": "31/02/2025"})", "SERV_DATA_DOCUMENTO"},
+      {servicos, R"({"SERV_DATA_DOCUMENTO": "2025-13-01 00:00:00"})", "SERV_DATA_DOCUMENTO"},
+      {servicos, R"({"SERV_DATA_DOCUMENTO": "2025-01-01 99:00:00"})", "SERV_DATA_DOCUMENTO"},
+      {servicos, R"({"SERV_DATA_DOCUMENTO": "29/02/2025 10:00"})", "SERV_DATA_DOCUMENTO"},
+      {servicos, R"({"SERV_DATA_DOCUMENTO": "2025-04-31T10:00:00-03:00"})", "SERV_DATA_DOCUMENTO"},
+      {servicos, R"({"SERV_NUMERO_NOVO": 8})", "SERV_NUMERO_NOVO"},
+      {servicos, R"({"SERV_NUMERO": 8, "serv_numero": 9})", "serv_numero"},
+      {servicos, R"({"SERV_NUMERO": 8, "SERV_TIPOO": "S"})", "SERV_TIPOO"},
+      {nfse, R"({"NFSEPROC_DATA": "2025-02-29"})", "NFSEPROC_DATA"},
+      {nfse, R"({"NFSEPROC_NSU": "NaN"})", "NFSEPROC_NSU"},
+      {config, R"({"CONFIG_HORA_CONSULTA": "25:00:00"})", "CONFIG_HORA_CONSULTA"},
+      {config, R"({"CONFIG_PROXY_PORTA": 8080.5})", "CONFIG_PROXY_PORTA"},
+      {regra, R"({"CDA_GERA_CODIGO": 2})", "CDA_GERA_CODIGO"},
+  };
+  auto rows = [&] {
+    return json::array({Read("SELECT * FROM SERVICOS WHERE SERV_ID = 80"),
+                        Read("SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = 80"),
+                        Read("SELECT * FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 1"),
+                        Read("SELECT * FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_ID = 80")});
+  };
+  const json before = rows();
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.body);
+    auto r = service_.Handle("POST", b.path, b.body);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.body.rfind("ERRO: ", 0), 0u) << r.body;
+    EXPECT_NE(r.body.find(b.field), std::string::npos) << r.body;
+    EXPECT_EQ(rows(), before);
+  }
+
+  // What the columns hold exactly is taken, in the forms the program sends.
+  struct Good {
+    std::string path;
+    const char* body;
+    const char* sql;
+    json value;
+  } good[] = {
+      {servicos, R"({"SERV_NUMERO": 2.0})", "SELECT SERV_NUMERO AS V FROM SERVICOS WHERE SERV_ID = 80", 2},
+      {servicos, R"({"SERV_NUMERO": " 12 "})", "SELECT SERV_NUMERO AS V FROM SERVICOS WHERE SERV_ID = 80", 12},
+      {servicos, R"({"SERV_VALOR": "1,235"})", "SELECT SERV_VALOR AS V FROM SERVICOS WHERE SERV_ID = 80", 1.24},
+      {servicos, R"({"SERV_VALOR": 99999999999.994})", "SELECT SERV_VALOR AS V FROM SERVICOS WHERE SERV_ID = 80",
+       99999999999.99},
+      {servicos, R"({"SERV_DATA_DOCUMENTO": "29/02/2024 23:59"})",
+       "SELECT SERV_DATA_DOCUMENTO AS V FROM SERVICOS WHERE SERV_ID = 80", "2024-02-29 23:59:00"},
+      {nfse, R"({"NFSEPROC_DATA": "2024-02-29"})", "SELECT NFSEPROC_DATA AS V FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = 80",
+       "2024-02-29"},
+      {config, R"({"CONFIG_HORA_CONSULTA": "23:59"})",
+       "SELECT CONFIG_HORA_CONSULTA AS V FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 1", "23:59:00"},
+      {regra, R"({"CDA_GERA_CODIGO": false})", "SELECT CDA_GERA_CODIGO AS V FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_ID = 80",
+       false},
+  };
+  for (const auto& g : good) {
+    SCOPED_TRACE(g.body);
+    auto r = service_.Handle("POST", g.path, g.body);
+    ASSERT_TRUE(Success(r)) << r.body;
+    EXPECT_EQ(Read(g.sql)[0]["V"], g.value);
+  }
 }
 
 TEST_F(Service, RefusesMalformedWrites) {

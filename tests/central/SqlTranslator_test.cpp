@@ -19,6 +19,9 @@ class SeededDatabase : public ::testing::Test {
     db_ = std::make_unique<testcentral::SeededCentralDatabase>(
         "INSERT INTO ATUALIZACAO (AT_ID, AT_VERSAO) VALUES (2, '10.00'), (3, '4.50');"
         "INSERT INTO MUNICIPIOS_IBGE VALUES (20, '4100000', 'VITORINO', 41);"
+        "INSERT INTO MUNICIPIOS_IBGE VALUES (8801, '4115200', 'MARINGÁ  ', 41), (8802, '3506003', 'BAURU', 35), "
+        "(8803, '4104808', 'CASCAVEL', 41), (8804, '3548500', 'SANTOS', 35), (8805, '3548906', 'SÃO CARLOS', 35), "
+        "(8806, '3554003', 'TATUÍ', 35);"
         "INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
         "NFPROC_SITUACAO_NFE, NFPROC_DATA_HORA_GRAVACAO, NFPROC_REGISTRO_PROCESSADO, NFPROC_RAZAO_EMIT, "
         "NFPROC_SITUACAO_MANIFESTO, NFPROD_COD_EVENTO) VALUES "
@@ -43,6 +46,11 @@ struct ReadCase {
   const char* what;
   const char* sql;
   const char* rows;  // expected JSON array
+};
+
+struct RefusedCase {
+  const char* sql;
+  const char* named;  // the construct the error text names
 };
 
 // SQL texts as the program sends them, and the rows they must give.
@@ -141,6 +149,109 @@ TEST_F(SeededDatabase, ReadsGiveTheRowsSqlServerWould) {
   }
 }
 
+// Constructs whose SQL Server meaning is built faithfully.
+const ReadCase kFaithful[] = {
+    {"trailing blanks of a literal do not count against a text column",
+     "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_SITUACAO = 'A   '", R"([{"N":2}])"},
+    {"nor trailing blanks of a stored text",
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME = 'maringá' AND 'MARINGÁ ' = MI_NOME", R"([{"MI_ID":8801}])"},
+    {"LEN counts characters without trailing blanks",
+     "SELECT LEN(MI_NOME) AS N, LEN(MI_CODIGO) AS C, LEN(MI_FK_UF) AS U FROM MUNICIPIOS_IBGE WHERE MI_ID = 8801",
+     R"([{"N":7,"C":7,"U":2}])"},
+    {"LIKE with a set of letters",
+     "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[bc]%' AND MI_ID > 8800 ORDER BY MI_NOME",
+     R"([{"MI_NOME":"BAURU"},{"MI_NOME":"CASCAVEL"}])"},
+    {"LIKE with a negated range",
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[^a-r]%' AND MI_ID > 8800 ORDER BY MI_ID",
+     R"([{"MI_ID":8804},{"MI_ID":8805},{"MI_ID":8806}])"},
+    {"LIKE with an accented letter in a set",
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE 's[ã]o %' AND MI_ID > 8800", R"([{"MI_ID":8805}])"},
+    {"a date without time against a date-and-time column means midnight",
+     "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO = '01.02.2025'", R"([{"NFPROC_ID":3}])"},
+    {"BETWEEN with the bounds the lists send",
+     "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO BETWEEN '10.01.2025 00:00:00' AND "
+     "'15.01.2025 23:59:59' ORDER BY NFPROC_ID",
+     R"([{"NFPROC_ID":1},{"NFPROC_ID":4}])"},
+    {"NOT BETWEEN", "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO NOT BETWEEN '10.01.2025' "
+                    "AND '15.01.2025 23:59:59' AND NFPROC_ID < 100 ORDER BY NFPROC_ID",
+     R"([{"NFPROC_ID":2},{"NFPROC_ID":3}])"},
+    {"dates in an IN list",
+     "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO IN ('10.01.2025 08:00:00', '01.02.2025') "
+     "ORDER BY NFPROC_ID",
+     R"([{"NFPROC_ID":1},{"NFPROC_ID":3}])"},
+    {"a date-only value compares without the literal's time",
+     "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE CAST(NFPROC_DATA_HORA_GRAVACAO AS DATE) = '20.01.2025 18:00:00'",
+     R"([{"NFPROC_ID":2}])"},
+    {"ISO date and time with T",
+     "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE '2025-01-20T09:30:00' = NFPROC_DATA_HORA_GRAVACAO",
+     R"([{"NFPROC_ID":2}])"},
+    {"a text column keeps a date-shaped text as text",
+     "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_RAZAO = '10/01/2025'", R"([{"N":0}])"},
+    {"quoted names with their closing character doubled",
+     "SELECT EMP_ID AS [A]]B], EMP_ID AS \"C\"\"D\" FROM EMPRESA WHERE EMP_ID = 1", R"([{"A]B":1,"C\"D":1}])"},
+    {"a ; that only ends the statement", "SELECT EMP_ID FROM EMPRESA WHERE EMP_ID = 1;  ", R"([{"EMP_ID":1}])"},
+};
+
+TEST_F(SeededDatabase, ConstructsWithAFaithfulTranslationGiveSqlServersRows) {
+  for (const auto& c : kFaithful) {
+    SCOPED_TRACE(c.what);
+    json rows;
+    ASSERT_NO_THROW(rows = Rows(c.sql)) << c.sql;
+    EXPECT_EQ(rows, json::parse(c.rows));
+  }
+}
+
+// Constructs that cannot be answered as SQL Server would: refused, naming them.
+const RefusedCase kRefusedWithSchema[] = {
+    {"SELECT X.A + X.B AS T FROM (SELECT EMP_RAZAO AS A, EMP_CNPJ AS B FROM EMPRESA) X", "tabela derivada"},
+    {"SELECT A + B AS T FROM (SELECT EMP_RAZAO AS A, EMP_CNPJ AS B FROM EMPRESA) AS X", "tabela derivada"},
+    {"SELECT EMP_RAZAO + 1 AS T FROM EMPRESA", "texto e número"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO > GETDATE() - 30", "datas"},
+    {"SELECT NFPROC_DATA_HORA_GRAVACAO + 1 AS D FROM NFE_PROCESSAMENTO", "datas"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO >= '10/01/2025'", "formato"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO >= '20250110'", "formato"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO >= '2025-01-10'", "formato"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO < '31.02.2025'", "formato"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO BETWEEN '10.01.2025' AND "
+     "'2025-01-15'",
+     "formato"},
+    {"SELECT COUNT(*) AS N FROM (SELECT EMP_RAZAO AS R FROM EMPRESA) X WHERE X.R = '10/01/2025'", "tipo desconhecido"},
+    {"SELECT COUNT(*) AS N FROM EMPRESA WHERE UPPER(EMP_SITUACAO) = 'A '", "brancos"},
+    {"SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[a-'", "[ sem ]"},
+    {"SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[!-/]%'", "intervalo"},
+    {"SELECT LEN(1.5) AS N FROM UF WHERE UF_ID = 32", "casas decimais"},
+};
+
+TEST_F(SeededDatabase, ConstructsWithoutAFaithfulTranslationAreRefused) {
+  for (const auto& c : kRefusedWithSchema) {
+    SCOPED_TRACE(c.sql);
+    try {
+      Rows(c.sql);
+      ADD_FAILURE() << "accepted";
+    } catch (const central::CentralError& e) {
+      EXPECT_EQ(e.Status(), 400);
+      std::string what = e.what();
+      EXPECT_NE(what.find("Construção SQL não suportada pelo servidor"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.named), std::string::npos) << what;
+    }
+  }
+}
+
+TEST_F(SeededDatabase, AQuoteInsideBracketsStaysPartOfTheName) {
+  // Were the quote to end the name, the rest would run unchecked.
+  for (const char* sql : {"SELECT [EMP_ID\" FROM EMPRESA UNION SELECT name FROM sqlite_master --] FROM EMPRESA",
+                          "SELECT EMP_ID FROM [EMPRESA\" UNION SELECT sql FROM sqlite_master --]"}) {
+    SCOPED_TRACE(sql);
+    try {
+      auto rows = Rows(sql);
+      ADD_FAILURE() << rows.dump();
+    } catch (const central::CentralError& e) {
+      EXPECT_EQ(e.Status(), 400);
+      EXPECT_NE(std::string(e.what()).find("no such"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(SeededDatabase, ValuesKeepTheirTypes) {
   auto rows = Rows("SELECT EMP_ID, EMP_RAZAO, EMP_DATA_VENC_CERT, EMP_ARQ_CERTIFICADO, EMP_ID_GO, "
                    "EMP_NOME_ARQUIVO FROM EMPRESA WHERE EMP_ID = 1");
@@ -171,11 +282,6 @@ TEST_F(SeededDatabase, SequencesCountUpAndUnknownOnesAreRefused) {
   }
 }
 
-struct RefusedCase {
-  const char* sql;
-  const char* named;  // the construct the error text names
-};
-
 const RefusedCase kRefused[] = {
     {"DELETE FROM EMPRESA", "SELECT"},
     {"SELECT * FROM EMPRESA; DROP TABLE EMPRESA", "mais de um comando"},
@@ -192,6 +298,11 @@ const RefusedCase kRefused[] = {
     {"SELECT CONVERT(VARCHAR(10), GETDATE(), 999)", "999"},
     {"SELECT * FROM EMPRESA WHERE (EMP_ID = 1", "("},
     {"SELECT TOP X * FROM EMPRESA", "TOP"},
+    {"SELECT * FROM EMPRESA; -- e depois", "mais de um comando"},
+    {"SELECT * FROM EMPRESA; /* */", "mais de um comando"},
+    {"SELECT NEXT VALUE FOR GERA_ID_EMPRESA AS ID; SELECT 1", "mais de um comando"},
+    {"SELECT A + B FROM T", "tipo desconhecido"},
+    {"SELECT [A FROM T", "sem fim"},
 };
 
 TEST(SqlTranslator, RefusesWhatItCannotTranslateNamingTheConstruct) {

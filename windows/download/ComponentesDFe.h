@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dfe/core/pcnConversao.h"
+#include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/SSLType.h"
 
@@ -150,6 +151,13 @@ struct TComponentesDFe {
   std::unique_ptr<IComponenteNFe> NFeDownload;
   std::unique_ptr<IComponenteCTe> CTeConsulta;
   std::unique_ptr<IComponenteCTe> CTeDownload;
+  // The NFS-e components: the services the company provided and those it
+  // took. They are the real component (the municipal and national services
+  // are reached through it); a missing one leaves its consult out.
+  std::unique_ptr<nfse::TVORuNFSe> NFSeConsultaNew;
+  std::unique_ptr<nfse::TVORuNFSe> NFSTomados;
+  // Time-out of one NFS-e exchange, in milliseconds.
+  int TimeOutNFSe = 90000;
 };
 
 }  // namespace download

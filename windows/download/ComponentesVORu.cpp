@@ -192,6 +192,12 @@ TComponentesDFe CriaComponentesVORu() {
   c.NFeDownload = std::make_unique<TComponenteNFeVORu>();
   c.CTeConsulta = std::make_unique<TComponenteCTeVORu>();
   c.CTeDownload = std::make_unique<TComponenteCTeVORu>();
+  c.NFSeConsultaNew = std::make_unique<nfse::TVORuNFSe>();
+  c.NFSTomados = std::make_unique<nfse::TVORuNFSe>();
+  // The component writes no note file for the issued services (the consult
+  // writes its own) and one per note read for the taken services.
+  c.NFSeConsultaNew->Configuracoes().Arquivos().Salvar = false;
+  c.NFSTomados->Configuracoes().Arquivos().Salvar = true;
   return c;
 }
 

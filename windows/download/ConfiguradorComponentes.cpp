@@ -7,6 +7,8 @@
 
 #include "platform/AppFolder.h"
 #include "platform/Base64.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
 #include "server/CNUtils.h"
 
 namespace download {
@@ -22,6 +24,14 @@ constexpr std::array<std::string_view, 3> kVersoesCTe{"2.00", "3.00", "4.00"};
 std::string Campo(platform::TMemTable& t, const char* nome) {
   auto* f = t.FindField(nome);
   return f ? f->AsString() : std::string();
+}
+
+// A text without the characters of a CNPJ or registration mask.
+std::string SemMascara(const std::string& texto) {
+  std::string r;
+  for (char c : texto)
+    if (c != '.' && c != '/' && c != '*' && c != '-') r += c;
+  return r;
 }
 
 }  // namespace
@@ -113,6 +123,79 @@ void TConfiguradorComponentes::Certificado(TConfigComponenteDFe& c) {
     throw EConfiguracaoDFe(std::string("Ocorreu um erro ao dados da empresa, usando certificado pelo BD. ") + e.what());
   }
   if (senha.empty()) throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.");
+}
+
+std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados,
+                                                          bool verificaInscricao) {
+  auto& row = ctx_.ConfigEmpresa;
+  if (!ctx_.ConfigCarregada || Campo(row, "EMP_CERTIFICADO").empty()) {
+    try {
+      ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(row);
+    } catch (const std::exception&) {
+      ctx_.ConfigCarregada = false;
+    }
+    if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao);
+  }
+  row.First();
+  std::filesystem::path base = ctx_.PastaEmpresa() / "NFSe";
+  if (tomados) base /= "Tomados";
+  if (verificaInscricao && Campo(row, "EMP_INSC_MUNICIPAL").empty()) return {};
+
+  for (const char* s : {"Salvar", "XML"}) std::filesystem::create_directories(base / s);
+  auto& cf = Componente.Configuracoes();
+  auto& ar = cf.Arquivos();
+  ar.SetPathSalvar((base / "Salvar").string());
+  ar.PathNFSe = (base / "XML").string();
+  ar.SetPathSchemas((platform::AppFolder() / "Schemas" / "NFSe").string() + "/");
+  auto& ws = cf.WebServices();
+  // The NFS-e consults always ask the production services, whatever
+  // environment the company's NF-e configuration names.
+  ws.SetAmbiente(dfe::TpcnTipoAmbiente::taProducao);
+  ws.SetTimeOut(ctx_.Componentes.TimeOutNFSe);
+  ws.SetTentativas(10);
+  ws.SetIntervaloTentativas(2000);
+  ws.Salvar = true;
+  cf.Geral().ExibirErroSchema = true;
+
+  TConfigComponenteDFe c;
+  Certificado(c);
+  auto& cert = cf.Certificados();
+  cert.SetArquivoPFX("");
+  cert.SetNumeroSerie(c.NumeroSerie);
+  cert.SetDadosPFX(c.DadosPFX);
+  cert.SetSenha(c.Senha);
+  const bool doBanco = !c.DadosPFX.empty();
+  ws.SetSSLType(doBanco ? ctx_.Dados.TypeTLS : platform::TSSLType::LT_all);
+  cf.Geral().SetSSLLib(c.UsarCapicom ? dfe::TSSLLib::libCapicom : dfe::TSSLLib::libWinCrypt);
+  Componente.SSL().Interrupcao = ctx_.Interrupcao();
+  return base;
+}
+
+bool TConfiguradorComponentes::ConfiguraComponenteNFSe(nfse::TVORuNFSe& Componente) {
+  if (PreparaNFSe(Componente, false, true).empty()) {
+    ctx_.AdicionaLog("inscrição municipal não informada. opção de consulta nfs-e cancelada.");
+    return false;
+  }
+  auto& row = ctx_.ConfigEmpresa;
+  auto& g = Componente.Configuracoes().Geral();
+  g.Emitente.CNPJ = SemMascara(ctx_.Dados.EmpresaAtivaCNPJ);
+  g.Emitente.InscMun = SemMascara(Campo(row, "EMP_INSC_MUNICIPAL"));
+  g.Emitente.RazSocial = ctx_.Dados.EmpresaAtivaRazao;
+  // The provider the previous set-up of this component chose (empty the
+  // first time).
+  ctx_.AdicionaLog(g.xProvedor());
+  Componente.Configuracoes().WebServices().SetUF(ctx_.Dados.EmpresaAtivaUF);
+  const auto codigo = platform::TryStrToInt(platform::Trim(ctx_.Dados.EmpresaAtivaCodIBGE));
+  if (!codigo)
+    throw EConfiguracaoDFe("Código IBGE do município da empresa inválido: \"" + ctx_.Dados.EmpresaAtivaCodIBGE +
+                           "\". Corrija o cadastro da empresa.");
+  g.SetCodigoMunicipio(*codigo);
+  return true;
+}
+
+bool TConfiguradorComponentes::ConfiguraComponenteNFSeTomados(nfse::TVORuNFSe& Componente) {
+  PreparaNFSe(Componente, true, false);
+  return true;
 }
 
 }  // namespace download

@@ -4,6 +4,7 @@
 // work folders, save settings, time-outs, TLS and certificate. Every set-up
 // builds the whole configuration anew, so nothing of another company (its
 // certificate above all) can remain on a component.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,17 @@ class TConfiguradorComponentes {
   // EConfiguracaoDFe when it cannot.
   bool ConfiguraComponenteCTe(IComponenteCTe& Componente);
 
+  // The issued-services NFS-e component: folders, production environment,
+  // certificate, the company as issuer and its municipality, which selects
+  // the provider. False, with the reason logged, when the company has no
+  // municipal registration. Raises EConfiguracaoDFe when the company's
+  // configuration or certificate is missing, and the component's own error
+  // when the municipality has no provider.
+  bool ConfiguraComponenteNFSe(nfse::TVORuNFSe& Componente);
+  // The taken-services NFS-e component, without municipality (each consult
+  // chooses its own). Raises as above.
+  bool ConfiguraComponenteNFSeTomados(nfse::TVORuNFSe& Componente);
+
   // "produção" or "homologação" for a configured component.
   static std::string Ambiente(const IComponenteDFe& Componente);
 
@@ -36,6 +48,8 @@ class TConfiguradorComponentes {
   // The configuration of one family from the loaded row; raises EConfiguracaoDFe.
   TConfigComponenteDFe Monta(bool nfe);
   void Certificado(TConfigComponenteDFe& config);
+  // What both NFS-e set-ups share; returns the base folder.
+  std::filesystem::path PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados, bool verificaInscricao);
 
   TContextoConsulta& ctx_;
 };

@@ -88,11 +88,6 @@ void TfrmConsultaDFe::FormCreate() {
   caixa(cbkCOnsultarCTe, "cbkCOnsultarCTe", "Consultar CT-e");
   caixa(cbkConsultarNFSe, "cbkConsultarNFSe", "Consultar NFS-e");
   caixa(cbkNacional, "cbkNacional", "Consultar NFS-e Nacional");
-  // The NFS-e consults are not part of this version.
-  for (QCheckBox* c : {cbkConsultarNFSe, cbkNacional}) {
-    c->setChecked(false);
-    c->setEnabled(false);
-  }
   edtMunicipio = new QLineEdit("JARAGUA", this);
   edtCodMunicipio = new QLineEdit("4208906", this);
   edtMunicipio->hide();
@@ -156,6 +151,7 @@ bool TfrmConsultaDFe::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
         MemoConsulta->clear();
         cbkConsultarNFe->setChecked(true);
         cbkCOnsultarCTe->setChecked(true);
+        cbkConsultarNFSe->setChecked(true);
         break;
       case TAbertura::MesmaEmpresa:
         break;

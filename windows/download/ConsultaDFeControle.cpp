@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "windows/download/ConfiguradorComponentes.h"
 #include "windows/download/ConsultaCTe.h"
+#include "windows/download/ConsultaNFSe.h"
 #include "windows/download/ConsultaNFe.h"
 #include "windows/download/DownloadPorChave.h"
 #include "windows/download/ManifestoDestinatario.h"
@@ -22,7 +23,8 @@ class TPassosConsulta {
         manifesto(ctx, configurador),
         pendentes(ctx, configurador, download, manifesto),
         nfe(ctx, download, manifesto, std::move(pausa)),
-        cte(ctx, download, manifesto) {}
+        cte(ctx, download, manifesto),
+        nfse(ctx, configurador) {}
 
   TConfiguradorComponentes configurador;
   TDownloadPorChave download;
@@ -30,6 +32,7 @@ class TPassosConsulta {
   TChavesPendentes pendentes;
   TConsultaNFe nfe;
   TConsultaCTe cte;
+  TConsultaNFSe nfse;
 };
 
 const char* const TConsultaDFeControle::kMensagemTrocaEmpresa =
@@ -166,10 +169,37 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     }
     if (interrompido()) return false;
   }
-  if (opcoes.ConsultarNFSe || opcoes.Nacional) {
+  // The NFS-e steps: a failure of one is logged and the next still runs.
+  auto passoNFSe = [&](const char* linha, const std::function<void()>& passo) {
     ctx.AdicionaLog("");
     ctx.AdicionaLog("");
-    ctx.AdicionaLog("consulta de nfs-e não disponível nesta versão.");
+    ctx.AdicionaLog(linha);
+    try {
+      passo();
+    } catch (const std::exception& e) {
+      ctx.AdicionaLog(std::string("erro. ") + e.what());
+    }
+  };
+  const bool temNFSe = componentes_.NFSeConsultaNew && componentes_.NFSTomados;
+  if (opcoes.ConsultarNFSe && temNFSe) {
+    passoNFSe("iniciando consulta nota fiscal serviço prestado.", [&] {
+      if (!passos.configurador.ConfiguraComponenteNFSe(*componentes_.NFSeConsultaNew)) return;
+      ctx.AdicionaLog("ambiente nfs-e configurado: produção");
+      passos.nfse.ConsultaNFSePrestados();
+    });
+    if (interrompido()) return false;
+    passoNFSe("iniciando consulta nota fiscal serviço tomados.", [&] {
+      ctx.AdicionaLog("");
+      passos.nfse.ConsultaNFSeTomados(false);
+    });
+    if (interrompido()) return false;
+  }
+  if (opcoes.Nacional && temNFSe) {
+    passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", [&] {
+      ctx.AdicionaLog("");
+      passos.nfse.ConsultaNFSeTomados(true);
+    });
+    if (interrompido()) return false;
   }
   return true;
 }

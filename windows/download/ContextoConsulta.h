@@ -52,6 +52,8 @@ class TContextoConsulta {
 
   void AdicionaLog(const std::string& linha) { Log.AdicionaLog(linha); }
   bool InterrompeConsulta() const { return interrompe_.load(); }
+  // The stop request itself, for components that cancel a request in flight.
+  const std::atomic<bool>* Interrupcao() const { return &interrompe_; }
   platform::TDateTime Agora() const { return agora_(); }
 
   // The company's CNPJ digits and state code as the services want them.

@@ -1,5 +1,7 @@
 #include "windows/download/RepositorioDownload.h"
 
+#include "windows/download/AcessoCentral.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -15,43 +17,7 @@ std::string QuotedStr(const std::string& s) { return platform::QuotedStr(s); }
 
 namespace {
 
-using Campos = std::initializer_list<std::pair<const char*, TFieldType>>;
-
-void Declara(TMemTable& t, Campos campos) {
-  t.Close();
-  t.FieldDefs().Clear();
-  for (const auto& c : campos) t.FieldDefs().Add(c.first, c.second);
-  t.Open();
-}
-
-bool Falhou(const std::string& reply) { return reply.rfind("ERRO", 0) == 0; }
-
-// Reads through an entity of `tabela` (empty: a plain reader).
-void Le(TMemTable& t, const std::string& sql, const std::string& tabela = {}, const std::string& chave = {}) {
-  TRestEntityTrelvano rest(tabela, chave, false);
-  auto reply = rest.get(t, sql);
-  if (Falhou(reply)) throw EErroCentral(reply);
-}
-
-void ExigeSucesso(const std::string& reply) {
-  if (reply.find("Sucess:") == std::string::npos)
-    throw EErroCentral(reply.empty() ? std::string("o servidor não confirmou a gravação.") : reply);
-}
-
-// The first row's value of an integer field; 0 when there is no row or field.
-long long PrimeiroInteiro(TMemTable& t, const char* campo) {
-  auto* f = t.FindField(campo);
-  if (!f || t.RecordCount() < 1) return 0;
-  t.First();
-  return f->IsNull() ? 0 : f->AsLargeInt();
-}
-
-std::string PrimeiroTexto(TMemTable& t, const char* campo) {
-  auto* f = t.FindField(campo);
-  if (!f || t.RecordCount() < 1) return {};
-  t.First();
-  return f->AsString();
-}
+using namespace central;
 
 const Campos kProcessamento = {
     {"NFPROC_ID", TFieldType::ftInteger},

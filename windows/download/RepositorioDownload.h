@@ -11,13 +11,9 @@
 
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
+#include "windows/download/AcessoCentral.h"
 
 namespace download {
-
-class EErroCentral : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // A text in single quotes with inner quotes doubled.
 std::string QuotedStr(const std::string& s);

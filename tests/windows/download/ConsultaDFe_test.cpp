@@ -102,8 +102,9 @@ TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
   EXPECT_TRUE(janela->lblEmpresaAtiva->text().startsWith(QString::fromStdString(dados.EmpresaAtivaRazao)));
   EXPECT_TRUE(janela->btnConsultarDFe->isEnabled()) << "staff of the firm";
   EXPECT_FALSE(janela->btnInterromper->isVisible());
-  EXPECT_FALSE(janela->cbkConsultarNFSe->isEnabled());
-  EXPECT_FALSE(janela->cbkNacional->isEnabled());
+  EXPECT_TRUE(janela->cbkConsultarNFSe->isEnabled());
+  EXPECT_TRUE(janela->cbkConsultarNFSe->isChecked());
+  EXPECT_TRUE(janela->cbkNacional->isEnabled());
   EXPECT_FALSE(janela->edtMunicipio->isVisible());
 
   janela->btnConsultarDFe->click();

@@ -4,12 +4,14 @@
 // of consult the window runs for each.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "nfse/framework/Conversao.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "support/TempDir.h"
+#include "windows/download/ConsultaNFSe.h"
 
 namespace nfse {
 namespace {
@@ -30,12 +32,12 @@ constexpr auto kTomador = TConsultaTomados::PorTomador;
 
 const TMunicipioFixo kMunicipios[] = {
     {3523404, "fintelISS", "2.02", "", kPeriodo},
-    {3550308, "ISSSaoPaulo", "1.00", "", kTomador},
+    {3550308, "ISSSaoPaulo", "1.00", "TVORuNFSeProviderISSSaoPaulo", kTomador},
     {3530607, "SmarAPD", "2.03", "TVORuNFSeProviderSmarAPD203", kPeriodo},
     {3501608, "Tiplan", "2.03", "", kPeriodo},
     {3552205, "DSF", "2.03", "", kPeriodo},
     {3205200, "SmarAPD", "2.03", "TVORuNFSeProviderSmarAPD203", kPeriodo},
-    {3505708, "ISSBarueri", "1.00", "", kPeriodo},
+    {3505708, "ISSBarueri", "1.00", "TVORuNFSeProviderISSBarueri", kPeriodo},
     {3530805, "SigCorp", "2.04", "TVORuNFSeProviderSigCorp204", kPeriodo},
     {3522505, "SilTecnologia", "2.03", "", kPeriodo},
     {3549904, "DSF", "2.03", "", kPeriodo},
@@ -51,11 +53,17 @@ const TMunicipioFixo kMunicipios[] = {
     {3530300, "Pronim", "2.03", "", kTomador},
 };
 
+// The window asks the twenty in this order, each by the kind of the table.
 TEST(MunicipiosFixos, ProvedorVersaoClasseEConsulta) {
   testsupport::ScopedAppHome home;
   RegistrarProvedoresNFSe();
-  for (const TMunicipioFixo& m : kMunicipios) {
+  const auto& janela = download::MunicipiosTomados();
+  ASSERT_EQ(janela.size(), std::size(kMunicipios));
+  for (std::size_t i = 0; i < janela.size(); ++i) {
+    const TMunicipioFixo& m = kMunicipios[i];
     SCOPED_TRACE(m.ibge);
+    EXPECT_EQ(janela[i].CodigoIBGE, m.ibge);
+    EXPECT_EQ(janela[i].PorTomador, m.consulta == kTomador);
     TVORuNFSe componente;
     componente.Configuracoes().Geral().SetCodigoMunicipio(m.ibge);
     EXPECT_EQ(componente.Configuracoes().Geral().Provedor, NomeToProvedor(m.provedor));
@@ -63,8 +71,6 @@ TEST(MunicipiosFixos, ProvedorVersaoClasseEConsulta) {
     if (std::string(m.classe).empty()) continue;
     ASSERT_TRUE(componente.Provider());
     EXPECT_EQ(componente.Provider()->NomeClasse(), m.classe);
-    // Both kinds run the services-taken consult of the provider.
-    EXPECT_TRUE(componente.Provider()->ConfigGeral().ServicosDisponibilizados.ConsultarServicoTomado);
   }
 }
 

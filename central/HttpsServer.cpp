@@ -1,0 +1,720 @@
+#include "central/HttpsServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <semaphore>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace central {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Replies up to this size travel with their head in one TLS record.
+constexpr std::size_t kJoinedReply = 16 * 1024;
+// Bytes one connection may read per wake-up, so that a large upload does not
+// hold its event loop.
+constexpr std::size_t kReadPerWake = 256 * 1024;
+constexpr std::size_t kReadChunk = 16 * 1024;
+// After a refusal that ends the connection, what the client still sends is
+// read and dropped this long, so that it gets to read the reply.
+constexpr std::chrono::milliseconds kLinger{2000};
+constexpr std::chrono::milliseconds kSweepEvery{100};
+
+enum class State { Handshake, ReadHead, ReadBody, Processing, Writing, Draining };
+// What follows a finished write.
+enum class Then { NextRequest, ResumeBody, Linger };
+enum class Io { Done, Again, WantRead, WantWrite, Closed };
+
+struct Loop;
+
+struct Conn {
+  int fd = -1;
+  SSL* ssl = nullptr;
+  Loop* loop = nullptr;
+  State state = State::Handshake;
+  Clock::time_point deadline;
+  std::string in;          // bytes of the next request head
+  std::size_t scanned = 0;  // bytes of `in` known not to end the head
+  std::size_t firstLine = std::string::npos;  // end of the request line in `in`, once seen
+  HttpRequest request;
+  std::size_t bodyLength = 0;
+  bool keepAlive = true;
+  std::string out[2];  // head and body of the reply being written
+  std::size_t outIndex = 0, outPos = 0;
+  Then then = Then::NextRequest;
+  std::atomic<bool> clientGone{false};
+  bool queued = false;   // in its loop's list of connections to go on with
+  bool watched = false;  // a hang-up is being watched for while a worker answers
+  Clock::time_point processingSince;
+  // Hands the connection between its loop and a worker: a worker gives it
+  // back (state and socket watch) under this lock, and the loop takes it
+  // under the same lock.
+  std::mutex handOver;
+
+  ~Conn() {
+    if (ssl) SSL_free(ssl);
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Reads what the connection has, appending to `into` up to `limit` bytes.
+Io ReadInto(Conn* c, std::string& into, std::size_t limit, std::size_t& got) {
+  got = 0;
+  while (got < limit) {
+    std::size_t chunk = std::min(kReadChunk, limit - got);
+    std::size_t old = into.size();
+    into.resize(old + chunk);
+    std::size_t n = 0;
+    ERR_clear_error();
+    int ok = SSL_read_ex(c->ssl, into.data() + old, chunk, &n);
+    into.resize(old + (ok == 1 ? n : 0));
+    if (ok == 1) {
+      got += n;
+      continue;
+    }
+    int err = SSL_get_error(c->ssl, ok);
+    if (err == SSL_ERROR_WANT_READ) return got ? Io::Done : Io::WantRead;
+    if (err == SSL_ERROR_WANT_WRITE) return got ? Io::Done : Io::WantWrite;
+    return got ? Io::Done : Io::Closed;
+  }
+  return Io::Again;  // more may be waiting
+}
+
+// Writes what is left of the reply.
+Io WritePending(Conn* c) {
+  while (c->outIndex < 2) {
+    const std::string& part = c->out[c->outIndex];
+    if (c->outPos >= part.size()) {
+      ++c->outIndex;
+      c->outPos = 0;
+      continue;
+    }
+    std::size_t n = 0;
+    ERR_clear_error();
+    int ok = SSL_write_ex(c->ssl, part.data() + c->outPos, part.size() - c->outPos, &n);
+    if (ok == 1) {
+      c->outPos += n;
+      continue;
+    }
+    int err = SSL_get_error(c->ssl, ok);
+    if (err == SSL_ERROR_WANT_WRITE) return Io::WantWrite;
+    if (err == SSL_ERROR_WANT_READ) return Io::WantRead;
+    return Io::Closed;
+  }
+  return Io::Done;
+}
+
+// Request workers. A job goes straight to an idle worker, woken through its
+// own semaphore (one wake-up, no shared condition to queue on); when all are
+// busy it waits in a queue that finishing workers empty first.
+class WorkerPool {
+ public:
+  using Job = std::function<void()>;
+
+  void Start(unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+      workers_.push_back(std::make_unique<Worker>());
+      Worker* w = workers_.back().get();
+      idle_.push_back(w);
+      w->thread = std::thread([this, w] { Work(w); });
+    }
+  }
+
+  void Submit(Job job) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (idle_.empty()) {
+      jobs_.push_back(std::move(job));
+      return;
+    }
+    Worker* w = idle_.back();
+    idle_.pop_back();
+    w->job = std::move(job);
+    lock.unlock();
+    w->ready.release();
+  }
+
+  // Runs what is queued, then ends the threads.
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+      for (Worker* w : idle_) w->ready.release();  // with no job: the end
+      idle_.clear();
+    }
+    for (auto& w : workers_) w->thread.join();
+    workers_.clear();
+  }
+
+ private:
+  struct Worker {
+    std::binary_semaphore ready{0};
+    Job job;
+    std::thread thread;
+  };
+
+  void Work(Worker* w) {
+    for (;;) {
+      w->ready.acquire();
+      if (!w->job) return;
+      Job job = std::move(w->job);
+      w->job = nullptr;
+      for (;;) {
+        job();
+        std::lock_guard<std::mutex> lock(m_);
+        if (!jobs_.empty()) {
+          job = std::move(jobs_.front());
+          jobs_.pop_front();
+          continue;
+        }
+        if (stop_) return;
+        idle_.push_back(w);
+        break;
+      }
+    }
+  }
+
+  std::mutex m_;
+  std::deque<Job> jobs_;
+  std::vector<Worker*> idle_;
+  bool stop_ = false;
+  std::vector<std::unique_ptr<Worker>> workers_;
+};
+
+struct Loop;
+
+// What the event loops and workers share.
+struct ServerCore {
+  HttpsServerOptions options;
+  HttpHandler handler;
+  SSL_CTX* ctx = nullptr;
+  int listenFd = -1;
+  std::atomic<bool> stopping{false};
+  std::atomic<std::size_t> connections{0};
+  unsigned workers = 1;
+  WorkerPool pool;
+  std::vector<std::unique_ptr<Loop>> loops;
+  std::mutex runMutex;
+
+  void Process(Conn* c);
+};
+
+char kListenTag, kWakeTag;
+
+struct Loop {
+  ServerCore* server = nullptr;
+  int ep = -1;
+  int wake = -1;
+  std::thread thread;
+  std::unordered_map<Conn*, std::unique_ptr<Conn>> conns;
+  std::mutex doneMutex;
+  std::vector<std::pair<Conn*, Io>> done;  // requests answered by the workers
+  // Connections that stopped reading to let others have a turn: what they
+  // still have may sit in the TLS buffer, where the socket does not show it.
+  std::vector<Conn*> later;
+  bool listening = false;
+  Clock::time_point acceptPausedUntil{};
+
+  ~Loop() {
+    if (ep >= 0) close(ep);
+    if (wake >= 0) close(wake);
+  }
+
+  void Open() {
+    ep = epoll_create1(EPOLL_CLOEXEC);
+    wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (ep < 0 || wake < 0) throw std::runtime_error("não foi possível preparar o laço de eventos");
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = &kWakeTag;
+    epoll_ctl(ep, EPOLL_CTL_ADD, wake, &ev);
+    Listen(true);
+  }
+
+  void Listen(bool on) {
+    if (on == listening) return;
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLEXCLUSIVE;
+    ev.data.ptr = &kListenTag;
+    epoll_ctl(ep, on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, server->listenFd, &ev);
+    listening = on;
+  }
+
+  void Wake() {
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto n = write(wake, &one, sizeof one);
+  }
+
+  // Called by a worker when the reply is written (Done) or partly written.
+  void Complete(Conn* c, Io result) {
+    {
+      std::lock_guard<std::mutex> lock(doneMutex);
+      done.emplace_back(c, result);
+    }
+    Wake();
+  }
+
+  void Arm(Conn* c, std::uint32_t events) {
+    epoll_event ev{};
+    ev.events = events | EPOLLONESHOT;
+    ev.data.ptr = c;
+    epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);
+  }
+
+  void Close(Conn* c) {
+    server->connections.fetch_sub(1);
+    conns.erase(c);  // the destructor frees the TLS state and closes the socket
+  }
+
+  void Run() {
+    std::vector<epoll_event> events(256);
+    auto nextSweep = Clock::now() + kSweepEvery;
+    while (!server->stopping.load()) {
+      int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
+                         later.empty() ? static_cast<int>(kSweepEvery.count()) : 0);
+      bool woken = false;
+      for (int i = 0; i < n; ++i) {
+        void* tag = events[i].data.ptr;
+        if (tag == &kListenTag) {
+          Accept();
+        } else if (tag == &kWakeTag) {
+          woken = true;
+        } else {
+          auto* c = static_cast<Conn*>(tag);
+          std::unique_lock<std::mutex> lock(c->handOver);
+          if (c->state == State::Processing) {
+            c->clientGone = true;  // only a hang-up is watched while a worker answers
+            continue;
+          }
+          lock.unlock();
+          Advance(c);
+        }
+      }
+      // Answered requests and time-outs may close connections: handled after
+      // the batch, whose entries may still point at them.
+      if (woken) TakeCompleted();
+      std::vector<Conn*> turn;
+      turn.swap(later);
+      for (Conn* c : turn) {
+        c->queued = false;
+        Advance(c);
+      }
+      auto now = Clock::now();
+      if (now >= nextSweep) {
+        Sweep(now);
+        nextSweep = now + kSweepEvery;
+      }
+    }
+  }
+
+  void Accept() {
+    for (int i = 0; i < 64; ++i) {
+      int fd = accept4(server->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          // Out of descriptors: stop accepting a moment instead of spinning.
+          Listen(false);
+          acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
+        }
+        return;
+      }
+      if (server->connections.load() >= server->options.maxConnections) {
+        close(fd);
+        continue;
+      }
+      int one = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      auto c = std::make_unique<Conn>();
+      c->fd = fd;
+      c->loop = this;
+      c->ssl = SSL_new(server->ctx);
+      if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) continue;
+      SSL_set_accept_state(c->ssl);
+      c->deadline = Clock::now() + server->options.headerTimeout;
+      epoll_event ev{};
+      ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+      ev.data.ptr = c.get();
+      if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) continue;
+      server->connections.fetch_add(1);
+      conns.emplace(c.get(), std::move(c));
+    }
+  }
+
+  void TakeCompleted() {
+    std::uint64_t count;
+    while (read(wake, &count, sizeof count) > 0) {
+    }
+    std::vector<std::pair<Conn*, Io>> list;
+    {
+      std::lock_guard<std::mutex> lock(doneMutex);
+      list.swap(done);
+    }
+    for (auto [c, result] : list) {
+      if (c->clientGone || result == Io::Closed) {
+        Close(c);
+        continue;
+      }
+      c->state = State::Writing;
+      c->deadline = Clock::now() + server->options.writeTimeout;
+      Advance(c);
+    }
+  }
+
+  void Sweep(Clock::time_point now) {
+    if (!listening && now >= acceptPausedUntil) Listen(true);
+    std::vector<Conn*> expired;
+    for (auto& [c, owner] : conns) {
+      std::unique_lock<std::mutex> lock(c->handOver, std::try_to_lock);
+      if (!lock.owns_lock() || c->queued) continue;
+      if (c->state != State::Processing) {
+        if (now >= c->deadline) expired.push_back(c);
+      } else if (!c->watched && now - c->processingSince >= kSweepEvery) {
+        // A request that takes a while: a hang-up of its client now stops
+        // the work (quick requests are spared the extra system call).
+        c->watched = true;
+        Arm(c, EPOLLRDHUP);
+      }
+    }
+    for (Conn* c : expired) {
+      bool partial = c->state == State::ReadBody || (c->state == State::ReadHead && !c->in.empty());
+      if (partial) {
+        // A client that trickles its request: told why, then dropped.
+        Refuse(c, TextResponse(408, "ERRO: tempo esgotado à espera do pedido completo"));
+      } else {
+        Close(c);
+      }
+    }
+  }
+
+  // Sends a reply made by the loop itself and ends the connection after it.
+  void Refuse(Conn* c, HttpResponse response) {
+    c->out[0] = ResponseHead(response, response.body.size(), false) + response.body;
+    c->out[1].clear();
+    c->outIndex = 0;
+    c->outPos = 0;
+    c->then = Then::Linger;
+    c->state = State::Writing;
+    c->deadline = Clock::now() + kLinger;
+    Advance(c);  // may close the connection: nothing of it is touched afterwards
+  }
+
+  // Goes on with the connection after the other ready ones had their turn.
+  void Later(Conn* c) {
+    c->queued = true;
+    later.push_back(c);
+  }
+
+  // Waits for the socket to become ready, or closes the connection.
+  void WaitFor(Conn* c, Io io) {
+    if (io == Io::WantRead)
+      Arm(c, EPOLLIN | EPOLLRDHUP);
+    else if (io == Io::WantWrite)
+      Arm(c, EPOLLOUT);
+    else if (io == Io::Again)
+      Later(c);
+    else
+      Close(c);
+  }
+
+  // Drives the connection until it has to wait for the socket or a worker.
+  void Advance(Conn* c) {
+    for (;;) {
+      switch (c->state) {
+        case State::Handshake: {
+          ERR_clear_error();
+          int r = SSL_accept(c->ssl);
+          if (r == 1) {
+            c->state = State::ReadHead;
+            continue;
+          }
+          int err = SSL_get_error(c->ssl, r);
+          return WaitFor(c, err == SSL_ERROR_WANT_READ    ? Io::WantRead
+                            : err == SSL_ERROR_WANT_WRITE ? Io::WantWrite
+                                                          : Io::Closed);
+        }
+        case State::ReadHead: {
+          if (!ReadHead(c)) return;
+          continue;
+        }
+        case State::ReadBody: {
+          auto& body = c->request.body;
+          if (body.size() >= c->bodyLength) {
+            Dispatch(c);
+            return;
+          }
+          std::size_t got = 0;
+          Io io = ReadInto(c, body, std::min(c->bodyLength - body.size(), kReadPerWake), got);
+          if (got) c->deadline = Clock::now() + server->options.bodyTimeout;
+          if (io == Io::Done) continue;
+          if (io == Io::Again) {
+            if (body.size() >= c->bodyLength) continue;
+            return Later(c);  // other connections first
+          }
+          return WaitFor(c, io);
+        }
+        case State::Writing: {
+          auto before = std::make_pair(c->outIndex, c->outPos);
+          Io io = WritePending(c);
+          if (io != Io::Done) {
+            if (std::make_pair(c->outIndex, c->outPos) != before && c->then != Then::Linger)
+              c->deadline = Clock::now() + server->options.writeTimeout;
+            return WaitFor(c, io);
+          }
+          c->out[0].clear();
+          c->out[1] = std::string();
+          c->outIndex = 0;
+          c->outPos = 0;
+          if (c->then == Then::ResumeBody) {
+            c->state = State::ReadBody;
+            c->deadline = Clock::now() + server->options.bodyTimeout;
+          } else if (c->then == Then::NextRequest && !server->stopping.load()) {
+            c->state = State::ReadHead;
+            c->deadline = Clock::now() + server->options.headerTimeout;
+          } else {
+            ERR_clear_error();
+            SSL_shutdown(c->ssl);
+            shutdown(c->fd, SHUT_WR);
+            c->state = State::Draining;
+            c->deadline = Clock::now() + kLinger;
+          }
+          continue;
+        }
+        case State::Draining: {
+          std::string sink;
+          std::size_t got = 0;
+          Io io = ReadInto(c, sink, kReadPerWake, got);
+          if (io == Io::Done) return Arm(c, EPOLLIN | EPOLLRDHUP);
+          return WaitFor(c, io);
+        }
+        case State::Processing:
+          return;
+      }
+    }
+  }
+
+  // Reads until the request head is complete; false when the connection now
+  // waits (or was closed or refused).
+  bool ReadHead(Conn* c) {
+    const auto& limits = server->options.limits;
+    for (;;) {
+      // Blank lines between requests are allowed.
+      std::size_t skip = 0;
+      while (skip < c->in.size() && (c->in[skip] == '\r' || c->in[skip] == '\n')) ++skip;
+      if (skip) {
+        c->in.erase(0, skip);
+        c->scanned = 0;
+        c->firstLine = std::string::npos;
+      }
+      std::size_t end = FindHeadEnd(c->in, c->scanned > 2 ? c->scanned - 2 : 0);
+      if (end != std::string::npos) {
+        HeadInfo info = ParseRequestHead(std::string_view(c->in).substr(0, end), limits, c->request);
+        if (info.errorStatus) {
+          Refuse(c, TextResponse(info.errorStatus, info.errorText));
+          return false;
+        }
+        c->keepAlive = info.keepAlive;
+        c->bodyLength = info.contentLength;
+        std::size_t take = std::min(info.contentLength, c->in.size() - end);
+        if (info.contentLength) {
+          c->request.body.reserve(info.contentLength);
+          c->request.body.assign(c->in, end, take);
+        }
+        c->in.erase(0, end + take);
+        if (c->in.empty() && c->in.capacity() > kReadPerWake) std::string().swap(c->in);  // idle connections stay small
+        c->scanned = 0;
+        c->firstLine = std::string::npos;
+        c->state = State::ReadBody;
+        c->deadline = Clock::now() + server->options.bodyTimeout;
+        if (info.expectContinue && c->request.body.size() < c->bodyLength) {
+          c->out[0] = "HTTP/1.1 100 Continue\r\n\r\n";
+          c->then = Then::ResumeBody;
+          c->state = State::Writing;
+        }
+        return true;
+      }
+      if (c->firstLine == std::string::npos) c->firstLine = c->in.find('\n', c->scanned);
+      c->scanned = c->in.size();
+      auto firstLine = c->firstLine;
+      bool lineTooLong = (firstLine == std::string::npos ? c->in.size() : firstLine) > limits.maxRequestLine + 1;
+      if (lineTooLong || (firstLine != std::string::npos && c->in.size() - firstLine > limits.maxHeaderBytes + 4)) {
+        Refuse(c, HeadTooLarge(lineTooLong, limits));
+        return false;
+      }
+      std::size_t got = 0;
+      Io io = ReadInto(c, c->in, kReadPerWake, got);
+      if (io == Io::Done) continue;
+      WaitFor(c, io);
+      return false;
+    }
+  }
+
+  void Dispatch(Conn* c) {
+    {
+      std::lock_guard<std::mutex> lock(c->handOver);
+      c->state = State::Processing;
+      c->clientGone = false;
+      c->watched = false;
+      c->processingSince = Clock::now();
+    }
+    auto* server = this->server;
+    server->pool.Submit([server, c] { server->Process(c); });
+  }
+};
+
+void ServerCore::Process(Conn* c) {
+  HttpResponse response;
+  if (!c->clientGone.load()) {
+    try {
+      response = handler(c->request, c->clientGone);
+    } catch (const std::exception& e) {
+      response = TextResponse(500, std::string("ERRO: ") + e.what());
+    } catch (...) {
+      response = TextResponse(500, "ERRO: falha interna do servidor");
+    }
+  }
+  bool keep = c->keepAlive && !response.close && !stopping.load();
+  std::size_t size = response.body.size();
+  bool head = c->request.method == "HEAD";
+  c->out[0] = ResponseHead(response, size, keep);
+  if (head) {
+    c->out[1].clear();
+  } else if (size <= kJoinedReply) {
+    c->out[0] += response.body;
+    c->out[1].clear();
+  } else {
+    c->out[1] = std::move(response.body);
+  }
+  c->outIndex = 0;
+  c->outPos = 0;
+  c->then = keep ? Then::NextRequest : Then::Linger;
+  // The request is done with: its body is not kept while the reply goes out.
+  std::string().swap(c->request.body);
+  c->request.headers.clear();
+
+  // The worker writes the reply itself when the socket takes it at once,
+  // and watches the connection for the next request: no hand-back to the loop.
+  Io result = c->clientGone.load() ? Io::Closed : WritePending(c);
+  if (result == Io::Done && keep && c->in.empty() && !SSL_has_pending(c->ssl)) {
+    std::lock_guard<std::mutex> lock(c->handOver);
+    c->out[0].clear();
+    c->out[1] = std::string();
+    c->outIndex = 0;
+    c->outPos = 0;
+    c->state = State::ReadHead;
+    c->deadline = Clock::now() + options.headerTimeout;
+    c->loop->Arm(c, EPOLLIN | EPOLLRDHUP);
+    return;  // from here on the connection is its loop's again
+  }
+  // A reply still being written, a request already waiting, or an end: the loop goes on.
+  c->loop->Complete(c, result == Io::Done ? Io::Done : result == Io::Closed ? Io::Closed : Io::Again);
+}
+
+}  // namespace
+
+struct HttpsServer::Impl : ServerCore {};
+
+HttpsServer::HttpsServer(HttpsServerOptions options, HttpHandler handler) : impl_(std::make_unique<Impl>()) {
+  auto& d = *impl_;
+  d.options = std::move(options);
+  d.handler = std::move(handler);
+  signal(SIGPIPE, SIG_IGN);  // a client gone while a reply is written is an error code, not a signal
+  d.ctx = SSL_CTX_new(TLS_server_method());
+  if (!d.ctx) throw std::runtime_error("não foi possível preparar o TLS do servidor");
+  SSL_CTX_set_min_proto_version(d.ctx, TLS1_2_VERSION);
+  SSL_CTX_set_options(d.ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_IGNORE_UNEXPECTED_EOF);
+  SSL_CTX_set_mode(d.ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
+                              SSL_MODE_RELEASE_BUFFERS);
+  SSL_CTX_set_read_ahead(d.ctx, 1);  // a record's header and body in one read
+  if (SSL_CTX_use_certificate_chain_file(d.ctx, d.options.certFile.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(d.ctx, d.options.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_check_private_key(d.ctx) != 1) {
+    SSL_CTX_free(d.ctx);
+    d.ctx = nullptr;
+    throw std::runtime_error("não foi possível carregar o certificado do servidor");
+  }
+  unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+  d.workers = d.options.workers ? d.options.workers : cpus;
+  if (!d.options.ioThreads) d.options.ioThreads = std::max(1u, cpus / 4);
+}
+
+HttpsServer::~HttpsServer() {
+  Stop();
+  std::lock_guard<std::mutex> lock(impl_->runMutex);  // a Run() on another thread ends first
+  if (impl_->listenFd >= 0) close(impl_->listenFd);
+  if (impl_->ctx) SSL_CTX_free(impl_->ctx);
+}
+
+std::size_t HttpsServer::Workers() const { return impl_->workers; }
+
+int HttpsServer::Bind(const std::string& host, int port) {
+  auto& d = *impl_;
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, d.options.backlog) != 0) {
+    close(fd);
+    return -1;
+  }
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  if (d.listenFd >= 0) close(d.listenFd);
+  d.listenFd = fd;
+  return ntohs(addr.sin_port);
+}
+
+bool HttpsServer::Run() {
+  auto& d = *impl_;
+  std::lock_guard<std::mutex> lock(d.runMutex);
+  if (d.listenFd < 0) return false;
+  if (d.stopping.load()) return true;
+  try {
+    for (unsigned i = 0; i < d.options.ioThreads; ++i) {
+      auto loop = std::make_unique<Loop>();
+      loop->server = &d;
+      loop->Open();
+      d.loops.push_back(std::move(loop));
+    }
+  } catch (const std::exception&) {
+    d.loops.clear();
+    return false;
+  }
+  d.pool.Start(d.workers);
+  for (auto& loop : d.loops) loop->thread = std::thread([l = loop.get()] { l->Run(); });
+  for (auto& loop : d.loops) loop->thread.join();
+  // Requests still queued or running are told that nobody waits for them.
+  for (auto& loop : d.loops)
+    for (auto& entry : loop->conns) entry.first->clientGone = true;
+  d.pool.Finish();
+  d.loops.clear();  // closes every connection
+  d.connections = 0;
+  return true;
+}
+
+void HttpsServer::Stop() {
+  // The loops look at the flag at least every sweep interval.
+  impl_->stopping = true;
+}
+
+}  // namespace central

@@ -1,0 +1,90 @@
+#include "central/TempDocuments.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace central {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ContentTypeOf(const fs::path& file) {
+  auto ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  static const std::pair<const char*, const char*> types[] = {
+      {".pdf", "application/pdf"},
+      {".xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+      {".xml", "application/xml"},
+      {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".csv", "text/csv; charset=utf-8"},
+      {".zip", "application/zip"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+  };
+  for (const auto& [e, type] : types)
+    if (ext == e) return type;
+  return "application/octet-stream";
+}
+
+HttpResponse NotFound(const std::string& relative) {
+  return TextResponse(404, "ERRO: arquivo inexistente ou expirado: " + relative);
+}
+
+}  // namespace
+
+TempDocuments::TempDocuments(fs::path folder, std::chrono::milliseconds lifetime)
+    : folder_(std::move(folder)), lifetime_(lifetime) {}
+
+bool TempDocuments::Expired(const fs::path& file) const {
+  std::error_code ec;
+  auto written = fs::last_write_time(file, ec);
+  if (ec) return false;
+  return fs::file_time_type::clock::now() - written >= lifetime_;
+}
+
+HttpResponse TempDocuments::Serve(const std::string& relative) const {
+  // Plain names below the folder only: no "..", no absolute path, no links.
+  fs::path rel(relative);
+  if (relative.empty() || relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos ||
+      rel.is_absolute())
+    return NotFound(relative);
+  for (const auto& part : rel)
+    if (part == ".." || part == ".") return NotFound(relative);
+  fs::path file = folder_;
+  std::error_code ec;
+  for (const auto& part : rel) {
+    file /= part;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) return NotFound(relative);
+  }
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return NotFound(relative);
+  if (Expired(file)) {
+    fs::remove(file, ec);
+    return NotFound(relative);
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return NotFound(relative);
+  HttpResponse r;
+  r.contentType = ContentTypeOf(file);
+  r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  r.headers.emplace_back("Cache-Control", "no-store");
+  return r;
+}
+
+std::size_t TempDocuments::RemoveExpired() const {
+  // Folders stay: a render may be about to write into one that is empty now.
+  std::error_code ec;
+  std::size_t removed = 0;
+  for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const auto& entry = *it;
+    std::error_code e2;
+    if (!entry.is_directory(e2) && Expired(entry.path()) && fs::remove(entry.path(), e2)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace central

@@ -1,0 +1,36 @@
+#pragma once
+// Rendered files under "Documents/Temp/" of the data folder. The user's
+// browser opens them without credentials, so each file is served only for a
+// short time after it was written and is removed afterwards.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "central/HttpMessage.h"
+
+namespace central {
+
+class TempDocuments {
+ public:
+  TempDocuments(std::filesystem::path folder, std::chrono::milliseconds lifetime);
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  std::chrono::milliseconds Lifetime() const { return lifetime_; }
+
+  // The reply to a GET of `relative`, the decoded path below "/Documents/Temp/":
+  // the file while it is young enough, 404 otherwise (an expired file is
+  // removed on the spot). Paths that leave the folder are refused.
+  HttpResponse Serve(const std::string& relative) const;
+
+  // Removes every file whose time is over; returns how many went.
+  std::size_t RemoveExpired() const;
+
+ private:
+  bool Expired(const std::filesystem::path& file) const;
+
+  std::filesystem::path folder_;
+  std::chrono::milliseconds lifetime_;
+};
+
+}  // namespace central

@@ -1,0 +1,300 @@
+// The stand-in's HTTPS layer against clients that misbehave: idle and
+// trickling connections, long request lines, large bodies, queries that run
+// too long or whose client went away, and the short life of rendered files.
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "RawHttpsClient.h"
+#include "platform/Base64.h"
+#include "support/CentralServer.h"
+
+namespace {
+
+using nlohmann::json;
+using testcentral::RawHttpsClient;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const std::string kEmpresa1 = "SELECT EMP_ID, EMP_RAZAO FROM EMPRESA WHERE EMP_ID = 1";
+// A read that would run for minutes: seven copies of the 27 states joined.
+const std::string kSlowRead = "SELECT COUNT(*) AS N FROM UF A, UF B, UF C, UF D, UF E, UF F, UF G";
+
+// One normal read on a fresh connection; the reply and how long it took.
+std::pair<RawHttpsClient::Reply, milliseconds> TimedRead(int port, const std::string& sql) {
+  auto start = Clock::now();
+  RawHttpsClient c(port);
+  c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(sql)));
+  auto reply = c.Read();
+  return {reply, std::chrono::duration_cast<milliseconds>(Clock::now() - start)};
+}
+
+TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
+  testsupport::CentralServer server(true, {"--threads", "2", "--header-timeout", "2"});
+  const int port = server.port();
+  std::vector<std::unique_ptr<RawHttpsClient>> silent, handshaken, keptAlive, halfLine, halfHead, halfBody;
+  for (int i = 0; i < 12; ++i) {
+    // One request answered, then the connection is kept open and idle.
+    keptAlive.push_back(std::make_unique<RawHttpsClient>(port));
+    keptAlive.back()->Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kEmpresa1)));
+    ASSERT_EQ(keptAlive.back()->Read().status, 200);
+    // Connected, no TLS at all.
+    silent.push_back(std::make_unique<RawHttpsClient>(port, false));
+    // TLS done, nothing sent.
+    handshaken.push_back(std::make_unique<RawHttpsClient>(port));
+    // Part of the request line.
+    halfLine.push_back(std::make_unique<RawHttpsClient>(port));
+    halfLine.back()->Send("GET /datasnap/rest/TDSViewTrelvano/Trel");
+    // The request line and part of the headers.
+    halfHead.push_back(std::make_unique<RawHttpsClient>(port));
+    halfHead.back()->Send("GET " + RawHttpsClient::SqlPath(kEmpresa1) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthor");
+    // A whole head and part of its body.
+    halfBody.push_back(std::make_unique<RawHttpsClient>(port));
+    halfBody.back()->Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/UF HTTP/1.1\r\nAuthorization: " +
+                          RawHttpsClient::Auth() + "\r\nContent-Length: 100\r\n\r\n{\"UF_");
+  }
+
+  // Silent sockets by the hundred, as a port scan or a crowd of stale clients leaves them.
+  for (int i = 0; i < 300; ++i) silent.push_back(std::make_unique<RawHttpsClient>(port, false));
+
+  // Nearly four hundred connections that owe the server something, two workers: a normal
+  // request is answered at once.
+  auto [reply, took] = TimedRead(port, kEmpresa1);
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(json::parse(reply.body)[0]["EMP_ID"], 1);
+  EXPECT_LT(took, seconds(1));
+
+  // After the header time-out each of them is dropped; the ones that sent
+  // part of a request are told why first.
+  for (auto* group : {&halfLine, &halfHead, &halfBody}) {
+    for (auto& c : *group) {
+      auto r = c->Read(seconds(15));
+      EXPECT_EQ(r.status, 408) << r.head;
+      EXPECT_NE(r.body.find("tempo esgotado"), std::string::npos) << r.body;
+      EXPECT_TRUE(c->EndsWithin(seconds(15)));
+    }
+  }
+  for (auto* group : {&silent, &handshaken, &keptAlive})
+    for (auto& c : *group) EXPECT_TRUE(c->EndsWithin(seconds(15)));
+
+  // Nothing of the half-sent body was written.
+  auto after = TimedRead(port, "SELECT COUNT(*) AS N FROM UF");
+  EXPECT_EQ(json::parse(after.first.body)[0]["N"], 27);
+}
+
+TEST(CentralHttp, OneConnectionServesManyRequestsInOrder) {
+  testsupport::CentralServer server(true, {"--threads", "2"});
+  RawHttpsClient c(server.port());
+  for (int i = 1; i <= 60; ++i) {
+    int id = 1 + i % 3;
+    c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath("SELECT EMP_ID FROM EMPRESA WHERE EMP_ID = " + std::to_string(id))));
+    auto r = c.Read();
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(json::parse(r.body)[0]["EMP_ID"], id);
+    EXPECT_EQ(r.head.find("Connection: close"), std::string::npos);
+  }
+  // Two requests sent together are answered in their order.
+  c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath("SELECT EMP_ID FROM EMPRESA WHERE EMP_ID = 3")) +
+         RawHttpsClient::Get(RawHttpsClient::SqlPath("SELECT EMP_ID FROM EMPRESA WHERE EMP_ID = 2")));
+  EXPECT_EQ(json::parse(c.Read().body)[0]["EMP_ID"], 3);
+  EXPECT_EQ(json::parse(c.Read().body)[0]["EMP_ID"], 2);
+  // A client that asks for it gets the connection closed after the reply.
+  c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kEmpresa1), "Connection: close\r\n"));
+  auto last = c.Read();
+  EXPECT_EQ(last.status, 200);
+  EXPECT_NE(last.head.find("Connection: close"), std::string::npos);
+  EXPECT_TRUE(c.EndsWithin(seconds(10)));
+}
+
+TEST(CentralHttp, RequestLinesOfSixtyFourKilobytesAreServed) {
+  testsupport::CentralServer server(true, {"--threads", "2"});
+  // The outgoing-note search with a long list of keys, as the program sends it.
+  auto inList = [](size_t keys) {
+    std::string sql = "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_CNPJ IN (";
+    for (size_t i = 0; i < keys; ++i) sql += (i ? "," : "") + std::string("'") + std::to_string(10000000000000 + i) + "'";
+    return sql + ") OR EMP_ID = 1";
+  };
+  std::string longSql = inList(3000);
+  auto longPath = RawHttpsClient::SqlPath(longSql);
+  ASSERT_GT(longPath.size(), 64u * 1024);
+  auto [reply, took] = TimedRead(server.port(), longSql);
+  EXPECT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(json::parse(reply.body)[0]["N"], 1);
+
+  // Beyond the limit: a clear 414, and the server goes on.
+  RawHttpsClient huge(server.port());
+  huge.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(inList(8000))));
+  auto refused = huge.Read();
+  EXPECT_EQ(refused.status, 414);
+  EXPECT_NE(refused.body.find("limite"), std::string::npos) << refused.body;
+  EXPECT_EQ(TimedRead(server.port(), kEmpresa1).first.status, 200);
+}
+
+TEST(CentralHttp, BodiesUpToTheLimitAreStoredAndLargerOnesRefused) {
+  testsupport::CentralServer server(true, {"--threads", "2"});
+  // Requests a little over the 256 KB the server reads at one turn, sent at
+  // once: their end sits in the TLS buffer, where the socket does not show
+  // it, and must still be read.
+  for (size_t total : {(256u << 10) + 1, (256u << 10) + 100, (256u << 10) + 1500, (512u << 10) + 40}) {
+    SCOPED_TRACE(total);
+    std::string record = json{{"SERV_ID", 70}, {"SERV_FK_EMPRESA", 1},
+                               {"SERV_XML", platform::EncodeBase64(std::string(180u << 10, 'x'))}}.dump();
+    auto head = [&](size_t length) {
+      return "PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
+             "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    };
+    size_t pad = total - head(total).size() - record.size();
+    record += std::string(pad, ' ');  // blanks after the object are valid JSON
+    ASSERT_EQ(head(record.size()).size() + record.size(), total);
+    RawHttpsClient c(server.port());
+    c.Send(head(record.size()) + record);
+    auto r = c.Read(seconds(30));
+    EXPECT_EQ(r.status, 200) << r.body;
+    c.Send("DELETE /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS/SERV_ID/70 HTTP/1.1\r\nAuthorization: " +
+           RawHttpsClient::Auth() + "\r\n\r\n");
+    EXPECT_EQ(c.Read().status, 200);
+  }
+
+  // An XML column of 45 MB: 60 MB of JSON, under the 64 MB limit.
+  std::string xml(45u * 1024 * 1024, 'x');
+  std::mt19937 rnd(7);
+  for (auto& ch : xml) ch = static_cast<char>('a' + rnd() % 26);
+  std::string record = json{{"SERV_ID", 90}, {"SERV_FK_EMPRESA", 1}, {"SERV_XML", platform::EncodeBase64(xml)}}.dump();
+  ASSERT_GT(record.size(), 59u * 1024 * 1024);
+  {
+    RawHttpsClient c(server.port());
+    c.Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n");
+    c.Send(record);
+    auto r = c.Read(seconds(60));
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_NE(r.body.find("Sucess:"), std::string::npos);
+  }
+  auto stored = TimedRead(server.port(), "SELECT LEN(SERV_XML) AS N FROM SERVICOS WHERE SERV_ID = 90").first;
+  EXPECT_EQ(json::parse(stored.body)[0]["N"], xml.size());
+
+  // One byte over the limit is refused from its head on, with a reason the
+  // client can read although it is still sending.
+  RawHttpsClient big(server.port());
+  big.Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
+           "\r\nContent-Length: " + std::to_string(64u * 1024 * 1024 + 1) + "\r\n\r\n" + std::string(64 * 1024, ' '));
+  auto r = big.Read();
+  EXPECT_EQ(r.status, 413);
+  EXPECT_NE(r.body.find("64 MB"), std::string::npos) << r.body;
+  EXPECT_TRUE(big.EndsWithin(seconds(10)));
+  EXPECT_EQ(TimedRead(server.port(), kEmpresa1).first.status, 200);
+}
+
+TEST(CentralHttp, QueriesStopAtTheTimeLimitOrWhenTheClientLeaves) {
+  {
+    testsupport::CentralServer server(true, {"--threads", "1", "--query-timeout", "1"});
+    auto [reply, took] = TimedRead(server.port(), kSlowRead);
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_NE(reply.body.find("tempo limite de 1 s"), std::string::npos) << reply.body;
+    EXPECT_LT(took, seconds(20));
+  }
+  {
+    // One worker and a generous limit: only giving up on the departed
+    // client frees the worker for the next one.
+    testsupport::CentralServer server(true, {"--threads", "1", "--query-timeout", "120"});
+    {
+      RawHttpsClient leaving(server.port());
+      leaving.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kSlowRead)));
+    }
+    auto [reply, took] = TimedRead(server.port(), kEmpresa1);
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    EXPECT_LT(took, seconds(20));
+  }
+}
+
+// Waits (without polling) until `file` is deleted from its folder.
+bool DeletedWithin(const std::filesystem::path& file, milliseconds timeout) {
+  int fd = inotify_init1(IN_CLOEXEC);
+  int wd = inotify_add_watch(fd, file.parent_path().c_str(), IN_DELETE);
+  auto deadline = Clock::now() + timeout;
+  bool gone = !std::filesystem::exists(file);
+  while (!gone && wd >= 0) {
+    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buf[4096];
+    [[maybe_unused]] auto n = read(fd, buf, sizeof buf);
+    gone = !std::filesystem::exists(file);
+  }
+  close(fd);
+  return gone;
+}
+
+TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
+  testsupport::CentralServer server(true, {"--temp-lifetime", "4"});
+  auto temp = server.dataDir() / "Documents" / "Temp";
+  const std::string pdf = "%PDF-1.4 relatório\n";
+  std::ofstream(temp / "danfe-10.pdf", std::ios::binary) << pdf;
+
+  // Opened by the browser: no credentials.
+  RawHttpsClient c(server.port());
+  c.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  auto r = c.Read();
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.body, pdf);
+  EXPECT_NE(r.head.find("application/pdf"), std::string::npos);
+
+  // Nothing outside the folder.
+  for (const char* path : {"/Documents/Temp/../central.db", "/Documents/Temp/%2e%2e/central.db",
+                           "/Documents/Temp/%2e%2e%2ftls%2fserver-key.pem", "/Documents/Temp/"}) {
+    SCOPED_TRACE(path);
+    c.Send(std::string("GET ") + path + " HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(c.Read().status, 404);
+  }
+
+  // Past its lifetime a file is no longer served, and it is gone.
+  std::filesystem::last_write_time(temp / "danfe-10.pdf",
+                                   std::filesystem::file_time_type::clock::now() - seconds(5));
+  c.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(c.Read().status, 404);
+  EXPECT_FALSE(std::filesystem::exists(temp / "danfe-10.pdf"));
+
+  // Nobody asks for this one: the server removes it by itself.
+  std::ofstream(temp / "relatorio.xlsx", std::ios::binary) << "PK";
+  EXPECT_TRUE(DeletedWithin(temp / "relatorio.xlsx", seconds(30)));
+}
+
+TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
+  testsupport::CentralServer server(true, {"--temp-lifetime", "3"});
+  RawHttpsClient c(server.port());
+  c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(
+      "SELECT MIN(N.NFE_ID) AS ID FROM NFE N JOIN NFE_XML X ON X.NFEXML_FK_NFE = N.NFE_ID WHERE N.NFE_TIPO = 'N'")));
+  auto id = json::parse(c.Read().body)[0]["ID"];
+  ASSERT_TRUE(id.is_number()) << id;
+  c.Send(RawHttpsClient::Get("/datasnap/rest/TdmReport/getDanfe/" + std::to_string(id.get<long long>()) + "/VIDA"));
+  auto rendered = c.Read(seconds(60));
+  ASSERT_NE(rendered.body.find("Sucess:"), std::string::npos) << rendered.body;
+  auto from = rendered.body.find("/Documents/Temp/");
+  ASSERT_NE(from, std::string::npos) << rendered.body;
+  std::string path = rendered.body.substr(from, rendered.body.find("VIDA-nfe.pdf", from) + 12 - from);
+  const auto file = server.dataDir() / path.substr(1);
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+
+  // The browser's request, no credentials.
+  c.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  auto pdf = c.Read();
+  ASSERT_EQ(pdf.status, 200) << pdf.body;
+  EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
+
+  // Its time over, the server removes it by itself, and the address answers 404.
+  EXPECT_TRUE(DeletedWithin(file, seconds(30)));
+  RawHttpsClient later(server.port());
+  later.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(later.Read().status, 404);
+}
+
+}  // namespace

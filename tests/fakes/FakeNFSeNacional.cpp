@@ -1,0 +1,81 @@
+#include "fakes/FakeNFSeNacional.h"
+
+#include "fakes/FakeDistribuicao.h"
+#include "platform/Base64.h"
+
+namespace fakes {
+
+namespace {
+
+std::string Aspas(const std::string& texto) {
+  std::string r = "\"";
+  for (char c : texto) {
+    if (c == '"' || c == '\\') r += '\\';
+    r += c;
+  }
+  return r + "\"";
+}
+
+}  // namespace
+
+FakeNFSeNacional::FakeNFSeNacional(TlsServer& servidor) : FServidor(servidor), FServico(servidor) {}
+
+std::string FakeNFSeNacional::SecaoTabela() const {
+  std::string s = "[PadraoNacional]\n";
+  for (const char* amb : {"Pro", "Hom"}) {
+    s += std::string(amb) + "Recepcionar=" + FServidor.Url(kBaseEmissao) + "\n";
+    s += std::string(amb) + "ConsultarDFe=" + FServidor.Url(kBaseDistribuicao) + "\n";
+    s += std::string(amb) + "ConsultarParam=" + FServidor.Url(kBaseParametros) + "\n";
+  }
+  return s;
+}
+
+void FakeNFSeNacional::ResponderDFe(int64_t nsu, Reply resposta) {
+  ResponderDistribuicao("/DFe/" + std::to_string(nsu), std::move(resposta));
+}
+void FakeNFSeNacional::ResponderDistribuicao(const std::string& path, Reply resposta) {
+  FServico.Responder(kBaseDistribuicao + path, "", std::move(resposta));
+}
+void FakeNFSeNacional::ResponderEmissao(const std::string& path, Reply resposta) {
+  FServico.Responder(kBaseEmissao + path, "", std::move(resposta));
+}
+void FakeNFSeNacional::ResponderParametros(const std::string& path, Reply resposta) {
+  FServico.Responder(kBaseParametros + path, "", std::move(resposta));
+}
+
+std::string FakeNFSeNacional::Compactar(std::string_view xml) { return platform::EncodeBase64(Gzip(xml)); }
+
+DocumentoNacional FakeNFSeNacional::NFSe(int64_t nsu, const std::string& chave, std::string_view xml) {
+  return {std::to_string(nsu), chave, "NFSE", "", Aspas(Compactar(xml))};
+}
+
+DocumentoNacional FakeNFSeNacional::Evento(int64_t nsu, const std::string& chave, const std::string& tipoEvento,
+                                           std::string_view xml) {
+  return {std::to_string(nsu), chave, "EVENTO", tipoEvento, Aspas(Compactar(xml))};
+}
+
+std::string FakeNFSeNacional::Mensagem(const std::string& codigo, const std::string& descricao,
+                                       const std::string& complemento) {
+  return "{\"Mensagem\":null,\"Parametros\":[],\"Codigo\":" + Aspas(codigo) + ",\"Descricao\":" + Aspas(descricao) +
+         ",\"Complemento\":" + Aspas(complemento) + "}";
+}
+
+Reply FakeNFSeNacional::Lote(const std::string& status, const std::vector<DocumentoNacional>& documentos,
+                             const std::string& erros, const std::string& alertas, int http) {
+  std::string lote = "[";
+  for (std::size_t i = 0; i < documentos.size(); ++i) {
+    const DocumentoNacional& d = documentos[i];
+    if (i) lote += ",";
+    lote += "{\"NSU\":" + d.nsu + ",\"ChaveAcesso\":" + Aspas(d.chave) + ",\"TipoDocumento\":" + Aspas(d.tipo) +
+            ",\"TipoEvento\":" + (d.tipoEvento.empty() ? std::string("null") : Aspas(d.tipoEvento)) +
+            ",\"ArquivoXml\":" + d.arquivoXml + ",\"DataHoraGeracao\":\"2026-03-11T08:00:00\"}";
+  }
+  lote += "]";
+  return FakeNFSe::Json("{\"StatusProcessamento\":" + Aspas(status) + ",\"LoteDFe\":" + lote +
+                            ",\"Alertas\":" + alertas + ",\"Erros\":" + erros +
+                            ",\"TipoAmbiente\":\"PRODUCAO\",\"VersaoAplicativo\":\"1.0.0\","
+                            "\"DataHoraProcessamento\":\"2026-03-12T10:20:30.123-03:00\"}",
+                        http);
+}
+
+}  // namespace fakes

@@ -1,0 +1,692 @@
+#include "windows/download/ConsultaNFSe.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
+#include "server/RestEntityTrelvano.h"
+#include "windows/download/AcessoCentral.h"
+#include "windows/download/RepositorioDownload.h"
+
+namespace download {
+
+namespace fs = std::filesystem;
+using platform::TDateTime;
+using platform::TFieldType;
+using platform::TMemTable;
+using namespace central;
+
+namespace {
+
+// How many times in a row the national consult asks again for a batch whose
+// recording keeps failing before it gives up until the next run.
+constexpr int kMaxFalhasLoteNacional = 3;
+
+std::string Digitos(const std::string& texto) {
+  std::string r;
+  for (char c : texto)
+    if (c != '.' && c != '/' && c != '*' && c != '-') r += c;
+  return r;
+}
+
+// The first `n` characters of a UTF-8 text (a character is never cut).
+std::string PrimeirosCaracteres(const std::string& texto, size_t n) {
+  size_t i = 0;
+  for (size_t contados = 0; i < texto.size() && contados < n; ++contados) {
+    ++i;
+    while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80) ++i;
+  }
+  return texto.substr(0, i);
+}
+
+std::string DoisDigitos(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// "dd/mm/yyyy", the day without its leading zero when `diaCurto`.
+std::string TextoData(TDateTime d, bool diaCurto) {
+  int a, m, dia;
+  platform::DecodeDate(d, a, m, dia);
+  return (diaCurto ? std::to_string(dia) : DoisDigitos(dia)) + "/" + DoisDigitos(m) + "/" + std::to_string(a);
+}
+
+// The bytes of a file; raises with the file's name when it cannot be read.
+std::string LeArquivo(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw EErroCentral("não foi possível ler o arquivo " + p.string() + ".");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A new id of a sequence; raises when the server gives none.
+int NovoID(TRestEntityTrelvano& rest, const char* sequencia) {
+  const int id = rest.getID(sequencia);
+  if (id < 1) throw EErroCentral(std::string("não foi possível obter um novo id de ") + sequencia + ".");
+  return id;
+}
+
+const Campos kServicos = {
+    {"SERV_ID", TFieldType::ftInteger},
+    {"SERV_FK_EMPRESA", TFieldType::ftInteger},
+    {"SERV_TIPO", TFieldType::ftString},
+    {"SERV_NUMERO", TFieldType::ftLargeint},
+    {"SERV_CODIGO_VERIFICACAO", TFieldType::ftString},
+    {"SERV_DATA_DOCUMENTO", TFieldType::ftDateTime},
+    {"SERV_PROTOCOLO", TFieldType::ftString},
+    {"SERV_VALOR", TFieldType::ftFloat},
+    {"SERV_NOME_DEST_EMIT", TFieldType::ftString},
+    {"SERV_CNPJ_DEST_EMIT", TFieldType::ftString},
+    {"SERV_DESCRICAO", TFieldType::ftString},
+    {"SERV_COD_MUNICIPIO", TFieldType::ftString},
+    {"SERV_COD_TRIBUTACAO_MUNICIPIO", TFieldType::ftString},
+    {"SERV_OUTRAS_INFORMACOES", TFieldType::ftString},
+    {"SERV_SITUACAO", TFieldType::ftString},
+    {"SERV_INTEGRADO", TFieldType::ftString},
+    {"SERV_XML", TFieldType::ftBlob},
+};
+
+const Campos kTomados = {
+    {"NFSTM_ID", TFieldType::ftInteger},
+    {"NFSTM_FK_EMPRESA", TFieldType::ftInteger},
+    {"NFSTM_NUMERO", TFieldType::ftString},
+    {"NFSTM_SERIE", TFieldType::ftString},
+    {"NFSTM_DATA_EMISSAO", TFieldType::ftDateTime},
+    {"NFSTM_SITUACAO", TFieldType::ftString},
+    {"NFSTM_DATA_CADASTRO", TFieldType::ftDateTime},
+    {"NFSTM_VALOR", TFieldType::ftFloat},
+    {"NFSTM_CNPJ_EMIT", TFieldType::ftString},
+    {"NFSTM_RAZAO_EMIT", TFieldType::ftString},
+    {"NFSTM_INTEGRADO", TFieldType::ftString},
+    {"NFSTM_COD_UF", TFieldType::ftString},
+    {"NFSTM_COD_MUNICIPIO", TFieldType::ftString},
+    {"NFSTM__MUNICIPIO", TFieldType::ftString},
+    {"NFSTM_COD_VERIFICACAO", TFieldType::ftString},
+    {"NFSTM_OUTRAS_INFO", TFieldType::ftString},
+    {"NFSTM__INFO_COMPL", TFieldType::ftString},
+};
+
+const Campos kTomadosXml = {
+    {"NFSTMDS_XML_ID", TFieldType::ftInteger},
+    {"NFSTMDS_XML_FK_NFS", TFieldType::ftInteger},
+    {"NFSTMDS_XML_ARQUIVO", TFieldType::ftBlob},
+    {"NFSTMDS_XML_INTEGRADO", TFieldType::ftString},
+};
+
+const Campos kProcessamentoNFSe = {
+    {"NFSEPROC_ID", TFieldType::ftInteger},
+    {"NFSEPROC_FK_EMPRESA", TFieldType::ftInteger},
+    {"NFSEPROC_CHAVE", TFieldType::ftString},
+    {"NFSEPROC_NUMERO", TFieldType::ftString},
+    {"NFSEPROC_COD_VERIFICACAO", TFieldType::ftString},
+    {"NFSEPROC_DATA", TFieldType::ftDateTime},
+    {"NFSEPROC_SITUACAO", TFieldType::ftString},
+    {"NFSEPROC_NSU", TFieldType::ftFloat},
+    {"NFSEPROC_DSC_SITUACAO", TFieldType::ftString},
+    {"NFSEPROC_XML", TFieldType::ftBlob},
+    {"NFSEPROC_PROCESSADO", TFieldType::ftString},
+};
+
+void Texto(TMemTable& t, const char* campo, const std::string& v) {
+  if (!v.empty()) t.FieldByName(campo).SetAsString(v);
+}
+
+}  // namespace
+
+const std::vector<TMunicipioTomados>& MunicipiosTomados() {
+  static const std::vector<TMunicipioTomados> kMunicipios{
+      {3523404, "itatiba", true, "ITATIBA", false},
+      {3550308, "são paulo", true, "SP", true},
+      {3530607, "MOGI DAS CRUZES", true, "MOGI DAS CRUZES", false},
+      {3501608, "americana", false, "AMERICANA", false},
+      {3552205, "SOROCABA", false, "SOROCABA", false},
+      {3205200, "VILA VELHA - ES", false, "VILA_VELHA", false},
+      {3505708, "BARUERI - SP", false, "BARUERI", false},
+      {3530805, "MOGI MIRIM - SP", false, "MOGI MIRIM", false},
+      {3522505, "ITAPEVI - SP", false, "ITAPEVI", false},
+      {3549904, "SÃO JOSÉ DOS CAMPOS - SP", false, "SÃO JOSÉ DOS CAMPOS", false},
+      {3170107, "UBERABA - MG", false, "UBERABA", false},
+      {3170206, "UBERLANDIA - MG", false, "UBERLANDIA", false},
+      {3144805, "NOVA LIMA - MG", false, "NOVA LIMA", false},
+      {4304606, "CANOAS - RS", false, "CANOAS", false},
+      {3551702, "SERTAOZINHO - SP", false, "SERTAOZINHO", false},
+      {3556503, "VAZEA PAULISTA - SP", false, "VAZEA PAULISTA", false},
+      {2914802, "ITABUNA - BA", false, "ITABUNA", false},
+      {3509502, "CAMPINAS - SP", false, "CAMPINAS", false},
+      {3504008, "ASSIS - SP", false, "ASSIS", false},
+      {3530300, "MIRASSOL - SP", false, "MIRASSOL", true},
+  };
+  return kMunicipios;
+}
+
+TConsultaNFSe::TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador)
+    : ctx_(ctx), configurador_(configurador) {}
+
+// ---- Issued services ----------------------------------------------------------------------
+
+void TConsultaNFSe::ConsultaNFSePrestados() {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSeConsultaNew;
+  const TDateTime fim = platform::DateOf(ctx_.Agora());
+  const TDateTime inicio = platform::IncMonth(platform::StartOfTheMonth(fim), -1);
+  try {
+    ctx_.AdicionaLog("periodo de consulta nfs-e: de " + TextoData(inicio, false) + " até " + TextoData(fim, true));
+    comp.NotasFiscais().Clear();
+    ctx_.AdicionaLog("aguarde... consultando notas...");
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog("erro. ocorreu um erro ao consultar notas fiscais prestadas.");
+    ctx_.AdicionaLog(e.what());
+  }
+  const std::string cnpjEmpresa = Digitos(ctx_.Dados.EmpresaAtivaCNPJ);
+  try {
+    const auto& g = comp.Configuracoes().Geral();
+    const std::string provedor = platform::UpperCase(g.xProvedor());
+    if (provedor == "ISSDF" || provedor == "FINTELISS" || provedor == "ISSCAMPINAS" ||
+        g.Provedor == nfse::TnfseProvedor::proGiss)
+      comp.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+    else
+      comp.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
+    // What the service refused is told, not taken for an empty period.
+    LogErros(comp.WebService().ConsultaNFSe.Erros);
+    if (comp.NotasFiscais().Count() == 0) {
+      ctx_.AdicionaLog("Não há notas de serviços prestadas!");
+      return;
+    }
+    for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {
+      nfse::TNotaFiscal& nota = comp.NotasFiscais().Items(i);
+      const nfse::TNFSe& n = nota.NFSe();
+      ctx_.AdicionaLog("NOTA FISCAL SERVIÇO PRESTADO: " + n.Numero);
+      if (ctx_.InterrompeConsulta()) {
+        ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+        return;
+      }
+      if (n.Numero.empty() || Digitos(n.Prestador.IdentificacaoPrestador.CpfCnpj) != cnpjEmpresa) continue;
+      try {
+        GravaNotaPrestada(comp, nota);
+      } catch (const std::exception& e) {
+        ctx_.AdicionaLog(std::string("erro ao gravar serviço. ") + e.what());
+      }
+    }
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog("erro. ocorreu um erro ao consultar notas fiscais prestadas.");
+    ctx_.AdicionaLog(e.what());
+  }
+}
+
+void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota) {
+  const nfse::TNFSe& n = nota.NFSe();
+  const std::string texto = platform::Trim(n.Numero);
+  const bool soDigitos = !texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto numero = soDigitos ? platform::TryStrToInt64(texto) : std::nullopt;
+  if (!numero) throw EErroCentral("o número \"" + n.Numero + "\" da nota não é um número inteiro.");
+  const fs::path arquivo = fs::path(comp.Configuracoes().Arquivos().PathNFSe) / (n.Numero + n.SeriePrestacao + "-NFSe.xml");
+  if (!fs::exists(arquivo)) {
+    ctx_.AdicionaLog("salvando arquivo xml nfs-e. " + n.Numero);
+    fs::create_directories(arquivo.parent_path());
+    // The note's XML as the service gave it (its declared encoding is kept
+    // true), then a line break.
+    std::ofstream out(arquivo, std::ios::binary);
+    out << nota.XmlNfse() << "\r\n";
+    if (!out.flush()) throw EErroCentral("não foi possível gravar o arquivo " + arquivo.string() + ".");
+  }
+  const std::string bytes = LeArquivo(arquivo);
+
+  TMemTable t;
+  Declara(t, kServicos);
+  TRestEntityTrelvano rest("SERVICOS", "SERV_ID", false);
+  Le(t,
+     "SELECT S.* FROM dbo.SERVICOS S WHERE S.SERV_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
+         " AND S.SERV_NUMERO = " + std::to_string(*numero),
+     "SERVICOS", "SERV_ID");
+  const long long id = PrimeiroInteiro(t, "SERV_ID");
+  if (id != 0) {
+    if (PrimeiroTexto(t, "SERV_SITUACAO") != "A" || n.SituacaoNfse != nfse::TStatusNFSe::snCancelado) return;
+    ctx_.AdicionaLog("atualizando situação nfs-e. cancelada. " + n.Numero);
+    t.First();
+    t.Edit();
+    t.FieldByName("SERV_SITUACAO").SetAsString("C");
+    t.FieldByName("SERV_INTEGRADO").SetAsString("N");
+    t.FieldByName("SERV_XML").SetAsBytes(bytes);
+    t.Post();
+    ctx_.AdicionaLog("gravando nota fiscal serviço. " + n.Numero);
+    ExigeSucesso(rest.post(t, std::to_string(id)));
+    return;
+  }
+  ctx_.AdicionaLog("incluindo dados da nfs-e. " + n.Numero);
+  Declara(t, kServicos);
+  t.Append();
+  t.FieldByName("SERV_ID").SetAsInteger(NovoID(rest, "GERA_ID_SERVICOS"));
+  t.FieldByName("SERV_FK_EMPRESA").SetAsString(ctx_.Dados.EmpresaAtivaID);
+  t.FieldByName("SERV_TIPO").SetAsString("P");
+  t.FieldByName("SERV_NUMERO").SetAsLargeInt(*numero);
+  Texto(t, "SERV_CODIGO_VERIFICACAO", n.CodigoVerificacao);
+  if (n.DataEmissao != 0) t.FieldByName("SERV_DATA_DOCUMENTO").SetAsDateTime(n.DataEmissao);
+  Texto(t, "SERV_PROTOCOLO", n.ChaveAcesso);
+  t.FieldByName("SERV_VALOR").SetAsFloat(n.Servico.Valores.ValorLiquidoNfse);
+  Texto(t, "SERV_NOME_DEST_EMIT", n.Tomador.RazaoSocial);
+  Texto(t, "SERV_CNPJ_DEST_EMIT", n.Tomador.IdentificacaoTomador.CpfCnpj);
+  Texto(t, "SERV_DESCRICAO", PrimeirosCaracteres(n.Servico.Discriminacao, 60));
+  Texto(t, "SERV_COD_MUNICIPIO", n.Servico.CodigoMunicipio);
+  Texto(t, "SERV_COD_TRIBUTACAO_MUNICIPIO", n.Servico.CodigoTributacaoMunicipio);
+  Texto(t, "SERV_OUTRAS_INFORMACOES", n.OutrasInformacoes);
+  t.FieldByName("SERV_SITUACAO").SetAsString(n.SituacaoNfse == nfse::TStatusNFSe::snNormal ? "A" : "C");
+  t.FieldByName("SERV_INTEGRADO").SetAsString("N");
+  t.FieldByName("SERV_XML").SetAsBytes(bytes);
+  t.Post();
+  ctx_.AdicionaLog("gravando nota fiscal serviço. " + n.Numero);
+  ExigeSucesso(rest.put(t));
+}
+
+// ---- Taken services -----------------------------------------------------------------------
+
+void TConsultaNFSe::ConsultaNFSeTomados(bool Tomados) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
+  const TDateTime fim = platform::DateOf(ctx_.Agora());
+  const TDateTime inicio = fim - 30;
+  base_ = ctx_.PastaEmpresa() / "NFSe" / "Tomados";
+  configurador_.ConfiguraComponenteNFSeTomados(comp);
+  const std::string cnpj = Digitos(ctx_.Dados.EmpresaAtivaCNPJ);
+  auto& g = comp.Configuracoes().Geral();
+  g.LayoutNFSe = nfse::TLayoutNFSe::lnfsProvedor;
+  Limpa(comp, cnpj);
+
+  if (!Tomados) {
+    for (const auto& m : MunicipiosTomados()) {
+      if (ctx_.InterrompeConsulta()) {
+        ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+        break;
+      }
+      PassoMunicipal(m, inicio, fim, cnpj);
+    }
+  } else {
+    ConsultaNacional();
+  }
+  ctx_.AdicionaLog("");
+  ctx_.AdicionaLog("fim consulta nfs-e tomados ************");
+  ctx_.AdicionaLog("");
+}
+
+void TConsultaNFSe::Limpa(nfse::TVORuNFSe& comp, const std::string& cnpj) {
+  comp.NotasFiscais().Clear();
+  comp.WebService().ConsultaNFSe.Clear();
+  comp.WebService().ConsultarDFe.Clear();
+  comp.Configuracoes().Geral().Emitente.CNPJ = cnpj;
+}
+
+void TConsultaNFSe::Alerta(const std::string& mensagem) {
+  ctx_.AdicionaLog("******************");
+  ctx_.AdicionaLog("alerta: " + mensagem);
+  ctx_.AdicionaLog("");
+}
+
+void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio, TDateTime fim,
+                                   const std::string& cnpj) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
+  Limpa(comp, cnpj);
+  comp.Configuracoes().WebServices().SetUF("SP");
+  ctx_.AdicionaLog(std::string("consultando serviços tomados [ ") + m.Log + " ]");
+  if (m.LinhaVazia) ctx_.AdicionaLog("");
+  try {
+    // Selecting the municipality selects its provider; a municipality the
+    // table does not serve is told and the next one is asked.
+    comp.Configuracoes().Geral().SetCodigoMunicipio(m.CodigoIBGE);
+    const fs::path pasta = base_ / "XML" / fs::u8path(m.Pasta);
+    fs::create_directories(pasta);
+    comp.Configuracoes().Arquivos().PathNFSe = pasta.string();
+  } catch (const std::exception& e) {
+    Alerta(e.what());
+    return;
+  }
+  try {
+    if (m.PorTomador)
+      comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+    else
+      comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, 1, nfse::TtpPeriodo::tpEmissao);
+  } catch (const std::exception& e) {
+    Alerta(e.what());
+  }
+  const auto& resposta = comp.WebService().ConsultaNFSe;
+  if (resposta.Sucesso) {
+    ctx_.AdicionaLog("CONSULTA REALIZADA COM SUCESSO.");
+    ctx_.AdicionaLog("");
+  }
+  LogErros(resposta.Erros);
+  for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {
+    if (ctx_.InterrompeConsulta()) return;
+    try {
+      GravaNotaTomada(comp.NotasFiscais().Items(i));
+    } catch (const std::exception& e) {
+      ctx_.AdicionaLog(std::string("erro ao gravar nfs-e tomada. ") + e.what());
+    }
+  }
+}
+
+void TConsultaNFSe::LogErros(const nfse::TNFSeEventoCollection& erros) {
+  if (erros.Count() == 0) return;
+  ctx_.AdicionaLog("");
+  ctx_.AdicionaLog("ERRO(s):");
+  ctx_.AdicionaLog("");
+  for (int i = 0; i < erros.Count(); ++i) {
+    const auto& e = erros.Items(i);
+    ctx_.AdicionaLog("Código  : " + e.Codigo);
+    ctx_.AdicionaLog("Mensagem  : " + e.Descricao);
+    ctx_.AdicionaLog("Correção  : " + e.Correcao);
+    ctx_.AdicionaLog("------------");
+  }
+}
+
+std::string TConsultaNFSe::NomeMunicipioIBGE(const std::string& Codigo) {
+  if (Codigo.empty()) return {};
+  try {
+    TMemTable t;
+    Le(t, "SELECT * FROM MUNICIPIOS_IBGE WHERE MI_CODIGO = " + platform::QuotedStr(Codigo));
+    return PrimeiroInteiro(t, "MI_ID") >= 1 ? PrimeiroTexto(t, "MI_NOME") : std::string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TConsultaNFSe::TNotaTomada TConsultaNFSe::ExisteNFSeTomada(const std::string& CNPJ, const std::string& Numero,
+                                                         const std::string& Serie) {
+  TMemTable t;
+  Le(t, "SELECT NFSTM_ID, NFSTM_SITUACAO FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
+            " AND NFSTM_NUMERO = " + platform::QuotedStr(platform::Trim(Numero)) +
+            " AND NFSTM_CNPJ_EMIT = " + platform::QuotedStr(Digitos(CNPJ)) +
+            " AND NFSTM_SERIE = " + platform::QuotedStr(Serie));
+  TNotaTomada r;
+  r.NFSTM_ID = PrimeiroInteiro(t, "NFSTM_ID");
+  if (r.NFSTM_ID > 0) r.NFSTM_SITUACAO = PrimeiroTexto(t, "NFSTM_SITUACAO");
+  return r;
+}
+
+void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
+  const nfse::TNFSe& n = nota.NFSe();
+  ctx_.AdicionaLog("");
+  ctx_.AdicionaLog("NFS-e Numero....: " + n.Numero);
+  ctx_.AdicionaLog("Prestador.......: " + n.Prestador.RazaoSocial);
+  ctx_.AdicionaLog("");
+  const std::string serie = n.SeriePrestacao.empty() ? "0" : n.SeriePrestacao;
+  const std::string& cnpjEmit = n.Prestador.IdentificacaoPrestador.CpfCnpj;
+  const bool cancelada = n.SituacaoNfse == nfse::TStatusNFSe::snCancelado;
+  const TNotaTomada existente = ExisteNFSeTomada(cnpjEmit, n.Numero, serie);
+  if (existente.NFSTM_ID > 0) {
+    ctx_.AdicionaLog("");
+    ctx_.AdicionaLog("NFS-e " + n.Numero + " - JÁ PROCESSADO ANTERIORMENTE.");
+    ctx_.AdicionaLog("");
+    if (!cancelada) return;
+    ctx_.AdicionaLog("A Nota encontra-se Cancelada.");
+    if (existente.NFSTM_SITUACAO != "R") return;
+    ctx_.AdicionaLog("");
+    ctx_.AdicionaLog("alterando situação da nfs-e para cancelada.");
+    TMemTable t;
+    Declara(t, kTomados);
+    const std::string id = std::to_string(existente.NFSTM_ID);
+    Le(t, "SELECT * FROM dbo.NFS_TOMADOS WHERE NFSTM_ID = " + id, "NFS_TOMADOS", "NFSTM_ID");
+    if (PrimeiroInteiro(t, "NFSTM_ID") <= 0) return;
+    t.First();
+    t.Edit();
+    t.FieldByName("NFSTM_SITUACAO").SetAsString("C");
+    t.FieldByName("NFSTM_INTEGRADO").SetAsString("N");
+    t.Post();
+    ctx_.AdicionaLog("gravando informação...");
+    TRestEntityTrelvano rest("NFS_TOMADOS", "NFSTM_ID", false);
+    ExigeSucesso(rest.post(t, id));
+    return;
+  }
+  if (nota.NomeArq.empty() || cancelada) return;
+
+  ctx_.AdicionaLog("gravando informação da nota fiscal... ");
+  // The file is read first: a note whose XML cannot be read is not recorded
+  // at all, so that a later run records it whole.
+  const std::string xml = LeArquivo(fs::u8path(nota.NomeArq));
+  TRestEntityTrelvano rest("NFS_TOMADOS", "NFSTM_ID", false);
+  TMemTable t;
+  Declara(t, kTomados);
+  const int id = NovoID(rest, "GERA_ID_NFS_TOMADOS");
+  t.Append();
+  t.FieldByName("NFSTM_ID").SetAsInteger(id);
+  t.FieldByName("NFSTM_FK_EMPRESA").SetAsString(ctx_.Dados.EmpresaAtivaID);
+  Texto(t, "NFSTM_NUMERO", n.Numero);
+  t.FieldByName("NFSTM_SERIE").SetAsString(serie);
+  if (n.DataEmissao != 0) t.FieldByName("NFSTM_DATA_EMISSAO").SetAsDateTime(n.DataEmissao);
+  t.FieldByName("NFSTM_SITUACAO").SetAsString("R");
+  t.FieldByName("NFSTM_DATA_CADASTRO").SetAsDateTime(ctx_.Agora());
+  t.FieldByName("NFSTM_VALOR").SetAsFloat(n.Servico.Valores.ValorServicos);
+  Texto(t, "NFSTM_CNPJ_EMIT", cnpjEmit);
+  Texto(t, "NFSTM_RAZAO_EMIT", n.Prestador.RazaoSocial);
+  t.FieldByName("NFSTM_INTEGRADO").SetAsString("N");
+  std::string uf, municipio;
+  if (!n.OrgaoGerador.CodigoMunicipio.empty()) {
+    uf = n.OrgaoGerador.Uf;
+    municipio = n.OrgaoGerador.CodigoMunicipio;
+  } else if (!n.Prestador.Endereco.CodigoMunicipio.empty()) {
+    uf = n.Prestador.Endereco.UF;
+    municipio = n.Prestador.Endereco.CodigoMunicipio;
+  }
+  if (!municipio.empty()) {
+    Texto(t, "NFSTM_COD_UF", uf);
+    Texto(t, "NFSTM_COD_MUNICIPIO", municipio);
+    Texto(t, "NFSTM__MUNICIPIO", NomeMunicipioIBGE(municipio));
+  }
+  Texto(t, "NFSTM_COD_VERIFICACAO", n.CodigoVerificacao);
+  Texto(t, "NFSTM_OUTRAS_INFO", n.OutrasInformacoes);
+  Texto(t, "NFSTM__INFO_COMPL", n.InformacoesComplementares);
+  t.Post();
+  ExigeSucesso(rest.put(t));
+
+  ctx_.AdicionaLog("gravando xml nota... ");
+  ctx_.AdicionaLog("");
+  try {
+    TRestEntityTrelvano restXml("NFS_TOMADOS_XML", "NFSTMDS_XML_ID", false);
+    TMemTable x;
+    Declara(x, kTomadosXml);
+    x.Append();
+    x.FieldByName("NFSTMDS_XML_ID").SetAsInteger(NovoID(restXml, "GERA_ID_NFS_TOMADOS_XML"));
+    x.FieldByName("NFSTMDS_XML_FK_NFS").SetAsInteger(id);
+    x.FieldByName("NFSTMDS_XML_ARQUIVO").SetAsBytes(xml);
+    x.FieldByName("NFSTMDS_XML_INTEGRADO").SetAsString("0");
+    x.Post();
+    ExigeSucesso(restXml.put(x));
+  } catch (const std::exception&) {
+    // Without its XML the note row would keep the next runs from recording
+    // it again: it goes, and the next run records both.
+    TMemTable vazio;
+    try {
+      rest.Delete(vazio, std::to_string(id));
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  ctx_.AdicionaLog("finalizando... ");
+  ctx_.AdicionaLog("");
+}
+
+// ---- National environment -----------------------------------------------------------------
+
+void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave) {
+  TRestEntityTrelvano rest("CONFIGURACAO_NSU_TOMADOS", "CFGNSU_SERV_ID", false);
+  TMemTable t;
+  Declara(t, {{"CFGNSU_SERV_ID", TFieldType::ftInteger},
+              {"CFGNSU_SERV_FK_EMP", TFieldType::ftInteger},
+              {"CFGNSU_SERV_NSU", TFieldType::ftFloat},
+              {"CFGNSU_SERV_DATA", TFieldType::ftDateTime},
+              {"CFGNSU_SERV_CHAVE", TFieldType::ftString}});
+  t.Append();
+  t.FieldByName("CFGNSU_SERV_ID").SetAsInteger(NovoID(rest, "GERA_ID_CONFIG_NSU_TOMADOS"));
+  t.FieldByName("CFGNSU_SERV_FK_EMP").SetAsString(ctx_.Dados.EmpresaAtivaID);
+  t.FieldByName("CFGNSU_SERV_NSU").SetAsFloat(static_cast<double>(NSU));
+  t.FieldByName("CFGNSU_SERV_DATA").SetAsDateTime(ctx_.Agora());
+  Texto(t, "CFGNSU_SERV_CHAVE", Chave);
+  t.Post();
+  ExigeSucesso(rest.put(t));
+}
+
+void TConsultaNFSe::AtualizaNSUServicoNacional(int64_t NSU) {
+  try {
+    TMemTable t;
+    Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {"CONFIG_ULT_NSU_SERV_NACIONAL", TFieldType::ftFloat}});
+    Le(t,
+       "SELECT    CONFIG_FK_EMP, CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO  WHERE CONFIG_FK_EMP =  " +
+           ctx_.Dados.EmpresaAtivaID,
+       "CONFIGURACAO", "CONFIG_FK_EMP");
+    if (PrimeiroInteiro(t, "CONFIG_FK_EMP") <= 0) return;
+    t.First();
+    t.Edit();
+    t.FieldByName("CONFIG_ULT_NSU_SERV_NACIONAL").SetAsFloat(static_cast<double>(NSU));
+    t.Post();
+    TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
+    ExigeSucesso(rest.post(t, ctx_.Dados.EmpresaAtivaID));
+  } catch (const std::exception&) {
+    throw EErroCentral("Erro. Não foi possível gravar dados configuração do sistema.");
+  }
+}
+
+void TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, TDateTime data) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
+  const fs::path pasta = fs::u8path(comp.Configuracoes().Arquivos().PathNFSe);
+  ctx_.AdicionaLog("");
+  ctx_.AdicionaLog("Chave NFS-e: " + r.ChaveDFe);
+  ctx_.AdicionaLog("Data: " + platform::DateTimeToStr(data));
+  ctx_.AdicionaLog("");
+  GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
+
+  std::string situacao = "R";
+  std::string xml;
+  const fs::path nota = pasta / (r.ChaveDFe + "-nfse.xml");
+  fs::path evento;
+  for (const char* sufixo : {"105102001-procEveNFSe.xml", "101101001-procEveNFSe.xml"}) {
+    if (fs::exists(pasta / (r.ChaveDFe + sufixo))) {
+      evento = pasta / (r.ChaveDFe + sufixo);
+      break;
+    }
+  }
+  std::vector<fs::path> lidos;
+  if (!evento.empty()) {
+    situacao = "C";
+    xml = LeArquivo(evento);
+    lidos.push_back(evento);
+  } else if (fs::exists(nota)) {
+    xml = LeArquivo(nota);
+    lidos.push_back(nota);
+  } else {
+    ctx_.AdicionaLog("TENTATIVA DE BAIXAR XML PELA CHAVE...");
+    try {
+      comp.ConsultarDFe(r.ChaveDFe);
+    } catch (const std::exception& e) {
+      ctx_.AdicionaLog(e.what());
+    }
+    if (fs::exists(nota)) {
+      ctx_.AdicionaLog("DOWNLOAD EFETUADO COM SUCESSO!");
+      xml = LeArquivo(nota);
+      lidos.push_back(nota);
+    } else {
+      ctx_.AdicionaLog("ERRO NÃO FOI POSSIVEL BAIXAR O XML.");
+    }
+  }
+
+  TRestEntityTrelvano rest("NFSE_PROCESSAMENTO", "NFSEPROC_ID", false);
+  TMemTable t;
+  Declara(t, kProcessamentoNFSe);
+  t.Append();
+  t.FieldByName("NFSEPROC_ID").SetAsInteger(NovoID(rest, "GERA_ID_NFSE_PROC"));
+  t.FieldByName("NFSEPROC_FK_EMPRESA").SetAsString(ctx_.Dados.EmpresaAtivaID);
+  Texto(t, "NFSEPROC_CHAVE", r.ChaveDFe);
+  Texto(t, "NFSEPROC_NUMERO", r.NumeroNota);
+  Texto(t, "NFSEPROC_COD_VERIFICACAO", r.CodigoVerificacao);
+  if (data != 0) t.FieldByName("NFSEPROC_DATA").SetAsDateTime(platform::DateOf(data));
+  t.FieldByName("NFSEPROC_SITUACAO").SetAsString(situacao);
+  t.FieldByName("NFSEPROC_NSU").SetAsFloat(static_cast<double>(r.NSU));
+  Texto(t, "NFSEPROC_DSC_SITUACAO", r.DescSituacao);
+  if (!xml.empty()) t.FieldByName("NFSEPROC_XML").SetAsBytes(xml);
+  t.FieldByName("NFSEPROC_PROCESSADO").SetAsString("N");
+  t.Post();
+  ExigeSucesso(rest.put(t));
+  // The files go only once their content is queued.
+  for (const auto& p : lidos) {
+    std::error_code ec;
+    fs::remove(p, ec);
+  }
+}
+
+void TConsultaNFSe::ConsultaNacional() {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
+  auto& g = comp.Configuracoes().Geral();
+  ctx_.AdicionaLog("");
+  ctx_.AdicionaLog("configurando [ PADRÃO NACIONAL ]");
+  g.LayoutNFSe = nfse::TLayoutNFSe::lnfsPadraoNacionalv1;
+  g.SetCodigoMunicipio(-1);
+  const fs::path pasta = base_ / "XML" / "NACIONAL";
+  fs::create_directories(pasta);
+  comp.Configuracoes().Arquivos().PathNFSe = pasta.string();
+  if (g.Provedor != nfse::TnfseProvedor::proPadraoNacional) return;
+
+  if (!ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa))
+    throw EErroCentral("Antes de iniciar a consulta, é necessário informar algumas informações sobre a empresa.");
+  ctx_.ConfigCarregada = true;
+  // The stored NSU is that of the last document queued: the next request
+  // asks from it again, and what it returns at or below it is already on
+  // the server.
+  int64_t armazenado = 0;
+  {
+    auto* f = ctx_.ConfigEmpresa.FindField("CONFIG_ULT_NSU_SERV_NACIONAL");
+    if (f && !f->IsNull()) armazenado = static_cast<int64_t>(f->AsFloat());
+    if (armazenado < 1) armazenado = 0;
+  }
+  int64_t nsu = armazenado;
+  comp.NotasFiscais().Clear();
+  comp.WebService().ConsultarDFe.Clear();
+
+  int falhas = 0;
+  for (;;) {
+    if (ctx_.InterrompeConsulta()) {
+      ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+      return;
+    }
+    try {
+      comp.ConsultarDFe(nsu);
+    } catch (const std::exception& e) {
+      Alerta(e.what());
+      return;
+    }
+    // The by-key requests below reuse the response: the batch is kept apart.
+    const auto& resposta = comp.WebService().ConsultarDFe;
+    std::vector<nfse::TNFSeResumoCollectionItem> resumos;
+    for (int i = 0; i < resposta.Resumos.Count(); ++i) resumos.push_back(resposta.Resumos.Items(i));
+    const TDateTime data = resposta.Data;
+    LogErros(resposta.Erros);
+    if (resumos.empty()) {
+      ctx_.AdicionaLog("NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA... ");
+      return;
+    }
+    const int64_t pedido = nsu;
+    try {
+      for (const auto& r : resumos) {
+        if (ctx_.InterrompeConsulta()) {
+          ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+          return;
+        }
+        // A document at or below the stored NSU was queued by an earlier run.
+        if (armazenado == 0 || r.NSU > armazenado) {
+          GravaResumoNacional(r, data);
+          AtualizaNSUServicoNacional(r.NSU);
+          armazenado = r.NSU;
+        }
+        nsu = std::max(nsu, r.NSU);
+      }
+      nsu += 1;
+      falhas = 0;
+    } catch (const std::exception& e) {
+      ctx_.AdicionaLog("");
+      ctx_.AdicionaLog(std::string("ERRO AO GRAVAR NFSE PROCESSAMENTO. ") + e.what());
+      // The batch is asked for again from the last document queued; one that
+      // keeps failing at the same place waits for the next run.
+      falhas = nsu == pedido ? falhas + 1 : 1;
+      if (falhas >= kMaxFalhasLoteNacional) {
+        ctx_.AdicionaLog("a gravação falhou " + std::to_string(falhas) +
+                         " vezes seguidas. a consulta padrão nacional continua na próxima execução.");
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace download

@@ -1,0 +1,83 @@
+#pragma once
+// The NFS-e consults of the download run, on its background thread:
+//  - the services the company provided (its own municipality, from the first
+//    day of the previous month until today) into SERVICOS;
+//  - the services it took, in twenty fixed municipalities (last 30 days) into
+//    NFS_TOMADOS and NFS_TOMADOS_XML, or in the national environment by NSU
+//    into NFSE_PROCESSAMENTO, resuming from the company's last national NSU.
+// Everything is told in the run's log. A municipality that fails (service
+// down, provider refusal, no address, no provider) is logged and the next
+// one is asked; a write the central server does not confirm is never taken
+// for done: the national NSU stays before the document that was not queued.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/MemTable.h"
+#include "windows/download/ConfiguradorComponentes.h"
+#include "windows/download/ContextoConsulta.h"
+
+namespace download {
+
+// One of the fixed municipalities of the taken-services consult.
+struct TMunicipioTomados {
+  int CodigoIBGE;
+  const char* Log;     // the municipality as the log line names it
+  bool LinhaVazia;     // an empty log line follows the municipality's line
+  const char* Pasta;   // the last folder of the notes' path
+  bool PorTomador;     // asked by taker CNPJ instead of by period
+};
+
+// The twenty municipalities in the order they are asked.
+const std::vector<TMunicipioTomados>& MunicipiosTomados();
+
+class TConsultaNFSe {
+ public:
+  TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador);
+
+  // The issued-services consult with NFSeConsultaNew, prepared by
+  // ConfiguraComponenteNFSe. Logs its failures; raises nothing of its own.
+  void ConsultaNFSePrestados();
+  // false: the municipal passes; true: the national environment.
+  void ConsultaNFSeTomados(bool Tomados);
+
+  // The name of a municipality of MUNICIPIOS_IBGE; empty when unknown.
+  std::string NomeMunicipioIBGE(const std::string& Codigo);
+  // The company's stored taken note of that issuer, number and series
+  // (NFSTM_ID and NFSTM_SITUACAO), id 0 when there is none. A failed read
+  // raises: the note is then not recorded rather than recorded twice.
+  struct TNotaTomada {
+    long long NFSTM_ID = 0;
+    std::string NFSTM_SITUACAO;
+  };
+  TNotaTomada ExisteNFSeTomada(const std::string& CNPJ, const std::string& Numero, const std::string& Serie);
+  // Records a national NSU of the company with its key; raises when the
+  // server does not confirm it.
+  void GravaNSUServicoTomado(int64_t NSU, const std::string& Chave);
+  // Writes the company's last national NSU; raises when it cannot.
+  void AtualizaNSUServicoNacional(int64_t NSU);
+
+ private:
+  // Municipal mode: one municipality; false when the run was interrupted.
+  void PassoMunicipal(const TMunicipioTomados& m, platform::TDateTime inicio, platform::TDateTime fim,
+                      const std::string& cnpj);
+  void GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota);
+  // Clears the notes and the responses and sets the consulting party.
+  void Limpa(nfse::TVORuNFSe& comp, const std::string& cnpj);
+  // The lines of an error that does not stop the consult.
+  void Alerta(const std::string& mensagem);
+  void LogErros(const nfse::TNFSeEventoCollection& erros);
+  void GravaNotaTomada(nfse::TNotaFiscal& nota);
+  // National mode.
+  void ConsultaNacional();
+  // Queues one summary of a batch; raises when it could not be queued.
+  void GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, platform::TDateTime data);
+
+  TContextoConsulta& ctx_;
+  TConfiguradorComponentes& configurador_;
+  std::filesystem::path base_;
+};
+
+}  // namespace download
