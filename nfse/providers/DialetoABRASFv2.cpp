@@ -63,6 +63,23 @@ TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AO
   return s;
 }
 
+std::map<TMetodo, TServicoNFSe> BindingPorOperacao(
+    const std::function<TServicoNFSe(const std::string& AOperacao, const std::string& AResposta)>& op) {
+  return {
+      {TMetodo::tmRecepcionar, op("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
+      {TMetodo::tmRecepcionarSincrono, op("RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
+      {TMetodo::tmGerar, op("GerarNfse", "GerarNfseResposta")},
+      {TMetodo::tmConsultarLote, op("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
+      {TMetodo::tmConsultarNFSePorRps, op("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
+      {TMetodo::tmConsultarNFSePorFaixa, op("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta")},
+      {TMetodo::tmConsultarNFSeServicoPrestado,
+       op("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
+      {TMetodo::tmConsultarNFSeServicoTomado, op("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
+      {TMetodo::tmCancelarNFSe, op("CancelarNfse", "CancelarNfseResposta")},
+      {TMetodo::tmSubstituirNFSe, op("SubstituirNfse", "SubstituirNfseResposta")},
+  };
+}
+
 int SubVersaoMunicipio(const TConfigGeral& AGeral) {
   return platform::StrToIntDef(platform::Trim(AGeral.Params.ValorParametro("SubVersao")), 0);
 }
@@ -90,6 +107,11 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
               !g.Params.ParamTemValor("Assinar", "NaoAssinar");
   if (assinar)
     for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
+}
+
+void TVORuNFSeProviderDialetoSubVersao::Configuracao() {
+  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
+  FSubVersao = SubVersaoMunicipio(ConfigGeral());
 }
 
 std::unique_ptr<TNFSeRClass> TVORuNFSeProviderDialetoABRASFv2::CriarLeitorXml(TNFSe& ANFSe) {

@@ -7,6 +7,7 @@
 // class derives from TVORuNFSeProviderDialetoABRASFv2, returns the table
 // and overrides a step only where its service has logic of its own.
 // See nfse/README.md ("Dialect toolkit").
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,12 @@ TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AO
 // not a number. Some dialects choose their request form by it.
 int SubVersaoMunicipio(const TConfigGeral& AGeral);
 
+// The ten operations of the ABRASF 2 base, each built by AOperacao from its
+// element name ("RecepcionarLoteRps", "ConsultarNfseFaixa", "ConsultarNfsePorRps",
+// ...) and the element of its reply ("EnviarLoteRpsResposta", ...).
+std::map<TMetodo, TServicoNFSe> BindingPorOperacao(
+    const std::function<TServicoNFSe(const std::string& AOperacao, const std::string& AResposta)>& AOperacao);
+
 // A reader that reads the dates with the dialect's kinds.
 class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {
  public:
@@ -98,6 +105,20 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override { return &Dialeto().Configuracao; }
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+};
+
+// A dialect whose form depends on the municipality's "SubVersao": the value
+// is read when the provider is configured and kept by this object.
+class TVORuNFSeProviderDialetoSubVersao : public TVORuNFSeProviderDialetoABRASFv2 {
+ public:
+  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  int SubVersao() const { return FSubVersao; }
+
+ protected:
+  void Configuracao() override;
+
+ private:
+  int FSubVersao = 0;
 };
 
 }  // namespace nfse

@@ -27,29 +27,17 @@ TServicoNFSe Operacao(const std::string& op, const std::string& resposta, bool f
 
 TDialetoABRASFv2 DialetoSigCorp204(bool formaRequest) {
   using namespace limpeza;
-  auto op = [formaRequest](const char* nome, const char* resposta) { return Operacao(nome, resposta, formaRequest); };
   return TDialetoABRASFv2{
       .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .CabecalhoPadrao = true},
       .Web = {.Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos =
-                  {
-                      {TMetodo::tmRecepcionar, op("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
-                      {TMetodo::tmRecepcionarSincrono,
-                       op("RecepcionarLoteRpsSincrono", formaRequest ? "EnviarLoteRpsSincronoResposta"
-                                                                     : "EnviarLoteRpsResposta")},
-                      {TMetodo::tmGerar, op("GerarNfse", "GerarNfseResposta")},
-                      {TMetodo::tmConsultarLote, op("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorRps, op("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorFaixa, op("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta")},
-                      {TMetodo::tmConsultarNFSeServicoPrestado,
-                       op("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-                      {TMetodo::tmConsultarNFSeServicoTomado,
-                       op("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-                      {TMetodo::tmCancelarNFSe, op("CancelarNfse", "CancelarNfseResposta")},
-                      {TMetodo::tmSubstituirNFSe, op("SubstituirNfse", "SubstituirNfseResposta")},
-                  },
+              .Servicos = BindingPorOperacao([formaRequest](const std::string& op, const std::string& resposta) {
+                // The CDATA form answers the synchronous batch as the asynchronous one.
+                if (!formaRequest && op == "RecepcionarLoteRpsSincrono")
+                  return Operacao(op, "EnviarLoteRpsResposta", false);
+                return Operacao(op, resposta, formaRequest);
+              }),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha}},
       .QuebradeLinha = "|",
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
@@ -64,12 +52,7 @@ TDialetoABRASFv2 DialetoSigCorp204(bool formaRequest) {
 const TDialetoABRASFv2& TVORuNFSeProviderSigCorp204::Dialeto() const {
   static const TDialetoABRASFv2 cdata = DialetoSigCorp204(false);
   static const TDialetoABRASFv2 request = DialetoSigCorp204(true);
-  return FSubVersao == 1 ? request : cdata;
-}
-
-void TVORuNFSeProviderSigCorp204::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  FSubVersao = SubVersaoMunicipio(ConfigGeral());
+  return SubVersao() == 1 ? request : cdata;
 }
 
 }  // namespace nfse

@@ -8,16 +8,12 @@
 
 namespace nfse {
 
-class TVORuNFSeProviderSigCorp204 : public TVORuNFSeProviderDialetoABRASFv2 {
+class TVORuNFSeProviderSigCorp204 : public TVORuNFSeProviderDialetoSubVersao {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TVORuNFSeProviderDialetoSubVersao::TVORuNFSeProviderDialetoSubVersao;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  void Configuracao() override;
-
- private:
-  int FSubVersao = 0;
 };
 
 }  // namespace nfse

@@ -87,14 +87,13 @@ const TDialetoABRASFv2& TVORuNFSeProviderSmarAPD203::Dialeto() const {
 const TDialetoABRASFv2& TVORuNFSeProviderSmarAPD204::Dialeto() const {
   static const TDialetoABRASFv2 padrao = Dialeto204(false);
   static const TDialetoABRASFv2 cdata = Dialeto204(true);
-  return FSubVersao == 1 ? cdata : padrao;
+  return SubVersao() == 1 ? cdata : padrao;
 }
 
 void TVORuNFSeProviderSmarAPD204::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  FSubVersao = SubVersaoMunicipio(ConfigGeral());
-  ConfigAssinar().Rps = FSubVersao == 0;
-  ConfigAssinar().IncluirURI = FSubVersao == 0;
+  TVORuNFSeProviderDialetoSubVersao::Configuracao();
+  ConfigAssinar().Rps = SubVersao() == 0;
+  ConfigAssinar().IncluirURI = SubVersao() == 0;
 }
 
 }  // namespace nfse

@@ -19,17 +19,14 @@ class TVORuNFSeProviderSmarAPD203 : public TVORuNFSeProviderDialetoABRASFv2 {
 // The sub-version is read from the municipality when the provider is
 // configured and kept by this object, so providers of different
 // municipalities never share it.
-class TVORuNFSeProviderSmarAPD204 : public TVORuNFSeProviderDialetoABRASFv2 {
+class TVORuNFSeProviderSmarAPD204 : public TVORuNFSeProviderDialetoSubVersao {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
-  int SubVersao() const { return FSubVersao; }
+  using TVORuNFSeProviderDialetoSubVersao::TVORuNFSeProviderDialetoSubVersao;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
+  // The RPS signature and its URI only in sub-version 0.
   void Configuracao() override;
-
- private:
-  int FSubVersao = 0;
 };
 
 }  // namespace nfse
