@@ -183,6 +183,7 @@ std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
   const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
   return SubstituirMarcas(texto, {{"{SoapAction}", FInfo->SoapAction},
+                                  {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
                                   {"{NameSpace}", FInfo->NameSpace},
                                   {"{XMLNameSpace}", FInfo->XMLNameSpace},
                                   {"{WSUser}", emitente.WSUser},

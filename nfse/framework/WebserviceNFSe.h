@@ -55,7 +55,8 @@ enum class TEmbutirMensagem {
 //
 // Marks replaced in Acao, Corpo, CabecalhoSoap and Namespaces: "{SoapAction}",
 // "{NameSpace}" and "{XMLNameSpace}" by the values of the municipality table
-// for the environment in use (ProSoapAction ...), "{WSUser}" and "{WSSenha}"
+// for the environment in use (ProSoapAction ...), "{SoapActionOuNameSpace}" by the
+// SOAP action of the table or, when it has none, its namespace, "{WSUser}" and "{WSSenha}"
 // by the issuer's web-service user and password as they are; in Corpo, "{cabecalho}" and
 // "{dados}" by the message header and the message, put in as Embutir says;
 // in CabecalhoSoap, "{cabecalho}" by the message header as XML.

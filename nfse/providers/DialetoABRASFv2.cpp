@@ -6,6 +6,8 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -83,6 +85,27 @@ TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AO
   return s;
 }
 
+std::map<TMetodo, TServicoNFSe> BindingPorOperacao(
+    const std::function<TServicoNFSe(const std::string& AOperacao, const std::string& AResposta)>& op) {
+  return {
+      {TMetodo::tmRecepcionar, op("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
+      {TMetodo::tmRecepcionarSincrono, op("RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
+      {TMetodo::tmGerar, op("GerarNfse", "GerarNfseResposta")},
+      {TMetodo::tmConsultarLote, op("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
+      {TMetodo::tmConsultarNFSePorRps, op("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
+      {TMetodo::tmConsultarNFSePorFaixa, op("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta")},
+      {TMetodo::tmConsultarNFSeServicoPrestado,
+       op("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
+      {TMetodo::tmConsultarNFSeServicoTomado, op("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
+      {TMetodo::tmCancelarNFSe, op("CancelarNfse", "CancelarNfseResposta")},
+      {TMetodo::tmSubstituirNFSe, op("SubstituirNfse", "SubstituirNfseResposta")},
+  };
+}
+
+int SubVersaoMunicipio(const TConfigGeral& AGeral) {
+  return platform::StrToIntDef(platform::Trim(AGeral.Params.ValorParametro("SubVersao")), 0);
+}
+
 platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataEmissao(dfe::TVORuXmlNode* ANode) {
   return ObterConteudo(mensagem::Filho(ANode, "DataEmissao"), FAjustes.DataEmissao).AsDateTime();
 }
@@ -98,12 +121,19 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   if (d.ConsultaPorFaixaPreencherNumNfseFinal) g.ConsultaPorFaixaPreencherNumNfseFinal = *d.ConsultaPorFaixaPreencherNumNfseFinal;
   if (d.RequerLogin) g.Autenticacao.RequerLogin = *d.RequerLogin;
   FpFormatoDataEmissao = d.Leitor.DataEmissao;
+  if (d.GerarPrestadorLoteRps) ConfigMsgDados().GerarPrestadorLoteRps = true;
+  if (d.SemNameSpace) SetXmlNameSpace("");
   bool assinar = true;
   if (d.CondicaoAssinar == TCondicaoAssinatura::ConfigProvedorSalvoNaoAssinar)
     assinar = ConfigAssinar().Assinaturas == TAssinaturas::taConfigProvedor &&
               !g.Params.ParamTemValor("Assinar", "NaoAssinar");
   if (assinar)
     for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
+}
+
+void TVORuNFSeProviderDialetoSubVersao::Configuracao() {
+  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
+  FSubVersao = SubVersaoMunicipio(ConfigGeral());
 }
 
 std::unique_ptr<TNFSeRClass> TVORuNFSeProviderDialetoABRASFv2::CriarLeitorXml(TNFSe& ANFSe) {

@@ -47,6 +47,10 @@ struct TDialetoABRASFv2 {
   std::vector<bool TConfigAssinar::*> Assinar;
   TCondicaoAssinatura CondicaoAssinar = TCondicaoAssinatura::Sempre;
   TAjustesLeitorABRASFv2 Leitor;
+  // ConfigMsgDados.GerarPrestadorLoteRps: the batch wraps the company in "Prestador".
+  bool GerarPrestadorLoteRps = false;
+  // The messages carry no namespace (SetXmlNameSpace with an empty text, last).
+  bool SemNameSpace = false;
 };
 
 // One operation of the standard ABRASF 2 binding: "nfse:<op>Request" with
@@ -80,6 +84,16 @@ std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const std::function<TServicoNFSe
 TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AOperacao, const std::string& ASufixo,
                               const std::string& AResposta, std::vector<std::string> ANamespaces);
 
+// The municipality's "SubVersao" parameter as an integer; 0 when absent or
+// not a number. Some dialects choose their request form by it.
+int SubVersaoMunicipio(const TConfigGeral& AGeral);
+
+// The ten operations of the ABRASF 2 base, each built by AOperacao from its
+// element name ("RecepcionarLoteRps", "ConsultarNfseFaixa", "ConsultarNfsePorRps",
+// ...) and the element of its reply ("EnviarLoteRpsResposta", ...).
+std::map<TMetodo, TServicoNFSe> BindingPorOperacao(
+    const std::function<TServicoNFSe(const std::string& AOperacao, const std::string& AResposta)>& AOperacao);
+
 // A reader that reads the dates with the dialect's kinds.
 class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {
  public:
@@ -105,6 +119,20 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override { return &Dialeto().Configuracao; }
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+};
+
+// A dialect whose form depends on the municipality's "SubVersao": the value
+// is read when the provider is configured and kept by this object.
+class TVORuNFSeProviderDialetoSubVersao : public TVORuNFSeProviderDialetoABRASFv2 {
+ public:
+  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  int SubVersao() const { return FSubVersao; }
+
+ protected:
+  void Configuracao() override;
+
+ private:
+  int FSubVersao = 0;
 };
 
 }  // namespace nfse

@@ -75,8 +75,10 @@ struct BasesAbrasfDeTeste {
 // A schema that accepts any content below the named root elements of the
 // namespace.
 inline std::string SchemaAberto(const std::string& ns, const std::vector<std::string>& raizes) {
-  std::string xsd = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + ns +
-                    "\" elementFormDefault=\"qualified\">";
+  // An empty ns: elements without a namespace.
+  std::string xsd = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"" +
+                    (ns.empty() ? std::string() : " targetNamespace=\"" + ns + "\"") +
+                    " elementFormDefault=\"qualified\">";
   for (const auto& r : raizes)
     xsd += "<xs:element name=\"" + r +
            "\"><xs:complexType><xs:sequence><xs:any processContents=\"skip\" minOccurs=\"0\" "

@@ -178,7 +178,8 @@ inline void TestarPedidoEResposta(const TCasoDialeto& c) {
   EXPECT_EQ(req.acao, c.Acao);
   EXPECT_NE(req.body.find(c.NameSpace), std::string::npos) << req.body;
   EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(req.body) : req.body,
-            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")));
+            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")))
+      << req.body;
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
   for (const auto& linha : LinhasTsv("nfse/" + c.Pasta + "/campos.tsv")) {
     ASSERT_EQ(linha.size(), 3u);
