@@ -180,8 +180,9 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
   try {
     const auto& g = comp.Configuracoes().Geral();
     const std::string provedor = platform::UpperCase(g.xProvedor());
-    if (provedor == "ISSDF" || provedor == "FINTELISS" || provedor == "ISSCAMPINAS" ||
-        g.Provedor == nfse::TnfseProvedor::proGiss)
+    // Campinas is asked by period like the others: asked as note "1" plus
+    // the period it would return that one note at most.
+    if (provedor == "ISSDF" || provedor == "FINTELISS" || g.Provedor == nfse::TnfseProvedor::proGiss)
       comp.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
     else
       comp.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);

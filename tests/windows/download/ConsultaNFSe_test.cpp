@@ -147,8 +147,10 @@ class ConsultaNFSeTest : public DownloadTest {
   // The municipality table: the company's own municipality, the twenty of
   // the taken-services consult (each its own path, `sem` without address,
   // `semProvedor` without provider) and the national section.
-  void Tabela(int semEndereco = 0, int semProvedor = 0) {
-    std::string t = api.SecaoTabela() + "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=WebISS\nVersao=2.02\n" +
+  void Tabela(int semEndereco = 0, int semProvedor = 0, const std::string& provedorProprio = "WebISS",
+              const std::string& versaoPropria = "2.02") {
+    std::string t = api.SecaoTabela() + "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=" + provedorProprio +
+                    "\nVersao=" + versaoPropria + "\n" +
                     "ProRecepcionar=" + servico.Url("/proprio") + "\n";
     for (const auto& m : download::MunicipiosTomados()) {
       const std::string c = std::to_string(m.CodigoIBGE);
@@ -247,6 +249,42 @@ TEST_F(ConsultaNFSeTest, ServicosPrestadosInseridosEDepoisCancelados) {
   EXPECT_EQ(Valor(sql + " AND SERV_NUMERO = 501", "SERV_SITUACAO"), "C");
   EXPECT_EQ(Valor(sql + " AND SERV_NUMERO = 501", "SERV_INTEGRADO"), "N");
   EXPECT_EQ(testsupport::ReadFileBytes(arquivo), primeiro);
+}
+
+// fintelISS's issued notes are asked by number "1" plus the period (the test
+// dialect refuses that operation without an exchange: "X001"); Campinas is
+// asked by period (by number it would return one note at most).
+TEST_F(ConsultaNFSeTest, OperacaoDosPrestadosPorProvedor) {
+  struct Caso {
+    std::string provedor, versao, classe;
+    bool porNumero;
+  };
+  for (const Caso& c : {Caso{"fintelISS", "2.02", "TVORuNFSeProviderfintelISS202", true},
+                        Caso{"ISSCampinas", "2.03", "TVORuNFSeProviderISSCampinas203", false}}) {
+    SCOPED_TRACE(c.provedor);
+    testnfse::RegistroTemporario registroCaso{c.classe, &nfse::CriadorDeProvedor<TProvedorDownload>};
+    const fs::path pasta = home.path() / "Schemas" / "NFSe" / c.provedor / c.versao;
+    fs::create_directories(pasta);
+    testsupport::WriteFileBytes(pasta / "nfse.xsd", testnfse::SchemaAberto(testnfse::kNsAbrasf, {"ConsultarNfseFaixaEnvio"}));
+    Tabela(0, 0, c.provedor, c.versao);
+    const size_t antes = servico.Requisicoes().size();
+    NovoControleNFSe();
+    TOpcoesConsulta o;
+    o.ConsultarNFe = o.ConsultarCTe = false;
+    o.ConsultarNFSe = true;
+    const std::string log = Executa(o);
+    std::vector<std::string> acoesProprio;
+    const auto reqs = servico.Requisicoes();
+    for (size_t i = antes; i < reqs.size(); ++i)
+      if (reqs[i].path == "/proprio") acoesProprio.push_back(reqs[i].acao);
+    if (c.porNumero) {
+      EXPECT_TRUE(acoesProprio.empty());
+      EXPECT_NE(log.find("X001"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(acoesProprio, std::vector<std::string>{testnfse::kAcaoFaixa});
+    }
+    controle.reset();
+  }
 }
 
 TEST_F(ConsultaNFSeTest, SemInscricaoMunicipalSoOsTomados) {
