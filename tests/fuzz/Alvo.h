@@ -1,0 +1,59 @@
+#pragma once
+// The shape of a fuzz target. Each *_fuzz.cpp file holds one target:
+//
+//   ALVO_FUZZ(DistribuicaoNFe) {   // `dados`: the input bytes
+//     ...read them; EXIGIR(invariant, "what broke") ...
+//   }
+//
+// Built with TRELVANO_LIBFUZZER (build-fuzz/, clang) the body becomes the
+// libFuzzer entry point and a broken invariant aborts, so the fuzzer keeps
+// the input. Built into the normal test suite the body is registered under
+// its name, and a test replays every file of tests/fuzz/corpus/<name>/
+// through it (the seeds and the inputs of every fault found), a broken
+// invariant failing that test.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+using FuncaoAlvo = void (*)(std::string_view dados);
+
+struct AlvoRegistrado {
+  const char* nome;
+  FuncaoAlvo funcao;
+};
+
+// Every target of the executable (the corpus replay builds them all in one).
+std::vector<AlvoRegistrado>& Alvos();
+bool Registrar(const char* nome, FuncaoAlvo funcao);
+
+// A broken invariant of the reader under test.
+struct InvarianteViolada {
+  std::string mensagem;
+};
+[[noreturn]] void Falha(const char* condicao, const std::string& mensagem);
+
+}  // namespace fuzz
+
+#define EXIGIR(condicao, mensagem)                                     \
+  do {                                                                 \
+    if (!(condicao)) ::fuzz::Falha(#condicao, std::string(mensagem)); \
+  } while (0)
+
+#ifdef TRELVANO_LIBFUZZER
+#define ALVO_FUZZ(nome)                                                          \
+  static void AlvoFuzz_##nome(std::string_view dados);                           \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t tamanho) { \
+    AlvoFuzz_##nome(std::string_view(reinterpret_cast<const char*>(bytes), tamanho)); \
+    return 0;                                                                    \
+  }                                                                              \
+  static void AlvoFuzz_##nome(std::string_view dados)
+#else
+#define ALVO_FUZZ(nome)                                                                      \
+  static void AlvoFuzz_##nome(std::string_view dados);                                       \
+  [[maybe_unused]] static const bool kRegistrado_##nome = ::fuzz::Registrar(#nome, AlvoFuzz_##nome); \
+  static void AlvoFuzz_##nome(std::string_view dados)
+#endif
