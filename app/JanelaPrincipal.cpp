@@ -77,9 +77,21 @@ QWidget* frmPrincipal() { return Principal(); }
 void TrocaUsuario() {
   PerfilUsuario.reset();
   DadosBasicos.reset();
-  Principal() = nullptr;
   auto* login = new TfrmLogin();
   login->showMaximized();
 }
+
+namespace {
+std::function<void()>& Encerramento() {
+  static std::function<void()> f;
+  return f;
+}
+}  // namespace
+
+void EncerraPrograma() {
+  if (Encerramento()) Encerramento()();
+}
+
+void SetEncerraPrograma(std::function<void()> encerra) { Encerramento() = std::move(encerra); }
 
 }  // namespace app

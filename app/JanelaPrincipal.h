@@ -20,7 +20,13 @@ TFabricaJanelaPrincipal SetFabricaJanelaPrincipal(TFabricaJanelaPrincipal fabric
 QWidget* frmPrincipal();
 
 // Frees the login context and the permission object and opens a new login
-// window; the caller closes the main window afterwards.
+// window; the caller hides the main window afterwards, which the next login
+// shows again (one main window for the program's life).
 void TrocaUsuario();
+
+// Ends the program: what closing the main window does (the program body
+// sets it to leave the event loop; until then nothing happens).
+void EncerraPrograma();
+void SetEncerraPrograma(std::function<void()> encerra);
 
 }  // namespace app

@@ -80,6 +80,8 @@ class TPainelControle {
   // Waits for a running refresh; `processa` keeps the UI thread serving the
   // run's hand-offs meanwhile. Later UI steps of that run are skipped.
   void Encerra(const std::function<void()>& processa);
+  // Takes refreshes again after Encerra (the window serves a new login).
+  void Retoma() { encerrando_ = false; }
   // Number of runs that got past the probe (for the window's tests).
   int Execucoes() const { return execucoes_; }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 
 #include "app/FormMensagemAviso.h"
 #include "app/FrameNotasPendentes.h"
@@ -391,6 +393,12 @@ void TfrmPrincipal::MontaTela() {
   connect(edtBuscaEmpresa, &QLineEdit::textChanged, this, &TfrmPrincipal::FiltraEmpresas);
   connect(ListViewEmpresa, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListViewEmpresaItemClickEx(ListViewEmpresa->row(item), false); });
+  // A double-click on a row activates its company like its arrow does.
+  connect(ListViewEmpresa, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { ListViewEmpresaItemClickEx(ListViewEmpresa->row(item), true); });
+  // Enter on the list activates the selected row; Esc closes the drawer.
+  for (QWidget* w : std::initializer_list<QWidget*>{MultiView1, edtBuscaEmpresa, ListViewEmpresa})
+    w->installEventFilter(this);
   installEventFilter(this);
 
   TimerDadosEmpresa = new QTimer(this);
@@ -425,9 +433,23 @@ void TfrmPrincipal::showEvent(QShowEvent* e) {
 }
 
 void TfrmPrincipal::FormShow() {
+  // The window serves every login of the program's life: a user change
+  // stopped its work and left nothing of the previous user on it.
+  encerrado_ = false;
+  painel_.Retoma();
+  controle_.CopiandoXML = false;
+  MultiView1->hide();
+  edtBuscaEmpresa->clear();
+  LimpaPainel();
+  ListBoxNotasPendentes->clear();
+  ListBoxNotasPendentes->setVisible(false);
+  lblInfoDownload->setVisible(true);
+  lblCertificadoVencendo->clear();
+  lblDataVencCertificado->clear();
+  AplicaPermissoes(PermissoesIniciais(*DadosBasicos));
   lblTituloEmpresaAtiva->setText(QString::fromUtf8("Nenhuma Empresa Ativa !"));
   imgAjuda->setToolTip(QString::fromUtf8("Clique para abrir manual do usuário."));
-  lblVersao->setText(QString::fromUtf8("Versão [") + VersaoPrincipal + "]");
+  lblVersao->setText(QString::fromUtf8("Versão [") + Q(TextoVersaoPrincipal()) + "]");
   lblUsuario->setText(Q(DadosBasicos->UsuarioLogadoNome));
   lblCopyright->setText(QString::fromUtf8(Copyright));
   if (auto* icone = findChild<QLabel*>("iconeUsuario"))
@@ -511,6 +533,7 @@ void TfrmPrincipal::AbreMenuEmpresa() {
   MultiView1->setGeometry(width() - kLarguraGaveta, 0, kLarguraGaveta, height());
   MultiView1->show();
   MultiView1->raise();
+  ListViewEmpresa->setFocus();
   MultiView1Shown();
 }
 
@@ -532,7 +555,15 @@ void TfrmPrincipal::TimerAtivaUmaEmpresaTimer() {
 void TfrmPrincipal::CabecalhoECertificado() {
   if (!DadosBasicos) return;
   lblTituloEmpresaAtiva->setText(Q(TituloEmpresaAtiva(*DadosBasicos)));
+  if (DadosBasicos->EmpresaAtivaID.empty()) {
+    // An activation that failed: no header and no certificate warning.
+    LimpaEmpresaAtiva();
+    lblCertificadoVencendo->clear();
+    lblDataVencCertificado->clear();
+    return;
+  }
   lblEmpresaAtiva->setText(Q(TextoEmpresaAtiva(*DadosBasicos)).replace("\r\n", "\n"));
+  lblEmpresaAtiva->setVisible(true);
   const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, platform::Now());
   lblCertificadoVencendo->setText(Q(aviso.Texto));
   lblDataVencCertificado->setText(Q(aviso.Data));
@@ -544,6 +575,11 @@ void TfrmPrincipal::LimpaEmpresaAtiva() {
 }
 
 void TfrmPrincipal::PreparaAtivacao() {
+  // Until the activation ends no company is active: no tile of the previous
+  // one stays open.
+  AtualizaPermissoes();
+  lblTituloEmpresaAtiva->setText(Q(TituloEmpresaAtiva(*DadosBasicos)));
+  LimpaEmpresaAtiva();
   TimerDadosEmpresa->setInterval(100);
   ListBoxNotasPendentes->setVisible(false);
   lblInfoDownload->setVisible(true);
@@ -563,7 +599,13 @@ void TfrmPrincipal::AplicaPermissoes(const TPermissoesMenu& p) {
 }
 
 void TfrmPrincipal::AtualizaPermissoes() {
-  if (DadosBasicos) AplicaPermissoes(PermissoesMenu(*DadosBasicos, PerfilUsuario.get()));
+  if (!DadosBasicos) return;
+  AplicaPermissoes(DadosBasicos->EmpresaAtivaID.empty() ? PermissoesIniciais(*DadosBasicos)
+                                                        : PermissoesMenu(*DadosBasicos, PerfilUsuario.get()));
+}
+
+void TfrmPrincipal::FalhaAtivacao(const std::string& mensagem) {
+  ui::Dialogs::MessageDlg(mensagem, ui::TMsgDlgType::mtWarning, {ui::TMsgDlgBtn::mbOK});
 }
 
 void TfrmPrincipal::LimpaLogConsulta() {
@@ -735,8 +777,11 @@ void TfrmPrincipal::Text2Click() {
   lblDataVencCertificado->clear();
   controle_.CopiandoXML = false;
   TrocaUsuario();
-  setAttribute(Qt::WA_DeleteOnClose);
+  // The window is hidden and kept for the next login; its closing steps run
+  // but the program goes on with the login window.
+  trocandoUsuario_ = true;
   close();
+  trocandoUsuario_ = false;
 }
 
 void TfrmPrincipal::EncerraTrabalhos() {
@@ -759,6 +804,9 @@ void TfrmPrincipal::FormClose() {
   EncerraTrabalhos();
   PerfilUsuario.reset();
   DadosBasicos.reset();
+  // As the program's main form, its closing ends the program (the download
+  // window's consult is stopped on the way out), unless a user change hid it.
+  if (!trocandoUsuario_) EncerraPrograma();
 }
 
 void TfrmPrincipal::resizeEvent(QResizeEvent* e) {
@@ -767,6 +815,19 @@ void TfrmPrincipal::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmPrincipal::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && MultiView1->isVisible() &&
+      (o == MultiView1 || o == edtBuscaEmpresa || o == ListViewEmpresa)) {
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    if (tecla == Qt::Key_Escape) {
+      MultiView1->hide();
+      return true;
+    }
+    if (o == ListViewEmpresa && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+        ListViewEmpresa->currentRow() >= 0) {
+      ListViewEmpresaItemClickEx(ListViewEmpresa->currentRow(), true);
+      return true;
+    }
+  }
   if (e->type() == QEvent::MouseButtonRelease) {
     if (o == lblSair) {
       btnSairClick();

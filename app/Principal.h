@@ -126,6 +126,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void AtualizaPermissoes() override;
   void LimpaLogConsulta() override;
   void MostraComunicado(const std::string& texto, int cmempId) override;
+  void FalhaAtivacao(const std::string& mensagem) override;
 
   // The dashboard run's UI steps.
   void InicioAtualizacao(bool ocultaLista) override;
@@ -159,6 +160,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   TPainelControle painel_;
   bool FConsultaNotas = false;
   bool encerrado_ = false;
+  bool trocandoUsuario_ = false;
   TEmpresaLinha empresaAtiva_;
   std::string empresaDaExecucao_;
   std::vector<std::unique_ptr<ui::TLoadingPanel>> paineisCarregando_;

@@ -5,6 +5,7 @@
 
 #include "admin/ValidadeCertificado.h"
 #include "platform/AppFolder.h"
+#include "platform/Errors.h"
 #include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
 
@@ -26,6 +27,12 @@ void Declara(TMemTable& t, std::initializer_list<std::pair<const char*, TFieldTy
 std::string Le(TMemTable& t, const std::string& sql) {
   TRestEntityTrelvano rest("", "", false);
   return rest.get(t, TCNUtils::adjustParameter(sql));
+}
+
+// The same; a read the server's client reports as failed raises its text.
+void LeOuFalha(TMemTable& t, const std::string& sql) {
+  const std::string resposta = Le(t, sql);
+  if (resposta.rfind("ERRO", 0) == 0) throw EVORuException(resposta);
 }
 
 int InteiroDaPrimeiraLinha(TMemTable& t, const char* campo) {
@@ -129,6 +136,15 @@ std::string TituloEmpresaAtiva(const admin::TDadosBasico& d) {
   return d.EmpresaAtivaID.empty() ? "Nenhuma Empresa Ativa !" : "Empresa Ativa.";
 }
 
+std::string MensagemFalhaAtivacao(const std::string& razao, const std::string& motivo) {
+  std::string m = motivo;
+  for (const char* prefixo : {"ERRO GET: ", "ERRO. ", "ERRO "})
+    if (m.rfind(prefixo, 0) == 0) m = m.substr(std::string(prefixo).size());
+  return "Não foi possível ativar a empresa " + razao +
+         ": o servidor central não respondeu como esperado.\rNenhuma empresa está ativa. Tente novamente em "
+         "alguns instantes.\rMotivo: " + m;
+}
+
 TPrincipalControle::TPrincipalControle(std::unique_ptr<admin::TDadosBasico>& dados,
                                        std::unique_ptr<admin::TPerfilUsuario>& perfil)
     : dados_(dados), perfil_(perfil) {
@@ -188,11 +204,14 @@ bool TPrincipalControle::Linha(int linha, TEmpresaLinha& out) {
   return true;
 }
 
-bool TPrincipalControle::getPerfilEmpresa() {
+bool TPrincipalControle::getPerfilEmpresa() { return LePerfilEmpresa(dados_->EmpresaAtivaID); }
+
+bool TPrincipalControle::LePerfilEmpresa(const std::string& idEmpresa) {
   TablePerfilUsuario.EmptyDataSet();
-  Le(TablePerfilUsuario, "SELECT U.USUEMP_FK_PERFIL_USUARIO,U.USUEMP_DOC_DIGITAIS_ACESSO FROM USUARIO_EMPRESA U "
-                         "WHERE U.USUEMP_FK_EMPRESA = " +
-                             dados_->EmpresaAtivaID + " AND U.USUEMP_FK_USUARIO = " + dados_->UsuarioLogadoID);
+  LeOuFalha(TablePerfilUsuario,
+            "SELECT U.USUEMP_FK_PERFIL_USUARIO,U.USUEMP_DOC_DIGITAIS_ACESSO FROM USUARIO_EMPRESA U "
+            "WHERE U.USUEMP_FK_EMPRESA = " +
+                idEmpresa + " AND U.USUEMP_FK_USUARIO = " + dados_->UsuarioLogadoID);
   return InteiroDaPrimeiraLinha(TablePerfilUsuario, "USUEMP_FK_PERFIL_USUARIO") > 0;
 }
 
@@ -204,9 +223,9 @@ void TPrincipalControle::AtualizaVersaoEmpresa(const std::string& idEmpresa) {
     rest.get(tableEmpAtualiza, TCNUtils::adjustParameter(sql));
     if (!tableEmpAtualiza.Active() || tableEmpAtualiza.IsEmpty()) return;
     tableEmpAtualiza.First();
-    if (tableEmpAtualiza.FieldByName("EMP_VERSAO").AsString() == VersaoPrincipal) return;
+    if (tableEmpAtualiza.FieldByName("EMP_VERSAO").AsString() == TextoVersaoPrincipal()) return;
     tableEmpAtualiza.Edit();
-    tableEmpAtualiza.FieldByName("EMP_VERSAO").SetAsString(VersaoPrincipal);
+    tableEmpAtualiza.FieldByName("EMP_VERSAO").SetAsString(TextoVersaoPrincipal());
     tableEmpAtualiza.Post();
     rest.post(tableEmpAtualiza, idEmpresa);
   } catch (const std::exception&) {
@@ -227,36 +246,55 @@ bool TPrincipalControle::getComunicado() {
   }
 }
 
-void TPrincipalControle::LeConfiguracao() {
+bool TPrincipalControle::LeConfiguracao(const std::string& idEmpresa) {
   tableConfig.EmptyDataSet();
-  Le(tableConfig,
-     "SELECT C.CONFIG_FK_EMP, C.CONFIG_USAR_CAPICOM, C.CONFIG_AMBIENTE_WEBSERVICE,C.CONFIG_USAR_CENTRO_CUSTO,  "
-     "C.CONFIG_TIPO_CENTRO_CUSTO,CONFIG_NAO_EXIBIR_ESTOQUE,CONFIG_PATH_GRAVAR_XML_ENT FROM dbo.CONFIGURACAO C "
-     "WHERE C.CONFIG_FK_EMP = " +
-         dados_->EmpresaAtivaID);
-  const bool temConfig = InteiroDaPrimeiraLinha(tableConfig, "CONFIG_FK_EMP") >= 1;
-  Ui([&] {
-    auto& d = *dados_;
-    // Without a configuration row nothing of the previous company may stay:
-    // the download refuses a company whose environment is empty.
-    d.EmpresaAtivaAmbiente.clear();
-    d.EmpresaAtivaUsaCapicom = false;
-    d.EmpresaAtivaUsaCC = false;
-    d.EmpresaAtivaTipoCC.clear();
-    d.COnfigPathXMLFornecedor.clear();
-    if (!temConfig) return;
-    d.EmpresaAtivaAmbiente = Texto(tableConfig, "CONFIG_AMBIENTE_WEBSERVICE");
-    d.EmpresaAtivaUsaCapicom = Texto(tableConfig, "CONFIG_USAR_CAPICOM") == "S";
-    d.EmpresaAtivaUsaCC = Texto(tableConfig, "CONFIG_USAR_CENTRO_CUSTO") == "S";
-    d.EmpresaAtivaTipoCC = Texto(tableConfig, "CONFIG_TIPO_CENTRO_CUSTO");
-    d.ConfigNaoExibirTelaEstoque = false;
-    d.COnfigPathXMLFornecedor = Texto(tableConfig, "CONFIG_PATH_GRAVAR_XML_ENT");
-  });
+  LeOuFalha(tableConfig,
+            "SELECT C.CONFIG_FK_EMP, C.CONFIG_USAR_CAPICOM, C.CONFIG_AMBIENTE_WEBSERVICE,C.CONFIG_USAR_CENTRO_CUSTO,  "
+            "C.CONFIG_TIPO_CENTRO_CUSTO,CONFIG_NAO_EXIBIR_ESTOQUE,CONFIG_PATH_GRAVAR_XML_ENT FROM dbo.CONFIGURACAO C "
+            "WHERE C.CONFIG_FK_EMP = " +
+                idEmpresa);
+  return InteiroDaPrimeiraLinha(tableConfig, "CONFIG_FK_EMP") >= 1;
 }
 
-void TPrincipalControle::AtivaEmpresa(const TEmpresaLinha& e, IPrincipalVisao& visao) {
-  if (!dados_) return;
-  Ui([&] { visao.PreparaAtivacao(); });
+void TPrincipalControle::LimpaEmpresaAtiva() {
+  auto& d = *dados_;
+  d.EmpresaAtivaID.clear();
+  d.EmpresaAtivaRazao.clear();
+  d.EmpresaAtivaCNPJ.clear();
+  d.EmpresaAtivaMunicipio.clear();
+  d.EmpresaAtivaCodIBGE.clear();
+  d.EmpresaAtivaUF.clear();
+  d.UsuarioPerfil.clear();
+  perfil_.reset();
+  AplicaConfiguracao(false);
+}
+
+void TPrincipalControle::AplicaConfiguracao(bool temConfig) {
+  auto& d = *dados_;
+  // Without a configuration row nothing of the previous company may stay:
+  // the download refuses a company whose environment is empty.
+  d.EmpresaAtivaAmbiente.clear();
+  d.EmpresaAtivaUsaCapicom = false;
+  d.EmpresaAtivaUsaCC = false;
+  d.EmpresaAtivaTipoCC.clear();
+  d.COnfigPathXMLFornecedor.clear();
+  if (!temConfig) return;
+  d.EmpresaAtivaAmbiente = Texto(tableConfig, "CONFIG_AMBIENTE_WEBSERVICE");
+  d.EmpresaAtivaUsaCapicom = Texto(tableConfig, "CONFIG_USAR_CAPICOM") == "S";
+  d.EmpresaAtivaUsaCC = Texto(tableConfig, "CONFIG_USAR_CENTRO_CUSTO") == "S";
+  d.EmpresaAtivaTipoCC = Texto(tableConfig, "CONFIG_TIPO_CENTRO_CUSTO");
+  d.ConfigNaoExibirTelaEstoque = false;
+  d.COnfigPathXMLFornecedor = Texto(tableConfig, "CONFIG_PATH_GRAVAR_XML_ENT");
+}
+
+bool TPrincipalControle::AtivaEmpresa(const TEmpresaLinha& e, IPrincipalVisao& visao) {
+  if (!dados_) return false;
+  // Nothing of the previous company stays active while this one is being
+  // activated: no company, no profile, the tiles as without a company.
+  Ui([&] {
+    LimpaEmpresaAtiva();
+    visao.PreparaAtivacao();
+  });
   if (contadorPainel_) *contadorPainel_ = 11;
   // Keeps the dashboard from starting a refresh during the first steps; a
   // refresh already running keeps the flag and releases it itself.
@@ -269,8 +307,33 @@ void TPrincipalControle::AtivaEmpresa(const TEmpresaLinha& e, IPrincipalVisao& v
     if (guardou) guardaPainel_->store(false);
     guardou = false;
   };
+  const std::string id = std::to_string(e.EMP_ID);
+  const bool funcionario = dados_->UsuarioFuncionarioPelm == "S";
+
+  // The reads the company cannot be active without: its profile row and its
+  // configuration. The context is filled only when both came.
+  bool temPerfil = false, temConfig = false;
+  std::string idPerfil;
+  bool visuArquivos = false;
   try {
-    const std::string id = std::to_string(e.EMP_ID);
+    temPerfil = LePerfilEmpresa(id);
+    if (temPerfil) {
+      idPerfil = TablePerfilUsuario.FieldByName("USUEMP_FK_PERFIL_USUARIO").AsString();
+      visuArquivos = TablePerfilUsuario.FieldByName("USUEMP_DOC_DIGITAIS_ACESSO").AsString() == "T";
+    }
+    temConfig = LeConfiguracao(id);
+  } catch (const std::exception& ex) {
+    liberaGuarda();
+    const std::string mensagem = MensagemFalhaAtivacao(e.EMP_RAZAO, ex.what());
+    Ui([&] {
+      LimpaEmpresaAtiva();
+      visao.AtualizaPermissoes();
+      visao.FalhaAtivacao(mensagem);
+    });
+    return false;
+  }
+
+  try {
     Ui([&] {
       auto& d = *dados_;
       d.EmpresaAtivaID = id;
@@ -280,35 +343,22 @@ void TPrincipalControle::AtivaEmpresa(const TEmpresaLinha& e, IPrincipalVisao& v
       d.EmpresaAtivaCodIBGE = e.MI_CODIGO;
       d.EmpresaAtivaUF = e.UF_SIGLA;
       if (d.UsuarioClientePelm) d.EmpresaIDGO = e.EMP_ID_GO;
-    });
-    const bool funcionario = dados_->UsuarioFuncionarioPelm == "S";
-
-    const bool temPerfil = getPerfilEmpresa();
-    const std::string idPerfil = temPerfil ? TablePerfilUsuario.FieldByName("USUEMP_FK_PERFIL_USUARIO").AsString() : "";
-    const bool visuArquivos =
-        temPerfil && TablePerfilUsuario.FieldByName("USUEMP_DOC_DIGITAIS_ACESSO").AsString() == "T";
-    Ui([&] {
-      dados_->UsuarioPerfil = idPerfil;
-      if (temPerfil) dados_->UsuarioLogadoVisuArquivos = visuArquivos;
+      d.UsuarioPerfil = idPerfil;
+      if (temPerfil) d.UsuarioLogadoVisuArquivos = visuArquivos;
+      AplicaConfiguracao(temConfig);
     });
     liberaGuarda();
 
-    if (e.EMP_VERSAO != VersaoPrincipal && !funcionario) AtualizaVersaoEmpresa(id);
-
-    LeConfiguracao();
+    if (e.EMP_VERSAO != TextoVersaoPrincipal() && !funcionario) AtualizaVersaoEmpresa(id);
 
     if (!idPerfil.empty()) {
-      Ui([&] { perfil_.reset(); });
       auto novo = std::make_unique<admin::TPerfilUsuario>(id, idPerfil);
       Ui([&] {
         perfil_ = std::move(novo);
         visao.AtualizaPermissoes();
       });
     } else {
-      Ui([&] {
-        perfil_.reset();
-        visao.AtualizaPermissoes();
-      });
+      Ui([&] { visao.AtualizaPermissoes(); });
     }
 
     Ui([&] { visao.LimpaLogConsulta(); });
@@ -320,9 +370,10 @@ void TPrincipalControle::AtivaEmpresa(const TEmpresaLinha& e, IPrincipalVisao& v
       Ui([&] { visao.MostraComunicado(texto, cmemp); });
     }
   } catch (const std::exception&) {
-    // An activation that fails ends without a message; what was done stays.
+    // The version stamp and the notice are informative; the company is active.
   }
   liberaGuarda();
+  return true;
 }
 
 bool TPrincipalControle::AtivaEmpresaEmSegundoPlano(const TEmpresaLinha& empresa, IPrincipalVisao& visao,

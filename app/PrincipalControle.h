@@ -14,15 +14,13 @@
 #include "admin/DadosBasico.h"
 #include "admin/PerfilUsuario.h"
 #include "app/TarefaSegundoPlano.h"
+#include "app/Versao.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/MemTable.h"
 
 namespace app {
 
-// Version text shown in the main window's footer and written on each
-// company row the users of a client company open.
-inline constexpr const char* VersaoPrincipal = "7.01 - 20250702";
 // The product's one-line copyright notice, shown in the footer of the windows.
 inline constexpr const char* Copyright = "© 2025 Trelvano Sistemas Fiscais. Todos os direitos reservados.";
 
@@ -102,7 +100,13 @@ class IPrincipalVisao {
   virtual void LimpaLogConsulta() = 0;
   // Shows the company's pending notice modally.
   virtual void MostraComunicado(const std::string& texto, int cmempId) = 0;
+  // Says why the activation failed (no company is active afterwards).
+  virtual void FalhaAtivacao(const std::string& mensagem) = 0;
 };
+
+// The message of an activation that failed: the company and the reason the
+// server's client gave (its "ERRO" prefixes left out).
+std::string MensagemFalhaAtivacao(const std::string& razao, const std::string& motivo);
 
 class TPrincipalControle {
  public:
@@ -125,9 +129,12 @@ class TPrincipalControle {
   // The row `linha` (0-based) of the list; false when there is none.
   bool Linha(int linha, TEmpresaLinha& out);
 
-  // Activates the company of `empresa`; failures end it silently (the steps
-  // done stay done). Without a login context it does nothing.
-  void AtivaEmpresa(const TEmpresaLinha& empresa, IPrincipalVisao& visao);
+  // Activates the company of `empresa`. Nothing of the previous company
+  // stays active meanwhile; when the server cannot give the company's
+  // profile row or configuration (down, refusing, or no answer in time) no
+  // company is active afterwards and the view is told why. False then.
+  // Without a login context it does nothing.
+  bool AtivaEmpresa(const TEmpresaLinha& empresa, IPrincipalVisao& visao);
 
   // A click-chosen activation on a thread of its own: `inicio` and `fim`
   // run on the UI thread before and after the activation. False (nothing
@@ -149,7 +156,8 @@ class TPrincipalControle {
     contadorPainel_ = contador;
   }
 
-  // Steps of the activation, public for the tests.
+  // Steps of the activation, public for the tests. The reads raise
+  // EVORuException with the server client's text when they fail.
   bool getPerfilEmpresa();
   void AtualizaVersaoEmpresa(const std::string& idEmpresa);
   bool getComunicado();
@@ -160,7 +168,14 @@ class TPrincipalControle {
 
  private:
   void Ui(const std::function<void()>& fn) const { sincroniza_ ? sincroniza_(fn) : fn(); }
-  void LeConfiguracao();
+  // The profile row of the logged user in that company; true when there is one.
+  bool LePerfilEmpresa(const std::string& idEmpresa);
+  // Reads the company's configuration row; true when there is one.
+  bool LeConfiguracao(const std::string& idEmpresa);
+  // Applies the configuration row read (or its absence) to the context.
+  void AplicaConfiguracao(bool temConfig);
+  // No company active: its fields of the context and the profile cleared.
+  void LimpaEmpresaAtiva();
 
   std::unique_ptr<admin::TDadosBasico>& dados_;
   std::unique_ptr<admin::TPerfilUsuario>& perfil_;

@@ -38,6 +38,8 @@ std::vector<std::uint64_t> Partes(std::string_view v) {
 
 std::string TextoVersaoLogin() { return std::string(VersaoSistema) + " - " + DataVersaoLogin; }
 
+std::string TextoVersaoPrincipal() { return std::string(VersaoSistema) + " - " + DataVersaoPrincipal; }
+
 int CompararVersoes(std::string_view a, std::string_view b) {
   a = Aparar(a);
   b = Aparar(b);

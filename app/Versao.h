@@ -9,11 +9,16 @@ namespace app {
 // The program's version, compared with the newest version the central
 // server publishes.
 inline constexpr const char* VersaoSistema = "7.01";
-// Build date shown beside the version on the login window.
+// The build dates the two version texts carry, each as its window is
+// specified: the login window shows "7.01 - 20250605"; the main window shows
+// "7.01 - 20250702" and writes it on the company rows its users open.
 inline constexpr const char* DataVersaoLogin = "20250605";
+inline constexpr const char* DataVersaoPrincipal = "20250702";
 
 // Text of the login window's version label: "7.01 - 20250605".
 std::string TextoVersaoLogin();
+// The main window's version text: "7.01 - 20250702".
+std::string TextoVersaoPrincipal();
 
 // Compares two version texts part by part ("10.0" is newer than "9.9",
 // "7.10" newer than "7.9"). Parts are separated by "."; each part counts by

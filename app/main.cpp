@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();
   app::SetFabricaJanelaPrincipal([] { return new app::TfrmPrincipal(); });
+  // Closing the main window ends the program even while the download window
+  // is open (its consult is stopped and awaited on the way out).
+  app::SetEncerraPrograma([] { QCoreApplication::quit(); });
   auto* frmLogin = new app::TfrmLogin();
   frmLogin->showMaximized();
   return application.exec();

@@ -47,36 +47,74 @@ std::string Encode(std::string_view bytes, const char* alphabet, bool pad, size_
   return out;
 }
 
-int Value(char c, bool url) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == (url ? '-' : '+')) return 62;
-  if (c == (url ? '_' : '/')) return 63;
-  return -1;
+// Decoding tables: the value of each alphabet character, kPad for '=',
+// kSkip for what is passed over and kBad for what makes the text invalid.
+constexpr uint8_t kPad = 64;
+constexpr uint8_t kSkip = 65;
+constexpr uint8_t kBad = 66;
+
+struct Table {
+  uint8_t v[256];
+};
+
+// `skipAll`: every character outside the alphabet is passed over, else only
+// blanks and line breaks are.
+constexpr Table MakeTable(const char* alphabet, bool skipAll) {
+  Table t{};
+  for (int c = 0; c < 256; ++c) t.v[c] = skipAll ? kSkip : kBad;
+  if (!skipAll) t.v[' '] = t.v['\r'] = t.v['\n'] = t.v['\t'] = kSkip;
+  for (int i = 0; i < 64; ++i) t.v[static_cast<unsigned char>(alphabet[i])] = static_cast<uint8_t>(i);
+  t.v['='] = kPad;
+  return t;
 }
 
-bool Decode(std::string_view text, bool url, std::string& out) {
-  out.clear();
-  out.reserve(text.size() / 4 * 3);
+constexpr Table kStdTable = MakeTable(kStd, false);
+constexpr Table kUrlTable = MakeTable(kUrl, false);
+constexpr Table kStdSkipTable = MakeTable(kStd, true);
+
+// Four characters at a time while they are all in the alphabet, one at a
+// time around blanks, padding and anything else.
+bool Decode(std::string_view text, const Table& table, std::string& out) {
+  out.resize(text.size() / 4 * 3 + 3);
+  char* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  const uint8_t* t = table.v;
   uint32_t acc = 0;
   int bits = 0;
   bool padding = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
-    if (c == '=') {
+  while (p < end) {
+    if (bits == 0 && !padding) {
+      while (end - p >= 4) {
+        const uint32_t a = t[p[0]], b = t[p[1]], c = t[p[2]], d = t[p[3]];
+        if ((a | b | c | d) >= 64) break;
+        const uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+        o[0] = static_cast<char>(v >> 16);
+        o[1] = static_cast<char>(v >> 8);
+        o[2] = static_cast<char>(v);
+        o += 3;
+        p += 4;
+      }
+      if (p == end) break;
+    }
+    const uint8_t v = t[*p++];
+    if (v == kSkip) continue;
+    if (v == kPad) {
       padding = true;
       continue;
     }
-    const int v = Value(c, url);
-    if (v < 0 || padding) return false;  // unknown character, or data after padding
-    acc = (acc << 6) | static_cast<uint32_t>(v);
+    if (v == kBad || padding) {  // unknown character, or data after padding
+      out.resize(static_cast<size_t>(o - out.data()));
+      return false;
+    }
+    acc = (acc << 6) | v;
     bits += 6;
     if (bits >= 8) {
       bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
+      *o++ = static_cast<char>((acc >> bits) & 0xFF);
     }
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   // A single character left over cannot carry a byte.
   return bits < 6;
 }
@@ -87,11 +125,13 @@ std::string EncodeBase64(std::string_view bytes, bool lineBreaks) {
   return Encode(bytes, kStd, true, lineBreaks ? 76 : 0);
 }
 
-bool TryDecodeBase64(std::string_view text, std::string& out) { return Decode(text, false, out); }
+bool TryDecodeBase64(std::string_view text, std::string& out) { return Decode(text, kStdTable, out); }
+
+bool TryDecodeBase64Skipping(std::string_view text, std::string& out) { return Decode(text, kStdSkipTable, out); }
 
 std::string DecodeBase64(std::string_view text) {
   std::string out;
-  if (!Decode(text, false, out)) throw EConvertError("Texto Base64 inválido");
+  if (!Decode(text, kStdTable, out)) throw EConvertError("Texto Base64 inválido");
   return out;
 }
 
@@ -99,7 +139,7 @@ std::string EncodeBase64Url(std::string_view bytes) { return Encode(bytes, kUrl,
 
 std::string DecodeBase64Url(std::string_view text) {
   std::string out;
-  if (!Decode(text, true, out)) throw EConvertError("Texto Base64 inválido");
+  if (!Decode(text, kUrlTable, out)) throw EConvertError("Texto Base64 inválido");
   return out;
 }
 

@@ -77,6 +77,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* t = static_cast<Transfer*>(user);
+  // A non-zero answer makes libcurl abandon the transfer at once, also in
+  // the middle of the TLS handshake or of a body.
+  if (t->request->cancel && t->request->cancel->load()) return 1;
   if (dlnow != t->lastDownloaded || ulnow != t->lastUploaded) {
     t->lastDownloaded = dlnow;
     t->lastUploaded = ulnow;
@@ -204,6 +207,14 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   result.stage = HttpsStage::None;
   result.timedOut = result.aborted = false;
   result.errorText.clear();
+  if (request.cancel && request.cancel->load()) {
+    // Stopped before it started: nothing goes out.
+    result.aborted = true;
+    result.curlCode = CURLE_ABORTED_BY_CALLBACK;
+    result.stage = HttpsStage::Setup;
+    result.errorText = "Conexão abortada";
+    return false;
+  }
 
   Transfer t;
   t.request = &request;
@@ -327,7 +338,7 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
       }
     }
     if (done) break;
-    if (abort_) {
+    if (abort_ || (request.cancel && request.cancel->load())) {
       result.aborted = true;
       code = CURLE_ABORTED_BY_CALLBACK;
       break;
@@ -348,6 +359,7 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
     std::lock_guard lock(mutex_);
     multi_ = nullptr;
   }
+  if (code == CURLE_ABORTED_BY_CALLBACK) result.aborted = true;
   long status = 0, connectStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connectStatus);

@@ -44,6 +44,10 @@ struct HttpsRequest {
   // Milliseconds every stage may take (name resolution and connection, then
   // any pause without data while sending or receiving); 0: no limit.
   long timeoutMs = 0;
+  // Set by another thread to stop the exchange: a request whose flag is
+  // already set is not sent at all, and one in flight ends at once with
+  // `aborted`. The flag must outlive the exchange.
+  const std::atomic<bool>* cancel = nullptr;
   // Redirects (301, 302, 303, 307) followed within the exchange. The
   // location is resolved against the current address as RFC 3986 says; 303,
   // and 301/302 answered to a POST, continue with a GET without body;

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include <cstring>
+
 #include "platform/Codepage.h"
 
 namespace platform {
@@ -60,7 +62,20 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
+
+std::string_view RightTrimmedView(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(0, e);
+}
+
+std::string_view TrimmedView(std::string_view s) {
+  s = RightTrimmedView(s);
+  size_t b = 0;
+  while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  return s.substr(b);
+}
 
 std::string UpperCase(std::string_view s) {
   std::string out(s);
@@ -97,6 +112,36 @@ bool ContainsText(std::string_view s, std::string_view part) {
   for (size_t i = 0; i + part.size() <= s.size(); ++i)
     if (SameText(s.substr(i, part.size()), part)) return true;
   return false;
+}
+
+size_t FindBytes(std::string_view s, std::string_view part, size_t from) {
+  if (from > s.size()) return std::string_view::npos;
+  if (part.empty()) return from;
+  const void* p = memmem(s.data() + from, s.size() - from, part.data(), part.size());
+  return p ? static_cast<size_t>(static_cast<const char*>(p) - s.data()) : std::string_view::npos;
+}
+
+size_t FindText(std::string_view s, std::string_view part, size_t from) {
+  if (from > s.size()) return std::string_view::npos;
+  if (part.empty()) return from;
+  if (part.size() > s.size() - from) return std::string_view::npos;
+  const char primeira = part[0];
+  const char outra = AsciiUpper(primeira) == primeira ? AsciiLower(primeira) : AsciiUpper(primeira);
+  const size_t ultimo = s.size() - part.size();  // last position a match can start at
+  for (size_t i = from; i <= ultimo; ++i) {
+    if (outra == primeira) {
+      // Not a letter: jump to the next occurrence of the first character.
+      const void* p = memchr(s.data() + i, primeira, ultimo - i + 1);
+      if (!p) return std::string_view::npos;
+      i = static_cast<size_t>(static_cast<const char*>(p) - s.data());
+    } else if (s[i] != primeira && s[i] != outra) {
+      continue;
+    }
+    size_t k = 1;
+    while (k < part.size() && AsciiLower(s[i + k]) == AsciiLower(part[k])) ++k;
+    if (k == part.size()) return i;
+  }
+  return std::string_view::npos;
 }
 
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {

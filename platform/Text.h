@@ -9,6 +9,9 @@ namespace platform {
 std::string Trim(std::string_view s);       // removes characters <= ' ' at both ends
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
+// The same without a copy: views into `s`.
+std::string_view TrimmedView(std::string_view s);
+std::string_view RightTrimmedView(std::string_view s);
 std::string UpperCase(std::string_view s);  // ASCII letters only
 std::string LowerCase(std::string_view s);  // ASCII letters only
 // Letter case of ASCII, Latin-1 and Latin Extended-A letters ("ação" -> "AÇÃO").
@@ -18,6 +21,11 @@ bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitiv
 bool StartsText(std::string_view prefix, std::string_view s);
 bool EndsText(std::string_view suffix, std::string_view s);
 bool ContainsText(std::string_view s, std::string_view part);
+// Position of the first `part` in `s` at or after `from`; npos when none.
+// FindBytes compares bytes, FindText ignores the case of ASCII letters. Both
+// skip to the candidates with memchr/memmem, so long texts are searched fast.
+size_t FindBytes(std::string_view s, std::string_view part, size_t from = 0);
+size_t FindText(std::string_view s, std::string_view part, size_t from = 0);
 // Every occurrence of `from` replaced by `to` (case-sensitive, left to right).
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 std::vector<std::string> SplitString(std::string_view s, std::string_view separator);

@@ -2,11 +2,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <memory>
 
 #include "platform/Errors.h"
+#include "platform/LimitedBuffer.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -292,6 +294,46 @@ std::vector<ZipEntry> UnzipBytes(std::string_view archiveBytes) {
     out.push_back(std::move(e));
   }
   return out;
+}
+
+ZipFirstEntryStatus UnzipFirstEntry(std::string_view archiveBytes, size_t maxSize, std::string& data) {
+  data.clear();
+  std::string error;
+  ZipPtr za = OpenBytes(archiveBytes, error);
+  if (!za) throw EVORuException("Erro ao descompactar: " + error);
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  zip_int64_t first = -1;
+  size_t firstSize = 64 * 1024;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0)
+      throw EVORuException("Erro ao descompactar: " + ArchiveError(za.get()));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > maxSize) return ZipFirstEntryStatus::TooLarge;
+    const std::string_view name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
+    if (first < 0 && !(!name.empty() && (name.back() == '/' || name.back() == '\\'))) {
+      first = i;
+      if (st.valid & ZIP_STAT_SIZE) firstSize = static_cast<size_t>(st.size);
+    }
+  }
+  if (first < 0) return ZipFirstEntryStatus::NoEntry;
+
+  const char* name = zip_get_name(za.get(), static_cast<zip_uint64_t>(first), 0);
+  ZipFilePtr f(zip_fopen_index(za.get(), static_cast<zip_uint64_t>(first), 0));
+  if (!f) throw EVORuException("Erro ao descompactar " + std::string(name ? name : "") + ": " + ArchiveError(za.get()));
+  // The declared size is only the first guess: the limit holds whatever it says.
+  LimitedBuffer out(firstSize + 1, maxSize, std::move(data));
+  for (;;) {
+    const std::span<char> room = out.Room();
+    if (room.empty()) return ZipFirstEntryStatus::TooLarge;
+    const zip_int64_t n = zip_fread(f.get(), room.data(), room.size());
+    if (n < 0)
+      throw EVORuException("Erro ao descompactar " + std::string(name ? name : "") + ": " + zip_file_strerror(f.get()));
+    if (n == 0) break;
+    out.Commit(static_cast<size_t>(n));
+  }
+  if (out.OverLimit()) return ZipFirstEntryStatus::TooLarge;
+  data = out.Take();
+  return ZipFirstEntryStatus::Ok;
 }
 
 ZipExtractResult ExtractZipFile(const fs::path& archive, const fs::path& targetDir) {

@@ -27,6 +27,14 @@ void ZipFiles(const std::filesystem::path& archive, const std::vector<ZipSource>
 // EVORuException when the archive is corrupt or truncated.
 std::vector<ZipEntry> UnzipBytes(std::string_view archiveBytes);
 
+// Reading only the first file entry (directory entries skipped) into `data`,
+// bounded by maxSize: when any entry of the archive declares more than
+// maxSize bytes nothing is inflated, and inflating stops as soon as the data
+// pass maxSize (a size declared smaller than the data does not help). Throws
+// EVORuException when the archive is corrupt or truncated.
+enum class ZipFirstEntryStatus { Ok, NoEntry, TooLarge };
+ZipFirstEntryStatus UnzipFirstEntry(std::string_view archiveBytes, size_t maxSize, std::string& data);
+
 // True when an entry name may be extracted below a target folder: not empty,
 // not absolute ("/x", "\x", "C:..."), no ".." part, no NUL.
 bool IsSafeZipEntryName(std::string_view name);

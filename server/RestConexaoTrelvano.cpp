@@ -8,6 +8,7 @@
 
 #include "platform/AppFolder.h"
 #include "platform/Errors.h"
+#include "platform/FalhaHttp.h"
 #include "platform/IniFile.h"
 #include "platform/MemTableJson.h"
 
@@ -59,9 +60,7 @@ class Requisicao {
       r.error = "não foi possível criar o cliente HTTP";
       return r;
     }
-    char err[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, err);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     curl_easy_setopt(curl_, CURLOPT_USERNAME, s.User.c_str());
@@ -85,7 +84,9 @@ class Requisicao {
     CURLcode rc = curl_easy_perform(curl_);
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
     if (rc != CURLE_OK) {
-      r.error = err[0] ? err : curl_easy_strerror(rc);
+      // libcurl's own explanation is English; the user reads the Portuguese
+      // text of the failure instead.
+      r.error = platform::TextoFalhaCurl(static_cast<int>(rc));
       return r;
     }
     if (r.status >= 400) {

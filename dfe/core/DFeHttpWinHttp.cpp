@@ -65,6 +65,7 @@ void TDFeHttpWinHttp::PrepararRequisicao() {
   r.SeguirTLSDoSistema = FpDFeSSL.SSLHttpLib() == TSSLHttpLib::httpWinINet;
   r.TimeOut = FpDFeSSL.TimeOut;
   r.ArquivoCA = FpDFeSSL.ArquivoCA;
+  r.Interrupcao = FpDFeSSL.Interrupcao;
   if (!DataReq.empty()) r.Data = DataReq;
   if (r.ArquivoCA.empty() && r.UseSSL()) AvisarServidorNaoVerificado();
 }

@@ -4,6 +4,7 @@
 // signatures and sends a message over HTTPS with the client certificate. It
 // owns one crypt, one HTTP and one XML-signing strategy, chosen by the
 // library settings, and serialises its sends.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -58,6 +59,10 @@ class TDFeSSL {
   // When set, every HTTPS server is verified against it; when empty, servers
   // are not verified (a warning is logged once per process).
   std::string ArquivoCA;
+  // The caller's stop request: once set, the exchange in flight ends at once
+  // and no further one is sent (failing as cancelled). Not owned; it must
+  // outlive the sends.
+  const std::atomic<bool>* Interrupcao = nullptr;
 
   // --- Certificate sources ---
   const std::string& ArquivoPFX() const { return FArquivoPFX; }

@@ -2,32 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/FalhaHttp.h"
 #include "platform/Text.h"
 
 namespace dfe {
 namespace {
 
-// libcurl's failures, reported with the error codes and texts of the HTTP
-// stack the rest of the DF-e layer expects:
-//
-// | libcurl result                                   | code  | text                                    |
-// |--------------------------------------------------|-------|-----------------------------------------|
-// | CURLE_OPERATION_TIMEDOUT (28), pause > TimeOut   | 12002 | TimeOut de Requisição                   |
-// | CURLE_COULDNT_RESOLVE_PROXY (5), _HOST (6)       | 12007 | O nome do servidor não pode ser ...     |
-// | CURLE_COULDNT_CONNECT (7)                        | 12029 | Conexão com o Servidor falhou           |
-// | CURLE_SEND_ERROR (55), CURLE_GOT_NOTHING (52)    | 12030 | A conexão ... redefinida ou encerrada...|
-// | CURLE_RECV_ERROR (56)                            | 12031 | A conexão com o servidor foi redefinida |
-// | CURLE_PEER_FAILED_VERIFICATION (60)              | 12045 | Certificado raiz não é confiável ...    |
-// | CURLE_SSL_INVALIDCERTSTATUS (91)                 | 12057 | Revogação do Certificado não pode ...   |
-// | CURLE_SSL_CONNECT_ERROR (35), CACERT_BADFILE (77)| 12157 | Erro relacionado ao Canal Seguro        |
-// | CURLE_SSL_PINNEDPUBKEYNOTMATCH (90)              | 12175 | Um ou mais erros ... certificado ...    |
-// | CURLE_SSL_CERTPROBLEM (58)                       | 12185 | O contexto para o certificado de ...    |
-// | CURLE_SSL_ENGINE_* (53, 54, 66)                  | 12186 | Falha ao obter a Chave Privada ...      |
-// | CURLE_UNSUPPORTED_PROTOCOL (1)                   | 12006 | O protocolo do endereço não é suportado |
-// | CURLE_URL_MALFORMAT (3)                          | 12005 | O endereço é inválido                   |
-// | CURLE_WEIRD_SERVER_REPLY (8)                     | 12152 | O servidor enviou uma resposta inválida |
-// | aborted by Abortar (another thread)              | 12017 | A operação foi cancelada                |
-// | any other                                        | 12004 | Erro interno na comunicação             |
+// libcurl's failures are reported with the error codes and texts of the
+// HTTP stack the rest of the DF-e layer expects (platform/FalhaHttp.h).
 //
 // Step texts: a failure before the request was wholly sent (name resolution,
 // connection and TLS handshake included) is "Falha Enviando a Requisição",
@@ -35,56 +17,6 @@ namespace {
 // body "Falha ao Ler Dados da Resposta"; a client certificate the TLS layer
 // refuses is "Falha ajustando certificado na Conexão"; an abort is "Conexão
 // foi abortada".
-struct CurlParaCodigo {
-  int curl;
-  int32_t codigo;
-};
-constexpr CurlParaCodigo kCurlParaCodigo[] = {
-    {28, 12002}, {5, 12007},  {6, 12007},  {7, 12029},  {55, 12030}, {52, 12030},
-    {56, 12031}, {60, 12045}, {91, 12057}, {35, 12157}, {77, 12157}, {90, 12175},
-    {58, 12185}, {53, 12186}, {54, 12186}, {66, 12186}, {1, 12006},  {3, 12005},
-    {8, 12152},  {42, 12017},
-};
-
-int32_t CodigoDoCurl(int curl) {
-  for (const auto& m : kCurlParaCodigo)
-    if (m.curl == curl) return m.codigo;
-  return 12004;
-}
-
-struct TextoDoCodigo {
-  int32_t codigo;
-  const char* texto;
-};
-// Texts of the codes this transport produces beyond the fixed list below,
-// in place of the operating system's message table.
-constexpr TextoDoCodigo kTextosDoSistema[] = {
-    {12004, "Erro interno na comunicação"},
-    {12005, "O endereço é inválido"},
-    {12006, "O protocolo do endereço não é suportado"},
-    {12017, "A operação foi cancelada"},
-    {12152, "O servidor enviou uma resposta inválida"},
-};
-constexpr TextoDoCodigo kTextosFixos[] = {
-    {12002, "TimeOut de Requisição"},
-    {12007, "O nome do servidor não pode ser resolvido"},
-    {12029, "Conexão com o Servidor falhou"},
-    {12030,
-     "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi "
-     "encontrado"},
-    {12031, "A conexão com o servidor foi redefinida"},
-    {12045, "Certificado raiz não é confiável pelo provedor de confiança"},
-    {12057,
-     "Revogação do Certificado não pode ser verificada porque o servidor de revogação está offline"},
-    {12157, "Erro relacionado ao Canal Seguro"},
-    {12175,
-     "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo "
-     "servidor"},
-    {12185,
-     "O contexto para o certificado de cliente SSL não tem uma chave privada associada a ele. O "
-     "certificado de cliente pode ter sido importado para o computador sem a chave privada"},
-    {12186, "Falha ao obter a Chave Privada do Certificado para comunicação segura"},
-};
 
 platform::TlsVersion Versao(TSSLType t) {
   switch (t) {
@@ -237,6 +169,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     req.proxyPassword = ProxyPass;
   }
   req.timeoutMs = TimeOut > 0 ? TimeOut : 0;
+  req.cancel = Interrupcao;
   req.maxRedirects = 10;
 
   platform::HttpsResult res = FClient.Execute(std::move(req));
@@ -254,7 +187,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     FInternalErrorCode = 12017;
     throw EVORuWinReqResp("Conexão foi abortada");
   }
-  int32_t codigo = res.timedOut ? 12002 : CodigoDoCurl(res.curlCode);
+  int32_t codigo = res.timedOut ? 12002 : platform::CodigoFalhaCurl(res.curlCode);
   if (res.curlCode == 58) falhar("Falha ajustando certificado na Conexão.", codigo);
   switch (res.stage) {
     case platform::HttpsStage::Setup: falhar("Falha abrindo Sessão HTTP.", codigo); break;
@@ -267,12 +200,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
 void TVORuWinReqResp::Abortar() { FClient.Abort(); }
 
 std::string TVORuWinReqResp::GetWinInetError(int32_t ErrorCode) {
-  std::string texto;
-  for (const auto& t : kTextosDoSistema)
-    if (t.codigo == ErrorCode) texto = t.texto;
-  if (texto.empty())
-    for (const auto& t : kTextosFixos)
-      if (t.codigo == ErrorCode) texto = t.texto;
+  std::string texto = platform::TextoCodigoFalha(ErrorCode);
   if (ErrorCode != 0) texto = std::to_string(ErrorCode) + " - " + texto;
   if (!texto.empty()) texto = "Erro: " + texto;
   return texto;

@@ -3,6 +3,7 @@
 // split into parts, proxy, client certificate, time-out and TLS version, and
 // one exchange run over libcurl (platform::HttpsClient), with the failure
 // texts and error codes the DF-e layer reports.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ class TVORuWinReqResp {
   bool SeguirTLSDoSistema = false;
   // Trusted authorities for the server's certificate; empty: not verified.
   std::string ArquivoCA;
+  // Stop request of the caller (see TDFeSSL::Interrupcao); may be null.
+  const std::atomic<bool>* Interrupcao = nullptr;
 
   std::string ProxyHostAndPort() const;
   int32_t HttpResultCode() const { return FHttpResultCode; }

@@ -1,5 +1,6 @@
 #include "dfe/core/pcnConversao.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <vector>
@@ -11,6 +12,12 @@ namespace dfe {
 
 bool MesmoTextoSemCaixa(std::string_view a, std::string_view b) {
   if (a == b) return true;
+  // Plain ASCII on both sides (the code tables, nearly every input) needs no
+  // code-point mapping: only its letters change case.
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (ascii(a) && ascii(b)) return platform::SameText(a, b);
   return platform::AnsiUpperCase(a) == platform::AnsiUpperCase(b);
 }
 

@@ -20,7 +20,11 @@ TAoConverterCampoLido AoConverterCampoLido;
 
 namespace {
 
+using platform::FindBytes;
+using platform::FindText;
 using platform::Trim;
+using platform::RightTrimmedView;
+using platform::TrimmedView;
 using platform::UpperCase;
 using TC = TpcnTipoCampo;
 
@@ -137,26 +141,30 @@ std::string DecodificarTextoXML(std::string_view texto) {
   r.reserve(texto.size());
   std::size_t i = 0;
   while (i < texto.size()) {
-    if (texto[i] == '&') {
-      const auto fim = texto.find(';', i + 1);
-      if (fim != std::string_view::npos) {
-        const std::string_view corpo = texto.substr(i + 1, fim - i - 1);
-        char32_t cp = 0;
-        if (!corpo.empty() && corpo[0] == '#') {
-          cp = ReferenciaNumerica(corpo);
-        } else {
-          const auto& tabela = EntidadesNomeadas();
-          if (const auto it = tabela.find(corpo); it != tabela.end()) cp = it->second;
-        }
-        if (cp != 0) {
-          platform::AppendUtf8(r, cp);
-          i = fim + 1;
-          continue;
-        }
-      }
+    // Runs without a reference are copied whole.
+    const auto amp = texto.find('&', i);
+    if (amp == std::string_view::npos) break;
+    r.append(texto, i, amp - i);
+    i = amp;
+    const auto fim = texto.find(';', i + 1);
+    // Without a ";" further on no later "&" starts a reference either.
+    if (fim == std::string_view::npos) break;
+    const std::string_view corpo = texto.substr(i + 1, fim - i - 1);
+    char32_t cp = 0;
+    if (!corpo.empty() && corpo[0] == '#') {
+      cp = ReferenciaNumerica(corpo);
+    } else {
+      const auto& tabela = EntidadesNomeadas();
+      if (const auto it = tabela.find(corpo); it != tabela.end()) cp = it->second;
     }
-    r += texto[i++];
+    if (cp != 0) {
+      platform::AppendUtf8(r, cp);
+      i = fim + 1;
+    } else {
+      r += texto[i++];
+    }
   }
+  r.append(texto, std::min(i, texto.size()));
   return r;
 }
 
@@ -189,63 +197,101 @@ bool TLeitor::CarregarArquivo(std::istream& Stream) {
 
 const std::string& TLeitor::Nivel(int n) const {
   if (n < 0 || n >= kNiveis) throw EVORuException("Índice de lista fora dos limites (" + std::to_string(n) + ")");
-  return FNivel[static_cast<std::size_t>(n)];
+  return n == 0 ? Arquivo : FNivel[static_cast<std::size_t>(n)];
 }
 
-std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim, int item) {
+std::optional<TBlocoLocalizado> LocalizarBloco(std::string_view texto, std::string_view TagInicio,
+                                               std::string_view TagFim) {
+  constexpr auto npos = std::string_view::npos;
+  const std::string_view inicio = TrimmedView(TagInicio);
+  std::string_view fim = TrimmedView(TagFim);
+  if (fim.empty()) fim = inicio;
+
+  // One pass from tag to tag up to the first closing tag "</TagFim>", noting
+  // on the way the first prefixed closing tag "</TagFim:" and the first start
+  // tag of each form: "<TagInicio>", "<TagInicio " and "<TagInicio:".
+  std::size_t fecha = npos;
+  std::size_t fechaPrefixo = npos;
+  std::size_t primeiro[3] = {npos, npos, npos};
+  // Most tags differ from both names in their first character, which is
+  // compared before anything else.
+  const char primeiraInicio = inicio.empty() ? '\0' : inicio[0];
+  const char primeiraFim = fim.empty() ? '\0' : fim[0];
+  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+    const std::string_view tag = texto.substr(p + 1);
+    if (tag.size() > inicio.size() && (inicio.empty() || tag[0] == primeiraInicio) && tag.starts_with(inicio)) {
+      const char depois = tag[inicio.size()];
+      const int forma = depois == '>' ? 0 : depois == ' ' ? 1 : depois == ':' ? 2 : -1;
+      if (forma >= 0 && primeiro[forma] == npos) primeiro[forma] = p;
+    }
+    if (tag.size() > fim.size() + 1 && tag[0] == '/' && (fim.empty() || tag[1] == primeiraFim) &&
+        tag.substr(1).starts_with(fim)) {
+      const char depois = tag[fim.size() + 1];
+      if (depois == '>') {
+        fecha = p;
+        break;
+      }
+      if (depois == ':' && fechaPrefixo == npos) fechaPrefixo = p;
+    }
+  }
+
+  // The block ends at the first closing tag, or else at the first prefixed
+  // one; it starts at the first start tag of the first form found before it.
+  const std::size_t ate = fecha != npos ? fecha : fechaPrefixo;
+  if (ate == npos) return std::nullopt;
+  std::size_t de = npos;
+  for (const std::size_t p : primeiro) {
+    if (p < ate) {
+      de = p;
+      break;
+    }
+  }
+  if (de == npos) return std::nullopt;
+  const std::size_t tamanhoFecha = fim.size() + 3;  // "</" + TagFim + ">" or ":"
+  return TBlocoLocalizado{RightTrimmedView(texto.substr(de, ate + tamanhoFecha - de)),
+                          fecha != npos ? fecha + tamanhoFecha : npos};
+}
+
+const std::string& TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim, int item) {
+  static const std::string kVazio;
   if (nivel < 1 || nivel >= kNiveis)
     throw EVORuException("Índice de lista fora dos limites (" + std::to_string(nivel) + ")");
   Grupo.clear();
-  FNivel[0] = Arquivo;
-  const std::string inicio = Trim(TagInicio);
-  std::string fim = Trim(TagFim);
-  if (fim.empty()) fim = inicio;
-  const std::string fecha = "</" + fim + ">";
-  const std::string fechaPrefixo = "</" + fim + ":";
 
-  // Position of the closing tag in s (from `desde`), npos when absent.
-  auto fechamento = [&](std::string_view s, std::size_t desde) {
-    auto p = s.find(fecha, desde);
-    if (p == std::string_view::npos) p = s.find(fechaPrefixo, desde);
-    return p;
-  };
-
-  std::string_view texto = FNivel[static_cast<std::size_t>(nivel - 1)];
-  for (int i = 1; i < item; ++i) {
-    const auto p = texto.find(fecha);
-    texto = p == std::string_view::npos ? std::string_view() : texto.substr(p + fecha.size());
+  std::string_view texto = Nivel(nivel - 1);
+  if (item > 1) {
+    // Skips the blocks before the item-th: each ends at a closing tag.
+    std::string_view fim = TrimmedView(TagFim);
+    if (fim.empty()) fim = TrimmedView(TagInicio);
+    const std::string fecha = "</" + std::string(fim) + ">";
+    for (int i = 1; i < item; ++i) {
+      const auto p = FindBytes(texto, fecha);
+      texto = p == std::string_view::npos ? std::string_view() : texto.substr(p + fecha.size());
+    }
   }
 
-  const auto ate = fechamento(texto, 0);
-  if (ate == std::string_view::npos) return {};
-  texto = texto.substr(0, ate + fecha.size());
-
-  auto de = texto.find("<" + inicio + ">");
-  if (de == std::string_view::npos) de = texto.find("<" + inicio + " ");
-  if (de == std::string_view::npos) de = texto.find("<" + inicio + ":");
-  if (de == std::string_view::npos) return {};
-
-  const auto fechaBloco = fechamento(texto, de);
-  if (fechaBloco == std::string_view::npos) return {};
-  std::string bloco = platform::TrimRight(texto.substr(de, fechaBloco + fim.size() + 3 - de));
-  FNivel[static_cast<std::size_t>(nivel)] = bloco;
+  const auto achado = LocalizarBloco(texto, TagInicio, TagFim);
+  if (!achado) return kVazio;
+  std::string& bloco = FNivel[static_cast<std::size_t>(nivel)];
+  bloco.assign(achado->bloco);
   Grupo = bloco;
   return bloco;
 }
 
 TValorCampo TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada) {
-  const std::string tag = UpperCase(Trim(TAG));
-  const std::string grupoMaiusculo = UpperCase(Grupo);
+  // Tags are matched without regard to case, straight on Grupo (ASCII case
+  // folding keeps every position).
+  const std::string tag = UpperCase(TrimmedView(TAG));
   const std::string abre = "<" + tag + ">";
   const std::string fecha = "</" + tag + ">";
 
-  const auto inicio = grupoMaiusculo.find(abre);
+  const auto inicio = FindText(Grupo, abre);
   std::size_t parada;
-  if (!Trim(TAGparada).empty()) {
-    parada = grupoMaiusculo.find("<" + UpperCase(Trim(TAGparada)) + ">");
+  if (const std::string_view tagParada = TrimmedView(TAGparada); !tagParada.empty()) {
+    parada = FindText(Grupo, "<" + std::string(tagParada) + ">");
     if (parada == std::string::npos) parada = inicio;
   } else {
-    parada = grupoMaiusculo.find(fecha);
+    parada = FindText(Grupo, fecha);
   }
 
   std::string conteudo;
@@ -255,15 +301,14 @@ TValorCampo TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::strin
     if (inicio != std::string::npos) {
       de = inicio + abre.size();
     } else if (parada > 0) {
-      const auto maior = grupoMaiusculo.rfind('>', parada - 1);
+      const auto maior = Grupo.rfind('>', parada - 1);
       if (maior != std::string::npos) de = maior + 1;
     }
     if (de != std::string::npos) {
-      const auto ate = grupoMaiusculo.find(fecha, de);
-      if (ate != std::string::npos) conteudo = Trim(std::string_view(Grupo).substr(de, ate - de));
+      const auto ate = FindText(Grupo, fecha, de);
+      if (ate != std::string::npos) conteudo = TrimmedView(std::string_view(Grupo).substr(de, ate - de));
     }
   }
-
   if (AoConverterCampoLido) {
     TValorCampo resultado;
     bool tratado = false;
@@ -300,33 +345,33 @@ std::string TLeitor::rCampoCNPJCPF(std::string_view TAGparada) {
 }
 
 std::string TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) {
-  const std::string atributo = Trim(Atributo);
-  const std::string tag = Trim(Tag);
+  const std::string_view atributo = TrimmedView(Atributo);
+  const std::string_view tag = TrimmedView(Tag);
   if (atributo.empty()) return {};
 
-  std::string busca = atributo.back() == '=' ? atributo : atributo + "=";
-  auto p = Grupo.find(busca);
+  std::string busca(atributo);
+  if (atributo.back() != '=') busca += '=';
+  auto p = FindBytes(Grupo, busca);
   if (p == std::string::npos && atributo.back() != '=') {
-    busca = atributo + " ";
-    p = Grupo.find(busca);
+    busca.back() = ' ';
+    p = FindBytes(Grupo, busca);
   }
-  const auto posTag = tag.empty() ? std::string::npos : Grupo.find(tag);
-  if (posTag != std::string::npos && (p == std::string::npos || p < posTag)) p = Grupo.find(busca, posTag);
+  const auto posTag = tag.empty() ? std::string::npos : FindBytes(Grupo, tag);
+  if (posTag != std::string::npos && (p == std::string::npos || p < posTag)) p = FindBytes(Grupo, busca, posTag);
   if (p == std::string::npos) return {};
 
-  const std::string resto = Trim(std::string_view(Grupo).substr(p + busca.size()));
+  const std::string_view resto = TrimmedView(std::string_view(Grupo).substr(p + busca.size()));
   const auto aspa = resto.find_first_of("\"'");
-  if (aspa == std::string::npos) return {};
+  if (aspa == std::string_view::npos) return {};
   const auto fimAspa = resto.find(resto[aspa], aspa + 1);
-  if (fimAspa == std::string::npos || fimAspa == aspa + 1) return {};
-  std::string valor = resto.substr(aspa + 1, fimAspa - aspa - 1);
+  if (fimAspa == std::string_view::npos || fimAspa == aspa + 1) return {};
+  const std::string_view valor = resto.substr(aspa + 1, fimAspa - aspa - 1);
 
   constexpr std::string_view kAbreCDATA = "<![CDATA[";
   constexpr std::string_view kFechaCDATA = "]]>";
   if (valor.size() >= kAbreCDATA.size() + kFechaCDATA.size() && valor.starts_with(kAbreCDATA) &&
       valor.ends_with(kFechaCDATA))
-    return Trim(std::string_view(valor).substr(kAbreCDATA.size(),
-                                               valor.size() - kAbreCDATA.size() - kFechaCDATA.size()));
+    return Trim(valor.substr(kAbreCDATA.size(), valor.size() - kAbreCDATA.size() - kFechaCDATA.size()));
   return Trim(DecodificarTextoXML(valor));
 }
 

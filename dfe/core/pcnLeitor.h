@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,19 @@ extern TAoConverterCampoLido AoConverterCampoLido;
 // stays as written.
 std::string DecodificarTextoXML(std::string_view texto);
 
+// Where rExtrai finds its block in `texto` (names trimmed; a blank TagFim is
+// TagInicio): the block itself, a view into `texto`, and the position just
+// after the closing tag that ended the search, where the search for the next
+// block of a repeated element starts (npos when the block was closed by a
+// prefixed closing tag, after which no further block is found). Empty when
+// there is no block.
+struct TBlocoLocalizado {
+  std::string_view bloco;
+  std::size_t seguinte = std::string_view::npos;
+};
+std::optional<TBlocoLocalizado> LocalizarBloco(std::string_view texto, std::string_view TagInicio,
+                                               std::string_view TagFim = "");
+
 class TLeitor {
  public:
   static constexpr int kNiveis = 11;
@@ -51,7 +65,9 @@ class TLeitor {
   // closing tag of TagFim (TagInicio when blank) within level nivel - 1
   // (level 0 is Arquivo). It becomes level nivel and Grupo; empty when
   // absent. nivel goes from 1 to 10; other levels throw EVORuException.
-  std::string rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim = "", int item = 1);
+  // The result is level nivel itself (or an empty text): it changes with
+  // the next extraction at that level.
+  const std::string& rExtrai(int nivel, std::string_view TagInicio, std::string_view TagFim = "", int item = 1);
 
   // The typed content of the first TAG element of Grupo (tag matched without
   // regard to case). Absent elements read as "", 0 or the zero date. Kinds
@@ -73,11 +89,11 @@ class TLeitor {
   // ARemoveLast), or Arquivo when none is stored.
   void GroupRestore(bool ARemoveLast = true);
 
-  // Level n as last extracted (0 is Arquivo at the last rExtrai).
+  // Level n as last extracted (0 is Arquivo).
   const std::string& Nivel(int n) const;
 
  private:
-  std::array<std::string, kNiveis> FNivel;
+  std::array<std::string, kNiveis> FNivel;  // levels 1 to 10 (level 0 is Arquivo itself)
   std::vector<std::string> FGroup;
 };
 

@@ -15,37 +15,39 @@ namespace {
 
 constexpr char kSep = static_cast<char>(std::filesystem::path::preferred_separator);
 
+char Minuscula(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
 bool CaractereDeNome(char c) {
+  c = Minuscula(c);
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
-// Position just after the start tag of the first element `nome` (any prefix)
-// in the lower-cased text, and the tag's qualified name; npos when none.
-std::size_t InicioDoConteudo(const std::string& minusculo, const std::string& nome, std::size_t& inicioTag,
-                             std::string& qualificado, bool& vazio) {
+// Position just after the start tag of the first element `nome` (lower
+// case; any prefix; letters compared without regard to case) in the text,
+// and the tag's qualified name in lower case; npos when none.
+std::size_t InicioDoConteudo(std::string_view texto, std::string_view nome, std::string& qualificado, bool& vazio) {
   std::size_t p = 0;
-  while ((p = minusculo.find('<', p)) != std::string::npos) {
+  while ((p = texto.find('<', p)) != std::string_view::npos) {
     std::size_t q = p + 1;
-    while (q < minusculo.size() && CaractereDeNome(minusculo[q]) && minusculo[q] != ':') ++q;
+    while (q < texto.size() && CaractereDeNome(texto[q])) ++q;
     std::size_t local = p + 1;
-    if (q < minusculo.size() && minusculo[q] == ':') {
+    if (q < texto.size() && texto[q] == ':') {
       local = q + 1;
       q = local;
-      while (q < minusculo.size() && CaractereDeNome(minusculo[q])) ++q;
+      while (q < texto.size() && CaractereDeNome(texto[q])) ++q;
     }
-    if (minusculo.compare(local, q - local, nome) == 0 && q - local == nome.size() && q < minusculo.size() &&
-        (minusculo[q] == '>' || minusculo[q] == '/' || minusculo[q] == ' ' || minusculo[q] == '\t' ||
-         minusculo[q] == '\r' || minusculo[q] == '\n')) {
-      const std::size_t fim = minusculo.find('>', q);
-      if (fim == std::string::npos) return std::string::npos;
-      inicioTag = p;
-      qualificado = minusculo.substr(p + 1, q - p - 1);
-      vazio = minusculo[fim - 1] == '/';
+    if (q - local == nome.size() && q < texto.size() && platform::SameText(texto.substr(local, q - local), nome) &&
+        (texto[q] == '>' || texto[q] == '/' || texto[q] == ' ' || texto[q] == '\t' || texto[q] == '\r' ||
+         texto[q] == '\n')) {
+      const std::size_t fim = texto.find('>', q);
+      if (fim == std::string_view::npos) return std::string_view::npos;
+      qualificado = platform::LowerCase(texto.substr(p + 1, q - p - 1));
+      vazio = texto[fim - 1] == '/';
       return fim + 1;
     }
     ++p;
   }
-  return std::string::npos;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -68,19 +70,22 @@ std::string GerarMensagemDistribuicao(const TFamiliaDistribuicao& familia, const
 }
 
 std::string ExtrairResultadoSoap(std::string_view resposta, std::initializer_list<std::string_view> nomes) {
-  const std::string minusculo = platform::LowerCase(resposta);
   for (std::string_view nome : nomes) {
-    std::size_t inicioTag = 0;
     std::string qualificado;
     bool vazio = false;
-    const std::size_t de = InicioDoConteudo(minusculo, platform::LowerCase(nome), inicioTag, qualificado, vazio);
-    if (de == std::string::npos || vazio) continue;
-    const std::size_t ate = minusculo.find("</" + qualificado, de);
-    if (ate == std::string::npos) continue;
-    std::string conteudo = platform::Trim(resposta.substr(de, ate - de));
-    if (!conteudo.empty()) return conteudo;
+    const std::size_t de = InicioDoConteudo(resposta, platform::LowerCase(nome), qualificado, vazio);
+    if (de == std::string_view::npos || vazio) continue;
+    const std::size_t ate = platform::FindText(resposta, "</" + qualificado, de);
+    if (ate == std::string_view::npos) continue;
+    const std::string_view conteudo = platform::TrimmedView(resposta.substr(de, ate - de));
+    if (!conteudo.empty()) return std::string(conteudo);
   }
   return {};
+}
+
+bool LerResultadoDistribuicao(std::string_view resultado, TRetDistDFeInt& ret) {
+  ret.Leitor().Arquivo = DecodificarTextoXML(resultado);
+  return ret.LerXml();
 }
 
 std::string MontarMsgLogDistribuicao(const TRetDistDFeInt& ret) {

@@ -48,6 +48,11 @@ std::string GerarMensagemDistribuicao(const TFamiliaDistribuicao& familia, const
 // with or without a namespace prefix); empty when none is there.
 std::string ExtrairResultadoSoap(std::string_view resposta, std::initializer_list<std::string_view> nomes);
 
+// Reads the result text of a distribution reply (the content of the SOAP
+// result element) into `ret`: its character references are decoded and the
+// text is read by TRetDistDFeInt::LerXml, whose result is returned.
+bool LerResultadoDistribuicao(std::string_view resultado, TRetDistDFeInt& ret);
+
 // The log text of a reply.
 std::string MontarMsgLogDistribuicao(const TRetDistDFeInt& ret);
 

@@ -69,8 +69,7 @@ class TDistribuicaoDFeModelo : public TBaseWebService {
   // reason as the message; true for the statuses of a reply with documents
   // (138) or without new ones (137).
   bool LerDocumentosDistribuidos(const TRegrasDocumentosDistribuicao& regras) {
-    FretDistDFeInt->Leitor().Arquivo = DecodificarTextoXML(this->FPRetWS);
-    FretDistDFeInt->LerXml();
+    LerResultadoDistribuicao(this->FPRetWS, *FretDistDFeInt);
     NomearDocumentosDistribuidos(*FretDistDFeInt, *this->FPDFeOwner, regras, FListaArqs, FNomeArq,
                                  [this](const std::string& erro) { this->FazerLog(erro, false); });
     this->FPMsg = FretDistDFeInt->xMotivo;

@@ -1,6 +1,8 @@
 #include "dfe/nfe/RetDistDFeInt.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "dfe/nfe/Descompactacao.h"
 #include "dfe/nfe/NSU.h"
@@ -34,7 +36,11 @@ TpcnTipoNFe TipoNFe(TLeitor& l) {
   return TextoToTipoNFe(ok, Texto(l, "tpNF"));
 }
 
-std::string ComDeclaracao(const std::string& elemento) { return std::string(kDeclaracao) + elemento; }
+std::string ComDeclaracao(const std::string& elemento) {
+  std::string xml;
+  xml.reserve(kDeclaracao.size() + elemento.size());
+  return xml.append(kDeclaracao).append(elemento);
+}
 
 void LerResumoDFe(TLeitor& l, const std::string& tpDFe, TresDFe& r) {
   r.chDFe = Texto(l, "ch" + tpDFe);
@@ -63,14 +69,67 @@ void LerResumoEvento(TLeitor& l, const std::string& tpDFe, TresEvento& r) {
   r.nProt = Texto(l, "nProt");
 }
 
-// The root of a full document of the family, or empty.
-std::string ExtrairDocumentoCompleto(TLeitor& l, const std::string& tpDFe) {
-  const std::string base = platform::LowerCase(tpDFe);
-  for (const std::string& tag : {base + "Proc", base + "OSProc", base + "SimpProc", std::string("GTVeProc")}) {
-    std::string bloco = l.rExtrai(1, tag);
-    if (!bloco.empty()) return bloco;
+// The names of the roots a document of the family may have, in the order
+// they are looked for: the summary of a note, the summary of an event, the
+// full document (the first of its four forms that is there wins) and the
+// full event.
+struct TRaizesDocumento {
+  std::string resumo;
+  std::string resumoEvento = "resEvento";
+  std::string completos[4];
+  std::string evento;
+
+  explicit TRaizesDocumento(const std::string& tpDFe)
+      : resumo("res" + tpDFe),
+        completos{platform::LowerCase(tpDFe) + "Proc", platform::LowerCase(tpDFe) + "OSProc",
+                  platform::LowerCase(tpDFe) + "SimpProc", "GTVeProc"},
+        evento("procEvento" + tpDFe) {}
+};
+
+// The bits of the roots in RaizesPresentes.
+constexpr unsigned kResumo = 1u;
+constexpr unsigned kResumoEvento = 2u;
+constexpr unsigned kCompleto = 4u;  // the first full form; the other three follow
+constexpr unsigned kCompletos = 0x3Cu;
+constexpr unsigned kEvento = 64u;
+
+// Which of the roots have a start tag in the document: "<" and the name
+// followed by ">", a blank or ":", as rExtrai finds them. One pass over the
+// tags of the document, so only the roots found are extracted.
+unsigned RaizesPresentes(std::string_view doc, const TRaizesDocumento& r) {
+  const std::string_view nomes[] = {r.resumo,       r.resumoEvento, r.completos[0], r.completos[1],
+                                    r.completos[2], r.completos[3], r.evento};
+  unsigned presentes = 0;
+  std::size_t p = 0;
+  while ((p = doc.find('<', p)) != std::string_view::npos) {
+    std::size_t q = ++p;
+    while (q < doc.size() && doc[q] != '>' && doc[q] != ' ' && doc[q] != ':' && doc[q] != '<' && doc[q] != '/' &&
+           static_cast<unsigned char>(doc[q]) > ' ')
+      ++q;
+    if (q == doc.size() || (doc[q] != '>' && doc[q] != ' ' && doc[q] != ':')) continue;
+    const std::string_view nome = doc.substr(p, q - p);
+    for (unsigned i = 0; i < std::size(nomes); ++i)
+      if (nome == nomes[i]) presentes |= 1u << i;
   }
-  return {};
+  return presentes;
+}
+
+// The first start tag of a "docZip" in `texto` when it closes itself
+// ("<docZip .../>"): such an element holds no document.
+std::optional<std::string_view> DocZipAutoFechado(std::string_view texto) {
+  constexpr std::string_view kAbre = "<docZip";
+  for (std::size_t p = platform::FindBytes(texto, kAbre); p != std::string_view::npos;
+       p = platform::FindBytes(texto, kAbre, p + 1)) {
+    const std::size_t depois = p + kAbre.size();
+    if (depois >= texto.size()) return std::nullopt;
+    const char c = texto[depois];
+    if (c == '>' || c == ':') return std::nullopt;                   // a start tag that holds content
+    if (c != '/' && static_cast<unsigned char>(c) > ' ') continue;  // another name ("<docZipX")
+    const std::size_t fim = texto.find('>', depois);
+    if (fim == std::string_view::npos || texto[fim - 1] != '/') return std::nullopt;
+    return texto.substr(p, fim + 1 - p);
+  }
+  return std::nullopt;
 }
 
 void LerDocumentoCompleto(TLeitor& l, const std::string& tpDFe, TresDFe& r) {
@@ -195,16 +254,37 @@ bool TRetDistDFeInt::LerXml() {
     ultNSU = Texto(FLeitor, "ultNSU");
     maxNSU = Texto(FLeitor, "maxNSU");
 
-    for (int n = 1;; ++n) {
-      const std::string bloco = FLeitor.rExtrai(2, "docZip", "", n);
-      if (bloco.empty()) break;
+    // The "docZip" elements one after the other: each search starts where
+    // the previous element ended. A self-closed one is an empty document of
+    // its own and never reaches into the next.
+    const std::string_view lote = FLeitor.Nivel(1);
+    std::size_t decodificados = 0;
+    for (std::size_t desde = 0; desde != std::string_view::npos;) {
+      const std::string_view resto = lote.substr(desde);
+      std::string_view bloco;
+      std::string_view infZip;
+      if (const auto vazio = DocZipAutoFechado(resto)) {
+        bloco = *vazio;
+        desde += static_cast<std::size_t>(vazio->data() - resto.data()) + vazio->size();
+      } else {
+        const auto achado = LocalizarBloco(resto, "docZip");
+        if (!achado) break;
+        bloco = achado->bloco;
+        desde = achado->seguinte == std::string_view::npos ? std::string_view::npos : desde + achado->seguinte;
+        // The content runs from the first ">" to the next "</docZip" (the
+        // Base64 text holds no "<", so the search jumps there at once).
+        const auto abre = bloco.find('>');
+        auto fecha = abre;
+        while (fecha != std::string_view::npos && !bloco.substr(fecha).starts_with("</docZip"))
+          fecha = bloco.find('<', fecha + 1);
+        if (fecha != std::string_view::npos) infZip = bloco.substr(abre + 1, fecha - abre - 1);
+      }
+      FLeitor.Grupo.assign(bloco);
       auto& item = docZip.New();
       item.NSU = FLeitor.rAtributo("NSU", "docZip");
       item.schema = TextoToSchemaDFe(FLeitor.rAtributo("schema", "docZip"));
-      const auto abre = bloco.find('>');
-      const auto fecha = bloco.find("</docZip", abre);
-      if (abre != std::string::npos && fecha != std::string::npos) item.InfZip = bloco.substr(abre + 1, fecha - abre - 1);
-      LerDocumento(item);
+      item.InfZip.assign(infZip);
+      LerDocumento(item, decodificados);
     }
   } catch (const std::exception& e) {
     throw EVORuException(e.what());
@@ -212,30 +292,65 @@ bool TRetDistDFeInt::LerXml() {
   return true;
 }
 
-void TRetDistDFeInt::LerDocumento(TdocZipCollectionItem& item) {
+void TRetDistDFeInt::LerDocumento(TdocZipCollectionItem& item, std::size_t& decodificados) {
+  // The document may take what is left of the reply's limit, up to the
+  // document limit.
+  const std::size_t restante = kMaiorRespostaDescompactada - std::min(decodificados, kMaiorRespostaDescompactada);
+  const std::size_t limite = std::min(kMaiorDocumentoDescompactado, restante);
   TLeitor doc;
   try {
-    doc.Arquivo = DecodificarDocZip(item.InfZip);
+    DecodificarDocZip(item.InfZip, limite, FBytes, doc.Arquivo);
+  } catch (const EDocumentoAcimaDoLimite& e) {
+    const std::string motivo = limite < kMaiorDocumentoDescompactado
+                                   ? "os documentos descompactados da resposta passam do limite de " +
+                                         std::to_string(kMaiorRespostaDescompactada / (1024 * 1024)) + " MB."
+                                   : std::string(e.what());
+    item.Erro = "Documento NSU " + item.NSU + " não pôde ser lido: " + motivo;
+    return;
   } catch (const std::exception& e) {
     item.Erro = "Documento NSU " + item.NSU + " não pôde ser lido: " + e.what();
     return;
   }
+  decodificados += doc.Arquivo.size();
 
-  if (std::string bloco = doc.rExtrai(1, "res" + FtpDFe); !bloco.empty()) {
-    item.XML = ComDeclaracao(bloco);
-    LerResumoDFe(doc, FtpDFe, item.resDFe);
+  const TRaizesDocumento raizes(FtpDFe);
+  unsigned restantes = RaizesPresentes(doc.Arquivo, raizes);
+  // Cuts a root out of the document. Once no other root remains to be cut,
+  // the document's text is let go: what is read next comes from the root.
+  const auto raiz = [&](unsigned bit, const std::string& nome) -> const std::string& {
+    restantes &= ~bit;
+    const std::string& bloco = doc.rExtrai(1, nome);
+    if (!bloco.empty() && (bit & kCompletos)) restantes &= ~kCompletos;  // the first full form found wins
+    if (restantes == 0) std::string().swap(doc.Arquivo);
+    return bloco;
+  };
+
+  if (restantes & kResumo) {
+    if (const std::string& bloco = raiz(kResumo, raizes.resumo); !bloco.empty()) {
+      item.XML = ComDeclaracao(bloco);
+      LerResumoDFe(doc, FtpDFe, item.resDFe);
+    }
   }
-  if (std::string bloco = doc.rExtrai(1, "resEvento"); !bloco.empty()) {
-    item.XML = ComDeclaracao(bloco);
-    LerResumoEvento(doc, FtpDFe, item.resEvento);
+  if (restantes & kResumoEvento) {
+    if (const std::string& bloco = raiz(kResumoEvento, raizes.resumoEvento); !bloco.empty()) {
+      item.XML = ComDeclaracao(bloco);
+      LerResumoEvento(doc, FtpDFe, item.resEvento);
+    }
   }
-  if (std::string bloco = ExtrairDocumentoCompleto(doc, FtpDFe); !bloco.empty()) {
-    item.XML = ComDeclaracao(bloco);
-    LerDocumentoCompleto(doc, FtpDFe, item.resDFe);
+  for (unsigned i = 0; i < 4; ++i) {
+    const unsigned bit = kCompleto << i;
+    if (!(restantes & bit)) continue;
+    if (const std::string& bloco = raiz(bit, raizes.completos[i]); !bloco.empty()) {
+      item.XML = ComDeclaracao(bloco);
+      LerDocumentoCompleto(doc, FtpDFe, item.resDFe);
+      break;
+    }
   }
-  if (std::string bloco = doc.rExtrai(1, "procEvento" + FtpDFe); !bloco.empty()) {
-    item.XML = ComDeclaracao(bloco);
-    LerEventoCompleto(doc, FtpDFe, item.procEvento);
+  if (restantes & kEvento) {
+    if (const std::string& bloco = raiz(kEvento, raizes.evento); !bloco.empty()) {
+      item.XML = ComDeclaracao(bloco);
+      LerEventoCompleto(doc, FtpDFe, item.procEvento);
+    }
   }
 }
 

@@ -5,9 +5,11 @@
 // the summary of a note, the summary of an event, the full note (or CT-e)
 // or the full event it holds is read into the item's objects.
 //
-// A document whose compressed data are corrupt or truncated does not stop
-// the reading: its item keeps the error in Erro, an empty XML, and the other
-// documents of the reply are read.
+// A document whose compressed data are corrupt or truncated, that would
+// inflate past the document limit or take the reply's documents past theirs
+// (Descompactacao.h), or an empty "docZip" does not stop the reading: its
+// item keeps the error in Erro, an empty XML, and the other documents of the
+// reply are read.
 #include <cstdint>
 #include <string>
 
@@ -186,10 +188,13 @@ class TRetDistDFeInt {
   int64_t maxNSUNumero() const;
 
  private:
-  void LerDocumento(TdocZipCollectionItem& item);
+  // Reads one document; `decodificados` is the size of the documents of the
+  // reply decoded so far, which a document may not take past its limit.
+  void LerDocumento(TdocZipCollectionItem& item, std::size_t& decodificados);
 
   TLeitor FLeitor;
   std::string FtpDFe;
+  std::string FBytes;  // the compressed bytes of the document being read
 };
 
 }  // namespace dfe

@@ -134,8 +134,8 @@ TEST_F(CadEmpresa, ListaDoUsuarioComPesquisa) {
   EXPECT_EQ(c.UFDaLinha(), "SP");
   ASSERT_TRUE(c.CarregaUF());
   ASSERT_TRUE(c.CarregaCidades("SP"));
-  EXPECT_EQ(c.NomesCidades(), (std::vector<std::string>{"CAMPINAS", "SÃO PAULO"}));
-  EXPECT_EQ(c.IndiceCidade(c.CidadeDaLinha()), 1);
+  EXPECT_EQ(c.NomesCidades(), (std::vector<std::string>{"CAMPINAS", "GUARULHOS", "SÃO PAULO"}));
+  EXPECT_EQ(c.IndiceCidade(c.CidadeDaLinha()), 2);
   EXPECT_EQ(c.IdUF(c.IndiceUF("SP")), 35);
 
   // The user register opened for the row: the logged user with the row's company.

@@ -107,7 +107,7 @@ class ConsultaDFeFimAFim : public apptest::JanelaComServidor {
 };
 
 TEST_F(ConsultaDFeFimAFim, DoLoginAosDocumentosNaFilaDoServidor) {
-  ASSERT_TRUE(download::ComponentesVORuDisponiveis()) << "the NF-e/CT-e components are missing from this build";
+  ASSERT_TRUE(download::ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
   testsupport::ServicosNacionaisFalsos servicos(home.path());
   ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(kEmpresa), "");
   // The fake's documents are dated 2024.

@@ -154,10 +154,12 @@ TEST(AberturaDaConsultaDFe, ChecagensNaOrdemComSuasMensagens) {
 struct VisaoGravada : IPrincipalVisao {
   int preparos = 0, permissoes = 0, limpezas = 0;
   std::vector<std::pair<std::string, int>> avisos;
+  std::vector<std::string> falhas;
   void PreparaAtivacao() override { ++preparos; }
   void AtualizaPermissoes() override { ++permissoes; }
   void LimpaLogConsulta() override { ++limpezas; }
   void MostraComunicado(const std::string& texto, int id) override { avisos.emplace_back(texto, id); }
+  void FalhaAtivacao(const std::string& mensagem) override { falhas.push_back(mensagem); }
 };
 
 class EmpresasDoUsuario : public principalteste::ServidorCentral {};
@@ -276,7 +278,7 @@ TEST_F(EmpresasDoUsuario, EmpresaSemConfiguracaoLimpaOsValoresDaAnterior) {
       EXPECT_EQ(testsupport::LeValor(sqlVersao, "EMP_VERSAO"), "7.00 - 20240101");
       EXPECT_EQ(dados->EmpresaIDGO, "");
     } else {
-      EXPECT_EQ(testsupport::LeValor(sqlVersao, "EMP_VERSAO"), VersaoPrincipal);
+      EXPECT_EQ(testsupport::LeValor(sqlVersao, "EMP_VERSAO"), TextoVersaoPrincipal());
       EXPECT_EQ(dados->EmpresaIDGO, "160");
     }
   }

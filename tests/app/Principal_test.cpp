@@ -20,8 +20,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include "PrincipalTeste.h"
 #include "QtTeste.h"
+#include "support/CentralFixture.h"
+#include "support/ServidorParado.h"
 #include "app/FormLogin.h"
 #include "app/FrameNotasPendentes.h"
 #include "app/JanelaPrincipal.h"
@@ -207,6 +212,7 @@ TEST_F(JanelaPrincipal, FuncionarioEscolheAEmpresaPelaSeta) {
 
   // Another company: the header and the counters follow it.
   AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return j.lblEmpresaAtiva->isVisible(); }));
   EXPECT_NE(j.lblEmpresaAtiva->text().indexOf("COMERCIO EXEMPLO"), -1);
   ASSERT_TRUE(EsperaAte([&] { return Contadores(j); }));
 }
@@ -378,6 +384,159 @@ TEST_F(JanelaPrincipal, BlocoConsultaDFeAbreAJanelaDeDownload) {
   janela->close();
   EXPECT_TRUE(j.TimerDadosEmpresa->isActive());
   EXPECT_EQ(j.ContadorAtualizacaoPainel(), 6);
+}
+
+// An activation the central server cannot serve, with the stand-in stopped
+// and with it stalled: no company stays active (not even the previous one),
+// nothing of the previous one can be opened meanwhile, the tiles end
+// disabled and a message says why.
+TEST_F(JanelaPrincipal, AtivacaoQueFalhaNaoDeixaEmpresaAtiva) {
+  testsupport::ServidorParado travado;
+  struct Caso {
+    const char* nome;
+    std::function<void(const std::filesystem::path&)> aponta;
+    const char* motivo;
+  } casos[] = {
+      {"servidor parado", [](const std::filesystem::path& p) { testsupport::ApontaParaServidorAusente(p); },
+       "Conexão com o Servidor falhou"},
+      {"servidor travado", [&](const std::filesystem::path& p) { travado.WriteClientSettings(p, 1500); },
+       "TimeOut de Requisição"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    servidor_->WriteClientSettings(home_.path());
+    auto& j = Abre(1);
+    j.show();
+    AtivaPelaSeta(j, "1");
+    ASSERT_TRUE(j.btnConsultaDFe->isEnabled());
+    dialogos_.Clear();
+
+    c.aponta(home_.path());
+    j.AbreMenuEmpresa();
+    auto* seta = j.ListViewEmpresa->itemWidget(j.ListViewEmpresa->item(0))->findChild<QToolButton*>("acessorio");
+    ASSERT_TRUE(seta);
+    seta->click();  // COMERCIO EXEMPLO DE VILA VELHA LTDA
+    // While it runs nothing of the previous company is active or open (the
+    // stalled server keeps it running long enough to look).
+    ASSERT_TRUE(EsperaAte([&] { return DadosBasicos->EmpresaAtivaID.empty(); }));
+    if (j.Controle().Ativando()) {
+      EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "");
+      EXPECT_FALSE(PerfilUsuario);
+      EXPECT_FALSE(j.btnConsultaDFe->isEnabled());
+      EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
+    }
+    ASSERT_TRUE(EsperaAte([&] { return !j.Controle().Ativando(); }, 20000));
+    EsperaAte([&] { return !dialogos_.Texts().empty(); }, 2000);
+
+    EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "");
+    EXPECT_FALSE(PerfilUsuario);
+    EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
+    EXPECT_TRUE(j.lblEmpresaAtiva->text().isEmpty());
+    EXPECT_TRUE(j.lblCertificadoVencendo->text().isEmpty());
+    for (auto* b : {j.btnConsultaDFe, j.btnGerenciaDFe, j.btnDFeEmitidos, j.btnGerenciarEmpresa,
+                    j.btnGerenciarUsuario, j.btnPerfil, j.btnConfiguracaoSistema, j.btnCentroCusto})
+      EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+    ASSERT_EQ(dialogos_.Texts().size(), 1u);
+    const std::string msg = dialogos_.Texts()[0];
+    EXPECT_EQ(msg.rfind("Não foi possível ativar a empresa COMERCIO EXEMPLO DE VILA VELHA LTDA", 0), 0u) << msg;
+    EXPECT_NE(msg.find(c.motivo), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("timed out"), std::string::npos) << msg;
+    try {
+      j.btnConsultaDFeClick();
+      ADD_FAILURE() << "the download window opened without an active company";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Atenção! Ative uma empresa antes de continuar!");
+    }
+    janela_.reset();
+  }
+}
+
+// The drawer activates a row on a double-click or on Enter, and Esc closes it.
+TEST_F(JanelaPrincipal, GavetaAtivaComDuploCliqueOuEnterEFechaComEsc) {
+  auto& j = Abre(1);
+  j.show();
+  for (QWidget* alvo : std::initializer_list<QWidget*>{j.ListViewEmpresa, j.edtBuscaEmpresa}) {
+    j.AbreMenuEmpresa();
+    ASSERT_TRUE(j.MultiView1->isVisible());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &esc);
+    EXPECT_FALSE(j.MultiView1->isVisible()) << S(alvo->objectName());
+  }
+  EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "");
+
+  j.AbreMenuEmpresa();
+  j.ListViewEmpresa->setCurrentRow(1);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(j.ListViewEmpresa, &enter);
+  ASSERT_TRUE(EsperaAte([&] { return !j.Controle().Ativando() && DadosBasicos->EmpresaAtivaID == "1"; }));
+  EXPECT_FALSE(j.MultiView1->isVisible());
+
+  j.AbreMenuEmpresa();
+  QWidget* area = j.ListViewEmpresa->viewport();
+  const QPointF ponto = j.ListViewEmpresa->visualItemRect(j.ListViewEmpresa->item(0)).center();
+  const QPointF global = area->mapToGlobal(ponto);
+  for (auto tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                    QEvent::MouseButtonRelease}) {
+    QMouseEvent e(tipo, ponto, global, Qt::LeftButton,
+                  tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &e);
+  }
+  ASSERT_TRUE(EsperaAte([&] { return !j.Controle().Ativando() && DadosBasicos->EmpresaAtivaID == "2"; }));
+  EXPECT_FALSE(j.MultiView1->isVisible());
+}
+
+// "Trocar Usuário" hides the main window and the next login shows the same
+// one for the new user; only closing it ends the program.
+TEST_F(JanelaPrincipal, UmaJanelaPrincipalParaAVidaDoPrograma) {
+  int encerramentos = 0;
+  SetEncerraPrograma([&] { ++encerramentos; });
+  const auto anterior = SetFabricaJanelaPrincipal([] { return new TfrmPrincipal(); });
+  auto entra = [](const char* email, const char* senha) {
+    TfrmLogin* login = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* l = qobject_cast<TfrmLogin*>(w); l && l->isVisible()) login = l;
+    if (!login) {
+      login = new TfrmLogin();
+      login->show();
+    }
+    login->edtEmail->setText(email);
+    login->edtSenha->setText(senha);
+    login->btnLogin->click();
+    return EsperaAte([] { return frmPrincipal() && frmPrincipal()->isVisible(); }, 30000);
+  };
+  ASSERT_TRUE(entra("master@demonstracao.com.br", "master123"));
+  QPointer<TfrmPrincipal> j = qobject_cast<TfrmPrincipal*>(frmPrincipal());
+  ASSERT_TRUE(j);
+  janela_.reset(j.data());
+  j->Painel().SetConectado([] { return true; });
+  j->SetAbreComunicado([this](const std::string& texto, int id) { avisos_.emplace_back(texto, id); });
+  AtivaPelaSeta(*j, "2");
+  ASSERT_TRUE(j->btnConsultaDFe->isEnabled());
+
+  j->Text2Click();
+  EsperaAte([] { return false; }, 100);
+  ASSERT_FALSE(j.isNull()) << "the main window is kept";
+  EXPECT_FALSE(j->isVisible());
+  EXPECT_FALSE(DadosBasicos);
+  EXPECT_EQ(encerramentos, 0);
+
+  ASSERT_TRUE(entra("cliente@demonstracao.com.br", "cliente123"));
+  EXPECT_EQ(frmPrincipal(), j.data()) << "the same window serves the next login";
+  EXPECT_EQ(S(j->lblUsuario->text()), "CLIENTE DEMONSTRACAO");
+  EXPECT_EQ(j->ListViewEmpresa->count(), 1);
+  // Its only company is activated without a click, with the client user's profile.
+  ASSERT_TRUE(EsperaAte([&] { return DadosBasicos && DadosBasicos->EmpresaAtivaID == "1"; }));
+  ASSERT_TRUE(PerfilUsuario);
+  EXPECT_EQ(PerfilUsuario->ID, 3);
+  EXPECT_EQ(avisos_.size(), 1u) << "the client user's notice";
+
+  j->close();
+  EXPECT_EQ(encerramentos, 1);
+  SetEncerraPrograma({});
+  SetFabricaJanelaPrincipal(anterior);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* l = qobject_cast<TfrmLogin*>(w)) l->deleteLater();
+  EsperaAte([] { return false; }, 100);
 }
 
 TEST_F(JanelaPrincipal, FecharLiberaContextoEPerfil) {

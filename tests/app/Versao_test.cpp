@@ -32,6 +32,9 @@ TEST(Versao, EscolheAMaisNovaPorNumero) {
   EXPECT_EQ(app::VersaoMaisNova({"", "  "}), "");
 }
 
-TEST(Versao, TextoDoLogin) { EXPECT_EQ(app::TextoVersaoLogin(), "7.01 - 20250605"); }
+TEST(Versao, TextosDoLoginEDaJanelaPrincipal) {
+  EXPECT_EQ(app::TextoVersaoLogin(), "7.01 - 20250605");
+  EXPECT_EQ(app::TextoVersaoPrincipal(), "7.01 - 20250702");
+}
 
 }  // namespace

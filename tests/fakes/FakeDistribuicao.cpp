@@ -260,6 +260,7 @@ FakeDistribuicao::FakeDistribuicao(TlsServer& servidor, FamiliaDist familia, std
     std::lock_guard trava(FTrava);
     FPedidos.push_back(LerPedidoDistribuicao(FFamilia, r.body, r.Header("Content-Type"), r.Header("SOAPAction")));
     if (!FPedidos.back().erros.empty()) return Reply::Status(500, Envelope("<soap:Fault/>"));
+    if (FAtendente) return Reply::Ok(EnvelopeResposta(FFamilia, FAtendente(FPedidos.back()).Xml(FFamilia)));
     if (FRespostas.empty()) return Reply::Status(500, Envelope("<soap:Fault/>"));
     const std::string& corpo = FRespostas[std::min(FProxima, FRespostas.size() - 1)];
     ++FProxima;
@@ -274,6 +275,11 @@ void FakeDistribuicao::Responder(const RespostaDistribuicao& resposta) {
 void FakeDistribuicao::ResponderBruto(std::string envelope) {
   std::lock_guard trava(FTrava);
   FRespostas.push_back(std::move(envelope));
+}
+
+void FakeDistribuicao::ResponderCom(Atendente atendente) {
+  std::lock_guard trava(FTrava);
+  FAtendente = std::move(atendente);
 }
 
 std::string FakeDistribuicao::Url() const { return FServidor.Url(FCaminho); }

@@ -10,6 +10,7 @@
 //   dist.Responder({138, "Documento(s) localizado(s)", "2", "9", {fakes::DocGzip("1", "resNFe_v1.01.xsd", xml)}});
 //   ... post to dist.Url() ...
 //   dist.Pedidos()[0].ultNSU
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -91,6 +92,10 @@ class FakeDistribuicao {
   void Responder(const RespostaDistribuicao& resposta);
   // Queues a raw SOAP body (for replies that are not a retDistDFeInt).
   void ResponderBruto(std::string envelope);
+  // Answers every request that passes the checks from what it asked (in
+  // place of the queue).
+  using Atendente = std::function<RespostaDistribuicao(const PedidoDistribuicao&)>;
+  void ResponderCom(Atendente atendente);
 
   std::string Url() const;
   std::vector<PedidoDistribuicao> Pedidos() const;
@@ -101,6 +106,7 @@ class FakeDistribuicao {
   std::string FCaminho;
   mutable std::mutex FTrava;
   std::vector<std::string> FRespostas;
+  Atendente FAtendente;
   std::size_t FProxima = 0;
   std::vector<PedidoDistribuicao> FPedidos;
 };

@@ -73,6 +73,10 @@ class FakeEventosNFe {
   void OmitirResultado(const std::string& chave);
   // Answers every batch with this status (no per-event results).
   void RecusarLote(int cStat, std::string xMotivo);
+  // Takes every signed event as correctly signed, without asking xmlsec1
+  // (for the demonstration services, whose clients sign with certificates
+  // of no authority the fake knows).
+  void AceitarAssinaturas();
 
   std::string Url() const;
   std::vector<PedidoEventos> Pedidos() const;

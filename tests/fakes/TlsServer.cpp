@@ -49,6 +49,7 @@ struct TlsServer::Impl {
   mutable std::condition_variable changed;
   bool stopping = false;
   std::map<std::string, Handler> handlers;
+  Handler other;
   std::vector<Request> requests;
 
   Impl(const TestPki& p, Options o) : pki(p), options(o) {}
@@ -69,7 +70,8 @@ struct TlsServer::Impl {
     SSL_CTX_set_client_CA_list(&ctx, names);
     int mode = SSL_VERIFY_PEER;
     if (options.requireClientCertificate) mode |= SSL_VERIFY_FAIL_IF_NO_PEER_CERT;
-    SSL_CTX_set_verify(&ctx, mode, nullptr);
+    SSL_verify_cb aceitaQualquer = [](int, X509_STORE_CTX*) { return 1; };
+    SSL_CTX_set_verify(&ctx, mode, options.acceptAnyClientCertificate ? aceitaQualquer : nullptr);
     return true;
   }
 
@@ -79,6 +81,7 @@ struct TlsServer::Impl {
     r.path = req.path;
     auto q = req.target.find('?');
     if (q != std::string::npos) r.query = req.target.substr(q + 1);
+    r.target = req.target;
     r.body = req.body;
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     if (req.ssl) {
@@ -94,6 +97,7 @@ struct TlsServer::Impl {
       requests.push_back(r);
       auto it = handlers.find(r.path);
       if (it != handlers.end()) handler = it->second;
+      else if (other) handler = other;
     }
     changed.notify_all();
     Reply reply = handler ? handler(r) : Reply::Status(404, "not found");
@@ -148,6 +152,11 @@ TlsServer::~TlsServer() {
 void TlsServer::On(const std::string& path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->handlers[path] = std::move(handler);
+}
+
+void TlsServer::OnAnyOther(Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->other = std::move(handler);
 }
 
 void TlsServer::On(const std::string& path, Reply reply) {

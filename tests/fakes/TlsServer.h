@@ -26,8 +26,9 @@ namespace fakes {
 
 struct Request {
   std::string method;
-  std::string path;    // without the query
+  std::string path;    // without the query (percent-decoded)
   std::string query;   // text after "?", empty when none
+  std::string target;  // path and query as sent (not decoded)
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string clientSubject;  // subject of the client certificate, empty without one
@@ -60,6 +61,9 @@ class TlsServer {
  public:
   struct Options {
     bool requireClientCertificate = true;
+    // Takes any client certificate (a self-signed one too) instead of only
+    // those the test authority issued; one is still demanded when required.
+    bool acceptAnyClientCertificate = false;
     // TLS versions accepted (OpenSSL constants such as TLS1_VERSION; 0 = default).
     int minTlsVersion = 0;
     int maxTlsVersion = 0;
@@ -71,9 +75,11 @@ class TlsServer {
   TlsServer(const TlsServer&) = delete;
   TlsServer& operator=(const TlsServer&) = delete;
 
-  // Answers requests to `path` (exact, any method). Unknown paths get 404.
+  // Answers requests to `path` (exact, any method). Unknown paths get 404,
+  // or the answer of the handler given to OnAnyOther.
   void On(const std::string& path, Handler handler);
   void On(const std::string& path, Reply reply);
+  void OnAnyOther(Handler handler);
 
   int port() const { return port_; }
   // "https://127.0.0.1:PORT" + path.

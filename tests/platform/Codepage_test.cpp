@@ -60,4 +60,28 @@ TEST(Text, CaseAndTrimHelpers) {
   EXPECT_EQ(ReplaceAll("a/b/c", "/", "[&]"), "a[&]b[&]c");
   EXPECT_EQ(SplitString("a;;b", ";"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(JoinStrings({"a", "b"}, ", "), "a, b");
+  EXPECT_EQ(TrimmedView("\t a b \r\n"), "a b");
+  EXPECT_EQ(RightTrimmedView(" a \n"), " a");
+}
+
+// Searches agree with std::string::find, FindText also across letter case.
+TEST(Text, FindBytesAndFindText) {
+  const std::string s = "<a><B>x</b><b>y</B></a>";
+  struct Case {
+    std::string part;
+    size_t from, bytes, text;
+  };
+  const size_t npos = std::string::npos;
+  const Case cases[] = {
+      {"</b>", 0, 7, 7},  {"</B>", 0, 15, 7},  {"</B>", 8, 15, 15}, {"<b>", 0, 11, 3},   {"b>", 0, 9, 4},
+      {"", 5, 5, 5},      {"", 30, npos, npos}, {"</c>", 0, npos, npos}, {"</A>", 19, npos, 19}, {"</A>", 20, npos, npos},
+      {"<a><b>x</b><b>y</b></a>!", 0, npos, npos},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindBytes(s, c.part, c.from), c.bytes) << c.part << " " << c.from;
+    if (c.from <= s.size()) {
+      EXPECT_EQ(FindBytes(s, c.part, c.from), s.find(c.part, c.from)) << c.part;
+    }
+    EXPECT_EQ(FindText(s, c.part, c.from), c.text) << c.part << " " << c.from;
+  }
 }

@@ -70,6 +70,32 @@ TEST(Base64, RoundTripsEveryByteAndToleratesLineBreaks) {
   EXPECT_EQ(EncodeBase64Url("\xfb\xff"), "-_8");
 }
 
+// Every length and alignment, with blanks, line breaks or (when skipping)
+// any other character in between, decodes to the bytes encoded.
+TEST(Base64, DecodesAroundBlanksAtEveryAlignment) {
+  std::string bytes;
+  for (int i = 0; i < 70; ++i) bytes += static_cast<char>((i * 37 + 11) & 0xFF);
+  for (size_t n = 0; n <= bytes.size(); ++n) {
+    const std::string plain = bytes.substr(0, n);
+    const std::string encoded = EncodeBase64(plain);
+    for (size_t at = 0; at <= encoded.size(); at += 3) {
+      std::string spaced = encoded;
+      spaced.insert(at, at % 2 ? "\r\n" : " ");
+      std::string out = "antes";
+      EXPECT_TRUE(TryDecodeBase64(spaced, out)) << spaced;
+      EXPECT_EQ(out, plain) << spaced;
+      std::string noisy = encoded;
+      noisy.insert(at, "<!-\x80>");
+      EXPECT_FALSE(TryDecodeBase64(noisy, out)) << noisy;
+      EXPECT_TRUE(TryDecodeBase64Skipping(noisy, out)) << noisy;
+      EXPECT_EQ(out, plain) << noisy;
+    }
+  }
+  std::string out;
+  EXPECT_FALSE(TryDecodeBase64Skipping("Zg==Zg", out));  // data after the padding
+  EXPECT_FALSE(TryDecodeBase64Skipping("Zm9vY", out));   // one character left over
+}
+
 TEST(Base64, RefusesTextOutsideTheAlphabet) {
   std::string out;
   for (const char* bad : {"Zm9v!", "Zg==Zg", "Z", "Zm9v-_"}) {

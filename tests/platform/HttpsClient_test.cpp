@@ -104,6 +104,28 @@ TEST_F(HttpsClientTest, AbortFromAnotherThread) {
   EXPECT_TRUE(res.aborted);
 }
 
+TEST_F(HttpsClientTest, CancelFlagStopsTheExchangeInFlightAndRefusesTheNext) {
+  srv.On("/slow", fakes::Reply::Ok("<tarde/>").After(30s));
+  std::atomic<bool> cancela{false};
+  auto r = Post("/slow");
+  r.timeoutMs = 60000;
+  r.cancel = &cancela;
+  auto pending = std::async(std::launch::async, [&] { return client.Execute(r); });
+  ASSERT_TRUE(srv.WaitForRequests(1));
+  const auto start = std::chrono::steady_clock::now();
+  cancela = true;
+  ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  auto res = pending.get();
+  EXPECT_FALSE(res.ok);
+  EXPECT_TRUE(res.aborted);
+
+  // With the flag still set, the next exchange never reaches the server.
+  res = client.Execute(r);
+  EXPECT_TRUE(res.aborted);
+  EXPECT_EQ(srv.Requests().size(), 1u);
+}
+
 TEST_F(HttpsClientTest, RedirectChain) {
   // 302 to a relative path, 307 keeps method and body, 303 turns into GET.
   srv.On("/a/inicio", fakes::Reply::Redirect(307, "segundo?x=1"));

@@ -140,3 +140,33 @@ TEST(Zip, CorruptOrTruncatedArchivesAreReported) {
   WriteFileBytes(dir.path() / "vazio.zip", "");
   EXPECT_FALSE(ExtractZipFile(dir.path() / "vazio.zip", dir.path() / "o").ok);
 }
+
+// Only the first file entry is read, and only within the limit: an entry
+// declaring more is refused before anything is inflated.
+TEST(Zip, FirstEntryWithinALimit) {
+  struct Case {
+    const char* name;
+    std::vector<ZipEntry> entries;
+    size_t limit;
+    ZipFirstEntryStatus status;
+    std::string data;
+  };
+  const std::string big(5000, 'z');
+  const Case cases[] = {
+      {"first of two", {{"a.xml", "<a/>"}, {"b.xml", "<b/>"}}, 100, ZipFirstEntryStatus::Ok, "<a/>"},
+      {"folder skipped", {{"pasta/", ""}, {"pasta/a.xml", "<a/>"}}, 100, ZipFirstEntryStatus::Ok, "<a/>"},
+      {"exactly the limit", {{"a.xml", big}}, 5000, ZipFirstEntryStatus::Ok, big},
+      {"one byte over", {{"a.xml", big}}, 4999, ZipFirstEntryStatus::TooLarge, ""},
+      {"second entry over", {{"a.xml", "<a/>"}, {"b.xml", big}}, 100, ZipFirstEntryStatus::TooLarge, ""},
+      {"only folders", {{"pasta/", ""}}, 100, ZipFirstEntryStatus::NoEntry, ""},
+  };
+  for (const auto& c : cases) {
+    std::string data = "lixo anterior";
+    EXPECT_EQ(UnzipFirstEntry(ZipToBytes(c.entries), c.limit, data), c.status) << c.name;
+    if (c.status == ZipFirstEntryStatus::Ok) {
+      EXPECT_EQ(data, c.data) << c.name;
+    }
+  }
+  std::string data;
+  EXPECT_THROW(UnzipFirstEntry("PK\x03\x04 truncado", 100, data), EVORuException);
+}

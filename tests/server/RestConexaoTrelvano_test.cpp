@@ -303,8 +303,8 @@ TEST(RestConexaoOddServer, TimeOutAndMalformedReply) {
     auto start = std::chrono::steady_clock::now();
     auto reply = rest.get(t, "SELECT 1");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(reply.rfind("ERRO. ", 0), 0u);
-    EXPECT_NE(reply.find("imed out"), std::string::npos) << reply;
+    // The Portuguese text of the time-out, never libcurl's English one.
+    EXPECT_EQ(reply, "ERRO. TimeOut de Requisição");
   }
   OddServer broken(true, tls);
   WriteSettings(home.path(), broken.port(), broken.ca(), 5000);

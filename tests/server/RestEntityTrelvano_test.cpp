@@ -1,11 +1,13 @@
 #include "server/RestEntityTrelvano.h"
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "server/CNUtils.h"
+#include "support/ServidorParado.h"
 #include "tests/server/CentralClientFixture.h"
 
 using platform::TFieldType;
@@ -191,6 +193,24 @@ TEST_F(RestEntity, ConcurrentInsertsGetDistinctIdsAndLoseNoRow) {
   TMemTable n;
   reader.get(n, "SELECT COUNT(*) AS N FROM dbo.CONFIGURACAO_NSU WHERE CONFIG_NSU_FK_EMP = 2");
   EXPECT_EQ(n.FieldByName("N").AsInteger(), kThreads * kRows);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that takes the connection and never answers, and one that is not
+// there: the failure texts are the Portuguese ones of the HTTP stack, never
+// libcurl's English ("Connection timed out after 1501 milliseconds").
+TEST_F(RestEntity, FailuresOfTheConnectionArePortuguese) {
+  testsupport::ServidorParado parado;
+  parado.WriteClientSettings(home_.path(), 800);
+  TMemTable t;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"), "ERRO. TimeOut de Requisição");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+  std::ofstream(home_.path() / "servidor.ini") << "[SERVIDOR]\nHOST=localhost\nPORTA=1\nTIMEOUT=3000\n";
+  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"), "ERRO. Conexão com o Servidor falhou");
 }
 
 }  // namespace

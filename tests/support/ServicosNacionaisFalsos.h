@@ -54,6 +54,12 @@ class ServicosNacionaisFalsos {
         << "\n[NFe_SP_H]\nRecepcaoEvento_4.00=" << eventos.Url() << "\n";
     std::ofstream(pastaAplicacao / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << distCTe.Url()
                                                            << "\n";
+    EscreveSchemas(pastaAplicacao);
+  }
+
+  // The official schema files in the application folder's "Schemas" folder,
+  // as the program installs them at start-up.
+  static void EscreveSchemas(const std::filesystem::path& pastaAplicacao) {
     const std::vector<std::string> falhas = dfe::InstalarSchemasOficiais(pastaAplicacao);
     if (!falhas.empty()) throw std::runtime_error(falhas.front());
   }

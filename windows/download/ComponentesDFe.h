@@ -6,6 +6,7 @@
 //
 // Every call either returns the reply of a status the service accepts or
 // raises EServicoDFe carrying the reply's status (0 when no reply came).
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -57,6 +58,9 @@ struct TDocumentoDistribuido {
   std::string NSU;
   dfe::TSchemaDFe schema = dfe::TSchemaDFe::schresNFe;
   std::string XML;
+  // Why the document could not be read (its compressed content is corrupt or
+  // truncated); empty when it was read.
+  std::string Erro;
   struct {
     std::string chDFe, CNPJCPF, xNome;
     platform::TDateTime dhEmi = 0;
@@ -117,6 +121,9 @@ class IComponenteDFe {
   // Replaces the whole configuration (nothing of an earlier one remains).
   virtual void Configura(const TConfigComponenteDFe& config) = 0;
   virtual const TConfigComponenteDFe& Configuracao() const = 0;
+  // The run's stop request: once it is set, the request in flight is
+  // cancelled and no further request is sent (the calls fail). Not owned.
+  virtual void SetInterrupcao(const std::atomic<bool>* /*interrompe*/) {}
   // Documents after ultNSU; statuses 137 and 138 are accepted. Full
   // documents are saved in the download folder as "<key>-nfe.xml" or
   // "<key>-cte.xml".

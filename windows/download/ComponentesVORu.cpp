@@ -46,6 +46,7 @@ TDocumentoDistribuido Documento(const dfe::TdocZipCollectionItem& d) {
   o.NSU = d.NSU;
   o.schema = d.schema;
   o.XML = d.XML;
+  o.Erro = d.Erro;
   o.resDFe.chDFe = d.resDFe.chDFe;
   o.resDFe.CNPJCPF = d.resDFe.CNPJCPF;
   o.resDFe.xNome = d.resDFe.xNome;
@@ -105,6 +106,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
     config_ = c;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
+  void SetInterrupcao(const std::atomic<bool>* interrompe) override { nfe_.SSL().Interrupcao = interrompe; }
 
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
     return Distribui(Resposta(), [&] { nfe_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
@@ -168,6 +170,7 @@ class TComponenteCTeVORu : public IComponenteCTe {
     config_ = c;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
+  void SetInterrupcao(const std::atomic<bool>* interrompe) override { cte_.SSL().Interrupcao = interrompe; }
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
     return Distribui([this]() -> dfe::TRetDistDFeInt& { return cte_.WebServices().DistribuicaoDFe().retDistDFeInt(); },
                      [&] { cte_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dfe/nfe/NSU.h"
 #include "server/CNUtils.h"
 #include "windows/download/ConsultaNFe.h"
 
@@ -37,16 +38,19 @@ bool TConsultaCTe::getConsultaCTe() {
       ret = cte.DistribuicaoDFePorUltNSU(ctx_.CodigoUF(), ctx_.CNPJ(), std::to_string(NSUAtual_));
     } catch (const std::exception& e) {
       auto* s = dynamic_cast<const EServicoDFe*>(&e);
-      if (s && s->cStat() == 656)
+      if (ctx_.InterrompeConsulta())
+        ctx_.AdicionaLog(ctx_.LinhaInterrupcao());  // the stop request cancelled the request in flight
+      else if (s && s->cStat() == 656)
         ctx_.AdicionaLog("consumo indevido do serviço de distribuição ct-e. realize uma nova consulta, após uma hora.");
       else
         ctx_.AdicionaLog(e.what());
       return false;
     }
-    const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : NSUNumero(ret.maxNSU);
+    const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : dfe::NSUParaInteiro(ret.maxNSU);
     ctx_.Visao.SetProgresso(0, static_cast<int>(ret.docZip.size()));
     ctx_.AdicionaLog("nsu consultado. " + std::to_string(NSUAtual_) + " maximo nsu. " + std::to_string(NSUMaximo));
     bool parou = false;
+    const TDocumentoDistribuido* retido = nullptr;
     if (ret.cStat == 138) {
       ctx_.AdicionaLog("novo documento localizado com o nsu consultado.");
       for (const auto& doc : ret.docZip) {
@@ -58,18 +62,21 @@ bool TConsultaCTe::getConsultaCTe() {
         }
         if (Documento(doc) == TResultado::Retem) {
           parou = true;
+          retido = &doc;
           break;
         }
         Avanca(doc.NSU);
       }
     }
     if (!parou) Avanca(ret.ultNSU);
-    if (!GravaNSUAtual()) return true;
-    if (parou || ret.cStat != 138 || NSUMaximo <= NSUAtual_) return true;
+    const bool gravado = GravaNSUAtual();
+    if (retido) RegistraRetencao(*retido);
+    if (!gravado || parou || ret.cStat != 138 || NSUMaximo <= NSUAtual_) return true;
   }
 }
 
 TConsultaCTe::TResultado TConsultaCTe::Documento(const TDocumentoDistribuido& doc) {
+  if (!doc.Erro.empty()) return DocumentoIlegivel(doc);
   switch (doc.schema) {
     case dfe::TSchemaDFe::schresCTe:
     case dfe::TSchemaDFe::schprocCTe:
@@ -77,21 +84,21 @@ TConsultaCTe::TResultado TConsultaCTe::Documento(const TDocumentoDistribuido& do
     case dfe::TSchemaDFe::schprocEventoCTe:
       return EventoCTe(doc);
     default:
-      return TResultado::Toma;
+      return TResultado::Avanca;
   }
 }
 
 TConsultaCTe::TResultado TConsultaCTe::CTe(const TDocumentoDistribuido& doc) {
   const auto& r = doc.resDFe;
   if (!RegistraNSU(doc, r.chDFe)) return TResultado::Retem;
-  if (AntesDoInicio(r.dhEmi, "DT Emissão: ") || r.chDFe.empty()) return TResultado::Toma;
+  if (AntesDoInicio(r.dhEmi, "DT Emissão: ") || r.chDFe.empty()) return TResultado::Avanca;
   const bool cancelado = r.cSitDFe == dfe::TSituacaoDFe::snCancelado;
   try {
     if (auto fila = ctx_.Repositorio.JaNaFila(r.chDFe, "C")) {
       std::string xml;
       if (fila->TemXML || cancelado || !download_.BaixaXMLCTePorChave(xml, r.chDFe, r.xNome)) {
         ctx_.AdicionaLog("ct-e já registrado no processamento. " + r.chDFe);
-        return TResultado::Toma;
+        return TResultado::Avanca;
       }
       // The row was queued without its XML: it receives it now.
       platform::TMemTable t;
@@ -101,7 +108,7 @@ TConsultaCTe::TResultado TConsultaCTe::CTe(const TDocumentoDistribuido& doc) {
       t.Post();
       ctx_.Repositorio.AtualizaProcessamento(t, fila->NFPROC_ID);
       ctx_.AdicionaLog("xml do ct-e gravado no registro do processamento. " + r.chDFe);
-      return TResultado::Toma;
+      return TResultado::Avanca;
     }
     ctx_.AdicionaLog("resumo ct-e encontrado. " + r.chDFe);
     ctx_.AdicionaLog("iniciando processo assincrona. gravando processamento.");
@@ -116,11 +123,11 @@ TConsultaCTe::TResultado TConsultaCTe::CTe(const TDocumentoDistribuido& doc) {
     l.NFPROC_SITUACAO_MANIFESTO = "S";
     if (!cancelado) download_.BaixaXMLCTePorChave(l.NFPROC_XML, r.chDFe, r.xNome);
     ctx_.Repositorio.InsereProcessamento(l, ctx_.Agora());
-    return TResultado::Toma;
+    return TResultado::Avanca;
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(std::string("erro. ocorreu um erro ao gravar processamento ct-e, quando download. ") + e.what());
     ctx_.AdicionaLog("tentando gravar registro novamente.");
-    return TResultado::Retem;
+    return Retem(r.chDFe, e.what());
   }
 }
 
@@ -148,12 +155,12 @@ std::string TConsultaCTe::CompactaEvento(const std::string& chave, const std::st
 TConsultaCTe::TResultado TConsultaCTe::EventoCTe(const TDocumentoDistribuido& doc) {
   const auto& p = doc.procEvento;
   if (!RegistraNSU(doc, p.chDFe)) return TResultado::Retem;
-  if (AntesDoInicio(p.dhEvento, "DT Evento: ") || p.chDFe.empty()) return TResultado::Toma;
+  if (AntesDoInicio(p.dhEvento, "DT Evento: ") || p.chDFe.empty()) return TResultado::Avanca;
   try {
     const std::string codigo = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(p.tpEvento));
     if (ctx_.Repositorio.JaNaFila(p.chDFe, "C", codigo)) {
       ctx_.AdicionaLog("evento ct-e já registrado no processamento. " + p.chDFe);
-      return TResultado::Toma;
+      return TResultado::Avanca;
     }
     ctx_.AdicionaLog("evento ct-e encontrado. chave ct-e : " + p.chDFe);
     ctx_.AdicionaLog("iniciando processo assincrona. gravando processamento.");
@@ -170,11 +177,11 @@ TConsultaCTe::TResultado TConsultaCTe::EventoCTe(const TDocumentoDistribuido& do
     l.NFPROC_XML_EVENTO = CompactaEvento(p.chDFe, doc.XML);
     if (l.NFPROC_XML_EVENTO.empty()) throw std::runtime_error("não foi possível compactar o evento.");
     ctx_.Repositorio.InsereProcessamento(l, ctx_.Agora());
-    return TResultado::Toma;
+    return TResultado::Avanca;
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(std::string("erro. ocorreu um erro ao gravar processamento ct-e, quando evento. ") + e.what());
     ctx_.AdicionaLog("tentando gravar registro novamente.");
-    return TResultado::Retem;
+    return Retem(p.chDFe, e.what());
   }
 }
 

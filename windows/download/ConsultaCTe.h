@@ -24,7 +24,6 @@ class TConsultaCTe : public TLeituraNSU {
   bool getConsultaCTe();
 
  private:
-  enum class TResultado { Toma, Retem };
   TResultado Documento(const TDocumentoDistribuido& doc);
   TResultado CTe(const TDocumentoDistribuido& doc);
   TResultado EventoCTe(const TDocumentoDistribuido& doc);

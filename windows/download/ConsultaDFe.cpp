@@ -232,7 +232,10 @@ void TfrmConsultaDFe::Timer1Timer() {
     MemoConsulta->moveCursor(QTextCursor::End);
     MemoConsulta->verticalScrollBar()->setValue(MemoConsulta->verticalScrollBar()->maximum());
     MemoConsulta->setUpdatesEnabled(true);
-    if (texto.contains("END-PROC") || texto.contains("PROCESSO-INTERROMPIDO")) Timer1->stop();
+    // A run that ended early (a set-up that failed) writes neither closing
+    // line: its end stops the copying too, after this last copy.
+    if (texto.contains("END-PROC") || texto.contains("PROCESSO-INTERROMPIDO") || !controle_->ConsultaEmAndamento())
+      Timer1->stop();
   } catch (...) {
   }
 }

@@ -1,5 +1,7 @@
 #include "windows/download/ConsultaDFeControle.h"
 
+#include <initializer_list>
+
 #include "platform/AppFolder.h"
 #include "platform/IniFile.h"
 #include "platform/Text.h"
@@ -39,7 +41,14 @@ TConsultaDFeControle::TConsultaDFeControle(IVisaoConsultaDFe& visao, TComponente
     : visao_(visao),
       componentes_(std::move(componentes)),
       agora_(agora ? std::move(agora) : TRelogio(platform::Now)),
-      pausa_(std::move(pausa)) {}
+      pausa_(std::move(pausa)) {
+  // "Interromper" reaches the requests themselves: the one in flight is
+  // cancelled and none is sent after it.
+  for (IComponenteDFe* c : std::initializer_list<IComponenteDFe*>{
+           componentes_.NFeConsulta.get(), componentes_.NFeCiencia.get(), componentes_.NFeDownload.get(),
+           componentes_.CTeConsulta.get(), componentes_.CTeDownload.get()})
+    if (c) c->SetInterrupcao(&InterrompeConsulta_);
+}
 
 TConsultaDFeControle::~TConsultaDFeControle() {
   InterrompeConsulta_ = true;
@@ -145,12 +154,16 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("");
     ctx.AdicionaLog("iniciando consulta ct-e.");
     try {
-      if (passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta)) {
-        ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
-        passos.cte.getConsultaCTe();
-      }
-    } catch (const EConfiguracaoDFe& e) {
-      ctx.AdicionaLog(e.what());
+      passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
+    } catch (const std::exception& e) {
+      // A CT-e component that cannot be set up ends the run here: the later
+      // steps and the closing lines do not follow.
+      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+      return false;
+    }
+    ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
+    try {
+      passos.cte.getConsultaCTe();
     } catch (const std::exception& e) {
       ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
     }

@@ -80,7 +80,8 @@ class TConsultaDFeControle {
 
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
-  // False when the run stopped at an interrupt test.
+  // False when the run stopped early (an interrupt test, or a CT-e component
+  // that could not be set up): no end step.
   bool ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes, class TPassosConsulta& passos);
   std::string ObtemUltimaConsulta(TContextoConsulta& ctx);
   void Fim(bool concluido);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "dfe/nfe/NSU.h"
 #include "platform/Text.h"
 
 namespace download {
@@ -88,7 +89,9 @@ void TConsultaNFe::getConsultaNFe() {
       return;
     }
     if (!horaTrava.empty()) {
-      if (VerificaTrava(horaTrava, dataTrava)) throw EAbort();
+      // The lock lines say all there is to say: the consult ends here and
+      // the run goes on with its next step.
+      if (VerificaTrava(horaTrava, dataTrava)) return;
       horaTrava.clear();
     }
 
@@ -101,7 +104,10 @@ void TConsultaNFe::getConsultaNFe() {
       ret = nfe.DistribuicaoDFePorUltNSU(ctx_.CodigoUF(), ctx_.CNPJ(), std::to_string(NSUAtual_));
     } catch (const std::exception& e) {
       auto* s = dynamic_cast<const EServicoDFe*>(&e);
-      if (s && s->cStat() == 656) {
+      if (ctx_.InterrompeConsulta()) {
+        // The stop request cancelled the request in flight.
+        ctx_.AdicionaLog(ctx_.LinhaInterrupcao() + " - " + platform::DateTimeToStr(ctx_.Agora()));
+      } else if (s && s->cStat() == 656) {
         RegistraConsumoIndevido();
       } else {
         const std::string asteriscos(28, '*');
@@ -113,10 +119,11 @@ void TConsultaNFe::getConsultaNFe() {
     }
 
     try {
-      const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : NSUNumero(ret.maxNSU);
+      const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : dfe::NSUParaInteiro(ret.maxNSU);
       ctx_.AdicionaLog("");
       ctx_.AdicionaLog("nsu consultado. " + std::to_string(NSUAtual_) + " maximo nsu. " + std::to_string(NSUMaximo));
-      bool retido = false;
+      const TDocumentoDistribuido* retido = nullptr;
+      bool interrompido = false;
       if (ret.cStat == 138) {
         ctx_.AdicionaLog("novo lote localizado com o nsu consultado.");
         ctx_.AdicionaLog("");
@@ -124,27 +131,31 @@ void TConsultaNFe::getConsultaNFe() {
                          std::to_string(ret.docZip.size()));
         ctx_.Visao.SetProgresso(0, static_cast<int>(ret.docZip.size()));
         for (const auto& doc : ret.docZip) {
+          // A stop request ends the batch before the next document; the NSU
+          // reached so far is stored, so nothing is skipped.
+          if (ctx_.InterrompeConsulta()) {
+            interrompido = true;
+            break;
+          }
           ctx_.Visao.AvancaProgresso();
           ctx_.AdicionaLog("");
           ctx_.AdicionaLog("documento com nsu: " + std::to_string(NSUAtual_));
-          auto resultado = Documento(doc);
-          if (resultado == TResultado::Retem) {
-            retido = true;
+          if (Documento(doc) == TResultado::Retem) {
+            retido = &doc;
             break;
           }
           Avanca(doc.NSU);
         }
       }
-      if (!retido) Avanca(ret.ultNSU);
+      if (!retido && !interrompido) Avanca(ret.ultNSU);
       pausa_();
       GravaNSUAtual();
       ctx_.Visao.SetProgresso(0, 100);
       if (retido) {
-        ctx_.AdicionaLog("consulta nf-e encerrada no nsu " + std::to_string(NSUAtual_) +
-                         ". o documento seguinte será lido novamente na próxima consulta.");
+        RegistraRetencao(*retido);
         return;
       }
-      Continua = ret.cStat == 138 && NSUMaximo > NSUAtual_;
+      Continua = interrompido || (ret.cStat == 138 && NSUMaximo > NSUAtual_);
     } catch (const std::exception& e) {
       std::string msg = e.what();
       if (platform::AnsiUpperCase(msg).find("INATIVO") != std::string::npos) {
@@ -161,6 +172,7 @@ void TConsultaNFe::getConsultaNFe() {
 }
 
 TConsultaNFe::TResultado TConsultaNFe::Documento(const TDocumentoDistribuido& doc) {
+  if (!doc.Erro.empty()) return DocumentoIlegivel(doc);
   switch (doc.schema) {
     case dfe::TSchemaDFe::schresNFe:
     case dfe::TSchemaDFe::schprocNFe:
@@ -174,14 +186,30 @@ TConsultaNFe::TResultado TConsultaNFe::Documento(const TDocumentoDistribuido& do
   }
 }
 
-bool TConsultaNFe::Insere(const TLinhaProcessamento& linha, const std::string& erro, const std::string& repete) {
+TConsultaNFe::TResultado TConsultaNFe::Insere(const TLinhaProcessamento& linha, const std::string& erro,
+                                              const std::string& repete) {
   try {
     ctx_.Repositorio.InsereProcessamento(linha, ctx_.Agora());
-    return true;
+    return TResultado::Avanca;
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(erro + e.what());
     ctx_.AdicionaLog(repete);
-    return false;
+    return Retem(linha.NFPROC_CHAVE, e.what());
+  }
+}
+
+std::optional<bool> TConsultaNFe::EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento,
+                                               std::string& codigo) {
+  try {
+    codigo = ctx_.Repositorio.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(tpEvento));
+    if (!ctx_.Repositorio.JaNaFila(chave, "E", codigo)) return false;
+    ctx_.AdicionaLog("evento já registrado no processamento. " + chave);
+    return true;
+  } catch (const std::exception& e) {
+    // Without the answer the event could be queued twice: it waits.
+    ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. ") + e.what());
+    Retem(chave, e.what());
+    return std::nullopt;
   }
 }
 
@@ -202,7 +230,9 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
   try {
     fila = ctx_.Repositorio.ExisteNotaProcessamento(r.chDFe);
   } catch (const std::exception& e) {
+    // A failed read is no "not queued": the note waits for the next consult.
     ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR NOTA NO PROCESSAMENTO. ") + e.what());
+    return Retem(r.chDFe, e.what());
   }
   TLinhaProcessamento linha;
   linha.NFPROC_CHAVE = r.chDFe;
@@ -234,7 +264,7 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
     } catch (const std::exception& e) {
       ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
       ctx_.AdicionaLog(kRepete);
-      return TResultado::Retem;
+      return Retem(r.chDFe, e.what());
     }
   }
   if (fila && fila->NFPROC_SITUACAO_MANIFESTO != "S") return TResultado::Avanca;
@@ -251,7 +281,7 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
       linha.NFPROC_REGISTRO_PROCESSADO =
           download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, r.xNome) ? "N" : "P";
     }
-    return Insere(linha, kErroCiencia, kRepete) ? TResultado::Avanca : TResultado::Retem;
+    return Insere(linha, kErroCiencia, kRepete);
   }
   if (manifesto_.VerificaNFeGravada(r.chDFe, "ERRO. Ocorreu um erro ao eliminar registro do processamento. ")) {
     ctx_.AdicionaLog("documento já disponivel no sistema.");
@@ -264,7 +294,7 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
   linha.NFPROC_SITUACAO_MANIFESTO = Situacao;
   linha.NFPROC_REGISTRO_PROCESSADO = "P";
   linha.NFPROC_XML = doc.XML;
-  return Insere(linha, kErroGravacao, kRepete) ? TResultado::Avanca : TResultado::Retem;
+  return Insere(linha, kErroGravacao, kRepete);
 }
 
 TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido& doc) {
@@ -273,6 +303,10 @@ TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido&
   if (!RegistraNSU(doc, r.chDFe)) return TResultado::Retem;
   if (AntesDoInicio(r.dhEvento, "DT Evento: ")) return TResultado::Salta;
   if (r.chDFe.empty() || CNPJDaChave(r.chDFe) == ctx_.CNPJ()) return TResultado::Avanca;
+  std::string codigo;
+  const auto naFila = EventoNaFila(r.chDFe, r.tpEvento, codigo);
+  if (!naFila) return TResultado::Retem;
+  if (*naFila) return TResultado::Avanca;
   ctx_.AdicionaLog("resumo de evento encontrado. gravando dados do evento da nota: " + r.chDFe);
   ctx_.AdicionaLog("");
   TLinhaProcessamento linha;
@@ -283,9 +317,9 @@ TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido&
   linha.NFPROC_DATA_EVENTO = r.dhEvento;
   linha.NFPROC_SITUACAO_MANIFESTO = "S";
   linha.NFPROC_XML_EVENTO = doc.XML;
-  linha.NFPROD_COD_EVENTO = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(r.tpEvento));
+  linha.NFPROD_COD_EVENTO = codigo;
   linha.NFPROC_REGISTRO_PROCESSADO = download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, "") ? "N" : "P";
-  return Insere(linha, kErroGravacao, kRepete) ? TResultado::Avanca : TResultado::Retem;
+  return Insere(linha, kErroGravacao, kRepete);
 }
 
 TConsultaNFe::TResultado TConsultaNFe::Evento(const TDocumentoDistribuido& doc) {
@@ -299,22 +333,25 @@ TConsultaNFe::TResultado TConsultaNFe::Evento(const TDocumentoDistribuido& doc) 
   }
   if (AntesDoInicio(ret.dhRegEvento, "DT Evento: ")) return TResultado::Salta;
   if (p.chDFe.empty() || CNPJDaChave(p.chDFe) == ctx_.CNPJ()) return TResultado::Avanca;
-  ctx_.AdicionaLog("novo evento encontrado para nota: " + p.chDFe);
-  ctx_.AdicionaLog("");
   TLinhaProcessamento linha;
   linha.NFPROC_CHAVE = ret.chDFe.empty() ? p.chDFe : ret.chDFe;
+  std::string codigo;
+  const auto naFila = EventoNaFila(linha.NFPROC_CHAVE, ret.tpEvento, codigo);
+  if (!naFila) return TResultado::Retem;
+  if (*naFila) return TResultado::Avanca;
+  ctx_.AdicionaLog("novo evento encontrado para nota: " + p.chDFe);
+  ctx_.AdicionaLog("");
   linha.NFPROC_TIPO = "E";
   linha.NFPROC_SITUACAO_NFE = 1;
   linha.NFPROC_CNPJ_EMIT = p.CNPJ;
   linha.NFPROC_DATA_EVENTO = ret.dhRegEvento;
   linha.NFPROC_SITUACAO_MANIFESTO = "S";
   linha.NFPROC_XML_EVENTO = doc.XML;
-  linha.NFPROD_COD_EVENTO = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(ret.tpEvento));
+  linha.NFPROD_COD_EVENTO = codigo;
   linha.NFPROC_REGISTRO_PROCESSADO = "N";
   if (linha.NFPROD_COD_EVENTO == "110111" && !download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, p.chDFe, ""))
     linha.NFPROC_REGISTRO_PROCESSADO = download_.UltimoCStatDownload() == 653 ? "N" : "P";
-  return Insere(linha, kErroCiencia, "tentando gravar o registro novamente.") ? TResultado::Avanca
-                                                                              : TResultado::Retem;
+  return Insere(linha, kErroCiencia, "tentando gravar o registro novamente.");
 }
 
 }  // namespace download

@@ -8,10 +8,13 @@
 //
 // The next request always starts from the last NSU whose document was dealt
 // with (or from the reply's ultNSU after a whole batch, never going back);
-// a document whose records cannot be written ends the consult with the NSU
-// just before it stored, so that the next consult reads it again.
+// a document that cannot be dealt with ends the consult with the NSU just
+// before it stored (see TLeituraNSU). A document already queued (a note, or
+// an event of the same key and code) is not queued again when a range is
+// read a second time.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "windows/download/ContextoConsulta.h"
@@ -26,17 +29,19 @@ class TConsultaNFe : public TLeituraNSU {
   TConsultaNFe(TContextoConsulta& ctx, TDownloadPorChave& download, TManifestoDestinatario& manifesto,
                std::function<void()> pausa = {});
 
-  // Raises EAbort (already logged) for the lock and for batch errors.
+  // Raises EAbort (already logged) for batch errors.
   void getConsultaNFe();
 
  private:
-  enum class TResultado { Avanca, Salta, Retem };
-
   TResultado Documento(const TDocumentoDistribuido& doc);
   TResultado Nota(const TDocumentoDistribuido& doc);
   TResultado ResumoEvento(const TDocumentoDistribuido& doc);
   TResultado Evento(const TDocumentoDistribuido& doc);
-  bool Insere(const TLinhaProcessamento& linha, const std::string& erro, const std::string& repete);
+  TResultado Insere(const TLinhaProcessamento& linha, const std::string& erro, const std::string& repete);
+  // The event's code as TIPO_EVENTOS registers it, and whether an event row of
+  // that key and code is queued already; nullopt (logged, the document held)
+  // when either read failed.
+  std::optional<bool> EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento, std::string& codigo);
   bool VerificaTrava(const std::string& horaTrava, platform::TDateTime dataTrava);
   void RegistraConsumoIndevido();
 

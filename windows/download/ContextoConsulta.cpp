@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "dfe/core/pcnConversao.h"
-#include "platform/Errors.h"
-#include "platform/Text.h"
 #include "windows/download/PastasXML.h"
 
 namespace download {
@@ -29,14 +27,6 @@ std::filesystem::path TContextoConsulta::PastaEmpresa() const { return download:
 
 std::string TContextoConsulta::LinhaInterrupcao() const {
   return "Processo interrompido pelo usuário: " + Dados.UsuarioLogadoNome;
-}
-
-int64_t NSUNumero(const std::string& texto) {
-  std::string t = platform::Trim(texto);
-  bool ok = !t.empty() && t.size() <= 18;
-  for (char c : t) ok = ok && c >= '0' && c <= '9';
-  if (!ok) throw EConvertError("'" + texto + "' is not a valid integer value");
-  return std::stoll(t);
 }
 
 std::string CNPJDaChave(const std::string& chave) { return chave.size() >= 20 ? chave.substr(6, 14) : std::string(); }

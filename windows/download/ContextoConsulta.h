@@ -30,9 +30,6 @@ class EAbort : public std::runtime_error {
   EAbort() : std::runtime_error("Operation aborted") {}
 };
 
-// An NSU text as a number; raises EConvertError naming the text otherwise.
-int64_t NSUNumero(const std::string& texto);
-
 class TContextoConsulta {
  public:
   TContextoConsulta(admin::TDadosBasico dados, TLogConsulta& log, const std::atomic<bool>& interrompe,

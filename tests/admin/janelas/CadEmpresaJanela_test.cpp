@@ -101,7 +101,7 @@ TEST_F(JanelaEmpresas, FuncionarioCriaEmpresaComCertificadoEUmUsuarioQueRecebeAA
   Tecla(j.edtUF, 's');
   Tecla(j.edtUF, 'p');
   ASSERT_EQ(j.edtUF->currentText(), "SP");
-  EXPECT_EQ(j.edtCidade->count(), 2);
+  EXPECT_EQ(j.edtCidade->count(), 3);
   EXPECT_EQ(Erro([&] { j.btnGravarClick(); }), "Selecione o municipio da empresa.");
   j.edtCidade->setCurrentIndex(j.edtCidade->findText("CAMPINAS"));
   j.edtInscricaoMunicipal->setText("123456");

@@ -64,6 +64,43 @@ TEST(TLeitor, ReadsNestedBlocksAndRepeatedItems) {
   EXPECT_EQ(l.rExtrai(2, "naoExiste"), "");
 }
 
+// The block runs from the start tag ("<tag>" preferred to "<tag " and then
+// "<tag:") to the first closing tag ("</tag>", else "</tag:").
+TEST(TLeitor, BlocksByTheFormsOfTheirTags) {
+  struct Caso {
+    const char* texto;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"<r><a x='1'>1</a></r>", "<a x='1'>1</a>"},
+      {"<a x='1'>1<a>2</a></a>", "<a>2</a>"},
+      {"<a:b>1</a>", "<a:b>1</a>"},
+      {"<a>1</a:x>", "<a>1</a:"},
+      {"<ab>1</ab><a>2</a>", "<a>2</a>"},
+      {"<b>1</a><a>2</a>", ""},
+      {"<a>sem fim", ""},
+  };
+  for (const auto& c : casos) {
+    TLeitor l;
+    l.Arquivo = c.texto;
+    EXPECT_EQ(l.rExtrai(1, " a "), c.esperado) << c.texto;
+    EXPECT_EQ(l.Grupo, c.esperado) << c.texto;
+  }
+
+  // Repeated blocks one after the other: each search starts where the last
+  // closing tag ended; none follows a prefixed one.
+  const std::string_view texto = "<l><d n='1'>1</d><d>2</d></l>";
+  auto b = LocalizarBloco(texto, "d");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->bloco, "<d n='1'>1</d>");
+  b = LocalizarBloco(texto.substr(b->seguinte), "d");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->bloco, "<d>2</d>");
+  EXPECT_EQ(b->seguinte, 8u);
+  EXPECT_EQ(LocalizarBloco("<d>1</d:x>", "d")->seguinte, std::string_view::npos);
+  EXPECT_FALSE(LocalizarBloco("</l>", "d"));
+}
+
 TEST(TLeitor, LevelsOutsideTheListRaise) {
   TLeitor l;
   l.Arquivo = "<a>1</a>";

@@ -6,7 +6,9 @@
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
+#include "platform/Text.h"
 #include "platform/Zip.h"
+#include "support/PicoDeMemoria.h"
 
 namespace {
 
@@ -191,6 +193,138 @@ TEST(RetDistDFeInt, DocumentoDeOutroTipoFicaSemXml) {
   EXPECT_EQ(ret->docZip.Items(0).schema, TSchemaDFe::schprocMDFe);
   EXPECT_TRUE(ret->docZip.Items(0).XML.empty());
   EXPECT_TRUE(ret->docZip.Items(0).Erro.empty());
+}
+
+// A self-closed "docZip" holds no document: it is an error of its own and
+// the documents beside it are read as usual.
+TEST(RetDistDFeInt, DocZipAutoFechadoNaoEngoleOProximo) {
+  auto r = Resposta138({
+      fakes::DocGzip("000000000000001", "resNFe_v1.01.xsd", fakes::XmlResNFe(kChave, kCNPJ, "A")),
+      {"000000000000002", "resNFe_v1.01.xsd", ""},
+      fakes::DocGzip("000000000000003", "resNFe_v1.01.xsd", fakes::XmlResNFe(kChave, kCNPJ, "C")),
+      {"000000000000004", "resNFe_v1.01.xsd", ""},
+  });
+  std::string xml = r.Xml(FamiliaDist::NFe);
+  for (const auto& [vazio, fechado] :
+       {std::pair<std::string, std::string>{"\"000000000000002\" schema=\"resNFe_v1.01.xsd\"></docZip>",
+                                            "\"000000000000002\" schema=\"resNFe_v1.01.xsd\"/>"},
+        {"\"000000000000004\" schema=\"resNFe_v1.01.xsd\"></docZip>", "\"000000000000004\" schema='resNFe_v1.01.xsd' />"}}) {
+    const auto p = xml.find(vazio);
+    ASSERT_NE(p, std::string::npos);
+    xml.replace(p, vazio.size(), fechado);
+  }
+  TRetDistDFeInt ret("NFe");
+  ret.Leitor().Arquivo = xml;
+  ASSERT_TRUE(ret.LerXml());
+  ASSERT_EQ(ret.docZip.Count(), 4);
+  EXPECT_EQ(ret.docZip.Items(0).resDFe.xNome, "A");
+  EXPECT_EQ(ret.docZip.Items(2).resDFe.xNome, "C");
+  EXPECT_EQ(ret.docZip.Items(2).NSU, "000000000000003");
+  for (int i : {1, 3}) {
+    const auto& vazio = ret.docZip.Items(i);
+    EXPECT_EQ(vazio.NSU, i == 1 ? "000000000000002" : "000000000000004");
+    EXPECT_EQ(vazio.schema, TSchemaDFe::schresNFe);
+    EXPECT_TRUE(vazio.XML.empty());
+    EXPECT_EQ(vazio.Erro, "Documento NSU " + vazio.NSU + " não pôde ser lido: Documento compactado vazio.");
+  }
+  EXPECT_TRUE(ret.docZip.Items(0).Erro.empty());
+  EXPECT_TRUE(ret.docZip.Items(2).Erro.empty());
+}
+
+// Compression bombs and replies of many large documents: every document
+// past a limit is an error of its own with its message, the others are read,
+// and memory stays far below what inflating everything would take.
+TEST(RetDistDFeInt, LimitesDeDescompactacao) {
+  constexpr long kMB = 1024;  // in KB
+  const std::string resumo = fakes::XmlResNFe(kChave, kCNPJ, "BOA");
+  const std::string bom = platform::EncodeBase64(fakes::Gzip(resumo));
+  const auto b64 = [](const std::string& bytes) { return platform::EncodeBase64(bytes); };
+
+  std::string gzipBomba, zlibBomba, zipUma, zipDuas, zipMentindo;
+  {
+    const std::string repetido(64u << 20, 'x');  // 64 MB: four times the document limit
+    gzipBomba = fakes::Gzip(repetido);
+    zlibBomba = fakes::Zlib(repetido);
+    const std::string grande = repetido.substr(0, kMaiorDocumentoDescompactado + 1);
+    zipUma = platform::ZipToBytes({{"doc.xml", grande}});
+    zipDuas = platform::ZipToBytes({{"doc.xml", resumo}, {"outro.xml", grande}});
+    // An archive whose entry claims 1 KB and inflates past the limit.
+    zipMentindo = zipUma;
+    const auto tamanho = [&](std::size_t at) {
+      const char kb[4] = {0, 4, 0, 0};
+      zipMentindo.replace(at, 4, kb, 4);
+    };
+    tamanho(22);                                                     // local header
+    tamanho(zipMentindo.rfind(std::string("PK\x01\x02", 4)) + 24);  // central directory
+  }
+  std::string enorme = resumo;  // a summary of 15 MB: under the document limit
+  enorme.insert(enorme.find("</resNFe>"), "<xObs>" + std::string(15u << 20, 'x') + "</xObs>");
+  const std::string enormeB64 = b64(fakes::Gzip(enorme));
+  enorme.clear();
+  enorme.shrink_to_fit();
+
+  const std::string kDoc = "Documento descompactado maior que o limite de 16 MB.";
+  const std::string kResposta = "os documentos descompactados da resposta passam do limite de 64 MB.";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> docs;       // Base64 of each document after a good one
+    std::vector<std::string> esperados;  // the error of each, "" when read
+    long limiteKB;                       // bound on the peak memory growth
+  };
+  // Bounds: a refused document takes at most the document limit; the reply
+  // of large documents keeps what fits in the reply limit and, while reading
+  // one, holds it a few times over (text, root, group, XML).
+  const long kLimiteDoc = static_cast<long>(kMaiorDocumentoDescompactado / 1024);
+  const long kLimiteResposta = static_cast<long>(kMaiorRespostaDescompactada / 1024);
+  const Caso casos[] = {
+      {"bomba gzip", {b64(gzipBomba)}, {kDoc}, kLimiteDoc + 8 * kMB},
+      {"bomba zlib", {b64(zlibBomba)}, {kDoc}, kLimiteDoc + 8 * kMB},
+      {"bomba deflate", {b64(zlibBomba.substr(2))}, {kDoc}, kLimiteDoc + 8 * kMB},
+      {"ZIP de uma entrada grande", {b64(zipUma)}, {kDoc}, 8 * kMB},
+      {"ZIP com a segunda entrada grande", {b64(zipDuas)}, {kDoc}, 8 * kMB},
+      {"ZIP que declara menos do que tem", {b64(zipMentindo)}, {kDoc}, kLimiteDoc + 8 * kMB},
+      {"dez documentos grandes",
+       std::vector<std::string>(10, enormeB64),
+       {"", "", "", "", kResposta, kResposta, kResposta, kResposta, kResposta, kResposta},
+       kLimiteResposta + 4 * kLimiteDoc + 16 * kMB},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::vector<fakes::DocDistribuido> docs{{"", "resNFe_v1.01.xsd", bom}};
+    for (const auto& d : c.docs) docs.push_back({"", "resNFe_v1.01.xsd", d});
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+      const std::string n = std::to_string(i + 1);
+      docs[i].nsu = std::string(15 - n.size(), '0') + n;
+    }
+    const std::string xml = Resposta138(docs).Xml(FamiliaDist::NFe);
+
+    const auto medida = testsupport::MedirPicoDeMemoria([&] {
+      TRetDistDFeInt ret("NFe");
+      ret.Leitor().Arquivo = xml;
+      ret.LerXml();
+      // One line per document: its error, or the name read from it.
+      std::string linhas;
+      for (int i = 0; i < ret.docZip.Count(); ++i) {
+        const auto& item = ret.docZip.Items(i);
+        linhas += item.Erro.empty() ? "lido " + item.resDFe.xNome.substr(0, 3) : item.Erro;
+        linhas += "\n";
+      }
+      return linhas;
+    });
+    const auto linhas = platform::SplitString(medida.resultado, "\n");
+    ASSERT_EQ(linhas.size(), docs.size() + 1) << medida.resultado;
+    EXPECT_EQ(linhas[0], "lido BOA");
+    for (std::size_t i = 0; i < c.esperados.size(); ++i) {
+      const std::string& linha = linhas[i + 1];
+      if (c.esperados[i].empty()) {
+        EXPECT_EQ(linha, "lido BOA") << i;
+      } else {
+        EXPECT_EQ(linha.rfind("Documento NSU " + docs[i + 1].nsu + " não pôde ser lido: ", 0), 0u) << linha;
+        EXPECT_NE(linha.find(c.esperados[i]), std::string::npos) << linha;
+      }
+    }
+    EXPECT_LT(medida.crescimentoKB, c.limiteKB + testsupport::FolgaDoSanitizadorKB());
+  }
 }
 
 TEST(RetDistDFeInt, ItemForaDosLimites) {

@@ -26,7 +26,7 @@ class ComponentesReais : public DownloadTest {
 };
 
 TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
-  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the NF-e/CT-e components are missing from this build";
+  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
   auto& dist = servicos->distCTe;
   // The fake's documents are dated 2024.
   Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_DATA_INICIO_CONSULTA", platform::TFieldType::ftDateTime,
@@ -65,7 +65,7 @@ TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
 }
 
 TEST_F(ComponentesReais, NFeConsultAcknowledgesAndDownloadsThroughTheRealComponents) {
-  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the NF-e/CT-e components are missing from this build";
+  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
   auto& dist = servicos->distNFe;
   auto& eventos = servicos->eventos;
   // The company is the certificate's holder.

@@ -11,10 +11,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QPointer>
+
+#include <algorithm>
 
 #include "DownloadFixture.h"
+#include "fakes/FakeDistribuicao.h"
+#include "support/ServicosNacionaisFalsos.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
 
 namespace downloadtest {
@@ -35,7 +41,7 @@ class JanelaConsulta : public DownloadTest {
   }
   static inline std::unique_ptr<ui::TApplication> app_;
 
-  void CriaJanela() {
+  TLigacaoPrincipal Ligacao() {
     TLigacaoPrincipal p;
     p.SetConsultaNotas = [this](bool v) {
       consultaNotas = v;
@@ -44,6 +50,20 @@ class JanelaConsulta : public DownloadTest {
     p.ConsultaNotas = [this] { return consultaNotas; };
     p.JanelaFechada = [this] { ++fechada; };
     p.PerfilUsuario = [] { return nullptr; };
+    return p;
+  }
+
+  // The national services of the run over the real components, whose
+  // distribution never answers.
+  void ServicosQueNaoRespondem() {
+    ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
+    servicos = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    servicos->srv.On("/ws/distribuicao", fakes::Reply::Ok("<nunca/>").After(std::chrono::minutes(10)));
+  }
+  size_t Pedidos() { return servicos->srv.Requests().size(); }
+
+  void CriaJanela() {
     TComponentesDFe c;
     auto nfe = std::make_unique<NFeRoteirizada>();
     nfeConsulta = nfe.get();
@@ -52,7 +72,7 @@ class JanelaConsulta : public DownloadTest {
     c.NFeDownload = std::make_unique<NFeRoteirizada>();
     c.CTeConsulta = std::make_unique<CTeRoteirizada>();
     c.CTeDownload = std::make_unique<CTeRoteirizada>();
-    janela = std::make_unique<TfrmConsultaDFe>(p, std::move(c), relogio.Funcao());
+    janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), std::move(c), relogio.Funcao());
   }
 
   // Serves the event loop until the condition holds (or 30 s pass).
@@ -69,6 +89,7 @@ class JanelaConsulta : public DownloadTest {
   bool consultaNotas = false;
   std::vector<bool> historico;
   int fechada = 0;
+  std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
   std::unique_ptr<TfrmConsultaDFe> janela;
 };
 
@@ -126,6 +147,69 @@ TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
   janela->btnSair->click();
   EXPECT_FALSE(janela->isVisible());
   EXPECT_EQ(fechada, 1);
+}
+
+TEST_F(JanelaConsulta, TheProgressBarFollowsTheDocumentsOfABatch) {
+  CriaJanela();
+  const auto ontem = platform::Now() - 1;
+  // Notes the company issued itself: each one only moves the NSU on.
+  std::vector<TDocumentoDistribuido> docs;
+  for (int i = 1; i <= 3; ++i)
+    docs.push_back(ResumoNFe(std::to_string(i), Chave(CNPJ(), 900 + i), CNPJ(), "NÓS", ontem));
+  nfeConsulta->distribuicao = {Lote(138, "3", "3", docs)};
+  std::vector<std::pair<int, int>> vistos;  // value and maximum at each change
+  QObject::connect(janela->ProgressBar, &QProgressBar::valueChanged,
+                   [&](int v) { vistos.emplace_back(v, janela->ProgressBar->maximum()); });
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  janela->cbkCOnsultarCTe->setChecked(false);
+  janela->btnConsultarDFe->click();
+  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+  for (int v : {1, 2, 3})
+    EXPECT_NE(std::find(vistos.begin(), vistos.end(), std::make_pair(v, 3)), vistos.end()) << v << " of 3";
+  EXPECT_EQ(janela->ProgressBar->value(), 0) << "back to 0 after the batch";
+  EXPECT_EQ(janela->ProgressBar->maximum(), 100);
+}
+
+// "Interromper" while the distribution service does not answer: the request
+// in flight is cancelled, the run ends at once and sends nothing more.
+TEST_F(JanelaConsulta, InterruptCancelsTheRequestInFlight) {
+  ServicosQueNaoRespondem();
+  janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), CriaComponentesVORu(), relogio.Funcao());
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  janela->btnConsultarDFe->click();
+  ASSERT_TRUE(Espera([&] { return Pedidos() >= 1; }));
+  ASSERT_TRUE(janela->btnInterromper->isVisible());
+  const size_t pedidos = Pedidos();
+  const auto clique = std::chrono::steady_clock::now();
+  janela->btnInterromper->click();
+  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - clique, std::chrono::seconds(2));
+  EXPECT_EQ(Pedidos(), pedidos) << "no request after the click";
+  const std::string log = janela->Controle().Log().Texto();
+  EXPECT_NE(log.find("PROCESSO-INTERROMPIDO..."), std::string::npos);
+  EXPECT_NE(log.find("PROCESSO INTERROMPIDO PELO USUÁRIO: FUNCIONARIO PELM"), std::string::npos) << log;
+  EXPECT_EQ(log.find("INICIANDO CONSULTA CT-E."), std::string::npos) << log;
+  EXPECT_EQ(log.find("NÃO FOI POSSÍVEL COMUNICAÇÃO"), std::string::npos) << log;
+  EXPECT_TRUE(janela->btnConsultarDFe->isEnabled());
+  EXPECT_FALSE(consultaNotas);
+}
+
+// Quitting the program during a consult frees the program's download window
+// (as the event loop's end does): the run stops the same way and the window
+// is gone within moments, with no request after it.
+TEST_F(JanelaConsulta, QuittingDuringAConsultStopsItAtOnce) {
+  ServicosQueNaoRespondem();
+  LiberaFrmConsultaDFe();
+  QPointer<TfrmConsultaDFe> aberta = &frmConsultaDFe(Ligacao());
+  ASSERT_TRUE(aberta->ChamaForm(dados));
+  aberta->btnConsultarDFe->click();
+  ASSERT_TRUE(Espera([&] { return Pedidos() >= 1; }));
+  const size_t pedidos = Pedidos();
+  const auto saida = std::chrono::steady_clock::now();
+  LiberaFrmConsultaDFe();
+  EXPECT_LT(std::chrono::steady_clock::now() - saida, std::chrono::seconds(2));
+  EXPECT_TRUE(aberta.isNull());
+  EXPECT_EQ(Pedidos(), pedidos) << "no request after the quit";
 }
 
 }  // namespace

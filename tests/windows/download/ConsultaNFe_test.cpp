@@ -159,7 +159,8 @@ TEST_F(ConsultaNFe, ExcessiveUseLocksTheCompanyForSixtyMinutes) {
   log = Executa(SoNFe());
   EXPECT_EQ(nfeConsulta->pedidosNSU.size(), 1u) << "no request while the lock holds";
   EXPECT_NE(log.find("CONSULTA NF-E TRAVADA..."), std::string::npos);
-  EXPECT_NE(log.find("SEFAZ FORA DE OPERAÇÃO. OPERATION ABORTED"), std::string::npos);
+  EXPECT_EQ(log.find("SEFAZ FORA DE OPERAÇÃO"), std::string::npos) << "only the lock lines: " << log;
+  EXPECT_NE(log.find("PROCESSO CONCLUIDO..."), std::string::npos);
 
   relogio.agora = relogio.agora + 2.0 / platform::MinsPerDay;
   log = Executa(SoNFe());
@@ -338,6 +339,23 @@ TEST_F(ConsultaNFe, InterruptKeepsTheCompanyUntilTheWorkerHasEnded) {
   EXPECT_TRUE(cteConsulta->pedidosNSU.empty());
   EXPECT_EQ(controle->ChamaForm(outra), TAbertura::NovaEmpresa);
   EXPECT_EQ(controle->EmpresaConsultaID(), outra.EmpresaAtivaID);
+}
+
+TEST_F(ConsultaNFe, ACTeComponentThatCannotBeSetUpEndsTheRunThere) {
+  fs::remove_all(home.path() / "Schemas" / "CTe");
+  NovoControle();
+  const std::string log = Executa();
+  EXPECT_NE(log.find("INICIANDO CONSULTA CT-E."), std::string::npos);
+  EXPECT_NE(log.find("SEFAZ FORA DE OPERAÇÃO. PASTA SCHEMA CT-E NÃO LOCALIZADA."), std::string::npos) << log;
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_TRUE(cteConsulta->pedidosNSU.empty());
+  EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 0)
+      << "the last consult is not recorded";
+  // The window is not left locked: a new run and a change of company remain possible.
+  EXPECT_FALSE(controle->ConsultaEmAndamento());
+  EXPECT_FALSE(visao.consultaNotas);
+  EXPECT_TRUE(visao.botoes.ConsultarHabilitado);
+  EXPECT_FALSE(visao.botoes.InterromperVisivel);
 }
 
 TEST_F(ConsultaNFe, AnErrorEscapingAStepStillEndsTheRun) {

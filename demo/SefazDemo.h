@@ -1,0 +1,87 @@
+#pragma once
+// The national NF-e and CT-e services played on loopback for a
+// demonstration of the program on a machine that has no access to the tax
+// services (the run command starts it beside the central stand-in). Like
+// the stand-in it is not part of the system: it is built from the fakes the
+// tests use, answers over HTTPS demanding a client certificate (any
+// certificate is taken: the demo companies hold a self-made one), and
+// delivers a few demo documents, dated a day or two back, to each demo
+// company:
+//
+// - NF-e distribution by last NSU: a full note, the summary of a second note
+//   (its full form comes by key after the acknowledgement), the summary of a
+//   correction letter of that note and the full correction letter of the
+//   first; by key: the full form of any key asked for.
+// - CT-e distribution by last NSU: a full CT-e.
+// - NF-e event reception (every signed event registered), the NF-e protocol
+//   consult of every state (no key is known: 217), and the CT-e event
+//   reception of every state (registered).
+//
+// A real installation uses the real addresses: the embedded service tables.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeDistribuicao.h"
+#include "fakes/FakeEventosCTe.h"
+#include "fakes/FakeEventosNFe.h"
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+#include "platform/DateTime.h"
+
+namespace demo {
+
+// A company the demo documents are addressed to.
+struct TEmpresaDemo {
+  std::string CNPJ;
+  int CodigoUF = 35;
+};
+
+// The demo companies of the central stand-in.
+const std::vector<TEmpresaDemo>& EmpresasDemo();
+
+class TSefazDemo {
+ public:
+  // Documents dated relative to `agora`.
+  explicit TSefazDemo(platform::TDateTime agora = platform::Now(),
+                      const std::vector<TEmpresaDemo>& empresas = EmpresasDemo());
+
+  int Porta() const { return srv_.port(); }
+  std::string Url() const { return srv_.Url(); }
+
+  // The service tables that point the program at these services
+  // ("VORuNFeServicos.ini", "VORuCTeServicos.ini"), as the components read
+  // them from the application folder in place of the embedded ones.
+  std::string TabelaNFe() const;
+  std::string TabelaCTe() const;
+  void EscreveTabelas(const std::filesystem::path& pastaAplicacao) const;
+
+  // The access keys of the company's notes (full, summarised) and CT-e.
+  std::vector<std::string> ChavesNFe(const std::string& cnpj) const;
+  std::string ChaveCTe(const std::string& cnpj) const;
+
+ private:
+  struct TDocumentosEmpresa {
+    std::vector<fakes::DocDistribuido> nfe, cte;
+    std::vector<std::string> chavesNFe;
+    std::string chaveCTe;
+  };
+  void PreparaEmpresa(const TEmpresaDemo& empresa, int ordem);
+  fakes::RespostaDistribuicao Atende(const std::vector<fakes::DocDistribuido>& docs,
+                                     const fakes::PedidoDistribuicao& pedido) const;
+  fakes::RespostaDistribuicao PorChave(const std::string& chave) const;
+
+  platform::TDateTime agora_;
+  fakes::TestPki pki_;
+  fakes::TlsServer srv_;
+  fakes::FakeDistribuicao distNFe_;
+  fakes::FakeDistribuicao distCTe_;
+  fakes::FakeEventosNFe eventosNFe_;
+  fakes::FakeConsultaProtocolo consulta_;
+  fakes::FakeEventosCTe eventosCTe_;
+  std::map<std::string, TDocumentosEmpresa> empresas_;
+};
+
+}  // namespace demo
