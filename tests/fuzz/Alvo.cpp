@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace fuzz {
 
@@ -22,6 +23,19 @@ void Falha(const char* condicao, const std::string& mensagem) {
 #else
   throw InvarianteViolada{std::string(condicao) + ": " + mensagem};
 #endif
+}
+
+double TempoDeProcessador() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void ExigirTempo(double inicio) {
+  const double gasto = TempoDeProcessador() - inicio;
+  if (gasto > kLimiteProcessador)
+    Falha("tempo", "entrada lenta: " + std::to_string(gasto) + " s de processador (limite " +
+                       std::to_string(kLimiteProcessador) + " s)");
 }
 
 }  // namespace fuzz

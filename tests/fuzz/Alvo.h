@@ -11,6 +11,11 @@
 // its name, and a test replays every file of tests/fuzz/corpus/<name>/
 // through it (the seeds and the inputs of every fault found), a broken
 // invariant failing that test.
+//
+// An input that takes more than kLimiteProcessador seconds of processor time
+// is a hang. Processor time, not the wall clock: the machine that fuzzes is
+// shared, and a loaded machine must not turn every input into a "hang"
+// (libFuzzer's own wall-clock -timeout stays, far above, for endless loops).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +41,12 @@ struct InvarianteViolada {
 };
 [[noreturn]] void Falha(const char* condicao, const std::string& mensagem);
 
+inline constexpr double kLimiteProcessador = 1.0;  // seconds per input
+// Processor time of the calling thread, in seconds.
+double TempoDeProcessador();
+// Fails when the input that started at `inicio` took more than the limit.
+void ExigirTempo(double inicio);
+
 }  // namespace fuzz
 
 #define EXIGIR(condicao, mensagem)                                     \
@@ -47,7 +58,9 @@ struct InvarianteViolada {
 #define ALVO_FUZZ(nome)                                                          \
   static void AlvoFuzz_##nome(std::string_view dados);                           \
   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t tamanho) { \
+    const double inicio = ::fuzz::TempoDeProcessador();                          \
     AlvoFuzz_##nome(std::string_view(reinterpret_cast<const char*>(bytes), tamanho)); \
+    ::fuzz::ExigirTempo(inicio);                                                 \
     return 0;                                                                    \
   }                                                                              \
   static void AlvoFuzz_##nome(std::string_view dados)

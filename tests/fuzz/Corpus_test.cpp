@@ -41,7 +41,9 @@ TEST_P(Corpus, CadaEntradaPassaPeloAlvo) {
   for (const fs::path& a : arquivos) {
     const std::string dados = Ler(a);
     try {
+      const double inicio = fuzz::TempoDeProcessador();
       GetParam().funcao(dados);
+      fuzz::ExigirTempo(inicio);
     } catch (const fuzz::InvarianteViolada& v) {
       ADD_FAILURE() << a.filename().string() << ": " << v.mensagem;
     } catch (const std::exception& e) {

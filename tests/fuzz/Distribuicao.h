@@ -9,9 +9,11 @@
 //         a well-formed reply, so the fuzzer reaches the document readers
 //         without having to find valid compressed data.
 // Invariants: a docZip whose content decodes and inflates is never reported
-// as an error (and one that does not is); the documents we compressed are
-// all read, with their NSU and without error; an item's XML carries the
-// declaration; a file name comes only from digits and a fixed suffix.
+// as an error (and one that does not is), unless the reply's documents
+// together pass their limit; the documents we compressed are all read, with
+// their NSU and without error; an item's XML carries the declaration; a file
+// name comes only from digits and a fixed suffix; a document read, sent
+// again alone, reads the same.
 #include <string>
 #include <string_view>
 
@@ -37,15 +39,22 @@ inline void ExigirNomeSeguro(const std::string& nome) {
 // `interrompida`: the reading raised; the item it was reading then is left
 // half-filled (not decoded), as the reader documents.
 inline void VerificarItens(const dfe::TRetDistDFeInt& ret, bool interrompida) {
+  std::size_t decodificados = 0;  // the reply's documents inflated so far
   for (int i = 0; i < ret.docZip.Count() - (interrompida ? 1 : 0); ++i) {
     const dfe::TdocZipCollectionItem& item = ret.docZip.Items(i);
+    std::size_t tamanho = 0;
     bool inflou = true;
     try {
-      (void)dfe::DecodificarDocZip(item.InfZip);
+      tamanho = dfe::DecodificarDocZip(item.InfZip).size();
     } catch (const dfe::EVORuDFeException&) {
       inflou = false;
     }
-    EXIGIR(inflou == item.Erro.empty(), "docZip NSU " + item.NSU + ": erro [" + item.Erro + "]");
+    // A document within its own limit may still be refused when the
+    // reply's documents together pass theirs.
+    const bool somaPassou = decodificados + tamanho > dfe::kMaiorRespostaDescompactada;
+    EXIGIR(inflou == item.Erro.empty() || (inflou && somaPassou),
+           "docZip NSU " + item.NSU + ": erro [" + item.Erro + "]");
+    if (item.Erro.empty()) decodificados += tamanho;
     if (!item.Erro.empty()) EXIGIR(item.XML.empty(), "documento ilegível com XML");
     if (!item.XML.empty()) EXIGIR(item.XML.rfind("<?xml ", 0) == 0, "XML do documento sem declaração");
     ExigirNomeSeguro(ret.tpDFe() == "NFe" ? dfe::NomeArquivoDocumentoNFe(item) : dfe::NomeArquivoDocumentoCTe(item));
@@ -55,6 +64,44 @@ inline void VerificarItens(const dfe::TRetDistDFeInt& ret, bool interrompida) {
     const auto lido = dfe::LerNSU(*nsu);
     if (lido) EXIGIR(dfe::FormatarNSU(*lido).size() == 15, "NSU formatado fora de 15 dígitos");
   }
+}
+
+inline std::string RespostaMontada(const std::string& tpDFe, const std::string& docZips) {
+  const std::string ns = tpDFe == "NFe" ? "http://www.portalfiscal.inf.br/nfe" : "http://www.portalfiscal.inf.br/cte";
+  return "<retDistDFeInt xmlns=\"" + ns +
+         "\" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.7.6</verAplic><cStat>138</cStat><xMotivo>Documento(s)"
+         " localizado(s)</xMotivo><dhResp>2024-05-10T14:03:00-03:00</dhResp><ultNSU>000000000000001</ultNSU>"
+         "<maxNSU>000000000000009</maxNSU><loteDistDFeInt>" +
+         docZips + "</loteDistDFeInt></retDistDFeInt>";
+}
+
+inline std::string DocZipMontado(int nsu, const std::string& schema, const std::string& base64) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%015d", nsu);
+  return "<docZip NSU=\"" + std::string(texto) + "\" schema=\"" + schema + "\">" + base64 + "</docZip>";
+}
+
+// A document read, sent again alone in a reply of its own, reads the same:
+// the same XML, key and event.
+inline void ExigirReleituraIgual(const dfe::TdocZipCollectionItem& item, const std::string& tpDFe) {
+  if (item.XML.empty() || !item.Erro.empty()) return;
+  dfe::TRetDistDFeInt ret(tpDFe);
+  ret.Leitor().Arquivo = RespostaMontada(
+      tpDFe, DocZipMontado(1, dfe::SchemaDFeToNome(item.schema).substr(3) + "_v1.00.xsd",
+                           platform::EncodeBase64(Comprimir(item.XML, Formato::Gzip))));
+  try {
+    ret.LerXml();
+  } catch (const dfe::EVORuException& e) {
+    EXIGIR(false, std::string("o documento lido não se lê de novo sozinho: ") + e.what());
+  }
+  EXIGIR(ret.docZip.Count() == 1, "o documento lido não se lê de novo sozinho");
+  const dfe::TdocZipCollectionItem& outra = ret.docZip.Items(0);
+  EXIGIR(outra.XML == item.XML, "o XML lido de novo é outro");
+  const bool evento = item.XML.find("<procEvento") != std::string::npos || item.XML.find("<resEvento") != std::string::npos;
+  EXIGIR(evento || outra.resDFe.chDFe == item.resDFe.chDFe, "a chave lida de novo é outra");
+  EXIGIR(outra.procEvento.Id == item.procEvento.Id && outra.procEvento.tpEvento == item.procEvento.tpEvento &&
+             outra.procEvento.nSeqEvento == item.procEvento.nSeqEvento,
+         "o evento lido de novo é outro");
 }
 
 inline const char* const kSchemasNFe[] = {"resNFe_v1.01.xsd", "procNFe_v4.00.xsd", "resEvento_v1.01.xsd",
@@ -71,15 +118,13 @@ inline void FuzzDistribuicao(std::string_view dados, const std::string& tpDFe) {
   std::string resultado;
   int documentos = 0;
   if (!montada) {
+    // As the service: the result is cut out of the envelope, then read
+    // (LerResultadoDistribuicao decodes its character references).
     resultado = dfe::ExtrairResultadoSoap(dados, nfe ? std::initializer_list<std::string_view>{"nfeDistDFeInteresseResult",
                                                                                                  "nfeResultMsg"}
                                                      : std::initializer_list<std::string_view>{"cteDistDFeInteresseResult"});
   } else {
-    const std::string ns = nfe ? "http://www.portalfiscal.inf.br/nfe" : "http://www.portalfiscal.inf.br/cte";
-    resultado = "<retDistDFeInt xmlns=\"" + ns +
-                "\" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.7.6</verAplic><cStat>138</cStat><xMotivo>Documento(s)"
-                " localizado(s)</xMotivo><dhResp>2024-05-10T14:03:00-03:00</dhResp><ultNSU>000000000000001</ultNSU>"
-                "<maxNSU>000000000000009</maxNSU><loteDistDFeInt>";
+    std::string docZips;
     for (std::string_view parte : Partes(dados)) {
       if (parte.empty()) continue;
       const unsigned escolha = static_cast<unsigned char>(parte[0]);
@@ -88,19 +133,16 @@ inline void FuzzDistribuicao(std::string_view dados, const std::string& tpDFe) {
       std::string base64 = platform::EncodeBase64(Comprimir(parte, static_cast<Formato>((escolha >> 4) & 3)));
       if (escolha & 0x40)  // some services break the Base64 text in lines
         for (std::size_t p = 76; p < base64.size(); p += 78) base64.insert(p, "\r\n");
-      char nsu[16];
-      std::snprintf(nsu, sizeof nsu, "%015d", ++documentos);
-      resultado += "<docZip NSU=\"" + std::string(nsu) + "\" schema=\"" + schema + "\">" + base64 + "</docZip>";
+      docZips += DocZipMontado(++documentos, schema, base64);
     }
-    resultado += "</loteDistDFeInt></retDistDFeInt>";
+    resultado = RespostaMontada(tpDFe, docZips);
   }
 
   dfe::TRetDistDFeInt ret(tpDFe);
-  ret.Leitor().Arquivo = resultado;
   bool lido = false;
   bool falhou = false;
   try {
-    lido = ret.LerXml();
+    lido = dfe::LerResultadoDistribuicao(resultado, ret);
   } catch (const dfe::EVORuException&) {
     falhou = true;  // a malformed date or an unknown schema ends the reading
   }
@@ -114,6 +156,7 @@ inline void FuzzDistribuicao(std::string_view dados, const std::string& tpDFe) {
   }
   if (!falhou && !lido) EXIGIR(ret.docZip.Count() == 0 && ret.cStat == 0, "resposta não reconhecida com campos lidos");
   VerificarItens(ret, falhou);
+  for (int i = 0; i < ret.docZip.Count() - (falhou ? 1 : 0); ++i) ExigirReleituraIgual(ret.docZip.Items(i), tpDFe);
 }
 
 }  // namespace fuzz
