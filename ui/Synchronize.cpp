@@ -4,8 +4,10 @@
 #include <QMetaObject>
 #include <QThread>
 #include <exception>
+#include <memory>
 
 #include "ui/Application.h"
+#include "ui/OrdemTsan.h"
 
 namespace ui {
 
@@ -32,16 +34,21 @@ void Synchronize(const std::function<void()>& fn) {
     return;
   }
   std::exception_ptr error;
+  const char marca = 0;  // this hand-off's mark for the thread sanitizer
+  tsan::Entrega(&marca);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [&fn, &error] {
+      [&fn, &error, &marca] {
+        tsan::Recebe(&marca);
         try {
           fn();
         } catch (...) {
           error = std::current_exception();
         }
+        tsan::Entrega(&marca);
       },
       Qt::BlockingQueuedConnection);
+  tsan::Recebe(&marca);
   if (error) std::rethrow_exception(error);
 }
 
@@ -59,7 +66,16 @@ void ForceQueue(std::function<void()> fn) {
     RunReported(fn);
     return;
   }
-  QMetaObject::invokeMethod(app, [fn = std::move(fn)] { RunReported(fn); }, Qt::QueuedConnection);
+  // The closure's mark lives as long as the closure itself.
+  auto marca = std::make_shared<const char>(0);
+  tsan::Entrega(marca.get());
+  QMetaObject::invokeMethod(
+      app,
+      [fn = std::move(fn), marca] {
+        tsan::Recebe(marca.get());
+        RunReported(fn);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace ui

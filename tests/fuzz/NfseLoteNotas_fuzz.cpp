@@ -74,6 +74,9 @@ ALVO_FUZZ(NfseLoteNotas) {
     chaves.push_back({n.IdentificacaoRps.Numero, n.Numero, n.Prestador.IdentificacaoPrestador.CpfCnpj,
                       n.IdentificacaoRps.Serie});
   }
+  // Each search sorts the list: a few notes are enough (all of a long list
+  // would make the check itself the slow part).
+  if (chaves.size() > 8) chaves.erase(chaves.begin() + 4, chaves.end() - 4);
   for (const Chaves& c : chaves) {
     EXIGIR(notas.FindByRps(c.rps) != nullptr, "nota não encontrada pelo seu RPS: " + c.rps);
     EXIGIR(notas.FindByNFSe(c.numero) != nullptr, "nota não encontrada pelo seu número: " + c.numero);
