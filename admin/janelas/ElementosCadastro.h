@@ -48,6 +48,7 @@ struct TMolduraCadastro {
   QComboBox* edtCampoPesquisa = nullptr;
   QLineEdit* edtPesquisa = nullptr;
   QPushButton* btnSearch = nullptr;
+  QLabel* lblOrdenar = nullptr;
   QComboBox* edtOrdenar = nullptr;
   QTableView* Grade = nullptr;
   QPushButton* btnGravar = nullptr;
@@ -55,6 +56,16 @@ struct TMolduraCadastro {
   QVBoxLayout* Dados = nullptr;  // where the data page's groups go
   QLabel* lblCopyright = nullptr;
 };
+// The top bar (a title label and the button "Sair") and the
+// footer (the copyright label), added to `raiz`; every administration
+// window shows them.
+struct TBarraTopo {
+  QLabel* Titulo = nullptr;
+  QPushButton* btnSair = nullptr;
+};
+TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz);
+QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz);
+
 // Makes the combo boxes of the window.
 using TFabricaCombo = std::function<QComboBox*(QWidget* pai)>;
 // Builds the frame on `janela`: menu buttons given as (object name, text),
