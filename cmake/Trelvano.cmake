@@ -63,5 +63,6 @@ function(trelvano_tests)
   endif()
   gtest_discover_tests(${T_NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRELVANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      LABELS ${T_NAME}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -15,6 +15,7 @@
 #include "fakes/FakeEventosCTe.h"
 #include "platform/Base64.h"
 #include "platform/Zip.h"
+#include "support/Fixtures.h"
 
 namespace {
 
@@ -233,6 +234,41 @@ void Nfse() {
   for (const char* codigo : {"1", "2", "3", "01", "e101101", "e105102", "BR", "AR", "1058", "076", "S", "N",
                              "1.00", "2.04", "tpRetencao", "retido", "0", "99"})
     Gravar("NfseConversoes", std::string("codigo-") + (codigo[0] == '.' ? "ponto" : codigo), codigo);
+
+  // The reader base: a reply's note as a dialect reader gets it, an
+  // itemised description (JSON and brackets), other information with a
+  // link, a code.
+  const std::string nota =
+      "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Nfse versao=\"2.02\"><InfNfse Id=\"n1\"><Numero>101</Numero>"
+      "<RazaoSocial>Oficina S&atilde;o Jo&atilde;o &amp;amp; Filhos</RazaoSocial><Discriminacao>Troca &lt;b&gt;</Discriminacao>"
+      "</InfNfse></Nfse></CompNfse>";
+  Gravar("NfseLeitor", "nota", nota + kSep + "Revis\xC3\xA3o [{\"ItemServico\":\"1401\",\"Descricao\":\"Troca\","
+                               "\"Quantidade\":2,\"ValorUnitario\":\"10,50\"}]" +
+                               kSep + "Consulte em HTTPS://NFSE.EXEMPLO.GOV.BR/ver?n=101 obrigado" + kSep + "355030");
+  Gravar("NfseLeitor", "colchetes", "<Rps><InfRps/></Rps>" + kSep +
+                                        "{[[Descricao=Pe\xC3\xA7" "a][ItemServico=7][Quantidade=1][ValorServico=3,5]]}"
+                                        "{[[Descricao=Outra][Aliquota=0,05]]}" +
+                                        kSep + "sem link" + kSep + "101");
+  Gravar("NfseLeitor", "cp1252", "<a>a\xE7\xE3o &#39;x&#45;</a>" + kSep + "[{\"Descricao\":1}]" + kSep + "http://" + kSep + "3");
+
+  // The web-service client's answer: the fixtures of the ABRASF replies,
+  // a SOAP fault, a reply that is not XML.
+  for (const char* f : {"servico-tomado", "mensagens"}) {
+    const std::string r = testsupport::Fixture(std::string("nfse/abrasf/") + f + ".xml");
+    Gravar("NfseRetorno", std::string(f) + "-conteudo", Byte(1 + 4) + r);
+    Gravar("NfseRetorno", std::string(f) + "-externo", Byte(1) + r);
+  }
+  Gravar("NfseRetorno", "falha",
+         Byte(2) + "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault><faultcode>s:Client"
+                   "</faultcode><faultstring>Acesso negado</faultstring></s:Fault></s:Body></s:Envelope>");
+  Gravar("NfseRetorno", "falha12",
+         Byte(3) + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code>"
+                   "<env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text>Erro</env:Text></env:Reason>"
+                   "</env:Fault></env:Body></env:Envelope>");
+  Gravar("NfseRetorno", "html", Byte(0) + "<html><body>502 Bad Gateway<codigo_html>&lt;p&gt;x</codigo_html></body></html>");
+  Gravar("NfseRetorno", "prefixo",
+         Byte(2) + "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><ns2:ConsultarNfseResult "
+                   "xmlns:ns2=\"http://ws.exemplo\"><ns2:x>1</ns2:x></ns2:ConsultarNfseResult></S:Body></S:Envelope>");
 }
 
 }  // namespace
