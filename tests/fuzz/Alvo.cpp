@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <sys/resource.h>
 
 namespace fuzz {
 
@@ -25,17 +25,28 @@ void Falha(const char* condicao, const std::string& mensagem) {
 #endif
 }
 
+namespace {
+thread_local double gPermitido = 0;  // extra seconds granted to the current input
+}  // namespace
+
+void PermitirTempo(double segundos) { gPermitido += segundos; }
+
+// User time only: the kernel's time for the thread (page faults of a
+// machine short of memory, above all) grows with the machine's load, not
+// with the input, and once made a 6 ms input look like a 2 s one.
 double TempoDeProcessador() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  rusage uso{};
+  getrusage(RUSAGE_THREAD, &uso);
+  return static_cast<double>(uso.ru_utime.tv_sec) + static_cast<double>(uso.ru_utime.tv_usec) / 1e6;
 }
 
 void ExigirTempo(double inicio) {
   const double gasto = TempoDeProcessador() - inicio;
-  if (gasto > kLimiteProcessador)
+  const double limite = kLimiteProcessador + gPermitido;
+  gPermitido = 0;
+  if (gasto > limite)
     Falha("tempo", "entrada lenta: " + std::to_string(gasto) + " s de processador (limite " +
-                       std::to_string(kLimiteProcessador) + " s)");
+                       std::to_string(limite) + " s)");
 }
 
 }  // namespace fuzz

@@ -42,7 +42,12 @@ struct InvarianteViolada {
 [[noreturn]] void Falha(const char* condicao, const std::string& mensagem);
 
 inline constexpr double kLimiteProcessador = 1.0;  // seconds per input
-// Processor time of the calling thread, in seconds.
+// Adds to the current input's limit: a target whose input may hold
+// thousands of records, each with a fixed cost (a note model of several
+// kilobytes built under the sanitizers), grants time per record read, so
+// that only work growing faster than the records is a hang.
+void PermitirTempo(double segundos);
+// Processor time of the calling thread in user mode, in seconds.
 double TempoDeProcessador();
 // Fails when the input that started at `inicio` took more than the limit.
 void ExigirTempo(double inicio);

@@ -60,6 +60,10 @@ ALVO_FUZZ(NfseLoteNotas) {
   } catch (const dfe::EVORuDFeException&) {
     EXIGIR(texto.find("ilegivel") != std::string::npos, "exceção sem nota ilegível");
   }
+  // Each note costs its model (several kilobytes) once or twice here: 32 KB
+  // of empty notes are some 2500 of them. A millisecond each is far more
+  // than they take; a search or copy per note over the rest is far more.
+  fuzz::PermitirTempo(0.001 * notas.Count());
   for (int i = 0; i < notas.Count(); ++i) {
     const TNotaFiscal& n = notas.Items(i);
     EXIGIR(n.NomeArq.find_first_of("/\\") == std::string::npos, "nome de arquivo com separador: " + n.NomeArq);
