@@ -1,6 +1,8 @@
 #include "ui/Synchronize.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QMetaObject>
 #include <QThread>
 #include <condition_variable>
@@ -32,10 +34,9 @@ bool IsMainThread() {
 
 // The waiting side of one Synchronize: the caller sleeps on it until the
 // UI thread has run the call, or has dropped it unrun (an application
-// going away discards its pending calls, and the caller must not wait for
+// going away discards its pending events, and the caller must not wait for
 // ever). Its own mutex, not Qt's blocking call, keeps the order, so the
-// thread sanitizer sees it; and the queued call's closure is destroyed on
-// the UI thread, never on the caller's while the UI thread may still touch it.
+// thread sanitizer sees it.
 struct EsperaSincronizada {
   std::mutex mutex;
   std::condition_variable condicao;
@@ -51,11 +52,61 @@ struct EsperaSincronizada {
   }
 };
 
-// Concludes the wait when the queued closure goes, run or not.
-struct ConclusaoSincronizada {
-  std::shared_ptr<EsperaSincronizada> espera;
-  ~ConclusaoSincronizada() { espera->Conclui(); }
+// One call handed to the UI thread, as an event the caller builds whole
+// before posting it: nothing of it is written after the hand-off (a queued
+// closure of Qt's is built inside Qt's call, after any mark we could set,
+// and a blocking one is freed on the caller's thread).
+class ChamadaSincronizada : public QEvent {
+ public:
+  static QEvent::Type Tipo() {
+    static const int tipo = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(tipo);
+  }
+  ChamadaSincronizada(const std::function<void()>& fn, std::shared_ptr<EsperaSincronizada> espera)
+      : QEvent(Tipo()), fn_(fn), espera_(std::move(espera)) {}
+  // Run or dropped, the caller goes on.
+  ~ChamadaSincronizada() override { espera_->Conclui(); }
+  void Executa() {
+    try {
+      fn_();
+    } catch (...) {
+      espera_->erro = std::current_exception();
+    }
+    espera_->Conclui();
+  }
+
+ private:
+  const std::function<void()>& fn_;  // the caller's, alive while it waits
+  std::shared_ptr<EsperaSincronizada> espera_;
 };
+
+// Runs the calls on the UI thread.
+class ReceptorChamadas : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != ChamadaSincronizada::Tipo()) return QObject::event(e);
+    tsan::Recebe(this);
+    tsan::Recebe(e);
+    static_cast<ChamadaSincronizada*>(e)->Executa();
+    return true;
+  }
+};
+
+// The receiver of the running application, made on first use and deleted
+// with the application.
+QObject* Receptor(QCoreApplication* app) {
+  static std::mutex mutex;
+  static QPointer<QObject> receptor;
+  std::lock_guard<std::mutex> trava(mutex);
+  if (!receptor) {
+    auto* novo = new ReceptorChamadas;
+    novo->moveToThread(app->thread());
+    QObject::connect(app, &QObject::destroyed, [novo] { delete novo; });
+    tsan::Entrega(novo);  // made here, used on the UI thread
+    receptor = novo;
+  }
+  return receptor.data();
+}
 
 void Synchronize(const std::function<void()>& fn) {
   QCoreApplication* app = QCoreApplication::instance();
@@ -63,22 +114,11 @@ void Synchronize(const std::function<void()>& fn) {
     fn();
     return;
   }
+  QObject* receptor = Receptor(app);
   auto espera = std::make_shared<EsperaSincronizada>();
-  auto conclusao = std::make_shared<ConclusaoSincronizada>(espera);
-  tsan::Entrega(espera.get());
-  QMetaObject::invokeMethod(
-      app,
-      [&fn, espera, conclusao] {
-        tsan::Recebe(espera.get());
-        try {
-          fn();
-        } catch (...) {
-          espera->erro = std::current_exception();
-        }
-        espera->Conclui();
-      },
-      Qt::QueuedConnection);
-  conclusao.reset();
+  auto* chamada = new ChamadaSincronizada(fn, espera);
+  tsan::Entrega(chamada);
+  QCoreApplication::postEvent(receptor, chamada);  // Qt owns it now
   std::unique_lock<std::mutex> trava(espera->mutex);
   espera->condicao.wait(trava, [&] { return espera->concluida; });
   if (espera->erro) std::rethrow_exception(espera->erro);
