@@ -84,9 +84,11 @@ class ChamadaSincronizada : public QEvent {
 class ReceptorChamadas : public QObject {
  public:
   bool event(QEvent* e) override {
-    if (e->type() != ChamadaSincronizada::Tipo()) return QObject::event(e);
+    // Taken over before anything of the event is read (for an event of
+    // another kind the marks are simply not there).
     tsan::Recebe(this);
     tsan::Recebe(e);
+    if (e->type() != ChamadaSincronizada::Tipo()) return QObject::event(e);
     static_cast<ChamadaSincronizada*>(e)->Executa();
     return true;
   }
