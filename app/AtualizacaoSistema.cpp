@@ -7,6 +7,7 @@
 
 #include "platform/AppFolder.h"
 #include "platform/Base64.h"
+#include "platform/MemTableJson.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/Zip.h"
@@ -96,6 +97,9 @@ void ApagaPacoteAnterior() { ApagaSeExiste(ArquivoPacote()); }
 
 bool SalvaPacoteDaResposta(const std::string& resposta) {
   bool salvo = false;
+  // The members are looked for at every depth, level by level: a reply
+  // nested deeper than any the server sends is refused before it is walked.
+  if (platform::AninhamentoJson(resposta) > platform::kMaiorAninhamentoJson) return false;
   try {
     const nlohmann::json j = nlohmann::json::parse(resposta);
     ParaCadaMembroUpdate(j, [&](const nlohmann::json& valor) {

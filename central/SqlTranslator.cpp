@@ -287,25 +287,33 @@ bool LooksLikeDate(const std::string& text) {
   return shaped && (i == text.size() || std::isspace(static_cast<unsigned char>(text[i])));
 }
 
-Seq BuildTree(std::vector<Node>& t, size_t& i, bool inner) {
+// Deepest nesting of parentheses taken. The tree is built, rewritten and
+// written out recursively: without a bound, a read of a few thousand "("
+// would exhaust the request thread's stack and bring the server down. The
+// program's reads nest a handful of levels.
+constexpr int kMaiorAninhamento = 100;
+
+Seq BuildTree(std::vector<Node>& t, size_t& i, int depth) {
   Seq seq;
   while (i < t.size()) {
     Node n = std::move(t[i++]);
     if (n.kind == Tk::Punct && n.text == "(") {
+      if (depth >= kMaiorAninhamento)
+        Refuse("parênteses aninhados em mais de " + std::to_string(kMaiorAninhamento) + " níveis");
       Node g;
       g.kind = Tk::Punct;
       g.text = "(";
       g.group = true;
-      g.kids = BuildTree(t, i, true);
+      g.kids = BuildTree(t, i, depth + 1);
       seq.push_back(std::move(g));
     } else if (n.kind == Tk::Punct && n.text == ")") {
-      if (!inner) Refuse("parêntese ) sem (");
+      if (depth == 0) Refuse("parêntese ) sem (");
       return seq;
     } else {
       seq.push_back(std::move(n));
     }
   }
-  if (inner) Refuse("parêntese ( sem )");
+  if (depth > 0) Refuse("parêntese ( sem )");
   return seq;
 }
 
@@ -943,7 +951,7 @@ TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn&
 
   CheckTokens(tokens);
   size_t pos = 0;
-  Seq tree = BuildTree(tokens, pos, false);
+  Seq tree = BuildTree(tokens, pos, 0);
   Translator tr(kindOf);
   tr.Rewrite(tree);
   TranslatedSql r;

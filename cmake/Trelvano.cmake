@@ -62,6 +62,7 @@ function(trelvano_tests)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
   endif()
   gtest_discover_tests(${T_NAME}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRELVANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES LABELS ${T_NAME}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRELVANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

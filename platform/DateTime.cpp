@@ -660,7 +660,9 @@ bool TryISO8601ToDate(std::string_view text, TDateTime& out, int* offsetMinutes,
       time += ms / MSecsPerDay;
     }
   }
-  out = date + time;
+  // Before 1899-12-30 the day count is negative and the time of day still
+  // counts forward from it, as in EncodeDateTime.
+  out = date < 0 ? date - time : date + time;
   if (offsetMinutes) *offsetMinutes = offset;
   if (hasOffset) *hasOffset = withOffset;
   return true;

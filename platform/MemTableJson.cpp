@@ -1,5 +1,6 @@
 #include "platform/MemTableJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -130,7 +131,31 @@ std::string FormatCurrency0004(double value) {
   return (scaled < 0 ? "-" : "") + std::to_string(mag / 10000) + "." + frac;
 }
 
+std::size_t AninhamentoJson(std::string_view texto) {
+  std::size_t nivel = 0, maior = 0;
+  bool emTexto = false, escape = false;
+  for (char c : texto) {
+    if (emTexto) {
+      if (escape)
+        escape = false;
+      else if (c == '\\')
+        escape = true;
+      else if (c == '"')
+        emTexto = false;
+    } else if (c == '"') {
+      emTexto = true;
+    } else if (c == '[' || c == '{') {
+      maior = std::max(maior, ++nivel);
+    } else if ((c == ']' || c == '}') && nivel > 0) {
+      --nivel;
+    }
+  }
+  return maior;
+}
+
 void MemTableFromJson(TMemTable& table, const std::string& jsonText) {
+  if (AninhamentoJson(jsonText) > kMaiorAninhamentoJson)
+    BadReply("listas e objetos aninhados em mais de " + std::to_string(kMaiorAninhamentoJson) + " níveis.");
   Json doc;
   try {
     doc = Json::parse(jsonText);

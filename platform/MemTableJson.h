@@ -1,7 +1,9 @@
 #pragma once
 // JSON adapters of the in-memory table: a reply array fills a table, and the
 // current record becomes the JSON object sent with a write.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/MemTable.h"
 
@@ -10,6 +12,16 @@ namespace platform {
 // Name of the single column of a table without declared fields that was
 // filled from an empty array.
 inline constexpr const char* kJsonNullColumn = "JSONNull";
+
+// Deepest nesting of arrays and objects accepted in a reply. A nested value
+// is kept as its JSON text, and writing that text (like any walk over the
+// value) goes down level by level: thousands of levels would exhaust the
+// stack and end the program. The server's replies nest a few levels.
+inline constexpr std::size_t kMaiorAninhamentoJson = 256;
+
+// The deepest nesting of arrays and objects in JSON text (brackets inside
+// strings do not count; the text need not be valid JSON).
+std::size_t AninhamentoJson(std::string_view texto);
 
 // Fills `table` from JSON text holding an array of row objects (a single
 // object counts as one row). The rows replace the former content.
@@ -22,7 +34,8 @@ inline constexpr const char* kJsonNullColumn = "JSONNull";
 // - An empty array leaves a declared table open and empty, and an undeclared
 //   one with the single text column "JSONNull".
 // Raises EDatabaseError (and leaves the table as it was) when the text is not
-// JSON, not an array of objects, or a value does not fit its declared field.
+// JSON, not an array of objects, nests deeper than kMaiorAninhamentoJson, or
+// a value does not fit its declared field.
 void MemTableFromJson(TMemTable& table, const std::string& jsonText);
 
 // The current record as one JSON object, one member per field in field

@@ -5,7 +5,9 @@
 #include <QTableView>
 #include <QThread>
 #include <cstdio>
+#include <memory>
 
+#include "ui/OrdemTsan.h"
 #include "ui/Synchronize.h"
 
 namespace ui {
@@ -108,7 +110,15 @@ void MemTableModel::Reset() {
 void MemTableModel::OnTableChange(TMemTableChange change) {
   if (QThread::currentThread() != thread()) {
     // A change made off the UI thread: the view catches up on its own thread.
-    QMetaObject::invokeMethod(this, [this] { Reset(); }, Qt::QueuedConnection);
+    auto marca = std::make_shared<const char>(0);
+    ui::tsan::Entrega(marca.get());
+    QMetaObject::invokeMethod(
+        this,
+        [this, marca] {
+          ui::tsan::Recebe(marca.get());
+          Reset();
+        },
+        Qt::QueuedConnection);
     return;
   }
   switch (change) {

@@ -261,10 +261,19 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
     }
   }
   // The closing tags are tried by their place in the list, not in the text.
+  // The rest of the text is a view that moves past each note, and each
+  // tag's next place is remembered and searched again only once the view
+  // has moved past it: a batch of many notes is read in one pass, where
+  // copying and searching the rest again for every note took time growing
+  // with the square of its size.
+  std::string_view resto = texto;
+  std::array<std::size_t, kFechamentos.size()> proxima{};
+  for (std::size_t k = 0; k < kFechamentos.size(); ++k) proxima[k] = texto.find(kFechamentos[k]);
   const auto proximoFim = [&]() -> std::size_t {
-    for (std::string_view fechamento : kFechamentos) {
-      const std::size_t p = texto.find(fechamento);
-      if (p != std::string::npos) return p + fechamento.size();
+    const auto inicio = static_cast<std::size_t>(resto.data() - texto.data());
+    for (std::size_t k = 0; k < kFechamentos.size(); ++k) {
+      if (proxima[k] != std::string::npos && proxima[k] < inicio) proxima[k] = texto.find(kFechamentos[k], inicio);
+      if (proxima[k] != std::string::npos) return proxima[k] - inicio + kFechamentos[k].size();
     }
     return std::string::npos;
   };
@@ -272,8 +281,8 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
   const int antes = Count();
   bool resultado = false;
   for (std::size_t fim = proximoFim(); fim != std::string::npos; fim = proximoFim()) {
-    resultado = LoadFromString(texto.substr(0, fim), false);
-    texto = platform::Trim(std::string_view(texto).substr(fim));
+    resultado = LoadFromString(std::string(resto.substr(0, fim)), false);
+    resto = platform::TrimmedView(resto.substr(fim));
   }
   if (resultado) {
     const bool ehRps = CaminhoArquivo.find("-rps.xml") != std::string::npos;

@@ -56,9 +56,14 @@ TEST_F(AtualizacaoSistema, SalvaOPacoteDoMembroUpdateEmQualquerCaixaEProfundidad
 }
 
 TEST_F(AtualizacaoSistema, RespostaSemPacoteNaoSalvaNada) {
-  for (const std::string resposta : {"", "ERRO. falhou", "{\"OUTRO\":\"QUJD\"}", "{\"UPDATE\":\"@@@\"}", "[1,2"}) {
-    EXPECT_FALSE(app::SalvaPacoteDaResposta(resposta)) << resposta;
-    EXPECT_FALSE(fs::exists(app::ArquivoPacote())) << resposta;
+  // The last one nests far deeper than any reply: walked level by level it
+  // once exhausted the stack and ended the program.
+  const std::string funda = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& resposta :
+       {std::string(), std::string("ERRO. falhou"), std::string("{\"OUTRO\":\"QUJD\"}"),
+        std::string("{\"UPDATE\":\"@@@\"}"), std::string("[1,2"), funda}) {
+    EXPECT_FALSE(app::SalvaPacoteDaResposta(resposta)) << resposta.substr(0, 40);
+    EXPECT_FALSE(fs::exists(app::ArquivoPacote())) << resposta.substr(0, 40);
   }
 }
 

@@ -317,6 +317,27 @@ TEST(SqlTranslator, RefusesWhatItCannotTranslateNamingTheConstruct) {
   }
 }
 
+// Parentheses nested thousands deep once overflowed the request thread's
+// stack (the tree is built, rewritten and written out recursively) and took
+// the server down; they are refused, a plausible depth is still read.
+TEST_F(SeededDatabase, DeeplyNestedParenthesesAreRefusedNotACrash) {
+  const auto aninhado = [](int niveis) {
+    return "SELECT EMP_ID FROM EMPRESA WHERE EMP_ID = " + std::string(niveis, '(') + "1" +
+           std::string(niveis, ')');
+  };
+  EXPECT_NO_THROW(central::TranslateSql(aninhado(100)));
+  for (int niveis : {101, 50000}) {
+    SCOPED_TRACE(niveis);
+    try {
+      Rows(aninhado(niveis));
+      ADD_FAILURE() << "accepted";
+    } catch (const central::CentralError& e) {
+      EXPECT_EQ(e.Status(), 400);
+      EXPECT_NE(std::string(e.what()).find("aninhados"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(SqlTranslator, UndoesThePathEscapingOfTheCaller) {
   EXPECT_EQ(central::UnescapePathSql("LIKE '(@)A[&]B(&)C(@)'"), "LIKE '%A/B#C%'");
   EXPECT_EQ(central::UnescapePathSql("[&"), "[&");

@@ -175,6 +175,11 @@ TEST(DateTime, ReadsAndWritesIso8601) {
       {"2024-03-05 07:08:09", EncodeDateTime(2024, 3, 5, 7, 8, 9), false, 0},
       {"2024-03-05T07:08", EncodeDateTime(2024, 3, 5, 7, 8, 0), false, 0},
       {"2024-03-05", EncodeDate(2024, 3, 5), false, 0},
+      // Before 1899-12-30 (negative day counts) the time still runs forward
+      // from the day: it was once added to the negative count and moved the
+      // moment to the next day ("1011-02-03 20:55:55").
+      {"1011-02-02 03:04:05", EncodeDateTime(1011, 2, 2, 3, 4, 5), false, 0},
+      {"1899-12-29T18:00:00", EncodeDateTime(1899, 12, 29, 18, 0, 0), false, 0},
   };
   for (const auto& c : cases) {
     TDateTime v = 0;

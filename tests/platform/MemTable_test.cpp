@@ -241,6 +241,30 @@ TEST(MemTableJsonIn, BadReplyLeavesTableAsItWas) {
   EXPECT_EQ(declared.FieldByName("N").AsInteger(), 5);
 }
 
+// A member nested thousands of levels deep once overflowed the stack (its
+// JSON text is written level by level) and ended the program; such a reply
+// is refused like any other bad one, while a plausible depth is kept.
+TEST(MemTableJsonIn, NestingBeyondTheLimitIsRefusedNotACrash) {
+  const auto aninhado = [](std::size_t niveis) {
+    return R"([{"A":1,"OBJ":)" + std::string(niveis - 2, '[') + std::string(niveis - 2, ']') + "}]";
+  };
+  TMemTable t;
+  MemTableFromJson(t, aninhado(kMaiorAninhamentoJson));
+  t.First();
+  EXPECT_EQ(t.FieldByName("OBJ").AsString().size(), 2 * (kMaiorAninhamentoJson - 2));
+  for (std::size_t niveis : {kMaiorAninhamentoJson + 1, std::size_t{100000}}) {
+    try {
+      MemTableFromJson(t, aninhado(niveis));
+      ADD_FAILURE() << niveis << " levels accepted";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("aninhados"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t.RecordCount(), 1);
+  }
+  // Brackets inside texts are no nesting.
+  EXPECT_EQ(AninhamentoJson(R"([{"T":"[[[{{\"[["}])"), 2u);
+}
+
 TEST(MemTableJsonIn, SingleObjectIsOneRow) {
   TMemTable t;
   MemTableFromJson(t, R"({"VALOR":"12"})");

@@ -204,7 +204,15 @@ TfrmGerenciarDFe::TfrmGerenciarDFe(const admin::TPerfilUsuario* perfil, QWidget*
   for (auto fabrica : ExtensoesGerenciar()) extensoes_.push_back(fabrica(*this));
 }
 
-TfrmGerenciarDFe::~TfrmGerenciarDFe() = default;
+TfrmGerenciarDFe::~TfrmGerenciarDFe() {
+  // The grids' models watch tables of the controller, a member: they go
+  // while those tables live (as children of the window they would go after
+  // them, and take their watch off freed tables).
+  for (TModeloGrade** modelo : {&modeloNFe_, &modeloCTe_, &modeloNFSe_, &modeloEventos_}) {
+    delete *modelo;
+    *modelo = nullptr;
+  }
+}
 
 void TfrmGerenciarDFe::FormCreate() {
   setObjectName("TfrmGerenciarDFe");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -235,6 +236,25 @@ TEST_F(NotasFiscais, LoteComTresNotas) {
   // The text before the first block is dropped.
   EXPECT_EQ(notas.Items(0).XmlNfse(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CompNfse><Numero>1</Numero></CompNfse>");
+}
+
+// A batch of many notes used to be searched and copied again, whole, for
+// every note it held: time growing with the square of its size (the
+// program froze on a large batch). It is read in one pass now.
+TEST_F(NotasFiscais, LoteLongoLidoEmUmaPassada) {
+  constexpr int kNotas = 5000;  // about 5 MB
+  std::string lote = "<ListaNfse>";
+  for (int i = 1; i <= kNotas; ++i)
+    lote += "<Nota><Numero>" + std::to_string(i) + "</Numero><Obs>" + std::string(1000, 'x') + "</Obs></Nota>\r\n";
+  lote += "</ListaNfse>";
+  const std::clock_t inicio = std::clock();
+  EXPECT_TRUE(notas.LoadFromLoteNfse(lote));
+  const double segundos = static_cast<double>(std::clock() - inicio) / CLOCKS_PER_SEC;
+  ASSERT_EQ(notas.Count(), kNotas);
+  EXPECT_EQ(notas.Items(0).NFSe().Numero, "1");
+  EXPECT_EQ(notas.Items(kNotas - 1).NFSe().Numero, std::to_string(kNotas));
+  // Generous: a pass takes a small fraction of this; the square took minutes.
+  EXPECT_LT(segundos, 10.0);
 }
 
 TEST_F(NotasFiscais, LoteNosLimites) {

@@ -1,0 +1,290 @@
+// Writes the seed corpus of the fuzz targets from the fixtures of the tests
+// (the fake services' builders, the stand-in's window reads, the shapes the
+// reader tests use). Run once after a fixture changes:
+//   build/tests/fuzz/fuzz_gerar_corpus tests/fuzz/corpus
+// Existing seeds of the same names are overwritten; inputs added for faults
+// found ("regressao-*") are left alone.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeDistribuicao.h"
+#include "fakes/FakeEventosCTe.h"
+#include "platform/Base64.h"
+#include "platform/Zip.h"
+#include "support/Fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace fakes;
+
+fs::path gRaiz;
+
+void Gravar(const std::string& alvo, const std::string& nome, const std::string& bytes) {
+  const fs::path pasta = gRaiz / alvo;
+  fs::create_directories(pasta);
+  std::ofstream(pasta / nome, std::ios::binary) << bytes;
+}
+
+const std::string kChaveNFe = "35240511222333000181550010000001231123456786";
+const std::string kChaveCTe = "35240611222333000181570010000004561123456780";
+const std::string kCNPJ = "11222333000181";
+const std::string kSep(1, '\xFF');
+
+std::string Byte(unsigned b) { return std::string(1, static_cast<char>(b)); }
+
+const std::string kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+const std::string kSoap = "http://www.w3.org/2003/05/soap-envelope";
+
+std::string EnvelopeNFe(const std::string& wsdl, const std::string& resultado) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"" + kSoap +
+         "\"><soap:Body><nfeResultMsg xmlns=\"" + wsdl + "\">" + resultado + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+std::string Elemento(const std::string& nome, const std::string& valor) { return "<" + nome + ">" + valor + "</" + nome + ">"; }
+
+std::string RetEnvEvento(int cStat) {
+  std::string r = "<retEnvEvento xmlns=\"" + kNsNFe + "\" versao=\"1.00\">" + Elemento("idLote", "1") +
+                  Elemento("tpAmb", "2") + Elemento("verAplic", "AN_1.5.0") + Elemento("cOrgao", "91") +
+                  Elemento("cStat", "128") + Elemento("xMotivo", "Lote de evento processado");
+  r += "<retEvento versao=\"1.00\"><infEvento Id=\"ID891240000000001\">" + Elemento("tpAmb", "2") +
+       Elemento("verAplic", "AN_1.5.0") + Elemento("cOrgao", "91") + Elemento("cStat", std::to_string(cStat)) +
+       Elemento("xMotivo", "Evento registrado e vinculado a NF-e") + Elemento("chNFe", kChaveNFe) +
+       Elemento("tpEvento", "210210") + Elemento("xEvento", "Ciencia da Operacao") + Elemento("nSeqEvento", "1") +
+       Elemento("CNPJDest", kCNPJ) + Elemento("dhRegEvento", "2024-05-10T14:03:00-03:00") +
+       Elemento("nProt", "891240000000001") + "<chNFePend>" + kChaveNFe + "</chNFePend></infEvento></retEvento>";
+  return r + "</retEnvEvento>";
+}
+
+std::string RetConsSit(int cStat, bool comEvento) {
+  std::string r = "<retConsSitNFe xmlns=\"" + kNsNFe + "\" versao=\"4.00\">" + Elemento("tpAmb", "2") +
+                  Elemento("verAplic", "SP_NFE_PL009_V4") + Elemento("cStat", std::to_string(cStat)) +
+                  Elemento("xMotivo", "Autorizado o uso da NF-e") + Elemento("cUF", "35") +
+                  Elemento("dhRecbto", "2024-05-10T11:00:00-03:00") + Elemento("chNFe", kChaveNFe);
+  if (cStat == 100 || cStat == 101 || cStat == 110)
+    r += "<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000010\">" + Elemento("tpAmb", "2") +
+         Elemento("verAplic", "SP_NFE_PL009_V4") + Elemento("chNFe", kChaveNFe) +
+         Elemento("dhRecbto", "2024-05-03T08:00:10-03:00") + Elemento("nProt", "135240000000010") +
+         Elemento("digVal", "q1w2e3r4t5y6u7i8o9p0a1s2d3f=") + Elemento("cStat", "100") +
+         Elemento("xMotivo", "Autorizado o uso da NF-e") + "</infProt></protNFe>";
+  if (comEvento) r += XmlProcEventoNFe(kChaveNFe, "110111", 1);
+  return r + "</retConsSitNFe>";
+}
+
+void Distribuicao() {
+  for (auto familia : {FamiliaDist::NFe, FamiliaDist::CTe}) {
+    const bool nfe = familia == FamiliaDist::NFe;
+    const std::string alvo = nfe ? "DistribuicaoNFe" : "DistribuicaoCTe";
+    RespostaDistribuicao vazia;
+    Gravar(alvo, "nenhum-documento", Byte(0) + EnvelopeResposta(familia, vazia.Xml(familia)));
+
+    RespostaDistribuicao r;
+    r.cStat = 138;
+    r.xMotivo = "Documento(s) localizado(s)";
+    r.ultNSU = "000000000000004";
+    r.maxNSU = "000000000000009";
+    if (nfe) {
+      r.docs = {DocGzip("000000000000001", "resNFe_v1.01.xsd", XmlResNFe(kChaveNFe, kCNPJ, "FORNECEDOR &amp; FILHOS")),
+                DocGzip("000000000000002", "procNFe_v4.00.xsd", XmlNFeProc(kChaveNFe, kCNPJ, "FORNECEDOR")),
+                DocZlib("000000000000003", "resEvento_v1.01.xsd", XmlResEventoNFe(kChaveNFe, "210210", 1)),
+                DocGzip("000000000000004", "procEventoNFe_v1.00.xsd", XmlProcEventoNFe(kChaveNFe, "210210", 1))};
+    } else {
+      r.docs = {DocGzip("000000000000001", "procCTe_v4.00.xsd", XmlCTeProc(kChaveCTe, kCNPJ, "TRANSPORTADORA")),
+                DocGzip("000000000000002", "procCTeOS_v4.00.xsd", XmlCTeProc(kChaveCTe, kCNPJ, "TRANSPORTES", "cteOSProc")),
+                DocZlib("000000000000003", "procGTVe_v4.00.xsd", XmlCTeProc(kChaveCTe, kCNPJ, "VALORES", "GTVeProc")),
+                DocGzip("000000000000004", "procEventoCTe_v4.00.xsd", XmlProcEventoCTe(kChaveCTe, "610110", 1))};
+    }
+    Gravar(alvo, "documentos", Byte(0) + EnvelopeResposta(familia, r.Xml(familia)));
+    RespostaDistribuicao corrompida = r;
+    corrompida.docs[1].base64 = corrompida.docs[1].base64.substr(0, corrompida.docs[1].base64.size() / 2);
+    Gravar(alvo, "documento-truncado", Byte(0) + EnvelopeResposta(familia, corrompida.Xml(familia)));
+
+    // Assembled form: choice byte (schema, compression, line breaks) + document.
+    std::string montada = Byte(1);
+    if (nfe) {
+      montada += Byte(0x00) + XmlResNFe(kChaveNFe, kCNPJ, "A") + kSep + Byte(0x11) + XmlNFeProc(kChaveNFe, kCNPJ, "B") +
+                 kSep + Byte(0x22) + XmlResEventoNFe(kChaveNFe, "210200", 2) + kSep + Byte(0x73) +
+                 XmlProcEventoNFe(kChaveNFe, "110111", 1);
+    } else {
+      montada += Byte(0x00) + XmlCTeProc(kChaveCTe, kCNPJ, "A") + kSep + Byte(0x11) +
+                 XmlCTeProc(kChaveCTe, kCNPJ, "B", "cteOSProc") + kSep + Byte(0x22) +
+                 XmlCTeProc(kChaveCTe, kCNPJ, "C", "GTVeProc") + kSep + Byte(0x33) +
+                 XmlCTeProc(kChaveCTe, kCNPJ, "D", "cteSimpProc") + kSep + Byte(0x44) +
+                 XmlProcEventoCTe(kChaveCTe, "610110", 1);
+    }
+    Gravar(alvo, "montada", montada);
+  }
+
+  const std::string doc = XmlResNFe(kChaveNFe, kCNPJ, "A");
+  Gravar("DocZip", "gzip", Byte(0) + Gzip(doc));
+  Gravar("DocZip", "zlib", Byte(0) + Zlib(doc));
+  Gravar("DocZip", "zip", Byte(0) + platform::ZipToBytes({{"doc.xml", doc}}));
+  Gravar("DocZip", "base64-gzip", Byte(0) + platform::EncodeBase64(Gzip(doc)));
+  for (unsigned forma = 0; forma < 4; ++forma) Gravar("DocZip", "montado-" + std::to_string(forma), Byte(1 | forma << 1) + doc);
+  Gravar("DocZip", "montado-base64", Byte(1 | 8) + XmlNFeProc(kChaveNFe, kCNPJ, "B"));
+}
+
+void Eventos() {
+  Gravar("EventoNFe", "retEnvEvento", RetEnvEvento(135));
+  Gravar("EventoNFe", "retEnvEvento-rejeicao", RetEnvEvento(573));
+  Gravar("EventoNFe", "procEventoNFe", XmlProcEventoNFe(kChaveNFe, "210210", 1));
+  Gravar("EventoNFe", "procEventoNFe-cancelamento", XmlProcEventoNFe(kChaveNFe, "110111", 1));
+
+  PedidoEventoCTe p;
+  p.cOrgao = "35";
+  p.chCTe = kChaveCTe;
+  p.tpEvento = "610110";
+  p.descEvento = "Prestacao do Servico em Desacordo";
+  p.nSeqEvento = "1";
+  Gravar("EventoCTe", "retEventoCTe", RespostaEventoCTe::Aceita(135).Xml(p));
+  Gravar("EventoCTe", "retEventoCTe-duplicidade", RespostaEventoCTe::Duplicidade("2024-05-09T10:00:00-03:00").Xml(p));
+  Gravar("EventoCTe", "procEventoCTe", XmlProcEventoCTe(kChaveCTe, "610110", 1));
+
+  const std::string wsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4";
+  Gravar("ConsultaProtocolo", "autorizada", Byte(0) + EnvelopeNFe(wsdl, RetConsSit(100, false)));
+  Gravar("ConsultaProtocolo", "cancelada", Byte(0) + EnvelopeNFe(wsdl, RetConsSit(101, true)));
+  Gravar("ConsultaProtocolo", "nao-consta", Byte(0) + EnvelopeNFe(wsdl, RetConsSit(217, false)));
+  Gravar("ConsultaProtocolo", "direta-autorizada", Byte(1) + RetConsSit(100, false));
+  Gravar("ConsultaProtocolo", "direta-cancelada", Byte(1) + RetConsSit(101, true));
+
+  Gravar("EnvelopeSoap", "distribuicao",
+         Byte(0) + EnvelopeResposta(FamiliaDist::NFe, RespostaDistribuicao{}.Xml(FamiliaDist::NFe)));
+  Gravar("EnvelopeSoap", "evento-cte", Byte(0) + EnvelopeRespostaEventoCTe(RespostaEventoCTe::Aceita(135).Xml(p)));
+  Gravar("EnvelopeSoap", "consulta", Byte(0) + EnvelopeNFe(wsdl, RetConsSit(100, false)));
+  Gravar("EnvelopeSoap", "conteudo", Byte(0x71) + RetEnvEvento(135));
+}
+
+void Xml() {
+  Gravar("XmlDocumento", "resNFe", XmlResNFe(kChaveNFe, kCNPJ, "A &amp; B"));
+  Gravar("XmlDocumento", "nfeProc", XmlNFeProc(kChaveNFe, kCNPJ, "B"));
+  Gravar("XmlDocumento", "procEventoCTe", XmlProcEventoCTe(kChaveCTe, "610110", 1));
+  Gravar("XmlDocumento", "envelope", EnvelopeNFe("urn:x", RetConsSit(101, true)));
+  Gravar("XmlDocumento", "partes",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r [<!ENTITY e \"texto\"><!ATTLIST r a CDATA \"1\">]>"
+         "<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" p:x=\"1\"><!-- nota --><?pi alvo?><p:f b=\"&e;\">&e; &#233;"
+         "<![CDATA[<nao/>]]></p:f><vazio/></r>");
+  Gravar("XmlDocumento", "latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>S\xe3o Paulo</r>");
+}
+
+void Json() {
+  Gravar("JsonTabela", "linhas", Byte(0) + R"([{"ID":1,"NOME":"a","V":1.5,"OK":true,"N":null,"MIX":1,"OBJ":{"k":1}},
+{"ID":2,"NOME":"b","V":2,"OK":false,"N":null,"MIX":"x","OBJ":[1,2]}])");
+  Gravar("JsonTabela", "declarada", Byte(1) + R"([{"id":1,"NOME":"Joao","QTD":"3","VALOR":12.5,"PRECO":"10.1234",
+"DATA":"2024-01-02 03:04:05","DIA":"2024-05-10","ATIVO":true,"XML":"PGE+PC9hPg=="}])");
+  Gravar("JsonTabela", "objeto", Byte(0) + R"({"VALOR":"12"})");
+  Gravar("JsonTabela", "vazia", Byte(0) + "[]");
+  Gravar("JsonTabela", "dashboard", Byte(0) + R"([{"VALOR":"10-05-2024 14:03:00"}])");
+  Gravar("JsonTabela", "sucesso", Byte(1) + R"([{"ID":9999999999,"NOME":"Sucess: 1 Registro(s) \u00e9"}])");
+}
+
+void Sql() {
+  std::ifstream in(fs::path(TRELVANO_SOURCE_DIR) / "tests/central/fixtures/window-reads.txt");
+  std::set<std::string> vistos;
+  int n = 0;
+  for (std::string linha; std::getline(in, linha);) {
+    if (linha.empty() || linha[0] == '#') continue;
+    const std::size_t s = linha.find("SELECT");
+    if (s == std::string::npos) continue;
+    std::string sql = linha.substr(s);
+    for (const auto& [de, para] : std::vector<std::pair<std::string, std::string>>{
+             {"{DE}", "01.04.2024"}, {"{ATE}", "10.05.2024"}, {"{D30}", "10.04.2024"},
+             {"{CHAVE_SAIDA_9001}", kChaveNFe}, {"\\t", "\t"}})
+      for (std::size_t p; (p = sql.find(de)) != std::string::npos;) sql.replace(p, de.size(), para);
+    if (!vistos.insert(sql).second) continue;
+    Gravar("SqlTradutor", "janela-" + std::to_string(++n), sql);
+  }
+  Gravar("SqlTradutor", "sequencia", "SELECT NEXT VALUE FOR SEQ_NFE_ID AS ID");
+  Gravar("SqlTradutor", "dialeto",
+         "SELECT TOP 10 ISNULL(E.EMP_RAZAO, '') + ' - ' + CONVERT(VARCHAR(10), GETDATE(), 103) AS X, "
+         "CAST(E.EMP_ID AS VARCHAR(20)) FROM dbo.EMPRESA E WITH (NOLOCK) WHERE E.EMP_DATA >= '2024-01-01' "
+         "AND E.EMP_ID IN (SELECT U.USU_FK_EMPRESA FROM [dbo].[USUARIO] U) ORDER BY 1 DESC");
+}
+
+void Pacote() {
+  Gravar("PacoteAtualizacao", "pacote",
+         Byte(0) + platform::ZipToBytes({{"trelvano", "\x7f" "ELF..."}, {"Schemas/NFe/x.xsd", "<xs:schema/>"},
+                                         {"leia-me.txt", "versao 7.01"}}));
+  Gravar("PacoteAtualizacao", "pacote-inseguro",
+         Byte(0) + platform::ZipToBytes({{"../fora.txt", "x"}, {"a\\..\\..\\b", "y"}, {"C:/w", "z"}}));
+  Gravar("PacoteAtualizacao", "vazio", Byte(0) + platform::ZipToBytes({}));
+  Gravar("PacoteAtualizacao", "montado", Byte(1) + "trelvano" + kSep + "binario" + kSep + "pasta/arquivo.txt" + kSep + "texto");
+}
+
+void Nfse() {
+  Gravar("NfseLoteNotas", "lista",
+         "<?xml version=\"1.0\"?><ConsultarNfseResposta xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><ListaNfse>"
+         "<CompNfse><Nfse><Numero>1</Numero><NumeroRps>10</NumeroRps><Serie>A</Serie><Cnpj>11222333000181</Cnpj></Nfse>"
+         "</CompNfse>\r\n<CompNfse><Numero>2</Numero></CompNfse>  <CompNfse><ns2:Numero>3</ns2:Numero></CompNfse>"
+         "</ListaNfse></ConsultarNfseResposta>");
+  Gravar("NfseLoteNotas", "limites",
+         "<tcCompNfse><Numero>1</Numero><Obs>ver </Nota></Obs></tcCompNfse><tcCompNfse><Numero>2</Numero></tcCompNfse>");
+  Gravar("NfseLoteNotas", "nome-inseguro", "<Nfse><Numero>../../etc/x\\y:1</Numero></Nfse>");
+  Gravar("NfseLoteNotas", "rps", "<notasFiscais><Rps><NumeroRps>0010</NumeroRps><Serie>1</Serie></Rps></notasFiscais>");
+
+  const std::string xml = "<raiz><a>1</a><b id=\"x\" tipo='2'>v</b><c/></raiz>";
+  Gravar("NfseExtrairTag", "conteudo", Byte(0) + "b" + kSep + xml);
+  Gravar("NfseExtrairTag", "prefixo", Byte(1) + "b" + kSep + "<ns2:raiz><ns2:b a=\"1\">v</ns2:b></ns2:raiz>");
+  Gravar("NfseExtrairTag", "nome-inteiro", Byte(0x80) + "<x><NumeroLote>55</NumeroLote><Numero>123</Numero></x>");
+  Gravar("NfseExtrairTag", "simples", Byte(0) + "Numero" + kSep + "123");
+
+  for (const char* codigo : {"1", "2", "3", "01", "e101101", "e105102", "BR", "AR", "1058", "076", "S", "N",
+                             "1.00", "2.04", "tpRetencao", "retido", "0", "99"})
+    Gravar("NfseConversoes", std::string("codigo-") + (codigo[0] == '.' ? "ponto" : codigo), codigo);
+
+  // The reader base: a reply's note as a dialect reader gets it, an
+  // itemised description (JSON and brackets), other information with a
+  // link, a code.
+  const std::string nota =
+      "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Nfse versao=\"2.02\"><InfNfse Id=\"n1\"><Numero>101</Numero>"
+      "<RazaoSocial>Oficina S&atilde;o Jo&atilde;o &amp;amp; Filhos</RazaoSocial><Discriminacao>Troca &lt;b&gt;</Discriminacao>"
+      "</InfNfse></Nfse></CompNfse>";
+  Gravar("NfseLeitor", "nota", nota + kSep + "Revis\xC3\xA3o [{\"ItemServico\":\"1401\",\"Descricao\":\"Troca\","
+                               "\"Quantidade\":2,\"ValorUnitario\":\"10,50\"}]" +
+                               kSep + "Consulte em HTTPS://NFSE.EXEMPLO.GOV.BR/ver?n=101 obrigado" + kSep + "355030");
+  Gravar("NfseLeitor", "colchetes", "<Rps><InfRps/></Rps>" + kSep +
+                                        "{[[Descricao=Pe\xC3\xA7" "a][ItemServico=7][Quantidade=1][ValorServico=3,5]]}"
+                                        "{[[Descricao=Outra][Aliquota=0,05]]}" +
+                                        kSep + "sem link" + kSep + "101");
+  Gravar("NfseLeitor", "cp1252", "<a>a\xE7\xE3o &#39;x&#45;</a>" + kSep + "[{\"Descricao\":1}]" + kSep + "http://" + kSep + "3");
+
+  // The web-service client's answer: the fixtures of the ABRASF replies,
+  // a SOAP fault, a reply that is not XML.
+  for (const char* f : {"servico-tomado", "mensagens"}) {
+    const std::string r = testsupport::Fixture(std::string("nfse/abrasf/") + f + ".xml");
+    Gravar("NfseRetorno", std::string(f) + "-conteudo", Byte(1 + 4) + r);
+    Gravar("NfseRetorno", std::string(f) + "-externo", Byte(1) + r);
+  }
+  Gravar("NfseRetorno", "falha",
+         Byte(2) + "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault><faultcode>s:Client"
+                   "</faultcode><faultstring>Acesso negado</faultstring></s:Fault></s:Body></s:Envelope>");
+  Gravar("NfseRetorno", "falha12",
+         Byte(3) + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault><env:Code>"
+                   "<env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text>Erro</env:Text></env:Reason>"
+                   "</env:Fault></env:Body></env:Envelope>");
+  Gravar("NfseRetorno", "html", Byte(0) + "<html><body>502 Bad Gateway<codigo_html>&lt;p&gt;x</codigo_html></body></html>");
+  Gravar("NfseRetorno", "prefixo",
+         Byte(2) + "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><ns2:ConsultarNfseResult "
+                   "xmlns:ns2=\"http://ws.exemplo\"><ns2:x>1</ns2:x></ns2:ConsultarNfseResult></S:Body></S:Envelope>");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "uso: " << argv[0] << " PASTA_DO_CORPUS\n";
+    return 2;
+  }
+  gRaiz = argv[1];
+  Distribuicao();
+  Eventos();
+  Xml();
+  Json();
+  Sql();
+  Pacote();
+  Nfse();
+  return 0;
+}

@@ -1,0 +1,105 @@
+// The XML document model reading outside text: a document that loads is
+// wrapped whole (one wrapper per libxml2 child, attribute and namespace
+// declaration), every view of it can be taken, its serialisation loads again
+// and serialises to the same text, and it can be taken apart wrapper by
+// wrapper. A fragment imported under an element is kept as that element's
+// children.
+#include <libxml/tree.h>
+
+#include "Alvo.h"
+#include "dfe/core/Exceptions.h"
+#include "dfe/core/XmlDocument.h"
+
+namespace {
+
+using namespace dfe;
+
+int ContarFilhos(xmlNodePtr n) {
+  int total = 0;
+  for (xmlNodePtr c = n->children; c; c = c->next) ++total;
+  return total;
+}
+
+// Walks the wrappers, checking each against the libxml2 node it wraps.
+void Percorrer(const TVORuXmlNode& no) {
+  xmlNodePtr x = no.XmlNode();
+  EXIGIR(x != nullptr, "um nó sem o seu objeto libxml2");
+  (void)no.Name();
+  (void)no.LocalName();
+  (void)no.NodeType();
+  (void)no.Content();
+  if (x->type == XML_ELEMENT_NODE) {
+    int atributos = 0;
+    for (xmlAttrPtr a = x->properties; a; a = a->next) ++atributos;
+    EXIGIR(no.Attributes().Count() == atributos, "atributos sem invólucro");
+    int declaracoes = 0;
+    for (xmlNsPtr ns = x->nsDef; ns; ns = ns->next) ++declaracoes;
+    EXIGIR(no.Namespaces().Count() == declaracoes, "declarações de namespace sem invólucro");
+    for (const TVORuXmlAttribute* a : no.Attributes()) {
+      (void)a->Name();
+      (void)a->Content();
+      EXIGIR(no.Attributes().Items(a->Name()) != nullptr, "atributo não encontrado pelo próprio nome");
+    }
+    for (const TVORuXmlNamespace* ns : no.Namespaces()) {
+      (void)ns->Prefixo();
+      (void)ns->Content();
+    }
+    (void)no.OuterXml();
+    (void)no.InnerXml();
+  }
+  if (x->type == XML_ELEMENT_NODE || x->type == XML_TEXT_NODE || x->type == XML_CDATA_SECTION_NODE ||
+      x->type == XML_COMMENT_NODE || x->type == XML_PI_NODE)
+    EXIGIR(no.Childrens().Count() == ContarFilhos(x), "filhos sem invólucro");
+  for (const TVORuXmlNode* filho : no.Childrens()) {
+    EXIGIR(filho->Document() == no.Document(), "filho de outro documento");
+    Percorrer(*filho);
+  }
+}
+
+// Takes the root apart: its namespace declarations, attributes and children
+// removed from the last to the first. Whatever references a removed
+// declaration must not point at freed memory (the sanitizer watches the
+// serialisation that follows), and nothing is left of the children.
+void Desmontar(TVORuXmlDocument& doc) {
+  TVORuXmlNode* raiz = doc.Root();
+  while (raiz->Namespaces().Count() > 0)
+    raiz->Namespaces().Remove(raiz->Namespaces().Items(raiz->Namespaces().Count() - 1));
+  while (raiz->Attributes().Count() > 0)
+    raiz->Attributes().Remove(raiz->Attributes().Items(raiz->Attributes().Count() - 1));
+  (void)doc.Xml();
+  while (raiz->Childrens().Count() > 0) raiz->Childrens().Remove(raiz->Childrens().Items(0));
+  EXIGIR(raiz->XmlNode()->children == nullptr, "filhos restaram depois de remover todos os invólucros");
+  (void)doc.Xml();
+}
+
+}  // namespace
+
+ALVO_FUZZ(XmlDocumento) {
+  TVORuXmlDocument doc;
+  try {
+    doc.LoadFromXml(dados);
+  } catch (const EVORuXmlException&) {
+    EXIGIR(doc.Root() == nullptr, "um documento recusado mudou o conteúdo");
+  }
+  if (doc.Root()) {
+    Percorrer(*doc.Root());
+    const std::string primeira = doc.Xml();
+    TVORuXmlDocument relido;
+    try {
+      relido.LoadFromXml(primeira);
+    } catch (const EVORuXmlException& e) {
+      EXIGIR(false, std::string("o texto serializado não carrega: ") + e.what());
+    }
+    EXIGIR(relido.Xml() == primeira, "serializar o documento relido muda o texto");
+    Percorrer(*relido.Root());
+    Desmontar(doc);
+  }
+
+  TVORuXmlDocument base("base");
+  try {
+    base.Root()->ImportXml(std::string(dados));
+  } catch (const EVORuXmlException&) {
+    EXIGIR(base.Root()->Childrens().Count() == 0, "uma importação recusada deixou filhos");
+  }
+  Percorrer(*base.Root());
+}
