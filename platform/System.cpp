@@ -104,6 +104,52 @@ bool Spawn(const std::string& exe, const std::vector<std::string>& args,
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
+// Starts a child and waits for it. The exec result travels back through a
+// close-on-exec pipe, so a program that cannot run is told apart from one
+// that ran and failed.
+int SpawnAndWait(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir) {
+  std::vector<std::string> argvStore;
+  argvStore.push_back(exe);
+  argvStore.insert(argvStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
+      const int e = errno;
+      (void)!write(fds[1], &e, sizeof e);
+      _exit(127);
+    }
+    execvp(argv[0], argv.data());
+    const int e = errno;
+    (void)!write(fds[1], &e, sizeof e);
+    _exit(127);
+  }
+  close(fds[1]);
+  int execErr = 0;
+  ssize_t n;
+  while ((n = read(fds[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (n != 0) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
 class DefaultShell : public IShell {
  public:
   bool OpenDocument(const std::string& pathOrUrl) override {
@@ -114,6 +160,14 @@ class DefaultShell : public IShell {
     return !exe.empty() && Spawn(exe, args, workingDir);
   }
 };
+
+}  // namespace
+
+int IShell::RunProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir) {
+  return exe.empty() ? -1 : SpawnAndWait(exe, args, workingDir);
+}
+
+namespace {
 
 std::shared_ptr<IShell>& CurrentShell() {
   static std::shared_ptr<IShell> shell = std::make_shared<DefaultShell>();
