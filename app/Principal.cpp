@@ -33,6 +33,7 @@
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
 #include "windows/download/ConsultaDFe.h"
+#include "windows/manager/DFeEmitidos.h"
 
 namespace app {
 
@@ -146,6 +147,21 @@ download::TLigacaoPrincipal LigacaoConsultaDFe() {
   return l;
 }
 
+// The main window the issued-documents window hides while it is shown and
+// shows again when it closes (the one that opened it last).
+QPointer<TfrmPrincipal> principalDosEmitidos;
+
+manager::TLigacaoPrincipalEmitidos LigacaoDFeEmitidos() {
+  manager::TLigacaoPrincipalEmitidos l;
+  l.OcultaPrincipal = [] {
+    if (principalDosEmitidos) principalDosEmitidos->hide();
+  };
+  l.MostraPrincipal = [] {
+    if (principalDosEmitidos) principalDosEmitidos->show();
+  };
+  return l;
+}
+
 QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda) {
   auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
   b->setObjectName(nome);
@@ -248,6 +264,13 @@ void TfrmPrincipal::MontaTela() {
   connect(btnConsultaDFe, &QPushButton::clicked, this, [this] {
     try {
       btnConsultaDFeClick();
+    } catch (...) {
+      ui::HandleException(std::current_exception());
+    }
+  });
+  connect(btnDFeEmitidos, &QPushButton::clicked, this, [this] {
+    try {
+      btnDFeEmitidosClick();
     } catch (...) {
       ui::HandleException(std::current_exception());
     }
@@ -763,6 +786,22 @@ void TfrmPrincipal::btnConsultaDFeClick() {
     ConsultaDFeFechada();
     const std::string mensagem = e.what();
     throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);
+  }
+}
+
+void TfrmPrincipal::btnDFeEmitidosClick() {
+  const std::string recusa = manager::RecusaDFeEmitidos(DadosBasicos.get(), PerfilUsuario.get());
+  if (!recusa.empty()) throw EVORuException(recusa);
+  principalDosEmitidos = this;
+  try {
+    auto& janela = manager::frmDFeEmitidos(LigacaoDFeEmitidos());
+    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
+    janela.ChamaForm(*DadosBasicos);
+  } catch (...) {
+    // A window that failed to open is freed: the next click makes a new one.
+    manager::LiberaFrmDFeEmitidos();
+    show();
+    throw;
   }
 }
 

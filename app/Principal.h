@@ -75,6 +75,10 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // stops the dashboard timer and opens the download window for the active
   // company. A refusal or a failed opening is raised as EVORuException.
   void btnConsultaDFeClick();
+  // The issued-documents tile: refuses with the reason RecusaDFeEmitidos
+  // gives, or opens the program's issued-documents window (kept until the
+  // program ends) for the active company.
+  void btnDFeEmitidosClick();
 
   void btnSairClick();
   void Text2Click();

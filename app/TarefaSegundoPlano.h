@@ -1,33 +1,8 @@
 #pragma once
-// One background thread at a time for a controller of the main window: it
-// starts a piece of work, tells whether it still runs and waits for it while
-// the caller keeps serving the work's hand-offs to the UI thread.
-#include <atomic>
-#include <functional>
-#include <mutex>
-#include <thread>
+// The main window's controllers run their work through the platform's
+// one-at-a-time background thread.
+#include "platform/TarefaSegundoPlano.h"
 
 namespace app {
-
-class TTarefaSegundoPlano {
- public:
-  TTarefaSegundoPlano() = default;
-  ~TTarefaSegundoPlano() { Aguarda({}); }
-  TTarefaSegundoPlano(const TTarefaSegundoPlano&) = delete;
-  TTarefaSegundoPlano& operator=(const TTarefaSegundoPlano&) = delete;
-
-  // Runs `trabalho` on a new thread; false (nothing started) while the
-  // previous one still runs.
-  bool Inicia(std::function<void()> trabalho);
-  bool EmExecucao() const { return emExecucao_; }
-  // Waits for the running work; `processa` (when given) is called in the
-  // meantime so the UI thread keeps answering the work's hand-offs.
-  void Aguarda(const std::function<void()>& processa);
-
- private:
-  std::atomic<bool> emExecucao_{false};
-  std::thread thread_;
-  std::mutex mutex_;
-};
-
+using platform::TTarefaSegundoPlano;
 }  // namespace app

@@ -12,6 +12,8 @@ namespace {
 std::mutex ganchoMutex;
 TGanchoEntrada ganchoEntrada;
 TGanchoArquivo ganchoArquivo;
+TGanchoArquivos ganchoArquivos;
+TGanchoPasta ganchoPasta;
 
 template <class T>
 T Copia(const T& gancho) {
@@ -19,19 +21,34 @@ T Copia(const T& gancho) {
   return gancho;
 }
 
+template <class T>
+T Troca(T& gancho, T novo) {
+  std::lock_guard lock(ganchoMutex);
+  std::swap(gancho, novo);
+  return novo;
+}
+
+// The type list of a file dialog: "Nome (*.a *.b)" entries separated by ";;".
+QString Filtros(const std::vector<TFiltroArquivo>& filtros) {
+  QStringList lista;
+  for (const auto& f : filtros) {
+    QString padroes = QString::fromStdString(f.Padroes);
+    padroes.replace(';', ' ');
+    if (padroes == "*.*") padroes = "*";
+    lista << QString::fromStdString(f.Nome) + " (" + padroes + ")";
+  }
+  return lista.join(";;");
+}
+
 }  // namespace
 
-TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho) {
-  std::lock_guard lock(ganchoMutex);
-  std::swap(ganchoEntrada, gancho);
-  return gancho;
-}
+TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho) { return Troca(ganchoEntrada, std::move(gancho)); }
 
-TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho) {
-  std::lock_guard lock(ganchoMutex);
-  std::swap(ganchoArquivo, gancho);
-  return gancho;
-}
+TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho) { return Troca(ganchoArquivo, std::move(gancho)); }
+
+TGanchoArquivos SetGanchoArquivos(TGanchoArquivos gancho) { return Troca(ganchoArquivos, std::move(gancho)); }
+
+TGanchoPasta SetGanchoPasta(TGanchoPasta gancho) { return Troca(ganchoPasta, std::move(gancho)); }
 
 std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                       const std::string& valor, bool oculto) {
@@ -47,17 +64,29 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
 
 std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::vector<TFiltroArquivo>& filtros) {
   if (auto gancho = Copia(ganchoArquivo)) return gancho(titulo, filtros);
-  QStringList lista;
-  for (const auto& f : filtros) {
-    QString padroes = QString::fromStdString(f.Padroes);
-    padroes.replace(';', ' ');
-    if (padroes == "*.*") padroes = "*";
-    lista << QString::fromStdString(f.Nome) + " (" + padroes + ")";
-  }
   const QString arquivo = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(titulo),
-                                                       QString(), lista.join(";;"));
+                                                       QString(), Filtros(filtros));
   if (arquivo.isEmpty()) return std::nullopt;
   return arquivo.toStdString();
+}
+
+std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titulo,
+                                                        const std::vector<TFiltroArquivo>& filtros) {
+  if (auto gancho = Copia(ganchoArquivos)) return gancho(titulo, filtros);
+  const QStringList escolhidos = QFileDialog::getOpenFileNames(
+      QApplication::activeWindow(), QString::fromStdString(titulo), QString(), Filtros(filtros));
+  if (escolhidos.isEmpty()) return std::nullopt;
+  std::vector<std::string> arquivos;
+  for (const QString& a : escolhidos) arquivos.push_back(a.toStdString());
+  return arquivos;
+}
+
+std::optional<std::string> EscolhePasta(const std::string& titulo) {
+  if (auto gancho = Copia(ganchoPasta)) return gancho(titulo);
+  const QString pasta =
+      QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(titulo));
+  if (pasta.isEmpty()) return std::nullopt;
+  return pasta.toStdString();
 }
 
 }  // namespace ui

@@ -24,6 +24,13 @@ struct TFiltroArquivo {
 // filter is the one shown first.
 std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::vector<TFiltroArquivo>& filtros);
 
+// Several files to open, chosen at once; nothing when the user cancels.
+std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titulo,
+                                                        const std::vector<TFiltroArquivo>& filtros);
+
+// A folder, chosen by the user; nothing when he cancels.
+std::optional<std::string> EscolhePasta(const std::string& titulo);
+
 // Hooks that answer in place of the screen (nullptr removes); each returns
 // the previous hook.
 struct TPedidoEntrada {
@@ -33,7 +40,12 @@ struct TPedidoEntrada {
 using TGanchoEntrada = std::function<std::optional<std::string>(const TPedidoEntrada&)>;
 using TGanchoArquivo =
     std::function<std::optional<std::string>(const std::string& titulo, const std::vector<TFiltroArquivo>&)>;
+using TGanchoArquivos = std::function<std::optional<std::vector<std::string>>(
+    const std::string& titulo, const std::vector<TFiltroArquivo>&)>;
+using TGanchoPasta = std::function<std::optional<std::string>(const std::string& titulo)>;
 TGanchoEntrada SetGanchoEntrada(TGanchoEntrada gancho);
 TGanchoArquivo SetGanchoArquivo(TGanchoArquivo gancho);
+TGanchoArquivos SetGanchoArquivos(TGanchoArquivos gancho);
+TGanchoPasta SetGanchoPasta(TGanchoPasta gancho);
 
 }  // namespace ui

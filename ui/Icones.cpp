@@ -58,4 +58,18 @@ QPixmap IconeFechar(int lado, const QColor& cor) {
   });
 }
 
+QPixmap IconeAlerta(int lado, const QColor& cor) {
+  return Desenha(lado, [&](QPainter& p, double s) {
+    QPainterPath triangulo;
+    triangulo.moveTo(s * 0.5, s * 0.06);
+    triangulo.lineTo(s * 0.96, s * 0.9);
+    triangulo.lineTo(s * 0.04, s * 0.9);
+    triangulo.closeSubpath();
+    p.fillPath(triangulo, cor);
+    p.setPen(QPen(Qt::white, s / 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.5, s * 0.38), QPointF(s * 0.5, s * 0.6));
+    p.drawPoint(QPointF(s * 0.5, s * 0.76));
+  });
+}
+
 }  // namespace ui

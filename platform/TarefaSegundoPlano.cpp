@@ -1,6 +1,6 @@
-#include "app/TarefaSegundoPlano.h"
+#include "platform/TarefaSegundoPlano.h"
 
-namespace app {
+namespace platform {
 
 bool TTarefaSegundoPlano::Inicia(std::function<void()> trabalho) {
   bool livre = false;
@@ -29,4 +29,4 @@ void TTarefaSegundoPlano::Aguarda(const std::function<void()>& processa) {
   if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace app
+}  // namespace platform
