@@ -24,6 +24,7 @@
 #include "server/RestEntityTrelvano.h"
 #include "support/BancoCentral.h"
 #include "support/CentralFixture.h"
+#include "support/CentralRows.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/manager/ComponentesGerenciar.h"
 #include "windows/manager/EnvioManifesto.h"
@@ -64,29 +65,8 @@ class AcompanhamentoGravado : public IAcompanhamentoEnvio {
   std::atomic<int> pausas{0};
 };
 
-// Reads central rows through the program's own facade.
-inline platform::TMemTable& Le(platform::TMemTable& t, const std::string& sql) {
-  t.Close();
-  t.FieldDefs().Clear();
-  TRestEntityTrelvano rest("", "", false);
-  const auto resposta = rest.get(t, sql);
-  EXPECT_EQ(resposta.rfind("ERRO", 0), std::string::npos) << resposta;
-  return t;
-}
-
-inline int ContaLinhas(const std::string& sql) {
-  platform::TMemTable t;
-  Le(t, sql);
-  return t.FindField("JSONNull") ? 0 : t.RecordCount();
-}
-
-inline std::string Valor(const std::string& sql, const char* campo) {
-  platform::TMemTable t;
-  Le(t, sql);
-  if (t.RecordCount() < 1 || !t.FindField(campo)) return {};
-  t.First();
-  return t.FieldByName(campo).AsString();
-}
+using testsupport::ContaLinhas;
+inline std::string Valor(const std::string& sql, const char* campo) { return testsupport::LeValor(sql, campo); }
 
 // The NFE_EVENTOS rows of a note and type.
 inline int EventosDaNota(int idNota, int tipo) {
