@@ -34,6 +34,7 @@
 #include "ui/Synchronize.h"
 #include "windows/download/ConsultaDFe.h"
 #include "windows/manager/DFeEmitidos.h"
+#include "windows/manager/GerenciarDFe.h"
 
 namespace app {
 
@@ -264,6 +265,13 @@ void TfrmPrincipal::MontaTela() {
   connect(btnConsultaDFe, &QPushButton::clicked, this, [this] {
     try {
       btnConsultaDFeClick();
+    } catch (...) {
+      ui::HandleException(std::current_exception());
+    }
+  });
+  connect(btnGerenciaDFe, &QPushButton::clicked, this, [this] {
+    try {
+      btnGerenciaDFeClick();
     } catch (...) {
       ui::HandleException(std::current_exception());
     }
@@ -787,6 +795,23 @@ void TfrmPrincipal::btnConsultaDFeClick() {
     const std::string mensagem = e.what();
     throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);
   }
+}
+
+void TfrmPrincipal::btnGerenciaDFeClick() {
+  const std::string recusa = RecusaGerenciarDFe(DadosBasicos.get(), PerfilUsuario.get());
+  if (!recusa.empty()) throw EVORuException(recusa);
+  TimerDadosEmpresa->stop();
+  std::string falha;
+  try {
+    // A new window for each opening, freed when it closes.
+    auto janela = std::make_unique<gerenciar::TfrmGerenciarDFe>(PerfilUsuario.get(), this);
+    janela->lblCopyright->setText(QString::fromUtf8(Copyright));
+    janela->ChamaForm(*DadosBasicos);
+  } catch (const std::exception& e) {
+    falha = e.what();
+  }
+  TimerDadosEmpresa->start();
+  if (!falha.empty()) throw EVORuException(falha.rfind("Erro. ", 0) == 0 ? falha : "Erro. " + falha);
 }
 
 void TfrmPrincipal::btnDFeEmitidosClick() {

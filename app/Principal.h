@@ -75,6 +75,11 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // stops the dashboard timer and opens the download window for the active
   // company. A refusal or a failed opening is raised as EVORuException.
   void btnConsultaDFeClick();
+  // The management tile: refuses with the reason RecusaGerenciarDFe gives,
+  // or stops the dashboard timer, opens a new management window modally and
+  // frees it when it closes; the timer runs again afterwards in every case.
+  // A refusal or a failed opening is raised as EVORuException.
+  void btnGerenciaDFeClick();
   // The issued-documents tile: refuses with the reason RecusaDFeEmitidos
   // gives, or opens the program's issued-documents window (kept until the
   // program ends) for the active company.

@@ -113,6 +113,13 @@ std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPe
   return {};
 }
 
+std::string RecusaGerenciarDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil) {
+  if (!dados) return "Erro.";
+  if (dados->UsuarioFuncionarioPelm == "N" && !perfil) return "Usuario ativo não tem perfil definido.";
+  if (dados->EmpresaAtivaID.empty()) return "Ative uma empresa antes de continuar!";
+  return {};
+}
+
 std::string SqlEmpresas(const admin::TDadosBasico& dados) {
   const std::string campos =
       "SELECT ES.EMP_ID,ES.EMP_RAZAO,ES.EMP_CNPJ, M.MI_NOME, M.MI_CODIGO, UF.UF_SIGLA, "

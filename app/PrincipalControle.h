@@ -69,6 +69,8 @@ TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, admin::TPerfilU
 // active company, no active company, a company without configured
 // environment. Empty when the window may open.
 std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
+// Why the management tile refuses to open its window (empty: it opens).
+std::string RecusaGerenciarDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
 
 // The company list query for the logged user.
 std::string SqlEmpresas(const admin::TDadosBasico& dados);

@@ -11,6 +11,7 @@
 #include "platform/FalhaHttp.h"
 #include "platform/IniFile.h"
 #include "platform/MemTableJson.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -203,23 +204,32 @@ std::string TRestConexaoTrelvano::Plain(const std::string& resource) const {
   return r.ok ? r.body : std::string();
 }
 
+// A rendering the server refused or that never arrived raises with the
+// server's own explanation when it sent one, so the user learns why.
+std::string TRestConexaoTrelvano::Rendered(const std::string& resource) const {
+  auto r = Send("GET", resource, nullptr);
+  if (r.ok) return r.body;
+  const std::string body = platform::Trim(r.body);
+  throw EVORuException(body.empty() ? r.error : body);
+}
+
 std::string TRestConexaoTrelvano::getDanfe(const std::string& iKey, const std::string& iNomeArquivo) {
-  return Plain("/" + iKey + "/" + iNomeArquivo);
+  return Rendered("/" + iKey + "/" + iNomeArquivo);
 }
 
 std::string TRestConexaoTrelvano::getDacte(const std::string& iKey, const std::string& iNomeArquivo) {
-  return Plain("/" + iKey + "/" + iNomeArquivo);
+  return Rendered("/" + iKey + "/" + iNomeArquivo);
 }
 
 std::string TRestConexaoTrelvano::getDanfse(const std::string& iKey, const std::string& iNomeArquivo) {
-  return Plain("/" + iKey + "/" + iNomeArquivo);
+  return Rendered("/" + iKey + "/" + iNomeArquivo);
 }
 
 std::string TRestConexaoTrelvano::getRelatorioConfirmadas(const std::string& idEmpresa,
                                                           const std::string& iNomeArquivo,
                                                           const std::string& iSelect, const std::string& iDE,
                                                           const std::string& iATE) {
-  return Plain("/" + idEmpresa + "/" + iNomeArquivo + "/" + iSelect + "/" + iDE + "/" + iATE);
+  return Rendered("/" + idEmpresa + "/" + iNomeArquivo + "/" + iSelect + "/" + iDE + "/" + iATE);
 }
 
 std::string TRestConexaoTrelvano::getFileUpdate() { return Plain(std::string()); }

@@ -34,6 +34,8 @@ class TRestConexaoTrelvano {
   std::string Delete(platform::TMemTable& dataset, const std::string& tableName,
                      const std::string& KeyFieldName, const std::string& key);
   std::string deleteCategoria(const std::string& iEmpresa);
+  // The rendered documents and reports raise EVORuException with the
+  // server's reason (or the transport's) when the request fails.
   std::string getDanfe(const std::string& iKey, const std::string& iNomeArquivo);
   std::string getDacte(const std::string& iKey, const std::string& iNomeArquivo);
   std::string getDanfse(const std::string& iKey, const std::string& iNomeArquivo);
@@ -59,6 +61,7 @@ class TRestConexaoTrelvano {
   std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,
                         std::string& error) const;
   std::string Plain(const std::string& resource) const;
+  std::string Rendered(const std::string& resource) const;
 
   std::string baseUrl_;
   TServerSettings settings_;

@@ -175,11 +175,9 @@ std::string TRestEntityTrelvano::getRelatorioConfirmadas(const std::string& idEm
                                                          const std::string& iNomeArquivo,
                                                          const std::string& iSelect, const std::string& iDE,
                                                          const std::string& iATE) {
-  try {
+  return Guard("ERRO AO TRAZER RELATÓRIO ", [&] {
     return rest_ ? rest_->getRelatorioConfirmadas(idEmpresa, iNomeArquivo, iSelect, iDE, iATE) : std::string();
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 std::string TRestEntityTrelvano::getFileUpdate() {

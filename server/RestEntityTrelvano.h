@@ -52,6 +52,9 @@ class TRestEntityTrelvano {
   std::string getUiltmaConsulta(platform::TMemTable& dataset, const std::string& idEmpresa);
   std::string getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey);
   std::string getDownloadPendente(platform::TMemTable& dataset, const std::string& iKey);
+  // Rendered documents and reports: a failure gives "ERRO AO TRAZER DANFE ",
+  // "... DACTE ", "... DANFSE " or "... RELATÓRIO " followed by the server's
+  // reason; never "Sucess:".
   std::string getDanfe(const std::string& iKey, const std::string& iNomeArquivo);
   std::string getDacte(const std::string& iKey, const std::string& iNomeArquivo);
   std::string getDanfse(const std::string& iKey, const std::string& iNomeArquivo);

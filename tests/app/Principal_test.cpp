@@ -256,7 +256,8 @@ TEST_F(JanelaPrincipal, CartoesPendentesDestaqueCopiaEExclusao) {
   auto& j = Abre(3);
   j.show();
   AtivaPelaSeta(j, "2");
-  ASSERT_TRUE(EsperaAte([&] { return Contadores(j); }));
+  // The run clears its flag after its last step on the screen.
+  ASSERT_TRUE(EsperaAte([&] { return Contadores(j) && !j.Painel().AtualizandoPainel; }));
   auto cartoes = j.Cartoes();
   ASSERT_GE(cartoes.size(), 2u);
   const size_t antes = cartoes.size();

@@ -237,10 +237,16 @@ TEST_F(RestConexao, UpdatePackageAndReportPaths) {
   EXPECT_NE(reply.find(platform::EncodeBase64("PK-bytes")), std::string::npos) << reply;
   std::filesystem::remove(server_->dataDir() / "updates" / "Atualizacao.zip");
 
+  // Refused renderings raise with the server's reason.
   TRestConexaoTrelvano danfe("TdmReport/getDanfe");
-  EXPECT_EQ(danfe.getDanfe("10", "nota"), "");
+  try {
+    danfe.getDanfe("10", "nota");
+    ADD_FAILURE() << "a DANFE of a missing note was rendered";
+  } catch (const EVORuException& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("ERRO: ", 0), 0u) << e.what();
+  }
   TRestConexaoTrelvano rel("TdmReport/GetRelatorioConfirmadas");
-  EXPECT_EQ(rel.getRelatorioConfirmadas("1", "rel", "SELECT 1", "01.01.2025", "31.01.2025"), "");
+  EXPECT_THROW(rel.getRelatorioConfirmadas("1", "rel", "SELECT 1", "01.01.2025", "31.01.2025"), EVORuException);
 }
 
 TEST_F(RestConexao, ServerDownGivesEachOperationsFailureText) {
@@ -260,7 +266,7 @@ TEST_F(RestConexao, ServerDownGivesEachOperationsFailureText) {
   EXPECT_EQ(rest.Delete(t, "EMPRESA", "EMP_ID", "1").rfind("\r", 0), 0u);
   EXPECT_EQ(rest.deleteCategoria("1").rfind("\r", 0), 0u);
   EXPECT_EQ(rest.getUltimaConsulta(t, "1"), "");
-  EXPECT_EQ(rest.getDanfe("1", "a"), "");
+  EXPECT_THROW(rest.getDanfe("1", "a"), EVORuException);
   EXPECT_EQ(rest.getFileUpdate(), "");
   try {
     rest.getInfoPainelPrincipal(t, "1");

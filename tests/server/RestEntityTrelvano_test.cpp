@@ -150,7 +150,13 @@ TEST_F(RestEntity, NamedPathsAndAnEmptyPath) {
   TRestEntityTrelvano categoria("TDSViewTrelvanoMethodos/deleteCategoria", false);
   EXPECT_TRUE(HasSucess(categoria.deleteCategoria("1")));
   TRestEntityTrelvano danfe("TdmReport/getDanfe", false);
-  EXPECT_EQ(danfe.getDanfe("1", "arquivo"), "");
+  // A refused rendering carries the server's reason after the facade's prefix.
+  const std::string recusa = danfe.getDanfe("1", "arquivo");
+  EXPECT_EQ(recusa.rfind("ERRO AO TRAZER DANFE ERRO: ", 0), 0u) << recusa;
+  EXPECT_EQ(recusa.find("Sucess:"), std::string::npos);
+  TRestEntityTrelvano relatorio("TdmReport/GetRelatorioSimples", false);
+  const std::string semNotas = relatorio.getRelatorioConfirmadas("1", "rel", "SELECT 1 AS X", "01.01.2025", "31.01.2025");
+  EXPECT_EQ(semNotas.rfind("ERRO AO TRAZER RELATÓRIO ERRO: ", 0), 0u) << semNotas;
   TRestEntityTrelvano ultima("TDSViewTrelvano/getUltimaConsulta", false);
   TMemTable v;
   Declare(v, {{"VALOR", TFieldType::ftString}});

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace download {
@@ -10,14 +11,7 @@ namespace download {
 using platform::TFieldType;
 using platform::TMemTable;
 
-std::string QuotedStr(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
+std::string QuotedStr(const std::string& s) { return platform::QuotedStr(s); }
 
 namespace {
 

@@ -1,0 +1,452 @@
+// The management window driven offscreen against the real stand-in with the
+// demo data of company 2.
+#include "windows/manager/GerenciarDFe.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <fstream>
+#include <set>
+
+#include "JanelaGerenciarTeste.h"
+#include "platform/AppFolder.h"
+#include "platform/Errors.h"
+#include "server/CNUtils.h"
+#include "server/ServerSettings.h"
+#include "support/TempDir.h"
+#include "windows/manager/GradesGerenciar.h"
+#include "windows/manager/ModeloGrade.h"
+
+using namespace gerenciar;
+using apptest::EsperaAte;
+using gerenciarteste::JanelaGerenciar;
+
+namespace {
+
+std::string S(const QString& q) { return q.toStdString(); }
+
+// Types into a line edit as a user does (key presses), or presses a key.
+void Tecla(QWidget* w, int tecla, const QString& texto = {}) {
+  QKeyEvent press(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+  QCoreApplication::sendEvent(w, &release);
+}
+void Digita(QWidget* w, const QString& texto) {
+  for (QChar c : texto) Tecla(w, c.toUpper().unicode(), QString(c));
+}
+
+std::set<int> Ids(platform::TMemTable& t, const char* campo = "NFE_ID") {
+  std::set<int> ids;
+  for (int r = 0; r < t.RecordCount(); ++r)
+    ids.insert(static_cast<int>(platform::ValueAsInt64(t.Cell(r, static_cast<std::size_t>(t.FieldByName(campo).Index())))));
+  return ids;
+}
+
+TEST_F(JanelaGerenciar, AberturaParaClienteComCentroDeCusto) {
+  auto& j = Abre();
+  EXPECT_EQ(j.Caption(), "Gerenciar DF-e");
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbNFe);
+  EXPECT_EQ(S(j.lblTitulo->text()), "Gerenciar DF-e [ NF-e ]");
+  EXPECT_EQ(S(j.lblEmpresaAtiva->text()), "COMERCIO EXEMPLO DE VILA VELHA LTDA\n 11.444.777/0001-61 - VILA VELHA - ES");
+  const QDate hoje = QDate::currentDate();
+  EXPECT_EQ(j.edtDe->date(), QDate(hoje.year(), hoje.month(), 1).addMonths(-1));
+  EXPECT_EQ(j.edtDeCTe->date(), j.edtDe->date());
+  EXPECT_EQ(j.edtDeNFSe->date(), j.edtDe->date());
+  for (auto* d : {j.edtAte, j.edtAteCTe, j.edtAteNFSe}) EXPECT_EQ(d->date(), hoje);
+  EXPECT_EQ(j.edtSituacaoManifestoNfe->currentIndex(), 6);
+  EXPECT_EQ(j.edtSituacaoNFe->currentIndex(), 1);
+  EXPECT_EQ(j.edtOrdenaNFe->currentIndex(), 3);
+  // The list waits for a search.
+  EXPECT_EQ(j.Controle().tableNotaFiscal.RecordCount(), 0);
+  // Client of the firm in a company with cost centres: every sign and legend.
+  EXPECT_TRUE(j.Controle().UsaCentroCusto());
+  for (QWidget* w : {static_cast<QWidget*>(j.lblCentroCustoOK), static_cast<QWidget*>(j.lblItensOK),
+                     static_cast<QWidget*>(j.lblAlert)})
+    EXPECT_TRUE(w->isVisible()) << S(w->objectName());
+  for (int c : {kColunaRelProdNFe, kColunaCentroCustoNFe, kColunaPelmNFe}) EXPECT_FALSE(j.gridNFe->isColumnHidden(c));
+  EXPECT_TRUE(j.gridNFe->isColumnHidden(kColunaCategoriaNFe));
+  // Edit right and NFS-e access from the profile; features not built here stay off.
+  EXPECT_TRUE(j.Habilitacao().Manifestar);
+  EXPECT_TRUE(j.btnNFSe->isEnabled());
+  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe, j.btnItensNF, j.btnFiltraCategoria})
+    EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+  // The main window hides while this one is shown, and comes back after.
+  EXPECT_FALSE(principal_.isVisible());
+  j.close();
+  EXPECT_TRUE(principal_.isVisible());
+}
+
+TEST_F(JanelaGerenciar, AberturaParaFuncionarioDaFirma) {
+  auto& j = Abre(true);
+  EXPECT_FALSE(j.Controle().UsaCentroCusto());
+  for (QWidget* w : {static_cast<QWidget*>(j.lblCentroCustoOK), static_cast<QWidget*>(j.lblItensOK),
+                     static_cast<QWidget*>(j.imgAlert)})
+    EXPECT_FALSE(w->isVisible()) << S(w->objectName());
+  for (int c : {kColunaRelProdNFe, kColunaCentroCustoNFe, kColunaPelmNFe, kColunaCategoriaNFe})
+    EXPECT_TRUE(j.gridNFe->isColumnHidden(c));
+  EXPECT_TRUE(j.btnNFSe->isEnabled());
+  EXPECT_TRUE(j.Habilitacao().Manifestar);
+}
+
+TEST_F(JanelaGerenciar, PesquisaDeNFeOrdemEMarcarTodas) {
+  auto& j = Abre();
+  auto& t = j.Controle().tableNotaFiscal;
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  EXPECT_EQ(Ids(t), (std::set<int>{9001, 9003, 9004, 7201}));
+  EXPECT_TRUE(j.gridNFe->alternatingRowColors());
+  // Situation and manifest columns in bold colours, signs as pictures.
+  auto* m = j.ModeloNFe();
+  Seleciona(t, "NFE_ID", 9003);
+  const int linha = t.RecNo() - 1;
+  EXPECT_EQ(m->data(m->index(linha, kColunaManifestoNFe)).toString().toStdString(), "Ciência Operação");
+  EXPECT_EQ(m->data(m->index(linha, kColunaManifestoNFe), Qt::ForegroundRole).value<QColor>(), QColor(0x21, 0xAC, 0x04));
+  EXPECT_TRUE(m->data(m->index(linha, kColunaManifestoNFe), Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(m->data(m->index(linha, kColunaTipoItemNFe), Qt::DecorationRole).isNull());
+  EXPECT_EQ(S(m->data(m->index(linha, kColunaTipoItemNFe), Qt::ToolTipRole).toString()), "Utilização Pendente");
+  EXPECT_EQ(S(m->data(m->index(linha, 11)).toString()).find(','), S(m->data(m->index(linha, 11)).toString()).size() - 3);
+
+  // A click on the issuer's title orders by issuer.
+  j.gridNFe->horizontalHeader()->sectionClicked(10);
+  EXPECT_EQ(t.IndexFieldNames(), "NFE_RAZAO_EMIT");
+  std::string anterior;
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    const std::string emitente = t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_RAZAO_EMIT").Index()));
+    EXPECT_LE(anterior, emitente);
+    anterior = emitente;
+  }
+  // "Selecionar todos" ticks every row, and unticks them again.
+  j.cbkTodos->click();
+  for (int r = 0; r < t.RecordCount(); ++r) EXPECT_EQ(m->data(m->index(r, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_TRUE(j.gridNFe->isVisible());
+  j.cbkTodos->click();
+  EXPECT_FALSE(j.FiltraNotasSelecionadas());
+  j.Controle().RemoveFiltro();
+  // A tick by hand goes through the model.
+  EXPECT_TRUE(m->setData(m->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(j.FiltraNotasSelecionadas());
+  EXPECT_EQ(t.RecordCount(), 1);
+
+  // A new search turns the filter off and unticks the box.
+  j.cbkTodos->setChecked(true);
+  j.edtPesquisaNFe->setText("4521");
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  EXPECT_EQ(Ids(t), std::set<int>{9001});
+  EXPECT_FALSE(j.cbkTodos->isChecked());
+  EXPECT_FALSE(t.Filtered());
+}
+
+TEST_F(JanelaGerenciar, FiltrosAjustadosEPesquisasRecusadas) {
+  auto& j = Abre();
+  // Date kind "Data de Confirmação" turns the manifest choice to "Confirmadas".
+  j.edtDataNFe->setCurrentIndex(1);
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  EXPECT_EQ(j.edtSituacaoManifestoNfe->currentIndex(), 5);
+  EXPECT_EQ(Ids(j.Controle().tableNotaFiscal), std::set<int>{9002});
+  // "Confirmadas" with the issue date turns the date kind.
+  j.edtDataNFe->setCurrentIndex(0);
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  EXPECT_EQ(j.edtDataNFe->currentIndex(), 1);
+
+  // A number that is no number is refused before anything is sent.
+  j.edtPesquisaNFe->setText("45A1");
+  j.btnPesquisaNFe->click();
+  EXPECT_FALSE(j.EmExecucao());
+  EXPECT_EQ(TextoDoToast(), "Informe somente números para pesquisar pelo número do documento! ");
+  // Typed text is kept in upper case; Enter searches.
+  j.edtPesquisaNFe->clear();
+  j.edtCampoPesquisaNFe->setCurrentIndex(2);
+  j.edtSituacaoManifestoNfe->setCurrentIndex(0);
+  j.edtDataNFe->setCurrentIndex(0);
+  Digita(j.edtPesquisaNFe, "paulista");
+  EXPECT_EQ(S(j.edtPesquisaNFe->text()), "PAULISTA");
+  Tecla(j.edtPesquisaNFe, Qt::Key_Return);
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && j.gridNFe->isVisible(); }));
+  EXPECT_EQ(Ids(j.Controle().tableNotaFiscal), std::set<int>{9002});
+}
+
+TEST_F(JanelaGerenciar, ListasDeCTeENFSe) {
+  auto& j = Abre();
+  j.btnCTe->click();
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbCTe);
+  EXPECT_EQ(S(j.lblTitulo->text()), "Gerenciar DF-e [ CT-e ]");
+  Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
+  auto& t = j.Controle().tableNotaFiscal;
+  EXPECT_EQ(Ids(t), (std::set<int>{9011, 9012, 9013}));
+  auto* m = j.ModeloCTe();
+  Seleciona(t, "NFE_ID", 9013);
+  EXPECT_EQ(S(m->data(m->index(t.RecNo() - 1, 12)).toString()), "30/60 DIAS");
+  EXPECT_FALSE(m->data(m->index(t.RecNo() - 1, kColunaTomadorCTe), Qt::DecorationRole).isNull());
+  // The extra filters count while their panel is open; closing it searches without them.
+  j.btnFiltroCT->click();
+  EXPECT_FALSE(j.btnFiltroCT->isEnabled());
+  j.edtSituacaoManifestoCTE->setCurrentIndex(3);
+  Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
+  EXPECT_EQ(Ids(t), std::set<int>{9012});
+  j.btnFiltroMaisCT->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && j.GridCTe->isVisible(); }));
+  EXPECT_EQ(Ids(t).size(), 3u);
+  EXPECT_TRUE(j.btnFiltroCT->isEnabled());
+
+  j.btnNFSe->click();
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbNFSe);
+  EXPECT_FALSE(t.Active());  // a page change empties the NF-e/CT-e list
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  EXPECT_EQ(j.Controle().tableNFSe.RecordCount(), 3);
+  EXPECT_EQ(Ids(j.Controle().tableNFSe, "NFSTM_ID"), (std::set<int>{9001, 9002, 9003}));
+}
+
+TEST_F(JanelaGerenciar, EventosDaNotaEVolta) {
+  auto& j = Abre();
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  // A note without events: a toast, the list stays.
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", gerenciarteste::kNotaSemXML);
+  j.btnEventos->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_EQ(TextoDoToast(), "Não há eventos para NF-e selecionada! ");
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbNFe);
+  EXPECT_TRUE(j.recMenu->isEnabled());
+  EXPECT_TRUE(j.btnSair->isEnabled());
+
+  // A note with events: the events page, newest first, the menu locked.
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9003);
+  j.btnEventos->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbEventos);
+  EXPECT_FALSE(j.recMenu->isEnabled());
+  EXPECT_EQ(S(j.lblNumeroEvento->text()), "4398");
+  EXPECT_EQ(S(j.lblChaveEvento->text()).size(), 44u);
+  EXPECT_EQ(j.Controle().tableViewEvento.RecordCount(), 1);
+  auto* m = j.ModeloEventos();
+  EXPECT_EQ(S(m->data(m->index(0, 0)).toString()), "210210");
+  EXPECT_EQ(j.gridEventosNFe->columnWidth(1), 500);
+  j.btnVoltarEventosNFe->click();
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbNFe);
+  EXPECT_TRUE(j.recMenu->isEnabled());
+  EXPECT_EQ(j.Controle().tableNotaFiscal.RecordCount(), 4);  // the list is still there
+
+  // From the CT-e list: the firm's confirmation, and back to the CT-e page.
+  j.btnCTe->click();
+  Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9012);
+  j.btnEventoCTe->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbEventos);
+  EXPECT_EQ(S(j.lblTituloEventos->text()), "EVENTOS CT-E");
+  EXPECT_EQ(S(m->data(m->index(0, 0)).toString()), "999999");
+  EXPECT_TRUE(j.recMenu->isEnabled());
+  j.btnVoltarEventosNFe->click();
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbCTe);
+
+  // An empty list: nothing is read.
+  j.btnCTe->click();
+  j.btnEventoCTe->click();
+  EXPECT_FALSE(j.EmExecucao());
+  EXPECT_EQ(TextoDoToast(), "Nenhuma CT-e selecionada! ");
+}
+
+TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
+  auto& j = Abre();
+  const std::string raiz = TServerSettings::Load().DocumentsRoot(false) + TCNUtils::geraMD5("2") + "/";
+  const auto espera = [&](std::size_t n) { return EsperaAte([&] { return !j.EmExecucao() && shell_->Abertos().size() == n; }); };
+  // Without a list nothing is asked.
+  j.recImprimeDanfe->click();
+  EXPECT_FALSE(j.EmExecucao());
+
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
+  j.recImprimeDanfe->click();
+  ASSERT_TRUE(espera(1));
+  const std::string endereco = shell_->Abertos()[0];
+  ASSERT_EQ(endereco.rfind(raiz, 0), 0u) << endereco;
+  ASSERT_EQ(endereco.size(), raiz.size() + 32 + 8);
+  EXPECT_EQ(endereco.substr(endereco.size() - 8), "-nfe.pdf");
+  std::ifstream pdf(Servidor().dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5("2") / endereco.substr(raiz.size()),
+                    std::ios::binary);
+  std::string inicio(4, '\0');
+  pdf.read(inicio.data(), 4);
+  EXPECT_EQ(inicio, "%PDF");
+  EXPECT_TRUE(dialogos_.Shown().empty());
+
+  // A note whose XML the server lacks: the message with the server's reason.
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", gerenciarteste::kNotaSemXML);
+  j.recImprimeDanfe->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));
+  const std::string falha = dialogos_.Shown().back().Text;
+  EXPECT_EQ(falha.rfind("Não foi possível carregar o Danfe. Tenta novamente, mais tarde!\n\nMotivo: o XML da NF-e de id 7201", 0), 0u)
+      << falha;
+  EXPECT_EQ(shell_->Abertos().size(), 1u);
+
+  // DACTE of a CT-e and DANFSE of an NFS-e.
+  j.btnCTe->click();
+  Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
+  j.btnImprimeDacte->click();
+  ASSERT_TRUE(espera(2));
+  EXPECT_EQ(shell_->Abertos()[1].substr(shell_->Abertos()[1].size() - 8), "-cte.pdf");
+  j.btnNFSe->click();
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  j.btnDanfse->click();
+  ASSERT_TRUE(espera(3));
+  EXPECT_EQ(shell_->Abertos()[2].rfind(raiz, 0), 0u);
+  EXPECT_EQ(shell_->Abertos()[2].substr(shell_->Abertos()[2].size() - 9), "-nfse.pdf");
+}
+
+TEST_F(JanelaGerenciar, RelatoriosEmExcelEPdf) {
+  auto& j = Abre();
+  j.edtSituacaoManifestoNfe->setCurrentIndex(0);
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  // Excel: saved in "Documents" of the application folder and opened there.
+  dialogos_.Answer(ui::TModalResult::mrYes);
+  j.btnImpressao->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && shell_->Abertos().size() == 1; }));
+  EXPECT_EQ(dialogos_.Texts().at(0), "DESEJA GERAR O RELATÓRIO EM EXCEL ?");
+  const std::filesystem::path planilha = shell_->Abertos()[0];
+  EXPECT_EQ(planilha.parent_path(), home.path() / "Documents");
+  EXPECT_EQ(planilha.extension(), ".xlsx");
+  std::ifstream xlsx(planilha, std::ios::binary);
+  std::string pk(2, '\0');
+  xlsx.read(pk.data(), 2);
+  EXPECT_EQ(pk, "PK");
+
+  // PDF of the confirmed notes: opened by address.
+  j.edtSituacaoManifestoNfe->setCurrentIndex(5);
+  dialogos_.Answer(ui::TModalResult::mrNo);
+  j.btnImpressao->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && shell_->Abertos().size() == 2; }));
+  const std::string endereco = shell_->Abertos()[1];
+  EXPECT_EQ(endereco.rfind(TServerSettings::Load().DocumentsRoot(false) + TCNUtils::geraMD5("2") + "/", 0), 0u);
+  EXPECT_EQ(endereco.substr(endereco.size() - 4), ".pdf");
+  EXPECT_EQ(dialogos_.Shown().size(), 2u);  // only the two questions
+}
+
+TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
+  auto& j = Abre();
+  testsupport::TempDir pasta;
+  std::string titulo;
+  j.EscolhePasta = [&](const std::string& t) {
+    titulo = t;
+    return pasta.path().string();
+  };
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  auto& t = j.Controle().tableNotaFiscal;
+  // Nothing ticked: refused, and the list is read again.
+  j.btnDownloadsXML->click();
+  EXPECT_EQ(titulo, "Selecione a pasta onde será feito download do xml.");
+  EXPECT_EQ(TextoDoToast(), "Selecione ao menos uma nota para download do xml! ");
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && j.gridNFe->isVisible(); }));
+  EXPECT_EQ(t.RecordCount(), 4);
+
+  const auto marca = [&](std::int64_t id) {
+    Seleciona(t, "NFE_ID", id);
+    t.Edit();
+    t.FieldByName("selecionar").SetAsBoolean(true);
+    t.Post();
+  };
+  marca(9001);
+  marca(9003);
+  j.btnDownloadsXML->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_EQ(TextoDoToast(), "Download realizado com sucesso!");
+  EXPECT_TRUE(j.gridNFe->isVisible());
+  EXPECT_EQ(t.RecordCount(), 2);  // filtered to the ticked rows until the next search
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    const std::string chave = t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_CHAVE").Index()));
+    EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chave + "-NFe.xml"))) << chave;
+  }
+
+  // A ticked note without XML is reported, not counted as done.
+  j.Controle().RemoveFiltro();
+  marca(gerenciarteste::kNotaSemXML);
+  j.btnDownloadsXML->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));
+  EXPECT_EQ(dialogos_.Shown().back().Text,
+            "Download realizado para 2 de 3 nota(s).\n\nMotivo: sem XML armazenado no servidor: nota 7201.");
+  // Only that one: nothing written, and said so.
+  j.cbkTodos->setChecked(false);
+  j.Controle().RemoveFiltro();
+  j.Controle().MarcaTodos(false);
+  marca(gerenciarteste::kNotaSemXML);
+  j.btnDownloadsXML->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && dialogos_.Shown().size() == 2; }));
+  EXPECT_EQ(dialogos_.Shown().back().Text.rfind("Nenhum arquivo xml foi gravado.", 0), 0u);
+
+  // A folder that does not exist.
+  j.EscolhePasta = [](const std::string&) { return std::string("/nao/existe"); };
+  j.btnDownloadsXML->click();
+  EXPECT_EQ(TextoDoToast(), "Erro. Pasta informada não encontrada! ");
+}
+
+TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
+  dados_ = gerenciarteste::DadosEmpresa2(true);
+  principal_.show();
+  auto j = std::make_unique<TfrmGerenciarDFe>(nullptr, &principal_);
+  bool principalOculta = false, janelaVisivel = false;
+  QTimer::singleShot(0, j.get(), [&] {
+    principalOculta = !principal_.isVisible();
+    janelaVisivel = j->isVisible();
+    j->btnSair->click();
+  });
+  j->ChamaForm(dados_);
+  EXPECT_TRUE(principalOculta);
+  EXPECT_TRUE(janelaVisivel);
+  EXPECT_TRUE(principal_.isVisible());
+  EXPECT_TRUE(j->windowState() & Qt::WindowMaximized);
+  // Opening again for the same company does not start the list anew: the
+  // title shows the NF-e page all the same.
+  auto outra = std::make_unique<TfrmGerenciarDFe>(nullptr, &principal_);
+  outra->PreparaAbertura(dados_);
+  EXPECT_EQ(S(outra->lblTitulo->text()), "Gerenciar DF-e [ NF-e ]");
+}
+
+// A feature of another file takes a placeholder button and a page; the
+// window enables the button by the profile like its own.
+TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
+  for (const char* perfilId : {"2", "3"}) {  // ADMINISTRADOR of company 2; CONSULTA (read only) of company 1
+    auto perfil = std::make_unique<admin::TPerfilUsuario>(perfilId == std::string("2") ? "2" : "1", perfilId);
+    TfrmGerenciarDFe j(perfil.get(), &principal_);
+    int chamadas = 0;
+    j.LigaAcao(j.btnManifestar, [&] {
+      ++chamadas;
+      throw EVORuException("Erro. Falha da ação.");
+    });
+    auto* pagina = j.Pagina(TPagina::tbManifesto);
+    ASSERT_NE(pagina->layout(), nullptr);
+    pagina->layout()->addWidget(new QLabel("envio", pagina));
+    EXPECT_FALSE(j.btnManifestar->isEnabled());
+    EXPECT_FALSE(j.AcaoDisponivel(j.btnManifestarCTe));
+    j.PreparaAbertura(gerenciarteste::DadosEmpresa2());
+    j.show();
+    const bool edita = perfilId == std::string("2");
+    EXPECT_EQ(j.btnManifestar->isEnabled(), edita);
+    EXPECT_FALSE(j.btnManifestarCTe->isEnabled());  // no feature took it
+    if (edita) {
+      j.btnManifestar->click();
+      EXPECT_EQ(chamadas, 1);
+      EXPECT_EQ(dialogos_.Texts().back(), "Erro. Falha da ação.");
+    }
+    j.ChangeTab(TPagina::tbManifesto);
+    EXPECT_EQ(j.tbcPrincipal->currentWidget(), pagina);
+    j.close();
+  }
+}
+
+TEST_F(JanelaGerenciar, FalhaNaLeituraDaListaEhMostrada) {
+  auto& j = Abre();
+  testsupport::ApontaParaServidorAusente(home.path());
+  j.btnPesquisaNFe->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));
+  EXPECT_EQ(dialogos_.Shown().back().Text.rfind("Não foi possível carregar a lista.\n\nMotivo: ", 0), 0u);
+  EXPECT_TRUE(j.gridNFe->isVisible());
+}
+
+}  // namespace

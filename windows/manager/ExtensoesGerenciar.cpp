@@ -1,0 +1,13 @@
+#include "windows/manager/ExtensoesGerenciar.h"
+
+namespace gerenciar {
+
+const std::vector<TFabricaExtensaoGerenciar>& ExtensoesGerenciar() {
+  // One line per feature, e.g. "&CriaManifestoNFe," with
+  //   std::unique_ptr<IExtensaoGerenciar> CriaManifestoNFe(TfrmGerenciarDFe& janela);
+  // declared in the feature's header.
+  static const std::vector<TFabricaExtensaoGerenciar> extensoes = {};
+  return extensoes;
+}
+
+}  // namespace gerenciar

@@ -1,0 +1,42 @@
+#pragma once
+// A grid's model over an in-memory table with the management window's
+// columns: the tick of `selecionar` is editable, dates show as
+// "dd/mm/yyyy hh:nn", values as "1.234,56", and each cell takes its sign,
+// colour, weight and alignment from the grid's drawing rule.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/MemTable.h"
+#include "ui/MemTableModel.h"
+#include "windows/manager/GradesGerenciar.h"
+
+namespace gerenciar {
+
+// "###,#0.00" in Brazilian form: "1.234,56".
+std::string FormataValor(double valor);
+
+class TModeloGrade : public ui::MemTableModel {
+  Q_OBJECT
+
+ public:
+  // How row `linha`, column `coluna` (with text `valor`) is drawn.
+  using TDesenho = std::function<TDesenhoCelula(int linha, int coluna, const std::string& valor)>;
+
+  TModeloGrade(platform::TMemTable& tabela, const std::vector<TColunaGrade>& colunas, TDesenho desenho,
+               QObject* parent = nullptr);
+
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // The field name of column `coluna` (empty for an unknown column).
+  std::string Campo(int coluna) const;
+
+ private:
+  std::vector<TColunaGrade> colunas_;
+  TDesenho desenho_;
+};
+
+}  // namespace gerenciar
