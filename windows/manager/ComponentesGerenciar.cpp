@@ -5,6 +5,7 @@
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConfiguradorComponentes.h"
 #include "windows/download/RepositorioDownload.h"
+#include "windows/manager/RepositorioGerenciar.h"
 
 namespace gerenciar {
 
@@ -12,15 +13,7 @@ using download::EConfiguracaoDFe;
 using download::TFalhaConfiguracao;
 
 bool TConfiguradorGerenciar::CarregaConfiguracaoEmpresa() {
-  try {
-    download::TRepositorioDownload repositorio(dados_.EmpresaAtivaID, dados_.UsuarioLogadoID);
-    if (!repositorio.CarregaConfiguracaoEmpresa(tableConfigEmpresa)) return false;
-    auto* serie = tableConfigEmpresa.FindField("EMP_CERTIFICADO");
-    tableConfigEmpresa.First();
-    return serie && !serie->AsString().empty();
-  } catch (...) {
-    return false;
-  }
+  return gerenciar::CarregaConfiguracaoEmpresa(tableConfigEmpresa, dados_.EmpresaAtivaID);
 }
 
 template <class Aplica>

@@ -4,8 +4,9 @@
 #include <vector>
 #include <utility>
 
-#include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
+#include "windows/manager/DocumentosGerenciar.h"
+#include "windows/manager/RepositorioGerenciar.h"
 #include "platform/Text.h"
 
 namespace gerenciar {
@@ -34,12 +35,13 @@ void Declara(TMemTable& t, const TCampos& campos) {
 }
 
 TResultadoCentral Sucesso() { return {true, {}}; }
-TResultadoCentral Falha(std::string erro) { return {false, std::move(erro)}; }
+// The server's reason without the facade's prefixes.
+TResultadoCentral Falha(const std::string& erro) { return {false, MotivoFalha(erro)}; }
 
 // A write's reply: done only when it says "Sucess:".
 TResultadoCentral Gravacao(const std::string& resposta) {
   if (resposta.find("Sucess:") != std::string::npos) return Sucesso();
-  return Falha(resposta.empty() ? std::string("o servidor não confirmou a gravação.") : resposta);
+  return resposta.empty() ? TResultadoCentral{false, "o servidor não confirmou a gravação."} : Falha(resposta);
 }
 
 // The first row's integer field; 0 without rows.
@@ -58,7 +60,8 @@ TResultadoCentral Insere(const char* tabela, const char* chave, const char* sequ
   try {
     TRestEntityTrelvano rest(tabela, chave, false);
     const int id = rest.getID(sequencia);
-    if (id <= 0) return Falha("não foi possível obter um novo código (" + std::string(sequencia) + ") do servidor.");
+    if (id <= 0)
+      return {false, "não foi possível obter um novo código (" + std::string(sequencia) + ") do servidor."};
     TMemTable t;
     Declara(t, campos);
     t.Append();
@@ -74,19 +77,11 @@ TResultadoCentral Insere(const char* tabela, const char* chave, const char* sequ
 }  // namespace
 
 TResultadoCentral LeCentral(TMemTable& tabela, const std::string& sql) {
-  try {
-    if (tabela.Active()) tabela.EmptyDataSet();
-    TRestEntityTrelvano rest("", "", false);
-    const std::string resposta = rest.get(tabela, TCNUtils::adjustParameter(sql));
-    if (resposta.rfind("ERRO", 0) == 0) {
-      if (tabela.Active()) tabela.EmptyDataSet();
-      return Falha(resposta);
-    }
-    return Sucesso();
-  } catch (const std::exception& e) {
-    if (tabela.Active()) tabela.EmptyDataSet();
-    return Falha(e.what());
-  }
+  if (tabela.Active()) tabela.EmptyDataSet();
+  const TLeitura lido = LeTabela(tabela, sql);
+  if (lido.Ok) return Sucesso();
+  if (tabela.Active()) tabela.EmptyDataSet();
+  return Falha(lido.Erro);
 }
 
 TResultadoCentral ChecaEvento(TMemTable& tableChecaEvento, const std::string& codigoEvento, int idNota, bool& existe) {

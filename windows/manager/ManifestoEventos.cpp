@@ -167,6 +167,51 @@ TContinuacao ContinuaArmacao(const TDefinicaoOperacao& op, const TVerificacao& v
   return c;
 }
 
+void CopiaLinhasVisiveis(const TMemTable& origem, TMemTable& destino) {
+  std::vector<platform::TFieldDef> campos;
+  for (std::size_t c = 0; c < origem.FieldCount(); ++c) {
+    const auto& f = origem.Fields(c);
+    campos.push_back({f.FieldName(), f.DataType(), f.Size()});
+  }
+  std::vector<std::vector<platform::TFieldValue>> linhas;
+  for (int r = 0; r < origem.RecordCount(); ++r) {
+    std::vector<platform::TFieldValue> linha;
+    for (std::size_t c = 0; c < campos.size(); ++c) linha.push_back(origem.Cell(r, c));
+    linhas.push_back(std::move(linha));
+  }
+  destino.Close();
+  destino.FieldDefs().Clear();
+  for (const auto& c : campos) destino.FieldDefs().Add(c.Name, c.DataType, c.Size);
+  destino.Load(campos, std::move(linhas));
+}
+
+void AplicaSituacoes(const TMemTable& de, TMemTable& para) {
+  if (!de.Active() || !para.Active()) return;
+  const char* campos[] = {"selecionar", "Situacao_Temp", "NFSITUACAOENVIO"};
+  const auto& id = de.FieldByName("NFE_ID");
+  const bool filtrada = para.Filtered();
+  const int atual = para.RecNo();
+  para.DisableControls();
+  try {
+    para.SetFiltered(false);
+    for (int r = 0; r < de.RecordCount(); ++r) {
+      const auto valor = de.Cell(r, static_cast<std::size_t>(id.Index()));
+      if (!para.Locate("NFE_ID", valor)) continue;
+      para.Edit();
+      for (const char* c : campos)
+        if (const auto* origem = de.FindField(c))
+          para.FieldByName(c).SetValue(de.Cell(r, static_cast<std::size_t>(origem->Index())));
+      para.Post();
+    }
+    para.SetFiltered(filtrada);
+    if (atual > 0 && atual <= para.RecordCount()) para.SetRecNo(atual);
+  } catch (...) {
+    para.EnableControls();
+    throw;
+  }
+  para.EnableControls();
+}
+
 int Caracteres(const std::string& texto) {
   int n = 0;
   for (unsigned char ch : texto)

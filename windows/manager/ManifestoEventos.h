@@ -15,11 +15,9 @@
 
 #include "dfe/core/pcnConversao.h"
 #include "platform/MemTable.h"
+#include "windows/manager/GerenciarDFeControle.h"
 
 namespace gerenciar {
-
-// The manifest operation armed last in the window.
-enum class TOperacao { opConfirmacao, opDesconhecimento, opOperacaoNaoRealizada, opConfirmacaoCTe, opDesacordo };
 
 // A message for the user.
 struct TAviso {
@@ -112,6 +110,13 @@ void GravaSituacao(platform::TMemTable& lista, const std::string& situacao);
 
 // The NFE_ID of every row of the view, first to last.
 std::vector<int> IdsDaLista(const platform::TMemTable& lista);
+
+// A private copy of the rows `origem` shows (all its fields), for a worker
+// that must not touch the table a grid shows.
+void CopiaLinhasVisiveis(const platform::TMemTable& origem, platform::TMemTable& destino);
+// Brings the tick and both state columns of every row of `de` into the row
+// of the same NFE_ID of `para` (its filter and cursor are kept).
+void AplicaSituacoes(const platform::TMemTable& de, platform::TMemTable& para);
 
 // The number of characters of a UTF-8 text.
 int Caracteres(const std::string& texto);

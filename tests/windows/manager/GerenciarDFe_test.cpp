@@ -79,8 +79,8 @@ TEST_F(JanelaGerenciar, AberturaParaClienteComCentroDeCusto) {
   // Edit right and NFS-e access from the profile; features not built here stay off.
   EXPECT_TRUE(j.Habilitacao().Manifestar);
   EXPECT_TRUE(j.btnNFSe->isEnabled());
-  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe, j.btnItensNF, j.btnFiltraCategoria})
-    EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe}) EXPECT_TRUE(b->isEnabled()) << S(b->objectName());
+  for (QPushButton* b : {j.btnItensNF, j.btnFiltraCategoria}) EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
   // The main window hides while this one is shown, and comes back after.
   EXPECT_FALSE(principal_.isVisible());
   j.close();
@@ -408,32 +408,25 @@ TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
   EXPECT_EQ(S(outra->lblTitulo->text()), "Gerenciar DF-e [ NF-e ]");
 }
 
-// A feature of another file takes a placeholder button and a page; the
-// window enables the button by the profile like its own.
+// A feature of another file (the manifests) takes the placeholder buttons
+// and a page; the window enables the buttons by the profile like its own.
 TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
   for (const char* perfilId : {"2", "3"}) {  // ADMINISTRADOR of company 2; CONSULTA (read only) of company 1
     auto perfil = std::make_unique<admin::TPerfilUsuario>(perfilId == std::string("2") ? "2" : "1", perfilId);
     TfrmGerenciarDFe j(perfil.get(), &principal_);
-    int chamadas = 0;
-    j.LigaAcao(j.btnManifestar, [&] {
-      ++chamadas;
-      throw EVORuException("Erro. Falha da ação.");
-    });
+    EXPECT_TRUE(j.AcaoDisponivel(j.btnManifestar));
+    EXPECT_TRUE(j.AcaoDisponivel(j.btnManifestarCTe));
+    EXPECT_FALSE(j.AcaoDisponivel(j.btnItensNF));
     auto* pagina = j.Pagina(TPagina::tbManifesto);
-    ASSERT_NE(pagina->layout(), nullptr);
-    pagina->layout()->addWidget(new QLabel("envio", pagina));
+    EXPECT_NE(pagina->findChild<QTableView*>("GridManifesto"), nullptr);
     EXPECT_FALSE(j.btnManifestar->isEnabled());
-    EXPECT_FALSE(j.AcaoDisponivel(j.btnManifestarCTe));
-    j.PreparaAbertura(gerenciarteste::DadosEmpresa2());
+    const auto dados = gerenciarteste::DadosEmpresa2();  // kept by the window while it is open
+    j.PreparaAbertura(dados);
     j.show();
     const bool edita = perfilId == std::string("2");
     EXPECT_EQ(j.btnManifestar->isEnabled(), edita);
-    EXPECT_FALSE(j.btnManifestarCTe->isEnabled());  // no feature took it
-    if (edita) {
-      j.btnManifestar->click();
-      EXPECT_EQ(chamadas, 1);
-      EXPECT_EQ(dialogos_.Texts().back(), "Erro. Falha da ação.");
-    }
+    EXPECT_EQ(j.btnManifestarCTe->isEnabled(), edita);
+    EXPECT_FALSE(j.btnItensNF->isEnabled());  // no feature took it
     j.ChangeTab(TPagina::tbManifesto);
     EXPECT_EQ(j.tbcPrincipal->currentWidget(), pagina);
     j.close();
