@@ -67,10 +67,7 @@ bool TCadUsuarioControle::TrocaEmpresa() {
   return true;
 }
 
-std::string TCadUsuarioControle::Cabecalho() const {
-  return FDados.EmpresaAtivaRazao + "\n" + FDados.EmpresaAtivaCNPJ + " - " + FDados.EmpresaAtivaMunicipio + " - " +
-         FDados.EmpresaAtivaUF;
-}
+std::string TCadUsuarioControle::Cabecalho() const { return CabecalhoEmpresa(FDados); }
 
 bool TCadUsuarioControle::PodeEditar(const TDadosBasico& d, const TPerfilUsuario* perfil) {
   if (perfil) return perfil->UsuarioEditar;

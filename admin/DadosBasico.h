@@ -36,4 +36,10 @@ struct TDadosBasico {
   bool UsuarioClientePelm = false;
 };
 
+// The active company as the windows' headers show it: the legal name, a line
+// break, then CNPJ - municipality - state.
+inline std::string CabecalhoEmpresa(const TDadosBasico& d) {
+  return d.EmpresaAtivaRazao + "\n" + d.EmpresaAtivaCNPJ + " - " + d.EmpresaAtivaMunicipio + " - " + d.EmpresaAtivaUF;
+}
+
 }  // namespace admin

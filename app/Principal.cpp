@@ -20,21 +20,22 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <initializer_list>
 
 #include "app/FormMensagemAviso.h"
 #include "app/FrameNotasPendentes.h"
 #include "app/JanelaPrincipal.h"
 #include "app/Sessao.h"
+#include "platform/AppFolder.h"
 #include "platform/Errors.h"
+#include "platform/SuporteRemoto.h"
 #include "server/CNUtils.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
+#include "ui/OpacidadeAoPassar.h"
 #include "ui/Synchronize.h"
-#include "windows/download/ConsultaDFe.h"
-#include "windows/manager/DFeEmitidos.h"
-#include "windows/manager/GerenciarDFe.h"
 
 namespace app {
 
@@ -130,39 +131,6 @@ QFrame* CriaTile(QWidget* pai, const char* nome, const char* titulo, const char*
   return tile;
 }
 
-// The main window the download window serves. That window lives until the
-// program ends, while a user change replaces the main window: it always
-// reaches the one that opened it last, and nothing once that one is gone.
-QPointer<TfrmPrincipal> principalDaConsulta;
-
-download::TLigacaoPrincipal LigacaoConsultaDFe() {
-  download::TLigacaoPrincipal l;
-  l.SetConsultaNotas = [](bool valor) {
-    if (principalDaConsulta) principalDaConsulta->SetConsultaNotas(valor);
-  };
-  l.ConsultaNotas = [] { return principalDaConsulta && principalDaConsulta->ConsultaNotas(); };
-  l.JanelaFechada = [] {
-    if (principalDaConsulta) principalDaConsulta->ConsultaDFeFechada();
-  };
-  l.PerfilUsuario = []() -> const admin::TPerfilUsuario* { return PerfilUsuario.get(); };
-  return l;
-}
-
-// The main window the issued-documents window hides while it is shown and
-// shows again when it closes (the one that opened it last).
-QPointer<TfrmPrincipal> principalDosEmitidos;
-
-manager::TLigacaoPrincipalEmitidos LigacaoDFeEmitidos() {
-  manager::TLigacaoPrincipalEmitidos l;
-  l.OcultaPrincipal = [] {
-    if (principalDosEmitidos) principalDosEmitidos->hide();
-  };
-  l.MostraPrincipal = [] {
-    if (principalDosEmitidos) principalDosEmitidos->show();
-  };
-  return l;
-}
-
 QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const char* legenda) {
   auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
   b->setObjectName(nome);
@@ -170,6 +138,12 @@ QPushButton* CriaBotaoMenu(QWidget* pai, QVBoxLayout* v, const char* nome, const
   v->addWidget(b);
   return b;
 }
+
+// The tile controls in the order of the menu table.
+QPushButton* TfrmPrincipal::* const kBotoes[kQuantidadeTelas] = {
+    &TfrmPrincipal::btnConsultaDFe,      &TfrmPrincipal::btnGerenciaDFe, &TfrmPrincipal::btnDFeEmitidos,
+    &TfrmPrincipal::btnGerenciarEmpresa, &TfrmPrincipal::btnGerenciarUsuario, &TfrmPrincipal::btnPerfil,
+    &TfrmPrincipal::btnConfiguracaoSistema, &TfrmPrincipal::btnCentroCusto};
 
 }  // namespace
 
@@ -184,6 +158,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QWidget(parent), controle_(Dados
     aviso.Prepara(texto, cmempId);
     aviso.exec();
   };
+  janelas_ = JanelasDoMenu(*this);
   MontaTela();
   FormCreate();
 }
@@ -252,37 +227,15 @@ void TfrmPrincipal::MontaTela() {
   logo->setAlignment(Qt::AlignCenter);
   vm->addWidget(logo);
   vm->addSpacing(12);
-  btnConsultaDFe = CriaBotaoMenu(menu, vm, "btnConsultaDFe", "CONSULTA DF-E");
-  btnGerenciaDFe = CriaBotaoMenu(menu, vm, "btnGerenciaDFe", "GERENCIAR DF-E");
-  btnDFeEmitidos = CriaBotaoMenu(menu, vm, "btnDFeEmitidos", "DF-E EMITIDOS");
-  btnGerenciarEmpresa = CriaBotaoMenu(menu, vm, "btnGerenciarEmpresa", "EMPRESA");
-  btnGerenciarUsuario = CriaBotaoMenu(menu, vm, "btnGerenciarUsuario", "USUÁRIOS");
-  btnPerfil = CriaBotaoMenu(menu, vm, "btnPerfil", "PERFIL DO USUÁRIO");
-  btnConfiguracaoSistema = CriaBotaoMenu(menu, vm, "btnConfiguracaoSistema", "CONFIGURAÇÃO");
-  btnCentroCusto = CriaBotaoMenu(menu, vm, "btnCentroCusto", "CENTRO DE CUSTO");
+  for (const auto& t : DefinicoesTelas()) {
+    QPushButton* b = CriaBotaoMenu(menu, vm, t.Botao, t.Legenda);
+    this->*kBotoes[Indice(t.Tela)] = b;
+    ui::OpacidadeAoPassar(b, 0.5);  // the tile under the pointer turns half transparent
+    connect(b, &QPushButton::clicked, this,
+            [this, tela = t.Tela] { ui::Tratando([this, tela] { AbreTela(tela); }); });
+  }
   vm->addStretch();
   corpo->addWidget(menu);
-  connect(btnConsultaDFe, &QPushButton::clicked, this, [this] {
-    try {
-      btnConsultaDFeClick();
-    } catch (...) {
-      ui::HandleException(std::current_exception());
-    }
-  });
-  connect(btnGerenciaDFe, &QPushButton::clicked, this, [this] {
-    try {
-      btnGerenciaDFeClick();
-    } catch (...) {
-      ui::HandleException(std::current_exception());
-    }
-  });
-  connect(btnDFeEmitidos, &QPushButton::clicked, this, [this] {
-    try {
-      btnDFeEmitidosClick();
-    } catch (...) {
-      ui::HandleException(std::current_exception());
-    }
-  });
 
   // Middle: the pending downloads.
   auto* meio = new QVBoxLayout;
@@ -381,6 +334,7 @@ void TfrmPrincipal::MontaTela() {
     l->setFixedSize(32, 32);
     l->setAlignment(Qt::AlignCenter);
     l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
   }
   icones->addWidget(imgTeamviewer);
   icones->addWidget(imgAjuda);
@@ -432,6 +386,13 @@ void TfrmPrincipal::MontaTela() {
     w->installEventFilter(this);
   installEventFilter(this);
 
+  // Over everything, hidden but while the configuration window is open.
+  recExibeFundo = new QWidget(this);
+  recExibeFundo->setObjectName("recExibeFundo");
+  recExibeFundo->setAttribute(Qt::WA_StyledBackground);
+  recExibeFundo->setStyleSheet("QWidget#recExibeFundo { background: rgba(7, 7, 7, 180); }");
+  recExibeFundo->hide();
+
   TimerDadosEmpresa = new QTimer(this);
   TimerDadosEmpresa->setObjectName("TimerDadosEmpresa");
   TimerDadosEmpresa->setInterval(100);
@@ -453,6 +414,10 @@ void TfrmPrincipal::FormCreate() {
   lblDataVencCertificado->clear();
   FConsultaNotas = false;
   controle_.CopiandoXML = false;
+  PreparaUsuario();
+}
+
+void TfrmPrincipal::PreparaUsuario() {
   const bool cliente = DadosBasicos && DadosBasicos->UsuarioClientePelm;
   btnCentroCusto->setVisible(cliente);
   AplicaPermissoes(DadosBasicos ? PermissoesIniciais(*DadosBasicos) : TPermissoesMenu{});
@@ -471,13 +436,14 @@ void TfrmPrincipal::FormShow() {
   controle_.CopiandoXML = false;
   MultiView1->hide();
   edtBuscaEmpresa->clear();
+  // The tiles and the cost-centre tile follow the user who logged in.
+  PreparaUsuario();
   LimpaPainel();
   ListBoxNotasPendentes->clear();
   ListBoxNotasPendentes->setVisible(false);
   lblInfoDownload->setVisible(true);
   lblCertificadoVencendo->clear();
   lblDataVencCertificado->clear();
-  AplicaPermissoes(PermissoesIniciais(*DadosBasicos));
   lblTituloEmpresaAtiva->setText(QString::fromUtf8("Nenhuma Empresa Ativa !"));
   imgAjuda->setToolTip(QString::fromUtf8("Clique para abrir manual do usuário."));
   lblVersao->setText(QString::fromUtf8("Versão [") + Q(TextoVersaoPrincipal()) + "]");
@@ -500,6 +466,12 @@ void TfrmPrincipal::CarregaEmpresas() {
   empresaAtiva_ = empresa;
   controle_.AtivaEmpresa(empresa, *this);
   TimerDadosEmpresa->start();
+  CopiaXMLFornecedor();
+}
+
+void TfrmPrincipal::CopiaXMLFornecedor() {
+  if (!DadosBasicos || DadosBasicos->COnfigPathXMLFornecedor.empty()) return;
+  copiaXML_.Inicia(DadosBasicos->COnfigPathXMLFornecedor, DadosBasicos->EmpresaAtivaID);
 }
 
 void TfrmPrincipal::PreencheListaEmpresas() {
@@ -557,6 +529,7 @@ void TfrmPrincipal::ListViewEmpresaItemClickEx(int ItemIndex, bool acessorio) {
       [this] {
         CabecalhoECertificado();
         TimerDadosEmpresa->start();
+        CopiaXMLFornecedor();
       });
 }
 
@@ -619,14 +592,24 @@ void TfrmPrincipal::PreparaAtivacao() {
 }
 
 void TfrmPrincipal::AplicaPermissoes(const TPermissoesMenu& p) {
-  btnConsultaDFe->setEnabled(p.ConsultaDFe);
-  btnGerenciaDFe->setEnabled(p.GerenciaDFe);
-  btnDFeEmitidos->setEnabled(p.DFeEmitidos);
-  btnGerenciarEmpresa->setEnabled(p.GerenciarEmpresa);
-  btnGerenciarUsuario->setEnabled(p.GerenciarUsuario);
-  btnPerfil->setEnabled(p.Perfil);
-  btnConfiguracaoSistema->setEnabled(p.ConfiguracaoSistema);
-  btnCentroCusto->setEnabled(p.CentroCusto);
+  permissoes_ = p;
+  // A tile whose window is not part of the program stays disabled.
+  for (const auto& t : DefinicoesTelas()) Botao(t.Tela)->setEnabled(p[t.Tela] && JanelaDoMenu(t.Tela).Registrada());
+}
+
+QPushButton* TfrmPrincipal::Botao(TTela tela) const { return this->*kBotoes[Indice(tela)]; }
+
+void TfrmPrincipal::SetJanelaDoMenu(TTela tela, TJanelaDoMenu janela) {
+  auto& atual = janelas_[Indice(tela)];
+  if (atual.Libera) atual.Libera();
+  atual = std::move(janela);
+  AplicaPermissoes(permissoes_);
+}
+
+void TfrmPrincipal::MostraFundo(bool visivel) {
+  recExibeFundo->setGeometry(rect());
+  recExibeFundo->setVisible(visivel);
+  if (visivel) recExibeFundo->raise();
 }
 
 void TfrmPrincipal::AtualizaPermissoes() {
@@ -772,62 +755,40 @@ void TfrmPrincipal::ExcluiNotaPendenteOnClick(TFrameNotasPendentes* barra) {
     TimerDadosEmpresa->setInterval(100);
 }
 
-void TfrmPrincipal::btnConsultaDFeClick() {
-  const std::string recusa = RecusaConsultaDFe(DadosBasicos.get(), PerfilUsuario.get());
+void TfrmPrincipal::AbreTela(TTela tela) {
+  const TDefinicaoTela& def = DefinicaoTela(tela);
+  TJanelaDoMenu& janela = janelas_[Indice(tela)];
+  if (!janela.Registrada()) return;
+  const std::string recusa = RecusaAbertura(tela, DadosBasicos.get(), PerfilUsuario.get());
   if (!recusa.empty()) throw EVORuException(recusa);
-  TimerDadosEmpresa->stop();
+  const bool modal = def.Modalidade == TModalidade::Modal;
+  if (def.ParaPainel) TimerDadosEmpresa->stop();
+  if (def.ExibeFundo) MostraFundo(true);
+  const auto depois = [&](bool falhou) {
+    // A kept window that failed to open is freed: the next click makes it anew.
+    if (def.Instancia == TInstancia::PorAbertura || falhou) janela.Libera();
+    if (def.ExibeFundo) MostraFundo(false);
+    // A window that hides this one may have done so before it failed.
+    if (falhou && !isVisible()) show();
+    if (!def.ParaPainel) return;
+    if (modal)
+      TimerDadosEmpresa->start();
+    else if (falhou)
+      ConsultaDFeFechada();  // it never opened, so its closing will not restart the dashboard
+  };
   try {
-    principalDaConsulta = this;
-    auto& janela = download::frmConsultaDFe(LigacaoConsultaDFe());
-    // The window may be freed and made anew: clear whichever one exists.
-    LimpaMemoConsulta = [aberta = QPointer<download::TfrmConsultaDFe>(&janela)] {
-      if (aberta) aberta->MemoConsulta->clear();
-    };
-    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
-    janela.ChamaForm(*DadosBasicos);
+    QWidget* w = janela.Obtem();
+    if (auto* rodape = w->findChild<QLabel*>("lblCopyright")) rodape->setText(QString::fromUtf8(Copyright));
+    janela.ChamaForm(*w, *DadosBasicos);
   } catch (const std::exception& e) {
-    // A window that failed to open is freed: the next click makes a new
-    // one. It did not open, so its closing will not restart the dashboard:
-    // restart it here.
-    LimpaMemoConsulta = nullptr;
-    download::LiberaFrmConsultaDFe();
-    ConsultaDFeFechada();
     const std::string mensagem = e.what();
-    throw EVORuException(mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem);
+    depois(true);
+    // Every failure is reported (a click that silently opens nothing helps nobody).
+    throw EVORuException(def.Falha == TFalhaAbertura::PropagaComErro && mensagem.rfind("Erro. ", 0) != 0
+                             ? "Erro. " + mensagem
+                             : mensagem);
   }
-}
-
-void TfrmPrincipal::btnGerenciaDFeClick() {
-  const std::string recusa = RecusaGerenciarDFe(DadosBasicos.get(), PerfilUsuario.get());
-  if (!recusa.empty()) throw EVORuException(recusa);
-  TimerDadosEmpresa->stop();
-  std::string falha;
-  try {
-    // A new window for each opening, freed when it closes.
-    auto janela = std::make_unique<gerenciar::TfrmGerenciarDFe>(PerfilUsuario.get(), this);
-    janela->lblCopyright->setText(QString::fromUtf8(Copyright));
-    janela->ChamaForm(*DadosBasicos);
-  } catch (const std::exception& e) {
-    falha = e.what();
-  }
-  TimerDadosEmpresa->start();
-  if (!falha.empty()) throw EVORuException(falha.rfind("Erro. ", 0) == 0 ? falha : "Erro. " + falha);
-}
-
-void TfrmPrincipal::btnDFeEmitidosClick() {
-  const std::string recusa = manager::RecusaDFeEmitidos(DadosBasicos.get(), PerfilUsuario.get());
-  if (!recusa.empty()) throw EVORuException(recusa);
-  principalDosEmitidos = this;
-  try {
-    auto& janela = manager::frmDFeEmitidos(LigacaoDFeEmitidos());
-    janela.lblCopyright->setText(QString::fromUtf8(Copyright));
-    janela.ChamaForm(*DadosBasicos);
-  } catch (...) {
-    // A window that failed to open is freed: the next click makes a new one.
-    manager::LiberaFrmDFeEmitidos();
-    show();
-    throw;
-  }
+  depois(false);
 }
 
 void TfrmPrincipal::btnSairClick() {
@@ -848,14 +809,25 @@ void TfrmPrincipal::Text2Click() {
   trocandoUsuario_ = false;
 }
 
+void TfrmPrincipal::imgAjudaClick() {
+  const auto manual = platform::AppFolder() / "Manual" / "Ajuda.pdf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(manual, ec)) throw EVORuException("Manual do usuário não encontrado.");
+  TCNUtils::OpenPDF(manual.string(), 1);
+}
+
+void TfrmPrincipal::imgTeamviewerClick() { platform::IniciaSuporteRemoto(); }
+
 void TfrmPrincipal::EncerraTrabalhos() {
   if (encerrado_) return;
   encerrado_ = true;
   TimerDadosEmpresa->stop();
   TimerAtivaUmaEmpresa->stop();
+  copiaXML_.Interrompe();
   const auto processa = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
   controle_.Aguarda(processa);
   painel_.Encerra(processa);
+  copiaXML_.Aguarda(processa);
   paineisCarregando_.clear();
 }
 
@@ -875,6 +847,7 @@ void TfrmPrincipal::FormClose() {
 
 void TfrmPrincipal::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  if (recExibeFundo->isVisible()) recExibeFundo->setGeometry(rect());
   if (MultiView1->isVisible()) MultiView1->setGeometry(width() - kLarguraGaveta, 0, kLarguraGaveta, height());
 }
 
@@ -899,6 +872,10 @@ bool TfrmPrincipal::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == Text2) {
       Text2Click();
+      return true;
+    }
+    if (o == imgAjuda || o == imgTeamviewer) {
+      ui::Tratando([this, o] { o == imgAjuda ? imgAjudaClick() : imgTeamviewerClick(); });
       return true;
     }
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CopiaXMLFornecedor.h"
+#include "app/JanelasDoMenu.h"
 #include "app/PainelControle.h"
 #include "app/PrincipalControle.h"
 
@@ -71,22 +73,34 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // The cards of the pending list, in order.
   std::vector<TFrameNotasPendentes*> Cartoes() const;
 
-  // The download tile: refuses with the reason RecusaConsultaDFe gives, or
-  // stops the dashboard timer and opens the download window for the active
-  // company. A refusal or a failed opening is raised as EVORuException.
-  void btnConsultaDFeClick();
-  // The management tile: refuses with the reason RecusaGerenciarDFe gives,
-  // or stops the dashboard timer, opens a new management window modally and
-  // frees it when it closes; the timer runs again afterwards in every case.
-  // A refusal or a failed opening is raised as EVORuException.
-  void btnGerenciaDFeClick();
-  // The issued-documents tile: refuses with the reason RecusaDFeEmitidos
-  // gives, or opens the program's issued-documents window (kept until the
-  // program ends) for the active company.
-  void btnDFeEmitidosClick();
+  // A menu tile: refuses with the first of its checks that holds, or opens
+  // its window as the menu table says (MenuPrincipal.h). A refusal, and a
+  // failed opening of a window whose failures are reported, is raised as
+  // EVORuException. A tile without a registered window does nothing.
+  void AbreTela(TTela tela);
+  void btnConsultaDFeClick() { AbreTela(TTela::ConsultaDFe); }
+  void btnGerenciaDFeClick() { AbreTela(TTela::GerenciaDFe); }
+  void btnDFeEmitidosClick() { AbreTela(TTela::DFeEmitidos); }
+  // The tile's control.
+  QPushButton* Botao(TTela tela) const;
+  // Replaces the window a tile opens (an empty one disables the tile).
+  void SetJanelaDoMenu(TTela tela, TJanelaDoMenu janela);
+  const TJanelaDoMenu& JanelaDoMenu(TTela tela) const { return janelas_[Indice(tela)]; }
 
+  // "Sair": the program ends (EncerraPrograma of JanelaPrincipal.h).
   void btnSairClick();
+  // "Trocar Usuário": the context goes, the login window opens, and this
+  // window is hidden and kept for the next login.
   void Text2Click();
+  // The user manual, opened with its associated program.
+  void imgAjudaClick();
+  // The remote-support tool, when one is installed.
+  void imgTeamviewerClick();
+
+  // The copy of the received NF-e's XML into the company's supplier
+  // folder, started after each activation when the company has one.
+  void CopiaXMLFornecedor();
+  TCopiaXMLFornecedor& CopiaXML() { return copiaXML_; }
 
   // Controls, named as the window's design names them.
   QLabel* lblUsuario;
@@ -110,6 +124,8 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   QPushButton* btnPerfil;
   QPushButton* btnConfiguracaoSistema;
   QPushButton* btnCentroCusto;
+  // Dims the whole window while the configuration window is open.
+  QWidget* recExibeFundo;
   QFrame* recDataUltimaConsulta;
   QFrame* recNotasSemManifestar;
   QFrame* recQuantidadeNFeEntradaMes;
@@ -153,6 +169,9 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
 
  private:
   void FormCreate();
+  // What each login resets: the menu tiles and the cost-centre tile's
+  // visibility follow the user who logged in.
+  void PreparaUsuario();
   void FormShow();
   void FormClose();
   void MontaTela();
@@ -160,6 +179,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void FiltraEmpresas(const QString& texto);
   void CabecalhoECertificado();
   void AplicaPermissoes(const TPermissoesMenu& p);
+  void MostraFundo(bool visivel);
   void EncerraTrabalhos();
   std::string EmpresaAtiva() const;
   QLabel* ValorDoTile(QFrame* tile) const;
@@ -167,6 +187,9 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
 
   TPrincipalControle controle_;
   TPainelControle painel_;
+  TCopiaXMLFornecedor copiaXML_{controle_.CopiandoXML};
+  TJanelasDoMenu janelas_;
+  TPermissoesMenu permissoes_;  // the tiles' rights as last set
   bool FConsultaNotas = false;
   bool encerrado_ = false;
   bool trocandoUsuario_ = false;

@@ -78,48 +78,6 @@ TAvisoCertificado AvisoCertificado(platform::TDateTime vencimento, platform::TDa
   return aviso;
 }
 
-TPermissoesMenu PermissoesIniciais(const admin::TDadosBasico& dados) {
-  TPermissoesMenu p;
-  if (!dados.UsuarioClientePelm) p.GerenciarEmpresa = dados.UsuarioMaster;
-  return p;
-}
-
-TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, admin::TPerfilUsuario* perfil) {
-  const bool funcionario = dados.UsuarioFuncionarioPelm == "S";
-  TPermissoesMenu p;
-  if (!perfil) {
-    const bool todos = funcionario && dados.UsuarioClientePelm;
-    p = {todos, todos, todos, todos, todos, todos, todos, todos};
-    return p;
-  }
-  if (funcionario && dados.UsuarioClientePelm) perfil->SetFuncionarioPelm();
-  p.ConsultaDFe = perfil->ConsultaDFeAcesso;
-  p.GerenciaDFe = perfil->GerenciarDFeAcessar;
-  p.DFeEmitidos = perfil->DFeEmitidosAcesso;
-  p.GerenciarEmpresa = perfil->EmpresaAcesso || (!dados.UsuarioClientePelm && dados.UsuarioMaster);
-  p.GerenciarUsuario = perfil->UsuarioAcesso;
-  p.Perfil = perfil->PerfilAcesso;
-  p.ConfiguracaoSistema = perfil->ConfigSistemaAcesso;
-  p.CentroCusto = dados.UsuarioClientePelm && perfil->CentroCustoAcesso;
-  return p;
-}
-
-std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil) {
-  if (!dados) return "Erro. ";
-  if (dados->UsuarioFuncionarioPelm == "N" && !perfil) return "Usuario ativo não tem perfil definido.";
-  if (dados->EmpresaAtivaID.empty()) return "Atenção! Ative uma empresa antes de continuar!";
-  if (dados->EmpresaAtivaAmbiente.empty())
-    return "Atenção! Configure os dados básicos da empresa, antes de consulta DF-e.";
-  return {};
-}
-
-std::string RecusaGerenciarDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil) {
-  if (!dados) return "Erro.";
-  if (dados->UsuarioFuncionarioPelm == "N" && !perfil) return "Usuario ativo não tem perfil definido.";
-  if (dados->EmpresaAtivaID.empty()) return "Ative uma empresa antes de continuar!";
-  return {};
-}
-
 std::string SqlEmpresas(const admin::TDadosBasico& dados) {
   const std::string campos =
       "SELECT ES.EMP_ID,ES.EMP_RAZAO,ES.EMP_CNPJ, M.MI_NOME, M.MI_CODIGO, UF.UF_SIGLA, "
@@ -187,6 +145,7 @@ TPrincipalControle::~TPrincipalControle() { Aguarda({}); }
 void TPrincipalControle::CarregaEmpresas() {
   ListaEmpresas.clear();
   if (!dados_) return;
+  if (!tbEmpresas.Active()) tbEmpresas.Open();  // closed by a user change
   tbEmpresas.EmptyDataSet();
   Le(tbEmpresas, SqlEmpresas(*dados_));
   if (!tbEmpresas.Active()) return;

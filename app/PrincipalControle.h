@@ -13,6 +13,7 @@
 
 #include "admin/DadosBasico.h"
 #include "admin/PerfilUsuario.h"
+#include "app/MenuPrincipal.h"
 #include "app/TarefaSegundoPlano.h"
 #include "app/Versao.h"
 #include "platform/DateTime.h"
@@ -44,33 +45,6 @@ struct TAvisoCertificado {
 // (admin::CertificadoVencido), near expiry when the date is earlier than now
 // plus 20 days; otherwise both texts empty.
 TAvisoCertificado AvisoCertificado(platform::TDateTime vencimento, platform::TDateTime agora);
-
-// Enabled state of the eight menu tiles.
-struct TPermissoesMenu {
-  bool ConsultaDFe = false;
-  bool GerenciaDFe = false;
-  bool DFeEmitidos = false;
-  bool GerenciarEmpresa = false;
-  bool GerenciarUsuario = false;
-  bool Perfil = false;
-  bool ConfiguracaoSistema = false;
-  bool CentroCusto = false;
-};
-// Tiles at window creation: all off but the company register of a master
-// user who is not a client user.
-TPermissoesMenu PermissoesIniciais(const admin::TDadosBasico& dados);
-// Tiles after an activation: from the profile's access flags, or (without a
-// profile) all off, all on for staff of the firm who are client users.
-// Staff who are client users get all rights of options 1 to 10 on `perfil`.
-TPermissoesMenu PermissoesMenu(const admin::TDadosBasico& dados, admin::TPerfilUsuario* perfil);
-
-// Why the download tile refuses to open its window, checked in this order:
-// no login context, a user who is not staff ("N") without a profile in the
-// active company, no active company, a company without configured
-// environment. Empty when the window may open.
-std::string RecusaConsultaDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
-// Why the management tile refuses to open its window (empty: it opens).
-std::string RecusaGerenciarDFe(const admin::TDadosBasico* dados, const admin::TPerfilUsuario* perfil);
 
 // The company list query for the logged user.
 std::string SqlEmpresas(const admin::TDadosBasico& dados);

@@ -8,6 +8,7 @@
 #include "app/JanelaPrincipal.h"
 #include "app/Principal.h"
 #include "dfe/core/SchemasOficiais.h"
+#include "nfse/providers/RegistroProvedores.h"
 #include "platform/AppFolder.h"
 #include "ui/Application.h"
 #include "ui/CertificatePicker.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   // consult's own "schema folder not found" error.
   for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))
     std::fprintf(stderr, "Trelvano: %s\n", falha.c_str());
+
+  // The NFS-e provider classes (and their bases) the municipality table names.
+  nfse::RegistrarProvedoresNFSe();
 
   // Choosing a certificate from the store opens the picker dialog.
   ui::InstalarSeletorCertificado();

@@ -269,7 +269,15 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
       headers.reset(n);
     }
   };
-  for (const auto& h : request.headers) addHeader(h);
+  // libcurl drops a line "Name:" with nothing after it; "Name;" is its way of
+  // sending a header with an empty value, which is what such a line asks for.
+  for (const auto& h : request.headers) {
+    const std::size_t colon = h.find(':');
+    if (colon != std::string::npos && Trim(std::string_view(h).substr(colon + 1)).empty())
+      addHeader(h.substr(0, colon) + ";");
+    else
+      addHeader(h);
+  }
   addHeader("Expect:");
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 

@@ -19,7 +19,7 @@ struct HttpsRequest {
   std::string method = "GET";
   std::string url;
   // Header lines "Name: value", sent as given (a "Host" line replaces the
-  // automatic one).
+  // automatic one); a line with an empty value sends the header empty.
   std::vector<std::string> headers;
   std::string body;
   std::string userAgent;

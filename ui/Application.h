@@ -17,6 +17,17 @@ std::string ExceptionMessage(std::exception_ptr e);
 // Safe to call from any thread: the dialog is shown on the UI thread.
 void HandleException(std::exception_ptr e);
 
+// Runs `acao`; what it raises is shown through HandleException, so a click
+// handler never lets an exception into the event loop.
+template <class F>
+void Tratando(F&& acao) {
+  try {
+    acao();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
+
 // Replaces how HandleException shows a message (nullptr restores the default,
 // an error dialog with the button OK through ui::Dialogs).
 using TExceptionHandler = std::function<void(const std::string& message)>;

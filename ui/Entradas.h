@@ -1,5 +1,5 @@
 #pragma once
-// The input box and the file chooser. Like the message dialogs they go
+// The input box, the file chooser and the folder dialog. Like the message dialogs they go
 // through hooks, so tests answer them without a display.
 #include <functional>
 #include <optional>

@@ -79,11 +79,7 @@ void TfrmCadEmpresa::FormCreate() {
   btnVoltar = m.btnVoltar;
   lblCopyright = m.lblCopyright;
 
-  connect(edtPesquisa, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int pos = edtPesquisa->cursorPosition();
-    edtPesquisa->setText(t.toUpper());
-    edtPesquisa->setCursorPosition(pos);
-  });
+  EmMaiusculas(edtPesquisa);
   modelo_ = std::make_unique<ui::MemTableModel>(controle_.tableViewEmpresa);
   PreparaGrade(GridListaEmpresa, modelo_.get(),
                {{"EMP_SITUACAO", "Situação", 80},
@@ -175,16 +171,10 @@ void TfrmCadEmpresa::FormCreate() {
 }
 
 bool TfrmCadEmpresa::ChamaForm(const TDadosBasico& pDadosBasicos) {
-  try {
+  return AbreJanelaMantida(this, [&] {
     controle_.SetDadosBasicos(pDadosBasicos);
     controle_.Certificado.CaminhoCertificado.clear();
-    show();
-    raise();
-    activateWindow();
-    return true;
-  } catch (const std::exception& e) {
-    throw EVORuException(std::string("Erro. ") + e.what());
-  }
+  });
 }
 
 void TfrmCadEmpresa::FormShow() {

@@ -86,11 +86,7 @@ void TfrmCadUsuario::FormCreate() {
   edtNome = new QLineEdit;
   edtNome->setObjectName("edtNome");
   edtNome->setMaxLength(40);
-  connect(edtNome, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const int pos = edtNome->cursorPosition();
-    edtNome->setText(t.toUpper());
-    edtNome->setCursorPosition(pos);
-  });
+  EmMaiusculas(edtNome);
   grupo.Campo("Nome", edtNome);
   edtEmail = new QLineEdit;
   edtEmail->setObjectName("edtEmail");
@@ -141,20 +137,14 @@ void TfrmCadUsuario::FormCreate() {
 }
 
 bool TfrmCadUsuario::ChamaForm(const TDadosBasico& pDadosBasicos) {
-  try {
+  return AbreJanelaMantida(this, [&] {
     controle_.SetDadosBasicos(pDadosBasicos);
     if (controle_.TrocaEmpresa()) {
       controle_.tbListaUsuario.EmptyDataSet();
       tcUsuarios->setCurrentWidget(tbListagem);
     }
     lblEmpresaAtiva->setText(Q(controle_.Cabecalho()));
-    show();
-    raise();
-    activateWindow();
-    return true;
-  } catch (const std::exception& e) {
-    throw EVORuException(std::string("Erro. ") + e.what());
-  }
+  });
 }
 
 bool TfrmCadUsuario::ChamaForm(const TDadosBasico& pDadosBasicos, bool iDestroy) {

@@ -14,15 +14,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <QAction>
-#include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
 
+#include "platform/Errors.h"
 #include "server/CNUtils.h"
 #include "ui/Icones.h"
+#include "ui/OpacidadeAoPassar.h"
 
 namespace admin {
 
@@ -52,28 +52,7 @@ QLineEdit:disabled { background: #E6EAF1; color: #6B7586; }
 QLabel#lblCopyright { color: #6B7586; }
 )";
 
-namespace {
-
-class TFiltroTransparencia : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (w && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) {
-      auto* efeito = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
-      if (!efeito) {
-        efeito = new QGraphicsOpacityEffect(w);
-        w->setGraphicsEffect(efeito);
-      }
-      efeito->setOpacity(e->type() == QEvent::Enter ? 0.2 : 1.0);
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
-void TransparenciaAoPassar(QAbstractButton* botao) { botao->installEventFilter(new TFiltroTransparencia(botao)); }
+void TransparenciaAoPassar(QAbstractButton* botao) { ui::OpacidadeAoPassar(botao, 0.2); }
 
 TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
                               const std::vector<std::pair<const char*, const char*>>& menu,
@@ -88,15 +67,9 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
     return w;
   };
 
-  auto* topo = nomeado(new QFrame(janela), "barraTopo");
-  auto* ht = new QHBoxLayout(topo);
-  ht->setContentsMargins(16, 10, 16, 10);
-  m.Titulo = new QLabel(topo);
-  m.Titulo->setTextFormat(Qt::PlainText);
-  ht->addWidget(m.Titulo, 1);
-  m.btnSair = nomeado(new QPushButton("Sair", topo), "btnSair");
-  ht->addWidget(m.btnSair);
-  raiz->addWidget(topo);
+  const TBarraTopo topo = MontaBarraTopo(janela, raiz);
+  m.Titulo = topo.Titulo;
+  m.btnSair = topo.btnSair;
 
   auto* corpo = new QHBoxLayout;
   corpo->setSpacing(0);
@@ -131,7 +104,8 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   m.btnSearch = nomeado(new QPushButton("Pesquisar", m.tbListagem), "btnSearch");
   busca->addWidget(m.btnSearch);
   busca->addSpacing(16);
-  busca->addWidget(new QLabel("Ordernar", m.tbListagem));
+  m.lblOrdenar = new QLabel("Ordernar", m.tbListagem);
+  busca->addWidget(m.lblOrdenar);
   m.edtOrdenar = nomeado(combo(m.tbListagem), "edtOrdenar");
   m.edtOrdenar->addItems(camposPesquisa);
   busca->addWidget(m.edtOrdenar);
@@ -154,10 +128,32 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   corpo->addWidget(m.Paginas, 1);
   raiz->addLayout(corpo, 1);
 
-  m.lblCopyright = nomeado(new QLabel(janela), "lblCopyright");
-  m.lblCopyright->setContentsMargins(16, 6, 16, 6);
-  raiz->addWidget(m.lblCopyright);
+  m.lblCopyright = MontaRodape(janela, raiz);
   return m;
+}
+
+TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz) {
+  TBarraTopo b;
+  auto* topo = new QFrame(janela);
+  topo->setObjectName("barraTopo");
+  auto* ht = new QHBoxLayout(topo);
+  ht->setContentsMargins(16, 10, 16, 10);
+  b.Titulo = new QLabel(topo);
+  b.Titulo->setTextFormat(Qt::PlainText);
+  ht->addWidget(b.Titulo, 1);
+  b.btnSair = new QPushButton("Sair", topo);
+  b.btnSair->setObjectName("btnSair");
+  ht->addWidget(b.btnSair);
+  raiz->addWidget(topo);
+  return b;
+}
+
+QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz) {
+  auto* rodape = new QLabel(janela);
+  rodape->setObjectName("lblCopyright");
+  rodape->setContentsMargins(16, 6, 16, 6);
+  raiz->addWidget(rodape);
+  return rodape;
 }
 
 void SemBotaoPadrao(QWidget* janela) {
@@ -180,6 +176,26 @@ QLabel* TGrupoCampos::Campo(const char* rotulo, QWidget* campo) {
   grade_->addWidget(campo, linha_, 1);
   ++linha_;
   return l;
+}
+
+bool AbreJanelaMantida(QWidget* janela, const std::function<void()>& prepara) {
+  try {
+    prepara();
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+    return true;
+  } catch (const std::exception& e) {
+    throw EVORuException(std::string("Erro. ") + e.what());
+  }
+}
+
+void EmMaiusculas(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+    const int pos = edit->cursorPosition();
+    edit->setText(t.toUpper());
+    edit->setCursorPosition(pos);
+  });
 }
 
 void BotaoRevelarSenha(QLineEdit* edit) {

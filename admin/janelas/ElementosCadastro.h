@@ -48,6 +48,7 @@ struct TMolduraCadastro {
   QComboBox* edtCampoPesquisa = nullptr;
   QLineEdit* edtPesquisa = nullptr;
   QPushButton* btnSearch = nullptr;
+  QLabel* lblOrdenar = nullptr;
   QComboBox* edtOrdenar = nullptr;
   QTableView* Grade = nullptr;
   QPushButton* btnGravar = nullptr;
@@ -55,6 +56,16 @@ struct TMolduraCadastro {
   QVBoxLayout* Dados = nullptr;  // where the data page's groups go
   QLabel* lblCopyright = nullptr;
 };
+// The top bar (a title label and the button "Sair") and the
+// footer (the copyright label), added to `raiz`; every administration
+// window shows them.
+struct TBarraTopo {
+  QLabel* Titulo = nullptr;
+  QPushButton* btnSair = nullptr;
+};
+TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz);
+QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz);
+
 // Makes the combo boxes of the window.
 using TFabricaCombo = std::function<QComboBox*(QWidget* pai)>;
 // Builds the frame on `janela`: menu buttons given as (object name, text),
@@ -85,6 +96,16 @@ class TGrupoCampos {
 
 // A password edit with a button at its end that shows or hides the text.
 void BotaoRevelarSenha(QLineEdit* edit);
+
+// Opens a window kept by the program without blocking: `prepara` (the login
+// context taken, the list reset for another company, ...), then the window
+// shown in front. A failure on the way is raised again as "Erro. " followed
+// by its message. True once shown.
+bool AbreJanelaMantida(QWidget* janela, const std::function<void()>& prepara);
+
+// An edit whose typed text turns to upper case as it is typed, the cursor
+// staying where it was.
+void EmMaiusculas(QLineEdit* edit);
 
 // The grid over the list table: the columns given (field, title, width),
 // alternating rows, resizable and movable columns, a header click sorting

@@ -17,6 +17,11 @@ TTrabalhoJanela::TTrabalhoJanela(QWidget* janela) : janela_(janela) {}
 TTrabalhoJanela::~TTrabalhoJanela() { Aguarda(); }
 
 bool TTrabalhoJanela::Inicia(const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim) {
+  return Inicia(janela_, aviso, std::move(trabalho), std::move(fim));
+}
+
+bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::function<void()> trabalho,
+                             std::function<void()> fim) {
   if (emExecucao_) return false;
   if (thread_.joinable()) {
     // The previous step may still be returning from its hand-off (when this
@@ -25,7 +30,7 @@ bool TTrabalhoJanela::Inicia(const std::string& aviso, std::function<void()> tra
     anterior_ = std::move(thread_);
   }
   emExecucao_ = true;
-  if (janela_) ui::TLoading::Show(janela_, aviso);
+  if (sobre) ui::TLoading::Show(sobre, aviso);
   thread_ = std::thread([this, trabalho = std::move(trabalho), fim = std::move(fim)] {
     std::exception_ptr erro;
     try {

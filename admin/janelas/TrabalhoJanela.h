@@ -28,6 +28,9 @@ class TTrabalhoJanela {
   // Starts `trabalho` (background) and then `fim` (UI thread). Call on the
   // UI thread; false, with nothing started, while a step is running.
   bool Inicia(const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim);
+  // The same with the overlay over `sobre` (one panel of the window) instead
+  // of the whole window.
+  bool Inicia(QWidget* sobre, const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim);
   bool EmExecucao() const { return emExecucao_; }
   // Serves the UI thread until the running step has ended.
   void Aguarda();

@@ -29,6 +29,8 @@ std::string RetirarAcentos(std::string_view texto) {
   return bytes;  // plain ASCII now
 }
 
+}  // namespace
+
 std::string EscaparXML(std::string_view texto) {
   std::string r;
   r.reserve(texto.size());
@@ -44,8 +46,6 @@ std::string EscaparXML(std::string_view texto) {
   }
   return r;
 }
-
-}  // namespace
 
 std::string LimparTextoParaXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                                bool quebraDeLinha, std::string_view quebraLinha) {

@@ -27,6 +27,9 @@ namespace dfe {
 std::string LimparTextoParaXML(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                                bool quebraDeLinha = true, std::string_view quebraLinha = ";");
 
+// "&", "<", ">", '"' and "'" as entities (&amp; &lt; &gt; &quot; &#39;).
+std::string EscaparXML(std::string_view texto);
+
 // The decimal text of valor on exactly `tamanho` characters: left-padded with
 // "0", or cut to its last `tamanho` characters when longer (a negative number
 // keeps its minus sign among the zeros).

@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "support/CentralFixture.h"
 
@@ -36,6 +40,39 @@ inline bool EsperaAte(const std::function<bool()>& condicao, int ms = 10000) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
+}
+
+// Runs `acao` on the window of class J that opens modally next, once it is
+// shown and its work (J::Trabalhando) has ended, and closes it afterwards
+// when it is still open. Call it just before what opens the window; the
+// flag returned tells whether `acao` ran.
+template <class J>
+std::shared_ptr<bool> NaJanelaModal(std::function<void(J&)> acao) {
+  auto executou = std::make_shared<bool>(false);
+  QTimer::singleShot(0, [acao = std::move(acao), executou] {
+    J* janela = nullptr;
+    const bool aberta = EsperaAte([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* j = qobject_cast<J*>(w); j && j->isVisible()) janela = j;
+      return janela && !janela->Trabalhando();
+    });
+    if (!aberta) return;
+    QPointer<J> viva(janela);
+    acao(*janela);
+    *executou = true;
+    EsperaAte([&] { return !viva || !viva->Trabalhando(); });
+    if (viva && viva->isVisible()) viva->close();
+  });
+  return executou;
+}
+
+// The picture of `janela` as drawn now; with TRELVANO_CAPTURA=<prefix> it is
+// also kept as <prefix>-<nome>.png.
+inline QImage GuardaCaptura(QWidget& janela, const char* nome) {
+  const QImage imagem = janela.grab().toImage();
+  if (const QByteArray prefixo = qgetenv("TRELVANO_CAPTURA"); !prefixo.isEmpty())
+    imagem.save(QString::fromLocal8Bit(prefixo) + "-" + nome + ".png", "PNG");
+  return imagem;
 }
 
 // Window tests against the suite's central stand-in.

@@ -83,6 +83,8 @@ struct TlsServer::Impl {
     if (q != std::string::npos) r.query = req.target.substr(q + 1);
     r.target = req.target;
     r.body = req.body;
+    for (const auto& [nome, parte] : req.files)
+      r.parts.push_back({parte.name, parte.filename, parte.content_type, parte.content});
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     if (req.ssl) {
       if (X509* peer = SSL_get0_peer_certificate(req.ssl)) {

@@ -24,12 +24,21 @@
 
 namespace fakes {
 
+// One part of a multipart/form-data request, as the server parsed it.
+struct RequestPart {
+  std::string name;
+  std::string filename;
+  std::string contentType;
+  std::string content;
+};
+
 struct Request {
   std::string method;
   std::string path;    // without the query (percent-decoded)
   std::string query;   // text after "?", empty when none
   std::string target;  // path and query as sent (not decoded)
-  std::string body;
+  std::string body;    // empty for a multipart/form-data request: see parts
+  std::vector<RequestPart> parts;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string clientSubject;  // subject of the client certificate, empty without one
   std::string clientSerial;   // its serial number (upper-case hex)

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
+#include <thread>
 
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
@@ -42,6 +48,45 @@ TEST_F(HttpsClientTest, PostsWithClientCertificate) {
   EXPECT_EQ(reqs[0].method, "POST");
   EXPECT_EQ(reqs[0].body, "<pedido/>");
   EXPECT_EQ(reqs[0].clientSerial, fakes::SharedPki().Client().certificate.SerialHex());
+}
+
+// A line with an empty value goes out as an empty header. The TLS fake's
+// HTTP parser drops empty headers, so a plain socket reads the request.
+TEST(HttpsClientHeaders, HeaderWithEmptyValueIsSent) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::string recebido;
+  std::thread servidor([&] {
+    int c = ::accept(listener, nullptr, nullptr);
+    char buf[4096];
+    while (recebido.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      recebido.append(buf, static_cast<std::size_t>(n));
+    }
+    const char resposta[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    ::send(c, resposta, sizeof resposta - 1, 0);
+    ::close(c);
+  });
+  HttpsRequest r;
+  r.url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+  r.headers = {"SOAPAction: ", "X-Vazio:", "X-Cheio: 1"};
+  r.timeoutMs = 5000;
+  HttpsClient client;
+  const auto res = client.Execute(r);
+  servidor.join();
+  ::close(listener);
+  ASSERT_TRUE(res.ok) << res.errorText;
+  EXPECT_NE(recebido.find("\r\nSOAPAction:\r\n"), std::string::npos) << recebido;
+  EXPECT_NE(recebido.find("\r\nX-Vazio:\r\n"), std::string::npos);
+  EXPECT_NE(recebido.find("\r\nX-Cheio: 1\r\n"), std::string::npos);
 }
 
 TEST_F(HttpsClientTest, ServerRefusesWithoutOrWithForeignClientCertificate) {

@@ -66,10 +66,7 @@ TAbertura TConsultaDFeControle::ChamaForm(const admin::TDadosBasico& pDadosBasic
   return TAbertura::NovaEmpresa;
 }
 
-std::string TConsultaDFeControle::Cabecalho() const {
-  const auto& d = DadosConsulta_;
-  return d.EmpresaAtivaRazao + "\n" + d.EmpresaAtivaCNPJ + " - " + d.EmpresaAtivaMunicipio + " - " + d.EmpresaAtivaUF;
-}
+std::string TConsultaDFeControle::Cabecalho() const { return admin::CabecalhoEmpresa(DadosConsulta_); }
 
 bool TConsultaDFeControle::PodeConsultar(const admin::TPerfilUsuario* perfil) const {
   if (DadosConsulta_.UsuarioFuncionarioPelm == "S") return true;

@@ -1,6 +1,8 @@
 #include "windows/manager/ExtensoesGerenciar.h"
 
 #include "windows/manager/ManifestoGerenciar.h"
+#include "windows/manager/CentroCustoGerenciar.h"
+#include "windows/manager/ItensGerenciar.h"
 
 namespace gerenciar {
 
@@ -8,7 +10,12 @@ const std::vector<TFabricaExtensaoGerenciar>& ExtensoesGerenciar() {
   // One line per feature, e.g. "&CriaManifestoNFe," with
   //   std::unique_ptr<IExtensaoGerenciar> CriaManifestoNFe(TfrmGerenciarDFe& janela);
   // declared in the feature's header.
-  static const std::vector<TFabricaExtensaoGerenciar> extensoes = {&CriaManifestoGerenciar};
+  static const std::vector<TFabricaExtensaoGerenciar> extensoes = {
+      &CriaItensGerenciar,
+      // After the items page, which it plugs into.
+      &CriaCentroCustoGerenciar,
+      &CriaManifestoGerenciar,
+  };
   return extensoes;
 }
 

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,11 +21,13 @@
 #include <filesystem>
 
 #include "platform/Errors.h"
+#include "platform/MemTableTransfer.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Entradas.h"
 #include "ui/Loading.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/IconesGerenciar.h"
@@ -199,9 +200,6 @@ std::string TextoNotas(const std::vector<std::string>& numeros) {
 
 TfrmGerenciarDFe::TfrmGerenciarDFe(const admin::TPerfilUsuario* perfil, QWidget* principal)
     : ui::TForm(nullptr), perfil_(perfil), principal_(principal), execucao_(this) {
-  EscolhePasta = [this](const std::string& titulo) {
-    return S(QFileDialog::getExistingDirectory(this, Q(titulo)));
-  };
   FormCreate();
   for (auto fabrica : ExtensoesGerenciar()) extensoes_.push_back(fabrica(*this));
 }
@@ -212,6 +210,9 @@ void TfrmGerenciarDFe::FormCreate() {
   setObjectName("TfrmGerenciarDFe");
   SetCaption("Gerenciar DF-e");
   setStyleSheet(kEstilo);
+  // The main window is hidden while this one is shown: closing this one is
+  // never the program's last window closing.
+  setAttribute(Qt::WA_QuitOnClose, false);
   resize(1280, 800);
 
   auto* raiz = new QHBoxLayout(this);
@@ -833,7 +834,7 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
       "aguarde. carregando dados...", [privada, leitura, sql] { *leitura = LeTabela(*privada, sql); },
       [this, &destino, privada, leitura, grade, pagina](std::exception_ptr erro) {
         destino.SetFiltered(false);
-        if (!erro && leitura->Ok) TrocaConteudo(destino, *privada);
+        if (!erro && leitura->Ok) platform::TransfereTabela(*privada, destino);
         if (destino.Active()) destino.First();
         grade->setAlternatingRowColors(true);
         grade->setShowGrid(true);
@@ -989,7 +990,7 @@ void TfrmGerenciarDFe::btnImpressaoClick() {
 
 void TfrmGerenciarDFe::btnDownloadsXMLClick() {
   if (EmExecucao() || controle_.IdNotaAtual() == 0) return;
-  const std::string pasta = EscolhePasta ? EscolhePasta("Selecione a pasta onde será feito download do xml.") : "";
+  const std::string pasta = ui::EscolhePasta("Selecione a pasta onde será feito download do xml.").value_or("");
   std::error_code ec;
   if (pasta.empty() || !std::filesystem::is_directory(pasta, ec)) {
     ToastErro("Erro. Pasta informada não encontrada! ");
@@ -1064,7 +1065,7 @@ void TfrmGerenciarDFe::AbreEventos(bool cte) {
       "aguarde. carregando eventos...",
       [privada, encontrou, falha, id] { *encontrou = CarregaEventosNota(*privada, id, falha.get()); },
       [this, cte, privada, encontrou, falha, numero, serie, chave](std::exception_ptr erro) {
-        if (privada->Active()) TrocaConteudo(controle_.tableViewEvento, *privada);
+        if (privada->Active()) platform::TransfereTabela(*privada, controle_.tableViewEvento);
         if (erro || !*encontrou) {
           if (erro || !falha->empty())
             MostraFalha("Não foi possível carregar os eventos.", MotivoFalha(erro ? ui::ExceptionMessage(erro) : *falha));

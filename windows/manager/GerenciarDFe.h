@@ -117,9 +117,6 @@ class TfrmGerenciarDFe : public ui::TForm {
   // A failure whose reason the user must be able to read.
   void MostraFalha(const std::string& texto, const std::string& motivo);
 
-  // Asks for a folder (caption given); empty when cancelled. Tests replace it.
-  std::function<std::string(const std::string& titulo)> EscolhePasta;
-
   // Controls, named as the window's design names them.
   QFrame* recMenu;
   QPushButton* btnNFe;

@@ -1,5 +1,6 @@
 #include "windows/manager/GerenciarDFeControle.h"
 
+#include "admin/ConstantesCliente.h"
 #include "windows/manager/RepositorioGerenciar.h"
 #include "windows/manager/TabelasGerenciar.h"
 
@@ -16,7 +17,7 @@ TVisibilidadeGerenciar Visibilidade(const admin::TDadosBasico& dados, bool usaCe
   v.EditarDadosItens = cliente;
   v.ColunaProdutoInterno = cliente;
   v.ColunasSinaisCliente = cliente;
-  v.ColunaCategoria = dados.EmpresaAtivaID == "61";
+  v.ColunaCategoria = dados.EmpresaAtivaID == admin::TConstantesCliente::Load().EmpresaColunaCategoria;
   v.ConfirmarCTe = cliente;
   return v;
 }

@@ -26,7 +26,7 @@ struct TVisibilidadeGerenciar {
   bool EditarDadosItens = false;           // items page: client
   bool ColunaProdutoInterno = false;       // items grid column 10 (else column 4 is 350 wide): client
   bool ColunasSinaisCliente = false;       // NF-e grid columns 1, 2 and 19: client
-  bool ColunaCategoria = false;            // NF-e grid column 29: the company with id "61"
+  bool ColunaCategoria = false;            // NF-e grid column 29: the company of the client settings ("61")
   bool ConfirmarCTe = false;               // CT-e confirmation entry: client
 };
 TVisibilidadeGerenciar Visibilidade(const admin::TDadosBasico& dados, bool usaCentroCusto);

@@ -2,8 +2,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <cmath>
-#include <cstdio>
 
 #include "windows/manager/IconesGerenciar.h"
 
@@ -11,25 +9,21 @@ namespace gerenciar {
 
 using platform::TFieldType;
 
-std::string FormataValor(double valor) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", std::fabs(valor));
-  std::string inteiro(buf, std::string(buf).find('.'));
-  const std::string decimais = std::string(buf).substr(inteiro.size() + 1);
-  std::string out;
-  for (std::size_t i = 0; i < inteiro.size(); ++i) {
-    if (i > 0 && (inteiro.size() - i) % 3 == 0) out += '.';
-    out += inteiro[i];
-  }
-  return (valor < 0 && std::round(valor * 100) != 0 ? "-" : "") + out + "," + decimais;
-}
-
 TModeloGrade::TModeloGrade(platform::TMemTable& tabela, const std::vector<TColunaGrade>& colunas, TDesenho desenho,
                            QObject* parent)
-    : ui::MemTableModel(tabela, parent), colunas_(colunas), desenho_(std::move(desenho)) {
+    : ui::MemTableGridModel(tabela, parent), colunas_(colunas), desenho_(std::move(desenho)) {
   std::vector<Column> lista;
   for (const auto& c : colunas_) lista.push_back({c.Campo, c.Titulo});
   SetColumns(std::move(lista));
+  // The user ticks the rows of a list (selecionar).
+  SetMarcavel(true);
+  for (std::size_t i = 0; i < colunas_.size(); ++i) {
+    const auto* def = tabela.FieldDefs().Find(colunas_[i].Campo);
+    if (!def) continue;
+    if (def->DataType == TFieldType::ftDate) SetFormato(static_cast<int>(i), TFormato::Data);
+    else if (platform::IsDateTimeType(def->DataType)) SetFormato(static_cast<int>(i), TFormato::DataHora);
+    else if (platform::IsFloatType(def->DataType)) SetFormato(static_cast<int>(i), TFormato::Milhar);
+  }
 }
 
 std::string TModeloGrade::Campo(int coluna) const {
@@ -45,8 +39,8 @@ QVariant TModeloGrade::data(const QModelIndex& index, int role) const {
   const TFieldType tipo = f->DataType();
   const bool nulo = std::holds_alternative<std::monostate>(v);
 
-  if (role == Qt::CheckStateRole || (tipo == TFieldType::ftBoolean && role == Qt::TextAlignmentRole))
-    return role == Qt::CheckStateRole ? ui::MemTableModel::data(index, role) : QVariant(Qt::AlignCenter);
+  if (role == Qt::CheckStateRole) return ui::MemTableGridModel::data(index, role);
+  if (tipo == TFieldType::ftBoolean && role == Qt::TextAlignmentRole) return QVariant(Qt::AlignCenter);
 
   TDesenhoCelula d;
   if (desenho_ && role != Qt::EditRole)
@@ -55,16 +49,12 @@ QVariant TModeloGrade::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (coluna.Sinal || nulo) return {};
-      if (platform::IsDateTimeType(tipo))
-        return QString::fromStdString(platform::FormatDateTime(
-            tipo == TFieldType::ftDate ? "dd/mm/yyyy" : "dd/mm/yyyy hh:nn", platform::ValueAsDateTime(v)));
-      if (platform::IsFloatType(tipo)) return QString::fromStdString(FormataValor(platform::ValueAsFloat(v)));
-      return ui::MemTableModel::data(index, role);
+      return ui::MemTableGridModel::data(index, role);
     case Qt::DecorationRole:
       return d.Imagem >= 0 ? QVariant(ImagemGerenciar(d.Imagem)) : QVariant();
     case Qt::ToolTipRole:
       if (!d.Legenda.empty()) return QString::fromStdString(d.Legenda);
-      return coluna.Sinal ? QVariant() : ui::MemTableModel::data(index, Qt::DisplayRole);
+      return coluna.Sinal ? QVariant() : ui::MemTableGridModel::data(index, Qt::DisplayRole);
     case Qt::ForegroundRole:
       return d.CorTexto ? QVariant(QColor::fromRgba(d.CorTexto)) : QVariant();
     case Qt::FontRole: {
@@ -80,8 +70,8 @@ QVariant TModeloGrade::data(const QModelIndex& index, int role) const {
         case TAlinhamento::Padrao: break;
       }
       if (coluna.Sinal) return QVariant(Qt::AlignCenter);
-      return ui::MemTableModel::data(index, role);
-    default: return ui::MemTableModel::data(index, role);
+      return ui::MemTableGridModel::data(index, role);
+    default: return ui::MemTableGridModel::data(index, role);
   }
 }
 
@@ -90,28 +80,7 @@ QVariant TModeloGrade::headerData(int section, Qt::Orientation orientation, int 
   if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
       section < static_cast<int>(colunas_.size()))
     return QString::fromUtf8(colunas_[static_cast<std::size_t>(section)].Titulo);
-  return ui::MemTableModel::headerData(section, orientation, role);
-}
-
-Qt::ItemFlags TModeloGrade::flags(const QModelIndex& index) const {
-  Qt::ItemFlags f = ui::MemTableModel::flags(index);
-  const platform::TField* campo = FieldAt(index.column());
-  if (campo && campo->DataType() == TFieldType::ftBoolean && campo->FieldName() == "selecionar")
-    f |= Qt::ItemIsUserCheckable;
-  return f;
-}
-
-bool TModeloGrade::setData(const QModelIndex& index, const QVariant& value, int role) {
-  const platform::TField* campo = FieldAt(index.column());
-  if (role != Qt::CheckStateRole || !campo || campo->FieldName() != "selecionar") return false;
-  platform::TMemTable& t = Table();
-  if (index.row() < 0 || index.row() >= t.RecordCount()) return false;
-  t.SetRecNo(index.row() + 1);
-  t.Edit();
-  // A null tick is stored as false.
-  t.FieldByName("selecionar").SetAsBoolean(value.toInt() == Qt::Checked);
-  t.Post();
-  return true;
+  return ui::MemTableGridModel::headerData(section, orientation, role);
 }
 
 }  // namespace gerenciar

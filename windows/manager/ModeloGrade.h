@@ -1,22 +1,20 @@
 #pragma once
 // A grid's model over an in-memory table with the management window's
 // columns: the tick of `selecionar` is editable, dates show as
-// "dd/mm/yyyy hh:nn", values as "1.234,56", and each cell takes its sign,
-// colour, weight and alignment from the grid's drawing rule.
+// "dd/mm/yyyy hh:nn", values as "1.234,56" (the grid model's formats), and
+// each cell takes its sign, colour, weight and alignment from the grid's
+// drawing rule.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/MemTable.h"
-#include "ui/MemTableModel.h"
+#include "ui/MemTableGridModel.h"
 #include "windows/manager/GradesGerenciar.h"
 
 namespace gerenciar {
 
-// "###,#0.00" in Brazilian form: "1.234,56".
-std::string FormataValor(double valor);
-
-class TModeloGrade : public ui::MemTableModel {
+class TModeloGrade : public ui::MemTableGridModel {
   Q_OBJECT
 
  public:
@@ -27,8 +25,6 @@ class TModeloGrade : public ui::MemTableModel {
                QObject* parent = nullptr);
 
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   // The field name of column `coluna` (empty for an unknown column).

@@ -1,7 +1,6 @@
 #include "windows/manager/TabelasGerenciar.h"
 
 #include <initializer_list>
-#include <utility>
 
 namespace gerenciar {
 
@@ -101,30 +100,6 @@ void DeclaraEventos(TMemTable& t) {
 
 void DeclaraXML(TMemTable& t) {
   Declara(t, {{"NFEXML_ID", I, 0}, {"NFEXML_ARQUIVO", TFieldType::ftMemo, 0}});
-}
-
-void TrocaConteudo(TMemTable& destino, TMemTable& origem) {
-  std::vector<platform::TFieldDef> campos;
-  for (std::size_t c = 0; c < origem.FieldCount(); ++c) {
-    const auto& f = origem.Fields(c);
-    campos.push_back({f.FieldName(), f.DataType(), f.Size()});
-  }
-  origem.SetFiltered(false);
-  origem.SetIndexFieldNames("");
-  std::vector<std::vector<platform::TFieldValue>> linhas;
-  linhas.reserve(static_cast<std::size_t>(origem.RecordCount()));
-  for (int r = 0; r < origem.RecordCount(); ++r) {
-    std::vector<platform::TFieldValue> linha;
-    linha.reserve(campos.size());
-    for (std::size_t c = 0; c < campos.size(); ++c) linha.push_back(origem.Cell(r, c));
-    linhas.push_back(std::move(linha));
-  }
-  origem.Close();
-  destino.SetFiltered(false);
-  destino.SetIndexFieldNames("");
-  destino.Load(campos, std::move(linhas));
-  destino.FieldDefs().Clear();
-  for (const auto& c : campos) destino.FieldDefs().Add(c.Name, c.DataType, c.Size);
 }
 
 }  // namespace gerenciar

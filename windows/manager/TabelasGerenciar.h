@@ -1,7 +1,7 @@
 #pragma once
 // The in-memory tables of the management window: their declared fields (a
 // column that a reply lacks stays null; columns the window does not know are
-// ignored) and the hand-over of rows read on a worker into the window's table.
+// ignored).
 #include "platform/MemTable.h"
 
 namespace gerenciar {
@@ -14,10 +14,5 @@ void DeclaraNFSe(platform::TMemTable& t);
 void DeclaraEventos(platform::TMemTable& t);
 // tableViewXML: a note's stored XML (the file as Base64 text).
 void DeclaraXML(platform::TMemTable& t);
-
-// Gives `destino` the fields and rows of `origem` (a private table a worker
-// filled) and leaves it on its first row, with no filter or order; `origem`
-// ends empty.
-void TrocaConteudo(platform::TMemTable& destino, platform::TMemTable& origem);
 
 }  // namespace gerenciar

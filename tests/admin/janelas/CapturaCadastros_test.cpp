@@ -23,12 +23,9 @@ using janelasteste::EsperaAte;
 class CapturaCadastros : public apptest::JanelaComServidor {
  protected:
   static void Guarda(QWidget& janela, const char* nome) {
-    const QImage imagem = janela.grab().toImage();
-    EXPECT_EQ(imagem.size(), QSize(1280, 800));
-    if (const QByteArray prefixo = qgetenv("TRELVANO_CAPTURA"); !prefixo.isEmpty()) {
-      EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(prefixo) + "-" + nome + ".png", "PNG"));
-    }
+    EXPECT_EQ(apptest::GuardaCaptura(janela, nome).size(), QSize(1280, 800));
   }
+
 };
 
 TEST_F(CapturaCadastros, UsuariosEEmpresasDesenhados) {

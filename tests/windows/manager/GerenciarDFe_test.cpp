@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "JanelaGerenciarTeste.h"
@@ -26,6 +27,7 @@
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
+#include "ui/Entradas.h"
 
 using namespace gerenciar;
 using apptest::EsperaAte;
@@ -76,11 +78,12 @@ TEST_F(JanelaGerenciar, AberturaParaClienteComCentroDeCusto) {
     EXPECT_TRUE(w->isVisible()) << S(w->objectName());
   for (int c : {kColunaRelProdNFe, kColunaCentroCustoNFe, kColunaPelmNFe}) EXPECT_FALSE(j.gridNFe->isColumnHidden(c));
   EXPECT_TRUE(j.gridNFe->isColumnHidden(kColunaCategoriaNFe));
-  // Edit right and NFS-e access from the profile; features not built here stay off.
+  // Edit right and NFS-e access from the profile; features not built here
+  // stay off, the item and category features are on.
   EXPECT_TRUE(j.Habilitacao().Manifestar);
   EXPECT_TRUE(j.btnNFSe->isEnabled());
-  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe}) EXPECT_TRUE(b->isEnabled()) << S(b->objectName());
-  for (QPushButton* b : {j.btnItensNF, j.btnFiltraCategoria}) EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
+  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe, j.btnItensNF, j.btnFiltraCategoria, j.txtLimpaFiltro})
+    EXPECT_TRUE(b->isEnabled()) << S(b->objectName());
   // The main window hides while this one is shown, and comes back after.
   EXPECT_FALSE(principal_.isVisible());
   j.close();
@@ -333,10 +336,11 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   auto& j = Abre();
   testsupport::TempDir pasta;
   std::string titulo;
-  j.EscolhePasta = [&](const std::string& t) {
+  std::optional<std::string> escolhida = pasta.path().string();
+  ui::SetGanchoPasta([&](const std::string& t) {
     titulo = t;
-    return pasta.path().string();
-  };
+    return escolhida;
+  });
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   auto& t = j.Controle().tableNotaFiscal;
   // Nothing ticked: refused, and the list is read again.
@@ -380,10 +384,14 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && dialogos_.Shown().size() == 2; }));
   EXPECT_EQ(dialogos_.Shown().back().Text.rfind("Nenhum arquivo xml foi gravado.", 0), 0u);
 
-  // A folder that does not exist.
-  j.EscolhePasta = [](const std::string&) { return std::string("/nao/existe"); };
+  // A folder that does not exist, and a cancelled choice.
+  escolhida = "/nao/existe";
   j.btnDownloadsXML->click();
   EXPECT_EQ(TextoDoToast(), "Erro. Pasta informada não encontrada! ");
+  escolhida.reset();
+  j.btnDownloadsXML->click();
+  EXPECT_EQ(TextoDoToast(), "Erro. Pasta informada não encontrada! ");
+  ui::SetGanchoPasta(nullptr);
 }
 
 TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
@@ -409,16 +417,23 @@ TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
 }
 
 // A feature of another file (the manifests) takes the placeholder buttons
-// and a page; the window enables the buttons by the profile like its own.
+// and a page; the window enables the buttons by the profile like its own
+// and reports a feature's failing action.
 TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
   for (const char* perfilId : {"2", "3"}) {  // ADMINISTRADOR of company 2; CONSULTA (read only) of company 1
     auto perfil = std::make_unique<admin::TPerfilUsuario>(perfilId == std::string("2") ? "2" : "1", perfilId);
     TfrmGerenciarDFe j(perfil.get(), &principal_);
     EXPECT_TRUE(j.AcaoDisponivel(j.btnManifestar));
     EXPECT_TRUE(j.AcaoDisponivel(j.btnManifestarCTe));
-    EXPECT_FALSE(j.AcaoDisponivel(j.btnItensNF));
     auto* pagina = j.Pagina(TPagina::tbManifesto);
     EXPECT_NE(pagina->findChild<QTableView*>("GridManifesto"), nullptr);
+    // A failing action of a feature is reported like the window's own.
+    int chamadas = 0;
+    auto* outra = new QPushButton("outra", pagina);
+    j.LigaAcao(outra, [&] {
+      ++chamadas;
+      throw EVORuException("Erro. Falha da ação.");
+    });
     EXPECT_FALSE(j.btnManifestar->isEnabled());
     const auto dados = gerenciarteste::DadosEmpresa2();  // kept by the window while it is open
     j.PreparaAbertura(dados);
@@ -426,7 +441,9 @@ TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
     const bool edita = perfilId == std::string("2");
     EXPECT_EQ(j.btnManifestar->isEnabled(), edita);
     EXPECT_EQ(j.btnManifestarCTe->isEnabled(), edita);
-    EXPECT_FALSE(j.btnItensNF->isEnabled());  // no feature took it
+    outra->click();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(dialogos_.Texts().back(), "Erro. Falha da ação.");
     j.ChangeTab(TPagina::tbManifesto);
     EXPECT_EQ(j.tbcPrincipal->currentWidget(), pagina);
     j.close();

@@ -1,0 +1,65 @@
+#include "nfse/bases/GeradorABRASFv2.h"
+
+#include <cstdio>
+
+#include "nfse/bases/ProvedorABRASFv2.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/NFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "platform/DateTime.h"
+
+namespace nfse {
+
+using mensagem::Elemento;
+using mensagem::Escapar;
+
+namespace {
+std::string Valor(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+std::string CpfCnpj(const std::string& doc) {
+  const std::string d = util::Digitos(doc);
+  if (d.empty()) return {};
+  return Elemento("CpfCnpj", Elemento(d.size() == 14 ? "Cnpj" : "Cpf", d));
+}
+}  // namespace
+
+bool TNFSeW_ABRASFv2::GerarXml() {
+  const TNFSe& n = NFSe();
+  const TValores& v = n.Servico.Valores;
+  const std::string rps =
+      Elemento("Rps", Elemento("IdentificacaoRps", Elemento("Numero", Escapar(n.IdentificacaoRps.Numero)) +
+                                                       Elemento("Serie", Escapar(n.IdentificacaoRps.Serie)) +
+                                                       Elemento("Tipo", "1")) +
+                          Elemento("DataEmissao", platform::FormatDateTime("yyyy-mm-dd", n.DataEmissaoRps > 0
+                                                                                              ? n.DataEmissaoRps
+                                                                                              : n.DataEmissao)) +
+                          Elemento("Status", n.StatusRps == TStatusRPS::srCancelado ? "2" : "1"));
+  const std::string servico = Elemento(
+      "Servico",
+      Elemento("Valores", Elemento("ValorServicos", Valor(v.ValorServicos)) +
+                              Elemento("ValorDeducoes", Valor(v.ValorDeducoes)) +
+                              Elemento("ValorIss", Valor(v.ValorIss)) + Elemento("Aliquota", Valor(v.Aliquota))) +
+          Elemento("IssRetido", v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "1" : "2") +
+          Elemento("ItemListaServico", Escapar(n.Servico.ItemListaServico)) +
+          Elemento("Discriminacao", Escapar(n.Servico.Discriminacao)) +
+          Elemento("CodigoMunicipio", Escapar(n.Servico.CodigoMunicipio)) + Elemento("ExigibilidadeISS", "1"));
+  const std::string prestador =
+      Elemento("Prestador", CpfCnpj(n.Prestador.IdentificacaoPrestador.CpfCnpj) +
+                                Elemento("InscricaoMunicipal", Escapar(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal)));
+  const std::string tomador =
+      Elemento("TomadorServico",
+               Elemento("IdentificacaoTomador", CpfCnpj(n.Tomador.IdentificacaoTomador.CpfCnpj)) +
+                   Elemento("RazaoSocial", Escapar(n.Tomador.RazaoSocial)));
+  Conteudo = "<Rps xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\"><InfDeclaracaoPrestacaoServico Id=\"rps" +
+             Escapar(n.IdentificacaoRps.Numero) + "\">" + rps +
+             Elemento("Competencia", platform::FormatDateTime("yyyy-mm-dd", n.Competencia > 0 ? n.Competencia
+                                                                                             : n.DataEmissao)) +
+             servico + prestador + tomador + Elemento("OptanteSimplesNacional", n.OptanteSimplesNacional == TnfseSimNao::snSim ? "1" : "2") +
+             Elemento("IncentivoFiscal", "2") + "</InfDeclaracaoPrestacaoServico></Rps>";
+  return true;
+}
+
+}  // namespace nfse

@@ -1,0 +1,212 @@
+#include "nfse/bases/LimpezasRetorno.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "dfe/core/DeclaracaoXml.h"
+#include "dfe/core/XmlDocument.h"
+#include "dfe/core/XmlTexto.h"
+#include "platform/Codepage.h"
+#include "platform/Text.h"
+
+namespace nfse::limpeza {
+
+namespace {
+
+using TPar = std::pair<std::string_view, std::string_view>;
+
+// Entities that never carry markup.
+constexpr std::array<TPar, 27> kLetras{{
+    {"&#45;", "-"},      {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},
+    {"&atilde;", "ã"},   {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"},
+    {"&Eacute;", "É"},   {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"},
+    {"&oacute;", "ó"},   {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},
+    {"&Ocirc;", "Ô"},    {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},
+    {"&ccedil;", "ç"},   {"&Ccedil;", "Ç"},
+}};
+// The entities of XML's own characters.
+constexpr std::array<TPar, 6> kXml{{
+    {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
+}};
+
+// Length of the entity reference at texto[i] ("&...;"), 0 when none.
+std::size_t TamanhoEntidade(std::string_view texto, std::size_t i) {
+  std::size_t j = i + 1;
+  if (j < texto.size() && texto[j] == '#') {
+    ++j;
+    const bool hexa = j < texto.size() && (texto[j] == 'x' || texto[j] == 'X');
+    if (hexa) ++j;
+    const std::size_t inicio = j;
+    while (j < texto.size() && (hexa ? std::isxdigit(static_cast<unsigned char>(texto[j]))
+                                     : std::isdigit(static_cast<unsigned char>(texto[j]))))
+      ++j;
+    if (j == inicio) return 0;
+  } else {
+    const std::size_t inicio = j;
+    while (j < texto.size() && std::isalnum(static_cast<unsigned char>(texto[j]))) ++j;
+    if (j == inicio) return 0;
+  }
+  return j < texto.size() && texto[j] == ';' ? j + 1 - i : 0;
+}
+
+// One pass over the text: each entity of the tables replaced by its
+// character, the result never scanned again ("&amp;lt;" gives "&lt;").
+template <class... Tabelas>
+std::string DecodificarUmaVez(std::string_view texto, bool escaparSolto, const Tabelas&... tabelas) {
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    if (texto[i] != '&') {
+      out += texto[i++];
+      continue;
+    }
+    const std::size_t n = TamanhoEntidade(texto, i);
+    if (n == 0) {
+      out += escaparSolto ? "&amp;" : "&";
+      ++i;
+      continue;
+    }
+    const std::string_view entidade = texto.substr(i, n);
+    std::string_view troca = entidade;
+    auto procurar = [&](const auto& tabela) {
+      for (const auto& [e, c] : tabela)
+        if (e == entidade) troca = c;
+    };
+    (procurar(tabelas), ...);
+    out += troca;
+    i += n;
+  }
+  return out;
+}
+
+// True when the text (after an optional declaration) is one well-formed
+// XML document.
+bool EhDocumentoXml(std::string_view texto) {
+  const std::string t = platform::Trim(texto);
+  if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
+  try {
+    dfe::TVORuXmlDocument doc;
+    doc.LoadFromXml(dfe::RemoverPrimeiraInstrucao(t));
+    return doc.Root() != nullptr;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// A text segment between tags, decoded once: an escaped document becomes
+// its markup; any other text keeps its XML entities.
+std::string DecodificarSegmento(std::string_view segmento) {
+  if (segmento.find('&') == std::string_view::npos) return std::string(segmento);
+  std::string documento = DecodificarUmaVez(segmento, false, kXml, kLetras);
+  if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  return DecodificarUmaVez(segmento, true, kLetras);
+}
+
+// End of the markup that starts at texto[i] ('<'): a comment, a CDATA
+// section, a processing instruction or a tag; npos when unterminated.
+std::size_t FimDaMarcacao(std::string_view texto, std::size_t i) {
+  auto ate = [&](std::string_view fim) {
+    const std::size_t p = texto.find(fim, i);
+    return p == std::string_view::npos ? p : p + fim.size();
+  };
+  if (texto.substr(i, 4) == "<!--") return ate("-->");
+  if (texto.substr(i, 9) == "<![CDATA[") return ate("]]>");
+  if (texto.substr(i, 2) == "<?") return ate("?>");
+  return ate(">");
+}
+
+}  // namespace
+
+std::string DecodificarEntidadesXml(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    if (texto[i] == '<') {
+      const std::size_t fim = FimDaMarcacao(texto, i);
+      if (fim == std::string_view::npos) {
+        out += texto.substr(i);
+        break;
+      }
+      out += texto.substr(i, fim - i);
+      i = fim;
+      continue;
+    }
+    std::size_t fim = texto.find('<', i);
+    if (fim == std::string_view::npos) fim = texto.size();
+    out += DecodificarSegmento(texto.substr(i, fim - i));
+    i = fim;
+  }
+  return out;
+}
+
+std::string NormatizarEntidadesTexto(std::string_view texto) { return DecodificarUmaVez(texto, true, kLetras); }
+
+std::string EscaparEComercialSolto(std::string_view texto) {
+  return DecodificarUmaVez(texto, true, std::array<TPar, 0>{});
+}
+
+std::string RemoverDeclaracaoXml(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
+std::string RetirarQuebrasDeLinha(std::string_view texto) { return dfe::RetirarQuebrasDeLinha(texto); }
+std::string RetirarPrefixosPadrao(std::string_view texto) { return dfe::RetirarPrefixosPadrao(texto); }
+std::string RetirarEspacosEntreTags(std::string_view texto) { return dfe::RetirarEspacosEntreTags(texto); }
+std::string RetirarMarcasCDATA(std::string_view texto) { return dfe::RetirarMarcasCDATA(texto); }
+std::string RestaurarMenorMaiorAspas(std::string_view texto) { return dfe::RestaurarMenorMaiorAspas(texto); }
+
+std::string RecodificarUtf8ComDeclaracao(std::string_view texto) {
+  std::string t = platform::EnsureUtf8(dfe::RemoverPrimeiraInstrucao(texto));
+  if (t.find('<') != std::string::npos && t.find('>') != std::string::npos)
+    t = std::string(dfe::kDeclaracaoUTF8) + t;
+  return t;
+}
+
+std::string GarantirXmlUtf8(std::string_view texto) {
+  if (dfe::XmlDeclaraUTF8(texto)) return std::string(texto);
+  return std::string(dfe::kDeclaracaoUTF8) + platform::EnsureUtf8(dfe::RemoverPrimeiraInstrucao(texto));
+}
+
+std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome) {
+  const std::string minusculo = platform::LowerCase(texto);
+  const std::string alvo = platform::LowerCase(nome);
+  // The start tag: "<nome" or "<prefixo:nome", followed by ">", a blank or "/".
+  std::size_t p = 0;
+  while ((p = minusculo.find('<', p)) != std::string::npos) {
+    std::size_t q = p + 1;
+    if (q < minusculo.size() && (minusculo[q] == '/' || minusculo[q] == '?' || minusculo[q] == '!')) {
+      ++p;
+      continue;
+    }
+    std::size_t fimNome = q;
+    while (fimNome < minusculo.size() && minusculo[fimNome] != '>' && minusculo[fimNome] != '/' &&
+           !std::isspace(static_cast<unsigned char>(minusculo[fimNome])))
+      ++fimNome;
+    std::string_view nomeTag(minusculo.data() + q, fimNome - q);
+    const std::size_t doisPontos = nomeTag.find(':');
+    const std::string_view local = doisPontos == std::string_view::npos ? nomeTag : nomeTag.substr(doisPontos + 1);
+    if (local == alvo) {
+      const std::size_t abre = minusculo.find('>', fimNome);
+      if (abre == std::string::npos) break;
+      if (minusculo[abre - 1] == '/') return {};
+      const std::string fecha = "</" + std::string(nomeTag) + ">";
+      const std::size_t f = minusculo.find(fecha, abre + 1);
+      if (f == std::string::npos) break;
+      return std::string(texto.substr(abre + 1, f - abre - 1));
+    }
+    p = fimNome;
+  }
+  return std::string(texto);
+}
+
+std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca) {
+  if (platform::Trim(texto).empty()) return std::string(texto);
+  std::string t = platform::ReplaceAll(platform::ReplaceAll(texto, "\r\n", "\n"), "\r", "\n");
+  return marca == "\n" ? t : platform::ReplaceAll(t, "\n", marca);
+}
+
+std::string SubstituirTodos(std::string_view texto, std::string_view de, std::string_view para) {
+  return platform::ReplaceAll(texto, de, para);
+}
+
+}  // namespace nfse::limpeza

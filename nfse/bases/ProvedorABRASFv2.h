@@ -1,0 +1,182 @@
+#pragma once
+// TVORuNFSeProviderABRASFv2: the provider base of the ABRASF 2.0x layout
+// (versions 2.00 to 2.04), parent of the municipal dialects that speak it.
+// It writes the ABRASF 2 request messages (issue in its four forms, batch
+// and by-RPS consults, cancellation, substitution, the consults by range,
+// services provided and services taken), reads the replies into errors,
+// alerts (the "L000" rule), summaries and notes, and refuses the operations
+// the layout does not offer. It has no transport: each dialect gives its web
+// side (DialetoWeb) and may override single steps.
+#include <memory>
+#include <string>
+
+#include "dfe/core/XmlDocument.h"
+#include "dfe/core/XmlTipos.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "platform/DateTime.h"
+
+namespace nfse {
+
+// The namespace of the ABRASF 2 messages.
+inline constexpr const char* kNameSpaceABRASFv2 = "http://www.abrasf.org.br/nfse.xsd";
+
+class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
+ public:
+  using TVORuNFSeProvider::TVORuNFSeProvider;
+
+  // Reads the service's messages under ARootNode into Erros and Alertas.
+  virtual void LerMensagensRetorno(dfe::TVORuXmlNode* ARootNode, TNFSeWebserviceResponse& Response,
+                                   const std::string& AListTag = "ListaMensagemRetorno",
+                                   const std::string& AMessageTag = "MensagemRetorno");
+  // The classification of one message: an alert when its code holds "L000",
+  // else an error; a message with neither text nor correction is dropped.
+  virtual bool VerificarAlerta(const std::string& ACodigo, const std::string& AMensagem, const std::string& ACorrecao);
+  virtual bool VerificarErro(const std::string& ACodigo, const std::string& AMensagem, const std::string& ACorrecao);
+  // The cancellation and substitution indications of a returned CompNfse.
+  virtual void LerCancelamento(dfe::TVORuXmlNode* ANode, TNFSeWebserviceResponse& Response);
+  void LerSubstituicao(dfe::TVORuXmlNode* ANode, TNFSeWebserviceResponse& Response);
+  // One returned note (the Nfse node and its CompNfse) into a summary row
+  // and the notes list; false when it lacks InfNfse or the declaration.
+  bool ProcessarCompNfse(dfe::TVORuXmlNode* ANodeNfse, dfe::TVORuXmlNode* ANodeComp,
+                         TNFSeConsultaLoteRpsResponse& Response);
+  bool ProcessarCompNfse(dfe::TVORuXmlNode* ANodeNfse, dfe::TVORuXmlNode* ANodeComp,
+                         TNFSeConsultaNFSeResponse& Response);
+
+ protected:
+  void Configuracao() override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
+
+  // ---- Issue ----
+  void PrepararEmitir(TNFSeEmiteResponse& Response) override;
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
+  // ---- Batch consult and consult by RPS ----
+  void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) override;
+  void GerarMsgDadosConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response, TNFSeParamsResponse& Params) override;
+  void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) override;
+  void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) override;
+  void GerarMsgDadosConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response, TNFSeParamsResponse& Params) override;
+  void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) override;
+  // ---- NFS-e consults (dispatch on the kind) ----
+  void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response) override;
+  void GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& Params) override;
+  void AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& Response) override;
+  void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) override;
+  // ---- Cancellation and substitution ----
+  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+  void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse& Params) override;
+  void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+  void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response) override;
+  void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response, TNFSeParamsResponse& Params) override;
+  void TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response) override;
+
+  virtual void PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);
+  virtual void GerarMsgDadosConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);
+  virtual void TratarRetornoConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);
+  virtual void PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response);
+  virtual void GerarMsgDadosConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response,
+                                                        TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response);
+  virtual void TratarRetornoConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response);
+  virtual void PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response);
+  virtual void GerarMsgDadosConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response,
+                                                      TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response);
+  virtual void TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response);
+
+  // The namespace step of a request element into the parameters (TagEnvio,
+  // Prefixo, Prefixo2, NameSpace).
+  void PrepararNameSpaces(const TDocElement& AElemento, TNFSeParamsResponse& Params);
+  // The return frame: "X201" for an empty reply, the messages of the root,
+  // ALer on the root, "X999" for an exception.
+  template <class F>
+  void LerRetorno(TNFSeWebserviceResponse& Response, F&& ALer);
+
+  dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
+  dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
+  dfe::TVORuTipoCampo FpFormatoDataHora = dfe::TVORuTipoCampo::tcDatHor;
+
+ private:
+  // What a returned note gives the reply steps: number, verification
+  // code, issue date (read with FpFormatoDataEmissao) and RPS.
+  struct TLeituraComp {
+    std::string Numero, Codigo, NumeroRps, SerieRps;
+    platform::TDateTime Emissao = 0;
+  };
+  enum class TResultadoComp { SemInfNfse, SemDeclaracao, Lida };
+  // Reads the Nfse node; with AExigirIdentificacao an Rps without
+  // IdentificacaoRps counts as a missing declaration.
+  TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao);
+  // A party block (Prestador, Consulente, Tomador, Intermediario).
+  std::string BlocoParte(const std::string& ANome, const std::string& ACpfCnpj, const std::string& AInscMun,
+                         const TNFSeParamsResponse& P);
+  // The optional number, period and party filters of the services consults.
+  std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
+  // The namespace step of a consult's element; sets the method.
+  TNFSeParamsResponse ParametrosConsulta(TNFSeConsultaNFSeResponse& Response, const TDocElement& AElemento,
+                                         TMetodo AMetodo);
+  // A consult message: the root, the company as AParte, the filters, the page.
+  void MensagemConsulta(TNFSeConsultaNFSeResponse& Response, const TNFSeParamsResponse& P, const std::string& ARaiz,
+                        const std::string& AParte);
+  // The CompNfse of a reply's ListaNfse (or of the root, when ARaizComoLista
+  // and there is no list), the list's messages read; "X202" / "X203" and
+  // none when missing.
+  dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
+                                      bool ARaizComoLista);
+  // Each CompNfse: its cancellation and substitution, then the note;
+  // "X203" and stop for a note ProcessarCompNfse rejects (and, with
+  // AX203SemNfse, for a CompNfse without Nfse, else a silent stop).
+  // ADepois runs after each note stored.
+  template <class R, class F>
+  void ProcessarListaComp(const dfe::TVORuXmlNodeArray& AComps, R& Response, bool AX203SemNfse, F&& ADepois);
+  // The reading of a list reply of the consults; ARaizComoLista: services
+  // taken, whose reply may hold the notes directly under the root.
+  void LerListaNfse(TNFSeConsultaNFSeResponse& Response, bool ARaizComoLista);
+  // The issuer's identification of the batch and by-RPS consults.
+  std::string Prestador(const std::string& P, const std::string& P2);
+  // Loads a CompNfse into the note found (or a new one) and saves it.
+  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+  // The number of the note a substitution reply names (stores the note).
+  std::string NotaDaSubstituicao(dfe::TVORuXmlNode* ANode, TNFSeSubstituiNFSeResponse& Response);
+};
+
+template <class R, class F>
+void TVORuNFSeProviderABRASFv2::ProcessarListaComp(const dfe::TVORuXmlNodeArray& AComps, R& Response,
+                                                   bool AX203SemNfse, F&& ADepois) {
+  for (dfe::TVORuXmlNode* comp : AComps) {
+    LerCancelamento(comp, Response);
+    LerSubstituicao(comp, Response);
+    dfe::TVORuXmlNode* nfse = comp->Childrens().FindAnyNs("Nfse");
+    if (!nfse && !AX203SemNfse) return;
+    if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    ADepois();
+  }
+}
+
+template <class F>
+void TVORuNFSeProviderABRASFv2::LerRetorno(TNFSeWebserviceResponse& Response, F&& ALer) {
+  dfe::TVORuXmlDocument documento;
+  if (Response.ArquivoRetorno.empty()) {
+    Response.Erros.NovoCodigo("X201");
+    return;
+  }
+  try {
+    documento.LoadFromXml(Response.ArquivoRetorno);
+    dfe::TVORuXmlNode* raiz = documento.Root();
+    if (!raiz) {
+      Response.Erros.NovoCodigo("X201");
+      return;
+    }
+    LerMensagensRetorno(raiz, Response);
+    ALer(raiz);
+  } catch (const std::exception& e) {
+    Response.Erros.NovoCodigo("X999", e.what());
+  }
+}
+
+}  // namespace nfse

@@ -1,0 +1,16 @@
+#include "nfse/framework/GeradorNFSe.h"
+
+#include "nfse/framework/ProvedorNFSe.h"
+
+namespace nfse {
+
+TNFSeWClass::TNFSeWClass(std::shared_ptr<IVORuNFSeProvider> AOwner, TNFSe& ANFSe)
+    : FpAOwner(std::move(AOwner)), FNFSe(ANFSe) {}
+
+TNFSeWClass::~TNFSeWClass() = default;
+
+std::unique_ptr<dfe::TVORuXmlWriterOptions> TNFSeWClass::CriarOpcoes() {
+  return std::make_unique<dfe::TVORuXmlWriterOptions>();
+}
+
+}  // namespace nfse

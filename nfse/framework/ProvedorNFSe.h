@@ -1,0 +1,371 @@
+#pragma once
+// TVORuNFSeProvider: the base of every NFS-e provider, the object that speaks
+// one municipal dialect. The factory (ProviderManager.h) creates the class of
+// the configured provider and version, always through CriarProvedor, which
+// builds the object and runs its configuration (defaults, then the
+// municipality's addresses and parameters, then the dialect's own values).
+// The component (VORuNFSe.h) keeps it as IVORuNFSeProvider and runs every
+// operation through it.
+//
+// Every public operation follows one template: clear the response, prepare
+// the message (Preparar step), sign it (Assinar), validate it against its
+// schema, exchange it through a client made for that operation
+// (CriarServiceClient), read the reply (TratarRetorno) and report the outcome
+// as rows of the response. Whatever goes wrong inside the exchange or while
+// the reply is read becomes a row; only missing set-up and an operation the
+// dialect does not offer at all raise.
+//
+// A dialect overrides the steps that differ. Steps it does not override:
+// Preparar refuses the operation ("Serviço não implementado para este
+// provedor.", status back to idle), GerarMsgDados and TratarRetorno do
+// nothing, Assinar signs by the dialect's flags. Its web side is data
+// (DialetoWeb): given it, the base creates the client of each operation
+// itself.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dfe/core/VORuDFe.h"
+#include "nfse/framework/ConfigProvedor.h"
+#include "nfse/framework/Conversao.h"
+#include "nfse/framework/ConversoesProvedor.h"
+#include "nfse/framework/NotasFiscais.h"
+#include "nfse/framework/Respostas.h"
+#include "nfse/framework/WebserviceNFSe.h"
+
+namespace nfse {
+
+class TVORuNFSe;
+class TNFSeRClass;
+class TNFSeWClass;
+
+// The values of a dialect's configuration that differ from the base's, as
+// data. The base applies them after its defaults and the municipality
+// table, so they win over both; a dialect's own Configuracao may still
+// change anything after that.
+struct TConfiguracaoDialetoNFSe {
+  std::string NameSpace;  // SetXmlNameSpace when set
+  std::string Schema;     // SetSchema when set
+  std::string VersaoDados;
+  std::string VersaoAtrib;
+  std::string AtribVerLote;
+  std::string Prefixo;
+  std::string PrefixoTS;
+  // ConfigMsgDados.DadosCabecalho := GerarCabecalho("") (the ABRASF 2 header).
+  bool CabecalhoPadrao = false;
+  std::optional<std::string> Identificador;
+  std::optional<TmodoEnvio> ModoEnvio;
+  std::optional<bool> UseCertificateHTTP;
+  std::optional<bool> UseAuthorizationHeader;
+  std::optional<TLayout> Layout;
+  // The services the dialect offers (ConfigGeral.ServicosDisponibilizados).
+  std::optional<TVORuNFSeServicosDispobilizados> Servicos;
+  // Message kinds the dialect does not offer: their schema name becomes
+  // "***", so the template answers them with "X001".
+  std::vector<TMetodo> NaoOferecidos;
+};
+
+// What the component and the readers use of a provider. The conversions of
+// TConversoesProvedorNFSe and the notes list's reading and writing
+// (IVORuNFSeProviderNotas: LerXML, GerarXml) come with it.
+class IVORuNFSeProvider : public TConversoesProvedorNFSe, public IVORuNFSeProviderNotas {
+ public:
+  ~IVORuNFSeProvider() override = default;
+
+  // INI form of a note; nothing in the system uses it.
+  virtual bool GerarIni(TNFSe& aNFSe, std::string& aIni) = 0;
+  virtual bool LerIni(const std::string& aIni, TNFSe& aNFSe) = 0;
+
+  virtual void GeraLote() = 0;
+  virtual void Emite() = 0;
+  virtual void ConsultaSituacao() = 0;
+  virtual void ConsultaLoteRps() = 0;
+  virtual void ConsultaNFSeporRps() = 0;
+  virtual void ConsultaNFSe() = 0;
+  virtual void ConsultaLinkNFSe() = 0;
+  virtual void CancelaNFSe() = 0;
+  virtual void SubstituiNFSe() = 0;
+  virtual void GerarToken() = 0;
+  virtual void EnviarEvento() = 0;
+  virtual void ConsultarEvento() = 0;
+  virtual void ConsultarDFe() = 0;
+  virtual void ConsultarParam() = 0;
+  virtual void ConsultarSeqRps() = 0;
+
+  virtual TConfigGeral& ConfigGeral() = 0;
+  virtual TConfigWebServices& ConfigWebServices() = 0;
+  virtual TConfigMsgDados& ConfigMsgDados() = 0;
+  virtual TConfigAssinar& ConfigAssinar() = 0;
+  virtual TConfigSchemas& ConfigSchemas() = 0;
+
+  virtual std::string GetSchemaPath() = 0;
+  // The class name the factory created ("TVORuNFSeProviderBetha202").
+  virtual const std::string& NomeClasse() const = 0;
+};
+
+class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_from_this<TVORuNFSeProvider> {
+ public:
+  // Raises EVORuDFeException "Componente VORuNFSe não informado" when AOwner
+  // is not an NFS-e component. Creates the five records; the configuration
+  // runs in Iniciar (CriarProvedor calls it).
+  explicit TVORuNFSeProvider(dfe::TVORuDFe* AOwner);
+  ~TVORuNFSeProvider() override;
+  TVORuNFSeProvider(const TVORuNFSeProvider&) = delete;
+  TVORuNFSeProvider& operator=(const TVORuNFSeProvider&) = delete;
+
+  // Runs Configuracao of the most derived class, once.
+  void Iniciar(std::string ANomeClasse);
+
+  TVORuNFSe& Owner() const { return FOwner; }
+  const std::string& NomeClasse() const override { return FNomeClasse; }
+
+  TConfigGeral& ConfigGeral() override { return FConfigGeral; }
+  TConfigWebServices& ConfigWebServices() override { return FConfigWebServices; }
+  TConfigMsgDados& ConfigMsgDados() override { return FConfigMsgDados; }
+  TConfigAssinar& ConfigAssinar() override { return FConfigAssinar; }
+  TConfigSchemas& ConfigSchemas() override { return FConfigSchemas; }
+  const std::string& DefaultNameSpaceURI() const { return FDefaultNameSpaceURI; }
+
+  // The responses of the component's response holder.
+  TNFSeEmiteResponse& GerarResponse();
+  TNFSeEmiteResponse& EmiteResponse();
+  TNFSeConsultaSituacaoResponse& ConsultaSituacaoResponse();
+  TNFSeConsultaLoteRpsResponse& ConsultaLoteRpsResponse();
+  TNFSeConsultaNFSeporRpsResponse& ConsultaNFSeporRpsResponse();
+  TNFSeConsultaNFSeResponse& ConsultaNFSeResponse();
+  TNFSeConsultaLinkNFSeResponse& ConsultaLinkNFSeResponse();
+  TNFSeCancelaNFSeResponse& CancelaNFSeResponse();
+  TNFSeSubstituiNFSeResponse& SubstituiNFSeResponse();
+  TNFSeGerarTokenResponse& GerarTokenResponse();
+  TNFSeEnviarEventoResponse& EnviarEventoResponse();
+  TNFSeConsultarEventoResponse& ConsultarEventoResponse();
+  TNFSeConsultarDFeResponse& ConsultarDFeResponse();
+  TNFSeConsultarParamResponse& ConsultarParamResponse();
+  TNFSeConsultarSeqRpsResponse& ConsultarSeqRpsResponse();
+
+  // ---- Public operations (the operation template) ----
+  bool GerarXml(TNFSe& aNFSe, std::string& aXml, std::string& aAlerts) override;
+  bool LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& ATipo, std::string& aXmlTratado) override;
+  bool GerarIni(TNFSe& aNFSe, std::string& aIni) override;
+  bool LerIni(const std::string& aIni, TNFSe& aNFSe) override;
+  void GeraLote() override;
+  void Emite() override;
+  void ConsultaSituacao() override;
+  void ConsultaLoteRps() override;
+  void ConsultaNFSeporRps() override;
+  void ConsultaNFSe() override;
+  void ConsultaLinkNFSe() override;
+  void CancelaNFSe() override;
+  void SubstituiNFSe() override;
+  void GerarToken() override;
+  void EnviarEvento() override;
+  void ConsultarEvento() override;
+  void ConsultarDFe() override;
+  void ConsultarParam() override;
+  void ConsultarSeqRps() override;
+
+  // ---- Addresses, namespaces and schemas ----
+  // The schema folder: Arquivos.PathSchemas, xProvedor, the layout version.
+  std::string GetSchemaPath() override;
+  // The operation's address in the environment in use (homologation when
+  // the environment code is 2); empty for tmGerarLote, tmTodos and an
+  // operation without address.
+  std::string GetWebServiceURL(TMetodo AMetodo);
+  // GetWebServiceURL, raising the Part's message for an empty address
+  // ("Não informado a URL de Produção/Homologação ...").
+  std::string URLObrigatoria(TMetodo AMetodo);
+  // The table values (SOAP action, namespaces) of the environment in use.
+  const TWebserviceInfo& InfoAmbiente();
+  void SetSchema(const std::string& AName);
+  void SetXmlNameSpace(const std::string& ANameSpace);
+  void DefinirNameSpaceURI(TMetodo AMetodo);
+
+  // ---- Message builders ----
+  std::string GerarCabecalho(const std::string& ANameSpace);
+  std::string GerarTagCpfCnpj(const std::string& ACpfCnpj, const std::string& APrefixo);
+  std::string GerarTagInscMunicipal(const std::string& AInscMun, const std::string& APrefixo);
+
+  // ---- Notes and saved files ----
+  TNotaFiscal* CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml);
+  void SalvarXmlNfse(TNotaFiscal& ANota);
+  void SalvarXmlRps(TNotaFiscal& ANota);
+  void SalvarPDFNfse(const std::string& ANome, const std::string& AConteudo);
+  void SalvarXmlEvento(const std::string& ANome, const std::string& AXml);
+  void SalvarXmlCancelamento(const std::string& ANome, const std::string& AXml);
+
+ protected:
+  // ---- Configuration ----
+  // The defaults of the five records, then CarregarURL, then the dialect's
+  // ConfiguracaoDialeto. A dialect that overrides it calls its parent's
+  // first and then changes what differs.
+  virtual void Configuracao();
+  virtual void CarregarURL();
+
+  // ---- Factories ----
+  // The dialect's writer and reader of a note; the base has none and raises.
+  virtual std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe);
+  virtual std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe);
+  // The client of one operation. The base builds it from DialetoWeb() with
+  // the operation's address (URLObrigatoria); without a dialect table it
+  // refuses the operation.
+  virtual std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo);
+  // The web side of the dialect as data; nullptr: none.
+  virtual const TDialetoWebNFSe* DialetoWeb() const { return nullptr; }
+  // The configuration values of the dialect as data; nullptr: none.
+  virtual const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const { return nullptr; }
+  // Applies a configuration table (Configuracao does, for ConfiguracaoDialeto).
+  void AplicarConfiguracao(const TConfiguracaoDialetoNFSe& AConfiguracao);
+
+  // ---- Validation and identifiers ----
+  virtual void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo);
+  virtual std::string GerarIdAssinatura(const std::string& AXml, const std::string& ADocElemento,
+                                        const std::string& AIdAttr);
+  virtual std::string AjustarTagRps(const std::string& AXml);
+  virtual std::string GerarIdLote(const std::string& ANumeroLote);
+  virtual std::string GerarIdCancelamento(const std::string& ACNPJ, const std::string& AInscMun,
+                                          const std::string& ANumeroNFSe);
+
+  // ---- The steps of each operation ----
+  virtual void PrepararEmitir(TNFSeEmiteResponse& Response);
+  virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarEmitir(TNFSeEmiteResponse& Response);
+  virtual void TratarRetornoEmitir(TNFSeEmiteResponse& Response);
+
+  virtual void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response);
+  virtual void GerarMsgDadosConsultaSituacao(TNFSeConsultaSituacaoResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaSituacao(TNFSeConsultaSituacaoResponse& Response);
+  virtual void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response);
+
+  virtual void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response);
+  virtual void GerarMsgDadosConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response);
+  virtual void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response);
+
+  virtual void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response);
+  virtual void GerarMsgDadosConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response,
+                                               TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response);
+  virtual void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response);
+
+  virtual void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response);
+  virtual void GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& Response);
+  virtual void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response);
+
+  virtual void PrepararConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse& Response);
+  virtual void GerarMsgDadosConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse& Response);
+  virtual void TratarRetornoConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse& Response);
+
+  virtual void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response);
+  virtual void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarCancelaNFSe(TNFSeCancelaNFSeResponse& Response);
+  virtual void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response);
+
+  virtual void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response);
+  virtual void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response);
+  virtual void TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response);
+
+  virtual void PrepararGerarToken(TNFSeGerarTokenResponse& Response);
+  virtual void GerarMsgDadosGerarToken(TNFSeGerarTokenResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarGerarToken(TNFSeGerarTokenResponse& Response);
+  virtual void TratarRetornoGerarToken(TNFSeGerarTokenResponse& Response);
+
+  virtual void PrepararEnviarEvento(TNFSeEnviarEventoResponse& Response);
+  virtual void GerarMsgDadosEnviarEvento(TNFSeEnviarEventoResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarEnviarEvento(TNFSeEnviarEventoResponse& Response);
+  virtual void TratarRetornoEnviarEvento(TNFSeEnviarEventoResponse& Response);
+
+  virtual void PrepararConsultarEvento(TNFSeConsultarEventoResponse& Response);
+  virtual void GerarMsgDadosConsultarEvento(TNFSeConsultarEventoResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultarEvento(TNFSeConsultarEventoResponse& Response);
+  virtual void TratarRetornoConsultarEvento(TNFSeConsultarEventoResponse& Response);
+
+  virtual void PrepararConsultarDFe(TNFSeConsultarDFeResponse& Response);
+  virtual void GerarMsgDadosConsultarDFe(TNFSeConsultarDFeResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultarDFe(TNFSeConsultarDFeResponse& Response);
+  virtual void TratarRetornoConsultarDFe(TNFSeConsultarDFeResponse& Response);
+
+  virtual void PrepararConsultarParam(TNFSeConsultarParamResponse& Response);
+  virtual void GerarMsgDadosConsultarParam(TNFSeConsultarParamResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultarParam(TNFSeConsultarParamResponse& Response);
+  virtual void TratarRetornoConsultarParam(TNFSeConsultarParamResponse& Response);
+
+  virtual void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse& Response);
+  virtual void GerarMsgDadosConsultarSeqRps(TNFSeConsultarSeqRpsResponse& Response, TNFSeParamsResponse& Params);
+  virtual void AssinarConsultarSeqRps(TNFSeConsultarSeqRpsResponse& Response);
+  virtual void TratarRetornoConsultarSeqRps(TNFSeConsultarSeqRpsResponse& Response);
+
+  // ---- Helpers for dialects ----
+  // Sets the component's status to idle and raises "Serviço não
+  // implementado para este provedor." (the refusal of an operation).
+  [[noreturn]] void NaoImplementado();
+  // The simple signing step: signs Response.ArquivoEnvio with the names of
+  // AElemento when AAssinar is set; a failure adds "X801".
+  void AssinarMensagem(TNFSeWebserviceResponse& Response, bool AAssinar, const TDocElement& AElemento);
+  // The identifier attribute name the signature refers to.
+  std::string IdAttrAssinatura() const;
+  // "prefix:" or empty.
+  static std::string ComDoisPontos(const std::string& APrefixo);
+  // The consult's flag and element by the consult kind (AssinarConsultaNFSe).
+  void ElementoDaConsulta(TtpConsulta ATipo, bool& AAssinar, const TDocElement*& AElemento);
+
+  // ---- ABRASF batches (shared by the provider bases) ----
+  // The namespace declarations and prefixes of a message element (its own
+  // namespace, under ConfigMsgDados.Prefixo when set; the RPS namespace,
+  // compared with AComparado's, under PrefixoTS).
+  struct TNameSpacesMensagem {
+    std::string NameSpace;
+    std::string Prefixo;
+    std::string Prefixo2;
+  };
+  TNameSpacesMensagem NameSpacesMensagem(const TDocElement& AElemento, const TDocElement& AComparado);
+  // Generates, declares UTF-8, removes line breaks, signs (when asked) and
+  // saves a note's RPS; returns the fragment that goes into the message.
+  std::string FragmentoRps(TNotaFiscal& ANota, bool AAssinar, const std::string& APrefixo2, const std::string& AIdAttr);
+  // The Preparar step of an RPS batch (checks "X111", "X002", "X003",
+  // "X005"; the fragments of every note; GerarMsgDadosEmitir with the
+  // element of the sending mode) and of a substitution ("X107", "X002",
+  // "X003"; the first note's fragment; GerarMsgDadosSubstituiNFSe).
+  void PrepararLoteRps(TNFSeEmiteResponse& Response);
+  void PrepararSubstituicaoRps(TNFSeSubstituiNFSeResponse& Response);
+
+  std::string FDefaultNameSpaceURI;
+  // Kept for dialects that keep the types prefix apart from ConfigMsgDados.
+  std::string FPrefixoTS;
+
+ private:
+  using TChamadaCliente = std::function<std::string(TVORuNFSeWebservice&, const std::string&, const std::string&)>;
+  struct TEtapasOperacao;
+  // The operation template (steps 1 to 7).
+  void ExecutarOperacao(TEtapasOperacao& E);
+  // Sending mode, MaxRps (and MinRps) of an emission response.
+  void ResolverModoEnvio(TNFSeEmiteResponse& R, bool AComMinimo);
+
+  TVORuNFSe& FOwner;
+  std::string FNomeClasse;
+  bool FIniciado = false;
+  TConfigGeral FConfigGeral;
+  TConfigWebServices FConfigWebServices;
+  TConfigMsgDados FConfigMsgDados;
+  TConfigAssinar FConfigAssinar;
+  TConfigSchemas FConfigSchemas;
+};
+
+// The method of an emission by its sending mode.
+TMetodo MetodoDoModoEnvio(TmodoEnvio AModo);
+
+// Creates a provider of class T for the component and runs its
+// configuration. The only way providers are made.
+template <class T>
+std::shared_ptr<IVORuNFSeProvider> CriarProvedor(dfe::TVORuDFe* AOwner, std::string ANomeClasse) {
+  auto provedor = std::make_shared<T>(AOwner);
+  provedor->Iniciar(std::move(ANomeClasse));
+  return provedor;
+}
+
+}  // namespace nfse

@@ -1,0 +1,190 @@
+// The provider base: notes read from replies, the note's XML through the
+// dialect's reader and writer, and the files of notes, RPS, events,
+// cancellations and PDFs.
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "dfe/core/DeclaracaoXml.h"
+#include "dfe/core/TimeZoneConf.h"
+#include "nfse/framework/GeradorNFSe.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "platform/Codepage.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+namespace fs = std::filesystem;
+using util::Caminho;
+using util::ComSeparador;
+using util::Extensao;
+
+// The file name with its final ".xml" replaced by the extension; a ".xml"
+// elsewhere in the name (a folder called "notas.xml") stays.
+std::string TrocarExtensao(const std::string& nome, const std::string& extensao) {
+  if (nome.size() >= 4 && platform::SameText(std::string_view(nome).substr(nome.size() - 4), ".xml"))
+    return nome.substr(0, nome.size() - 4) + extensao;
+  return nome + extensao;
+}
+
+// A direct write: the bytes as a new file (replacing one of that name); an
+// empty content leaves an existing file as it is.
+void GravarDireto(const std::string& nome, const std::string& bytes) {
+  std::error_code ec;
+  if (bytes.empty() && fs::exists(Caminho(nome), ec)) return;
+  std::ofstream out(Caminho(nome), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw dfe::EVORuDFeException("Não foi possível gravar o arquivo \"" + nome + "\"");
+}
+
+}  // namespace
+
+TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml) {
+  if (ANota) {
+    ANota->SetXmlNfse(AXml);
+    return ANota;
+  }
+  TNotasFiscais& notas = FOwner.NotasFiscais();
+  notas.LoadFromString(AXml, false);
+  if (notas.Count() == 0) return nullptr;
+  TNotaFiscal& nota = notas.Items(notas.Count() - 1);
+  if (!nota.XmlRps.empty() && nota.XmlNfse().empty()) nota.SetXmlNfse(nota.XmlRps);
+  return &nota;
+}
+
+void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
+  auto& conf = FOwner.Configuracoes();
+  const auto& emitente = conf.Geral().Emitente;
+  ANota.NomeArq = ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
+                  NomeArquivoSeguro(FOwner.GetNumID(ANota.NFSe())) + "-nfse.xml";
+  ANota.Confirmada = true;
+  if (!conf.Arquivos().Salvar) return;
+  std::string conteudo = ANota.XmlNfse();
+  if (conteudo.empty()) conteudo = ANota.XmlEspelho;
+  if (conteudo.empty()) conteudo = ANota.XmlRps;
+  if (FConfigGeral.FormatoArqNota == TFormatoArq::tfaXml) {
+    FOwner.Gravar(ANota.NomeArq, conteudo, {}, true);
+    return;
+  }
+  GravarDireto(TrocarExtensao(ANota.NomeArq, Extensao(FConfigGeral.FormatoArqNota)),
+               platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(conteudo)));
+}
+
+void TVORuNFSeProvider::SalvarXmlRps(TNotaFiscal& ANota) {
+  auto& conf = FOwner.Configuracoes();
+  if (!conf.Arquivos().Salvar) return;
+  const bool comoXml = FConfigGeral.FormatoArqRecibo == TFormatoArq::tfaXml;
+  if (!comoXml) ANota.XmlRps = dfe::RemoverPrimeiraInstrucao(ANota.XmlRps);
+  if (ANota.NomeArqRps.empty()) ANota.NomeArqRps = ANota.CalcularNomeArquivoCompleto();
+  if (comoXml) {
+    FOwner.Gravar(ANota.NomeArqRps, ANota.XmlRps, {}, true);
+    return;
+  }
+  GravarDireto(TrocarExtensao(ANota.NomeArqRps, Extensao(FConfigGeral.FormatoArqRecibo)),
+               platform::Utf8ToCp1252(ANota.XmlRps));
+}
+
+void TVORuNFSeProvider::SalvarPDFNfse(const std::string& ANome, const std::string& AConteudo) {
+  auto& conf = FOwner.Configuracoes();
+  const auto& emitente = conf.Geral().Emitente;
+  const std::string pasta =
+      ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual));
+  GravarDireto(pasta + NomeArquivoSeguro(ANome) + "-nfse.pdf", AConteudo);
+}
+
+namespace {
+
+// An event or cancellation file: the XML as it is, or, in the plain
+// formats, without its declaration, in the ANSI code page and with the
+// format's extension. Nothing is written with saving off.
+void SalvarXmlDoTipo(const std::string& pasta, const std::string& ANome, const std::string& AXml, bool salvar,
+                     TFormatoArq formato) {
+  const std::string nome = ComSeparador(pasta) + NomeArquivoSeguro(ANome) + ".xml";
+  if (!salvar) return;
+  if (formato == TFormatoArq::tfaXml) {
+    GravarDireto(nome, AXml);
+    return;
+  }
+  GravarDireto(TrocarExtensao(nome, Extensao(formato)),
+               platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(platform::EnsureUtf8(AXml))));
+}
+
+}  // namespace
+
+void TVORuNFSeProvider::SalvarXmlEvento(const std::string& ANome, const std::string& AXml) {
+  auto& conf = FOwner.Configuracoes();
+  const auto& emitente = conf.Geral().Emitente;
+  SalvarXmlDoTipo(conf.Arquivos().GetPathEvento(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
+                  AXml, conf.Arquivos().Salvar, FConfigGeral.FormatoArqEvento);
+}
+
+// An XML file keeps the encoding its declaration names (UTF-8); the plain
+// formats are written in the ANSI code page.
+void TVORuNFSeProvider::SalvarXmlCancelamento(const std::string& ANome, const std::string& AXml) {
+  auto& conf = FOwner.Configuracoes();
+  const auto& emitente = conf.Geral().Emitente;
+  SalvarXmlDoTipo(conf.Arquivos().GetPathCan(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
+                  AXml, conf.Arquivos().Salvar, FConfigGeral.FormatoArqEvento);
+}
+
+// ---- A note's XML through the dialect's reader and writer -----------------------------------------------
+
+bool TVORuNFSeProvider::LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& ATipo, std::string& aXmlTratado) {
+  auto& conf = FOwner.Configuracoes();
+  std::unique_ptr<TNFSeRClass> leitor = CriarLeitorXml(aNFSe);
+  leitor->SetArquivo(aXML);
+  leitor->Ambiente = conf.WebServices().AmbienteCodigo() == 1 ? dfe::TpcnTipoAmbiente::taProducao
+                                                              : dfe::TpcnTipoAmbiente::taHomologacao;
+  leitor->Provedor = conf.Geral().Provedor;
+  leitor->IniParams = &conf.Geral().PIniParams;
+  const bool resultado = leitor->LerXml();
+  ATipo = leitor->tpXML;
+  aXmlTratado = leitor->Arquivo();
+  if (aNFSe.Tomador.RazaoSocial.empty()) aNFSe.Tomador.RazaoSocial = "Tomador Não Identificado";
+  return resultado;
+}
+
+bool TVORuNFSeProvider::GerarXml(TNFSe& aNFSe, std::string& aXml, std::string& aAlerts) {
+  auto& conf = FOwner.Configuracoes();
+  std::unique_ptr<TNFSeWClass> gerador = CriarGeradorXml(aNFSe);
+  const auto& geral = conf.Geral();
+  gerador->Ambiente = conf.WebServices().AmbienteCodigo() == 1 ? dfe::TpcnTipoAmbiente::taProducao
+                                                               : dfe::TpcnTipoAmbiente::taHomologacao;
+  gerador->CodMunEmit = geral.CodigoMunicipio();
+  gerador->CNPJPrefeitura = geral.CNPJPrefeitura;
+  gerador->Usuario = geral.Emitente.WSUser;
+  gerador->Senha = geral.Emitente.WSSenha;
+  gerador->ChaveAcesso = geral.Emitente.WSChaveAcesso;
+  gerador->ChaveAutoriz = geral.Emitente.WSChaveAutoriz;
+  gerador->FraseSecreta = geral.Emitente.WSFraseSecr;
+  gerador->Provedor = geral.Provedor;
+  gerador->VersaoNFSe = geral.Versao;
+  gerador->IniParams = &geral.PIniParams;
+  gerador->FormatoDiscriminacao = geral.FormatoDiscriminacao;
+  dfe::TVORuXmlWriterOptions& opcoes = gerador->Opcoes();
+  opcoes.FormatoAlerta = geral.FormatoAlerta();
+  opcoes.RetirarAcentos = geral.RetirarAcentos;
+  opcoes.RetirarEspacos = geral.RetirarEspacos;
+  opcoes.IdentarXML = geral.IdentarXML;
+  opcoes.QuebraLinha = conf.WebServices().QuebradeLinha;
+  dfe::SetTimeZoneConfGlobal(conf.WebServices().TimeZoneConf());
+  const bool resultado = gerador->GerarXml();
+  aXml = gerador->Conteudo.empty() ? gerador->Document().Xml() : gerador->Conteudo;
+  aAlerts = platform::JoinStrings(gerador->ListaDeAlertas(), "\r\n");
+  return resultado;
+}
+
+bool TVORuNFSeProvider::GerarIni(TNFSe&, std::string& aIni) {
+  aIni.clear();
+  return false;
+}
+
+bool TVORuNFSeProvider::LerIni(const std::string&, TNFSe&) { return false; }
+
+}  // namespace nfse

@@ -1,0 +1,219 @@
+// The provider base: configuration defaults, the municipality's addresses,
+// schema validation and the client of each operation.
+#include "dfe/core/Exceptions.h"
+#include "nfse/framework/GeradorNFSe.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+using util::ComSeparador;
+
+void TVORuNFSeProvider::Configuracao() {
+  auto& conf = FOwner.Configuracoes();
+  TConfigGeral& g = FConfigGeral;
+  g.UseCertificateHTTP = true;
+  g.UseAuthorizationHeader = false;
+  g.NumMaxRpsGerar = 1;
+  g.NumMaxRpsEnviar = 50;
+  g.NumMinRpsEnviar = 1;
+  g.ModoEnvio = TmodoEnvio::meAutomatico;
+  g.TabServicosExt = false;
+  g.Identificador = "Id";
+  g.ConsultaSitLote = false;
+  g.ConsultaLote = true;
+  g.ConsultaNFSe = true;
+  g.QuebradeLinha = ";";
+  g.CancPreencherMotivo = false;
+  g.CancPreencherSerieNfse = false;
+  g.CancPreencherCodVerificacao = false;
+  g.DetalharServico = false;
+  g.FormatoArqEnvio = g.FormatoArqRetorno = g.FormatoArqEnvioSoap = g.FormatoArqRetornoSoap = g.FormatoArqRecibo =
+      g.FormatoArqNota = g.FormatoArqEvento = TFormatoArq::tfaXml;
+  g.ImprimirOptanteSN = true;
+  g.Autenticacao = TVORuNFSeAutenticacao{};
+  g.Autenticacao.RequerCertificado = true;
+  g.ServicosDisponibilizados = TVORuNFSeServicosDispobilizados{};
+  g.Particularidades = TVORuNFSeParticularidades{};
+  g.Provedor = conf.Geral().Provedor;
+  g.Versao = conf.Geral().Versao;
+  g.xMunicipio = conf.Geral().xMunicipio();
+  g.Ambiente = conf.WebServices().AmbienteCodigo() == 1 ? dfe::TpcnTipoAmbiente::taProducao
+                                                        : dfe::TpcnTipoAmbiente::taHomologacao;
+  g.CodIBGE = std::to_string(conf.Geral().CodigoMunicipio());
+  g.IniTabServicos = conf.Arquivos().IniTabServicos();
+
+  TConfigMsgDados& m = FConfigMsgDados;
+  m.Prefixo.clear();
+  m.PrefixoTS.clear();
+  m.UsarNumLoteConsLote = false;
+  for (TDocElement* e : m.Elementos()) *e = TDocElement{};
+  m.XmlRps = {"", "InfRps", "Rps"};
+  m.LoteRps = {"", "LoteRps", "EnviarLoteRpsEnvio"};
+  m.LoteRpsSincrono = {"", "LoteRps", "EnviarLoteRpsSincronoEnvio"};
+  m.ConsultarSituacao.DocElemento = "ConsultarSituacaoLoteRpsEnvio";
+  m.ConsultarLote.DocElemento = "ConsultarLoteRpsEnvio";
+  m.ConsultarNFSeRps.DocElemento = "ConsultarNfseRpsEnvio";
+  m.ConsultarNFSe.DocElemento = "ConsultarNfseEnvio";
+  m.ConsultarNFSePorFaixa.DocElemento = "ConsultarNfseFaixaEnvio";
+  m.ConsultarNFSeServicoPrestado.DocElemento = "ConsultarNfseServicoPrestadoEnvio";
+  m.ConsultarNFSeServicoTomado.DocElemento = "ConsultarNfseServicoTomadoEnvio";
+  m.CancelarNFSe = {"", "InfPedidoCancelamento", "Pedido"};
+  m.GerarNFSe.DocElemento = "GerarNfseEnvio";
+  m.SubstituirNFSe = {"", "SubstituicaoNfse", "SubstituirNfseEnvio"};
+
+  FConfigAssinar = TConfigAssinar{};
+  FConfigAssinar.IncluirURI = true;
+  FConfigAssinar.AssinaturaAdicional = false;
+  FConfigAssinar.Assinaturas = conf.Geral().Assinaturas;
+
+  SetSchema("nfse.xsd");
+  FConfigWebServices.AtribVerLote.clear();
+  CarregarURL();
+  if (const TConfiguracaoDialetoNFSe* dialeto = ConfiguracaoDialeto()) AplicarConfiguracao(*dialeto);
+}
+
+void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
+  if (!d.NameSpace.empty()) SetXmlNameSpace(d.NameSpace);
+  if (!d.Schema.empty()) SetSchema(d.Schema);
+  if (!d.VersaoDados.empty()) FConfigWebServices.VersaoDados = d.VersaoDados;
+  if (!d.VersaoAtrib.empty()) FConfigWebServices.VersaoAtrib = d.VersaoAtrib;
+  if (!d.AtribVerLote.empty()) FConfigWebServices.AtribVerLote = d.AtribVerLote;
+  if (!d.Prefixo.empty()) FConfigMsgDados.Prefixo = d.Prefixo;
+  if (!d.PrefixoTS.empty()) FConfigMsgDados.PrefixoTS = d.PrefixoTS;
+  if (d.CabecalhoPadrao) FConfigMsgDados.DadosCabecalho = GerarCabecalho("");
+  if (d.Identificador) FConfigGeral.Identificador = *d.Identificador;
+  if (d.ModoEnvio) FConfigGeral.ModoEnvio = *d.ModoEnvio;
+  if (d.UseCertificateHTTP) FConfigGeral.UseCertificateHTTP = *d.UseCertificateHTTP;
+  if (d.UseAuthorizationHeader) FConfigGeral.UseAuthorizationHeader = *d.UseAuthorizationHeader;
+  if (d.Layout) FConfigGeral.Layout = *d.Layout;
+  if (d.Servicos) FConfigGeral.ServicosDisponibilizados = *d.Servicos;
+  for (TMetodo m : d.NaoOferecidos)
+    for (std::string* nome : FConfigSchemas.Nomes())
+      if (nome == &FConfigSchemas.NomeSchema(m)) *nome = std::string(kSchemaNaoOferecido);
+}
+
+void TVORuNFSeProvider::CarregarURL() {
+  auto& conf = FOwner.Configuracoes();
+  FOwner.LerCidades();
+  const platform::TMemIniFile& ini = FOwner.Servicos().IniParams();
+  TConfigWebServices& ws = FConfigWebServices;
+
+  const std::string municipio = std::to_string(conf.Geral().CodigoMunicipio());
+  ws.LoadUrlProducao(ini, municipio);
+  ws.LoadUrlHomologacao(ini, municipio);
+  ws.LoadLinkUrlProducao(ini, municipio);
+  ws.LoadLinkUrlHomologacao(ini, municipio);
+  ws.LoadXMLNameSpaceProducao(ini, municipio);
+  ws.LoadXMLNameSpaceHomologacao(ini, municipio);
+  ws.LoadNameSpaceProducao(ini, municipio);
+  ws.LoadNameSpaceHomologacao(ini, municipio);
+  ws.LoadSoapActionProducao(ini, municipio);
+  ws.LoadSoapActionHomologacao(ini, municipio);
+  FConfigGeral.LoadParams(ini, municipio);
+
+  // What the municipality leaves empty comes from the provider's section;
+  // the national service's addresses always do.
+  const std::string provedor = conf.Geral().xProvedor();
+  const bool nacional = conf.Geral().Provedor == TnfseProvedor::proPadraoNacional;
+  if (ws.Producao.Recepcionar.empty() || nacional) ws.LoadUrlProducao(ini, provedor);
+  if (ws.Homologacao.Recepcionar.empty() || nacional) ws.LoadUrlHomologacao(ini, provedor);
+  if (ws.Producao.LinkURL.empty() || nacional) ws.LoadLinkUrlProducao(ini, provedor);
+  if (ws.Homologacao.LinkURL.empty() || nacional) ws.LoadLinkUrlHomologacao(ini, provedor);
+  if (ws.Producao.XMLNameSpace.empty()) ws.LoadXMLNameSpaceProducao(ini, provedor);
+  if (ws.Homologacao.XMLNameSpace.empty()) ws.LoadXMLNameSpaceHomologacao(ini, provedor);
+  if (ws.Producao.NameSpace.empty()) ws.LoadNameSpaceProducao(ini, provedor);
+  if (ws.Homologacao.NameSpace.empty()) ws.LoadNameSpaceHomologacao(ini, provedor);
+  if (ws.Producao.SoapAction.empty()) ws.LoadSoapActionProducao(ini, provedor);
+  if (ws.Homologacao.SoapAction.empty()) ws.LoadSoapActionHomologacao(ini, provedor);
+  if (FConfigGeral.Params.AsString().empty()) FConfigGeral.LoadParams(ini, provedor);
+}
+
+// ---- Addresses ---------------------------------------------------------------------------------------
+
+const TWebserviceInfo& TVORuNFSeProvider::InfoAmbiente() {
+  return FOwner.Configuracoes().WebServices().AmbienteCodigo() == 2 ? FConfigWebServices.Homologacao
+                                                                    : FConfigWebServices.Producao;
+}
+
+std::string TVORuNFSeProvider::GetWebServiceURL(TMetodo AMetodo) {
+  const std::string* endereco = InfoAmbiente().Endereco(AMetodo);
+  return endereco ? *endereco : std::string();
+}
+
+std::string TVORuNFSeProvider::URLObrigatoria(TMetodo AMetodo) {
+  std::string url = GetWebServiceURL(AMetodo);
+  if (url.empty())
+    throw dfe::EVORuDFeException(std::string(FConfigGeral.Ambiente == dfe::TpcnTipoAmbiente::taHomologacao
+                                                 ? kURLHomologacaoNaoInformada
+                                                 : kURLProducaoNaoInformada));
+  return url;
+}
+
+std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProvider::CriarServiceClient(TMetodo AMetodo) {
+  const TDialetoWebNFSe* dialeto = DialetoWeb();
+  if (!dialeto) throw dfe::EVORuDFeException(std::string(kServicoNaoImplementado));
+  auto cliente = CriarClienteNFSe(dialeto->Transporte, &FOwner, AMetodo, URLObrigatoria(AMetodo),
+                                  dialeto->MetodoHttp, dialeto->MimeType);
+  cliente->SetDialeto(dialeto, &InfoAmbiente());
+  return cliente;
+}
+
+std::unique_ptr<TNFSeWClass> TVORuNFSeProvider::CriarGeradorXml(TNFSe&) {
+  throw dfe::EVORuDFeException("O provedor " + FNomeClasse + " não gera o XML do RPS.");
+}
+
+std::unique_ptr<TNFSeRClass> TVORuNFSeProvider::CriarLeitorXml(TNFSe&) {
+  throw dfe::EVORuDFeException("O provedor " + FNomeClasse + " não lê o XML de notas.");
+}
+
+// ---- Schemas and namespaces ------------------------------------------------------------------------
+
+std::string TVORuNFSeProvider::GetSchemaPath() {
+  auto& conf = FOwner.Configuracoes();
+  return ComSeparador(ComSeparador(conf.Arquivos().PathSchemas() + conf.Geral().xProvedor()) +
+                      VersaoNFSeToTexto(conf.Geral().Versao));
+}
+
+void TVORuNFSeProvider::SetSchema(const std::string& AName) {
+  for (std::string* nome : FConfigSchemas.Nomes()) *nome = AName;
+  FConfigSchemas.Validar = true;
+}
+
+void TVORuNFSeProvider::SetXmlNameSpace(const std::string& ANameSpace) {
+  for (TDocElement* e : FConfigMsgDados.Elementos()) e->xmlns = ANameSpace;
+  FDefaultNameSpaceURI = ANameSpace;
+}
+
+void TVORuNFSeProvider::DefinirNameSpaceURI(TMetodo AMetodo) {
+  const TDocElement* elemento = FConfigMsgDados.Elemento(AMetodo);
+  FOwner.SSL().NameSpaceURI = elemento ? elemento->xmlns : FDefaultNameSpaceURI;
+}
+
+void TVORuNFSeProvider::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
+  if (!FConfigSchemas.Validar) return;
+  DefinirNameSpaceURI(AMetodo);
+  const std::string& nome = FConfigSchemas.NomeSchema(AMetodo);
+  if (nome == kSchemaNaoOferecido) {
+    Response.Erros.NovoCodigo("X001");
+    return;
+  }
+  auto& conf = FOwner.Configuracoes();
+  const std::string arquivo =
+      conf.Geral().MontarPathSchema ? ComSeparador(GetSchemaPath()) + nome : conf.Arquivos().PathSchemas() + nome;
+  // A schema file that is missing or unreadable is an error of this
+  // operation, reported as a row like any other validation failure.
+  std::string mensagem;
+  try {
+    FOwner.SSL().Validar(Response.ArquivoEnvio, arquivo, mensagem);
+  } catch (const std::exception& e) {
+    mensagem = e.what();
+  }
+  if (!mensagem.empty()) Response.Erros.NovoCodigo("X800", mensagem);
+}
+
+}  // namespace nfse

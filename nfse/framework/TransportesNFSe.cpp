@@ -1,0 +1,243 @@
+#include "nfse/framework/TransportesNFSe.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#include "nfse/framework/VORuNFSe.h"
+#include "platform/Codepage.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+const char* const kCRLF = "\r\n";
+
+// One number from 0 to 2147483646 of the framework's generator, seeded once
+// from the clock.
+uint32_t NumeroAleatorio() {
+  static std::mutex trava;
+  static std::mt19937 gerador(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::lock_guard lock(trava);
+  return std::uniform_int_distribution<uint32_t>(0, 2147483646u)(gerador);
+}
+
+std::string Hex8(uint32_t n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", n);
+  return buf;
+}
+
+std::string Aspas(const std::string& s) { return "\"" + platform::ReplaceAll(s, "\"", "\"\"") + "\""; }
+
+std::string EnvelopeSoap(std::string_view namespaceEnvelope, const std::string& msg, const std::string& cabecalho,
+                         const std::vector<std::string>& namespaces) {
+  std::string texto = "<soapenv:Envelope xmlns:soapenv=\"" + std::string(namespaceEnvelope) + "\"";
+  for (const auto& ns : namespaces) texto += " " + ns;
+  texto += ">";
+  texto += cabecalho.empty() ? "<soapenv:Header/>" : "<soapenv:Header>" + cabecalho + "</soapenv:Header>";
+  texto += "<soapenv:Body>" + msg + "</soapenv:Body></soapenv:Envelope>";
+  return texto;
+}
+
+}  // namespace
+
+std::string EscaparJson(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  for (char c : texto) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04X", u);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+// ---- SOAP 1.1 ----------------------------------------------------------------------------
+
+TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                     const std::string& AMethod, const std::string& AMimeType)
+    : TVORuNFSeWebservice(AOwner, AMetodo, AURL, AMethod) {
+  FPMimeType = AMimeType;
+}
+
+std::string TVORuNFSeWebserviceSoap11::GerarEnvelope(const std::string& AMsg, const std::string& ASoapAction,
+                                                     const std::string& ASoapHeader,
+                                                     const std::vector<std::string>& ANameSpace) {
+  const std::string envelope = EnvelopeSoap(kNameSpaceSoap11, AMsg, ASoapHeader, ANameSpace);
+  TomarHttpClient().HeaderReq.AddHeader("SOAPAction", ASoapAction);
+  return envelope;
+}
+
+// ---- SOAP 1.2 ----------------------------------------------------------------------------
+
+TVORuNFSeWebserviceSoap12::TVORuNFSeWebserviceSoap12(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                     const std::string& AMethod, const std::string& AMimeType)
+    : TVORuNFSeWebservice(AOwner, AMetodo, AURL, AMethod) {
+  FPMimeType = AMimeType;
+}
+
+std::string TVORuNFSeWebserviceSoap12::GerarEnvelope(const std::string& AMsg, const std::string& ASoapAction,
+                                                     const std::string& ASoapHeader,
+                                                     const std::vector<std::string>& ANameSpace) {
+  const std::string envelope = EnvelopeSoap(kNameSpaceSoap12, AMsg, ASoapHeader, ANameSpace);
+  FPMimeType += ";action=\"" + ASoapAction + "\"";
+  TomarHttpClient();
+  return envelope;
+}
+
+// ---- Plain -----------------------------------------------------------------------------------
+
+TVORuNFSeWebserviceNoSoap::TVORuNFSeWebserviceNoSoap(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                     const std::string& AMethod, const std::string& AMimeType)
+    : TVORuNFSeWebservice(AOwner, AMetodo, AURL, AMethod) {
+  FPMimeType = AMimeType;
+}
+
+std::string TVORuNFSeWebserviceNoSoap::GerarEnvelope(const std::string& AMsg, const std::string& ASoapAction,
+                                                     const std::string&, const std::vector<std::string>&) {
+  TomarHttpClient().HeaderReq.AddHeader("SOAPAction", ASoapAction);
+  return AMsg;
+}
+
+std::string TVORuNFSeWebserviceNoSoap::ExtrairBody(const std::string& ARetorno) { return ARetorno; }
+
+// ---- REST ------------------------------------------------------------------------------------
+
+TVORuNFSeWebserviceRest::TVORuNFSeWebserviceRest(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                 const std::string& AMethod, const std::string& AMimeType)
+    : TVORuNFSeWebserviceNoSoap(AOwner, AMetodo, AURL, AMethod, "application/xml") {
+  FPMimeType = AMimeType;
+}
+
+std::string TVORuNFSeWebserviceRest::GerarEnvelope(const std::string& AMsg, const std::string&, const std::string&,
+                                                   const std::vector<std::string>&) {
+  TomarHttpClient();
+  return platform::Utf8ToCp1252(AMsg);
+}
+
+TVORuNFSeWebserviceRest2::TVORuNFSeWebserviceRest2(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                   const std::string& AMethod, const std::string& AMimeType)
+    : TVORuNFSeWebserviceNoSoap(AOwner, AMetodo, AURL, AMethod, "application/xml") {
+  FPMimeType = AMimeType;
+}
+
+namespace {
+
+// The trimmed credential; an empty one is refused through the client's
+// raise service (a log handler that takes the message lets it go on).
+template <class Lancar>
+std::string Credencial(const std::string& valor, const std::string& provedor, const char* propriedade,
+                       Lancar lancar) {
+  std::string v = platform::Trim(valor);
+  if (v.empty())
+    lancar("O provedor " + provedor + " necessita que a propriedade: Configuracoes.Geral.Emitente." + propriedade +
+           " seja informada.");
+  return v;
+}
+
+}  // namespace
+
+std::string TVORuNFSeWebserviceRest2::GerarEnvelope(const std::string& AMsg, const std::string&, const std::string&,
+                                                    const std::vector<std::string>&) {
+  const auto& geral = FPConfiguracoes->Geral();
+  auto lancar = [this](const std::string& m) { GerarException(m); };
+  const std::string usuario = Credencial(geral.Emitente.WSUser, geral.xProvedor(), "WSUser", lancar);
+  const std::string senha = Credencial(geral.Emitente.WSSenha, geral.xProvedor(), "WSSenha", lancar);
+  const std::string xml = platform::ReplaceAll(platform::ReplaceAll(AMsg, "\n", ""), "\r", "");
+  const std::string corpo = "{\"xml\": \"" + EscaparJson(xml) + "\", \"usuario\": \"" + EscaparJson(usuario) +
+                            "\", \"senha\": \"" + EscaparJson(senha) + "\"}";
+  TomarHttpClient();
+  return platform::Utf8ToCp1252(corpo);
+}
+
+// ---- Multipart -------------------------------------------------------------------------------
+
+TVORuNFSeWebserviceMulti1::TVORuNFSeWebserviceMulti1(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                     const std::string& AMethod, const std::string&)
+    : TVORuNFSeWebserviceNoSoap(AOwner, AMetodo, AURL, AMethod, "application/xml"),
+      FPBound(Hex8(NumeroAleatorio()) + "_Synapse_boundary") {
+  FPMimeType = "multipart/form-data; boundary=" + Aspas(FPBound);
+}
+
+std::string TVORuNFSeWebserviceMulti1::GerarEnvelope(const std::string& AMsg, const std::string&, const std::string&,
+                                                     const std::vector<std::string>&) {
+  const auto& geral = FPConfiguracoes->Geral();
+  auto lancar = [this](const std::string& m) { GerarException(m); };
+  const std::string usuario = Credencial(geral.Emitente.WSUser, geral.xProvedor(), "WSUser", lancar);
+  const std::string senha = Credencial(geral.Emitente.WSSenha, geral.xProvedor(), "WSSenha", lancar);
+  const std::string arquivo = GerarPrefixoArquivo() + "-" + FPArqEnv + ".xml";
+  std::string corpo;
+  corpo += "--" + FPBound + kCRLF + "Content-Disposition: form-data; name=" + Aspas("login") + kCRLF + kCRLF +
+           usuario + kCRLF;
+  corpo += "--" + FPBound + kCRLF + "Content-Disposition: form-data; name=" + Aspas("senha") + kCRLF + kCRLF +
+           senha + kCRLF;
+  corpo += "--" + FPBound + kCRLF + "Content-Disposition: form-data; name=" + Aspas("f1") + "; filename=" +
+           Aspas(arquivo) + kCRLF + "Content-Type: text/xml" + kCRLF + kCRLF + AMsg + kCRLF;
+  corpo += "--" + FPBound + "--" + kCRLF;
+  TomarHttpClient();
+  return platform::Utf8ToCp1252(corpo);
+}
+
+TVORuNFSeWebserviceMulti2::TVORuNFSeWebserviceMulti2(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                                     const std::string& AMethod, const std::string&)
+    : TVORuNFSeWebserviceNoSoap(AOwner, AMetodo, AURL, AMethod, "application/xml"),
+      FPBound("----=_Part_3_" + Hex8(NumeroAleatorio())) {
+  FPMimeType = "multipart/form-data; boundary=" + Aspas(FPBound);
+}
+
+std::string TVORuNFSeWebserviceMulti2::GerarEnvelope(const std::string& AMsg, const std::string&, const std::string&,
+                                                     const std::vector<std::string>&) {
+  const std::string nome = GerarPrefixoArquivo() + "-" + FPArqEnv + ".xml";
+  std::string corpo = "--" + FPBound + kCRLF;
+  corpo += "Content-Type: text/xml; charset=Cp1252; name=" + nome + kCRLF;
+  corpo += std::string("Content-Transfer-Encoding: binary") + kCRLF;
+  corpo += "Content-Disposition: form-data; name=" + Aspas(nome) + "; filename=" + Aspas(nome) + kCRLF + kCRLF;
+  corpo += AMsg + kCRLF;
+  corpo += "--" + FPBound + "--" + kCRLF;
+  TomarHttpClient();
+  return platform::Utf8ToCp1252(corpo);
+}
+
+// ---- Factory -----------------------------------------------------------------------------------
+
+std::unique_ptr<TVORuNFSeWebservice> CriarClienteNFSe(TTransporteNFSe ATransporte, TVORuNFSe* AOwner,
+                                                      TMetodo AMetodo, const std::string& AURL,
+                                                      const std::string& AMethod, const std::string& AMimeType) {
+  switch (ATransporte) {
+    case TTransporteNFSe::Soap11:
+      return std::make_unique<TVORuNFSeWebserviceSoap11>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+    case TTransporteNFSe::Soap12:
+      return std::make_unique<TVORuNFSeWebserviceSoap12>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+    case TTransporteNFSe::NoSoap:
+      return std::make_unique<TVORuNFSeWebserviceNoSoap>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+    case TTransporteNFSe::Rest:
+      return std::make_unique<TVORuNFSeWebserviceRest>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+    case TTransporteNFSe::Rest2:
+      return std::make_unique<TVORuNFSeWebserviceRest2>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+    case TTransporteNFSe::Multi1:
+      return std::make_unique<TVORuNFSeWebserviceMulti1>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+    case TTransporteNFSe::Multi2:
+      return std::make_unique<TVORuNFSeWebserviceMulti2>(AOwner, AMetodo, AURL, AMethod, AMimeType);
+  }
+  return nullptr;
+}
+
+}  // namespace nfse

@@ -1,0 +1,539 @@
+#include "nfse/framework/WebserviceNFSe.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "dfe/core/DeclaracaoXml.h"
+#include "dfe/core/Exceptions.h"
+#include "nfse/framework/Respostas.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+namespace fs = std::filesystem;
+using util::Caminho;
+using util::Extensao;
+
+bool PareceXml(const std::string& texto) {
+  return texto.find('<') != std::string::npos && texto.find('>') != std::string::npos;
+}
+
+// Replaces the marks "{nome}" of a template in one pass: a value put in is
+// never searched for marks again.
+std::string SubstituirMarcas(std::string_view modelo,
+                             const std::vector<std::pair<std::string_view, std::string>>& valores) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < modelo.size()) {
+    if (modelo[i] == '{') {
+      bool achou = false;
+      for (const auto& [marca, valor] : valores)
+        if (modelo.substr(i, marca.size()) == marca) {
+          out += valor;
+          i += marca.size();
+          achou = true;
+          break;
+        }
+      if (achou) continue;
+    }
+    out += modelo[i++];
+  }
+  return out;
+}
+
+// The readable text of a reply that is not XML (an HTML error page): tags
+// dropped, blanks collapsed, at most 300 characters.
+std::string TextoLegivel(std::string_view texto) {
+  std::string out;
+  bool emTag = false, espaco = false;
+  for (char c : texto) {
+    if (c == '<') {
+      emTag = true;
+      espaco = true;
+      continue;
+    }
+    if (c == '>') {
+      emTag = false;
+      continue;
+    }
+    if (emTag) continue;
+    if (static_cast<unsigned char>(c) <= ' ') {
+      espaco = true;
+      continue;
+    }
+    if (espaco && !out.empty()) out += ' ';
+    espaco = false;
+    out += c;
+  }
+  if (out.size() > 300) {
+    std::size_t corte = 300;
+    while (corte > 0 && (static_cast<unsigned char>(out[corte]) & 0xC0) == 0x80) --corte;
+    out = out.substr(0, corte) + "...";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string EscaparTextoXml(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  for (char c : texto) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+TPartesArquivo PartesArquivo(TMetodo AMetodo) {
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar: return {"env-lot", "rec"};
+    case TMetodo::tmConsultarSituacao: return {"con-sit", "sit"};
+    case TMetodo::tmConsultarLote: return {"con-lot", "lista-nfse-con-lot"};
+    case TMetodo::tmConsultarNFSePorRps: return {"con-nfse-rps", "comp-nfse"};
+    case TMetodo::tmConsultarNFSe: return {"con-nfse", "lista-nfse-con"};
+    case TMetodo::tmConsultarNFSePorFaixa: return {"con-nfse-fai", "lista-nfse-fai"};
+    case TMetodo::tmConsultarNFSeServicoPrestado: return {"con-nfse-ser-pres", "lista-nfse-ser-pres"};
+    case TMetodo::tmConsultarNFSeServicoTomado: return {"con-nfse-ser-tom", "lista-nfse-ser-tom"};
+    case TMetodo::tmCancelarNFSe: return {"ped-can", "can"};
+    case TMetodo::tmGerar: return {"ger-nfse", "lista-nfse-ger"};
+    case TMetodo::tmGerarLote: return {"request", "response"};
+    case TMetodo::tmRecepcionarSincrono: return {"env-lot-sinc", "lista-nfse-sinc"};
+    case TMetodo::tmSubstituirNFSe: return {"ped-sub", "sub"};
+    case TMetodo::tmAbrirSessao: return {"abr-ses", "ret-abr"};
+    case TMetodo::tmFecharSessao: return {"fec-ses", "ret-fec"};
+    case TMetodo::tmTeste: return {"env-lot-teste", "rec-teste"};
+    case TMetodo::tmTodos: return {"request", "response"};
+    case TMetodo::tmGerarToken: return {"ped-token", "ret-token"};
+    case TMetodo::tmEnviarEvento: return {"env-eve", "eve"};
+    case TMetodo::tmConsultarEvento: return {"con-eve", "eve"};
+    case TMetodo::tmConsultarDFe: return {"con-dfe", "dfe"};
+    case TMetodo::tmConsultarParam: return {"con-param", "param"};
+    case TMetodo::tmConsultarSeqRps: return {"con-seqrps", "seqrps"};
+    case TMetodo::tmConsultarLinkNFSe: return {"con-link", "link"};
+    case TMetodo::tmConsultarNFSePorChave: return {"con-nfse-chv", "lista-nfse-chv"};
+  }
+  return {"request", "response"};
+}
+
+TVORuNFSeWebservice::TVORuNFSeWebservice(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
+                                         const std::string& AMethod)
+    : FPDFeOwner(AOwner),
+      FPConfiguracoes(AOwner ? &AOwner->Configuracoes() : nullptr),
+      FPMethod(AMethod),
+      FPURL(AURL),
+      FMetodo(AMetodo) {
+  const TPartesArquivo partes = PartesArquivo(AMetodo);
+  FPArqEnv = partes.Envio;
+  FPArqResp = partes.Resposta;
+}
+
+TVORuNFSeWebservice::~TVORuNFSeWebservice() = default;
+
+std::string TVORuNFSeWebservice::BaseURL() const {
+  if (FPURL.empty()) return {};
+  std::size_t inicio = FPURL.find("//");
+  inicio = inicio == std::string::npos ? 0 : inicio + 2;
+  const std::size_t barra = FPURL.find('/', inicio);
+  return barra == std::string::npos ? FPURL : FPURL.substr(0, barra + 1);
+}
+
+void TVORuNFSeWebservice::SetDialeto(const TDialetoWebNFSe* ADialeto, const TWebserviceInfo* AInfo) {
+  FDialeto = ADialeto;
+  FInfo = AInfo;
+  if (ADialeto) FUseOuterXml = ADialeto->UseOuterXml;
+}
+
+// ---- Exchange template ---------------------------------------------------------------------
+
+std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const std::string& AMsg,
+                                          const std::string& ASoapHeader, const std::vector<std::string>& AResponseTag,
+                                          const std::vector<std::string>& ANameSpace) {
+  FPEnvio = GerarEnvelope(AMsg, ASoapAction, ASoapHeader, ANameSpace);
+  SalvarEnvio(FPEnvio, FPMsgOrig);
+  VerificarCertificado();
+  Transmitir(ASoapAction);
+  SalvarRetornoSoap(FPRetorno);
+  FHtmlRetorno = ExtrairCodigoHtml(FPRetorno);
+  std::string resultado = ExtrairRetorno(FPRetorno, AResponseTag);
+  SalvarRetorno(resultado);
+  return resultado;
+}
+
+std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const std::string& AMsg,
+                                          const std::vector<std::string>& AResponseTag,
+                                          const std::vector<std::string>& ANameSpace) {
+  return Executar(ASoapAction, AMsg, {}, AResponseTag, ANameSpace);
+}
+
+// ---- Operations --------------------------------------------------------------------------------
+
+std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
+  if (!FInfo || texto.find('{') == std::string::npos) return texto;
+  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
+  return SubstituirMarcas(texto, {{"{SoapAction}", FInfo->SoapAction},
+                                  {"{NameSpace}", FInfo->NameSpace},
+                                  {"{XMLNameSpace}", FInfo->XMLNameSpace},
+                                  {"{WSUser}", emitente.WSUser},
+                                  {"{WSSenha}", emitente.WSSenha}});
+}
+
+std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,
+                                                 const std::string& AMSG) {
+  if (!FDialeto) throw dfe::EVORuDFeException(std::string(kServicoNaoImplementado));
+  const auto servico = FDialeto->Servicos.find(AMetodo);
+  if (servico == FDialeto->Servicos.end()) throw dfe::EVORuDFeException(std::string(kServicoNaoImplementado));
+  const TServicoNFSe& s = servico->second;
+  FPMsgOrig = AMSG;
+  auto embutir = [&s](const std::string& texto) -> std::string {
+    switch (s.Embutir) {
+      case TEmbutirMensagem::emTexto: return EscaparTextoXml(texto);
+      case TEmbutirMensagem::emCDATA: return "<![CDATA[" + texto + "]]>";
+      case TEmbutirMensagem::emXml: break;
+    }
+    return platform::StartsText("<?xml", texto) ? dfe::RemoverPrimeiraInstrucao(texto) : texto;
+  };
+  const std::string corpo =
+      SubstituirMarcas(Marcas(s.Corpo), {{"{cabecalho}", embutir(ACabecalho)}, {"{dados}", embutir(AMSG)}});
+  std::vector<std::string> namespaces;
+  for (const auto& ns : s.Namespaces) namespaces.push_back(Marcas(ns));
+  return Executar(Marcas(s.Acao), corpo, Marcas(s.CabecalhoSoap), s.CaminhoResposta, namespaces);
+}
+
+#define NFSE_OPERACAO(Nome, Metodo)                                                                      \
+  std::string TVORuNFSeWebservice::Nome(const std::string& ACabecalho, const std::string& AMSG) {       \
+    return ExecutarServico(TMetodo::Metodo, ACabecalho, AMSG);                                           \
+  }
+NFSE_OPERACAO(Recepcionar, tmRecepcionar)
+NFSE_OPERACAO(ConsultarLote, tmConsultarLote)
+NFSE_OPERACAO(ConsultarSituacao, tmConsultarSituacao)
+NFSE_OPERACAO(ConsultarNFSePorRps, tmConsultarNFSePorRps)
+NFSE_OPERACAO(ConsultarNFSe, tmConsultarNFSe)
+NFSE_OPERACAO(ConsultarNFSePorChave, tmConsultarNFSePorChave)
+NFSE_OPERACAO(ConsultarNFSePorFaixa, tmConsultarNFSePorFaixa)
+NFSE_OPERACAO(ConsultarNFSeServicoPrestado, tmConsultarNFSeServicoPrestado)
+NFSE_OPERACAO(ConsultarNFSeServicoTomado, tmConsultarNFSeServicoTomado)
+NFSE_OPERACAO(ConsultarLinkNFSe, tmConsultarLinkNFSe)
+NFSE_OPERACAO(Cancelar, tmCancelarNFSe)
+NFSE_OPERACAO(GerarNFSe, tmGerar)
+NFSE_OPERACAO(RecepcionarSincrono, tmRecepcionarSincrono)
+NFSE_OPERACAO(SubstituirNFSe, tmSubstituirNFSe)
+NFSE_OPERACAO(GerarToken, tmGerarToken)
+NFSE_OPERACAO(AbrirSessao, tmAbrirSessao)
+NFSE_OPERACAO(FecharSessao, tmFecharSessao)
+NFSE_OPERACAO(TesteEnvio, tmTeste)
+NFSE_OPERACAO(EnviarEvento, tmEnviarEvento)
+NFSE_OPERACAO(ConsultarEvento, tmConsultarEvento)
+NFSE_OPERACAO(ConsultarDFe, tmConsultarDFe)
+NFSE_OPERACAO(ConsultarParam, tmConsultarParam)
+NFSE_OPERACAO(ConsultarSeqRps, tmConsultarSeqRps)
+#undef NFSE_OPERACAO
+
+// ---- Log, errors and files --------------------------------------------------------------------
+
+void TVORuNFSeWebservice::FazerLog(const std::string& AMsg, bool AExibir) {
+  if (AMsg.empty() || !FPDFeOwner) return;
+  bool tratado = false;
+  FPDFeOwner->FazerLog(AMsg, tratado);
+  if (!tratado && AExibir && FPConfiguracoes->WebServices().Visualizar && FPDFeOwner->OnExibirMensagem)
+    FPDFeOwner->OnExibirMensagem(AMsg);
+}
+
+void TVORuNFSeWebservice::GerarException(const std::string& AMsg, const std::exception* E) {
+  if (FPDFeOwner) {
+    FPDFeOwner->GerarException(AMsg, E);
+    return;
+  }
+  throw dfe::EVORuDFeException(E ? AMsg + "\r\n" + E->what() : AMsg);
+}
+
+std::string TVORuNFSeWebservice::GerarPrefixoArquivo() {
+  if (FPrefixo.empty()) return platform::FormatDateTime("yyyymmddhhnnss", platform::Now());
+  std::string out;
+  for (char c : FPrefixo)
+    if (c != ' ' && c != '(' && c != ')' && c != ',' && c != '-' && c != '.' && c != '/') out += c;
+  return out;
+}
+
+const TConfigGeral* TVORuNFSeWebservice::ConfigProvedor() const {
+  return FPDFeOwner && FPDFeOwner->Provider() ? &FPDFeOwner->Provider()->ConfigGeral() : nullptr;
+}
+
+void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml) {
+  if (AComoXml) {
+    if (!dfe::XmlDeclaraUTF8(AConteudo)) AConteudo = dfe::RemoverPrimeiraInstrucao(AConteudo);
+    FPDFeOwner->Gravar(ANome, AConteudo, FPath, true);
+  } else {
+    GravarArquivo(ANome, AConteudo, FPath);
+  }
+}
+
+void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem) {
+  if (FPArqEnv.empty() || !FPDFeOwner) return;
+  const TConfigGeral* cg = ConfigProvedor();
+  const TFormatoArq formato = cg ? cg->FormatoArqEnvio : TFormatoArq::tfaXml;
+  const bool comoXml = formato == TFormatoArq::tfaXml;
+  const std::string mensagem = comoXml ? AMensagem : dfe::RemoverPrimeiraInstrucao(AMensagem);
+  if (FPConfiguracoes->Geral().Salvar) {
+    FPrefixo = GerarPrefixoArquivo();
+    SalvarTexto(FPrefixo + "-" + FPArqEnv + Extensao(formato), mensagem, comoXml);
+  }
+  if (FPConfiguracoes->WebServices().Salvar) {
+    FPrefixo = GerarPrefixoArquivo();
+    SalvarTexto(FPrefixo + "-" + FPArqEnv + "-soap" + Extensao(cg ? cg->FormatoArqEnvioSoap : TFormatoArq::tfaXml),
+                AEnvelope, comoXml);
+  }
+}
+
+void TVORuNFSeWebservice::SalvarRetornoSoap(const std::string& ARetorno) {
+  if (FPArqResp.empty() || !FPDFeOwner) return;
+  const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetornoSoap : TFormatoArq::tfaXml;
+  const bool comoXml = formato == TFormatoArq::tfaXml;
+  std::string retorno = ARetorno;
+  if (!comoXml && FPDFeOwner->WebService().ConsultaNFSe.InfConsultaNFSe.tpRetorno != TtpRetorno::trPDF)
+    retorno = dfe::RemoverPrimeiraInstrucao(retorno);
+  if (FPConfiguracoes->WebServices().Salvar) {
+    FPrefixo = GerarPrefixoArquivo();
+    SalvarTexto(FPrefixo + "-" + FPArqResp + "-soap" + Extensao(formato), retorno, comoXml);
+  }
+}
+
+void TVORuNFSeWebservice::SalvarRetorno(const std::string& ARetorno) {
+  if (FPArqResp.empty() || !FPDFeOwner) return;
+  const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetorno : TFormatoArq::tfaXml;
+  const bool comoXml = formato == TFormatoArq::tfaXml;
+  std::string retorno = ARetorno;
+  if (!comoXml && retorno.find("%PDF-") == std::string::npos) retorno = dfe::RemoverPrimeiraInstrucao(retorno);
+  if (FPConfiguracoes->Geral().Salvar) {
+    FPrefixo = GerarPrefixoArquivo();
+    SalvarTexto(FPrefixo + "-" + FPArqResp + Extensao(formato), retorno, comoXml);
+  }
+}
+
+bool TVORuNFSeWebservice::GravarArquivo(const std::string& ANomeArquivo, const std::string& AConteudo,
+                                        const std::string& APath) {
+  const fs::path nome = Caminho(ANomeArquivo);
+  const std::string arquivo = util::TextoDoCaminho(nome.filename());
+  if (arquivo.empty()) {
+    GerarException("Nome de arquivo não informado");
+    return false;
+  }
+  try {
+    std::string pasta = util::TextoDoCaminho(nome.parent_path());
+    if (pasta.empty()) pasta = APath;
+    if (pasta.empty() && FPConfiguracoes) pasta = FPConfiguracoes->Arquivos().PathSalvar();
+    const std::string conteudo = platform::ReplaceAll(AConteudo, "<-><->", "");
+    const fs::path dir = Caminho(pasta);
+    std::error_code ec;
+    if (!pasta.empty() && !fs::is_directory(dir, ec)) {
+      fs::create_directories(dir, ec);
+      if (ec) throw std::runtime_error("Não foi possível criar a pasta \"" + pasta + "\"");
+    }
+    std::ofstream out(dir / Caminho(arquivo), std::ios::binary | std::ios::trunc);
+    out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
+    out.close();
+    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo \"" + util::TextoDoCaminho(dir / Caminho(arquivo)) + "\"");
+    return true;
+  } catch (const std::exception& e) {
+    GerarException("Erro ao salvar.", &e);
+    return false;
+  }
+}
+
+// ---- Certificate, headers and sending ----------------------------------------------------------
+
+void TVORuNFSeWebservice::VerificarCertificado() {
+  if (!FPDFeOwner) return;
+  dfe::TDFeSSL& ssl = FPDFeOwner->SSL();
+  ssl.UseCertificateHTTP = ConfigProvedor() ? ConfigProvedor()->UseCertificateHTTP : true;
+  if (!ssl.UseCertificateHTTP) return;
+  const dfe::TCertificadosConf& cert = FPConfiguracoes->Certificados();
+  const bool configurado = !cert.NumeroSerie().empty() || !cert.DadosPFX().empty() || !cert.ArquivoPFX().empty();
+  if (!configurado || !cert.VerificarValidade) return;
+  const platform::TDateTime validade = ssl.CertDataVenc();
+  if (validade < platform::Now())
+    GerarException("Data de Validade do Certificado já expirou: " + platform::FormatDateTime("dd/mm/yyyy", validade));
+}
+
+void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
+  if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
+    AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
+}
+
+dfe::TDFeSSLHttpClass& TVORuNFSeWebservice::TomarHttpClient() {
+  FPHttpClient = &FPDFeOwner->SSL().SSLHttpClass();
+  FPHttpClient->Clear();
+  return *FPHttpClient;
+}
+
+void TVORuNFSeWebservice::Transmitir(const std::string& ASoapAction) {
+  for (;;) {
+    bool retentar = false, tratado = false;
+    int32_t http = 0, interno = 0;
+    FPRetorno.clear();
+    try {
+      if (FPDFeOwner->OnTransmit) {
+        FPDFeOwner->OnTransmit(FPEnvio, FPURL, ASoapAction, FPMimeType, FPRetorno, http, interno);
+        FHttpResultCode = http;
+        if (interno != 0) throw dfe::EVORuDFeException("Erro ao Transmitir");
+      } else {
+        EnviarHttp(http, interno);
+      }
+      return;
+    } catch (const std::exception&) {
+      if (FPDFeOwner->OnTransmitError)
+        FPDFeOwner->OnTransmitError(http, interno, FPURL, FPEnvio, ASoapAction, retentar, tratado);
+      if (!retentar && !tratado) throw;
+      if (!retentar) return;
+    }
+  }
+}
+
+void TVORuNFSeWebservice::PrepararRequisicaoHttp() {
+  dfe::TDFeSSLHttpClass& h = *FPHttpClient;
+  h.URL = FPURL;
+  h.Method = FPMethod;
+  // The content type goes exactly as the transport built it (a multipart
+  // boundary must be its last parameter; a Windows-1252 body is no UTF-8).
+  h.MimeType.clear();
+  if (!FPMimeType.empty()) h.HeaderReq.AddHeader("Content-Type", FPMimeType);
+  DefinirCabecalhosHttp(h.HeaderReq);
+  h.DataReq = FPMethod == "POST" ? FPEnvio : std::string();
+}
+
+void TVORuNFSeWebservice::EnviarHttp(int32_t& AHttpResultCode, int32_t& AInternalErrorCode) {
+  if (!FPHttpClient) TomarHttpClient();
+  try {
+    PrepararRequisicaoHttp();
+    try {
+      FPHttpClient->Execute();
+    } catch (...) {
+      AHttpResultCode = FHttpResultCode = FPHttpClient->HTTPResultCode;
+      AInternalErrorCode = FPHttpClient->InternalErrorCode;
+      throw;
+    }
+    AHttpResultCode = FHttpResultCode = FPHttpClient->HTTPResultCode;
+    AInternalErrorCode = FPHttpClient->InternalErrorCode;
+    FPRetorno = FPHttpClient->DataResp;
+    if (FPRetorno.empty()) throw dfe::EVORuDFeException("WebService retornou um XML vazio.");
+    if (PareceXml(FPRetorno)) LevantarExcecaoHttp();
+  } catch (const std::exception& e) {
+    char cabecalho[96];
+    std::snprintf(cabecalho, sizeof cabecalho, "Erro Interno: %d\r\nErro HTTP: %d\r\nURL: ", AInternalErrorCode,
+                  AHttpResultCode);
+    const std::string msg = cabecalho + FPHttpClient->URL + "\r\n" + FPHttpClient->LastErrorDesc() + "\r\n" + e.what();
+    if (dfe::TDFeSSLHttpClass::CodigoDeTimeOut(AInternalErrorCode)) throw dfe::EVORuDFeExceptionTimeOut(msg);
+    throw dfe::EVORuDFeException(msg);
+  }
+}
+
+void TVORuNFSeWebservice::LevantarExcecaoHttp() {
+  if (!dfe::XmlDeclaraUTF8(FPRetorno)) return;
+  if (FHttpResultCode == 200 || FHttpResultCode == 201 || FHttpResultCode == 202) return;
+  dfe::TVORuXmlDocument doc;
+  doc.LoadFromXml(FPRetorno);
+  VerificarFalhaSoap(doc);
+}
+
+void TVORuNFSeWebservice::VerificarFalhaSoap(dfe::TVORuXmlDocument& ADoc) {
+  dfe::TVORuXmlNode* raiz = ADoc.Root();
+  if (!raiz) return;
+  dfe::TVORuXmlNode* falha = raiz->LocalName() == FPFaultNode ? raiz : raiz->Childrens().FindAnyNs(FPFaultNode);
+  if (!falha) return;
+  auto filho = [falha](const std::string& nome) {
+    const dfe::TVORuXmlNode* no = falha->Childrens().FindAnyNs(nome);
+    return no ? platform::Trim(no->Content()) : std::string();
+  };
+  const std::string codigo = filho(FPFaultCodeNode), mensagem = filho(FPFaultMsgNode);
+  if (!codigo.empty() || !mensagem.empty())
+    throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
+                                 (mensagem.empty() ? "Erro Desconhecido." : mensagem));
+  throw dfe::EVORuDFeException(filho("Code") + " - " + filho("Reason") + " - " + filho("Detail"));
+}
+
+// ---- Reading the reply ------------------------------------------------------------------------
+
+std::string TVORuNFSeWebservice::ExtrairBody(const std::string& ARetorno) {
+  const std::string minusculo = platform::LowerCase(ARetorno);
+  std::size_t pos = 0;
+  while ((pos = minusculo.find('<', pos)) != std::string::npos) {
+    std::size_t nomeIni = pos + 1;
+    std::size_t nomeFim = nomeIni;
+    while (nomeFim < minusculo.size() && minusculo[nomeFim] != '>' && minusculo[nomeFim] != '/' &&
+           static_cast<unsigned char>(minusculo[nomeFim]) > ' ')
+      ++nomeFim;
+    const std::string nome = minusculo.substr(nomeIni, nomeFim - nomeIni);
+    const std::size_t doisPontos = nome.find(':');
+    const std::string local = doisPontos == std::string::npos ? nome : nome.substr(doisPontos + 1);
+    if (local != "body") {
+      ++pos;
+      continue;
+    }
+    const std::size_t fimTag = minusculo.find('>', nomeFim);
+    if (fimTag == std::string::npos) break;
+    if (minusculo[fimTag - 1] == '/') return {};
+    const std::size_t fechamento = minusculo.find("</" + nome, fimTag + 1);
+    if (fechamento == std::string::npos) break;
+    return ARetorno.substr(fimTag + 1, fechamento - fimTag - 1);
+  }
+  return ARetorno;
+}
+
+std::string TVORuNFSeWebservice::TratarXmlRetornado(const std::string& aXML) {
+  std::string texto = ExtrairBody(aXML);
+  if (FDialeto)
+    for (TLimpezaRetorno limpeza : FDialeto->Limpezas) texto = limpeza(texto);
+  return texto;
+}
+
+std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
+                                                const std::vector<std::string>& AResponseTag) {
+  const std::string texto = TratarXmlRetornado(ARetorno);
+  if (texto.empty()) return {};
+  if (!PareceXml(texto) || AResponseTag.empty()) return texto;
+
+  dfe::TVORuXmlDocument doc;
+  try {
+    doc.LoadFromXml(texto);
+  } catch (const std::exception&) {
+    throw dfe::EVORuDFeException("O WebService respondeu com um conteúdo que não é XML (HTTP " +
+                                 std::to_string(FHttpResultCode) + "): " + TextoLegivel(texto));
+  }
+  VerificarFalhaSoap(doc);
+  dfe::TVORuXmlNode* raiz = doc.Root();
+  if (!raiz) return texto;
+  dfe::TVORuXmlNode* no = raiz;
+  if (raiz->LocalName() != "a") {
+    for (const auto& tag : AResponseTag) {
+      no = no->Childrens().FindAnyNs(tag);
+      if (!no) break;
+    }
+    if (!no) no = raiz->Childrens().FindAnyNs(AResponseTag.front());
+    if (!no) no = raiz;
+  }
+  return FUseOuterXml ? no->OuterXml() : no->Content();
+}
+
+std::string TVORuNFSeWebservice::ExtrairCodigoHtml(const std::string& ARetorno) {
+  const std::size_t inicio = ARetorno.find("<codigo_html>");
+  if (inicio == std::string::npos) return {};
+  const std::size_t fim = ARetorno.find("</codigo_html>", inicio);
+  std::string bloco = fim == std::string::npos ? ARetorno.substr(inicio)
+                                               : ARetorno.substr(inicio, fim + 14 - inicio);
+  bloco = platform::ReplaceAll(bloco, "&lt;", "<");
+  bloco = platform::ReplaceAll(bloco, "&gt;", ">");
+  return platform::ReplaceAll(bloco, "&quot;", "\"");
+}
+
+}  // namespace nfse

@@ -1,0 +1,231 @@
+#pragma once
+// TVORuNFSeWebservice: the client of one NFS-e web-service operation. A
+// provider creates one per operation it runs, calls one operation method
+// with the message it prepared and takes the returned text. The client wraps
+// the message in its transport's envelope (TransportesNFSe.h), saves the
+// request, checks the certificate, sends it through the component's HTTP
+// client (or the component's OnTransmit hook), saves the raw reply, raises a
+// SOAP fault found in it, extracts the part the caller asked for and saves
+// that too (Executar, a fixed order of overridable steps).
+//
+// A dialect describes its services as data (TDialetoWebNFSe): per operation
+// the SOAP action, the body around the message, the response path and the
+// namespace declarations, plus the transport, content type and the clean-up
+// steps of its replies. The base's operation methods run the operation of
+// the table and refuse ("Serviço não implementado para este provedor.") an
+// operation the table does not list; a dialect overrides an operation
+// method, TratarXmlRetornado or DefinirCabecalhosHttp only where its service
+// needs logic of its own.
+//
+// Request and reply texts are bytes: the request body as sent (UTF-8 for the
+// SOAP and plain transports, Windows-1252 for REST and multipart) and the
+// reply as received. Every failure raises EVORuDFeException; the provider's
+// operation template turns it into an "X999" row.
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dfe/core/DFeSSLHttpClass.h"
+#include "dfe/core/XmlDocument.h"
+#include "nfse/framework/ConfigProvedor.h"
+#include "nfse/framework/Conversao.h"
+
+namespace nfse {
+
+class TVORuNFSe;
+class TConfiguracoesNFSe;
+
+using THttpHeader = dfe::THeaderList;
+
+// The request formats of the transports.
+enum class TTransporteNFSe { Soap11, Soap12, NoSoap, Rest, Rest2, Multi1, Multi2 };
+
+// How a message (and the message header) is put into the body of a service.
+enum class TEmbutirMensagem {
+  emXml,    // as it is: the message is part of the body's XML
+  emTexto,  // as text: "&", "<" and ">" escaped
+  emCDATA,  // inside a CDATA section
+};
+
+// One operation of a dialect's service.
+//
+// Marks replaced in Acao, Corpo, CabecalhoSoap and Namespaces: "{SoapAction}",
+// "{NameSpace}" and "{XMLNameSpace}" by the values of the municipality table
+// for the environment in use (ProSoapAction ...), "{WSUser}" and "{WSSenha}"
+// by the issuer's web-service user and password as they are; in Corpo, "{cabecalho}" and
+// "{dados}" by the message header and the message, put in as Embutir says.
+struct TServicoNFSe {
+  std::string Acao;
+  std::string Corpo = "{dados}";
+  TEmbutirMensagem Embutir = TEmbutirMensagem::emXml;
+  std::vector<std::string> CaminhoResposta;
+  // Each a complete attribute text: xmlns:p="uri".
+  std::vector<std::string> Namespaces;
+  std::string CabecalhoSoap;
+};
+
+// A clean-up step of a reply (after the SOAP body is taken out).
+using TLimpezaRetorno = std::string (*)(std::string_view);
+
+// The web side of a dialect.
+struct TDialetoWebNFSe {
+  TTransporteNFSe Transporte = TTransporteNFSe::Soap11;
+  std::string MimeType = "text/xml";
+  std::string MetodoHttp = "POST";
+  bool UseOuterXml = true;
+  // The operations offered; the client refuses the others.
+  std::map<TMetodo, TServicoNFSe> Servicos;
+  std::vector<TLimpezaRetorno> Limpezas;
+};
+
+// The file-name parts of the saved request and reply of an operation
+// ("con-nfse-ser-tom" / "lista-nfse-ser-tom").
+struct TPartesArquivo {
+  std::string_view Envio;
+  std::string_view Resposta;
+};
+TPartesArquivo PartesArquivo(TMetodo AMetodo);
+
+// "&", "<" and ">" as entities.
+std::string EscaparTextoXml(std::string_view texto);
+
+class TVORuNFSeWebservice {
+ public:
+  // AOwner: the NFS-e component (its configuration, HTTP client, hooks and
+  // provider); AMetodo names the saved files; AURL and AMethod (the HTTP
+  // verb) are those of the exchange.
+  TVORuNFSeWebservice(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL, const std::string& AMethod);
+  virtual ~TVORuNFSeWebservice();
+  TVORuNFSeWebservice(const TVORuNFSeWebservice&) = delete;
+  TVORuNFSeWebservice& operator=(const TVORuNFSeWebservice&) = delete;
+
+  const std::string& Prefixo() const { return FPrefixo; }
+  void SetPrefixo(std::string valor) { FPrefixo = std::move(valor); }
+  const std::string& Path() const { return FPath; }
+  void SetPath(std::string valor) { FPath = std::move(valor); }
+  const std::string& HtmlRetorno() const { return FHtmlRetorno; }
+  const std::string& URL() const { return FPURL; }
+  // Scheme and host of URL with the slash after the host.
+  std::string BaseURL() const;
+  const std::string& MimeType() const { return FPMimeType; }
+  const std::string& Envio() const { return FPEnvio; }
+  const std::string& Retorno() const { return FPRetorno; }
+  const std::string& Method() const { return FPMethod; }
+  TMetodo Metodo() const { return FMetodo; }
+  bool UseOuterXml() const { return FUseOuterXml; }
+  void SetUseOuterXml(bool valor) { FUseOuterXml = valor; }
+
+  // The dialect's table of services and the environment's table values
+  // (SOAP action, namespaces) its marks take. Also sets UseOuterXml.
+  void SetDialeto(const TDialetoWebNFSe* ADialeto, const TWebserviceInfo* AInfo);
+
+  // The exchange template.
+  std::string Executar(const std::string& ASoapAction, const std::string& AMsg, const std::string& ASoapHeader,
+                       const std::vector<std::string>& AResponseTag, const std::vector<std::string>& ANameSpace);
+  std::string Executar(const std::string& ASoapAction, const std::string& AMsg,
+                       const std::vector<std::string>& AResponseTag, const std::vector<std::string>& ANameSpace);
+
+  // The operations (ACabecalho: the dialect's message header, AMSG: the
+  // prepared message); the result is the extracted reply.
+  virtual std::string Recepcionar(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarLote(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarSituacao(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarNFSePorRps(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarNFSe(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarNFSePorChave(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarNFSePorFaixa(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarNFSeServicoPrestado(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarNFSeServicoTomado(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarLinkNFSe(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string Cancelar(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string GerarNFSe(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string RecepcionarSincrono(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string SubstituirNFSe(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string GerarToken(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string AbrirSessao(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string FecharSessao(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string TesteEnvio(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string EnviarEvento(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarEvento(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarDFe(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarParam(const std::string& ACabecalho, const std::string& AMSG);
+  virtual std::string ConsultarSeqRps(const std::string& ACabecalho, const std::string& AMSG);
+
+ protected:
+  // A log line to the component; shown to the user only through the
+  // component's OnExibirMensagem hook (which hands it to the UI thread),
+  // when the log handler did not take it, AExibir is set and
+  // WebServices.Visualizar is on. Never opens a window itself.
+  virtual void FazerLog(const std::string& AMsg, bool AExibir);
+  virtual void GerarException(const std::string& AMsg, const std::exception* E = nullptr);
+  // The content of the first "Body" element (any prefix, letter case
+  // ignored); the whole text when there is none.
+  virtual std::string ExtrairBody(const std::string& ARetorno);
+  // Prefixo without blanks, "(", ")", ",", "-", "." and "/"; or, when empty,
+  // the current time as "yyyymmddhhnnss".
+  virtual std::string GerarPrefixoArquivo();
+  virtual void SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem);
+  virtual void SalvarRetornoSoap(const std::string& ARetorno);
+  virtual void SalvarRetorno(const std::string& ARetorno);
+  // Adds "Authorization" with Emitente.WSChaveAutoriz when the provider asks.
+  virtual void DefinirCabecalhosHttp(THttpHeader& AHeaders);
+  virtual std::string GerarEnvelope(const std::string& AMsg, const std::string& ASoapAction,
+                                    const std::string& ASoapHeader, const std::vector<std::string>& ANameSpace) = 0;
+  virtual std::string ExtrairRetorno(const std::string& ARetorno, const std::vector<std::string>& AResponseTag);
+  // ExtrairBody of the reply, then the dialect's clean-up steps.
+  virtual std::string TratarXmlRetornado(const std::string& aXML);
+  virtual void VerificarFalhaSoap(dfe::TVORuXmlDocument& ADoc);
+  virtual void VerificarCertificado();
+  virtual void Transmitir(const std::string& ASoapAction);
+  virtual void EnviarHttp(int32_t& AHttpResultCode, int32_t& AInternalErrorCode);
+  virtual void PrepararRequisicaoHttp();
+  virtual void LevantarExcecaoHttp();
+
+  // Writes the bytes as a new file (see the .cpp); raises through
+  // GerarException.
+  bool GravarArquivo(const std::string& ANomeArquivo, const std::string& AConteudo, const std::string& APath);
+  // The "<codigo_html>" block of a reply, tags included, entities of "<",
+  // ">" and '"' decoded; empty when there is none.
+  std::string ExtrairCodigoHtml(const std::string& ARetorno);
+  // Runs the table's operation; refuses an operation it does not list.
+  std::string ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho, const std::string& AMSG);
+  // The HTTP client of the component, taken and cleared (the transports call it).
+  dfe::TDFeSSLHttpClass& TomarHttpClient();
+  // A mark-replaced text of the dialect (see TServicoNFSe).
+  std::string Marcas(const std::string& texto) const;
+  // The general record of the component's provider; nullptr without one.
+  const TConfigGeral* ConfigProvedor() const;
+
+  TVORuNFSe* FPDFeOwner;
+  TConfiguracoesNFSe* FPConfiguracoes;
+  dfe::TDFeSSLHttpClass* FPHttpClient = nullptr;
+  std::string FPMethod;
+  std::string FPFaultNode = "Fault";
+  std::string FPFaultCodeNode = "faultcode";
+  std::string FPFaultMsgNode = "faultstring";
+  std::string FPURL;
+  std::string FPMimeType;
+  std::string FPEnvio;
+  std::string FPRetorno;
+  bool FUseOuterXml = true;
+  std::string FPArqEnv;
+  std::string FPArqResp;
+  std::string FPMsgOrig;
+  int32_t FHttpResultCode = 0;
+  const TDialetoWebNFSe* FDialeto = nullptr;
+  const TWebserviceInfo* FInfo = nullptr;
+
+ private:
+  void SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml);
+
+  TMetodo FMetodo;
+  std::string FPrefixo;
+  std::string FPath;
+  std::string FHtmlRetorno;
+};
+
+}  // namespace nfse

@@ -1,0 +1,73 @@
+#include "nfse/providers/CamposXml.h"
+
+#include <algorithm>
+
+#include "dfe/core/XmlReader.h"
+#include "platform/Codepage.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
+
+namespace nfse::campos {
+
+dfe::TVORuXmlNode* Filho(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {
+  return ANo ? ANo->Childrens().FindAnyNs(std::string(ANome)) : nullptr;
+}
+
+dfe::TVORuXmlNode* Caminho(const dfe::TVORuXmlNode* ANo, std::initializer_list<std::string_view> ANomes) {
+  dfe::TVORuXmlNode* no = const_cast<dfe::TVORuXmlNode*>(ANo);
+  for (std::string_view nome : ANomes) no = Filho(no, nome);
+  return no;
+}
+
+std::string Texto(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {
+  return dfe::ObterConteudoDoNo(Filho(ANo, ANome), dfe::TVORuTipoCampo::tcStr).AsString();
+}
+
+double Decimal(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {
+  return dfe::ObterConteudoDoNo(Filho(ANo, ANome), dfe::TVORuTipoCampo::tcDe2).AsFloat();
+}
+
+int Inteiro(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {
+  return static_cast<int>(dfe::ObterConteudoDoNo(Filho(ANo, ANome), dfe::TVORuTipoCampo::tcInt).AsInteger());
+}
+
+platform::TDateTime Data(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {
+  return dfe::ObterConteudoDoNo(Filho(ANo, ANome), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
+}
+
+int NumeroPorPosicao(std::string_view ATexto, std::size_t AInicio, std::size_t ATamanho) {
+  if (AInicio == 0 || ATexto.size() < AInicio - 1 + ATamanho) return -1;
+  const std::string_view parte = ATexto.substr(AInicio - 1, ATamanho);
+  for (char c : parte)
+    if (c < '0' || c > '9') return -1;
+  return platform::StrToIntDef(parte, -1);
+}
+
+std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t AFim) {
+  if (AInicio == 0 || ALinha.size() < AInicio) return {};
+  return platform::Cp1252ToUtf8(platform::Trim(std::string_view(ALinha).substr(AInicio - 1, AFim - AInicio + 1)));
+}
+
+platform::TDateTime DataHoraPorPosicao(const std::string& ATexto) {
+  const int ano = NumeroPorPosicao(ATexto, 1, 4);
+  platform::TDateTime data = 0;
+  if (ano <= 0 ||
+      !platform::TryEncodeDate(ano, NumeroPorPosicao(ATexto, 6, 2), NumeroPorPosicao(ATexto, 9, 2), data))
+    return 0;
+  const int h = std::max(NumeroPorPosicao(ATexto, 12, 2), 0), m = std::max(NumeroPorPosicao(ATexto, 15, 2), 0),
+            s = std::max(NumeroPorPosicao(ATexto, 18, 2), 0), ms = std::max(NumeroPorPosicao(ATexto, 21, 3), 0);
+  platform::TDateTime hora = 0;
+  if (platform::TryEncodeTime(h, m, s, ms, hora)) data += hora;
+  return data;
+}
+
+platform::TDateTime DataAAAAMMDD(const std::string& ATexto) {
+  platform::TDateTime data = 0;
+  const int ano = ATexto.size() == 8 ? NumeroPorPosicao(ATexto, 1, 4) : -1;
+  if (ano <= 0 ||
+      !platform::TryEncodeDate(ano, NumeroPorPosicao(ATexto, 5, 2), NumeroPorPosicao(ATexto, 7, 2), data))
+    return 0;
+  return data;
+}
+
+}  // namespace nfse::campos

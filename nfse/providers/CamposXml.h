@@ -1,0 +1,63 @@
+#pragma once
+// How the own-layout dialects read their replies and notes: typed reads of
+// the direct children of an element, by local name (any namespace prefix),
+// the content trimmed, a missing element as empty text, 0 or no date; fields
+// of fixed-width lines; and the guard of a reply step.
+#include <exception>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "dfe/core/XmlDocument.h"
+#include "nfse/framework/Respostas.h"
+#include "platform/DateTime.h"
+
+namespace nfse::campos {
+
+// The first child element of that local name; nullptr when the node is
+// nullptr or has none.
+dfe::TVORuXmlNode* Filho(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+// The path of children, one name after the other; nullptr when a step is missing.
+dfe::TVORuXmlNode* Caminho(const dfe::TVORuXmlNode* ANo, std::initializer_list<std::string_view> ANomes);
+
+std::string Texto(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+// A decimal number ("." or "," as separator); 0 when it is not one.
+double Decimal(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+// The digits of the text as an integer; 0 without digits.
+int Inteiro(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+// A date of the fiscal layouts ("yyyy-mm-dd", optionally with a time).
+platform::TDateTime Data(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+
+// ---- Fields by position (fixed-width lines and date texts) ----
+
+// The number at 1-based positions [AInicio, AInicio + ATamanho) of a text;
+// -1 when they are missing or not all digits.
+int NumeroPorPosicao(std::string_view ATexto, std::size_t AInicio, std::size_t ATamanho);
+// The trimmed field at 1-based positions AInicio..AFim of a line held in
+// Windows-1252 (one byte per character, so positions are characters), as
+// UTF-8; a shorter line gives what it has.
+std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t AFim);
+// "yyyy-mm-ddThh:nn:ss[.zzz]" read by positions, missing time parts as zero;
+// no date for an empty or malformed text.
+platform::TDateTime DataHoraPorPosicao(const std::string& ATexto);
+// "yyyymmdd"; no date for a blank, all-zero or invalid text.
+platform::TDateTime DataAAAAMMDD(const std::string& ATexto);
+
+// The guard of a reply step: an empty reply is the row "X201"; otherwise
+// ALer reads it, and whatever it raises becomes the row "X999" with the
+// reason (rows and notes read before stay).
+template <class F>
+void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
+  if (AResponse.ArquivoRetorno.empty()) {
+    AResponse.Erros.NovoCodigo("X201");
+    return;
+  }
+  try {
+    ALer();
+  } catch (const std::exception& e) {
+    AResponse.Erros.NovoCodigo("X999", e.what());
+  }
+}
+
+}  // namespace nfse::campos

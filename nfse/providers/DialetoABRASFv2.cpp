@@ -1,0 +1,91 @@
+#include "nfse/providers/DialetoABRASFv2.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/ConfiguracoesNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+
+namespace nfse {
+
+TServicoNFSe ServicoPadraoABRASFv2(const std::string& AOperacao, const std::string& ARequest,
+                                   const std::string& AResposta) {
+  TServicoNFSe s;
+  s.Acao = std::string(kServicoABRASFv2) + "/" + AOperacao;
+  s.Corpo = "<nfse:" + ARequest + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></nfse:" +
+            ARequest + ">";
+  s.Embutir = TEmbutirMensagem::emTexto;
+  s.CaminhoResposta = {"outputXML", AResposta};
+  s.Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""};
+  return s;
+}
+
+std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2() {
+  auto s = [](const char* op, const char* req, const char* resp) { return ServicoPadraoABRASFv2(op, req, resp); };
+  return {
+      {TMetodo::tmRecepcionar, s("RecepcionarLoteRps", "RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta")},
+      {TMetodo::tmRecepcionarSincrono,
+       s("RecepcionarLoteRpsSincrono", "RecepcionarLoteRpsSincronoRequest", "EnviarLoteRpsSincronoResposta")},
+      {TMetodo::tmGerar, s("GerarNfse", "GerarNfseRequest", "GerarNfseResposta")},
+      {TMetodo::tmConsultarLote, s("ConsultarLoteRps", "ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta")},
+      {TMetodo::tmConsultarNFSePorFaixa,
+       s("ConsultarNfsePorFaixa", "ConsultarNfsePorFaixaRequest", "ConsultarNfseFaixaResposta")},
+      {TMetodo::tmConsultarNFSePorRps, s("ConsultarNfsePorRps", "ConsultarNfsePorRpsRequest", "ConsultarNfseRpsResposta")},
+      {TMetodo::tmConsultarNFSeServicoPrestado,
+       s("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoRequest", "ConsultarNfseServicoPrestadoResposta")},
+      {TMetodo::tmConsultarNFSeServicoTomado,
+       s("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoRequest", "ConsultarNfseServicoTomadoResposta")},
+      {TMetodo::tmCancelarNFSe, s("CancelarNfse", "CancelarNfseRequest", "CancelarNfseResposta")},
+      {TMetodo::tmSubstituirNFSe, s("SubstituirNfse", "SubstituirNfseRequest", "SubstituirNfseResposta")},
+  };
+}
+
+TDialetoWebNFSe WebPadraoABRASFv2() {
+  return TDialetoWebNFSe{
+      .Transporte = TTransporteNFSe::Soap11,
+      .MimeType = "text/xml",
+      .MetodoHttp = "POST",
+      .UseOuterXml = true,
+      .Servicos = BindingPadraoABRASFv2(),
+      .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarPrefixosPadrao},
+  };
+}
+
+TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AOperacao, const std::string& ASufixo,
+                              const std::string& AResposta, std::vector<std::string> ANamespaces) {
+  TServicoNFSe s;
+  s.Acao = AOperacao;
+  s.Corpo = "<" + APrefixo + ":" + AOperacao + ">{dados}" + ASufixo + "</" + APrefixo + ":" + AOperacao + ">";
+  s.Embutir = TEmbutirMensagem::emXml;
+  s.CaminhoResposta = {AResposta};
+  s.Namespaces = std::move(ANamespaces);
+  return s;
+}
+
+platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataEmissao(dfe::TVORuXmlNode* ANode) {
+  return ObterConteudo(mensagem::Filho(ANode, "DataEmissao"), FAjustes.DataEmissao).AsDateTime();
+}
+platform::TDateTime TNFSeR_DialetoABRASFv2::LerCompetencia(dfe::TVORuXmlNode* ANode) {
+  return ObterConteudo(mensagem::Filho(ANode, "Competencia"), FAjustes.Competencia).AsDateTime();
+}
+
+void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
+  TVORuNFSeProviderABRASFv2::Configuracao();
+  const TDialetoABRASFv2& d = Dialeto();
+  TConfigGeral& g = ConfigGeral();
+  if (d.QuebradeLinha) g.QuebradeLinha = *d.QuebradeLinha;
+  if (d.ConsultaPorFaixaPreencherNumNfseFinal) g.ConsultaPorFaixaPreencherNumNfseFinal = *d.ConsultaPorFaixaPreencherNumNfseFinal;
+  if (d.RequerLogin) g.Autenticacao.RequerLogin = *d.RequerLogin;
+  FpFormatoDataEmissao = d.Leitor.DataEmissao;
+  bool assinar = true;
+  if (d.CondicaoAssinar == TCondicaoAssinatura::ConfigProvedorSalvoNaoAssinar)
+    assinar = ConfigAssinar().Assinaturas == TAssinaturas::taConfigProvedor &&
+              !g.Params.ParamTemValor("Assinar", "NaoAssinar");
+  if (assinar)
+    for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
+}
+
+std::unique_ptr<TNFSeRClass> TVORuNFSeProviderDialetoABRASFv2::CriarLeitorXml(TNFSe& ANFSe) {
+  return CriarLeitorNFSe<TNFSeR_DialetoABRASFv2>(shared_from_this(), ANFSe, Dialeto().Leitor);
+}
+
+}  // namespace nfse

@@ -1,0 +1,310 @@
+#include "nfse/providers/ISSBarueri.h"
+
+#include "dfe/core/XmlTipos.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ISSBarueriCodigosErro.h"
+#include "nfse/providers/ISSBarueriLerXml.h"
+#include "platform/Base64.h"
+#include "platform/Codepage.h"
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+using campos::Filho;
+using campos::Texto;
+
+const std::string kNs(kNameSpaceBarueri);
+
+// One operation: the message inside a CDATA section of the operation element.
+TServicoNFSe Servico(const std::string& AOperacao) {
+  return {.Acao = kNs + "/" + AOperacao,
+          .Corpo = "<nfe:" + AOperacao + "><nfe:VersaoSchema>1</nfe:VersaoSchema><nfe:MensagemXML>{dados}"
+                   "</nfe:MensagemXML></nfe:" + AOperacao + ">",
+          .Embutir = TEmbutirMensagem::emCDATA,
+          .CaminhoResposta = {AOperacao + "Result"},
+          .Namespaces = {"xmlns:nfe=\"" + kNs + "\""},
+          .CabecalhoSoap = {}};
+}
+
+const TDialetoWebNFSe kWeb{
+    .Transporte = TTransporteNFSe::Soap12,
+    .MimeType = "application/soap+xml",
+    .MetodoHttp = "POST",
+    .UseOuterXml = true,
+    .Servicos = {{TMetodo::tmConsultarNFSeServicoTomado, Servico("ConsultaNFeRecebidaPeriodo")},
+                 {TMetodo::tmConsultarSituacao, Servico("NFeLoteStatusArquivo")},
+                 {TMetodo::tmConsultarLote, Servico("NFeLoteBaixarArquivo")}},
+    .Limpezas = {},
+};
+
+const TConfiguracaoDialetoNFSe kConfiguracao{
+    .NameSpace = kNs,
+    .Prefixo = "nfe",
+    .Identificador = std::string(),
+    .ModoEnvio = TmodoEnvio::meLoteAssincrono,
+    .UseCertificateHTTP = true,
+    .Servicos = TVORuNFSeServicosDispobilizados{.ConsultarSituacao = true,
+                                                .ConsultarLote = true,
+                                                .ConsultarServicoTomado = true},
+};
+
+}  // namespace
+
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSBarueri::ConfiguracaoDialeto() const { return &kConfiguracao; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSBarueri::DialetoWeb() const { return &kWeb; }
+
+void TVORuNFSeProviderISSBarueri::Configuracao() {
+  TVORuNFSeProviderProprio::Configuracao();
+  TConfigGeral& g = ConfigGeral();
+  g.QuebradeLinha = "|";
+  g.ConsultaNFSe = false;
+  g.FormatoArqRecibo = TFormatoArq::tfaTxt;
+  g.NumMaxRpsEnviar = 1000;
+  g.Particularidades.PermiteMaisDeUmServico = true;
+  TConfigMsgDados& m = ConfigMsgDados();
+  m.LoteRps.DocElemento = "NFeLoteEnviarArquivo";
+  m.ConsultarSituacao.DocElemento = "NFeLoteStatusArquivo";
+  m.ConsultarLote.DocElemento = "NFeLoteBaixarArquivo";
+  m.ConsultarNFSe.DocElemento = "ConsultaNFeRecebidaPeriodo";
+  m.GerarNSLoteRps = m.GerarPrestadorLoteRps = m.UsarNumLoteConsLote = false;
+  ConfigSchemas().Validar = false;
+}
+
+std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSBarueri::CriarLeitorXml(TNFSe& ANFSe) {
+  return CriarLeitorNFSe<TNFSeR_ISSBarueri>(shared_from_this(), ANFSe);
+}
+
+// The RPS files of the municipality are not produced by this system.
+void TVORuNFSeProviderISSBarueri::PrepararEmitir(TNFSeEmiteResponse&) { NaoImplementado(); }
+
+dfe::TVORuXmlNode* TVORuNFSeProviderISSBarueri::LerRaiz(dfe::TVORuXmlDocument& ADoc,
+                                                       TNFSeWebserviceResponse& Response) {
+  ADoc.LoadFromXml(Response.ArquivoRetorno);
+  dfe::TVORuXmlNode* raiz = ADoc.Root();
+  LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
+  return raiz;
+}
+
+// ---- Status and download of a delivered RPS file ------------------------------------------------------
+
+std::string TVORuNFSeProviderISSBarueri::MensagemArquivo(const std::string& AElemento,
+                                                         const std::string& AConteudo) const {
+  const TEmitenteConfNFSe& emitente = Owner().Configuracoes().Geral().Emitente;
+  return "<" + AElemento + " xmlns=\"" + kNs + "\"><InscricaoMunicipal>" + emitente.InscMun +
+         "</InscricaoMunicipal><CPFCNPJContrib>" + emitente.CNPJ + "</CPFCNPJContrib>" + AConteudo + "</" + AElemento +
+         ">";
+}
+
+void TVORuNFSeProviderISSBarueri::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  if (Response.Protocolo.empty()) {
+    Response.Erros.NovoCodigo("X101");
+    return;
+  }
+  Response.ArquivoEnvio = MensagemArquivo(
+      "NFeLoteStatusArquivo", "<ProtocoloRemessa>" + Response.Protocolo + "</ProtocoloRemessa>");
+}
+
+void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
+    Response.Sucesso = Response.Erros.Count() == 0;
+    const dfe::TVORuXmlNode* arquivo = Filho(raiz, "ListaNfeArquivosRPS");
+    if (!arquivo) {
+      Response.Erros.NovoCodigo("X201");
+      return;
+    }
+    Response.Data = campos::DataHoraPorPosicao(Texto(arquivo, "DataEnvioArq"));
+    Response.NumeroRps = Texto(arquivo, "CodigoRemessa");
+    Response.Protocolo = Texto(arquivo, "NomeArqRetorno");
+    Response.Situacao = Texto(arquivo, "SituacaoArq");
+    bool ok = false;
+    Response.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, Response.Situacao));
+  });
+}
+
+void TVORuNFSeProviderISSBarueri::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  if (Response.Protocolo.empty()) {
+    Response.Erros.NovoCodigo("X101");
+    return;
+  }
+  Response.ArquivoEnvio =
+      MensagemArquivo("NFeLoteBaixarArquivo", "<NomeArqRetorno>" + Response.Protocolo + "</NomeArqRetorno>");
+}
+
+namespace {
+// The items of a line's error part: separated by ";" and by blanks, double
+// quotes grouping.
+std::vector<std::string> ItensDeErro(const std::string& ATexto) {
+  std::vector<std::string> itens;
+  std::string atual;
+  bool aspas = false;
+  for (char c : ATexto) {
+    if (c == '"') {
+      aspas = !aspas;
+    } else if (!aspas && (c == ';' || c == ' ' || c == '\t')) {
+      itens.push_back(atual);
+      atual.clear();
+    } else {
+      atual += c;
+    }
+  }
+  itens.push_back(atual);
+  return itens;
+}
+}  // namespace
+
+void TVORuNFSeProviderISSBarueri::LerErrosDoArquivo(const std::vector<std::string>& ALinhas,
+                                                    TNFSeWebserviceResponse& Response) {
+  // A record longer than 1971 characters carries, from that position on,
+  // the codes of the errors found in it.
+  constexpr std::size_t kInicioErros = 1971;
+  for (const std::string& linha : ALinhas) {
+    if (linha.size() <= kInicioErros || std::string_view("1239").find(linha.front()) == std::string_view::npos)
+      continue;
+    for (const std::string& item : ItensDeErro(platform::Trim(linha.substr(kInicioErros - 1)))) {
+      if (item.empty()) continue;
+      const TCodigoErroBarueri codigo = CodigoErroBarueri(item);
+      TNFSeEventoCollectionItem& e = Response.Erros.New();
+      e.Codigo = item;
+      e.Descricao = codigo.Descricao;
+      e.Correcao = codigo.Correcao;
+    }
+  }
+}
+
+void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
+    const std::string base64 = Texto(raiz, "ArquivoRPSBase64");
+    if (base64.empty()) {
+      Response.Erros.NovoCodigo("X201");
+      return;
+    }
+    // The file's bytes are single-byte text: positions are characters.
+    std::string bytes;
+    if (!platform::TryDecodeBase64(base64, bytes))
+      throw dfe::EVORuDFeException("o arquivo de retorno não está em Base64.");
+    const std::vector<std::string> linhas = util::Linhas(bytes);
+    LerErrosDoArquivo(linhas, Response);
+    Response.Sucesso = Response.Erros.Count() == 0;
+    if (linhas.size() < 2) throw dfe::EVORuDFeException("o arquivo de retorno não traz nenhuma nota.");
+
+    const std::string& cabecalho = linhas[0];
+    const std::size_t marca = cabecalho.find("PMB002");
+    if (marca != std::string::npos)
+      Response.NumeroRps = platform::Cp1252ToUtf8(platform::Trim(platform::ReplaceAll(cabecalho.substr(marca), "PMB002", "")));
+    const std::string& nota = linhas[1];
+    if (Response.Sucesso && cabecalho.size() > 26) {
+      Response.Situacao = "1";
+      Response.DescSituacao = "Arquivo Importado";
+      Response.Protocolo = campos::Posicao(nota, 27, 50);
+      Response.NumeroNota = campos::Posicao(nota, 7, 12);
+      Response.SerieRps = campos::Posicao(nota, 51, 54);
+      Response.SerieNota = campos::Posicao(nota, 2, 6);
+      Response.Data = campos::DataAAAAMMDD(campos::Posicao(nota, 13, 20));
+      platform::TDateTime hora = 0;
+      if (!campos::Posicao(nota, 21, 26).empty() &&
+          platform::TryEncodeTime(campos::NumeroPorPosicao(nota, 21, 2), campos::NumeroPorPosicao(nota, 23, 2),
+                                  campos::NumeroPorPosicao(nota, 25, 2), 0, hora))
+        Response.Data += hora;
+    }
+    // The municipality's address of the note's XML document is not known
+    // to this system: the note is read from the return file itself.
+    TNotaFiscal* lida = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps),
+                                        platform::Cp1252ToUtf8(platform::JoinStrings(linhas, "\r\n")));
+    if (lida) SalvarXmlNfse(*lida);
+  });
+}
+
+// ---- Consult of services taken ---------------------------------------------------------------------
+
+void TVORuNFSeProviderISSBarueri::PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
+  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
+  std::string msg = "<NFeRecebidaPeriodo xmlns=\"" + kNs + "\">";
+  if (!c.CNPJTomador.empty()) msg += "<CPFCNPJTomador>" + c.CNPJTomador + "</CPFCNPJTomador>";
+  if (c.DataInicial > 0 && c.DataFinal > 0)
+    msg += "<DataInicial>" + platform::FormatDateTime("yyyy-mm-dd", c.DataInicial) + "</DataInicial><DataFinal>" +
+           platform::FormatDateTime("yyyy-mm-dd", c.DataFinal) + "</DataFinal>";
+  if (!c.CNPJPrestador.empty()) msg += "<CPFCNPJPrestador>" + c.CNPJPrestador + "</CPFCNPJPrestador>";
+  msg += "<Pagina>" + std::to_string(c.Pagina) + "</Pagina></NFeRecebidaPeriodo>";
+  Response.Metodo = TMetodo::tmConsultarNFSeServicoTomado;
+  Response.ArquivoEnvio = msg;
+}
+
+void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
+  TNotasFiscais& lista = Owner().NotasFiscais();
+  lista.Clear();
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
+    dfe::TVORuXmlNode* origem = raiz;
+    if (dfe::TVORuXmlNode* listaNfe = Filho(raiz, "ListaNfe")) {
+      LerMensagensRetorno(listaNfe, Response, "ListaMensagemRetorno", {});
+      origem = listaNfe;
+    }
+    Response.Sucesso = Response.Erros.Count() == 0;
+    const auto notas = origem->Childrens().FindAllAnyNs("CompNfe");
+    if (notas.empty()) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    for (const dfe::TVORuXmlNode* comp : notas) {
+      const dfe::TVORuXmlNode* inf = campos::Caminho(comp, {"Nfe", "InfNFe"});
+      if (!Filho(inf, "NumeroNfe")) throw dfe::EVORuDFeException("nota do retorno sem o número (Nfe/InfNFe/NumeroNfe).");
+      TNotaFiscal* nota = CarregarXmlNfse(lista.FindByNFSe(Texto(inf, "NumeroNfe")), comp->OuterXml());
+      if (nota) SalvarXmlNfse(*nota);
+    }
+  });
+}
+
+void TVORuNFSeProviderISSBarueri::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,
+                                                      const std::string& AListTag, const std::string&) {
+  const dfe::TVORuXmlNode* lista = Filho(RootNode, AListTag);
+  if (!lista || Texto(lista, "Codigo") == "OK200") return;
+  TNFSeEventoCollectionItem& e = Response.Erros.New();
+  e.Codigo = Texto(lista, "Codigo");
+  e.Descricao = Texto(lista, "Mensagem");
+  e.Correcao = Texto(lista, "Correcao");
+}
+
+// ---- Conversions -------------------------------------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kTextosSituacao[] = {"-2", "-1", "0", "1", "2"};
+constexpr TSituacaoLoteRps kValoresSituacao[] = {TSituacaoLoteRps::sLoteNaoProcessado,
+                                                 TSituacaoLoteRps::sLoteEmProcessamento,
+                                                 TSituacaoLoteRps::sLoteValidado, TSituacaoLoteRps::sLoteImportado,
+                                                 TSituacaoLoteRps::sLoteProcessadoErro};
+constexpr std::string_view kDescricoesSituacao[] = {"Aguardando Processamento", "Em Processamento",
+                                                    "Arquivo Validado", "Arquivo Importado", "Arquivo com Erros"};
+constexpr std::string_view kTextosTributacao[] = {"1", "2", "3", "4"};
+constexpr TTipoTributacaoRPS kValoresTributacao[] = {
+    TTipoTributacaoRPS::ttTribnoMun, TTipoTributacaoRPS::ttTribforaMun, TTipoTributacaoRPS::ttTribnoMunIsento,
+    TTipoTributacaoRPS::ttTribnoMunSuspensa};
+}  // namespace
+
+std::string TVORuNFSeProviderISSBarueri::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const {
+  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+}
+TSituacaoLoteRps TVORuNFSeProviderISSBarueri::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+}
+std::string TVORuNFSeProviderISSBarueri::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+}
+std::string TVORuNFSeProviderISSBarueri::TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const {
+  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+}
+TTipoTributacaoRPS TVORuNFSeProviderISSBarueri::StrToTipoTributacaoRPS(bool& ok, std::string_view s) const {
+  return dfe::TextoToEnumerado(ok, s, kTextosTributacao, kValoresTributacao);
+}
+
+}  // namespace nfse

@@ -1,0 +1,159 @@
+#include "fakes/FakeNFSe.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "fakes/SoapXml.h"
+#include "platform/Text.h"
+
+namespace fakes {
+
+namespace {
+
+std::string LerArquivo(const std::string& caminho) {
+  std::ifstream in(std::filesystem::path(reinterpret_cast<const char8_t*>(caminho.c_str())), std::ios::binary);
+  if (!in) throw std::runtime_error("arquivo de resposta não encontrado: " + caminho);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+FakeNFSe::FakeNFSe(TlsServer& servidor) : FServidor(servidor) {}
+
+void FakeNFSe::Responder(const std::string& path, const std::string& acao, Reply resposta) {
+  std::lock_guard lock(FTrava);
+  const bool nova = !FRotas.count(path);
+  FRotas[path][acao].respostas.push_back(std::move(resposta));
+  if (nova) FServidor.On(path, [this](const Request& r) { return Atender(r); });
+}
+
+void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& acao, std::vector<Reply> respostas) {
+  for (auto& r : respostas) Responder(path, acao, std::move(r));
+}
+
+void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {
+  std::lock_guard lock(FTrava);
+  FPathToken = pathToken;
+  FCabecalhoToken = cabecalho;
+  FValorToken = valor;
+}
+
+std::vector<RequisicaoNFSe> FakeNFSe::Requisicoes() const {
+  std::lock_guard lock(FTrava);
+  return FRequisicoes;
+}
+
+Reply FakeNFSe::Atender(const Request& r) {
+  RequisicaoNFSe q;
+  q.method = r.method;
+  q.path = r.path;
+  q.query = r.query;
+  q.contentType = r.Header("Content-Type");
+  for (const auto& [nome, valor] : r.headers)
+    if (platform::SameText(nome, "SOAPAction")) {
+      q.temSoapActionHeader = true;
+      q.soapActionHeader = valor;
+    }
+  q.acao = soapxml::AcaoSoap(q.contentType, q.soapActionHeader);
+  q.authorization = r.Header("Authorization");
+  q.body = r.body;
+  q.partes = r.parts;
+  q.clientSubject = r.clientSubject;
+
+  std::lock_guard lock(FTrava);
+  FRequisicoes.push_back(q);
+  if (!FCabecalhoToken.empty() && r.path != FPathToken && r.Header(FCabecalhoToken) != FValorToken)
+    return Json("{\"erro\":\"token ausente ou inválido\"}", 401);
+  auto porPath = FRotas.find(r.path);
+  if (porPath == FRotas.end()) return Reply::Status(404, "not found");
+  auto rota = porPath->second.find(q.acao);
+  if (rota == porPath->second.end()) rota = porPath->second.find("");
+  if (rota == porPath->second.end() || rota->second.respostas.empty())
+    return FalhaSoap11("soap:Client", "Ação SOAP desconhecida: " + q.acao);
+  Rota& rt = rota->second;
+  const std::size_t i = std::min(rt.proxima, rt.respostas.size() - 1);
+  if (rt.proxima < rt.respostas.size()) ++rt.proxima;
+  return rt.respostas[i];
+}
+
+// ---- Builders --------------------------------------------------------------------------------
+
+std::string FakeNFSe::EnvelopeSoap11(const std::string& corpo) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>" +
+         corpo + "</soap:Body></soap:Envelope>";
+}
+
+std::string FakeNFSe::EnvelopeSoap12(const std::string& corpo) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+         "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>" +
+         corpo + "</soap:Body></soap:Envelope>";
+}
+
+Reply FakeNFSe::Soap11(const std::string& corpo, int status) {
+  Reply r = Reply::Ok(EnvelopeSoap11(corpo), "text/xml; charset=utf-8");
+  r.status = status;
+  return r;
+}
+
+Reply FakeNFSe::Soap12(const std::string& corpo, int status) {
+  Reply r = Reply::Ok(EnvelopeSoap12(corpo), "application/soap+xml; charset=utf-8");
+  r.status = status;
+  return r;
+}
+
+Reply FakeNFSe::FalhaSoap11(const std::string& codigo, const std::string& mensagem) {
+  return Soap11("<soap:Fault><faultcode>" + codigo + "</faultcode><faultstring>" + mensagem +
+                    "</faultstring></soap:Fault>",
+                500);
+}
+
+Reply FakeNFSe::FalhaSoap12(const std::string& codigo, const std::string& motivo, const std::string& detalhe) {
+  return Soap12("<soap:Fault><soap:Code><soap:Value>" + codigo + "</soap:Value></soap:Code><soap:Reason><soap:Text "
+                "xml:lang=\"pt-BR\">" + motivo + "</soap:Text></soap:Reason><soap:Detail>" + detalhe +
+                    "</soap:Detail></soap:Fault>",
+                500);
+}
+
+Reply FakeNFSe::PaginaHtml(int status, const std::string& titulo) {
+  Reply r = Reply::Ok("<!DOCTYPE html>\n<html><head><title>" + titulo + "</title></head><body><h1>" + titulo +
+                          "</h1><p>O servidor n&atilde;o p&ocirc;de atender.<br>Tente mais tarde.</p></body></html>",
+                      "text/html");
+  r.status = status;
+  return r;
+}
+
+Reply FakeNFSe::Vazia(int status) {
+  Reply r = Reply::Ok("", "text/xml");
+  r.status = status;
+  return r;
+}
+
+Reply FakeNFSe::Json(const std::string& json, int status) {
+  Reply r = Reply::Ok(json, "application/json; charset=utf-8");
+  r.status = status;
+  return r;
+}
+
+Reply FakeNFSe::Multipart(const std::string& boundary, const std::vector<std::pair<std::string, std::string>>& partes) {
+  std::string corpo;
+  for (const auto& [nome, conteudo] : partes)
+    corpo += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + nome + "\"\r\n\r\n" + conteudo + "\r\n";
+  corpo += "--" + boundary + "--\r\n";
+  return Reply::Ok(corpo, "multipart/form-data; boundary=" + boundary);
+}
+
+Reply FakeNFSe::Arquivo(const std::string& caminho, const std::string& contentType, int status) {
+  Reply r = Reply::Ok(LerArquivo(caminho), contentType);
+  r.status = status;
+  return r;
+}
+
+Reply FakeNFSe::Atrasada(Reply resposta, std::chrono::milliseconds atraso) {
+  resposta.delay = atraso;
+  return resposta;
+}
+
+}  // namespace fakes

@@ -1,0 +1,60 @@
+#include "nfse/bases/LimpezasRetorno.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dfe/core/XmlDocument.h"
+
+namespace nfse::limpeza {
+namespace {
+
+// Entities are decoded once: an escaped answer becomes markup, a note text
+// keeps its own escaping, and the result always parses.
+TEST(LimpezasRetorno, DecodificaUmaVez) {
+  struct Caso {
+    const char* entrada;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      // an answer escaped inside outputXML, with a note text escaped twice
+      {"<r><outputXML>&lt;?xml version=\"1.0\"?&gt;&lt;a&gt;x &amp;lt; y &amp;amp; z&lt;/a&gt;</outputXML></r>",
+       "<r><outputXML><a>x &lt; y &amp; z</a></outputXML></r>"},
+      // markup already: the note text stays escaped
+      {"<a><b>Obra &lt;Bloco A&gt; &amp; anexos</b></a>", "<a><b>Obra &lt;Bloco A&gt; &amp; anexos</b></a>"},
+      // letters and a bare ampersand
+      {"<a>Jo&atilde;o &amp; Filhos S&A &#45; SP</a>", "<a>João &amp; Filhos S&amp;A - SP</a>"},
+      // a note text that looks like a tag but is not a document stays text
+      {"<a>&lt;br&gt;linha</a>", "<a>&lt;br&gt;linha</a>"},
+      // a whole text escaped without a root of its own
+      {"&lt;a&gt;1 &amp;amp; 2&lt;/a&gt;", "<a>1 &amp; 2</a>"},
+      // CDATA and comments are left alone
+      {"<a><![CDATA[&lt;x&gt;]]><!-- &amp; --></a>", "<a><![CDATA[&lt;x&gt;]]><!-- &amp; --></a>"},
+  };
+  for (const Caso& c : casos) {
+    const std::string r = DecodificarEntidadesXml(c.entrada);
+    EXPECT_EQ(r, c.esperado) << c.entrada;
+    dfe::TVORuXmlDocument doc;
+    EXPECT_NO_THROW(doc.LoadFromXml(r)) << r;
+  }
+}
+
+TEST(LimpezasRetorno, PassosNomeados) {
+  EXPECT_EQ(NormatizarEntidadesTexto("<a>&lt;&ccedil;&amp;&x</a>"), "<a>&lt;ç&amp;&amp;x</a>");
+  EXPECT_EQ(EscaparEComercialSolto("a & b &amp; &#13; &#x1F; &;"), "a &amp; b &amp; &#13; &#x1F; &amp;;");
+  EXPECT_EQ(RemoverDeclaracaoXml("<?xml version=\"1.0\"?><a/>"), "<a/>");
+  EXPECT_EQ(RetirarMarcasCDATA("<r><![CDATA[<a>1</a>]]></r>"), "<r><a>1</a></r>");
+  EXPECT_EQ(RecodificarUtf8ComDeclaracao("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>S\xE3o</a>"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>São</a>");
+  EXPECT_EQ(RecodificarUtf8ComDeclaracao("texto"), "texto");
+  EXPECT_EQ(GarantirXmlUtf8("texto"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>texto");
+  EXPECT_EQ((ConteudoDoElemento<"return">("<S><ns2:Return a=\"1\">&lt;x/&gt;</ns2:Return></S>")), "&lt;x/&gt;");
+  EXPECT_EQ((ConteudoDoElemento<"return">("<S>nada</S>")), "<S>nada</S>");
+  EXPECT_EQ((TrocarQuebrasDeLinha<"|">("a\r\nb\rc\nd")), "a|b|c|d");
+  EXPECT_EQ((TrocarQuebrasDeLinha<"|">("  ")), "  ");
+  EXPECT_EQ((SubstituirTexto<"&#xd;", "">("a&#xd;b")), "ab");
+  EXPECT_EQ(RetirarPrefixosPadrao("<ns2:a><tc:b/></ns2:a>"), "<a><b/></a>");
+}
+
+}  // namespace
+}  // namespace nfse::limpeza

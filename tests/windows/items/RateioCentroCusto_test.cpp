@@ -1,0 +1,395 @@
+// The share of items among cost centres against the real stand-in with the
+// demo data (company 2, cost centres 9551..9555): shares by percentage and by
+// quantity with their rounding, the editor's stops, one cost centre for all
+// items, a cost centre created on the spot and the removal of a share.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ItensTeste.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "platform/MemTable.h"
+#include "windows/items/CentroCusto.h"
+#include "windows/items/ItensNFe.h"
+#include "windows/items/RateioCentroCusto.h"
+
+namespace {
+
+using itens::TItemRateio;
+using itens::TRateioCentroCustoControle;
+using namespace itensteste;
+
+constexpr int kADM = 9551, kCOM = 9552, kLOG = 9553, kMAN = 9554;
+
+TEST(Arredondamento, MetadesAoParOuLongeDoZero) {
+  // Values exactly representable in binary, so the half is a real half.
+  struct Caso {
+    double v, par, longe;
+  } casos[] = {{2.125, 2.12, 2.13},  {2.375, 2.38, 2.38},  {0.625, 0.62, 0.63},   {4.375, 4.38, 4.38},
+               {-2.125, -2.12, -2.13}, {10.0, 10.0, 10.0}, {33.3333, 33.33, 33.33}, {99.995, 100.0, 100.0}};
+  for (const auto& c : casos) {
+    EXPECT_DOUBLE_EQ(itens::ArredondaPar(c.v), c.par) << c.v;
+    EXPECT_DOUBLE_EQ(itens::ArredondaLonge(c.v), c.longe) << c.v;
+  }
+  EXPECT_EQ(itens::Centesimos(2.125), 212);
+  EXPECT_EQ(itens::Centesimos(66.67), 6667);
+  EXPECT_EQ(itens::TipoRateio("V"), itens::TTipoRateio::Quantidade);
+  for (const char* t : {"P", "", "v", "X"}) EXPECT_EQ(itens::TipoRateio(t), itens::TTipoRateio::Percentual) << t;
+}
+
+class Rateio : public ItensFixture {
+ protected:
+  void SetUp() override {
+    ItensFixture::SetUp();
+    Usa("P");
+  }
+  void Usa(const std::string& tipo) {
+    auto d = Cliente();
+    d.EmpresaAtivaUsaCC = true;
+    d.EmpresaAtivaTipoCC = tipo;
+    c.SetDadosBasicos(d);
+  }
+  // The item as the items page hands it over.
+  static TItemRateio ItemRateio(int id) {
+    TItemRateio i;
+    i.Id = std::to_string(id);
+    i.Quantidade = std::stod(Item(id, "NFPROD_QTDE"));
+    i.ValorUnitario = std::stod(Item(id, "NFPROD_VALOR_UNITARIO"));
+    i.CFOP = Item(id, "NFPROD_CFOP");
+    return i;
+  }
+  // Replaces the item's shares: (kind, percentage or quantity) on cost
+  // centres COM, LOG, MAN ... in turn.
+  void Rateios(int item, const std::vector<std::pair<const char*, double>>& rateios) {
+    std::string sql = "DELETE FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " + std::to_string(item) + ";";
+    int centro = kCOM, id = 9900;
+    for (const auto& [tipo, valor] : rateios) {
+      const bool p = std::string(tipo) == "P";
+      char linha[400];
+      std::snprintf(linha, sizeof linha,
+                    "INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, "
+                    "NFPRODCC_TIPO, NFPRODCC_VALOR, QTD_ITEM, VLR_UNIT_ITEM, VLR_TOTAL_ITEM) VALUES (%d, %d, %d, "
+                    "'%s', %.4f, %.4f, 0, 0);",
+                    id++, item, centro++, tipo, p ? valor : 0.0, p ? 0.0 : valor);
+      sql += linha;
+    }
+    Executa(sql);
+  }
+  std::string Soma(int item, const char* campo) {
+    return Valor("SELECT SUM(" + std::string(campo) + ") AS S FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " +
+                     std::to_string(item),
+                 "S");
+  }
+  int Rateios(int item) { return Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " + std::to_string(item)); }
+  // Opens the editor on the item as the item-data panel does (its shares read first).
+  itens::TEditorRateio Abre(int item) {
+    platform::TMemTable rateios;
+    c.CarregaCentroCustoItem(std::to_string(item), rateios);
+    return c.AbreEditor(ItemRateio(item), rateios);
+  }
+  static std::string Erro(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  TRateioCentroCustoControle c;
+};
+
+const char* const kSuperiorP =
+    "O percentual informado, é superior ao permitido. \rO percentual permitid é:\r100 - soma dos percentuais "
+    "informados anteriormente.";
+const char* const kSuperiorV = "A quantidade informada, é superior ao permitido. ";
+
+TEST_F(Rateio, PorPercentualEPorQuantidade) {
+  struct Caso {
+    const char* nome;
+    const char* tipo;                                  // the company's kind
+    double quantidade;                                 // NFPROD_QTDE of the item
+    std::vector<std::pair<const char*, double>> antes; // its shares before
+    double saldo;                                      // what the editor opens with
+    double digitado;                                   // what the user types
+    const char* recusa;                                // the save's refusal (nullptr: saved)
+    double gravado;                                    // the share written
+    double soma;                                       // the item's sum afterwards
+  } casos[] = {
+      {"percentual sem rateio", "P", 10, {}, 100, 60, nullptr, 60, 60},
+      {"percentual completa o resto", "P", 10, {{"P", 60}}, 40, 40, nullptr, 40, 100},
+      {"percentual acima do resto", "P", 10, {{"P", 60}}, 40, 50, kSuperiorP, 0, 60},
+      {"terços exatos", "P", 10, {{"P", 33.33}, {"P", 33.33}}, 33.34, 33.34, nullptr, 33.34, 100},
+      {"metade ao par", "P", 10, {}, 100, 12.125, nullptr, 12.12, 12.12},
+      {"percentual em branco", "P", 10, {}, 100, 0, "Percentual não informado!", 0, 0},
+      {"menos de um centésimo", "P", 10, {}, 100, 0.004, "Percentual não informado!", 0, 0},
+      {"quantidade 2.125 abre com 2.12", "V", 2.125, {}, 2.12, 2.125, kSuperiorV, 0, 0},
+      {"quantidade 2.12 aceita", "V", 2.125, {}, 2.12, 2.12, nullptr, 2.12, 2.12},
+      {"quantidade completa o resto", "V", 5, {{"V", 3}}, 2, 2, nullptr, 2, 5},
+      {"quantidade acima do resto", "V", 5, {{"V", 3}}, 2, 2.01, kSuperiorV, 0, 3},
+      // Item rounded halves to even, shares summed halves away from zero.
+      {"saldo com os dois arredondamentos", "V", 4.375, {{"V", 1.125}}, 3.25, 3.25, nullptr, 3.25, 4.375},
+      {"quantidade em branco", "V", 5, {}, 5, 0, "Quantidade não informada!", 0, 0},
+  };
+  const int item = kItemOleo;  // unit value 139.90
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Usa(k.tipo);
+    Executa("UPDATE NFE_PROD SET NFPROD_QTDE = " + std::to_string(k.quantidade) + " WHERE NFPROD_ID = 9103");
+    Rateios(item, k.antes);
+    const auto e = Abre(item);
+    EXPECT_DOUBLE_EQ(e.Saldo, k.saldo);
+    EXPECT_DOUBLE_EQ(c.SaldoCentroCusto(), k.saldo);
+    EXPECT_DOUBLE_EQ(e.Maximo, std::string(k.tipo) == "V" ? 1e13 : 100.0);
+    EXPECT_EQ(e.Rotulo, std::string(k.tipo) == "V" ? "Informe a quantidade." : "Percentual do centro de custo");
+    const std::string erro = Erro([&] { c.ValidaValor(k.digitado); });
+    if (k.recusa) {
+      EXPECT_EQ(erro, k.recusa);
+    } else {
+      ASSERT_EQ(erro, "");
+      ASSERT_TRUE(c.GravaCentroCustoItem(ItemRateio(item), kADM, k.digitado));
+      const std::string onde = "NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = 9103 AND NFPRODCC_FK_CENTRO_CUSTO = 9551";
+      EXPECT_EQ(Conta(onde), 1);
+      const auto v = Valor("SELECT * FROM " + onde, k.tipo[0] == 'V' ? "QTD_ITEM" : "NFPRODCC_VALOR");
+      EXPECT_DOUBLE_EQ(std::stod(v), k.gravado);
+      EXPECT_EQ(Valor("SELECT * FROM " + onde, "NFPRODCC_TIPO"), k.tipo);
+      EXPECT_EQ(Valor("SELECT * FROM " + onde, "NFPRODCC_FK_USUARIO"), "3");
+      if (k.tipo[0] == 'V') {
+        // Unit value times the number typed, rounded to cents.
+        EXPECT_DOUBLE_EQ(std::stod(Valor("SELECT * FROM " + onde, "VLR_UNIT_ITEM")), 139.9);
+        EXPECT_DOUBLE_EQ(std::stod(Valor("SELECT * FROM " + onde, "VLR_TOTAL_ITEM")),
+                         itens::ArredondaPar(139.9 * k.digitado));
+        EXPECT_DOUBLE_EQ(std::stod(Valor("SELECT * FROM " + onde, "NFPRODCC_VALOR")), 0);
+      } else {
+        EXPECT_DOUBLE_EQ(std::stod(Valor("SELECT * FROM " + onde, "QTD_ITEM")), 0);
+      }
+    }
+    const std::string soma = Soma(item, k.tipo[0] == 'V' ? "QTD_ITEM" : "NFPRODCC_VALOR");
+    EXPECT_DOUBLE_EQ(soma.empty() ? 0.0 : std::stod(soma), k.soma);
+  }
+}
+
+TEST_F(Rateio, EditorRecusaCompletoEOutroTipo) {
+  // Kind "P", shares of 60 and 40: complete.
+  EXPECT_EQ(Erro([&] { Abre(kItemArroz); }), "O percentual do centro de custo já foi completado.");
+  // Kind "V", shares of 3 and 2 on a quantity of 5.
+  Usa("V");
+  Executa("UPDATE NFE_PROD SET NFPROD_QTDE = 5 WHERE NFPROD_ID = 9103");
+  Rateios(kItemOleo, {{"V", 3}, {"V", 2}});
+  EXPECT_EQ(Erro([&] { Abre(kItemOleo); }), "A quantidade centro de custo já foi completada.");
+  // Shares beyond the whole (written elsewhere) leave nothing open either.
+  Rateios(kItemOleo, {{"V", 4}, {"V", 2}});
+  EXPECT_EQ(Erro([&] { Abre(kItemOleo); }), "A quantidade centro de custo já foi completada.");
+  // Shares of the other kind.
+  EXPECT_EQ(Erro([&] { Abre(kItemFeijao); }),
+            "Já existem registros informados anteriormente, para trabalhar com outro tipo de centro de custo [ "
+            "PERCENTUAL ].\rAcerte na configuração do sistema, ou exclua os centros de custos informados "
+            "anteriormente.");
+  Usa("P");
+  EXPECT_EQ(Erro([&] { Abre(kItemOleo); }),
+            "Já existem registros informados anteriormente, para trabalhar com outro tipo de centro de custo [ "
+            "VALOR ].\rAcerte na configuração do sistema, ou exclua os centros de custos informados "
+            "anteriormente.");
+  // A refused opening leaves nothing open to save.
+  EXPECT_EQ(Erro([&] { c.ValidaValor(1); }), kSuperiorP);
+}
+
+TEST_F(Rateio, GravacaoSemIdOuRecusadaNaoConta) {
+  const auto item = ItemRateio(kItemOleo);
+  {
+    testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "INSERT", "NFE_PROD_CENTRO_CUSTO");
+    EXPECT_FALSE(c.GravaCentroCustoItem(item, kADM, 10));
+  }
+  Executa("DELETE FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_NFPROD_CENTRO_CUSTO'");
+  EXPECT_FALSE(c.GravaCentroCustoItem(item, kADM, 10));
+  EXPECT_EQ(Rateios(kItemOleo), 0);
+}
+
+TEST_F(Rateio, RateiosDoItemEDaNota) {
+  platform::TMemTable t;
+  ASSERT_TRUE(c.CarregaCentroCustoItem(std::to_string(kItemArroz), t));
+  ASSERT_EQ(t.RecordCount(), 2);
+  EXPECT_DOUBLE_EQ(*TRateioCentroCustoControle::Total(t), 100);
+  EXPECT_DOUBLE_EQ(*TRateioCentroCustoControle::TotaQde(t), 0);
+  t.First();
+  EXPECT_EQ(t.FieldByName("CC_CODIGO").AsString(), "COM");
+  EXPECT_EQ(t.FieldByName("CC_DESCRICAO").AsString(), "COMERCIAL");
+  EXPECT_FALSE(c.CarregaCentroCustoItem(std::to_string(kItemOleo), t));
+  EXPECT_FALSE(TRateioCentroCustoControle::Total(t).has_value());
+  EXPECT_FALSE(TRateioCentroCustoControle::TotaQde(t).has_value());
+
+  // The note's shares, by value, each with its item.
+  platform::TMemTable nota;
+  ASSERT_TRUE(c.CarregaCentroCustoNota(std::to_string(ids::kNFeHoje), nota));
+  ASSERT_EQ(nota.RecordCount(), 3);
+  std::vector<double> valores;
+  for (nota.First(); !nota.Eof(); nota.Next()) valores.push_back(nota.FieldByName("NFPRODCC_VALOR").AsFloat());
+  EXPECT_EQ(valores, (std::vector<double>{40, 60, 100}));
+  nota.SetFilter("NFPROD_ID = 9101");
+  nota.SetFiltered(true);
+  EXPECT_EQ(nota.RecordCount(), 2);
+  // Another company sees none of them.
+  auto outra = c.DadosBasicos();
+  outra.EmpresaAtivaID = "1";
+  TRateioCentroCustoControle c1;
+  c1.SetDadosBasicos(outra);
+  EXPECT_FALSE(c1.CarregaCentroCustoNota(std::to_string(ids::kNFeHoje), nota));
+  EXPECT_FALSE(c.CarregaCentroCustoNota("9001 OR 1=1", nota));
+}
+
+TEST_F(Rateio, UmCentroParaTodosSubstituiOsRateiosDeCadaItem) {
+  // The rice item had three shares (50 + 30 + 20), the beans one, the two
+  // others none.
+  Executa("UPDATE NFE_PROD_CENTRO_CUSTO SET NFPRODCC_VALOR = 50 WHERE NFPRODCC_ID = 9601;"
+          "UPDATE NFE_PROD_CENTRO_CUSTO SET NFPRODCC_VALOR = 30 WHERE NFPRODCC_ID = 9602;"
+          "INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, NFPRODCC_TIPO,"
+          " NFPRODCC_VALOR, QTD_ITEM) VALUES (9610, 9101, 9554, 'P', 20, 0);");
+  ASSERT_EQ(Rateios(kItemArroz), 3);
+  platform::TMemTable itensNota;
+  itens::TItensNFeControle itensControle;
+  itensControle.SetDadosBasicos(c.DadosBasicos());
+  ASSERT_TRUE(itensControle.CarregaItensNFe(std::to_string(ids::kNFeHoje), itensNota));
+  const auto lista = TRateioCentroCustoControle::ItensRateio(itensNota);
+  ASSERT_EQ(lista.size(), 4u);
+  EXPECT_FALSE(c.TemItemSemCentroCusto(lista));
+
+  const auto r = c.GravaCentroCustoTodosItens(lista, kADM);
+  EXPECT_TRUE(r.Sucesso());
+  EXPECT_EQ(r.Gravados, 4);
+  for (int item : {kItemArroz, kItemFeijao, kItemOleo, kItemAcucar}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Rateios(item), 1);
+    EXPECT_EQ(Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " + std::to_string(item) +
+                    " AND NFPRODCC_FK_CENTRO_CUSTO = 9551 AND NFPRODCC_VALOR = 100 AND NFPRODCC_TIPO = 'P'"),
+              1);
+  }
+  // The share kept of the rice item is its first one, rewritten.
+  EXPECT_EQ(Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_ID = 9601 AND NFPRODCC_FK_CENTRO_CUSTO = 9551"), 1);
+
+  // By quantity: the whole quantity, valued at the unit value.
+  Usa("V");
+  ASSERT_TRUE(c.GravaCentroCustoTodosItens(lista, kLOG).Sucesso());
+  EXPECT_EQ(Rateios(kItemOleo), 1);
+  const std::string oleo = "SELECT * FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = 9103";
+  EXPECT_DOUBLE_EQ(std::stod(Valor(oleo, "QTD_ITEM")), 10);
+  EXPECT_DOUBLE_EQ(std::stod(Valor(oleo, "VLR_UNIT_ITEM")), 139.9);
+  EXPECT_DOUBLE_EQ(std::stod(Valor(oleo, "VLR_TOTAL_ITEM")), 1399);
+  EXPECT_DOUBLE_EQ(std::stod(Valor(oleo, "NFPRODCC_VALOR")), 0);
+  EXPECT_EQ(Valor(oleo, "NFPRODCC_TIPO"), "V");
+  EXPECT_EQ(Valor(oleo, "NFPRODCC_FK_CENTRO_CUSTO"), "9553");
+}
+
+TEST_F(Rateio, UmCentroParaTodosComFalhaNuncaPassaDoTodo) {
+  Rateios(kItemOleo, {{"P", 50}, {"P", 30}, {"P", 20}});
+  const std::vector<TItemRateio> lista = {ItemRateio(kItemOleo), ItemRateio(kItemAcucar)};
+  {
+    // The extra shares cannot be removed: the item keeps what it had.
+    testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "DELETE", "NFE_PROD_CENTRO_CUSTO");
+    const auto r = c.GravaCentroCustoTodosItens(lista, kADM);
+    EXPECT_FALSE(r.Sucesso());
+    EXPECT_EQ(r.Falhas, 1);
+    EXPECT_EQ(r.Gravados, 1);
+  }
+  EXPECT_EQ(Rateios(kItemOleo), 3);
+  EXPECT_DOUBLE_EQ(std::stod(Soma(kItemOleo, "NFPRODCC_VALOR")), 100);
+  EXPECT_EQ(Rateios(kItemAcucar), 1);
+
+  // Without an id the item without shares stays without.
+  Rateios(kItemAcucar, {});
+  Executa("DELETE FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_NFPROD_CENTRO_CUSTO'");
+  const auto r = c.GravaCentroCustoTodosItens(lista, kADM);
+  EXPECT_EQ(r.Falhas, 1);
+  EXPECT_EQ(r.Gravados, 1);
+  EXPECT_EQ(Rateios(kItemAcucar), 0);
+  EXPECT_EQ(Rateios(kItemOleo), 1);
+}
+
+TEST_F(Rateio, RegraDaEmpresaDosCFOPSemCentroDeCusto) {
+  // The return note: CFOP 5902 (fixed type) and, changed here, 1102.
+  Executa("UPDATE NFE_PROD SET NFPROD_CFOP = '1102' WHERE NFPROD_ID = 9132");
+  const std::vector<TItemRateio> lista = {ItemRateio(kItemRetorno), ItemRateio(kItemUsinagem)};
+  // Company 2 is not the company of the rule: every item takes the share.
+  EXPECT_FALSE(c.RegraCFOPSemCentroCusto());
+  EXPECT_FALSE(c.TemItemSemCentroCusto(lista));
+  auto r = c.GravaCentroCustoTodosItens(lista, kADM);
+  EXPECT_EQ(r.Gravados, 2);
+
+  // The client settings name company 2 as the company of the rule.
+  Executa("DELETE FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD IN (9131, 9132)");
+  platform::TMemIniFile ini(home.path() / "cliente.ini");
+  ini.WriteString("CLIENTE", "EMPRESA_CFOP_SEM_CC", "2");
+  ini.UpdateFile();
+  EXPECT_TRUE(c.RegraCFOPSemCentroCusto());
+  EXPECT_TRUE(c.TemItemSemCentroCusto(lista));
+  EXPECT_FALSE(c.TemItemSemCentroCusto({ItemRateio(kItemUsinagem)}));
+  r = c.GravaCentroCustoTodosItens(lista, kADM);
+  EXPECT_TRUE(r.Sucesso());
+  EXPECT_EQ(r.Gravados, 1);
+  EXPECT_EQ(r.Ignorados, 1);
+  EXPECT_EQ(Rateios(kItemRetorno), 0);
+  EXPECT_EQ(Rateios(kItemUsinagem), 1);
+}
+
+TEST_F(Rateio, CentroDeCustoCriadoNaHora) {
+  EXPECT_EQ(Erro([&] { c.ValidaNovoCentroCusto("   ", "NOVO"); }),
+            "Código não informado.\rPara adicionar um novo centro de custo, é preciso informar um código.");
+  EXPECT_EQ(Erro([&] { c.ValidaNovoCentroCusto(" ADM ", "NOVO"); }),
+            "O código informado, já está cadastrado na base de dados. \rPor favor digite um código novo!");
+  EXPECT_EQ(Erro([&] { c.ValidaNovoCentroCusto("NCC", "  "); }),
+            "Nome não informado.Por favor, informe um nome para o Centro de Custo.");
+  // A code that only another company has is free; a quote in it is text.
+  Executa("INSERT INTO CENTRO_CUSTO (CC_ID, CC_FK_EMPRESA, CC_CODIGO, CC_DESCRICAO, CC_SITUACAO) VALUES "
+          "(9590, 1, 'OUT', 'OUTRA EMPRESA', 'A')");
+  EXPECT_EQ(Erro([&] { c.ValidaNovoCentroCusto("OUT", "NOVO"); }), "");
+  EXPECT_EQ(Erro([&] { c.ValidaNovoCentroCusto("A'B/C%", "NOVO"); }), "");
+
+  ASSERT_TRUE(c.GravaCentroCusto("  CENTRO DE PESQUISA  ", " PES "));
+  const std::string novo = "SELECT * FROM CENTRO_CUSTO WHERE CC_CODIGO = 'PES'";
+  EXPECT_EQ(Valor(novo, "CC_DESCRICAO"), "CENTRO DE PESQUISA");
+  EXPECT_EQ(Valor(novo, "CC_FK_EMPRESA"), "2");
+  EXPECT_EQ(Valor(novo, "CC_SITUACAO"), "A");
+  EXPECT_EQ(Valor(novo, "CC_FK_USUARIO"), "3");
+  EXPECT_EQ(Valor(novo, "CC_DATA_CADASTRO").substr(0, 10),
+            platform::FormatDateTime("yyyy-mm-dd", platform::Now()));
+  EXPECT_EQ(Erro([&] { c.ValidaNovoCentroCusto("pes", "OUTRO"); }),
+            "O código informado, já está cadastrado na base de dados. \rPor favor digite um código novo!");
+  // It is offered at once; the inactive one never is.
+  platform::TMemTable lista;
+  ASSERT_TRUE(itens::CarregaCentrosCusto(c.DadosBasicos(), lista));
+  std::vector<std::string> nomes;
+  for (lista.First(); !lista.Eof(); lista.Next()) nomes.push_back(lista.FieldByName("CC_DESCRICAO").AsString());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"ADMINISTRATIVO", "CENTRO DE PESQUISA", "COMERCIAL",
+                                             "LOGÍSTICA E EXPEDIÇÃO", "MANUTENÇÃO"}));
+
+  {
+    testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "INSERT", "CENTRO_CUSTO");
+    EXPECT_FALSE(c.GravaCentroCusto("RECUSADO", "REC"));
+  }
+  Executa("DELETE FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_CENTRO_CUSTO'");
+  EXPECT_FALSE(c.GravaCentroCusto("SEM ID", "SID"));
+  EXPECT_EQ(Conta("CENTRO_CUSTO WHERE CC_CODIGO IN ('REC', 'SID')"), 0);
+}
+
+TEST_F(Rateio, ExclusaoDeUmRateio) {
+  auto d = c.DadosBasicos();
+  d.UsuarioLogadoID = "1";
+  c.SetDadosBasicos(d);
+  {
+    testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "DELETE", "NFE_PROD_CENTRO_CUSTO");
+    EXPECT_FALSE(c.ExcluiCentroCustoItem("9601"));
+  }
+  EXPECT_EQ(Rateios(kItemArroz), 2);
+  // The user who removes it is written on the row first.
+  EXPECT_EQ(Valor("SELECT * FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_ID = 9601", "NFPRODCC_FK_USUARIO"), "1");
+  EXPECT_TRUE(c.ExcluiCentroCustoItem("9601"));
+  EXPECT_EQ(Rateios(kItemArroz), 1);
+  EXPECT_FALSE(c.ExcluiCentroCustoItem("9601"));
+  EXPECT_FALSE(c.ExcluiCentroCustoItem(""));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#pragma once
+// The share of the items of a received NF-e among the company's cost
+// centres (NFE_PROD_CENTRO_CUSTO), without any widget. A share is either a
+// percentage of the item (allocation kind "P", and any kind other than "V")
+// or a quantity of it (kind "V", its value following from the item's unit
+// value), never a mix.
+//
+// What an item may still receive is kept in cents (hundredths of a
+// percentage point or of the quantity), so that entering exactly what is
+// open is always accepted and nothing above it ever is.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/DadosBasico.h"
+#include "platform/MemTable.h"
+
+namespace itens {
+
+// An item of the note as the allocation uses it.
+struct TItemRateio {
+  std::string Id;             // NFPROD_ID
+  double Quantidade = 0;      // NFPROD_QTDE
+  double ValorUnitario = 0;   // NFPROD_VALOR_UNITARIO
+  std::string CFOP;           // NFPROD_CFOP
+};
+
+enum class TTipoRateio { Percentual, Quantidade };
+
+// Kind "V" shares by quantity; "P" and every other kind by percentage.
+TTipoRateio TipoRateio(const std::string& tipoCC);
+
+// Rounded to two decimals: halves to the even hundredth (2.125 -> 2.12,
+// 2.135 -> 2.14), or halves away from zero (2.125 -> 2.13).
+double ArredondaPar(double v);
+double ArredondaLonge(double v);
+// The value rounded to hundredths (halves to even) as a count of them.
+std::int64_t Centesimos(double v);
+
+// The share editor as it opens for an item.
+struct TEditorRateio {
+  double Maximo = 100;   // the number box's maximum
+  std::string Rotulo;    // the number box's label
+  double Saldo = 0;      // what the item may still receive (the number box shows it)
+};
+
+// What "one cost centre for all items" did.
+struct TResultadoRateioTodos {
+  int Gravados = 0;   // items that now have the one share
+  int Ignorados = 0;  // items passed over by the company rule
+  int Falhas = 0;     // items whose read or write failed
+  bool Interrompido = false;
+  bool Sucesso() const { return Falhas == 0 && !Interrompido; }
+};
+
+class TRateioCentroCustoControle {
+ public:
+  void SetDadosBasicos(const admin::TDadosBasico& d) { FDados = d; }
+  const admin::TDadosBasico& DadosBasicos() const { return FDados; }
+  TTipoRateio Tipo() const { return TipoRateio(FDados.EmpresaAtivaTipoCC); }
+
+  // The items of an items table (NFPROD_ID, NFPROD_QTDE,
+  // NFPROD_VALOR_UNITARIO, NFPROD_CFOP) in its order, as the allocation uses them.
+  static std::vector<TItemRateio> ItensRateio(const platform::TMemTable& itens);
+
+  // --- Reads ---
+  // The shares of one item with code and description of their cost centre
+  // (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO,
+  // NFPRODCC_TIPO, NFPRODCC_VALOR, NFPRODCC_FK_USUARIO, QTD_ITEM,
+  // VLR_UNIT_ITEM, VLR_TOTAL_ITEM, CC_CODIGO, CC_DESCRICAO).
+  static void DeclaraRateiosItem(platform::TMemTable& t);
+  // The same with NFPROD_ID and the firm's quantity, unit value and total of
+  // each share (NFPRODCC_QTD, NFPRODCC_VLR_UNIT, NFPRODCC_VLR_TOTAL), for the
+  // shares of every item of a note.
+  static void DeclaraRateiosNota(platform::TMemTable& t);
+  // Reads the shares of item `idItem`; true when it has any.
+  bool CarregaCentroCustoItem(const std::string& idItem, platform::TMemTable& destino) const;
+  // Reads the shares of the items of note `idNota` (cost centres of the
+  // active company), by value; true when any came.
+  bool CarregaCentroCustoNota(const std::string& idNota, platform::TMemTable& destino) const;
+  // True when the active company already has a cost centre with `codigo`.
+  bool VerificaCodigoCentroCusto(const std::string& codigo) const;
+
+  // Sums of a shares table: percentages (NFPRODCC_VALOR) and quantities
+  // (QTD_ITEM); none when the table has no row.
+  static std::optional<double> Total(const platform::TMemTable& rateios);
+  static std::optional<double> TotaQde(const platform::TMemTable& rateios);
+
+  // --- One share ---
+  // Opens the share editor for `item` whose shares are `rateios`: works out
+  // what is still open (SaldoCentroCusto) and raises the message that stops
+  // the opening (shares of the other kind, nothing left to share).
+  TEditorRateio AbreEditor(const TItemRateio& item, const platform::TMemTable& rateios);
+  // The checks of "Salvar" for the typed number, each raising its message:
+  // nothing typed, or more than is open.
+  void ValidaValor(double valor) const;
+  // Inserts a share of `valor` (percentage or quantity, by the company's
+  // kind) of cost centre `idCentro` on `item`. False, with nothing written,
+  // without an id; false when the server refused the row.
+  bool GravaCentroCustoItem(const TItemRateio& item, int idCentro, double valor) const;
+  // Removes share `idRateio` (its user set to the logged one first). True
+  // only when both writes were taken.
+  bool ExcluiCentroCustoItem(const std::string& idRateio) const;
+
+  // What is open for the item of the editor, as its number box shows it.
+  double SaldoCentroCusto() const { return static_cast<double>(FSaldo) / 100.0; }
+
+  // --- A cost centre created on the spot ---
+  // The checks of the new-cost-centre page, in order, each raising its
+  // message (no code, a code the company has, no name). Reads the server.
+  void ValidaNovoCentroCusto(const std::string& codigo, const std::string& nome) const;
+  // Inserts an active cost centre of the company (trimmed name and code).
+  bool GravaCentroCusto(const std::string& descricao, const std::string& codigo) const;
+
+  // --- One cost centre for all items ---
+  // The active company is the one whose items of the fixed-type CFOPs take
+  // no cost centre (the company named in the client settings).
+  bool RegraCFOPSemCentroCusto() const;
+  // Under that rule, whether any item has such a CFOP.
+  bool TemItemSemCentroCusto(const std::vector<TItemRateio>& itens) const;
+  // Gives cost centre `idCentro` to every item (under the company rule,
+  // those of the fixed-type CFOPs are passed over): each item ends with one
+  // share, the whole item (100 % or its whole quantity), whatever shares it
+  // had. Its other shares are removed first, so an item is never shared
+  // beyond the whole even when a write fails. Stops between items when
+  // `parar` is set.
+  TResultadoRateioTodos GravaCentroCustoTodosItens(const std::vector<TItemRateio>& itens, int idCentro,
+                                                   const std::atomic<bool>* parar = nullptr) const;
+
+ private:
+  // Sets the share's fields of the company's kind on the current record of
+  // the write buffer.
+  void PoeValores(platform::TMemTable& t, const TItemRateio& item, int idCentro, double valor,
+                  bool inteiro) const;
+
+  admin::TDadosBasico FDados;
+  std::int64_t FSaldo = 0;  // in hundredths
+};
+
+}  // namespace itens
