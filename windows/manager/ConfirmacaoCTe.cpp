@@ -58,6 +58,7 @@ bool TConfirmacaoCTe::EventoOperacaoConfirmacaoCTe(TMemTable& lista) {
   bool gravou = false;
   int contador = 1;
   for (int id : IdsDaLista(lista)) {
+    if (envio_.Interrompido()) break;
     if (!lista.Locate("NFE_ID", static_cast<std::int64_t>(id))) continue;
     envio_.Status(kCabecalhoConfirmacao, contador, lista,
                   "carregando dados da CT-e: " + lista.FieldByName("NFE_NUMERO").AsString());
@@ -89,6 +90,7 @@ bool TConfirmacaoCTe::EventoOperacaoDesacordoCTe(TMemTable& lista) {
   bool gravou = false;
   int contador = 1;
   for (int id : IdsDaLista(lista)) {
+    if (envio_.Interrompido()) break;
     if (!lista.Locate("NFE_ID", static_cast<std::int64_t>(id))) continue;
     const std::string chave = lista.FieldByName("NFE_CHAVE").AsString();
     auto status = [&](const std::string& texto) { envio_.Status(kCabecalhoDesacordo, contador, lista, texto); };

@@ -98,6 +98,11 @@ int TEnvioManifesto::Executa(TOperacao op, TMemTable& lista, const std::string& 
 
 TAviso TEnvioManifesto::AvisoFim(int codigo) const {
   if (codigo != kConfiguracaoPronta) return {TAviso::TTipo::ToastErro, TextoConfiguracao(codigo, mensagemConfiguracao_)};
+  if (interrompido_)
+    return {TAviso::TTipo::ToastErro, "Envio interrompido. As notas que não foram enviadas continuam aguardando envio" +
+                                          (Falhas() == 0 ? std::string(".")
+                                                         : "; " + std::to_string(Falhas()) +
+                                                               " registro(s) com erro. Visualize o erro clicando 2x no registro!")};
   if (Falhas() == 0) return {TAviso::TTipo::ToastSucesso, TextoConfiguracao(kConfiguracaoPronta)};
   return {TAviso::TTipo::ToastErro, "Processo de envio concluído com " + std::to_string(Falhas()) +
                                         " registro(s) com erro. Visualize o erro clicando 2x no registro!"};
@@ -145,6 +150,7 @@ bool TEnvioManifesto::EventoNFe(const TDefinicaoOperacao& op, TMemTable& lista) 
   bool gravou = false;
   contador_ = 1;
   for (int id : IdsDaLista(lista)) {
+    if (interrompido_) break;
     if (!lista.Locate("NFE_ID", static_cast<std::int64_t>(id))) continue;
     const std::string numero = lista.FieldByName("NFE_NUMERO").AsString();
     const std::string chave = lista.FieldByName("NFE_CHAVE").AsString();
@@ -187,7 +193,7 @@ bool TEnvioManifesto::EventoNFe(const TDefinicaoOperacao& op, TMemTable& lista) 
     }
     acompanhamento_.AvancaProgresso();
     ++contador_;
-    acompanhamento_.Pausa(500);
+    if (!interrompido_) acompanhamento_.Pausa(500);
   }
   return gravou;
 }

@@ -10,6 +10,7 @@
 //
 // The run works on the worker thread of the send: it reads and writes only
 // the table it is given and reports through IAcompanhamentoEnvio.
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -47,8 +48,14 @@ class TEnvioManifesto {
   int Executa(TOperacao op, platform::TMemTable& lista, const std::string& justificativa);
 
   // The outcome message after Executa answered `codigo`: green when every
-  // note was done, red naming the failures otherwise, or the set-up's text.
+  // note was done, red naming the failures or the stop otherwise, or the
+  // set-up's text.
   TAviso AvisoFim(int codigo) const;
+
+  // Asks the run to stop (from any thread): the note being sent finishes,
+  // no further note is sent and those keep their waiting state.
+  void Interrompe() { interrompido_ = true; }
+  bool Interrompido() const { return interrompido_; }
 
   // The run's error list: idNF (the note's NFE_ID), Mensagem.
   platform::TMemTable cdsMensagemErro;
@@ -87,6 +94,7 @@ class TEnvioManifesto {
   std::string justificativa_;
   int contador_ = 0;
   std::string mensagemConfiguracao_;
+  std::atomic<bool> interrompido_{false};
 };
 
 // An event read back from a note's saved file.

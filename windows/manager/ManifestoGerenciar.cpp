@@ -14,7 +14,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/Text.h"
 #include "ui/Application.h"
@@ -80,13 +81,29 @@ struct TManifestoGerenciar::TExecucaoEnvio {
   std::unique_ptr<TEnvioManifesto> envio;
   platform::TMemTable linhas;  // private copy of the ticked rows, worked on by the run
   int codigo = kConfiguracaoPronta;
+
+  // The stop (UI thread) and the pause between notes (run's thread) that it cuts short.
+  void Interrompe() {
+    {
+      std::lock_guard<std::mutex> trava(mutex);
+      envio->Interrompe();
+    }
+    parada.notify_all();
+  }
+  void Espera(int milissegundos) {
+    std::unique_lock<std::mutex> trava(mutex);
+    parada.wait_for(trava, std::chrono::milliseconds(milissegundos), [this] { return envio->Interrompido(); });
+  }
+  std::mutex mutex;
+  std::condition_variable parada;
 };
 
 // What the run shows, handed to the UI thread without waiting (a window
 // closed meanwhile drops it); the pause is the feature's.
 class TManifestoGerenciar::TAcompanhamentoJanela : public IAcompanhamentoEnvio {
  public:
-  explicit TAcompanhamentoJanela(TManifestoGerenciar& dono) : dono_(&dono), pausa_(dono.Pausa) {}
+  TAcompanhamentoJanela(TManifestoGerenciar& dono, TExecucaoEnvio& execucao)
+      : dono_(&dono), execucao_(execucao), pausa_(dono.Pausa) {}
 
   void Status(const std::string& texto) override {
     Entrega([texto](TManifestoGerenciar& d) { d.lblInfoEvento->setText(Q(texto)); });
@@ -110,7 +127,10 @@ class TManifestoGerenciar::TAcompanhamentoJanela : public IAcompanhamentoEnvio {
     });
   }
   void Pausa(int milissegundos) override {
-    if (pausa_) pausa_(milissegundos);
+    if (pausa_)
+      pausa_(milissegundos);
+    else
+      execucao_.Espera(milissegundos);
   }
 
  private:
@@ -126,6 +146,7 @@ class TManifestoGerenciar::TAcompanhamentoJanela : public IAcompanhamentoEnvio {
   }
 
   TManifestoGerenciar* dono_;
+  TExecucaoEnvio& execucao_;
   std::function<void(int)> pausa_;
 };
 
@@ -134,7 +155,6 @@ class TManifestoGerenciar::TAcompanhamentoJanela : public IAcompanhamentoEnvio {
 TManifestoGerenciar::TManifestoGerenciar(TfrmGerenciarDFe& janela)
     : QObject(&janela), janela_(janela), componentes_(std::make_unique<TComponentesGerenciar>()) {
   setObjectName("ManifestoGerenciar");
-  Pausa = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
   PopupManifestar = new QMenu(janela.btnManifestar);
   PopupManifestar->setObjectName("PopupManifestar");
@@ -156,8 +176,15 @@ TManifestoGerenciar::TManifestoGerenciar(TfrmGerenciarDFe& janela)
   janela.LigaAcao(janela.btnManifestar, [this] { btnManifestarClick(); });
   janela.LigaAcao(janela.btnManifestarCTe, [this] { btnManifestarCTeClick(); });
 
+  // The NF-e grid's menu: these two come first, whatever other features added.
+  QAction* primeira = janela.PopupMenuNFe->actions().value(0, nullptr);
   acAtualizaEvento = Entrada(janela.PopupMenuNFe, "acAtualizaEvento", "Atualizar Evento por Arquivo Gerado");
   acConsultaEventos = Entrada(janela.PopupMenuNFe, "acConsultaEventos", "Consultar Eventos da Nota [ Vestra ]");
+  if (primeira) {
+    janela.PopupMenuNFe->removeAction(acAtualizaEvento);
+    janela.PopupMenuNFe->removeAction(acConsultaEventos);
+    janela.PopupMenuNFe->insertActions(primeira, {acAtualizaEvento, acConsultaEventos});
+  }
   connect(acAtualizaEvento, &QAction::triggered, this, [this] { Protegido([&] { acAtualizaEventoExecute(); }); });
   connect(acConsultaEventos, &QAction::triggered, this, [this] { Protegido([&] { acConsultaEventosExecute(); }); });
 
@@ -250,9 +277,12 @@ void TManifestoGerenciar::CriaPainel() {
   lblInfoEvento->setObjectName("lblInfoEvento");
   lblInfoEvento->setMinimumHeight(40);
   lblInfoEvento->setTextFormat(Qt::PlainText);
+  btnPararEnvio = Botao(recCarregando, "btnPararEnvio", "Parar", "secundario");
+  btnPararEnvio->setToolTip("Interrompe o envio após a nota que está sendo enviada.");
   c->addWidget(titulo);
   c->addWidget(ProgressBar);
   c->addWidget(lblInfoEvento);
+  c->addWidget(btnPararEnvio, 0, Qt::AlignRight);
   centro->addWidget(recCarregando);
 
   PopupMensagemErro = new QFrame(recFundo);
@@ -271,6 +301,7 @@ void TManifestoGerenciar::CriaPainel() {
   m->addWidget(btnVoltaMensagemCancelar, 0, Qt::AlignRight);
   centro->addWidget(PopupMensagemErro);
   connect(btnVoltaMensagemCancelar, &QPushButton::clicked, this, [this] { btnVoltaMensagemCancelarClick(); });
+  connect(btnPararEnvio, &QPushButton::clicked, this, [this] { btnPararEnvioClick(); });
 }
 
 void TManifestoGerenciar::MostraPainel(QFrame* painel) {
@@ -424,7 +455,7 @@ void TManifestoGerenciar::btnEnviarOPNFeClick() {
   lblInfoEvento->clear();
 
   auto execucao = std::make_shared<TExecucaoEnvio>(*controle.Dados());
-  execucao->acompanhamento = std::make_unique<TAcompanhamentoJanela>(*this);
+  execucao->acompanhamento = std::make_unique<TAcompanhamentoJanela>(*this, *execucao);
   execucao->envio = std::make_unique<TEnvioManifesto>(execucao->configurador, *componentes_, *execucao->acompanhamento);
   CopiaLinhasVisiveis(lista, execucao->linhas);
   envio_ = execucao;
@@ -450,7 +481,16 @@ void TManifestoGerenciar::btnEnviarOPNFeClick() {
   }
   // The run shows its own progress box in place of the overlay.
   ui::TLoading::Hide();
+  btnPararEnvio->setEnabled(true);
+  btnPararEnvio->setText("Parar");
   MostraPainel(recCarregando);
+}
+
+void TManifestoGerenciar::btnPararEnvioClick() {
+  if (!janela_.EmExecucao() || !envio_ || !envio_->envio) return;
+  envio_->Interrompe();
+  btnPararEnvio->setEnabled(false);
+  btnPararEnvio->setText("Parando...");
 }
 
 void TManifestoGerenciar::btnCancelarClick() {

@@ -58,8 +58,11 @@ class TManifestoGerenciar : public QObject, public IExtensaoGerenciar {
 
   // The run last sent (its error list); nullptr before the first.
   const TEnvioManifesto* UltimoEnvio() const;
-  // The pause between two NF-e of a run (the service's pace); tests shorten it.
+  // The pause between two NF-e of a run (the service's pace); without one
+  // the run waits the time given, cut short by a stop. Tests shorten it.
   std::function<void(int milissegundos)> Pausa;
+  // "Parar" of the progress box: the run stops after the note being sent.
+  void btnPararEnvioClick();
 
   QMenu* PopupManifestar;
   QAction* btnConfirmar;
@@ -83,6 +86,7 @@ class TManifestoGerenciar : public QObject, public IExtensaoGerenciar {
   QFrame* recCarregando;
   QProgressBar* ProgressBar;
   QLabel* lblInfoEvento;
+  QPushButton* btnPararEnvio;
   QFrame* PopupMensagemErro;
   QPlainTextEdit* edtMensagemErro;
   QPushButton* btnVoltaMensagemCancelar;

@@ -18,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <atomic>
+#include <future>
+#include <set>
 
 #include "JanelaGerenciarTeste.h"
 #include "ManifestoFixture.h"
@@ -259,6 +262,38 @@ TEST_F(JanelaManifesto, CheckDropsTheConfirmedNoteAndACancelledTickedNoteRefuses
             "Existem nota(s) selecionada(s) que já foram confirmadas! Essa(s) nota(s) serão descartada(s)! ");
   EXPECT_EQ(SituacaoNaJanela(ids::kNFeCiencia), "");
   EXPECT_EQ(SituacaoNaJanela(ids::kNFeHoje), "0");
+}
+
+// "Parar" during a run: the note being sent finishes, the next is never
+// sent and keeps waiting, and the closing toast says the run was stopped.
+TEST_F(JanelaManifesto, StopEndsTheRunAfterTheNoteBeingSent) {
+  auto& j = Abre();
+  PesquisaNFe();
+  Marca(j.ModeloNFe(), {ids::kNFeHoje, ids::kNFeRetorno});
+  Arma(m->btnConfirmar);
+  ASSERT_EQ(j.PaginaAtual(), TPagina::tbManifesto);
+  // The run waits in its pause after the first note until the test lets it go.
+  std::atomic<bool> emPausa{false};
+  std::promise<void> libera;
+  auto liberada = libera.get_future().share();
+  m->Pausa = [&emPausa, liberada](int) {
+    emPausa = true;
+    liberada.wait();
+  };
+  const auto enviados = servicos->eventos.Pedidos().size();
+  m->btnEnviarOPNFe->click();
+  ASSERT_TRUE(EsperaAte([&] { return emPausa.load(); }, 60000));
+  EXPECT_TRUE(m->recCarregando->isVisible());
+  ASSERT_TRUE(m->btnPararEnvio->isEnabled());
+  m->btnPararEnvio->click();
+  EXPECT_FALSE(m->btnPararEnvio->isEnabled());
+  libera.set_value();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }, 60000));
+  EXPECT_EQ(servicos->eventos.Pedidos().size(), enviados + 1);
+  std::multiset<std::string> situacoes = {SituacaoNaJanela(ids::kNFeHoje), SituacaoNaJanela(ids::kNFeRetorno)};
+  EXPECT_EQ(situacoes, (std::multiset<std::string>{"0", "3"}));
+  EXPECT_EQ(TextoDoToast(), "Envio interrompido. As notas que não foram enviadas continuam aguardando envio.");
+  EXPECT_TRUE(m->recFundo->isHidden());
 }
 
 TEST_F(JanelaManifesto, DisagreementOfATickedCTe) {
