@@ -56,14 +56,6 @@ void Protegido(const std::function<void()>& acao) {
   }
 }
 
-QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char* classe) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(nome);
-  b->setProperty("class", classe);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
-
 QAction* Entrada(QMenu* menu, const char* nome, const char* texto) {
   auto* a = menu->addAction(QString::fromUtf8(texto));
   a->setObjectName(nome);
@@ -295,6 +287,8 @@ void TManifestoGerenciar::CriaPainel() {
   edtMensagemErro = new QPlainTextEdit(PopupMensagemErro);
   edtMensagemErro->setObjectName("edtMensagemErro");
   edtMensagemErro->setReadOnly(true);
+  edtMensagemErro->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edtMensagemErro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   btnVoltaMensagemCancelar = Botao(PopupMensagemErro, "btnVoltaMensagemCancelar", "Voltar", "acao");
   m->addWidget(tituloErro);
   m->addWidget(edtMensagemErro, 1);
