@@ -58,10 +58,14 @@ bool Answers(const std::string& url, long timeoutMs) {
   return curl_easy_perform(curl.get()) == CURLE_OK;
 }
 
-// Starts a detached process (double fork, so no zombie is left behind). The
-// exec result travels back through a close-on-exec pipe.
-bool Spawn(const std::string& exe, const std::vector<std::string>& args,
-           const std::string& workingDir) {
+// Starts exe with args (in workingDir when given). Detached, a double fork
+// leaves no zombie behind and the call answers once the program runs;
+// otherwise the call waits for its end. The exec result travels back
+// through a close-on-exec pipe, so a program that cannot run is told apart
+// from one that ran and failed. Answers -1 when it could not be started,
+// else 0 (detached) or its exit status (128 + the signal that ended it).
+int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir,
+          bool detached) {
   std::vector<std::string> argvStore;
   argvStore.push_back(exe);
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -70,18 +74,20 @@ bool Spawn(const std::string& exe, const std::vector<std::string>& args,
   argv.push_back(nullptr);
 
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
     close(fds[1]);
-    return false;
+    return -1;
   }
   if (child == 0) {
     close(fds[0]);
-    setsid();
-    const pid_t grandchild = fork();
-    if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    if (detached) {
+      setsid();
+      const pid_t grandchild = fork();
+      if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    }
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
       const int e = errno;
       (void)!write(fds[1], &e, sizeof e);
@@ -93,27 +99,38 @@ bool Spawn(const std::string& exe, const std::vector<std::string>& args,
     _exit(127);
   }
   close(fds[1]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
   int execErr = 0;
   ssize_t n;
   while ((n = read(fds[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
   }
   close(fds[0]);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (n != 0) return -1;
+  if (WIFEXITED(status)) return detached ? (WEXITSTATUS(status) == 0 ? 0 : -1) : WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return detached ? -1 : 128 + WTERMSIG(status);
+  return -1;
 }
 
 class DefaultShell : public IShell {
  public:
   bool OpenDocument(const std::string& pathOrUrl) override {
-    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {});
+    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {}, true) == 0;
   }
   bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
                     const std::string& workingDir) override {
-    return !exe.empty() && Spawn(exe, args, workingDir);
+    return !exe.empty() && Spawn(exe, args, workingDir, true) == 0;
   }
 };
+
+}  // namespace
+
+int IShell::RunProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir) {
+  return exe.empty() ? -1 : Spawn(exe, args, workingDir, false);
+}
+
+namespace {
 
 std::shared_ptr<IShell>& CurrentShell() {
   static std::shared_ptr<IShell> shell = std::make_shared<DefaultShell>();

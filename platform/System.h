@@ -30,6 +30,12 @@ class IShell {
   // Starts exe with args, detached; true when it started.
   virtual bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
                             const std::string& workingDir = {}) = 0;
+  // Starts exe with args (in workingDir when given) and waits until it
+  // ends, without time limit; its exit status (128 + the signal when a
+  // signal ended it), or -1 when it could not be started. Blocks the
+  // calling thread: call it from a worker.
+  virtual int RunProcess(const std::string& exe, const std::vector<std::string>& args,
+                         const std::string& workingDir = {});
 };
 
 // The shell in use (by default xdg-open and fork/exec): Shell()->OpenDocument(x).

@@ -129,6 +129,21 @@ TEST(System, DefaultShellStartsDetachedProcesses) {
   EXPECT_FALSE(Shell()->StartProcess("/bin/sh", {}, "/nao/existe/pasta"));
 }
 
+TEST(System, RunProcessWaitsForTheEndAndAnswersTheExitStatus) {
+  testsupport::TempDir dir;
+  // The file is complete when the call returns: the call waited.
+  EXPECT_EQ(Shell()->RunProcess("/bin/sh", {"-c", "pwd -P > saida.txt; exit 3"}, dir.str()), 3);
+  std::ifstream in(dir.path() / "saida.txt");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, fs::canonical(dir.path()).string());
+  EXPECT_EQ(Shell()->RunProcess("/bin/sh", {"-c", "kill -TERM $$"}), 128 + 15);
+  // Not started.
+  EXPECT_EQ(Shell()->RunProcess("/nao/existe/programa", {}), -1);
+  EXPECT_EQ(Shell()->RunProcess("/bin/sh", {"-c", "exit 0"}, "/nao/existe/pasta"), -1);
+  EXPECT_EQ(Shell()->RunProcess("", {}), -1);
+}
+
 TEST(ConnectivityProbe, OwnAddressesAreSplitOnSemicolonsCommasAndBlanks) {
   EXPECT_EQ(platform::ParseProbeAddresses(" https://127.0.0.1:8893/; http://a/ ,http://b/\n"),
             (std::vector<std::string>{"https://127.0.0.1:8893/", "http://a/", "http://b/"}));

@@ -40,4 +40,13 @@ inline std::string LeValor(const std::string& sql, const std::string& campo) {
   return t.FieldByName(campo).AsString();
 }
 
+// The number of rows of the query (0 when the read fails or finds none).
+inline int ContaLinhas(const std::string& sql) {
+  platform::TMemTable t;
+  TRestEntityTrelvano rest("", "", false);
+  const std::string resposta = rest.get(t, sql);
+  if (resposta.rfind("ERRO", 0) == 0 || !t.Active() || t.FindField("JSONNull")) return 0;
+  return t.RecordCount();
+}
+
 }  // namespace testsupport

@@ -42,6 +42,7 @@ struct TConfigComponenteDFe {
   std::filesystem::path PathSchemas;
   bool SalvarWebServices = false;
   bool SalvarGeral = false;
+  bool SalvarEvento = false;  // the processed event documents are saved in the event folder
   int TimeOut = 45000;
   int Tentativas = 10;
   int IntervaloTentativas = 2000;

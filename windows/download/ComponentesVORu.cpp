@@ -96,13 +96,7 @@ TRetornoDistribuicao Distribui(Resposta resposta, Fn chamada) {
 class TComponenteNFeVORu : public IComponenteNFe {
  public:
   void Configura(const TConfigComponenteDFe& c) override {
-    auto& cf = nfe_.Configuracoes();
-    AplicaComum(cf, c);
-    cf.Arquivos().PathEvento = c.PathEvento.string();
-    bool ok = false;
-    auto versao = dfe::nfe::TextoToVersaoDF(ok, c.VersaoDF);
-    if (!ok) throw std::runtime_error("Versão do schema NF-e \"" + c.VersaoDF + "\" não reconhecida.");
-    cf.Geral().SetVersaoDF(versao);
+    ConfiguraVORuNFe(nfe_, c);
     config_ = c;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
@@ -161,12 +155,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
 class TComponenteCTeVORu : public IComponenteCTe {
  public:
   void Configura(const TConfigComponenteDFe& c) override {
-    auto& cf = cte_.Configuracoes();
-    AplicaComum(cf, c);
-    bool ok = false;
-    auto versao = dfe::cte::TextoToVersaoCTe(ok, c.VersaoDF);
-    if (!ok) throw std::runtime_error("Versão do schema CT-e \"" + c.VersaoDF + "\" não reconhecida.");
-    cf.Geral().SetVersaoDF(versao);
+    ConfiguraVORuCTe(cte_, c);
     config_ = c;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
@@ -182,6 +171,27 @@ class TComponenteCTeVORu : public IComponenteCTe {
 };
 
 }  // namespace
+
+void ConfiguraVORuNFe(dfe::nfe::TVORuNFe& nfe, const TConfigComponenteDFe& c) {
+  auto& cf = nfe.Configuracoes();
+  AplicaComum(cf, c);
+  cf.Arquivos().PathEvento = c.PathEvento.string();
+  cf.Arquivos().SalvarEvento = c.SalvarEvento;
+  bool ok = false;
+  auto versao = dfe::nfe::TextoToVersaoDF(ok, c.VersaoDF);
+  if (!ok) throw std::runtime_error("Versão do schema NF-e \"" + c.VersaoDF + "\" não reconhecida.");
+  cf.Geral().SetVersaoDF(versao);
+}
+
+void ConfiguraVORuCTe(dfe::cte::TVORuCTe& cte, const TConfigComponenteDFe& c) {
+  auto& cf = cte.Configuracoes();
+  AplicaComum(cf, c);
+  cf.Arquivos().SalvarEvento = c.SalvarEvento;
+  bool ok = false;
+  auto versao = dfe::cte::TextoToVersaoCTe(ok, c.VersaoDF);
+  if (!ok) throw std::runtime_error("Versão do schema CT-e \"" + c.VersaoDF + "\" não reconhecida.");
+  cf.Geral().SetVersaoDF(versao);
+}
 
 bool ComponentesVORuDisponiveis() { return true; }
 

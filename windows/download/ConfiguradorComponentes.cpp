@@ -4,12 +4,14 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/AppFolder.h"
 #include "platform/Base64.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "windows/download/PastasXML.h"
 
 namespace download {
 namespace {
@@ -53,7 +55,7 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
     return false;
   }
   try {
-    Componente.Configura(Monta(true));
+    Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
     return true;
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(e.what());
@@ -62,32 +64,62 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
 }
 
 bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente) {
-  if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao);
-  Componente.Configura(Monta(false));
+  if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
+  Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
   return true;
 }
 
-TConfigComponenteDFe TConfiguradorComponentes::Monta(bool nfe) {
-  auto& row = ctx_.ConfigEmpresa;
+namespace {
+
+void Certificado(TConfigComponenteDFe& c, platform::TMemTable& row, const TRepositorioDownload& repositorio) {
+  if (Campo(row, "CONFIG_USA_CERTIF_BD") != "S") {
+    c.NumeroSerie = Campo(row, "EMP_CERTIFICADO");
+    if (c.NumeroSerie.empty()) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
+    c.UsarCapicom = Campo(row, "CONFIG_USAR_CAPICOM") == "S";
+    return;
+  }
+  std::string senha, pfx;
+  try {
+    repositorio.LeCertificadoEmpresa(senha, pfx);
+    if (!senha.empty()) {
+      c.DadosPFX = platform::DecodeBase64(pfx);
+      c.Senha = TCNUtils::Criptografia("D", senha, ChaveCriptografia);
+    }
+  } catch (const std::exception& e) {
+    throw EConfiguracaoDFe(std::string("Ocorreu um erro ao dados da empresa, usando certificado pelo BD. ") + e.what(),
+                           TFalhaConfiguracao::LeituraCertificado);
+  }
+  if (senha.empty())
+    throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.",
+                           TFalhaConfiguracao::SenhaCertificado);
+}
+
+}  // namespace
+
+TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& row, const admin::TDadosBasico& dados,
+                                          const TRepositorioDownload& repositorio, bool nfe, TUsoComponentes uso) {
   row.First();
   auto schemas = platform::AppFolder() / "Schemas" / (nfe ? "NFe" : "CTe");
   if (!std::filesystem::is_directory(schemas))
-    throw EConfiguracaoDFe(nfe ? "Pasta schema não localizada." : "Pasta schema CT-e não localizada.");
+    throw EConfiguracaoDFe(nfe ? "Pasta schema não localizada." : "Pasta schema CT-e não localizada.",
+                           TFalhaConfiguracao::PastaSchema);
 
-  auto pasta = ctx_.PastaEmpresa();
+  auto pasta = PastaEmpresa(dados.EmpresaAtivaCNPJ);
   std::vector<const char*> subpastas{"Download", "Salvar", "Temp"};
   if (nfe) subpastas.push_back("Evento");
   for (const char* s : subpastas) std::filesystem::create_directories(pasta / s);
 
   TConfigComponenteDFe c;
   c.Producao = Campo(row, "CONFIG_AMBIENTE_WEBSERVICE") == "P";
-  c.UF = ctx_.Dados.EmpresaAtivaUF;
+  c.UF = dados.EmpresaAtivaUF;
   c.PathSalvar = pasta / "Salvar";
   c.PathDownload = pasta / "Download";
   if (nfe) c.PathEvento = pasta / "Evento";
   c.PathSchemas = schemas;
 
-  c.VersaoDF = Campo(row, nfe ? "EMP_VERSAO_SCHEMA" : "EMP_VERSAO_SHEMA_CTE");
+  const bool gerenciar = uso == TUsoComponentes::Gerenciar;
+  // The management window sends CT-e events in the 4.00 layout whatever the company row says.
+  c.VersaoDF = !nfe && gerenciar ? std::string("4.00") : Campo(row, nfe ? "EMP_VERSAO_SCHEMA" : "EMP_VERSAO_SHEMA_CTE");
   bool conhecida = nfe ? std::find(kVersoesNFe.begin(), kVersoesNFe.end(), c.VersaoDF) != kVersoesNFe.end()
                        : std::find(kVersoesCTe.begin(), kVersoesCTe.end(), c.VersaoDF) != kVersoesCTe.end();
   if (!conhecida)
@@ -99,30 +131,10 @@ TConfigComponenteDFe TConfiguradorComponentes::Monta(bool nfe) {
   c.IntervaloTentativas = 2000;
   c.SalvarWebServices = nfe;
   c.SalvarGeral = nfe;
-  c.SSLType = ctx_.Dados.TypeTLS;
-  Certificado(c);
+  c.SalvarEvento = gerenciar;
+  c.SSLType = dados.TypeTLS;
+  Certificado(c, row, repositorio);
   return c;
-}
-
-void TConfiguradorComponentes::Certificado(TConfigComponenteDFe& c) {
-  auto& row = ctx_.ConfigEmpresa;
-  if (Campo(row, "CONFIG_USA_CERTIF_BD") != "S") {
-    c.NumeroSerie = Campo(row, "EMP_CERTIFICADO");
-    if (c.NumeroSerie.empty()) throw EConfiguracaoDFe(kSemConfiguracao);
-    c.UsarCapicom = Campo(row, "CONFIG_USAR_CAPICOM") == "S";
-    return;
-  }
-  std::string senha, pfx;
-  try {
-    ctx_.Repositorio.LeCertificadoEmpresa(senha, pfx);
-    if (!senha.empty()) {
-      c.DadosPFX = platform::DecodeBase64(pfx);
-      c.Senha = TCNUtils::Criptografia("D", senha, ChaveCriptografia);
-    }
-  } catch (const std::exception& e) {
-    throw EConfiguracaoDFe(std::string("Ocorreu um erro ao dados da empresa, usando certificado pelo BD. ") + e.what());
-  }
-  if (senha.empty()) throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.");
 }
 
 std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados,
@@ -134,7 +146,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
     } catch (const std::exception&) {
       ctx_.ConfigCarregada = false;
     }
-    if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao);
+    if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
   }
   row.First();
   std::filesystem::path base = ctx_.PastaEmpresa() / "NFSe";
@@ -158,7 +170,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
   cf.Geral().ExibirErroSchema = true;
 
   TConfigComponenteDFe c;
-  Certificado(c);
+  Certificado(c, row, ctx_.Repositorio);
   auto& cert = cf.Certificados();
   cert.SetArquivoPFX("");
   cert.SetNumeroSerie(c.NumeroSerie);

@@ -8,16 +8,46 @@
 #include <stdexcept>
 #include <string>
 
+#include "admin/DadosBasico.h"
+#include "platform/MemTable.h"
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ContextoConsulta.h"
+#include "windows/download/RepositorioDownload.h"
 
 namespace download {
+
+// Why a set-up could not be completed.
+enum class TFalhaConfiguracao {
+  SemConfiguracao,     // no configuration row, or no certificate
+  PastaSchema,         // the schema folder is missing
+  LeituraCertificado,  // the certificate row could not be read
+  SenhaCertificado,    // the stored certificate has no password
+  Outra,               // an unknown schema version and the like
+};
 
 // A set-up that cannot be completed; the message says why.
 class EConfiguracaoDFe : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EConfiguracaoDFe(const std::string& msg, TFalhaConfiguracao falha = TFalhaConfiguracao::Outra)
+      : std::runtime_error(msg), falha_(falha) {}
+  TFalhaConfiguracao Falha() const { return falha_; }
+
+ private:
+  TFalhaConfiguracao falha_;
 };
+
+// The two windows that set the components up: the download window, and the
+// management window, which sends events (event files saved, the CT-e layout
+// always 4.00).
+enum class TUsoComponentes { Download, Gerenciar };
+
+// The configuration of one family (NF-e when `nfe`) from the company's loaded
+// configuration row: checks the schema folder, creates the company's work
+// folders and reads the stored certificate through `repositorio`. Raises
+// EConfiguracaoDFe.
+TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& configEmpresa, const admin::TDadosBasico& dados,
+                                          const TRepositorioDownload& repositorio, bool nfe,
+                                          TUsoComponentes uso = TUsoComponentes::Download);
 
 class TConfiguradorComponentes {
  public:
@@ -45,10 +75,8 @@ class TConfiguradorComponentes {
   static std::string Ambiente(const IComponenteDFe& Componente);
 
  private:
-  // The configuration of one family from the loaded row; raises EConfiguracaoDFe.
-  TConfigComponenteDFe Monta(bool nfe);
-  void Certificado(TConfigComponenteDFe& config);
-  // What both NFS-e set-ups share; returns the base folder.
+  // What both NFS-e set-ups share; returns the base folder (empty when the
+  // registration is required and missing).
   std::filesystem::path PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados, bool verificaInscricao);
 
   TContextoConsulta& ctx_;

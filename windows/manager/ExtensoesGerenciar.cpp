@@ -1,5 +1,6 @@
 #include "windows/manager/ExtensoesGerenciar.h"
 
+#include "windows/manager/ManifestoGerenciar.h"
 #include "windows/manager/CentroCustoGerenciar.h"
 #include "windows/manager/ItensGerenciar.h"
 
@@ -13,6 +14,7 @@ const std::vector<TFabricaExtensaoGerenciar>& ExtensoesGerenciar() {
       &CriaItensGerenciar,
       // After the items page, which it plugs into.
       &CriaCentroCustoGerenciar,
+      &CriaManifestoGerenciar,
   };
   return extensoes;
 }

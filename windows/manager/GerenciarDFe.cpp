@@ -37,6 +37,14 @@
 
 namespace gerenciar {
 
+QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char* classe) {
+  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
+  b->setObjectName(nome);
+  b->setProperty("class", classe);
+  b->setCursor(Qt::PointingHandCursor);
+  return b;
+}
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -90,14 +98,6 @@ QComboBox* Combo(QWidget* pai, const char* nome, std::initializer_list<const cha
   for (const char* i : itens) c->addItem(QString::fromUtf8(i));
   c->setCurrentIndex(padrao);
   return c;
-}
-
-QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char* classe) {
-  auto* b = new QPushButton(QString::fromUtf8(texto), pai);
-  b->setObjectName(nome);
-  b->setProperty("class", classe);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
 }
 
 QDateEdit* Data(QWidget* pai, const char* nome) {

@@ -35,8 +35,13 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
+class QWidget;
 
 namespace gerenciar {
+
+// A button in the window's look: name, text and style class ("acao",
+// "secundario", ...), with the hand cursor.
+QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char* classe);
 
 class TModeloGrade;
 

@@ -135,6 +135,16 @@ const std::vector<TColunaGrade>& ColunasEventos() {
   return c;
 }
 
+const std::vector<TColunaGrade>& ColunasManifesto() {
+  static const std::vector<TColunaGrade> c = {
+      Sinal("Situacao_Temp", "", 40),
+      {"NFE_NUMERO", "Número", 120},
+      {"NFE_CHAVE", "Chave", 450},
+      {"NFE_RAZAO_EMIT", "Emitente", 450},
+  };
+  return c;
+}
+
 TDesenhoCelula DesenhoCelulaNFe(int coluna, const std::string& valor, bool cliente, bool usaCentroCusto) {
   switch (coluna) {
     case kColunaRelProdNFe:
@@ -186,6 +196,14 @@ TDesenhoCelula DesenhoCelulaNFSe(int coluna, const std::string& valor) {
   if (coluna != kColunaSituacaoNFSe) return {};
   if (valor == "R") return Imagem(icoUtilizacao, "NFS-e Regular");
   if (valor == "C") return Imagem(icoUtilizacaoNaoConcluida, "NFS-e Cancelada");
+  return {};
+}
+
+TDesenhoCelula DesenhoCelulaManifesto(int coluna, const std::string& valor) {
+  if (coluna != 0) return {};
+  if (valor == "0") return Imagem(icoAguardaManifesto, "Aguardando envio");
+  if (valor == "2") return Imagem(icoAlertaManifesto, "Erro no envio: clique 2x para ver a mensagem");
+  if (valor == "3") return Imagem(icoCheckManifesto, "Evento registrado");
   return {};
 }
 

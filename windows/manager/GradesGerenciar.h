@@ -17,6 +17,9 @@ enum TImagem : int {
   icoCaminhao = 5,
   icoLikeUp = 6,
   icoLikeDown = 7,
+  icoAlertaManifesto = 8,   // a manifest that failed
+  icoCheckManifesto = 9,    // a manifest that was recorded
+  icoAguardaManifesto = 10, // a manifest waiting to be sent
   icoCentroCustoErro = 11,
   icoCentroCustoOK = 12,
   icoUtilizacao = 13,
@@ -36,6 +39,9 @@ const std::vector<TColunaGrade>& ColunasNFe();
 const std::vector<TColunaGrade>& ColunasCTe();
 const std::vector<TColunaGrade>& ColunasNFSe();
 const std::vector<TColunaGrade>& ColunasEventos();
+// The columns of GridManifesto, the send page's grid: the run state drawn
+// as a sign, number, key and issuer.
+const std::vector<TColunaGrade>& ColunasManifesto();
 // The order in which the NF-e and CT-e grids show their columns (column
 // numbers), so that the state columns sit beside the issuer and value.
 const std::vector<int>& OrdemVisualNFe();
@@ -70,5 +76,7 @@ struct TDesenhoCelula {
 TDesenhoCelula DesenhoCelulaNFe(int coluna, const std::string& valor, bool cliente, bool usaCentroCusto);
 TDesenhoCelula DesenhoCelulaCTe(int coluna, const std::string& valor);
 TDesenhoCelula DesenhoCelulaNFSe(int coluna, const std::string& valor);
+// The run state of the send page: "0" waiting, "2" failed, "3" done.
+TDesenhoCelula DesenhoCelulaManifesto(int coluna, const std::string& valor);
 
 }  // namespace gerenciar

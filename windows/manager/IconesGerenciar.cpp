@@ -108,6 +108,24 @@ void Utilizacao(QPainter& p, double s, bool concluida) {
     p.drawLine(QPointF(s * 0.32, s * 0.5), QPointF(s * 0.68, s * 0.5));
 }
 
+// A red disc with an exclamation mark.
+void Falha(QPainter& p, double s) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(kVermelho);
+  p.drawEllipse(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92));
+  p.setPen(Traco(Qt::white, s, 0.12));
+  p.drawLine(QPointF(s * 0.5, s * 0.24), QPointF(s * 0.5, s * 0.56));
+  p.drawPoint(QPointF(s * 0.5, s * 0.76));
+}
+
+// A clock face: waiting.
+void Relogio(QPainter& p, double s) {
+  p.setPen(Traco(kAzul, s, 0.1));
+  p.setBrush(Qt::white);
+  p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
+  p.drawPolyline(QPolygonF({QPointF(s * 0.5, s * 0.26), QPointF(s * 0.5, s * 0.5), QPointF(s * 0.68, s * 0.62)}));
+}
+
 }  // namespace
 
 QPixmap ImagemGerenciar(int indice, int lado) {
@@ -126,6 +144,9 @@ QPixmap ImagemGerenciar(int indice, int lado) {
     case icoCentroCustoOK: CentroCusto(p, s, kVerde); break;
     case icoUtilizacao: Utilizacao(p, s, true); break;
     case icoUtilizacaoNaoConcluida: Utilizacao(p, s, false); break;
+    case icoAlertaManifesto: Falha(p, s); break;
+    case icoCheckManifesto: Check(p, s, kVerde); break;
+    case icoAguardaManifesto: Relogio(p, s); break;
     default: p.end(); return QPixmap();
   }
   return px;

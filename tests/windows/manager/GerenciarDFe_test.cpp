@@ -82,8 +82,7 @@ TEST_F(JanelaGerenciar, AberturaParaClienteComCentroDeCusto) {
   // stay off, the item and category features are on.
   EXPECT_TRUE(j.Habilitacao().Manifestar);
   EXPECT_TRUE(j.btnNFSe->isEnabled());
-  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe}) EXPECT_FALSE(b->isEnabled()) << S(b->objectName());
-  for (QPushButton* b : {j.btnItensNF, j.btnFiltraCategoria, j.txtLimpaFiltro})
+  for (QPushButton* b : {j.btnManifestar, j.btnManifestarCTe, j.btnItensNF, j.btnFiltraCategoria, j.txtLimpaFiltro})
     EXPECT_TRUE(b->isEnabled()) << S(b->objectName());
   // The main window hides while this one is shown, and comes back after.
   EXPECT_FALSE(principal_.isVisible());
@@ -417,32 +416,34 @@ TEST_F(JanelaGerenciar, ChamaFormModalEscondeAPrincipal) {
   EXPECT_EQ(S(outra->lblTitulo->text()), "Gerenciar DF-e [ NF-e ]");
 }
 
-// A feature of another file takes a placeholder button and a page; the
-// window enables the button by the profile like its own.
+// A feature of another file (the manifests) takes the placeholder buttons
+// and a page; the window enables the buttons by the profile like its own
+// and reports a feature's failing action.
 TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
   for (const char* perfilId : {"2", "3"}) {  // ADMINISTRADOR of company 2; CONSULTA (read only) of company 1
     auto perfil = std::make_unique<admin::TPerfilUsuario>(perfilId == std::string("2") ? "2" : "1", perfilId);
     TfrmGerenciarDFe j(perfil.get(), &principal_);
+    EXPECT_TRUE(j.AcaoDisponivel(j.btnManifestar));
+    EXPECT_TRUE(j.AcaoDisponivel(j.btnManifestarCTe));
+    auto* pagina = j.Pagina(TPagina::tbManifesto);
+    EXPECT_NE(pagina->findChild<QTableView*>("GridManifesto"), nullptr);
+    // A failing action of a feature is reported like the window's own.
     int chamadas = 0;
-    j.LigaAcao(j.btnManifestar, [&] {
+    auto* outra = new QPushButton("outra", pagina);
+    j.LigaAcao(outra, [&] {
       ++chamadas;
       throw EVORuException("Erro. Falha da ação.");
     });
-    auto* pagina = j.Pagina(TPagina::tbManifesto);
-    ASSERT_NE(pagina->layout(), nullptr);
-    pagina->layout()->addWidget(new QLabel("envio", pagina));
     EXPECT_FALSE(j.btnManifestar->isEnabled());
-    EXPECT_FALSE(j.AcaoDisponivel(j.btnManifestarCTe));
-    j.PreparaAbertura(gerenciarteste::DadosEmpresa2());
+    const auto dados = gerenciarteste::DadosEmpresa2();  // kept by the window while it is open
+    j.PreparaAbertura(dados);
     j.show();
     const bool edita = perfilId == std::string("2");
     EXPECT_EQ(j.btnManifestar->isEnabled(), edita);
-    EXPECT_FALSE(j.btnManifestarCTe->isEnabled());  // no feature took it
-    if (edita) {
-      j.btnManifestar->click();
-      EXPECT_EQ(chamadas, 1);
-      EXPECT_EQ(dialogos_.Texts().back(), "Erro. Falha da ação.");
-    }
+    EXPECT_EQ(j.btnManifestarCTe->isEnabled(), edita);
+    outra->click();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(dialogos_.Texts().back(), "Erro. Falha da ação.");
     j.ChangeTab(TPagina::tbManifesto);
     EXPECT_EQ(j.tbcPrincipal->currentWidget(), pagina);
     j.close();

@@ -113,11 +113,13 @@ TEST_F(ItensNaJanela, ClassificaEFiltraPorCategoria) {
   auto& j = Abre();
   PesquisaTodas(j);
   Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9004);
-  // The grid's menu entry: the category list, then "Confirmar".
+  // The grid's menu entry (the third, after the two event entries): the
+  // category list, then "Confirmar".
   auto acoes = j.PopupMenuNFe->actions();
-  ASSERT_EQ(acoes.size(), 1);
-  EXPECT_EQ(acoes[0]->text().toStdString(), "Classificar Nota [ Selecionar Categoria ]");
-  acoes[0]->trigger();
+  ASSERT_EQ(acoes.size(), 3);
+  EXPECT_EQ(acoes[0]->text().toStdString(), "Atualizar Evento por Arquivo Gerado");
+  EXPECT_EQ(acoes[2]->text().toStdString(), "Classificar Nota [ Selecionar Categoria ]");
+  acoes[2]->trigger();
   auto* categorias = j.findChild<QPushButton*>("btnConfirmaSelCategoria");
   ASSERT_NE(categorias, nullptr);
   auto* combo = j.findChild<QComboBox*>("edtComboSelCategoria");

@@ -1,0 +1,257 @@
+#include "windows/manager/EnvioManifesto.h"
+
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "platform/Text.h"
+#include "windows/download/PastasXML.h"
+#include "windows/manager/ConfirmacaoCTe.h"
+#include "windows/manager/EventosCentral.h"
+
+namespace gerenciar {
+
+using platform::TMemTable;
+
+namespace {
+
+constexpr const char* kCabecalhoEnvio = "Enviando evento";
+
+void DeclaraErros(TMemTable& t) {
+  t.Close();
+  t.FieldDefs().Clear();
+  t.FieldDefs().Add("idNF", platform::TFieldType::ftInteger);
+  t.FieldDefs().Add("Mensagem", platform::TFieldType::ftString, 500);
+  t.Open();
+}
+
+// Two texts on two lines, leaving out an empty one.
+std::string Linhas(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + "\n" + b;
+}
+
+}  // namespace
+
+std::string ArquivoEventoNFe(const std::string& pastaEvento, const std::string& codigoEvento, const std::string& chave) {
+  return (std::filesystem::path(pastaEvento) / (codigoEvento + chave + "01-procEventoNFe.xml")).string();
+}
+
+bool LeArquivoEventoNFe(dfe::nfe::TVORuNFe& leitura, const std::string& arquivo, const std::string& codigoEvento,
+                        const std::string& chave, TEventoArquivo& evento) {
+  auto& eventos = leitura.EventoNFe().Evento;
+  eventos.Clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(arquivo, ec)) return false;
+  try {
+    if (!leitura.EventoNFe().LerXML(arquivo) || eventos.Count() == 0) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  const auto& item = eventos.Items(0);
+  if (item.InfEvento.chNFe != chave || item.InfEvento.TipoEvento() != codigoEvento ||
+      item.RetInfEvento.dhRegEvento == 0)
+    return false;
+  evento.dhRegEvento = item.RetInfEvento.dhRegEvento;
+  evento.xJust = platform::Trim(item.InfEvento.detEvento.xJust);
+  return true;
+}
+
+TEnvioManifesto::TEnvioManifesto(TConfiguradorGerenciar& configurador, TComponentesGerenciar& componentes,
+                                 IAcompanhamentoEnvio& acompanhamento, TRelogio agora)
+    : configurador_(configurador),
+      componentes_(componentes),
+      acompanhamento_(acompanhamento),
+      agora_(agora ? std::move(agora) : TRelogio(platform::Now)) {
+  DeclaraErros(cdsMensagemErro);
+}
+
+std::string TEnvioManifesto::Rejeicao(int cStat, const std::string& xMotivo) {
+  return std::to_string(cStat) + " - " + xMotivo;
+}
+
+int TEnvioManifesto::Executa(TOperacao op, TMemTable& lista, const std::string& justificativa) {
+  DeclaraErros(cdsMensagemErro);
+  justificativa_ = platform::Trim(justificativa);
+  int codigo = configurador_.ConfiguraComponenteNFe(componentes_.NFe);
+  if (codigo == kConfiguracaoPronta) codigo = configurador_.ConfiguraComponenteCTe(componentes_.CTe);
+  mensagemConfiguracao_ = configurador_.Mensagem();
+  if (codigo != kConfiguracaoPronta) return codigo;
+  const auto& definicao = DefinicaoOperacao(op);
+  switch (op) {
+    case TOperacao::opConfirmacao:
+    case TOperacao::opDesconhecimento:
+    case TOperacao::opOperacaoNaoRealizada:
+      EventoNFe(definicao, lista);
+      break;
+    case TOperacao::opConfirmacaoCTe:
+      TConfirmacaoCTe(*this).EventoOperacaoConfirmacaoCTe(lista);
+      break;
+    case TOperacao::opDesacordo:
+      TConfirmacaoCTe(*this).EventoOperacaoDesacordoCTe(lista);
+      break;
+  }
+  lista.First();
+  return codigo;
+}
+
+TAviso TEnvioManifesto::AvisoFim(int codigo) const {
+  if (codigo != kConfiguracaoPronta) return {TAviso::TTipo::ToastErro, TextoConfiguracao(codigo, mensagemConfiguracao_)};
+  if (interrompido_)
+    return {TAviso::TTipo::ToastErro, "Envio interrompido. As notas que não foram enviadas continuam aguardando envio" +
+                                          (Falhas() == 0 ? std::string(".")
+                                                         : "; " + std::to_string(Falhas()) +
+                                                               " registro(s) com erro. Visualize o erro clicando 2x no registro!")};
+  if (Falhas() == 0) return {TAviso::TTipo::ToastSucesso, TextoConfiguracao(kConfiguracaoPronta)};
+  return {TAviso::TTipo::ToastErro, "Processo de envio concluído com " + std::to_string(Falhas()) +
+                                        " registro(s) com erro. Visualize o erro clicando 2x no registro!"};
+}
+
+std::string TEnvioManifesto::MensagemErro(int idNF) const {
+  const auto& id = cdsMensagemErro.FieldByName("idNF");
+  const auto& msg = cdsMensagemErro.FieldByName("Mensagem");
+  for (int i = 0; i < cdsMensagemErro.RecordCount(); ++i)
+    if (platform::ValueAsInt64(cdsMensagemErro.Cell(i, static_cast<std::size_t>(id.Index()))) == idNF)
+      return cdsMensagemErro.CellText(i, static_cast<std::size_t>(msg.Index()));
+  return {};
+}
+
+void TEnvioManifesto::Status(const std::string& cabecalho, int contador, const TMemTable& lista,
+                             const std::string& texto) {
+  acompanhamento_.Status(cabecalho + " [ " + std::to_string(contador) + "/" + std::to_string(lista.RecordCount()) +
+                         " ]\n" + texto);
+}
+
+void TEnvioManifesto::Situacao(TMemTable& lista, const std::string& situacao) {
+  GravaSituacao(lista, situacao);
+  acompanhamento_.SituacaoNota(lista.FieldByName("NFE_ID").AsInteger(), situacao);
+}
+
+void TEnvioManifesto::Falha(TMemTable& lista, const std::string& mensagem) {
+  Situacao(lista, kFalhou);
+  const int id = lista.FieldByName("NFE_ID").AsInteger();
+  // One row per note: a second failure of the same note adds its reason.
+  if (cdsMensagemErro.Locate("idNF", static_cast<std::int64_t>(id))) {
+    const std::string anterior = cdsMensagemErro.FieldByName("Mensagem").AsString();
+    cdsMensagemErro.Edit();
+    cdsMensagemErro.FieldByName("Mensagem").SetAsString(Linhas(anterior, mensagem));
+    cdsMensagemErro.Post();
+    return;
+  }
+  cdsMensagemErro.Append();
+  cdsMensagemErro.FieldByName("idNF").SetAsInteger(id);
+  cdsMensagemErro.FieldByName("Mensagem").SetAsString(mensagem);
+  cdsMensagemErro.Post();
+}
+
+bool TEnvioManifesto::EventoNFe(const TDefinicaoOperacao& op, TMemTable& lista) {
+  auto& nfe = componentes_.NFe;
+  bool gravou = false;
+  contador_ = 1;
+  for (int id : IdsDaLista(lista)) {
+    if (interrompido_) break;
+    if (!lista.Locate("NFE_ID", static_cast<std::int64_t>(id))) continue;
+    const std::string numero = lista.FieldByName("NFE_NUMERO").AsString();
+    const std::string chave = lista.FieldByName("NFE_CHAVE").AsString();
+    Status(kCabecalhoEnvio, contador_, lista, "carregando dados da nota: " + numero);
+
+    nfe.EventoNFe().Evento.Clear();
+    configurador_.ConfiguraComponenteNFe(nfe);
+    nfe.Configuracoes().WebServices().AguardarConsultaRet = 10000;
+    auto& ev = nfe.EventoNFe().Evento.New().InfEvento;
+    ev.tpAmb = nfe.Configuracoes().WebServices().Ambiente();
+    ev.chNFe = chave;
+    ev.CNPJ = download::DigitosCNPJ(Dados().EmpresaAtivaCNPJ);
+    ev.dhEvento = Agora() - 3.0 / platform::MinsPerDay;
+    ev.tpEvento = op.Evento;
+    ev.SetcOrgao(91);
+    if (op.Operacao == TOperacao::opOperacaoNaoRealizada) ev.detEvento.xJust = justificativa_;
+
+    auto& env = nfe.WebServices().EnvEvento();
+    try {
+      Status(kCabecalhoEnvio, contador_, lista, "evento enviado a sefaz...");
+      if (!nfe.EnviarEvento(1)) {
+        Falha(lista, Rejeicao(env.cStat(), env.xMotivo()));
+      } else {
+        // Who manifested the note; a refused record does not change the note's outcome.
+        InsereManifesto(id, op.Manifesto, Dados().UsuarioLogadoID, Dados().EmpresaAtivaID, Agora());
+        const std::string arquivo =
+            ArquivoEventoNFe(nfe.Configuracoes().Arquivos().PathEvento, op.CodigoEvento, chave);
+        auto& retornos = env.EventoRetorno().retEvento;
+        for (int i = 0; i < retornos.Count(); ++i) {
+          const auto& r = retornos.Items(i).RetInfEvento;
+          TrataRetornoNFe(op, lista, contador_, r.cStat, r.xMotivo, arquivo);
+        }
+        if (retornos.Count() == 0)
+          Falha(lista, Linhas(env.xMotivo(), "A SEFAZ não devolveu o resultado do evento desta nota."));
+        gravou = lista.FieldByName("Situacao_Temp").AsString() == kConcluido;
+      }
+    } catch (const std::exception& e) {
+      Falha(lista, Linhas(env.xMotivo(), e.what()));
+      Status(kCabecalhoEnvio, contador_, lista, "sefaz fora do ar.");
+    }
+    acompanhamento_.AvancaProgresso();
+    ++contador_;
+    if (!interrompido_) acompanhamento_.Pausa(500);
+  }
+  return gravou;
+}
+
+void TEnvioManifesto::TrataRetornoNFe(const TDefinicaoOperacao& op, TMemTable& lista, int contador, int cStat,
+                                      const std::string& xMotivo, const std::string& arquivoEvento) {
+  Status(kCabecalhoEnvio, contador, lista, "codigo retorno: " + std::to_string(cStat));
+  if (cStat == 128 || cStat == 135 || cStat == 136) {
+    TNovoEvento evento;
+    evento.idNota = lista.FieldByName("NFE_ID").AsInteger();
+    evento.tipo = op.TipoEvento;
+    evento.dataHora = evento.dataCadastro = Agora();
+    evento.justificativa = justificativa_;
+    const auto gravado = InsereEvento(evento);
+    if (!gravado.Ok) {
+      Falha(lista, "Evento registrado na SEFAZ, mas não gravado no servidor do Trelvano: " + gravado.Erro +
+                       " Use \"Atualizar Evento por Arquivo Gerado\" para gravá-lo.");
+      return;
+    }
+    Situacao(lista, kConcluido);
+    Status(kCabecalhoEnvio, contador, lista, "sucesso... evento registrado na sefaz");
+    return;
+  }
+  if (cStat == 573) {
+    Status(kCabecalhoEnvio, contador, lista, "duplicidade evento. localizando arquivo para consulta.");
+    ArquivoSalvo(op, lista, cStat, xMotivo, arquivoEvento);
+    return;
+  }
+  if (cStat >= 489 && cStat <= 658 && cStat != 656) {
+    Status(kCabecalhoEnvio, contador, lista, "retorno do evento com rejeição. localizando arquivo para consulta.");
+    ArquivoSalvo(op, lista, cStat, xMotivo, arquivoEvento);
+    return;
+  }
+  // Excessive use (656) and any other answer: the event was not registered.
+  Falha(lista, Rejeicao(cStat, xMotivo));
+}
+
+void TEnvioManifesto::ArquivoSalvo(const TDefinicaoOperacao& op, TMemTable& lista, int cStat,
+                                   const std::string& xMotivo, const std::string& arquivoEvento) {
+  std::error_code ec;
+  if (!std::filesystem::exists(arquivoEvento, ec)) {
+    Falha(lista, Rejeicao(cStat, xMotivo));
+    return;
+  }
+  TEventoArquivo lido;
+  if (!LeArquivoEventoNFe(componentes_.NFeLeituraEventos, arquivoEvento, op.CodigoEvento,
+                          lista.FieldByName("NFE_CHAVE").AsString(), lido)) {
+    Falha(lista, Linhas(Rejeicao(cStat, xMotivo), "O arquivo do evento " + arquivoEvento + " não pôde ser lido."));
+    return;
+  }
+  const auto gravado = GravaEventoDoArquivo(lista.FieldByName("NFE_ID").AsInteger(), op.TipoEvento,
+                                            lido.dhRegEvento, lido.xJust, Agora());
+  if (!gravado.Ok) {
+    Falha(lista, Linhas(Rejeicao(cStat, xMotivo),
+                        "O evento já registrado na SEFAZ não foi gravado no servidor do Trelvano: " + gravado.Erro));
+    return;
+  }
+  Situacao(lista, kConcluido);
+}
+
+}  // namespace gerenciar

@@ -1,0 +1,115 @@
+#pragma once
+// The send run of the management window's send page: the set-up of both
+// components and, when both are ready, one event per ticked note through
+// the window's NF-e component (the three NF-e manifests) or the CT-e
+// routines (ConfirmacaoCTe.h). Each outcome is recorded on the central
+// server, marked on the note's row and, when it failed, kept in the run's
+// error list (cdsMensagemErro), which the user reads by double-clicking the
+// row. Every note ends done ("3") or failed ("2", with its reason): a note
+// is never left looking as if it were still waiting.
+//
+// The run works on the worker thread of the send: it reads and writes only
+// the table it is given and reports through IAcompanhamentoEnvio.
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "admin/DadosBasico.h"
+#include "platform/DateTime.h"
+#include "platform/MemTable.h"
+#include "windows/manager/ComponentesGerenciar.h"
+#include "windows/manager/ManifestoEventos.h"
+
+namespace gerenciar {
+
+// What the run shows while it works (called on the run's thread).
+class IAcompanhamentoEnvio {
+ public:
+  virtual ~IAcompanhamentoEnvio() = default;
+  // The status label's two lines.
+  virtual void Status(const std::string& texto) = 0;
+  virtual void AvancaProgresso() = 0;
+  // A row's new state ("1" being sent, "2" failed, "3" done).
+  virtual void SituacaoNota(int idNF, const std::string& situacao) = 0;
+  // The pause between two NF-e (the service's pace).
+  virtual void Pausa(int milissegundos) = 0;
+};
+
+using TRelogio = std::function<platform::TDateTime()>;
+
+class TEnvioManifesto {
+ public:
+  TEnvioManifesto(TConfiguradorGerenciar& configurador, TComponentesGerenciar& componentes,
+                  IAcompanhamentoEnvio& acompanhamento, TRelogio agora = {});
+
+  // Sets the NF-e and then the CT-e component up and, when both answered 0,
+  // sends `op` for every row of `lista` (the ticked rows), with the
+  // justification of the send page. Answers the last set-up code.
+  int Executa(TOperacao op, platform::TMemTable& lista, const std::string& justificativa);
+
+  // The outcome message after Executa answered `codigo`: green when every
+  // note was done, red naming the failures or the stop otherwise, or the
+  // set-up's text.
+  TAviso AvisoFim(int codigo) const;
+
+  // Asks the run to stop (from any thread): the note being sent finishes,
+  // no further note is sent and those keep their waiting state.
+  void Interrompe() { interrompido_ = true; }
+  bool Interrompido() const { return interrompido_; }
+
+  // The run's error list: idNF (the note's NFE_ID), Mensagem.
+  platform::TMemTable cdsMensagemErro;
+  // The error text of a note; empty when it has none.
+  std::string MensagemErro(int idNF) const;
+  int Falhas() const { return cdsMensagemErro.Active() ? cdsMensagemErro.RecordCount() : 0; }
+
+  // For the CT-e routines.
+  TConfiguradorGerenciar& Configurador() { return configurador_; }
+  TComponentesGerenciar& Componentes() { return componentes_; }
+  const admin::TDadosBasico& Dados() const { return configurador_.Dados(); }
+  platform::TDateTime Agora() const { return agora_(); }
+  const std::string& Justificativa() const { return justificativa_; }
+  // Status line: "<cabeçalho> [ contador/total ]", a line break and `texto`.
+  void Status(const std::string& cabecalho, int contador, const platform::TMemTable& lista, const std::string& texto);
+  // Writes the state into the current row of `lista` and reports it.
+  void Situacao(platform::TMemTable& lista, const std::string& situacao);
+  // Marks the current row failed with its reason.
+  void Falha(platform::TMemTable& lista, const std::string& mensagem);
+  void AvancaProgresso() { acompanhamento_.AvancaProgresso(); }
+  // "cStat - xMotivo".
+  static std::string Rejeicao(int cStat, const std::string& xMotivo);
+
+ private:
+  bool EventoNFe(const TDefinicaoOperacao& op, platform::TMemTable& lista);
+  // Handles one reply item of a note.
+  void TrataRetornoNFe(const TDefinicaoOperacao& op, platform::TMemTable& lista, int contador, int cStat,
+                       const std::string& xMotivo, const std::string& arquivoEvento);
+  void ArquivoSalvo(const TDefinicaoOperacao& op, platform::TMemTable& lista, int cStat, const std::string& xMotivo,
+                    const std::string& arquivoEvento);
+
+  TConfiguradorGerenciar& configurador_;
+  TComponentesGerenciar& componentes_;
+  IAcompanhamentoEnvio& acompanhamento_;
+  TRelogio agora_;
+  std::string justificativa_;
+  int contador_ = 0;
+  std::string mensagemConfiguracao_;
+  std::atomic<bool> interrompido_{false};
+};
+
+// An event read back from a note's saved file.
+struct TEventoArquivo {
+  platform::TDateTime dhRegEvento = 0;  // the authority's registration time
+  std::string xJust;                    // the justification, trimmed
+};
+// Reads a saved event file with the reading component (its event list is
+// emptied first); false when the file cannot be read or holds no event of
+// `codigoEvento` for `chave` with the authority's registration.
+bool LeArquivoEventoNFe(dfe::nfe::TVORuNFe& leitura, const std::string& arquivo, const std::string& codigoEvento,
+                        const std::string& chave, TEventoArquivo& evento);
+
+// The name of a note's saved event file: the folder, the event code, the
+// access key and "01-procEventoNFe.xml" (the processed event of sequence 1).
+std::string ArquivoEventoNFe(const std::string& pastaEvento, const std::string& codigoEvento, const std::string& chave);
+
+}  // namespace gerenciar
