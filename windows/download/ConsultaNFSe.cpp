@@ -133,6 +133,13 @@ void Texto(TMemTable& t, const char* campo, const std::string& v) {
 
 }  // namespace
 
+bool PrestadosPorNumero(const std::string& xProvedor, nfse::TnfseProvedor provedor) {
+  // Campinas is asked by period like the others: asked as note "1" plus the
+  // period it would return that one note at most.
+  const std::string nome = platform::UpperCase(xProvedor);
+  return nome == "ISSDF" || nome == "FINTELISS" || provedor == nfse::TnfseProvedor::proGiss;
+}
+
 const std::vector<TMunicipioTomados>& MunicipiosTomados() {
   static const std::vector<TMunicipioTomados> kMunicipios{
       {3523404, "itatiba", true, "ITATIBA", false},
@@ -179,10 +186,7 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
   const std::string cnpjEmpresa = Digitos(ctx_.Dados.EmpresaAtivaCNPJ);
   try {
     const auto& g = comp.Configuracoes().Geral();
-    const std::string provedor = platform::UpperCase(g.xProvedor());
-    // Campinas is asked by period like the others: asked as note "1" plus
-    // the period it would return that one note at most.
-    if (provedor == "ISSDF" || provedor == "FINTELISS" || g.Provedor == nfse::TnfseProvedor::proGiss)
+    if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
       comp.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
     else
       comp.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);

@@ -30,6 +30,10 @@ struct TMunicipioTomados {
   bool PorTomador;     // asked by taker CNPJ instead of by period
 };
 
+// True when the issued notes of this provider are asked by number "1" plus
+// the period; the others are asked by period.
+bool PrestadosPorNumero(const std::string& xProvedor, nfse::TnfseProvedor provedor);
+
 // The twenty municipalities in the order they are asked.
 const std::vector<TMunicipioTomados>& MunicipiosTomados();
 

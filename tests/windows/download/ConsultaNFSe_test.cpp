@@ -251,39 +251,21 @@ TEST_F(ConsultaNFSeTest, ServicosPrestadosInseridosEDepoisCancelados) {
   EXPECT_EQ(testsupport::ReadFileBytes(arquivo), primeiro);
 }
 
-// fintelISS's issued notes are asked by number "1" plus the period (the test
-// dialect refuses that operation without an exchange: "X001"); Campinas is
-// asked by period (by number it would return one note at most).
-TEST_F(ConsultaNFSeTest, OperacaoDosPrestadosPorProvedor) {
+// The providers whose issued notes are asked by number "1" plus the period;
+// Campinas is asked by period like the others (by number it would return one
+// note at most); names compared in upper case.
+TEST(ConsultaNFSePrestados, OperacaoPorProvedor) {
+  using nfse::TnfseProvedor;
   struct Caso {
-    std::string provedor, versao, classe;
+    const char* xProvedor;
+    TnfseProvedor provedor;
     bool porNumero;
   };
-  for (const Caso& c : {Caso{"fintelISS", "2.02", "TVORuNFSeProviderfintelISS202", true},
-                        Caso{"ISSCampinas", "2.03", "TVORuNFSeProviderISSCampinas203", false}}) {
-    SCOPED_TRACE(c.provedor);
-    testnfse::RegistroTemporario registroCaso{c.classe, &nfse::CriadorDeProvedor<TProvedorDownload>};
-    const fs::path pasta = home.path() / "Schemas" / "NFSe" / c.provedor / c.versao;
-    fs::create_directories(pasta);
-    testsupport::WriteFileBytes(pasta / "nfse.xsd", testnfse::SchemaAberto(testnfse::kNsAbrasf, {"ConsultarNfseFaixaEnvio"}));
-    Tabela(0, 0, c.provedor, c.versao);
-    const size_t antes = servico.Requisicoes().size();
-    NovoControleNFSe();
-    TOpcoesConsulta o;
-    o.ConsultarNFe = o.ConsultarCTe = false;
-    o.ConsultarNFSe = true;
-    const std::string log = Executa(o);
-    std::vector<std::string> acoesProprio;
-    const auto reqs = servico.Requisicoes();
-    for (size_t i = antes; i < reqs.size(); ++i)
-      if (reqs[i].path == "/proprio") acoesProprio.push_back(reqs[i].acao);
-    if (c.porNumero) {
-      EXPECT_TRUE(acoesProprio.empty());
-      EXPECT_NE(log.find("X001"), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(acoesProprio, std::vector<std::string>{testnfse::kAcaoFaixa});
-    }
-    controle.reset();
+  for (const Caso& c : {Caso{"ISSDF", TnfseProvedor::proNenhum, true}, Caso{"fintelISS", TnfseProvedor::profintelISS, true},
+                        Caso{"Giss", TnfseProvedor::proGiss, true}, Caso{"ISSCampinas", TnfseProvedor::proISSCampinas, false},
+                        Caso{"WebISS", TnfseProvedor::proWebISS, false}}) {
+    SCOPED_TRACE(c.xProvedor);
+    EXPECT_EQ(download::PrestadosPorNumero(c.xProvedor, c.provedor), c.porNumero);
   }
 }
 
