@@ -178,7 +178,12 @@ TDateTime ValueAsDateTime(const TFieldValue& v) {
     return out;
   }
   if (std::holds_alternative<bool>(v)) throw EConvertError("Um valor lógico não é uma data.");
-  return ValueAsFloat(v);
+  // A day count is a date only between 01/01/0001 and 31/12/9999: outside
+  // that range it could not be written as a date again.
+  const double d = ValueAsFloat(v);
+  if (!std::isfinite(d) || d < -693593.0 || d >= 2958466.0)
+    throw EConvertError("'" + ValueAsString(v, TFieldType::ftFloat) + "' não é uma data válida");
+  return d;
 }
 
 TFieldValue CoerceValue(const TFieldValue& v, TFieldType type) {

@@ -241,6 +241,23 @@ TEST(MemTableJsonIn, BadReplyLeavesTableAsItWas) {
   EXPECT_EQ(declared.FieldByName("N").AsInteger(), 5);
 }
 
+// A day count as a date holds only years 1 to 9999: beyond that it was read
+// but written back as a five-digit year that no reader takes.
+TEST(MemTableJsonIn, DayCountsOutsideTheYearsOfADateAreRefused) {
+  TMemTable t;
+  t.FieldDefs().Add("DATA", TFieldType::ftDateTime);
+  for (const char* bad : {R"([{"DATA":6666666.6}])", R"([{"DATA":-700000}])", R"([{"DATA":1e300}])"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(MemTableFromJson(t, bad), EDatabaseError);
+  }
+  MemTableFromJson(t, R"([{"DATA":2958465.5}])");
+  t.First();
+  EXPECT_EQ(MemTableRecordToJson(t), R"({"DATA":"9999-12-31 12:00:00"})");
+  MemTableFromJson(t, R"([{"DATA":-693593}])");
+  t.First();
+  EXPECT_EQ(platform::YearOf(t.FieldByName("DATA").AsDateTime()), 1);
+}
+
 // A member nested thousands of levels deep once overflowed the stack (its
 // JSON text is written level by level) and ended the program; such a reply
 // is refused like any other bad one, while a plausible depth is kept.
