@@ -59,13 +59,4 @@ xmlDocPtr ParseXmlMemorySafely(std::string_view bytes) {
                        SafeParseOptions());
 }
 
-std::string LastXmlErrorMessage() {
-  const xmlError* err = xmlGetLastError();
-  if (err == nullptr || err->message == nullptr) return {};
-  std::string msg = err->message;
-  while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' '))
-    msg.pop_back();
-  return msg;
-}
-
 }  // namespace dfe

@@ -15,7 +15,7 @@ void EnsureXmlLibrary();
 // Parser options for documents that come from outside: never reach the
 // network, never load an external DTD or external entity, never substitute
 // entities, and keep libxml2 from printing on stderr (the error is read back
-// with LastXmlErrorMessage()).
+// with xmlGetLastError()).
 int SafeParseOptions();
 
 // Parses bytes (UTF-8 unless the document declares another encoding) with
@@ -23,9 +23,5 @@ int SafeParseOptions();
 // are refused for the duration of the call even if some caller changed the
 // process-wide defaults.
 xmlDocPtr ParseXmlMemorySafely(std::string_view bytes);
-
-// The message of libxml2's last error on this thread (trimmed), or an empty
-// text when there is none.
-std::string LastXmlErrorMessage();
 
 }  // namespace dfe

@@ -28,14 +28,6 @@ std::string Campo(platform::TMemTable& t, const char* nome) {
   return f ? f->AsString() : std::string();
 }
 
-// A text without the characters of a CNPJ or registration mask.
-std::string SemMascara(const std::string& texto) {
-  std::string r;
-  for (char c : texto)
-    if (c != '.' && c != '/' && c != '*' && c != '-') r += c;
-  return r;
-}
-
 }  // namespace
 
 std::string TConfiguradorComponentes::Ambiente(const IComponenteDFe& Componente) {
@@ -190,8 +182,8 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFSe(nfse::TVORuNFSe& Componen
   }
   auto& row = ctx_.ConfigEmpresa;
   auto& g = Componente.Configuracoes().Geral();
-  g.Emitente.CNPJ = SemMascara(ctx_.Dados.EmpresaAtivaCNPJ);
-  g.Emitente.InscMun = SemMascara(Campo(row, "EMP_INSC_MUNICIPAL"));
+  g.Emitente.CNPJ = ctx_.CNPJ();
+  g.Emitente.InscMun = TCNUtils::RemoveCaracter(Campo(row, "EMP_INSC_MUNICIPAL"), "./-*");
   g.Emitente.RazSocial = ctx_.Dados.EmpresaAtivaRazao;
   // The provider the previous set-up of this component chose (empty the
   // first time).

@@ -1,7 +1,6 @@
 #include "windows/download/ConsultaNFSe.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +9,7 @@
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/download/AcessoCentral.h"
-#include "windows/download/RepositorioDownload.h"
+#include "windows/download/PastasXML.h"
 
 namespace download {
 
@@ -26,13 +25,6 @@ namespace {
 // recording keeps failing before it gives up until the next run.
 constexpr int kMaxFalhasLoteNacional = 3;
 
-std::string Digitos(const std::string& texto) {
-  std::string r;
-  for (char c : texto)
-    if (c != '.' && c != '/' && c != '*' && c != '-') r += c;
-  return r;
-}
-
 // The first `n` characters of a UTF-8 text (a character is never cut).
 std::string PrimeirosCaracteres(const std::string& texto, size_t n) {
   size_t i = 0;
@@ -41,15 +33,6 @@ std::string PrimeirosCaracteres(const std::string& texto, size_t n) {
     while (i < texto.size() && (static_cast<unsigned char>(texto[i]) & 0xC0) == 0x80) ++i;
   }
   return texto.substr(0, i);
-}
-
-std::string DoisDigitos(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-// "dd/mm/yyyy", the day without its leading zero when `diaCurto`.
-std::string TextoData(TDateTime d, bool diaCurto) {
-  int a, m, dia;
-  platform::DecodeDate(d, a, m, dia);
-  return (diaCurto ? std::to_string(dia) : DoisDigitos(dia)) + "/" + DoisDigitos(m) + "/" + std::to_string(a);
 }
 
 // The bytes of a file; raises with the file's name when it cannot be read.
@@ -176,14 +159,15 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
   const TDateTime fim = platform::DateOf(ctx_.Agora());
   const TDateTime inicio = platform::IncMonth(platform::StartOfTheMonth(fim), -1);
   try {
-    ctx_.AdicionaLog("periodo de consulta nfs-e: de " + TextoData(inicio, false) + " até " + TextoData(fim, true));
+    ctx_.AdicionaLog("periodo de consulta nfs-e: de " + platform::FormatDateTime("dd/mm/yyyy", inicio) + " até " +
+                     platform::FormatDateTime("d/mm/yyyy", fim));
     comp.NotasFiscais().Clear();
     ctx_.AdicionaLog("aguarde... consultando notas...");
   } catch (const std::exception& e) {
     ctx_.AdicionaLog("erro. ocorreu um erro ao consultar notas fiscais prestadas.");
     ctx_.AdicionaLog(e.what());
   }
-  const std::string cnpjEmpresa = Digitos(ctx_.Dados.EmpresaAtivaCNPJ);
+  const std::string cnpjEmpresa = ctx_.CNPJ();
   try {
     const auto& g = comp.Configuracoes().Geral();
     if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
@@ -204,7 +188,7 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
         ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
         return;
       }
-      if (n.Numero.empty() || Digitos(n.Prestador.IdentificacaoPrestador.CpfCnpj) != cnpjEmpresa) continue;
+      if (n.Numero.empty() || DigitosCNPJ(n.Prestador.IdentificacaoPrestador.CpfCnpj) != cnpjEmpresa) continue;
       try {
         GravaNotaPrestada(comp, nota);
       } catch (const std::exception& e) {
@@ -289,7 +273,7 @@ void TConsultaNFSe::ConsultaNFSeTomados(bool Tomados) {
   const TDateTime inicio = fim - 30;
   base_ = ctx_.PastaEmpresa() / "NFSe" / "Tomados";
   configurador_.ConfiguraComponenteNFSeTomados(comp);
-  const std::string cnpj = Digitos(ctx_.Dados.EmpresaAtivaCNPJ);
+  const std::string cnpj = ctx_.CNPJ();
   auto& g = comp.Configuracoes().Geral();
   g.LayoutNFSe = nfse::TLayoutNFSe::lnfsProvedor;
   Limpa(comp, cnpj);
@@ -395,7 +379,7 @@ TConsultaNFSe::TNotaTomada TConsultaNFSe::ExisteNFSeTomada(const std::string& CN
   TMemTable t;
   Le(t, "SELECT NFSTM_ID, NFSTM_SITUACAO FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
             " AND NFSTM_NUMERO = " + platform::QuotedStr(platform::Trim(Numero)) +
-            " AND NFSTM_CNPJ_EMIT = " + platform::QuotedStr(Digitos(CNPJ)) +
+            " AND NFSTM_CNPJ_EMIT = " + platform::QuotedStr(DigitosCNPJ(CNPJ)) +
             " AND NFSTM_SERIE = " + platform::QuotedStr(Serie));
   TNotaTomada r;
   r.NFSTM_ID = PrimeiroInteiro(t, "NFSTM_ID");

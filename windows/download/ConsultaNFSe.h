@@ -64,7 +64,7 @@ class TConsultaNFSe {
   void AtualizaNSUServicoNacional(int64_t NSU);
 
  private:
-  // Municipal mode: one municipality; false when the run was interrupted.
+  // Municipal mode: one municipality, its notes recorded.
   void PassoMunicipal(const TMunicipioTomados& m, platform::TDateTime inicio, platform::TDateTime fim,
                       const std::string& cnpj);
   void GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota);

@@ -35,6 +35,7 @@
 #include "ui/Application.h"
 #include "../../nfse/framework/AmbienteNFSe.h"
 #include "../../nfse/framework/ProvedorTeste.h"
+#include "../../nfse/nacional/AmbienteNacional.h"
 #include "support/Fixtures.h"
 
 namespace downloadtest {
@@ -113,20 +114,10 @@ fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& notas,
                           "</outputXML></" + operacao + "Response>");
 }
 
-// A national note of the fixture with its key and number.
-std::string NotaNacional(const std::string& chave, int numero) {
-  std::string xml = testsupport::ReadFileBytes(testsupport::Fixture("nfse/nacional/nfse.xml"));
-  xml = platform::ReplaceAll(xml, "{CHAVE}", chave);
-  xml = platform::ReplaceAll(xml, "{NNFSE}", std::to_string(numero));
-  const std::string d = std::to_string(numero);
-  xml = platform::ReplaceAll(xml, "{NDPS15}", std::string(15 - d.size(), '0') + d);
-  return platform::ReplaceAll(xml, "{NDPS}", d);
-}
+// A national note of the fixture with its key; its DPS number is the note's.
+std::string NotaNacional(const std::string& chave, int numero) { return testnfse::NFSeNacional(chave, numero, numero); }
 
-std::string ChaveNacional(int numero) {
-  std::string n = std::to_string(numero);
-  return "35503082133444555000166" + std::string(13 - n.size(), '0') + n + "26030000000001";
-}
+using testnfse::ChaveNacional;
 
 class ConsultaNFSeTest : public DownloadTest {
  protected:
