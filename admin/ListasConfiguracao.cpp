@@ -1,5 +1,7 @@
 #include "admin/ListasConfiguracao.h"
 
+#include <vector>
+
 #include "admin/ConfirmacaoServidor.h"
 #include "admin/GravacaoCentral.h"
 #include "platform/Codepage.h"
@@ -129,22 +131,33 @@ void DeclaraRegras(TMemTable& t) {
                     {"TP_DESCRICAO", TFieldType::ftString, 50}});
 }
 
-bool BuscaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& regras) {
+TRegrasLidas BuscaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& regras) {
   DeclaraRegras(regras);
   TRestEntityTrelvano rest("CONFIG_GERA_COD_PRODUTO", "CDA_ID", false);
-  LeTabela(rest, regras,
-           " SELECT *  FROM CONFIG_GERA_COD_PRODUTO  INNER JOIN TIPO_ITEM ON(TP_ID = CDA_FK_TIPO_ITEM)  WHERE "
-           "CDA_FK_EMPRESA = " +
-               idEmpresa + "  ORDER BY TP_DESCRICAO");
-  return PrimeiroInteiro(regras, "CDA_ID") > 0;
+  if (!LeTabela(rest, regras,
+                " SELECT *  FROM CONFIG_GERA_COD_PRODUTO  INNER JOIN TIPO_ITEM ON(TP_ID = CDA_FK_TIPO_ITEM)  WHERE "
+                "CDA_FK_EMPRESA = " +
+                    idEmpresa + "  ORDER BY TP_DESCRICAO"))
+    return TRegrasLidas::LeituraFalhou;
+  return PrimeiroInteiro(regras, "CDA_ID") > 0 ? TRegrasLidas::Existentes : TRegrasLidas::Nenhuma;
 }
 
-void CriaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& tipos, TMemTable& regras) {
+std::string CriaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& tipos, TMemTable& regras) {
   if (!regras.Active()) DeclaraRegras(regras);
-  if (!tipos.Active()) return;
+  if (!tipos.Active()) return {};
+  std::vector<std::string> semRegra;
+  std::string motivo;  // of the first type left without a rule
   for (tipos.First(); !tipos.Eof(); tipos.Next()) {
     TRestEntityTrelvano rest("CONFIG_GERA_COD_PRODUTO", "CDA_ID", false);
-    const int id = NovoID(rest, "GERA_ID_CONFIG_GERA_COD_PROD");
+    int id = 0;
+    try {
+      id = NovoID(rest, "GERA_ID_CONFIG_GERA_COD_PROD");
+    } catch (const std::exception& e) {
+      // Without ids nothing more can be written: this type and the rest go without.
+      if (motivo.empty()) motivo = e.what();
+      for (; !tipos.Eof(); tipos.Next()) semRegra.push_back(tipos.FieldByName("TP_DESCRICAO").AsString());
+      break;
+    }
     // The row sent carries the rule's own columns only.
     TMemTable regra;
     DeclaraCampos(regra, {{"CDA_ID", TFieldType::ftInteger},
@@ -162,8 +175,12 @@ void CriaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& tipos, TMe
     regra.FieldByName("CDA_TXT_INICIAL").SetAsString("");
     regra.FieldByName("CDA_ULT_SEQUENCIAL").SetAsInteger(1);
     regra.Post();
-    // A type whose rule the server refuses is left without one.
-    if (!GravouComSucesso(rest.put(regra))) continue;
+    const std::string resposta = rest.put(regra);
+    if (!GravouComSucesso(resposta)) {
+      if (motivo.empty()) motivo = platform::Trim(resposta);
+      semRegra.push_back(tipos.FieldByName("TP_DESCRICAO").AsString());
+      continue;
+    }
     regras.Append();
     for (std::size_t i = 0; i < regra.FieldCount(); ++i)
       regras.FieldByName(regra.Fields(i).FieldName()).SetValue(regra.Fields(i).Value());
@@ -171,6 +188,11 @@ void CriaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& tipos, TMe
     regras.FieldByName("TP_DESCRICAO").SetAsString(tipos.FieldByName("TP_DESCRICAO").AsString());
     regras.Post();
   }
+  if (semRegra.empty()) return {};
+  std::string tiposSemRegra;
+  for (const auto& t : semRegra) tiposSemRegra += (tiposSemRegra.empty() ? "" : ", ") + t;
+  return ComResposta("Não foi possível criar a regra do código do produto destes tipos de item: " + tiposSemRegra + ".",
+                     motivo);
 }
 
 std::string PrefixoRegra(const std::string& texto) {

@@ -64,13 +64,18 @@ void DeclaraTiposItem(platform::TMemTable& t);
 void LeTiposItem(platform::TMemTable& t);
 
 // The rules of the company with their item type's description, ordered by
-// that description; true when the company has rules.
+// that description.
 void DeclaraRegras(platform::TMemTable& t);
-bool BuscaRegrasCodigoProduto(const std::string& idEmpresa, platform::TMemTable& regras);
+enum class TRegrasLidas { Existentes, Nenhuma, LeituraFalhou };
+TRegrasLidas BuscaRegrasCodigoProduto(const std::string& idEmpresa, platform::TMemTable& regras);
 // One rule per item type of `tipos` (codes not generated, no prefix,
-// sequential 1), appended to `regras` as written. A failed insert of one
-// type is skipped; a new id below 1 stops the creation with a message.
-void CriaRegrasCodigoProduto(const std::string& idEmpresa, platform::TMemTable& tipos, platform::TMemTable& regras);
+// sequential 1), appended to `regras` as written. A type whose insert the
+// server refuses is left without a rule and the others are still created; a
+// new id below 1 stops the creation there. Returns the message that names
+// every type left without a rule, with the reason; empty when all were
+// created.
+std::string CriaRegrasCodigoProduto(const std::string& idEmpresa, platform::TMemTable& tipos,
+                                    platform::TMemTable& regras);
 // Writes the two editable values of rule `cdaId` (the prefix cut to three
 // characters); the other columns stay as stored. Raises when the reply
 // lacks "Sucess:".

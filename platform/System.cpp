@@ -10,6 +10,9 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <system_error>
+
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -177,6 +180,30 @@ bool IsNetConnected(const std::vector<std::string>& urls, long timeoutMs) {
   for (const auto& url : urls)
     if (Answers(url, timeoutMs)) return true;
   return false;
+}
+
+bool IsExecutableFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0;
+}
+
+std::optional<std::filesystem::path> ResolveCommand(const std::filesystem::path& folder, const std::string& command) {
+  if (command.empty()) return std::nullopt;
+  const std::filesystem::path program(command);
+  if (program.is_absolute()) {
+    if (IsExecutableFile(program)) return program;
+    return std::nullopt;
+  }
+  if (IsExecutableFile(folder / program)) return folder / program;
+  if (program.has_parent_path()) return std::nullopt;
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  for (const auto& dir : SplitString(path, ":")) {
+    if (dir.empty()) continue;  // an empty entry would mean the current folder
+    const std::filesystem::path candidate = std::filesystem::path(dir) / program;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return std::nullopt;
 }
 
 std::shared_ptr<IShell> Shell() {

@@ -1,7 +1,9 @@
 #pragma once
 // Operating-system services: computer name, connectivity probe, opening a
-// document with its associated program and starting processes.
+// document with its associated program, finding and starting processes.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,14 @@ std::vector<std::string> ParseProbeAddresses(const std::string& text);
 // True at the first address that gives any HTTP answer within timeoutMs.
 bool IsNetConnected(long timeoutMs = 3000);
 bool IsNetConnected(const std::vector<std::string>& urls, long timeoutMs = 3000);
+
+// True for a regular file this process may run.
+bool IsExecutableFile(const std::filesystem::path& file);
+// The program file a configured command names: an absolute path as it is, a
+// relative one inside `folder`, and a bare name (no folder part) that is not
+// in `folder` on PATH, as a shell finds it. Nothing for an empty command or
+// when no such file exists or it cannot be run.
+std::optional<std::filesystem::path> ResolveCommand(const std::filesystem::path& folder, const std::string& command);
 
 // "Open with the associated program" and "start a process".
 class IShell {

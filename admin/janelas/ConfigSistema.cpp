@@ -373,6 +373,7 @@ namespace {
 // What the load reads on the worker, handed to the UI thread at its end.
 struct TCarga {
   platform::TMemTable CopiaNFe, CopiaCTe, TipoItem, Regras;
+  std::string AvisoRegras;  // what went wrong with the rules, shown after the load
 };
 
 }  // namespace
@@ -390,8 +391,17 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
           LeLista(TListaDiretorio::CopiaNFe, empresa, carga->CopiaNFe, true);
           LeLista(TListaDiretorio::CopiaCTe, empresa, carga->CopiaCTe, true);
           LeTiposItem(carga->TipoItem);
-          if (!BuscaRegrasCodigoProduto(empresa, carga->Regras))
-            CriaRegrasCodigoProduto(empresa, carga->TipoItem, carga->Regras);
+          switch (BuscaRegrasCodigoProduto(empresa, carga->Regras)) {
+            case TRegrasLidas::Nenhuma:
+              carga->AvisoRegras = CriaRegrasCodigoProduto(empresa, carga->TipoItem, carga->Regras);
+              break;
+            case TRegrasLidas::LeituraFalhou:
+              // Not read is not "none": creating them now could give the company a second set.
+              carga->AvisoRegras = "Não foi possível ler as regras do código do produto.";
+              break;
+            case TRegrasLidas::Existentes:
+              break;
+          }
         } catch (const std::exception& e) {
           throw EVORuException(ComErro(e.what()));
         }
@@ -404,6 +414,8 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
         MostraGrades(true);
         CarregaCampos();
         AplicaPermissao();
+        if (!carga->AvisoRegras.empty())
+          ui::Dialogs::MessageDlg(ComErro(carga->AvisoRegras), ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
       });
 }
 

@@ -70,6 +70,19 @@ TEST_F(ManagementWrites, ScrambledPasswordsOfTheLongestTypedPasswordsFit) {
   EXPECT_EQ(longa.status, 400);
 }
 
+// The issued note's situation column takes two characters (the widest
+// width the windows give it) and no more.
+TEST_F(ManagementWrites, IssuedNoteSituationTakesTwoCharacters) {
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NF_SAIDA",
+                           {{"NFSAIDA_ID", 19901}, {"NFSAIDA_FK_EMPRESA", 2}, {"NFSAIDA_SITUACAO", "1"}})));
+  const auto dois = Call("POST", "TDSViewTrelvano/Trelvano/NF_SAIDA/NFSAIDA_ID/19901/", {{"NFSAIDA_SITUACAO", "12"}});
+  EXPECT_TRUE(Success(dois)) << dois.body;
+  EXPECT_EQ(Read("SELECT NFSAIDA_SITUACAO FROM NF_SAIDA WHERE NFSAIDA_ID = 19901")[0]["NFSAIDA_SITUACAO"], "12");
+  const auto tres = Call("POST", "TDSViewTrelvano/Trelvano/NF_SAIDA/NFSAIDA_ID/19901/", {{"NFSAIDA_SITUACAO", "123"}});
+  EXPECT_EQ(tres.status, 400);
+  EXPECT_EQ(Read("SELECT NFSAIDA_SITUACAO FROM NF_SAIDA WHERE NFSAIDA_ID = 19901")[0]["NFSAIDA_SITUACAO"], "12");
+}
+
 TEST_F(ManagementWrites, EverySequenceCountsUpPastTheIdsAlreadyUsed) {
   for (const auto& s : central::DemoSequences()) {
     SCOPED_TRACE(s.sequence);
@@ -126,7 +139,10 @@ TEST(SchemaUpgrade, AnOlderDatabaseFileGetsTheCurrentColumnsAndKeepsItsRows) {
         "CREATE TABLE TIPO_EVENTOS (TPE_ID INTEGER PRIMARY KEY, TPE_CODIGO VARCHAR(6), TPE_DESCRICAO VARCHAR(30));"
         "INSERT INTO TIPO_EVENTOS VALUES (4, '110110', 'Carta de Correção');"
         "CREATE TABLE SEQUENCIA_ID (SEQ_NOME VARCHAR(60) PRIMARY KEY, SEQ_PROXIMO INTEGER NOT NULL DEFAULT 1);"
-        "INSERT INTO SEQUENCIA_ID VALUES ('GERA_ID_USUARIO', 8);";
+        "INSERT INTO SEQUENCIA_ID VALUES ('GERA_ID_USUARIO', 8);"
+        "CREATE TABLE NF_SAIDA (NFSAIDA_ID INTEGER PRIMARY KEY, NFSAIDA_FK_EMPRESA INTEGER, "
+        "NFSAIDA_SITUACAO VARCHAR(1) COLLATE NOCASE);"
+        "INSERT INTO NF_SAIDA VALUES (3, 2, '2');";
     ASSERT_EQ(sqlite3_exec(velho, script, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(velho);
   }
@@ -147,6 +163,10 @@ TEST(SchemaUpgrade, AnOlderDatabaseFileGetsTheCurrentColumnsAndKeepsItsRows) {
     const std::string senha = TCNUtils::Criptografia("E", std::string(40, 'x'), ChaveCriptografia);
     EXPECT_EQ(db.Update("CT_USUARIO", {{"CTUSU_ID", "7"}}, json{{"CTUSU_SENHA", senha}}), 1);
     EXPECT_EQ(db.Update("CT_USUARIO", {{"CTUSU_ID", "7"}}, json{{"CTUSU_SENHA", "ABCD"}}), 1);
+    // The widened situation of an issued note takes two characters; the row is kept.
+    EXPECT_EQ(db.Update("NF_SAIDA", {{"NFSAIDA_ID", "3"}}, json{{"NFSAIDA_SITUACAO", "12"}}), 1);
+    EXPECT_EQ(db.Read("SELECT NFSAIDA_FK_EMPRESA FROM NF_SAIDA WHERE NFSAIDA_ID = 3")[0]["NFSAIDA_FK_EMPRESA"], 2);
+    EXPECT_EQ(db.Update("NF_SAIDA", {{"NFSAIDA_ID", "3"}}, json{{"NFSAIDA_SITUACAO", "2"}}), 1);
     // Fixed rows and sequences are added beside what the file held.
     EXPECT_EQ(db.Read("SELECT TPE_ID FROM TIPO_EVENTOS").size(), 9u);
     EXPECT_EQ(db.Read("SELECT NEXT VALUE FOR GERA_ID_USUARIO AS ID")[0]["ID"], 8 + abertura);

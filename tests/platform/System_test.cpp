@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "support/TempDir.h"
@@ -142,6 +143,47 @@ TEST(System, RunProcessWaitsForTheEndAndAnswersTheExitStatus) {
   EXPECT_EQ(Shell()->RunProcess("/nao/existe/programa", {}), -1);
   EXPECT_EQ(Shell()->RunProcess("/bin/sh", {"-c", "exit 0"}, "/nao/existe/pasta"), -1);
   EXPECT_EQ(Shell()->RunProcess("", {}), -1);
+}
+
+// A configured command: absolute, inside the application folder, or a bare
+// name on PATH; never a file that cannot be run.
+TEST(System, ConfiguredCommandsAreResolvedLikeAShellDoes) {
+  testsupport::TempDir app, bin;
+  const auto programa = [](const fs::path& p, bool executavel) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "#!/bin/sh\n";
+    fs::permissions(p, executavel ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    return p;
+  };
+  const fs::path absoluto = programa(bin.path() / "absoluto", true);
+  const fs::path relativo = programa(app.path() / "ferramentas" / "suporte.sh", true);
+  const fs::path aoLado = programa(app.path() / "ferramenta", true);
+  const fs::path noPath = programa(bin.path() / "so-no-path", true);
+  programa(app.path() / "sem-permissao", false);
+  programa(bin.path() / "sem-permissao", false);
+  fs::create_directories(bin.path() / "uma-pasta");
+  const std::string antes = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ("::" + bin.path().string() + ":/bin").c_str(), 1);
+  const struct {
+    std::string comando;
+    std::optional<fs::path> programa;
+  } casos[] = {
+      {absoluto.string(), absoluto},
+      {(bin.path() / "nao-existe").string(), std::nullopt},
+      {"ferramentas/suporte.sh", relativo},
+      {"ferramenta", aoLado},          // the application folder comes before PATH
+      {"so-no-path", noPath},
+      {"sh", fs::path("/bin/sh")},
+      {"ferramentas/so-no-path", std::nullopt},  // a folder part is never looked up on PATH
+      {"sem-permissao", std::nullopt},
+      {"uma-pasta", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : casos) EXPECT_EQ(ResolveCommand(app.path(), c.comando), c.programa) << c.comando;
+  EXPECT_TRUE(IsExecutableFile(absoluto));
+  EXPECT_FALSE(IsExecutableFile(bin.path() / "sem-permissao"));
+  EXPECT_FALSE(IsExecutableFile(bin.path()));
+  setenv("PATH", antes.c_str(), 1);
 }
 
 TEST(ConnectivityProbe, OwnAddressesAreSplitOnSemicolonsCommasAndBlanks) {

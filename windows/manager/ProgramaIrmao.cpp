@@ -1,8 +1,5 @@
 #include "windows/manager/ProgramaIrmao.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -18,22 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Executavel(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0;
-}
-
-std::optional<fs::path> NoPath(const std::string& nome) {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  for (const auto& pasta : platform::SplitString(path, ":")) {
-    if (pasta.empty()) continue;
-    const fs::path candidato = fs::path(pasta) / nome;
-    if (Executavel(candidato)) return candidato;
-  }
-  return std::nullopt;
-}
-
 std::optional<TComandoIrmao> Comando(const fs::path& programa) {
   return TComandoIrmao{programa.string(), programa.parent_path()};
 }
@@ -46,17 +27,10 @@ std::optional<TComandoIrmao> ComandoProgramaIrmao() {
   const std::string comando = platform::Trim(ini.ReadString("VESTRA", "COMANDO", ""));
   if (comando.empty()) {
     const fs::path padrao = app / "Vestra" / "Vestra";
-    if (Executavel(padrao)) return Comando(padrao);
+    if (platform::IsExecutableFile(padrao)) return Comando(padrao);
     return std::nullopt;
   }
-  const fs::path programa(comando);
-  if (programa.is_absolute()) {
-    if (Executavel(programa)) return Comando(programa);
-    return std::nullopt;
-  }
-  if (Executavel(app / programa)) return Comando(app / programa);
-  if (!programa.has_parent_path())
-    if (auto achado = NoPath(comando)) return Comando(*achado);
+  if (auto programa = platform::ResolveCommand(app, comando)) return Comando(*programa);
   return std::nullopt;
 }
 

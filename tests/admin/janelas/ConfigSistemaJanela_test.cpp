@@ -15,8 +15,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <optional>
 
 #include "AdministracaoTeste.h"
+#include "support/CentralComFalhas.h"
 #include "support/PerfilDeTeste.h"
 #include "ui/DataOpcional.h"
 #include "ui/Entradas.h"
@@ -97,6 +99,135 @@ TEST_F(ConfigSistemaJanela, PrimeiraAberturaCriaALinhaEAsRegras) {
   ASSERT_TRUE(Abre(dados, [](TJanela& j) { EXPECT_EQ(j.Controle().iState, TConfigSistemaControle::TState::tsEdit); }));
   EXPECT_EQ(Regras(70), 17);
   EXPECT_EQ(dialogos.Texts().size(), 0u);
+}
+
+// The configuration row cannot be had (its read fails, or the server
+// refuses the row of a first opening): the window says so, offers no
+// "Salvar" and writes nothing, neither the row nor the rules.
+TEST_F(ConfigSistemaJanela, ConfiguracaoQueNaoSeObtemNaoLiberaASalvarNemGrava) {
+  const struct {
+    const char* nome;
+    int empresa;
+    bool leituraFalha;  // else the insert of the new row is refused
+    const char* mensagem;
+  } casos[] = {
+      {"leitura que falha", 74, true, "Erro. Não foi possível ler a configuração da empresa.\r"},
+      {"primeira gravação recusada", 75, false, "Erro. Não foi possível criar a configuração da empresa.\r"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string empresa = std::to_string(c.empresa);
+    Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + empresa +
+            "; DELETE FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = " + empresa + ";");
+    testsupport::CentralComFalhas falhas(Servidor());
+    std::optional<testsupport::RecusaNoBanco> recusa;
+    if (c.leituraFalha) {
+      // A company that has its row: a read that fails must not pass for "no row".
+      Executa("INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU) VALUES (" + empresa +
+              ", 'P', 9);");
+      falhas.WriteClientSettings(home.path());
+      falhas.Regra([](const fakes::Request& r) {
+        return r.method == "GET" && r.path.find("FROM dbo.CONFIGURACAO C") != std::string::npos
+                   ? testsupport::TFalhaCentral::Recusa
+                   : testsupport::TFalhaCentral::Nenhuma;
+      });
+    } else {
+      recusa.emplace(Servidor().dataDir(), "INSERT", "CONFIGURACAO");
+    }
+    dialogos.Clear();
+    auto dados = Contexto(3, c.empresa);
+    ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+      EXPECT_FALSE(j.btnSalvar->isEnabled());
+      EXPECT_FALSE(j.Controle().Carregada);
+      j.btnSalvar->click();
+      EXPECT_FALSE(j.Trabalhando());
+    }));
+    const auto d = dialogos.Shown();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].Type, ui::TMsgDlgType::mtError);
+    EXPECT_EQ(d[0].Text.rfind(c.mensagem, 0), 0u) << d[0].Text;
+    EXPECT_EQ(Banco("SELECT COUNT(*) FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + empresa), c.leituraFalha ? "1" : "0");
+    if (c.leituraFalha) {
+      EXPECT_EQ(Config(c.empresa, "CONFIG_AMBIENTE_WEBSERVICE"), "P");
+      EXPECT_EQ(std::stod(Config(c.empresa, "CONFIG_ULT_NSU")), 9.0);
+    }
+    EXPECT_EQ(Regras(c.empresa), 0);
+    Servidor().WriteClientSettings(home.path());
+  }
+}
+
+// A first opening whose rules the server does not all take: the types left
+// without a rule are named once, after the load, and the rest of the window
+// works (its configuration is loaded and can be saved).
+TEST_F(ConfigSistemaJanela, RegrasNaoCriadasSaoAvisadasUmaVez) {
+  const std::string embalagem = Banco("SELECT TP_DESCRICAO FROM TIPO_ITEM WHERE TP_ID = 13");
+  const std::string servicos = Banco("SELECT TP_DESCRICAO FROM TIPO_ITEM WHERE TP_ID = 5");
+  ASSERT_FALSE(embalagem.empty());
+  ASSERT_FALSE(servicos.empty());
+  const struct {
+    const char* nome;
+    int empresa;
+    const char* falha;  // SQL that makes the server fail, undone afterwards
+    const char* desfaz;
+    int criadas;
+    std::vector<std::string> trechos;  // in the message
+  } casos[] = {
+      {"dois tipos recusados", 76,
+       "CREATE TRIGGER recusa_dois_tipos BEFORE INSERT ON CONFIG_GERA_COD_PRODUTO WHEN NEW.CDA_FK_TIPO_ITEM IN (5, 13) "
+       "BEGIN SELECT RAISE(ABORT, 'gravação recusada pelo servidor'); END;",
+       "DROP TRIGGER recusa_dois_tipos;", 15,
+       {"Erro. Não foi possível criar a regra do código do produto destes tipos de item: ", servicos + ", " + embalagem + ".",
+        "gravação recusada pelo servidor"}},
+      {"sequência que falta", 77, "DELETE FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_CONFIG_GERA_COD_PROD';",
+       "INSERT OR IGNORE INTO SEQUENCIA_ID (SEQ_NOME, SEQ_PROXIMO) VALUES ('GERA_ID_CONFIG_GERA_COD_PROD', 5000);", 0,
+       {"Erro. Não foi possível criar a regra do código do produto destes tipos de item: ", embalagem,
+        "\rNão foi possível obter um novo código do servidor. Nada foi gravado."}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string empresa = std::to_string(c.empresa);
+    Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + empresa +
+            "; DELETE FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = " + empresa + ";");
+    Executa(c.falha);
+    dialogos.Clear();
+    auto dados = Contexto(3, c.empresa);
+    ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+      EXPECT_EQ(j.tableConfigCodProduto.RecordCount(), c.criadas);
+      EXPECT_TRUE(j.btnSalvar->isEnabled());
+      j.edtNSUNFe->setText("12");
+      Salva(j);
+    }));
+    Executa(c.desfaz);
+    const auto d = dialogos.Shown();
+    ASSERT_GE(d.size(), 1u);
+    EXPECT_EQ(d[0].Type, ui::TMsgDlgType::mtError);
+    for (const auto& t : c.trechos) EXPECT_NE(d[0].Text.find(t), std::string::npos) << t << "\n" << d[0].Text;
+    // One message for all of them, then the save's own messages.
+    ASSERT_EQ(d.size(), 3u) << d.back().Text;
+    EXPECT_EQ(d[1].Text, "Dados gravado com sucesso!");
+    EXPECT_EQ(Regras(c.empresa), c.criadas);
+    EXPECT_EQ(std::stod(Config(c.empresa, "CONFIG_ULT_NSU")), 12.0);
+  }
+}
+
+// Rules that could not be read are not taken for "none": no second set.
+TEST_F(ConfigSistemaJanela, LeituraDasRegrasQueFalhaNaoCriaOutras) {
+  ASSERT_EQ(Regras(1), 17);
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
+  falhas.Regra([](const fakes::Request& r) {
+    return r.method == "GET" && r.path.find("FROM CONFIG_GERA_COD_PRODUTO") != std::string::npos
+               ? testsupport::TFalhaCentral::Recusa
+               : testsupport::TFalhaCentral::Nenhuma;
+  });
+  auto dados = Contexto(3, 1);
+  ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+    EXPECT_EQ(j.tableConfigCodProduto.RecordCount(), 0);
+    EXPECT_TRUE(j.btnSalvar->isEnabled()) << "the configuration itself was read";
+  }));
+  EXPECT_GE(falhas.Falhas(), 1);
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{"Erro. Não foi possível ler as regras do código do produto."});
+  EXPECT_EQ(Regras(1), 17);
 }
 
 TEST_F(ConfigSistemaJanela, GravaTodosOsCamposEReabreComEles) {

@@ -179,6 +179,114 @@ TEST(ComponenteNFSe, CamposDasOutrasOperacoes) {
   EXPECT_TRUE(fs::exists(a.pastaSalvar / "550010000-ped-can.xml"));
 }
 
+// After a cancellation, whatever its result, the component consults the
+// cancelled note (by range or by number, as the provider consults, page 1,
+// the cancellation's batch) when both the configuration and the provider
+// want it.
+TEST(ComponenteNFSe, CancelamentoConsultaANotaCancelada) {
+  const std::string acaoNumero = "http://nfse.abrasf.org.br/ConsultarNfse";
+  const struct {
+    const char* nome;
+    bool aposCancelar, provedorConsulta, porFaixa, aceito;
+    std::string acaoConsulta;  // empty: no consult
+  } casos[] = {
+      {"por faixa", true, true, true, true, testnfse::kAcaoFaixa},
+      {"por numero", true, true, false, true, acaoNumero},
+      {"cancelamento com falha", true, true, true, false, testnfse::kAcaoFaixa},
+      {"configuracao sem consulta", false, true, true, true, ""},
+      {"provedor sem consulta", true, false, false, true, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    AmbienteProvedor a;
+    a.servico.Responder("/ws", testnfse::kAcaoCancelar,
+                        c.aceito ? FakeNFSe::Soap11("<CancelarNfseResponse xmlns=\"http://nfse.abrasf.org.br\">"
+                                                    "<outputXML>&lt;R/&gt;</outputXML></CancelarNfseResponse>")
+                                 : FakeNFSe::FalhaSoap11("soap:Server", "Nota inexistente"));
+    for (const std::string& acao : {std::string(testnfse::kAcaoFaixa), acaoNumero})
+      a.servico.Responder("/ws", acao, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
+    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = c.aposCancelar;
+    a.Provedor().ConfigGeral().ConsultaNFSe = c.provedorConsulta;
+    a.Provedor().ConfigGeral().ConsultaPorFaixa = c.porFaixa;
+    // What an earlier consult left does not reach this one.
+    a.nfse.WebService().ConsultaNFSe.InfConsultaNFSe.CNPJTomador = "99888777000166";
+    a.nfse.WebService().ConsultaNFSe.InfConsultaNFSe.Pagina = 4;
+    TInfCancelamento cancelamento;
+    cancelamento.NumeroNFSe = "123";
+    cancelamento.NumeroLote = "L7";
+    cancelamento.CodCancelamento = "2";
+    a.nfse.CancelarNFSe(cancelamento);
+    EXPECT_EQ(a.nfse.WebService().CancelaNFSe.Sucesso, c.aceito);
+
+    const auto pedidos = a.servico.Requisicoes();
+    ASSERT_EQ(pedidos.size(), c.acaoConsulta.empty() ? 1u : 2u);
+    EXPECT_EQ(pedidos[0].acao, testnfse::kAcaoCancelar);
+    if (c.acaoConsulta.empty()) continue;
+    EXPECT_EQ(pedidos[1].acao, c.acaoConsulta);
+    EXPECT_NE(pedidos[1].body.find("123"), std::string::npos) << pedidos[1].body;
+    const auto& consulta = a.nfse.WebService().ConsultaNFSe.InfConsultaNFSe;
+    EXPECT_EQ(consulta.tpConsulta, c.porFaixa ? TtpConsulta::tcPorFaixa : TtpConsulta::tcPorNumero);
+    EXPECT_EQ(consulta.NumeroIniNFSe, "123");
+    EXPECT_EQ(consulta.NumeroFinNFSe, "123");
+    EXPECT_EQ(consulta.NumeroLote, "L7");
+    EXPECT_EQ(consulta.Pagina, 1);
+    EXPECT_EQ(consulta.CNPJTomador, "");
+    EXPECT_EQ(a.nfse.Status(), S::stNFSeIdle);
+  }
+}
+
+// The substitution's own checks come before the provider check, in this
+// order: the number, the cancellation code, the substituting RPS. A log
+// handler that takes a message lets the operation go on to the next check.
+TEST(ComponenteNFSe, SubstituicaoVerificaAntesDoProvedor) {
+  const std::string numero = "ERRO: Numero da NFS-e não informada";
+  const std::string codigo = "ERRO: Código de Cancelamento não informado";
+  const std::string rps = "ERRO: Nenhum RPS adicionado ao Lote";
+  const std::string provedor = "Nenhum provedor selecionado";
+  const struct {
+    const char* nome;
+    std::string numero, codigo;
+    bool comRps;
+    std::string erro;
+  } casos[] = {
+      {"nada informado", "", "", false, numero},
+      {"sem codigo nem RPS", "55", "", false, codigo},
+      {"sem RPS", "55", "1", false, rps},
+      {"sem numero, com o resto", "", "1", true, numero},
+      {"tudo informado", "55", "1", true, provedor},
+  };
+  for (const bool porCampos : {true, false}) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.nome) + (porCampos ? " (campos)" : " (registro)"));
+      testsupport::ScopedAppHome home;
+      TVORuNFSe nfse;  // no provider selected
+      if (c.comRps) nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = "9";
+      TInfCancelamento a;
+      a.NumeroNFSe = c.numero;
+      a.CodCancelamento = c.codigo;
+      try {
+        if (porCampos)
+          nfse.SubstituirNFSe(c.numero, "", c.codigo, "motivo");
+        else
+          nfse.SubstituirNFSe(a);
+        ADD_FAILURE() << "sem exceção";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(e.what(), c.erro);
+      }
+    }
+  }
+  // Each message handled by the log: all three in order, then the provider check.
+  testsupport::ScopedAppHome home;
+  TVORuNFSe nfse;
+  std::vector<std::string> registradas;
+  nfse.OnGerarLog = [&](const std::string& linha, bool& tratado) {
+    registradas.push_back(linha);
+    tratado = true;
+  };
+  EXPECT_THROW(nfse.SubstituirNFSe(TInfCancelamento{}), EVORuNFSeException);
+  EXPECT_EQ(registradas, (std::vector<std::string>{"ERRO: " + numero, "ERRO: " + codigo, "ERRO: " + rps}));
+}
+
 // After an asynchronous send the component consults the batch's situation,
 // waiting at least a second between attempts, and stops once it is 3 or more.
 TEST(ComponenteNFSe, EmitirConsultaASituacaoDoLote) {

@@ -107,5 +107,21 @@ TEST_F(ComponentesReais, NFeConsultAcknowledgesAndDownloadsThroughTheRealCompone
   EXPECT_FALSE(Valor(sql, "NFPROC_XML").empty());
 }
 
+// A schema folder without schemas: the component's message names the folder,
+// and the log keeps that path as it is while it upper-cases the rest.
+TEST_F(ComponentesReais, TheSchemaFolderNamedInTheLogKeepsItsLetterCase) {
+  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
+  const fs::path pasta = home.path() / "Schemas" / "NFe";
+  for (const auto& arquivo : fs::directory_iterator(pasta)) fs::remove(arquivo.path());
+  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+  controle->ChamaForm(dados);
+  TOpcoesConsulta o;
+  o.ConsultarCTe = false;
+  const std::string log = Executa(o);
+  EXPECT_NE(log.find("NENHUM ARQUIVO DE SCHEMA ENCONTRADO NA PASTA: \r\n" + pasta.string()), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(platform::AnsiUpperCase(pasta.string())), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace downloadtest

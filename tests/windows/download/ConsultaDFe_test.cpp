@@ -70,7 +70,9 @@ class JanelaConsulta : public DownloadTest {
     c.NFeConsulta = std::move(nfe);
     c.NFeCiencia = std::make_unique<NFeRoteirizada>();
     c.NFeDownload = std::make_unique<NFeRoteirizada>();
-    c.CTeConsulta = std::make_unique<CTeRoteirizada>();
+    auto cte = std::make_unique<CTeRoteirizada>();
+    cteConsulta = cte.get();
+    c.CTeConsulta = std::move(cte);
     c.CTeDownload = std::make_unique<CTeRoteirizada>();
     janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), std::move(c), relogio.Funcao());
   }
@@ -150,25 +152,45 @@ TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
   EXPECT_EQ(fechada, 1);
 }
 
+// Each consult by NSU moves the bar over the documents of its batch and
+// sets it back to 0 of 100 after it.
 TEST_F(JanelaConsulta, TheProgressBarFollowsTheDocumentsOfABatch) {
-  CriaJanela();
-  const auto ontem = platform::Now() - 1;
-  // Notes the company issued itself: each one only moves the NSU on.
-  std::vector<TDocumentoDistribuido> docs;
-  for (int i = 1; i <= 3; ++i)
-    docs.push_back(ResumoNFe(std::to_string(i), Chave(CNPJ(), 900 + i), CNPJ(), "NÓS", ontem));
-  nfeConsulta->distribuicao = {Lote(138, "3", "3", docs)};
-  std::vector<std::pair<int, int>> vistos;  // value and maximum at each change
-  QObject::connect(janela->ProgressBar, &QProgressBar::valueChanged,
-                   [&](int v) { vistos.emplace_back(v, janela->ProgressBar->maximum()); });
-  ASSERT_TRUE(janela->ChamaForm(dados));
-  janela->cbkCOnsultarCTe->setChecked(false);
-  janela->btnConsultarDFe->click();
-  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
-  for (int v : {1, 2, 3})
-    EXPECT_NE(std::find(vistos.begin(), vistos.end(), std::make_pair(v, 3)), vistos.end()) << v << " of 3";
-  EXPECT_EQ(janela->ProgressBar->value(), 0) << "back to 0 after the batch";
-  EXPECT_EQ(janela->ProgressBar->maximum(), 100);
+  for (const bool nfe : {true, false}) {
+    SCOPED_TRACE(nfe ? "NF-e" : "CT-e");
+    dados = NovaEmpresa();
+    CriaJanela();
+    std::vector<TDocumentoDistribuido> docs;
+    if (nfe) {
+      // Notes the company issued itself: each one only moves the NSU on.
+      for (int i = 1; i <= 3; ++i)
+        docs.push_back(ResumoNFe(std::to_string(i), Chave(CNPJ(), 900 + i), CNPJ(), "NÓS", platform::Now() - 1));
+      nfeConsulta->distribuicao = {Lote(138, "3", "3", docs)};
+    } else {
+      // CT-e issued before the consults' start date: each one only moves the NSU on.
+      for (int i = 1; i <= 3; ++i)
+        docs.push_back(ProcCTe(std::to_string(i), Chave("02012862000160", 900 + i, 57), "02012862000160",
+                               "TRANSPORTADORA", platform::Now() - 60));
+      cteConsulta->distribuicao = {Lote(138, "3", "3", docs)};
+    }
+    std::vector<std::pair<int, int>> vistos;  // value and maximum at each change
+    QObject::connect(janela->ProgressBar, &QProgressBar::valueChanged,
+                     [&](int v) { vistos.emplace_back(v, janela->ProgressBar->maximum()); });
+    ASSERT_TRUE(janela->ChamaForm(dados));
+    janela->cbkConsultarNFe->setChecked(nfe);
+    janela->cbkCOnsultarCTe->setChecked(!nfe);
+    janela->cbkConsultarNFSe->setChecked(false);
+    janela->cbkNacional->setChecked(false);
+    janela->btnConsultarDFe->click();
+    ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+    for (int v : {1, 2, 3})
+      EXPECT_NE(std::find(vistos.begin(), vistos.end(), std::make_pair(v, 3)), vistos.end()) << v << " of 3";
+    EXPECT_EQ(janela->ProgressBar->value(), 0) << "back to 0 after the batch";
+    EXPECT_EQ(janela->ProgressBar->maximum(), 100);
+    const std::string ult =
+        Valor("SELECT * FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(), nfe ? "CONFIG_ULT_NSU" : "CONFIG_UTL_NSU_CTE");
+    EXPECT_EQ(std::stod(ult), 3) << janela->Controle().Log().Texto();
+    janela.reset();
+  }
 }
 
 // "Interromper" while the distribution service does not answer: the request

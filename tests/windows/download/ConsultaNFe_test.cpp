@@ -73,7 +73,11 @@ TEST_F(ConsultaNFe, SeveralBatchesQueueTheReceivedNotesStoreTheNsuAndFileTheXml)
   EXPECT_EQ(nfeCiencia->eventosEnviados[0].CNPJ, CNPJ());
   EXPECT_EQ(ContaLinhas("SELECT CONFIG_NSU_ID FROM CONFIGURACAO_NSU WHERE CONFIG_NSU_FK_EMP = " + Id()), 3);
 
-  // Copies: the company's copy folder and the supplier tree.
+  // Copies: the company's copy folder and the supplier tree; the log names
+  // the file copied with its path as it is.
+  EXPECT_NE(log.find("COPIA DE ARQUIVO REALIZADA [" + (PastaDownload() / (a + "-nfe.xml")).string() + "]"),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(fs::exists(home.path() / "copias" / (a + "-nfe.xml")));
   EXPECT_TRUE(fs::exists(home.path() / "copias" / (b + "-nfe.xml")));
   auto fornecedor = ArquivoFornecedor(home.path() / "Fornecedores", a, "Alfa/Beta Comércio");

@@ -77,13 +77,12 @@ class LeituraSemPerdas : public DownloadTest {
 };
 
 // A document whose compressed content is truncated, between two readable
-// ones, through the real components: the batch stops before it twice, with
-// the NSU before it stored; the third consecutive consult passes it with a
-// row of the NSU record that holds its NSU and the error.
+// ones, through the real components, for each consult by NSU (the NF-e one
+// with events, the CT-e one with CT-e): the batch stops before it twice,
+// with the NSU before it stored; the third consecutive consult passes it
+// with a row of the NSU record that holds its NSU and the error.
 TEST_F(LeituraSemPerdas, ACorruptDocumentIsNeverPassedSilently) {
   ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
-  testsupport::ServicosNacionaisFalsos servicos(home.path());
-  ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
   const std::string agora = platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::Now() - 1);
   auto cartaCorrecao = [&](const std::string& chave) {
     return platform::ReplaceAll(
@@ -92,55 +91,89 @@ TEST_F(LeituraSemPerdas, ACorruptDocumentIsNeverPassedSilently) {
                              "2024-05-04T09:00:03-03:00", agora),
         "2024-05-04T09:00:00-03:00", agora);
   };
-  const std::string k1 = Chave(kFornecedorA, 801), k3 = Chave(kFornecedorA, 803);
-  fakes::DocDistribuido truncado = fakes::DocGzip(Nsu(2), "procEventoNFe_v1.00.xsd", cartaCorrecao(k1));
-  truncado.base64 = platform::EncodeBase64(fakes::Gzip(cartaCorrecao(Chave(kFornecedorA, 802))).substr(0, 40));
-  const std::vector<fakes::DocDistribuido> docs{fakes::DocGzip(Nsu(1), "procEventoNFe_v1.00.xsd", cartaCorrecao(k1)),
-                                                truncado,
-                                                fakes::DocGzip(Nsu(3), "procEventoNFe_v1.00.xsd", cartaCorrecao(k3))};
-  // The service answers what comes after the NSU asked for, as the real one does.
-  servicos.distNFe.ResponderCom([&](const fakes::PedidoDistribuicao& p) {
-    fakes::RespostaDistribuicao r;
-    r.ultNSU = r.maxNSU = Nsu(3);
-    for (const auto& d : docs)
-      if (d.nsu > p.ultNSU) r.docs.push_back(d);
-    if (!r.docs.empty()) r.cStat = 138;
-    return r;
-  });
-  TComponentesDFe componentes = CriaComponentesVORu();
-  controle = std::make_unique<TConsultaDFeControle>(visao, std::move(componentes), relogio.Funcao(), [] {});
-  controle->ChamaForm(dados);
+  const std::string transportadora = "02012862000160";
+  auto cte = [&](const std::string& chave) { return fakes::XmlCTeProc(chave, transportadora, "TRANSPORTADORA"); };
+  const struct {
+    const char* nome;
+    bool nfe;
+    const char* schema;
+    const char* ultimoNSU;  // column of the configuration row
+    const char* registro;   // table and column prefix of the NSU record
+    const char* prefixo;
+  } familias[] = {
+      {"NF-e", true, "procEventoNFe_v1.00.xsd", "CONFIG_ULT_NSU", "CONFIGURACAO_NSU", "CONFIG_NSU_"},
+      {"CT-e", false, "procCTe_v4.00.xsd", "CONFIG_UTL_NSU_CTE", "CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE_"},
+  };
+  int n = 0;
+  for (const auto& f : familias) {
+    SCOPED_TRACE(f.nome);
+    Servidor().WriteClientSettings(home.path());
+    dados = NovaEmpresa();
+    // The fake's CT-e are dated 2024: the consult from NSU 0 takes them.
+    Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_DATA_INICIO_CONSULTA", platform::TFieldType::ftDateTime,
+           "01/01/2020");
+    testsupport::ServicosNacionaisFalsos servicos(home.path());
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    const auto documento = [&](const std::string& chave) { return f.nfe ? cartaCorrecao(chave) : cte(chave); };
+    const auto chave = [&](int numero) {
+      return f.nfe ? Chave(kFornecedorA, numero) : Chave(transportadora, numero, 57);
+    };
+    const std::string k1 = chave(801 + 3 * n), k3 = chave(803 + 3 * n);
+    fakes::DocDistribuido truncado = fakes::DocGzip(Nsu(2), f.schema, documento(chave(802 + 3 * n)));
+    truncado.base64 = platform::EncodeBase64(fakes::Gzip(documento(chave(802 + 3 * n))).substr(0, 40));
+    ++n;
+    const std::vector<fakes::DocDistribuido> docs{fakes::DocGzip(Nsu(1), f.schema, documento(k1)), truncado,
+                                                  fakes::DocGzip(Nsu(3), f.schema, documento(k3))};
+    // The service answers what comes after the NSU asked for, as the real one does.
+    (f.nfe ? servicos.distNFe : servicos.distCTe).ResponderCom([&](const fakes::PedidoDistribuicao& p) {
+      fakes::RespostaDistribuicao r;
+      r.ultNSU = r.maxNSU = Nsu(3);
+      for (const auto& d : docs)
+        if (d.nsu > p.ultNSU) r.docs.push_back(d);
+      if (!r.docs.empty()) r.cStat = 138;
+      return r;
+    });
+    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+    controle->ChamaForm(dados);
+    TOpcoesConsulta so;
+    so.ConsultarNFe = f.nfe;
+    so.ConsultarCTe = !f.nfe;
+    const auto ultNSU = [&] {
+      return std::stod(Valor(std::string("SELECT * FROM CONFIGURACAO WHERE CONFIG_FK_EMP = ") + Id(), f.ultimoNSU));
+    };
+    const auto registroNSU = [&](int nsu, const std::string& coluna) {
+      return std::string("SELECT ") + f.prefixo + coluna + " FROM " + f.registro + " WHERE " + f.prefixo +
+             "FK_EMP = " + Id() + " AND " + f.prefixo + "NUMERO = " + std::to_string(nsu);
+    };
+    const auto linhasNSU = [&](int nsu) { return ContaLinhas(registroNSU(nsu, "ID")); };
 
-  for (int consulta = 1; consulta <= 2; ++consulta) {
-    SCOPED_TRACE(consulta);
-    const std::string log = Executa(SoNFe());
-    EXPECT_NE(log.find("ERRO. DOCUMENTO COM NSU " + Nsu(2) + " NÃO PÔDE SER LIDO: DADOS COMPACTADOS"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("CONSULTA NF-E ENCERRADA NO NSU 1. O DOCUMENTO COM NSU " + Nsu(2) +
-                       " SERÁ LIDO NOVAMENTE NA PRÓXIMA CONSULTA."),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(UltNSU(), 1) << "the NSU just before the unreadable document";
+    for (int consulta = 1; consulta <= 2; ++consulta) {
+      SCOPED_TRACE(consulta);
+      const std::string log = Executa(so);
+      EXPECT_NE(log.find("ERRO. DOCUMENTO COM NSU " + Nsu(2) + " NÃO PÔDE SER LIDO: DADOS COMPACTADOS"),
+                std::string::npos)
+          << log;
+      EXPECT_NE(log.find(std::string("CONSULTA ") + (f.nfe ? "NF-E" : "CT-E") + " ENCERRADA NO NSU 1. O DOCUMENTO COM NSU " +
+                         Nsu(2) + " SERÁ LIDO NOVAMENTE NA PRÓXIMA CONSULTA."),
+                std::string::npos)
+          << log;
+      EXPECT_EQ(ultNSU(), 1) << "the NSU just before the unreadable document";
+      EXPECT_EQ(LinhasFila(k1), 1) << log;
+      EXPECT_EQ(LinhasFila(k3), 0);
+      EXPECT_EQ(linhasNSU(2), 0);
+    }
+    const std::string log = Executa(so);
+    EXPECT_NE(log.find("IGNORADO APÓS 3 CONSULTAS SEGUIDAS SEM LEITURA"), std::string::npos) << log;
+    const std::string prefixo = f.prefixo;
+    EXPECT_EQ(Valor(registroNSU(2, "RETORNO"), (prefixo + "RETORNO").c_str()), "E");
+    const std::string registro = Valor(registroNSU(2, "CHAVE"), (prefixo + "CHAVE").c_str());
+    EXPECT_EQ(registro.rfind("Dados compactados", 0), 0u) << registro;
+    EXPECT_LE(registro.size(), 44u);
+    EXPECT_EQ(ultNSU(), 3);
     EXPECT_EQ(LinhasFila(k1), 1);
-    EXPECT_EQ(LinhasFila(k3), 0);
-    EXPECT_EQ(LinhasNSU(2), 0);
+    EXPECT_EQ(LinhasFila(k3), 1) << log;
+    EXPECT_EQ(linhasNSU(2), 1);
   }
-  const std::string log = Executa(SoNFe());
-  EXPECT_NE(log.find("IGNORADO APÓS 3 CONSULTAS SEGUIDAS SEM LEITURA"), std::string::npos) << log;
-  EXPECT_EQ(Valor("SELECT CONFIG_NSU_RETORNO FROM CONFIGURACAO_NSU WHERE CONFIG_NSU_FK_EMP = " + Id() +
-                      " AND CONFIG_NSU_NUMERO = 2",
-                  "CONFIG_NSU_RETORNO"),
-            "E");
-  const std::string registro = Valor("SELECT CONFIG_NSU_CHAVE FROM CONFIGURACAO_NSU WHERE CONFIG_NSU_FK_EMP = " +
-                                         Id() + " AND CONFIG_NSU_NUMERO = 2",
-                                     "CONFIG_NSU_CHAVE");
-  EXPECT_EQ(registro.rfind("Dados compactados", 0), 0u) << registro;
-  EXPECT_LE(registro.size(), 44u);
-  EXPECT_EQ(UltNSU(), 3);
-  EXPECT_EQ(LinhasFila(k1), 1);
-  EXPECT_EQ(LinhasFila(k3), 1);
-  EXPECT_EQ(LinhasNSU(2), 1);
 }
 
 // A range read again (after a program killed before it stored the NSU, or

@@ -52,6 +52,33 @@ TEST(LogConsulta, LinesAreUpperCasedAfterCrLf) {
   EXPECT_EQ(log.Texto(), "\r\nCONSULTA NF-E TRAVADA... AÇÃO\r\n");
   log.Limpa();
   EXPECT_EQ(log.Texto(), "");
+  log.AdicionaLog("Nenhum arquivo de Schema encontrado na pasta: \r\n/srv/Trelvano App/Schemas/NFe/");
+  EXPECT_EQ(log.Texto(), "\r\nNENHUM ARQUIVO DE SCHEMA ENCONTRADO NA PASTA: \r\n/srv/Trelvano App/Schemas/NFe/");
+}
+
+// Paths keep their letter case wherever they stand in a line; the rest of
+// the line is upper-cased, slashes of dates, CNPJs and addresses included.
+TEST(LogConsulta, PathsKeepTheirLetterCase) {
+  const struct {
+    const char* linha;
+    const char* gravada;
+  } casos[] = {
+      {"Copia de Arquivo realizada [/home/Ana/Cópias XML/123-nfe.xml] ok",
+       "COPIA DE ARQUIVO REALIZADA [/home/Ana/Cópias XML/123-nfe.xml] OK"},
+      {"Não foi possível criar a pasta \"/dados/Xml Fornecedor\": sem permissão",
+       "NÃO FOI POSSÍVEL CRIAR A PASTA \"/dados/Xml Fornecedor\": SEM PERMISSÃO"},
+      {"Não foi possível gravar o arquivo: /var/Notas/nfe.xml\nlinha seguinte",
+       "NÃO FOI POSSÍVEL GRAVAR O ARQUIVO: /var/Notas/nfe.xml\nLINHA SEGUINTE"},
+      {"falha (/tmp/Lote 1/a.xml) e ('/tmp/b.XML')", "FALHA (/tmp/Lote 1/a.xml) E ('/tmp/b.XML')"},
+      {"arquivo=/x/Y.xml", "ARQUIVO=/x/Y.xml"},
+      {"pasta C:\\Dados\\Xml e D:/Saida", "PASTA C:\\Dados\\Xml e D:/Saida"},
+      {"rede \\\\Servidor\\Xml", "REDE \\\\Servidor\\Xml"},
+      {"dt emissão: 01/02/2025, cnpj 11.222.333/0001-81, nf-e/ct-e, https://host/Path, <a/>, 5 / 10",
+       "DT EMISSÃO: 01/02/2025, CNPJ 11.222.333/0001-81, NF-E/CT-E, HTTPS://HOST/PATH, <A/>, 5 / 10"},
+      {"/", "/"},
+      {"", ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(MaiusculasForaDosCaminhos(c.linha), c.gravada) << c.linha;
 }
 
 }  // namespace
