@@ -124,52 +124,6 @@ TEST_F(JanelaUsuarios, SemConfiguracaoDeEmailAContaFicaGravada) {
   ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && Linhas(j) == 2; }));
 }
 
-// The SMTP server refuses the send (a wrong password; no secure channel
-// for the password): the account stays saved, the dialog gives the reason
-// in Portuguese and no mail arrives.
-TEST_F(JanelaUsuarios, EnvioRecusadoPeloServidorDeEmailAContaFicaGravada) {
-  const struct {
-    const char* nome;
-    testsupport::SmtpServer::Modo modo;
-    bool senhaErrada;
-    const char* email;
-    std::string motivo;
-  } casos[] = {
-      {"senha errada", testsupport::SmtpServer::Modo::StartTls, true, "senha.errada@x.test",
-       "O servidor de e-mail recusou o usuário ou a senha configurados."},
-      {"sem STARTTLS", testsupport::SmtpServer::Modo::SemTls, false, "sem.tls@x.test",
-       " não oferece conexão segura (STARTTLS); o e-mail não foi enviado para não expor a senha."},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.nome);
-    testsupport::SmtpServer smtp(c.modo);
-    smtp.EscreveConfiguracao(home.path(), c.senhaErrada ? "outra-senha" : smtp.senha());
-    ui::TDialogRecorder dialogos;
-    janelasteste::Respostas respostas;
-    TfrmCadUsuario j;
-    j.ChamaForm(Contexto(3, 2));
-    Novo(j, respostas, c.email);
-    j.edtNome->setText("SEM ATIVACAO");
-    j.edtSenha->setText("x1");
-    j.edtConfirmaSenha->setText("x1");
-    j.edtPerfil->setCurrentIndex(0);
-    j.btnGravarClick();
-    ASSERT_TRUE(EsperaAte([&] { return !dialogos.Texts().empty(); }, 30000));
-    const std::string texto = dialogos.Texts()[0];
-    const std::string inicio =
-        "Conta registrada com sucesso.\rNão foi possivel enviar e-mail para ativação da conta.\rPor favor, entre em "
-        "contato com suporte da Pelm!\r\r";
-    EXPECT_EQ(texto.rfind(inicio, 0), 0u) << texto;
-    EXPECT_NE(texto.find(c.motivo, inicio.size()), std::string::npos) << texto;
-    const std::string sql = std::string("SELECT * FROM CT_USUARIO WHERE CTUSU_EMAIL = '") + c.email + "'";
-    EXPECT_NE(LeValor(sql, "CTUSU_ID"), "");
-    EXPECT_EQ(LeValor(sql, "CTUSU_LIBERADO"), "N");
-    EXPECT_EQ(LeValor(sql, "CTUSU_HASH").size(), 32u);
-    ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando(); }));
-    EXPECT_TRUE(smtp.Mensagens().empty());
-  }
-}
-
 TEST_F(JanelaUsuarios, EdicaoEscondeASenhaDeOutroUsuarioEAMantem) {
   ui::TDialogRecorder dialogos;
   janelasteste::Respostas respostas;
@@ -254,6 +208,53 @@ TEST_F(JanelaUsuarios, PermissoesRecusasEOutraEmpresa) {
   EXPECT_EQ(Linhas(j), 1);
   j.ChamaForm(Contexto(1, 2));
   EXPECT_EQ(Linhas(j), 1);  // the same company keeps it
+}
+
+// The SMTP server refuses the send (a wrong password; no secure channel
+// for the password): the account stays saved, the dialog gives the reason
+// in Portuguese and no mail arrives. (Last of the suite: the users it adds
+// to the second company would change the lists the tests above count.)
+TEST_F(JanelaUsuarios, EnvioRecusadoPeloServidorDeEmailAContaFicaGravada) {
+  const struct {
+    const char* nome;
+    testsupport::SmtpServer::Modo modo;
+    bool senhaErrada;
+    const char* email;
+    std::string motivo;
+  } casos[] = {
+      {"senha errada", testsupport::SmtpServer::Modo::StartTls, true, "senha.errada@x.test",
+       "O servidor de e-mail recusou o usuário ou a senha configurados."},
+      {"sem STARTTLS", testsupport::SmtpServer::Modo::SemTls, false, "sem.tls@x.test",
+       " não oferece conexão segura (STARTTLS); o e-mail não foi enviado para não expor a senha."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testsupport::SmtpServer smtp(c.modo);
+    smtp.EscreveConfiguracao(home.path(), c.senhaErrada ? "outra-senha" : smtp.senha());
+    ui::TDialogRecorder dialogos;
+    janelasteste::Respostas respostas;
+    TfrmCadUsuario j;
+    j.ChamaForm(Contexto(3, 2));
+    Novo(j, respostas, c.email);
+    j.edtNome->setText("SEM ATIVACAO");
+    j.edtSenha->setText("x1");
+    j.edtConfirmaSenha->setText("x1");
+    j.edtPerfil->setCurrentIndex(0);
+    j.btnGravarClick();
+    ASSERT_TRUE(EsperaAte([&] { return !dialogos.Texts().empty(); }, 30000));
+    const std::string texto = dialogos.Texts()[0];
+    const std::string inicio =
+        "Conta registrada com sucesso.\rNão foi possivel enviar e-mail para ativação da conta.\rPor favor, entre em "
+        "contato com suporte da Pelm!\r\r";
+    EXPECT_EQ(texto.rfind(inicio, 0), 0u) << texto;
+    EXPECT_NE(texto.find(c.motivo, inicio.size()), std::string::npos) << texto;
+    const std::string sql = std::string("SELECT * FROM CT_USUARIO WHERE CTUSU_EMAIL = '") + c.email + "'";
+    EXPECT_NE(LeValor(sql, "CTUSU_ID"), "");
+    EXPECT_EQ(LeValor(sql, "CTUSU_LIBERADO"), "N");
+    EXPECT_EQ(LeValor(sql, "CTUSU_HASH").size(), 32u);
+    ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando(); }));
+    EXPECT_TRUE(smtp.Mensagens().empty());
+  }
 }
 
 }  // namespace

@@ -212,7 +212,11 @@ TEST_F(ConfigSistemaJanela, RegrasNaoCriadasSaoAvisadasUmaVez) {
 
 // Rules that could not be read are not taken for "none": no second set.
 TEST_F(ConfigSistemaJanela, LeituraDasRegrasQueFalhaNaoCriaOutras) {
-  ASSERT_EQ(Regras(1), 17);
+  Executa("DELETE FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = 78;");
+  auto dados = Contexto(3, 78);
+  ASSERT_TRUE(Abre(dados, [](TJanela&) {}));  // the first opening creates them
+  ASSERT_EQ(Regras(78), 17);
+  ASSERT_TRUE(dialogos.Texts().empty());
   testsupport::CentralComFalhas falhas(Servidor());
   falhas.WriteClientSettings(home.path());
   falhas.Regra([](const fakes::Request& r) {
@@ -220,14 +224,13 @@ TEST_F(ConfigSistemaJanela, LeituraDasRegrasQueFalhaNaoCriaOutras) {
                ? testsupport::TFalhaCentral::Recusa
                : testsupport::TFalhaCentral::Nenhuma;
   });
-  auto dados = Contexto(3, 1);
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
     EXPECT_EQ(j.tableConfigCodProduto.RecordCount(), 0);
     EXPECT_TRUE(j.btnSalvar->isEnabled()) << "the configuration itself was read";
   }));
   EXPECT_GE(falhas.Falhas(), 1);
   EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{"Erro. Não foi possível ler as regras do código do produto."});
-  EXPECT_EQ(Regras(1), 17);
+  EXPECT_EQ(Regras(78), 17);
 }
 
 TEST_F(ConfigSistemaJanela, GravaTodosOsCamposEReabreComEles) {
