@@ -20,6 +20,40 @@ const testnfse::TCasoDialeto kAbaco{
 
 NFSE_TESTES_DIALETO(Abaco, kAbaco)
 
+// 1.00 asks the notes issued in a period in the provider's namespace, under
+// the "V2010" header and schema; 1.01 sends the message without a namespace
+// while its header keeps it.
+const testnfse::TCasoDialeto kAbaco100{
+    .Pasta = "abaco100",
+    .Provedor = "Abaco",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderAbaco",
+    .Acao = "http://servico.teste/action/ACONSULTARNFSE.Execute",
+    .NameSpace = "xmlns:e=\"http://servico.teste/\"",
+    .SecaoExtra = "ProNameSpace=http://servico.teste/\n",
+    .Schema = "Abaco/1.00/nfse_v2010.xsd",
+    .SchemaNameSpace = "http://servico.teste/",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+};
+const testnfse::TCasoDialeto kAbaco101{
+    .Pasta = "abaco100",
+    .Provedor = "Abaco",
+    .Versao = "1.01",
+    .Classe = "TVORuNFSeProviderAbaco101",
+    .Acao = "http://servico.teste/action/ACONSULTARNFSE.Execute",
+    .NameSpace = "xmlns:e=\"http://servico.teste/\"",
+    .SecaoExtra = "ProNameSpace=http://servico.teste/\n",
+    .Schema = "Abaco/1.01/nfse_v2010.xsd",
+    .SchemaNameSpace = "",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Envio = "envio-periodo-101.xml",
+    .Recusada = &testnfse::RecusarToken,
+};
+
+NFSE_TESTES_DIALETO(Abaco100, kAbaco100)
+NFSE_TESTES_DIALETO(Abaco101, kAbaco101)
+
 // Nova Lima is a 2.04 city; the layout sends batches only asynchronously
 // and always writes the final number of a range.
 TEST(Abaco, NovaLimaERecusas) {

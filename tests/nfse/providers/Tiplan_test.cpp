@@ -18,6 +18,22 @@ const testnfse::TCasoDialeto kTiplan{
 
 NFSE_TESTES_DIALETO(Tiplan, kTiplan)
 
+// 1.00 asks the notes issued in a period: the message escaped in "inputXML"
+// of a request element in the provider's namespace, no header.
+const testnfse::TCasoDialeto kTiplan100{
+    .Pasta = "tiplan100",
+    .Provedor = "Tiplan",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderTiplan",
+    .Acao = "http://www.nfe.com.br/ConsultarNfse",
+    .NameSpace = "xmlns=\"http://www.nfe.com.br/\"",
+    .SchemaNameSpace = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+};
+
+NFSE_TESTES_DIALETO(Tiplan100, kTiplan100)
+
 // Americana is served by this provider in the embedded table.
 TEST(Tiplan, AmericanaSelecionaOProvedor) {
   testsupport::ScopedAppHome home;
