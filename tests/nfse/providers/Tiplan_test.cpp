@@ -49,5 +49,19 @@ TEST(Tiplan, AmericanaSelecionaOProvedor) {
   EXPECT_FALSE(a.Rps || a.ConsultarNFSeServicoTomado);
 }
 
+// Piraí is the 1.00 city of the embedded table: the batch signed, the
+// signature's reference naming "ID".
+TEST(Tiplan, PiraiNaVersao100) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  TVORuNFSe componente;
+  componente.Configuracoes().Geral().SetCodigoMunicipio(3304003);
+  ASSERT_TRUE(componente.Provider());
+  EXPECT_EQ(componente.Provider()->NomeClasse(), "TVORuNFSeProviderTiplan");
+  const TConfigAssinar& a = componente.Provider()->ConfigAssinar();
+  EXPECT_TRUE(a.LoteRps);
+  EXPECT_FALSE(a.IncluirURI || a.Rps || a.ConsultarNFSe);
+}
+
 }  // namespace
 }  // namespace nfse
