@@ -24,9 +24,11 @@
 // version, all addresses on the fake service's "/ws"), company CNPJ
 // 11222333000181 and registration 12345, the period 2024-03-01 to
 // 2024-03-31 (of issue), page 1. The harness also checks the SOAP action, a
-// namespace declaration of the envelope, and the refusals: a consult by key
-// ends in "X001" without a request, and an operation the dialect does not
-// offer (Recusada) raises "Serviço não implementado para este provedor.".
+// namespace declaration of the envelope, the client certificate, and the
+// refusals: a consult by key (and, on the rows that ask by period, the
+// consult of services taken) ends in "X001" without a request, and an
+// operation the dialect does not offer (Recusada) raises "Serviço não
+// implementado para este provedor.".
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -260,11 +262,21 @@ inline void TestarListaVazia(const TCasoDialeto& c) {
 
 inline void TestarRecusas(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
-  a.nfse.ConsultarNFSePorChave("35240311222333000181000000000001001");
-  const auto& r = a.Resposta();
-  ASSERT_EQ(r.Erros.Count(), 1);
-  EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  // The consults the layout does not serve: by key, and on a layout without
+  // consults of services (the rows that ask by period) the services taken.
+  std::vector<std::function<void()>> consultas{
+      [&] { a.nfse.ConsultarNFSePorChave("35240311222333000181000000000001001"); }};
+  if (c.Consulta == TConsultaDialeto::Periodo)
+    consultas.push_back([&] {
+      a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+    });
+  for (const auto& consultar : consultas) {
+    consultar();
+    const auto& r = a.Resposta();
+    ASSERT_EQ(r.Erros.Count(), 1);
+    EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
+    EXPECT_TRUE(a.servico.Requisicoes().empty());
+  }
   try {
     if (c.Recusada)
       c.Recusada(a.nfse);
