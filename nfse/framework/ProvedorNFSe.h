@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dfe/core/VORuDFe.h"
@@ -51,7 +52,7 @@ struct TConfiguracaoDialetoNFSe {
   std::string Schema;     // SetSchema when set
   std::string VersaoDados;
   std::string VersaoAtrib;
-  std::string AtribVerLote;
+  std::optional<std::string> AtribVerLote;  // empty text: no version attribute on the batch
   std::string Prefixo;
   std::string PrefixoTS;
   // ConfigMsgDados.DadosCabecalho := GerarCabecalho("") (the ABRASF 2 header).
@@ -66,6 +67,16 @@ struct TConfiguracaoDialetoNFSe {
   // Message kinds the dialect does not offer: their schema name becomes
   // "***", so the template answers them with "X001".
   std::vector<TMetodo> NaoOferecidos;
+  // Schema names of single operations, set after Schema.
+  std::vector<std::pair<TMetodo, std::string>> Schemas;
+  // ConfigMsgDados.DadosCabecalho as a fixed text (wins over CabecalhoPadrao).
+  std::string Cabecalho;
+  std::optional<int> NumMaxRpsGerar;
+  std::optional<bool> DetalharServico;
+  std::optional<bool> CancPreencherSerieNfse;
+  std::optional<TVORuNFSeParticularidades> Particularidades;
+  std::optional<bool> IncluirURI;      // ConfigAssinar.IncluirURI
+  std::string IdSignatureValue;        // ConfigAssinar.IdSignatureValue when set
 };
 
 // What the component and the readers use of a provider. The conversions of
@@ -174,7 +185,8 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // the environment code is 2); empty for tmGerarLote, tmTodos and an
   // operation without address.
   std::string GetWebServiceURL(TMetodo AMetodo);
-  // GetWebServiceURL, raising the Part's message for an empty address
+  // GetWebServiceURL; an empty address raises the message that names the
+  // environment
   // ("Não informado a URL de Produção/Homologação ...").
   std::string URLObrigatoria(TMetodo AMetodo);
   // The table values (SOAP action, namespaces) of the environment in use.

@@ -82,19 +82,29 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (!d.Schema.empty()) SetSchema(d.Schema);
   if (!d.VersaoDados.empty()) FConfigWebServices.VersaoDados = d.VersaoDados;
   if (!d.VersaoAtrib.empty()) FConfigWebServices.VersaoAtrib = d.VersaoAtrib;
-  if (!d.AtribVerLote.empty()) FConfigWebServices.AtribVerLote = d.AtribVerLote;
+  if (d.AtribVerLote) FConfigWebServices.AtribVerLote = *d.AtribVerLote;
   if (!d.Prefixo.empty()) FConfigMsgDados.Prefixo = d.Prefixo;
   if (!d.PrefixoTS.empty()) FConfigMsgDados.PrefixoTS = d.PrefixoTS;
   if (d.CabecalhoPadrao) FConfigMsgDados.DadosCabecalho = GerarCabecalho("");
+  if (!d.Cabecalho.empty()) FConfigMsgDados.DadosCabecalho = d.Cabecalho;
   if (d.Identificador) FConfigGeral.Identificador = *d.Identificador;
   if (d.ModoEnvio) FConfigGeral.ModoEnvio = *d.ModoEnvio;
   if (d.UseCertificateHTTP) FConfigGeral.UseCertificateHTTP = *d.UseCertificateHTTP;
   if (d.UseAuthorizationHeader) FConfigGeral.UseAuthorizationHeader = *d.UseAuthorizationHeader;
   if (d.Layout) FConfigGeral.Layout = *d.Layout;
   if (d.Servicos) FConfigGeral.ServicosDisponibilizados = *d.Servicos;
-  for (TMetodo m : d.NaoOferecidos)
-    for (std::string* nome : FConfigSchemas.Nomes())
-      if (nome == &FConfigSchemas.NomeSchema(m)) *nome = std::string(kSchemaNaoOferecido);
+  auto definirSchema = [this](TMetodo m, const std::string& nome) {
+    for (std::string* n : FConfigSchemas.Nomes())
+      if (n == &FConfigSchemas.NomeSchema(m)) *n = nome;
+  };
+  for (TMetodo m : d.NaoOferecidos) definirSchema(m, std::string(kSchemaNaoOferecido));
+  for (const auto& [m, nome] : d.Schemas) definirSchema(m, nome);
+  if (d.NumMaxRpsGerar) FConfigGeral.NumMaxRpsGerar = *d.NumMaxRpsGerar;
+  if (d.DetalharServico) FConfigGeral.DetalharServico = *d.DetalharServico;
+  if (d.CancPreencherSerieNfse) FConfigGeral.CancPreencherSerieNfse = *d.CancPreencherSerieNfse;
+  if (d.Particularidades) FConfigGeral.Particularidades = *d.Particularidades;
+  if (d.IncluirURI) FConfigAssinar.IncluirURI = *d.IncluirURI;
+  if (!d.IdSignatureValue.empty()) FConfigAssinar.IdSignatureValue = d.IdSignatureValue;
 }
 
 void TVORuNFSeProvider::CarregarURL() {

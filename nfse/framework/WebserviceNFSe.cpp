@@ -206,7 +206,8 @@ std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::str
     return platform::StartsText("<?xml", texto) ? dfe::RemoverPrimeiraInstrucao(texto) : texto;
   };
   const std::string corpo =
-      SubstituirMarcas(Marcas(s.Corpo), {{"{cabecalho}", embutir(ACabecalho)}, {"{dados}", embutir(AMSG)}});
+      SubstituirMarcas(Marcas(s.Corpo), {{"{cabecalho}", embutir(ACabecalho)},
+                                         {"{dados}", embutir(s.AjusteMensagem ? s.AjusteMensagem(AMSG) : AMSG)}});
   std::vector<std::string> namespaces;
   for (const auto& ns : s.Namespaces) namespaces.push_back(Marcas(ns));
   const std::string cabecalhoSoap = SubstituirMarcas(Marcas(s.CabecalhoSoap), {{"{cabecalho}", ACabecalho}});

@@ -51,6 +51,9 @@ enum class TEmbutirMensagem {
   emCDATA,  // inside a CDATA section
 };
 
+// A change of a text (a reply's clean-up step, a message's adjustment).
+using TLimpezaRetorno = std::string (*)(std::string_view);
+
 // One operation of a dialect's service.
 //
 // Marks replaced in Acao, Corpo, CabecalhoSoap and Namespaces: "{SoapAction}",
@@ -68,10 +71,10 @@ struct TServicoNFSe {
   // Each a complete attribute text: xmlns:p="uri".
   std::vector<std::string> Namespaces;
   std::string CabecalhoSoap;
+  // Applied to the message (not the header) before it is put into the body;
+  // the request file keeps the message as the provider built it.
+  TLimpezaRetorno AjusteMensagem = nullptr;
 };
-
-// A clean-up step of a reply (after the SOAP body is taken out).
-using TLimpezaRetorno = std::string (*)(std::string_view);
 
 // The web side of a dialect.
 struct TDialetoWebNFSe {

@@ -6,21 +6,53 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
-  TServicoNFSe s = ServicoXmlDireto("nfse", op, "", resposta, {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""});
-  s.Acao.clear();
-  return s;
+using namespace limpeza;
+
+// The ABRASF 2 namespace as the 1.00 service writes it: one slash after the
+// scheme. Every occurrence in a message is rewritten.
+constexpr const char* kNameSpaceUmaBarra = "http:/www.abrasf.org.br/nfse.xsd";
+std::string NameSpaceUmaBarra(std::string_view mensagem) {
+  return SubstituirTexto<"http://www.abrasf.org.br/nfse.xsd", "http:/www.abrasf.org.br/nfse.xsd">(mensagem);
+}
+
+const TDialetoABRASFv1& DialetoDSF100() {
+  static const TDialetoABRASFv1 d{
+      .Configuracao = {.NameSpace = kNameSpaceABRASFv2,
+                       .AtribVerLote = "versao",
+                       .Cabecalho = std::string("<ns2:cabecalho versao=\"3\" xmlns:ns2=\"") + kNameSpaceUmaBarra +
+                                    "\"><versaoDados>3</versaoDados></ns2:cabecalho>"},
+      .Web =
+          {
+              .Transporte = TTransporteNFSe::Soap11,
+              .MimeType = "text/xml",
+              .UseOuterXml = true,
+              .Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
+                const std::string elemento = "nfse:" + o.Operacao + "V3";
+                return TServicoNFSe{
+                    .Acao = "",
+                    .Corpo = "<" + elemento + "><arg0>{cabecalho}</arg0><arg1>{dados}</arg1></" + elemento + ">",
+                    .Embutir = TEmbutirMensagem::emCDATA,
+                    .CaminhoResposta = {"return", o.Resposta},
+                    .Namespaces = {"xmlns:nfse=\"" + std::string(kNameSpaceABRASFv2) + "\""},
+                    .AjusteMensagem = &NameSpaceUmaBarra};
+              }),
+              .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &DecodificarEntidadesXml},
+          },
+      .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
+  };
+  return d;
 }
 
 TDialetoWebNFSe WebDSF() {
-  using namespace limpeza;
   return {
       .Transporte = TTransporteNFSe::Soap11,
       .MimeType = "text/xml",
       .UseOuterXml = true,
-      .Servicos = BindingABRASFv2([](const TOperacaoABRASFv2& o) {
-        // The range consult is "ConsultarNfseFaixa".
-        return Operacao(o.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfseFaixa" : o.Operacao, o.Resposta);
+      .Servicos = BindingABRASFv2([](const TOperacaoABRASF& o) {
+        TServicoNFSe s = ServicoXmlDireto("nfse", OperacaoFaixa(o), "", o.Resposta,
+                                          {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""});
+        s.Acao.clear();
+        return s;
       }),
       // Decoded once; an "&" the decoding set free is escaped again.
       .Limpezas = {&DecodificarEntidadesXml, &EscaparEComercialSolto, &RetirarEspacosEntreTags,
@@ -28,7 +60,13 @@ TDialetoWebNFSe WebDSF() {
   };
 }
 
+// The first default declaration of the ABRASF 2 namespace leaves the
+// request after the validation (on 2.03 the messages hold none).
+const TRetiradaNameSpace kRetiradaDSF{.NameSpace = kNameSpaceABRASFv2};
+
 }  // namespace
+
+const TDialetoABRASFv1& TVORuNFSeProviderDSF::Dialeto() const { return DialetoDSF100(); }
 
 const TDialetoABRASFv2& TVORuNFSeProviderDSF200::Dialeto() const {
   static const TDialetoABRASFv2 d{
@@ -36,6 +74,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderDSF200::Dialeto() const {
       .Web = WebDSF(),
       .QuebradeLinha = "&#xD;&#xA;",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps},
+      .RetirarNameSpace = kRetiradaDSF,
   };
   return d;
 }
@@ -49,21 +88,11 @@ const TDialetoABRASFv2& TVORuNFSeProviderDSF203::Dialeto() const {
                   &TConfigAssinar::ConsultarNFSeRps, &TConfigAssinar::ConsultarNFSePorFaixa,
                   &TConfigAssinar::ConsultarNFSeServicoPrestado, &TConfigAssinar::ConsultarNFSeServicoTomado,
                   &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
+      // Every message without a namespace, signed without one.
+      .SemNameSpace = true,
+      .RetirarNameSpace = kRetiradaDSF,
   };
   return d;
-}
-
-void TVORuNFSeProviderDSF200::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
-  TVORuNFSeProviderDialetoABRASFv2::ValidarSchema(Response, AMetodo);
-  const std::string atributo = " xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\"";
-  if (const auto p = Response.ArquivoEnvio.find(atributo); p != std::string::npos)
-    Response.ArquivoEnvio.erase(p, atributo.size());
-}
-
-void TVORuNFSeProviderDSF203::Configuracao() {
-  TVORuNFSeProviderDSF200::Configuracao();
-  // Every message without a namespace, signed without one.
-  SetXmlNameSpace("");
 }
 
 }  // namespace nfse

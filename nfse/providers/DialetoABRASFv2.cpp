@@ -1,7 +1,5 @@
 #include "nfse/providers/DialetoABRASFv2.h"
 
-#include <algorithm>
-
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
@@ -24,43 +22,9 @@ TServicoNFSe ServicoPadraoABRASFv2(const std::string& AOperacao, const std::stri
 }
 
 std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2() {
-  auto s = [](const char* op, const char* req, const char* resp) { return ServicoPadraoABRASFv2(op, req, resp); };
-  return {
-      {TMetodo::tmRecepcionar, s("RecepcionarLoteRps", "RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta")},
-      {TMetodo::tmRecepcionarSincrono,
-       s("RecepcionarLoteRpsSincrono", "RecepcionarLoteRpsSincronoRequest", "EnviarLoteRpsSincronoResposta")},
-      {TMetodo::tmGerar, s("GerarNfse", "GerarNfseRequest", "GerarNfseResposta")},
-      {TMetodo::tmConsultarLote, s("ConsultarLoteRps", "ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta")},
-      {TMetodo::tmConsultarNFSePorFaixa,
-       s("ConsultarNfsePorFaixa", "ConsultarNfsePorFaixaRequest", "ConsultarNfseFaixaResposta")},
-      {TMetodo::tmConsultarNFSePorRps, s("ConsultarNfsePorRps", "ConsultarNfsePorRpsRequest", "ConsultarNfseRpsResposta")},
-      {TMetodo::tmConsultarNFSeServicoPrestado,
-       s("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoRequest", "ConsultarNfseServicoPrestadoResposta")},
-      {TMetodo::tmConsultarNFSeServicoTomado,
-       s("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoRequest", "ConsultarNfseServicoTomadoResposta")},
-      {TMetodo::tmCancelarNFSe, s("CancelarNfse", "CancelarNfseRequest", "CancelarNfseResposta")},
-      {TMetodo::tmSubstituirNFSe, s("SubstituirNfse", "SubstituirNfseRequest", "SubstituirNfseResposta")},
-  };
-}
-
-std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const std::function<TServicoNFSe(const TOperacaoABRASFv2&)>& AServico,
-                                                const std::vector<TMetodo>& AFora) {
-  static const std::vector<TOperacaoABRASFv2> operacoes{
-      {TMetodo::tmRecepcionar, "RecepcionarLoteRps", "EnviarLoteRpsResposta"},
-      {TMetodo::tmRecepcionarSincrono, "RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta"},
-      {TMetodo::tmGerar, "GerarNfse", "GerarNfseResposta"},
-      {TMetodo::tmConsultarLote, "ConsultarLoteRps", "ConsultarLoteRpsResposta"},
-      {TMetodo::tmConsultarNFSePorFaixa, "ConsultarNfsePorFaixa", "ConsultarNfseFaixaResposta"},
-      {TMetodo::tmConsultarNFSePorRps, "ConsultarNfsePorRps", "ConsultarNfseRpsResposta"},
-      {TMetodo::tmConsultarNFSeServicoPrestado, "ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
-      {TMetodo::tmConsultarNFSeServicoTomado, "ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"},
-      {TMetodo::tmCancelarNFSe, "CancelarNfse", "CancelarNfseResposta"},
-      {TMetodo::tmSubstituirNFSe, "SubstituirNfse", "SubstituirNfseResposta"},
-  };
-  std::map<TMetodo, TServicoNFSe> r;
-  for (const TOperacaoABRASFv2& o : operacoes)
-    if (std::find(AFora.begin(), AFora.end(), o.Metodo) == AFora.end()) r.emplace(o.Metodo, AServico(o));
-  return r;
+  return BindingABRASFv2([](const TOperacaoABRASF& o) {
+    return ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
+  });
 }
 
 TDialetoWebNFSe WebPadraoABRASFv2() {
@@ -85,23 +49,6 @@ TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AO
   return s;
 }
 
-std::map<TMetodo, TServicoNFSe> BindingPorOperacao(
-    const std::function<TServicoNFSe(const std::string& AOperacao, const std::string& AResposta)>& op) {
-  return {
-      {TMetodo::tmRecepcionar, op("RecepcionarLoteRps", "EnviarLoteRpsResposta")},
-      {TMetodo::tmRecepcionarSincrono, op("RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-      {TMetodo::tmGerar, op("GerarNfse", "GerarNfseResposta")},
-      {TMetodo::tmConsultarLote, op("ConsultarLoteRps", "ConsultarLoteRpsResposta")},
-      {TMetodo::tmConsultarNFSePorRps, op("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-      {TMetodo::tmConsultarNFSePorFaixa, op("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta")},
-      {TMetodo::tmConsultarNFSeServicoPrestado,
-       op("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-      {TMetodo::tmConsultarNFSeServicoTomado, op("ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-      {TMetodo::tmCancelarNFSe, op("CancelarNfse", "CancelarNfseResposta")},
-      {TMetodo::tmSubstituirNFSe, op("SubstituirNfse", "SubstituirNfseResposta")},
-  };
-}
-
 int SubVersaoMunicipio(const TConfigGeral& AGeral) {
   return platform::StrToIntDef(platform::Trim(AGeral.Params.ValorParametro("SubVersao")), 0);
 }
@@ -112,6 +59,13 @@ platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataEmissao(dfe::TVORuXmlNode* AN
 platform::TDateTime TNFSeR_DialetoABRASFv2::LerCompetencia(dfe::TVORuXmlNode* ANode) {
   return ObterConteudo(mensagem::Filho(ANode, "Competencia"), FAjustes.Competencia).AsDateTime();
 }
+platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataEmissaoRps(dfe::TVORuXmlNode* ANode) {
+  return ObterConteudo(mensagem::Filho(ANode, "DataEmissao"), FAjustes.DataEmissaoRps).AsDateTime();
+}
+platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataHoraCancelamento(dfe::TVORuXmlNode* ANode) {
+  return ObterConteudo(mensagem::Filho(ANode, FAjustes.ElementoDataCancelamento), FAjustes.DataHoraCancelamento)
+      .AsDateTime();
+}
 
 void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   TVORuNFSeProviderABRASFv2::Configuracao();
@@ -120,7 +74,10 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   if (d.QuebradeLinha) g.QuebradeLinha = *d.QuebradeLinha;
   if (d.ConsultaPorFaixaPreencherNumNfseFinal) g.ConsultaPorFaixaPreencherNumNfseFinal = *d.ConsultaPorFaixaPreencherNumNfseFinal;
   if (d.RequerLogin) g.Autenticacao.RequerLogin = *d.RequerLogin;
-  FpFormatoDataEmissao = d.Leitor.DataEmissao;
+  const TAjustesLeitorABRASFv2 leitor = AjustesLeitor();
+  FpFormatoDataEmissao = leitor.DataEmissao;
+  FpFormatoDataHora = leitor.DataHoraCancelamento;
+  FpFormatoDataRecebimento = leitor.DataRecebimento;
   if (d.GerarPrestadorLoteRps) ConfigMsgDados().GerarPrestadorLoteRps = true;
   if (d.SemNameSpace) SetXmlNameSpace("");
   bool assinar = true;
@@ -137,7 +94,12 @@ void TVORuNFSeProviderDialetoSubVersao::Configuracao() {
 }
 
 std::unique_ptr<TNFSeRClass> TVORuNFSeProviderDialetoABRASFv2::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_DialetoABRASFv2>(shared_from_this(), ANFSe, Dialeto().Leitor);
+  return CriarLeitorNFSe<TNFSeR_DialetoABRASFv2>(shared_from_this(), ANFSe, AjustesLeitor());
+}
+
+void TVORuNFSeProviderDialetoABRASFv2::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
+  TVORuNFSeProviderABRASFv2::ValidarSchema(Response, AMetodo);
+  RetirarNameSpace(Response.ArquivoEnvio, Dialeto().RetirarNameSpace);
 }
 
 }  // namespace nfse

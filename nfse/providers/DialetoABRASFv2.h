@@ -17,6 +17,7 @@
 #include "dfe/core/XmlTipos.h"
 #include "nfse/bases/LeitorABRASFv2.h"
 #include "nfse/bases/ProvedorABRASFv2.h"
+#include "nfse/providers/OperacoesABRASF.h"
 
 namespace nfse {
 
@@ -32,10 +33,15 @@ enum class TCondicaoAssinatura {
   ConfigProvedorSalvoNaoAssinar,
 };
 
-// Reader tweaks: the typed-read kinds of the dates.
+// Reader tweaks: the typed-read kinds of the dates (also those the
+// provider's reply steps read) and the element of the cancellation date.
 struct TAjustesLeitorABRASFv2 {
   dfe::TVORuTipoCampo DataEmissao = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo Competencia = dfe::TVORuTipoCampo::tcDat;
+  dfe::TVORuTipoCampo DataEmissaoRps = dfe::TVORuTipoCampo::tcDatHor;
+  dfe::TVORuTipoCampo DataHoraCancelamento = dfe::TVORuTipoCampo::tcDatHor;
+  dfe::TVORuTipoCampo DataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
+  std::string ElementoDataCancelamento = "DataHora";
 };
 
 struct TDialetoABRASFv2 {
@@ -51,6 +57,8 @@ struct TDialetoABRASFv2 {
   bool GerarPrestadorLoteRps = false;
   // The messages carry no namespace (SetXmlNameSpace with an empty text, last).
   bool SemNameSpace = false;
+  // Taken off the request after the validation.
+  TRetiradaNameSpace RetirarNameSpace;
 };
 
 // One operation of the standard ABRASF 2 binding: "nfse:<op>Request" with
@@ -65,19 +73,6 @@ std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // replies (entities decoded once, declaration removed, standard prefixes
 // removed). A dialect that departs copies it and changes what differs.
 TDialetoWebNFSe WebPadraoABRASFv2();
-// One operation of the ABRASF 2 contract: the method, the operation's name
-// ("ConsultarNfseServicoTomado") and the element of its answer
-// ("ConsultarNfseServicoTomadoResposta").
-struct TOperacaoABRASFv2 {
-  TMetodo Metodo;
-  std::string Operacao;
-  std::string Resposta;
-};
-// The ten operations the ABRASF 2 base sends, each bound by AServico; the
-// methods of AFora are left out (the client refuses them). A dialect whose
-// service renames an operation or its answer does so in AServico.
-std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const std::function<TServicoNFSe(const TOperacaoABRASFv2&)>& AServico,
-                                                const std::vector<TMetodo>& AFora = {});
 // An operation whose body is "<APrefixo:AOperacao>" + the message as XML +
 // ASufixo (marks allowed) + the closing tag, the action the bare operation
 // name, one response tag and the namespace declarations given.
@@ -88,12 +83,6 @@ TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AO
 // not a number. Some dialects choose their request form by it.
 int SubVersaoMunicipio(const TConfigGeral& AGeral);
 
-// The ten operations of the ABRASF 2 base, each built by AOperacao from its
-// element name ("RecepcionarLoteRps", "ConsultarNfseFaixa", "ConsultarNfsePorRps",
-// ...) and the element of its reply ("EnviarLoteRpsResposta", ...).
-std::map<TMetodo, TServicoNFSe> BindingPorOperacao(
-    const std::function<TServicoNFSe(const std::string& AOperacao, const std::string& AResposta)>& AOperacao);
-
 // A reader that reads the dates with the dialect's kinds.
 class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {
  public:
@@ -103,6 +92,8 @@ class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {
  protected:
   platform::TDateTime LerDataEmissao(dfe::TVORuXmlNode* ANode) override;
   platform::TDateTime LerCompetencia(dfe::TVORuXmlNode* ANode) override;
+  platform::TDateTime LerDataEmissaoRps(dfe::TVORuXmlNode* ANode) override;
+  platform::TDateTime LerDataHoraCancelamento(dfe::TVORuXmlNode* ANode) override;
 
  private:
   TAjustesLeitorABRASFv2 FAjustes;
@@ -115,10 +106,15 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
  protected:
   virtual const TDialetoABRASFv2& Dialeto() const = 0;
 
+  // The reader tweaks in use: the table's, unless the dialect chooses them
+  // by the municipality (read once the configuration has loaded it).
+  virtual TAjustesLeitorABRASFv2 AjustesLeitor() { return Dialeto().Leitor; }
+
   void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override { return &Dialeto().Configuracao; }
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
 };
 
 // A dialect whose form depends on the municipality's "SubVersao": the value

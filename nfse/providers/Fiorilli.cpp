@@ -13,9 +13,11 @@ constexpr const char* kServicoFiorilli = "http://ws.issweb.fiorilli.com.br/";
 // The text that stands for a line break inside the service's note texts.
 constexpr const char* kQuebra = "\\s\\n";
 
-TServicoNFSe Operacao(const char* op, const char* resposta) {
-  return ServicoXmlDireto("ws", op, "<username>{WSUser}</username><password>{WSSenha}</password>", resposta,
-                          {"xmlns:ws=\"" + std::string(kServicoFiorilli) + "\""});
+// "ws:<op>" in lower camel case: the message as XML, then the user and the
+// password.
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  return ServicoXmlDireto("ws", OperacaoMinuscula(o), "<username>{WSUser}</username><password>{WSSenha}</password>",
+                          o.Resposta, {"xmlns:ws=\"" + std::string(kServicoFiorilli) + "\""});
 }
 
 // Line feeds and carriage returns ("&#xd;") of the reply become the marker;
@@ -35,22 +37,7 @@ const TDialetoABRASFv2& DialetoFiorilli() {
               .Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos =
-                  {
-                      {TMetodo::tmRecepcionar, Operacao("recepcionarLoteRps", "EnviarLoteRpsResposta")},
-                      {TMetodo::tmConsultarLote, Operacao("consultarLoteRps", "ConsultarLoteRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorRps, Operacao("consultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                      {TMetodo::tmConsultarNFSePorFaixa, Operacao("consultarNfsePorFaixa", "ConsultarNfseFaixaResposta")},
-                      {TMetodo::tmConsultarNFSeServicoPrestado,
-                       Operacao("consultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")},
-                      {TMetodo::tmConsultarNFSeServicoTomado,
-                       Operacao("consultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")},
-                      {TMetodo::tmCancelarNFSe, Operacao("cancelarNfse", "CancelarNfseResposta")},
-                      {TMetodo::tmGerar, Operacao("gerarNfse", "GerarNfseResposta")},
-                      {TMetodo::tmRecepcionarSincrono,
-                       Operacao("recepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-                      {TMetodo::tmSubstituirNFSe, Operacao("substituirNfse", "SubstituirNfseResposta")},
-                  },
+              .Servicos = BindingABRASFv2(&Operacao),
               .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &QuebrasComoMarcador,
                            &DecodificarEntidadesXml, &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha,
                            &EscaparEComercialSolto},

@@ -6,11 +6,12 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  const std::string op = OperacaoFaixa(o);
   return {.Acao = "",
           .Corpo = "<nfse:" + op + ">{dados}</nfse:" + op + ">",
           .Embutir = TEmbutirMensagem::emXml,
-          .CaminhoResposta = {resposta},
+          .CaminhoResposta = {o.Resposta},
           .Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""}};
 }
 
@@ -21,7 +22,7 @@ const TDialetoABRASFv2& DialetoCampinas() {
       .Web = {.Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos = BindingPorOperacao(&Operacao),
+              .Servicos = BindingABRASFv2(&Operacao),
               .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &RetirarPrefixosPadrao}},
       .QuebradeLinha = "\\s\\n",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe,

@@ -8,11 +8,12 @@ namespace {
 
 using namespace limpeza;
 
-TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  const std::string op = OperacaoFaixa(o);
   return {.Acao = "",
           .Corpo = "<" + op + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></" + op + ">",
           .Embutir = TEmbutirMensagem::emXml,
-          .CaminhoResposta = {resposta},
+          .CaminhoResposta = {o.Resposta},
           .Namespaces = {"xmlns=\"" + std::string(kServicoABRASFv2) + "\""}};
 }
 
@@ -30,16 +31,22 @@ std::string FecharRespostaTomado(std::string_view t) {
                          "</ConsultarNfseServicoTomadoResposta></ConsultarNfseServicoTomadoResponse>">(t);
 }
 
-TDialetoABRASFv2 DialetoInfisc(const char* versao, bool comNameSpace, bool assinarRpsGerar) {
+// 2.03 (comNameSpace) writes its messages and header in the ABRASF service
+// namespace, signs the RPS of a direct issue, always sends the final number
+// of a range and the series of a cancelled note; 2.01 writes them without a
+// namespace, under a fixed 2.01 header.
+TDialetoABRASFv2 DialetoInfisc(const char* versao, bool comNameSpace) {
   TDialetoABRASFv2 d{
       .Configuracao = {.NameSpace = comNameSpace ? kServicoABRASFv2 : "",
                        .VersaoDados = versao,
                        .VersaoAtrib = versao,
-                       .CabecalhoPadrao = true},
+                       .CabecalhoPadrao = true,
+                       .Cabecalho = comNameSpace ? "" : "<cabecalho versao=\"2.01\"><versaoDados>2.01</versaoDados></cabecalho>",
+                       .CancPreencherSerieNfse = comNameSpace ? std::optional<bool>(true) : std::nullopt},
       .Web = {.Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos = BindingPorOperacao(&Operacao),
+              .Servicos = BindingABRASFv2(&Operacao),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha,
                            &ProtegerSignatureEmTexto, &FecharRespostaFaixa, &FecharRespostaTomado}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarLote,
@@ -48,31 +55,23 @@ TDialetoABRASFv2 DialetoInfisc(const char* versao, bool comNameSpace, bool assin
                   &TConfigAssinar::CancelarNFSe},
       .SemNameSpace = !comNameSpace,
   };
-  if (assinarRpsGerar) d.Assinar.push_back(&TConfigAssinar::RpsGerarNFSe);
+  if (comNameSpace) {
+    d.ConsultaPorFaixaPreencherNumNfseFinal = true;
+    d.Assinar.push_back(&TConfigAssinar::RpsGerarNFSe);
+  }
   return d;
 }
 
 }  // namespace
 
 const TDialetoABRASFv2& TVORuNFSeProviderInfisc203::Dialeto() const {
-  static const TDialetoABRASFv2 d = DialetoInfisc("2.03", true, true);
+  static const TDialetoABRASFv2 d = DialetoInfisc("2.03", true);
   return d;
-}
-
-void TVORuNFSeProviderInfisc203::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  ConfigGeral().CancPreencherSerieNfse = true;
-  ConfigGeral().ConsultaPorFaixaPreencherNumNfseFinal = true;
 }
 
 const TDialetoABRASFv2& TVORuNFSeProviderInfisc201::Dialeto() const {
-  static const TDialetoABRASFv2 d = DialetoInfisc("2.01", false, false);
+  static const TDialetoABRASFv2 d = DialetoInfisc("2.01", false);
   return d;
-}
-
-void TVORuNFSeProviderInfisc201::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  ConfigMsgDados().DadosCabecalho = "<cabecalho versao=\"2.01\"><versaoDados>2.01</versaoDados></cabecalho>";
 }
 
 }  // namespace nfse

@@ -14,7 +14,6 @@ class TVORuNFSeProviderInfisc203 : public TVORuNFSeProviderDialetoABRASFv2 {
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  void Configuracao() override;
 };
 
 class TVORuNFSeProviderInfisc201 : public TVORuNFSeProviderDialetoABRASFv2 {
@@ -23,7 +22,6 @@ class TVORuNFSeProviderInfisc201 : public TVORuNFSeProviderDialetoABRASFv2 {
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  void Configuracao() override;
 };
 
 }  // namespace nfse

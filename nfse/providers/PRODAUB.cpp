@@ -8,7 +8,11 @@ namespace {
 
 const TDialetoABRASFv2& DialetoPRODAUB() {
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .AtribVerLote = "versao", .CabecalhoPadrao = true},
+      .Configuracao = {.VersaoDados = "2.04",
+                       .VersaoAtrib = "2.04",
+                       .AtribVerLote = "versao",
+                       .CabecalhoPadrao = true,
+                       .IdSignatureValue = "ID_ASSINATURA_"},
       .Web = WebPadraoABRASFv2(),
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe},
@@ -20,11 +24,6 @@ const TDialetoABRASFv2& DialetoPRODAUB() {
 }  // namespace
 
 const TDialetoABRASFv2& TVORuNFSeProviderPRODAUB204::Dialeto() const { return DialetoPRODAUB(); }
-
-void TVORuNFSeProviderPRODAUB204::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  ConfigAssinar().IdSignatureValue = "ID_ASSINATURA_";
-}
 
 std::string TVORuNFSeProviderPRODAUB204::GerarIdAssinatura(const std::string& AXml, const std::string& ADocElemento,
                                                            const std::string& AIdAttr) {

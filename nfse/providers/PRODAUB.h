@@ -14,7 +14,6 @@ class TVORuNFSeProviderPRODAUB204 : public TVORuNFSeProviderDialetoABRASFv2 {
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  void Configuracao() override;
   std::string GerarIdAssinatura(const std::string& AXml, const std::string& ADocElemento,
                                 const std::string& AIdAttr) override;
   std::string GerarIdCancelamento(const std::string& ACNPJ, const std::string& AInscMun,

@@ -1,55 +1,68 @@
 #include "nfse/providers/Pronim.h"
 
 #include "nfse/bases/LimpezasRetorno.h"
-#include "platform/Text.h"
 
 namespace nfse {
 
 namespace {
 
-// The service namespace (prefix "tem"); every SOAP action is this URI, the
-// contract and the operation.
-constexpr const char* kServicoPronim = "http://tempuri.org/";
+using namespace limpeza;
 
 // The batch reception, issue, cancellation and substitution belong to the
-// contract "INFSEGeracao", the consults to "INFSEConsultas"; the answer is
-// under "<operation>Result", save two result names of the service's own.
-TServicoNFSe OperacaoPronim(const TOperacaoABRASFv2& o) {
-  const bool consulta = o.Metodo == TMetodo::tmConsultarLote || o.Metodo == TMetodo::tmConsultarNFSePorFaixa ||
-                        o.Metodo == TMetodo::tmConsultarNFSePorRps ||
-                        o.Metodo == TMetodo::tmConsultarNFSeServicoPrestado ||
-                        o.Metodo == TMetodo::tmConsultarNFSeServicoTomado;
+// contract "INFSEGeracao", the consults to "INFSEConsultas"; every SOAP
+// action is the service namespace, the contract and the operation. The
+// answer is under "<operation>Result", save two result names of the
+// service's own.
+TServicoNFSe OperacaoPronim(const TOperacaoABRASF& o, TEmbutirMensagem embutir) {
+  const bool geracao = o.Metodo == TMetodo::tmRecepcionar || o.Metodo == TMetodo::tmRecepcionarSincrono ||
+                       o.Metodo == TMetodo::tmGerar || o.Metodo == TMetodo::tmCancelarNFSe ||
+                       o.Metodo == TMetodo::tmSubstituirNFSe;
   const std::string op = o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsSincrono" : o.Operacao;
   std::string resultado = op + "Result";
   if (o.Metodo == TMetodo::tmGerar) resultado = "GerarNfseResponseResult";
   if (o.Metodo == TMetodo::tmConsultarNFSePorFaixa) resultado = "ConsultarNfseResult";
-  return {.Acao = std::string(kServicoPronim) + (consulta ? "INFSEConsultas/" : "INFSEGeracao/") + op,
+  return {.Acao = std::string(kNameSpaceServicoPadrao) + (geracao ? "INFSEGeracao/" : "INFSEConsultas/") + op,
           .Corpo = "<tem:" + op + "><tem:xmlEnvio>{dados}</tem:xmlEnvio></tem:" + op + ">",
-          .Embutir = TEmbutirMensagem::emCDATA,
+          .Embutir = embutir,
           .CaminhoResposta = {resultado, o.Resposta},
-          .Namespaces = {"xmlns:tem=\"" + std::string(kServicoPronim) + "\""},
+          .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""},
           .CabecalhoSoap = "{cabecalho}"};
 }
 
+// The header of the service: "tem:cabecalho" with the version attribute and
+// the data version.
+std::string CabecalhoPronim(const std::string& atributo, const std::string& versao) {
+  return "<tem:cabecalho versao=\"" + atributo + "\"><tem:versaoDados>" + versao + "</tem:versaoDados></tem:cabecalho>";
+}
+
 TDialetoABRASFv2 DialetoPronim(const char* versao, const char* atributo) {
-  using namespace limpeza;
   return TDialetoABRASFv2{
-      .Configuracao = {.VersaoDados = versao, .VersaoAtrib = atributo},
-      .Web =
-          {
-              .Transporte = TTransporteNFSe::Soap11,
-              .MimeType = "text/xml",
-              .UseOuterXml = true,
-              .Servicos = BindingABRASFv2(&OperacaoPronim),
+      .Configuracao = {.VersaoDados = versao, .VersaoAtrib = atributo, .Cabecalho = CabecalhoPronim(atributo, versao)},
+      .Web = {.Servicos = BindingABRASFv2(
+                  [](const TOperacaoABRASF& o) { return OperacaoPronim(o, TEmbutirMensagem::emCDATA); }),
               // Line breaks go with the blanks after the decoding: removed
               // before it, they would take the "<" and ">" of a note's text.
-              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags},
-          },
+              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags}},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::CancelarNFSe},
+      // Every default ABRASF 2 namespace declaration leaves the request,
+      // also from a signed message.
+      .RetirarNameSpace = {.NameSpace = kNameSpaceABRASFv2, .Todas = true},
   };
 }
 
 }  // namespace
+
+const TDialetoABRASFv1& TVORuNFSeProviderPronim::Dialeto() const {
+  static const TDialetoABRASFv1 d{
+      .Configuracao = {.Identificador = "id", .UseCertificateHTTP = false, .Cabecalho = CabecalhoPronim("1.00", "1.00")},
+      .Web = {.Servicos = BindingABRASFv1(
+                  [](const TOperacaoABRASF& o) { return OperacaoPronim(o, TEmbutirMensagem::emTexto); }),
+              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags}},
+      .Assinar = {&TConfigAssinar::LoteRps},
+      .RetirarNameSpace = {.NameSpace = TVORuNFSeProviderABRASFv1::kNameSpaceABRASFv1, .Todas = true},
+  };
+  return d;
+}
 
 const TDialetoABRASFv2& TVORuNFSeProviderPronim202::Dialeto() const {
   static const TDialetoABRASFv2 d = DialetoPronim("2.02", "202");
@@ -59,19 +72,6 @@ const TDialetoABRASFv2& TVORuNFSeProviderPronim202::Dialeto() const {
 const TDialetoABRASFv2& TVORuNFSeProviderPronim203::Dialeto() const {
   static const TDialetoABRASFv2 d = DialetoPronim("2.03", "203");
   return d;
-}
-
-void TVORuNFSeProviderPronim202::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  const TConfigWebServices& w = ConfigWebServices();
-  ConfigMsgDados().DadosCabecalho = "<tem:cabecalho versao=\"" + w.VersaoAtrib + "\"><tem:versaoDados>" +
-                                    w.VersaoDados + "</tem:versaoDados></tem:cabecalho>";
-}
-
-void TVORuNFSeProviderPronim202::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
-  TVORuNFSeProviderDialetoABRASFv2::ValidarSchema(Response, AMetodo);
-  Response.ArquivoEnvio =
-      platform::ReplaceAll(Response.ArquivoEnvio, " xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\"", "");
 }
 
 }  // namespace nfse

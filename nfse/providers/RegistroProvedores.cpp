@@ -31,7 +31,10 @@ void RegistrarProvedoresNFSe() {
   M::RegistrarClasse("TVORuNFSeProviderFiorilli200", &CriadorDeProvedor<TVORuNFSeProviderFiorilli200>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
+  M::RegistrarClasse("TVORuNFSeProviderAbaco", &CriadorDeProvedor<TVORuNFSeProviderAbaco>);
+  M::RegistrarClasse("TVORuNFSeProviderAbaco101", &CriadorDeProvedor<TVORuNFSeProviderAbaco101>);
   M::RegistrarClasse("TVORuNFSeProviderAbaco204", &CriadorDeProvedor<TVORuNFSeProviderAbaco204>);
+  M::RegistrarClasse("TVORuNFSeProviderDSF", &CriadorDeProvedor<TVORuNFSeProviderDSF>);
   M::RegistrarClasse("TVORuNFSeProviderDSF200", &CriadorDeProvedor<TVORuNFSeProviderDSF200>);
   M::RegistrarClasse("TVORuNFSeProviderDSF203", &CriadorDeProvedor<TVORuNFSeProviderDSF203>);
   M::RegistrarClasse("TVORuNFSeProviderGovDigital200", &CriadorDeProvedor<TVORuNFSeProviderGovDigital200>);
@@ -40,16 +43,22 @@ void RegistrarProvedoresNFSe() {
   M::RegistrarClasse("TVORuNFSeProviderInfisc201", &CriadorDeProvedor<TVORuNFSeProviderInfisc201>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc203", &CriadorDeProvedor<TVORuNFSeProviderInfisc203>);
   M::RegistrarClasse("TVORuNFSeProviderPRODAUB204", &CriadorDeProvedor<TVORuNFSeProviderPRODAUB204>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim", &CriadorDeProvedor<TVORuNFSeProviderPronim>);
   M::RegistrarClasse("TVORuNFSeProviderPronim202", &CriadorDeProvedor<TVORuNFSeProviderPronim202>);
   M::RegistrarClasse("TVORuNFSeProviderPronim203", &CriadorDeProvedor<TVORuNFSeProviderPronim203>);
+  M::RegistrarClasse("TVORuNFSeProviderSigCorp203", &CriadorDeProvedor<TVORuNFSeProviderSigCorp203>);
   M::RegistrarClasse("TVORuNFSeProviderSigCorp204", &CriadorDeProvedor<TVORuNFSeProviderSigCorp204>);
+  M::RegistrarClasse("TVORuNFSeProviderSilTecnologia", &CriadorDeProvedor<TVORuNFSeProviderSilTecnologia>);
   M::RegistrarClasse("TVORuNFSeProviderSilTecnologia203", &CriadorDeProvedor<TVORuNFSeProviderSilTecnologia203>);
   M::RegistrarClasse("TVORuNFSeProviderSmarAPD203", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD203>);
   M::RegistrarClasse("TVORuNFSeProviderSmarAPD204", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD204>);
+  M::RegistrarClasse("TVORuNFSeProviderTiplan", &CriadorDeProvedor<TVORuNFSeProviderTiplan>);
   M::RegistrarClasse("TVORuNFSeProviderTiplan203", &CriadorDeProvedor<TVORuNFSeProviderTiplan203>);
+  M::RegistrarClasse("TVORuNFSeProviderWebISS", &CriadorDeProvedor<TVORuNFSeProviderWebISS>);
   M::RegistrarClasse("TVORuNFSeProviderWebISS202", &CriadorDeProvedor<TVORuNFSeProviderWebISS202>);
   M::RegistrarClasse("TVORuNFSeProviderfintelISS200", &CriadorDeProvedor<TVORuNFSeProviderfintelISS200>);
   M::RegistrarClasse("TVORuNFSeProviderfintelISS202", &CriadorDeProvedor<TVORuNFSeProviderfintelISS202>);
+  M::RegistrarClasse("TVORuNFSeProviderfintelISS204", &CriadorDeProvedor<TVORuNFSeProviderfintelISS204>);
 }
 
 }  // namespace nfse

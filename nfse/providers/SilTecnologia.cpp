@@ -1,43 +1,47 @@
 #include "nfse/providers/SilTecnologia.h"
 
-#include <cctype>
-
 #include "nfse/bases/LimpezasRetorno.h"
 
 namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& op, const std::string& resposta) {
+using namespace limpeza;
+
+// "<p:op><xml>CDATA</xml></p:op>" in the table's namespace bound to the prefix,
+// the answer under "return" (and, when given, its answer element).
+TServicoNFSe Operacao(const std::string& prefixo, const std::string& op, std::vector<std::string> resposta) {
+  resposta.insert(resposta.begin(), "return");
   return {.Acao = "",
-          .Corpo = "<nfse:" + op + "><xml>{dados}</xml></nfse:" + op + ">",
+          .Corpo = "<" + prefixo + ":" + op + "><xml>{dados}</xml></" + prefixo + ":" + op + ">",
           .Embutir = TEmbutirMensagem::emCDATA,
-          .CaminhoResposta = {"return", resposta},
-          .Namespaces = {"xmlns:nfse=\"{NameSpace}\""}};
+          .CaminhoResposta = std::move(resposta),
+          .Namespaces = {"xmlns:" + prefixo + "=\"{NameSpace}\""}};
+}
+
+// The 1.00 names: lower camel case, two of them with "RPS" in capitals; the
+// cancellation is cut at "return" alone.
+TServicoNFSe Operacao100(const TOperacaoABRASF& o) {
+  switch (o.Metodo) {
+    case TMetodo::tmConsultarSituacao: return Operacao("ns2", "consultarSituacaoLoteRPS", {o.Resposta});
+    case TMetodo::tmConsultarNFSePorRps: return Operacao("ns2", "consultarNFSePorRPS", {o.Resposta});
+    case TMetodo::tmCancelarNFSe: return Operacao("ns2", OperacaoMinuscula(o), {});
+    default: return Operacao("ns2", OperacaoMinuscula(o), {o.Resposta});
+  }
 }
 
 const TDialetoABRASFv2& DialetoSilTecnologia203() {
-  using namespace limpeza;
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03"},
-      .Web =
-          {
-              .Transporte = TTransporteNFSe::Soap11,
-              .MimeType = "text/xml",
-              .UseOuterXml = true,
-              .Servicos = BindingABRASFv2([](const TOperacaoABRASFv2& o) {
-                // Operations in lower camel case; both consults of services
-                // answer in "ConsultarNfseResposta".
-                std::string op = o.Operacao;
-                op[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[0])));
+      .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .IncluirURI = false},
+      .Web = {.Servicos = BindingABRASFv2([](const TOperacaoABRASF& o) {
+                // Both consults of services answer in "ConsultarNfseResposta".
                 const bool servicos = o.Metodo == TMetodo::tmConsultarNFSeServicoPrestado ||
                                       o.Metodo == TMetodo::tmConsultarNFSeServicoTomado;
-                return Operacao(op, servicos ? "ConsultarNfseResposta" : o.Resposta);
+                return Operacao("nfse", OperacaoMinuscula(o), {servicos ? "ConsultarNfseResposta" : o.Resposta});
               }),
               // Line breaks go with the blanks after the decoding: removed
               // before it, they would take the "<" and ">" of a note's text.
-              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags},
-          },
+              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarLote, &TConfigAssinar::ConsultarNFSeRps,
                   &TConfigAssinar::ConsultarNFSePorFaixa, &TConfigAssinar::ConsultarNFSeServicoPrestado,
@@ -49,11 +53,15 @@ const TDialetoABRASFv2& DialetoSilTecnologia203() {
 
 }  // namespace
 
-const TDialetoABRASFv2& TVORuNFSeProviderSilTecnologia203::Dialeto() const { return DialetoSilTecnologia203(); }
-
-void TVORuNFSeProviderSilTecnologia203::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  ConfigAssinar().IncluirURI = false;
+const TDialetoABRASFv1& TVORuNFSeProviderSilTecnologia::Dialeto() const {
+  static const TDialetoABRASFv1 d{
+      .Configuracao = {.UseCertificateHTTP = false, .IncluirURI = false},
+      .Web = {.Servicos = BindingABRASFv1(&Operacao100), .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml}},
+      .Assinar = {&TConfigAssinar::LoteRps},
+  };
+  return d;
 }
+
+const TDialetoABRASFv2& TVORuNFSeProviderSilTecnologia203::Dialeto() const { return DialetoSilTecnologia203(); }
 
 }  // namespace nfse

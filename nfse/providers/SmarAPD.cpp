@@ -13,27 +13,17 @@ using namespace limpeza;
 // by the clean-up, so both are read.
 constexpr const char* kRespostaConsultaNFSe = "ConsultarNfseResposta";
 
-TServicoNFSe OperacaoCDATA(const char* op, const char* resposta) {
+// "<nfse:op><xml>CDATA</xml></nfse:op>" with the operation in lower camel
+// case, the answer under "return".
+TServicoNFSe OperacaoCDATA(const TOperacaoABRASF& o) {
+  const std::string op = OperacaoMinuscula(o);
+  const bool servicos = o.Metodo == TMetodo::tmConsultarNFSeServicoPrestado ||
+                        o.Metodo == TMetodo::tmConsultarNFSeServicoTomado;
   return {.Acao = "",
-          .Corpo = std::string("<nfse:") + op + "><xml>{dados}</xml></nfse:" + op + ">",
+          .Corpo = "<nfse:" + op + "><xml>{dados}</xml></nfse:" + op + ">",
           .Embutir = TEmbutirMensagem::emCDATA,
-          .CaminhoResposta = {"return", resposta},
+          .CaminhoResposta = {"return", servicos ? kRespostaConsultaNFSe : o.Resposta},
           .Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""}};
-}
-
-std::map<TMetodo, TServicoNFSe> BindingCDATA() {
-  return {
-      {TMetodo::tmRecepcionar, OperacaoCDATA("recepcionarLoteRps", "EnviarLoteRpsResposta")},
-      {TMetodo::tmRecepcionarSincrono, OperacaoCDATA("recepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")},
-      {TMetodo::tmGerar, OperacaoCDATA("gerarNfse", "GerarNfseResposta")},
-      {TMetodo::tmConsultarLote, OperacaoCDATA("consultarLoteRps", "ConsultarLoteRpsResposta")},
-      {TMetodo::tmConsultarNFSePorRps, OperacaoCDATA("consultarNfsePorRps", "ConsultarNfseRpsResposta")},
-      {TMetodo::tmConsultarNFSePorFaixa, OperacaoCDATA("consultarNfsePorFaixa", "ConsultarNfseFaixaResposta")},
-      {TMetodo::tmConsultarNFSeServicoPrestado, OperacaoCDATA("consultarNfseServicoPrestado", kRespostaConsultaNFSe)},
-      {TMetodo::tmConsultarNFSeServicoTomado, OperacaoCDATA("consultarNfseServicoTomado", kRespostaConsultaNFSe)},
-      {TMetodo::tmCancelarNFSe, OperacaoCDATA("cancelarNfse", "CancelarNfseResposta")},
-      {TMetodo::tmSubstituirNFSe, OperacaoCDATA("substituirNfse", "SubstituirNfseResposta")},
-  };
 }
 
 // Body taken out, entities decoded once, line breaks dropped, the embedded
@@ -52,7 +42,7 @@ TDialetoWebNFSe WebCDATA() {
   return {.Transporte = TTransporteNFSe::Soap11,
           .MimeType = "text/xml",
           .UseOuterXml = true,
-          .Servicos = BindingCDATA(),
+          .Servicos = BindingABRASFv2(&OperacaoCDATA),
           .Limpezas = std::move(l)};
 }
 

@@ -6,11 +6,33 @@ namespace nfse {
 
 namespace {
 
+using namespace limpeza;
+
+// The namespace of the 1.00 service; its SOAP actions follow it with the
+// operation.
+constexpr const char* kServicoTiplan = "http://www.nfe.com.br/";
+
+const TDialetoABRASFv1& DialetoTiplan100() {
+  static const TDialetoABRASFv1 d{
+      .Configuracao = {.IncluirURI = false},
+      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
+                const std::string elemento = o.Operacao + "Request";
+                return TServicoNFSe{.Acao = kServicoTiplan + o.Operacao,
+                                    .Corpo = "<" + elemento + " xmlns=\"" + kServicoTiplan +
+                                             "\"><inputXML>{dados}</inputXML></" + elemento + ">",
+                                    .Embutir = TEmbutirMensagem::emTexto,
+                                    .CaminhoResposta = {"outputXML", o.Resposta}};
+              }),
+              .Limpezas = {&DecodificarEntidadesXml}},
+      .Assinar = {&TConfigAssinar::LoteRps},
+  };
+  return d;
+}
+
 const TDialetoABRASFv2& DialetoTiplan203() {
   static const TDialetoABRASFv2 d = [] {
-    using namespace limpeza;
     TDialetoABRASFv2 r{
-        .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .CabecalhoPadrao = true},
+        .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .CabecalhoPadrao = true, .NumMaxRpsGerar = 3},
         .Web = WebPadraoABRASFv2(),
         .QuebradeLinha = "\\s\\n",
         .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsGerarNFSe},
@@ -28,11 +50,8 @@ const TDialetoABRASFv2& DialetoTiplan203() {
 
 }  // namespace
 
-const TDialetoABRASFv2& TVORuNFSeProviderTiplan203::Dialeto() const { return DialetoTiplan203(); }
+const TDialetoABRASFv1& TVORuNFSeProviderTiplan::Dialeto() const { return DialetoTiplan100(); }
 
-void TVORuNFSeProviderTiplan203::Configuracao() {
-  TVORuNFSeProviderDialetoABRASFv2::Configuracao();
-  ConfigGeral().NumMaxRpsGerar = 3;
-}
+const TDialetoABRASFv2& TVORuNFSeProviderTiplan203::Dialeto() const { return DialetoTiplan203(); }
 
 }  // namespace nfse

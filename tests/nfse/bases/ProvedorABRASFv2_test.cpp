@@ -200,7 +200,7 @@ TEST(ProvedorABRASFv2, ListasDasRespostas) {
     a.servico.Responder("/ws", kPadrao.Acao,
                         RespostaPadrao("ConsultarNfseServicoTomado", "<ConsultarNfseServicoTomadoResposta>" + kComp +
                                                                          "</ConsultarNfseServicoTomadoResposta>"));
-    a.ConsultarTomados();
+    a.Consultar();
     EXPECT_TRUE(a.Resposta().Sucesso);
     ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
     EXPECT_EQ(a.Resposta().Resumos.Items(0).NumeroRps, "4");
@@ -319,7 +319,7 @@ TEST(ProvedorABRASFv2, AssinaturaDaConsulta) {
   AmbienteDialeto a(kPadrao);
   a.nfse.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado = true;
   a.nfse.Configuracoes().Certificados().SetSenha("senha errada");
-  a.ConsultarTomados();
+  a.Consultar();
   const auto& r = a.Resposta();
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X801");
@@ -459,7 +459,7 @@ TEST(ProvedorABRASFv2, RespostaSemOutputXml) {
                       fakes::FakeNFSe::Soap11("<ConsultarNfseServicoTomadoResposta xmlns=\"http://www.abrasf.org.br/"
                                               "nfse.xsd\"><ListaNfse>" + kComp +
                                               "</ListaNfse></ConsultarNfseServicoTomadoResposta>"));
-  a.ConsultarTomados();
+  a.Consultar();
   EXPECT_TRUE(a.Resposta().Sucesso);
   ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
   EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "9");
@@ -477,7 +477,7 @@ namespace {
 TEST(ProvedorABRASFv2, SemEnderecoDaOperacao) {
   AmbienteDialeto a(kPadrao);
   a.nfse.Provider()->ConfigWebServices().Producao.ConsultarNFSeServicoTomado.clear();
-  a.ConsultarTomados();
+  a.Consultar();
   const auto& r = a.Resposta();
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");

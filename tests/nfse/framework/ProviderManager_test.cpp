@@ -84,7 +84,7 @@ TEST(FabricaProvedores, RegraDaVersao) {
 }
 
 // Every value at every version: the class of its row, or no provider (the
-// Part's refusal "Nenhum provedor selecionado" then comes from the first
+// refusal "Nenhum provedor selecionado" then comes from the first
 // operation). Own-layout rows build their base now; ABRASF rows need their
 // base registered, and then every row builds.
 TEST(FabricaProvedores, CadaValorDaEnumeracaoEmCadaVersao) {

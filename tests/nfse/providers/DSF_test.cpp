@@ -22,6 +22,35 @@ const testnfse::TCasoDialeto kDSF{
 
 NFSE_TESTES_DIALETO(DSF, kDSF)
 
+// 2.00 keeps the ABRASF 2 namespace until the validation and then sends the
+// message without it, unsigned; "&#xD;&#xA;" stands for a line break.
+const testnfse::TCasoDialeto kDSF200{
+    .Pasta = "dsf200",
+    .Provedor = "DSF",
+    .Versao = "2.00",
+    .Classe = "TVORuNFSeProviderDSF200",
+    .Acao = "",
+    .NameSpace = "xmlns:nfse=\"http://nfse.abrasf.org.br\"",
+};
+
+NFSE_TESTES_DIALETO(DSF200, kDSF200)
+
+// 1.00 asks the notes issued in a period: the ABRASF 1 message, written in the
+// ABRASF 2 namespace and sent with it in the single-slash form, after the
+// fixed header, both in CDATA.
+const testnfse::TCasoDialeto kDSF100{
+    .Pasta = "dsf100",
+    .Provedor = "DSF",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderDSF",
+    .Acao = "",
+    .NameSpace = "xmlns:nfse=\"http://www.abrasf.org.br/nfse.xsd\"",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+};
+
+NFSE_TESTES_DIALETO(DSF100, kDSF100)
+
 // Sorocaba and São José dos Campos are 2.03 cities; 2.00 keeps the ABRASF 2
 // namespace until the validation and then sends the message without it.
 TEST(DSF, MunicipiosEVersao200) {
@@ -45,8 +74,8 @@ TEST(DSF, MunicipiosEVersao200) {
   ASSERT_TRUE(a.nfse.Provider());
   EXPECT_EQ(a.nfse.Provider()->ConfigGeral().QuebradeLinha, "&#xD;&#xA;");
   EXPECT_FALSE(a.nfse.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado);
-  a.ResponderTomados("resposta-vazia.xml");
-  a.ConsultarTomados();
+  a.Responder("resposta-vazia.xml");
+  a.Consultar();
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   const std::string corpo = a.servico.Requisicoes()[0].body;
   EXPECT_NE(corpo.find("<nfse:ConsultarNfseServicoTomado><ConsultarNfseServicoTomadoEnvio><Consulente>"),

@@ -23,6 +23,33 @@ const testnfse::TCasoDialeto kFintelISS{
 
 NFSE_TESTES_DIALETO(FintelISS, kFintelISS)
 
+// 2.00 writes the ABRASF 2 namespace and announces version 2.02.
+const testnfse::TCasoDialeto kFintelISS200{
+    .Pasta = "fintel",
+    .Provedor = "fintelISS",
+    .Versao = "2.00",
+    .Classe = "TVORuNFSeProviderfintelISS200",
+    .Acao = "http://www.fintel.com.br/WebService/ConsultarNfseServicoTomado",
+    .NameSpace = "xmlns:web=\"http://www.fintel.com.br/WebService\"",
+    .Schema = "9999101/nfseV202.xsd",
+    .Envio = "envio-servico-tomado-200.xml",
+};
+
+NFSE_TESTES_DIALETO(FintelISS200, kFintelISS200)
+
+// 2.04 goes through the ABRASF service's "nfse:" operations.
+const testnfse::TCasoDialeto kFintelISS204{
+    .Pasta = "fintel204",
+    .Provedor = "fintelISS",
+    .Versao = "2.04",
+    .Classe = "TVORuNFSeProviderfintelISS204",
+    .Acao = "http://nfse.abrasf.org.br/ConsultarNfseServicoTomado",
+    .NameSpace = "xmlns:nfse=\"http://nfse.abrasf.org.br\"",
+    .Schema = "9999101/nfseV204.xsd",
+};
+
+NFSE_TESTES_DIALETO(FintelISS204, kFintelISS204)
+
 // Itatiba is served by the 2.02 layout; its section names no namespace of
 // its own, so the messages go without one. The 2.00 layout announces 2.02,
 // signs each RPS and writes the ABRASF 2 namespace.

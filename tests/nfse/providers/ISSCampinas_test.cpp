@@ -20,5 +20,14 @@ const testnfse::TCasoDialeto kCampinas{
 
 NFSE_TESTES_DIALETO(ISSCampinas, kCampinas)
 
+// The notes issued in a period are asked by period: the services-provided
+// message with the dates and no note number (asked as note "1" plus the
+// period, the service would return that one note at most).
+TEST(ISSCampinas, NotasEmitidasPedidasPorPeriodo) {
+  testnfse::TCasoDialeto caso = kCampinas;
+  caso.Consulta = testnfse::TConsultaDialeto::Periodo;
+  testnfse::TestarPedidoEResposta(caso);
+}
+
 }  // namespace
 }  // namespace nfse

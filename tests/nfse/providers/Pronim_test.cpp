@@ -18,11 +18,40 @@ const testnfse::TCasoDialeto kPronim{
 
 NFSE_TESTES_DIALETO(Pronim, kPronim)
 
+const testnfse::TCasoDialeto kPronim202{
+    .Pasta = "pronim",
+    .Provedor = "Pronim",
+    .Versao = "2.02",
+    .Classe = "TVORuNFSeProviderPronim202",
+    .Acao = "http://tempuri.org/INFSEConsultas/ConsultarNfseServicoTomado",
+    .NameSpace = "xmlns:tem=\"http://tempuri.org/\"",
+    .Envio = "envio-servico-tomado-202.xml",
+};
+
+NFSE_TESTES_DIALETO(Pronim202, kPronim202)
+
+// 1.00 asks the notes issued in a period: the message escaped, without its
+// ABRASF 1 namespace declaration, under the 1.00 header.
+const testnfse::TCasoDialeto kPronim100{
+    .Pasta = "pronim100",
+    .Provedor = "Pronim",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderPronim",
+    .Acao = "http://tempuri.org/INFSEConsultas/ConsultarNfse",
+    .NameSpace = "xmlns:tem=\"http://tempuri.org/\"",
+    .SchemaNameSpace = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+    .CertificadoCliente = false,
+};
+
+NFSE_TESTES_DIALETO(Pronim100, kPronim100)
+
 // Mirassol is consulted by taker: the taker's identification goes in the
 // message, which travels without its default namespace.
 TEST(Pronim, MirassolPorTomador) {
   testnfse::AmbienteDialeto a(kPronim);
-  a.ResponderTomados("resposta-vazia.xml");
+  a.Responder("resposta-vazia.xml");
   a.nfse.ConsultarNFSeServicoTomadoPorTomador("11222333000181", "12345", 1, platform::EncodeDate(2024, 3, 1),
                                               platform::EncodeDate(2024, 3, 31));
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);

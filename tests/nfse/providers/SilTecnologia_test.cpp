@@ -21,6 +21,23 @@ const testnfse::TCasoDialeto kSilTecnologia{
 
 NFSE_TESTES_DIALETO(SilTecnologia, kSilTecnologia)
 
+// 1.00 asks the notes issued in a period through "ns2:consultarNfse".
+const testnfse::TCasoDialeto kSilTecnologia100{
+    .Pasta = "siltecnologia100",
+    .Provedor = "SilTecnologia",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderSilTecnologia",
+    .Acao = "",
+    .NameSpace = "xmlns:ns2=\"http://servico.teste/\"",
+    .SecaoExtra = "ProNameSpace=http://servico.teste/\n",
+    .SchemaNameSpace = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+    .CertificadoCliente = false,
+};
+
+NFSE_TESTES_DIALETO(SilTecnologia100, kSilTecnologia100)
+
 // Itapevi is served by this provider (the public sources give no address).
 TEST(SilTecnologia, ItapeviSelecionaOProvedor) {
   testsupport::ScopedAppHome home;

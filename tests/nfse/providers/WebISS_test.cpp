@@ -18,6 +18,24 @@ const testnfse::TCasoDialeto kWebISS{
 
 NFSE_TESTES_DIALETO(WebISS, kWebISS)
 
+// 1.00 asks the notes issued in a period through its own interface, the
+// message in the ABRASF namespace of path "/nfse", validated against the
+// schema of that operation.
+const testnfse::TCasoDialeto kWebISS100{
+    .Pasta = "webiss100",
+    .Provedor = "WebISS",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderWebISS",
+    .Acao = "http://tempuri.org/INfseServices/ConsultarNfse",
+    .NameSpace = "xmlns=\"http://tempuri.org/\"",
+    .Schema = "WebISS/1.00/servico_consultar_nfse_envio.xsd",
+    .SchemaNameSpace = "http://www.abrasf.org.br/nfse",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+};
+
+NFSE_TESTES_DIALETO(WebISS100, kWebISS100)
+
 // Uberaba and Itabuna are served by this provider in the embedded table;
 // a version the provider does not have gives no provider.
 TEST(WebISS, MunicipiosEVersoes) {

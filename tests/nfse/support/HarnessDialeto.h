@@ -4,10 +4,14 @@
 //
 //   NFSE_TESTES_DIALETO(Fiorilli, (testnfse::TCasoDialeto{.Pasta = "fiorilli", ...}))
 //
-// The folder tests/fixtures/nfse/<Pasta>/ holds:
-//   envio-servico-tomado.xml    the exact HTTP body the consult of services
-//                               taken sends for the fixed input below
-//   resposta-servico-tomado.xml the service's reply with notes
+// The row names the consult it runs (Consulta): the services taken (the
+// ABRASF 2 layouts) or the notes issued in a period (the ABRASF 1 layouts,
+// which have no consult of services). The folder tests/fixtures/nfse/<Pasta>/
+// holds, with <consulta> "servico-tomado" or "periodo":
+//   envio-<consulta>.xml        the exact HTTP body the consult sends for the
+//                               fixed input below (another file of the folder
+//                               when the row names one in Envio)
+//   resposta-<consulta>.xml     the service's reply with notes
 //   campos.tsv                  "note<TAB>field<TAB>value" lines: what the reply
 //                               reads into the notes (fields: see Campo)
 //   resposta-erro.xml           a reply with the service's messages
@@ -18,14 +22,17 @@
 //
 // The fixed input: the test municipality 9999101 (the row's provider and
 // version, all addresses on the fake service's "/ws"), company CNPJ
-// 11222333000181 and registration 12345, services taken in the period
-// 2024-03-01 to 2024-03-31, page 1. The harness also checks the SOAP action,
-// a namespace declaration of the envelope, and the refusals: a consult by
-// key ends in "X001" without a request, and an operation the dialect does
-// not offer raises "Serviço não implementado para este provedor.".
+// 11222333000181 and registration 12345, the period 2024-03-01 to
+// 2024-03-31 (of issue), page 1. The harness also checks the SOAP action, a
+// namespace declaration of the envelope, the client certificate, and the
+// refusals: a consult by key (and, on the rows that ask by period, the
+// consult of services taken) ends in "X001" without a request, and an
+// operation the dialect does not offer (Recusada) raises "Serviço não
+// implementado para este provedor.".
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,6 +49,12 @@
 #include "support/Fixtures.h"
 
 namespace testnfse {
+
+// The consult a row runs.
+enum class TConsultaDialeto {
+  ServicoTomado,  // ConsultarNFSeServicoTomadoPorPeriodo
+  Periodo,        // ConsultarNFSePorPeriodo (the notes the company issued)
+};
 
 struct TCasoDialeto {
   std::string Pasta;           // below tests/fixtures/nfse/
@@ -62,7 +75,26 @@ struct TCasoDialeto {
   // The consult is signed: the request must hold one XML signature, which
   // is compared as "<Signature/>" (its values change with the certificate).
   bool Assinado = false;
+  TConsultaDialeto Consulta = TConsultaDialeto::ServicoTomado;
+  // The file of the expected request, when not "envio-<consulta>.xml" (a
+  // version that shares the folder's replies).
+  std::string Envio;
+  // An operation the dialect does not offer (default: the batch situation).
+  std::function<void(nfse::TVORuNFSe&)> Recusada;
+  // The dialect presents the company's certificate to the service; when not,
+  // the fake service takes connections without one and the request must
+  // come without it.
+  bool CertificadoCliente = true;
+
+  std::string NomeConsulta() const {
+    return Consulta == TConsultaDialeto::Periodo ? "periodo" : "servico-tomado";
+  }
+  std::string ArquivoEnvio() const { return Envio.empty() ? "envio-" + NomeConsulta() + ".xml" : Envio; }
 };
+
+// The refusal checked on the ABRASF 1 layouts, which offer the batch
+// situation: the access token.
+inline void RecusarToken(nfse::TVORuNFSe& n) { n.GerarToken(); }
 
 // The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
 // empty when there is none.
@@ -134,7 +166,8 @@ inline std::vector<std::vector<std::string>> LinhasTsv(const std::string& relati
 
 // A component on the row's provider and version, on the fake service.
 struct AmbienteDialeto : AmbienteNFSe {
-  explicit AmbienteDialeto(const TCasoDialeto& c) : caso(c) {
+  explicit AmbienteDialeto(const TCasoDialeto& c)
+      : AmbienteNFSe(fakes::TlsServer::Options{.requireClientCertificate = c.CertificadoCliente}), caso(c) {
     nfse::RegistrarProvedoresNFSe();
     if (c.Criador) registro = std::make_unique<RegistroTemporario>(c.Classe, c.Criador);
     GravarTabelaMunicipios(home.path(), "[9999101]\nNome=Cidade Teste\nUF=SP\nProvedor=" + c.Provedor +
@@ -143,6 +176,7 @@ struct AmbienteDialeto : AmbienteNFSe {
     std::vector<std::string> raizes = c.Namespaces;
     if (raizes.empty())
       raizes = {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseFaixaEnvio",
+                "ConsultarNfseEnvio",
                 "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
                 "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
     GravarTexto(c.Schema.empty() ? pastaSchemas / c.Provedor / c.Versao / "nfse.xsd" : pastaSchemas / c.Schema,
@@ -153,11 +187,17 @@ struct AmbienteDialeto : AmbienteNFSe {
     nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
   }
 
-  void ResponderTomados(const std::string& arquivo) {
+  // The reply of the row's consult.
+  void Responder(const std::string& arquivo) {
     servico.Responder("/ws", caso.Acao, RespostaFixture("nfse/" + caso.Pasta + "/" + arquivo));
   }
-  void ConsultarTomados() {
-    nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+  // The row's consult for the fixed input.
+  void Consultar() {
+    const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
+    if (caso.Consulta == TConsultaDialeto::Periodo)
+      nfse.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
+    else
+      nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim);
   }
   const nfse::TNFSeConsultaNFSeResponse& Resposta() { return nfse.WebService().ConsultaNFSe; }
 
@@ -170,18 +210,21 @@ inline void TestarPedidoEResposta(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
   ASSERT_TRUE(a.nfse.Provider());
   EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
-  a.ResponderTomados("resposta-servico-tomado.xml");
-  a.ConsultarTomados();
+  a.Responder("resposta-" + c.NomeConsulta() + ".xml");
+  a.Consultar();
   const auto& r = a.Resposta();
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
+  EXPECT_EQ(req.clientSubject.empty(), !c.CertificadoCliente) << req.clientSubject;
   EXPECT_NE(req.body.find(c.NameSpace), std::string::npos) << req.body;
   EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(req.body) : req.body,
-            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-servico-tomado.xml")))
+            testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/" + c.ArquivoEnvio())))
       << req.body;
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
-  for (const auto& linha : LinhasTsv("nfse/" + c.Pasta + "/campos.tsv")) {
+  const auto campos = LinhasTsv("nfse/" + c.Pasta + "/campos.tsv");
+  ASSERT_FALSE(campos.empty()) << "campos.tsv sem linhas em " << c.Pasta;
+  for (const auto& linha : campos) {
     ASSERT_EQ(linha.size(), 3u);
     const int i = std::stoi(linha[0]);
     ASSERT_LT(i, a.nfse.NotasFiscais().Count());
@@ -191,8 +234,8 @@ inline void TestarPedidoEResposta(const TCasoDialeto& c) {
 
 inline void TestarMensagens(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
-  a.ResponderTomados("resposta-erro.xml");
-  a.ConsultarTomados();
+  a.Responder("resposta-erro.xml");
+  a.Consultar();
   const auto& r = a.Resposta();
   EXPECT_FALSE(r.Sucesso);
   std::vector<std::string> obtido;
@@ -208,9 +251,9 @@ inline void TestarMensagens(const TCasoDialeto& c) {
 
 inline void TestarListaVazia(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
-  a.ResponderTomados("resposta-vazia.xml");
+  a.Responder("resposta-vazia.xml");
   a.nfse.NotasFiscais().New();  // a note of an earlier consult
-  a.ConsultarTomados();
+  a.Consultar();
   const auto& r = a.Resposta();
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X203");
@@ -219,13 +262,26 @@ inline void TestarListaVazia(const TCasoDialeto& c) {
 
 inline void TestarRecusas(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
-  a.nfse.ConsultarNFSePorChave("35240311222333000181000000000001001");
-  const auto& r = a.Resposta();
-  ASSERT_EQ(r.Erros.Count(), 1);
-  EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  // The consults the layout does not serve: by key, and on a layout without
+  // consults of services (the rows that ask by period) the services taken.
+  std::vector<std::function<void()>> consultas{
+      [&] { a.nfse.ConsultarNFSePorChave("35240311222333000181000000000001001"); }};
+  if (c.Consulta == TConsultaDialeto::Periodo)
+    consultas.push_back([&] {
+      a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+    });
+  for (const auto& consultar : consultas) {
+    consultar();
+    const auto& r = a.Resposta();
+    ASSERT_EQ(r.Erros.Count(), 1);
+    EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
+    EXPECT_TRUE(a.servico.Requisicoes().empty());
+  }
   try {
-    a.nfse.ConsultarSituacao("123");
+    if (c.Recusada)
+      c.Recusada(a.nfse);
+    else
+      a.nfse.ConsultarSituacao("123");
     ADD_FAILURE() << "sem exceção";
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
@@ -237,8 +293,8 @@ inline void TestarRecusas(const TCasoDialeto& c) {
 }  // namespace testnfse
 
 // The harness's tests of one dialect.
-#define NFSE_TESTES_DIALETO(Nome, Caso)                                         \
-  TEST(Dialeto##Nome, ConsultaDeServicosTomados) { testnfse::TestarPedidoEResposta(Caso); } \
-  TEST(Dialeto##Nome, MensagensDoServico) { testnfse::TestarMensagens(Caso); }              \
-  TEST(Dialeto##Nome, ListaVazia) { testnfse::TestarListaVazia(Caso); }                     \
+#define NFSE_TESTES_DIALETO(Nome, Caso)                                            \
+  TEST(Dialeto##Nome, PedidoEResposta) { testnfse::TestarPedidoEResposta(Caso); } \
+  TEST(Dialeto##Nome, MensagensDoServico) { testnfse::TestarMensagens(Caso); }    \
+  TEST(Dialeto##Nome, ListaVazia) { testnfse::TestarListaVazia(Caso); }           \
   TEST(Dialeto##Nome, OperacoesNaoOferecidas) { testnfse::TestarRecusas(Caso); }
