@@ -46,8 +46,12 @@ class TVORuNFSeProviderISSSaoPaulo : public TVORuNFSeProviderProprio {
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
 
+  // The batch, test batch or single RPS: every RPS signed (its signature
+  // text) and written, the header with the sender, the period and totals.
   void PrepararEmitir(TNFSeEmiteResponse& Response) override;
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response) override;
   void TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) override;
   void TratarRetornoConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response) override;
