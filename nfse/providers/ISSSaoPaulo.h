@@ -6,6 +6,10 @@
 // The consults of notes by period (services taken, and the notes the company
 // issued) read every page the service has: after a page that brought notes
 // not seen before, the next page is asked, until a page brings none.
+//
+// Issuing sends a batch, a test batch or a single RPS; each RPS carries the
+// signature of its fixed-width text (CalcularAssinaturaRps) and the request
+// is signed whole.
 #include <memory>
 #include <set>
 #include <string>
