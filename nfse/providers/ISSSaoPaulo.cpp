@@ -4,6 +4,7 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlTipos.h"
+#include "dfe/core/pcnAuxiliar.h"
 #include "dfe/core/pcnLeitor.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/LeitorNFSe.h"
@@ -296,9 +297,7 @@ namespace {
 // An amount of the batch header: two decimals with a point, a whole amount
 // without them.
 std::string TotalDoLote(double AValor) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", AValor);
-  std::string t = buf;
+  std::string t = dfe::FormatarDecimal(AValor, 2);
   const std::size_t p = t.find(".00");
   if (p != std::string::npos) t.erase(p, 3);
   return t;

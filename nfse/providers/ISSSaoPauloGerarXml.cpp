@@ -1,7 +1,6 @@
 #include "nfse/providers/ISSSaoPauloGerarXml.h"
 
-#include <cstdio>
-
+#include "dfe/core/pcnAuxiliar.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
@@ -18,18 +17,9 @@ using mensagem::Escapar;
 
 namespace {
 
-std::string Valor(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
+std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
 // The rate as the RPS carries it: a fraction (0.05 for 5 %).
-std::string Aliquota(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  return buf;
-}
+std::string Aliquota(double v) { return dfe::FormatarDecimal(v, 4); }
 
 std::string SeTexto(const std::string& ANome, const std::string& AValor) {
   const std::string v = platform::Trim(AValor);

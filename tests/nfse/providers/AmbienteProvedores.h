@@ -70,6 +70,13 @@ inline std::string MensagemEnviada(const std::string& envelope) {
   return dfe::DecodificarTextoXML(m);
 }
 
+// The codes of a list of rows, in order.
+inline std::vector<std::string> Codigos(const nfse::TNFSeEventoCollection& ALista) {
+  std::vector<std::string> r;
+  for (int i = 0; i < ALista.Count(); ++i) r.push_back(ALista.Items(i).Codigo);
+  return r;
+}
+
 // The message without its XML signature (from "<Signature" to "</Signature>").
 inline std::string SemAssinatura(const std::string& xml) {
   const auto i = xml.find("<Signature"), f = xml.find("</Signature>");

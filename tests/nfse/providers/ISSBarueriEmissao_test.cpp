@@ -64,12 +64,6 @@ std::string Mensagem(const std::string& nome, const std::string& arquivo) {
          platform::EncodeBase64(arquivo) + "</ArquivoRPSBase64></NFeLoteEnviarArquivo>";
 }
 
-std::vector<std::string> Codigos(const nfse::TNFSeEventoCollection& erros) {
-  std::vector<std::string> r;
-  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo);
-  return r;
-}
-
 struct BarueriEmissao : ::testing::Test {
   AmbienteProvedores a{kIbgeBarueri};
   const nfse::TNFSeEmiteResponse& R() { return a.nfse.WebService().Emite; }

@@ -6,10 +6,10 @@
 // batch, and the RPS writer read back by the reader of the same layout.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 
 #include "AmbienteProvedores.h"
+#include "dfe/core/pcnAuxiliar.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
 #include "platform/RsaSign.h"
@@ -58,29 +58,19 @@ std::string SemValoresDasAssinaturas(std::string xml) {
   return SemAssinatura(xml);
 }
 
-std::string Dinheiro(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
+std::string Dinheiro(double v) { return dfe::FormatarDecimal(v, 2); }
 
-std::vector<std::string> Codigos(const nfse::TNFSeEventoCollection& erros) {
-  std::vector<std::string> r;
-  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo);
-  return r;
+// The notes of the list, one by one: RPS 15, 16 ... of the 10th, 6th ... of
+// March, with these service values and deductions.
+void AdicionarNotas(nfse::TVORuNFSe& c, const std::vector<std::pair<double, double>>& valores) {
+  for (std::size_t i = 0; i < valores.size(); ++i)
+    PreencherNota(c.NotasFiscais().New().NFSe(), std::to_string(15 + i), 10 - static_cast<int>(i) * 4,
+                  valores[i].first, valores[i].second);
 }
 
 struct SaoPauloEmissao : ::testing::Test {
   AmbienteProvedores a{kIbgeSaoPaulo};
   const nfse::TNFSeEmiteResponse& R() { return a.nfse.WebService().Emite; }
-  nfse::TVORuNFSeProviderISSSaoPaulo& Provedor() {
-    return dynamic_cast<nfse::TVORuNFSeProviderISSSaoPaulo&>(*a.nfse.Provider());
-  }
-  void Notas(const std::vector<std::pair<double, double>>& valores) {
-    for (std::size_t i = 0; i < valores.size(); ++i)
-      PreencherNota(a.nfse.NotasFiscais().New().NFSe(), std::to_string(15 + i), 10 - static_cast<int>(i) * 4,
-                    valores[i].first, valores[i].second);
-  }
 };
 
 TEST_F(SaoPauloEmissao, LoteComPedidoExatoAssinadoRetornoEConsultaDoLote) {
@@ -88,7 +78,7 @@ TEST_F(SaoPauloEmissao, LoteComPedidoExatoAssinadoRetornoEConsultaDoLote) {
                       Resposta("EnvioLoteRPS", Fixture("saopaulo/retorno-envio-lote.xml")));
   a.servico.Responder(kPathSaoPaulo, kNsSP + "/ws/consultaLote",
                       Resposta("ConsultaLote", Fixture("saopaulo/retorno-consulta-lote.xml")));
-  Notas({{1500, 20}, {250.5, 0}});
+  AdicionarNotas(a.nfse, {{1500, 20}, {250.5, 0}});
   a.nfse.Emitir("991");
 
   ASSERT_TRUE(R().Sucesso) << (R().Erros.Count() ? R().Erros.Items(0).Descricao : "");
@@ -178,9 +168,7 @@ TEST_F(SaoPauloEmissao, ModosDeEnvioETotaisDoCabecalho) {
     b.servico.Responder(kPathSaoPaulo, kNsSP + c.acao,
                         Resposta("EnvioLoteRPS", "<RetornoEnvioLoteRPS><Cabecalho><Sucesso>true</Sucesso>"
                                                  "</Cabecalho></RetornoEnvioLoteRPS>"));
-    for (std::size_t i = 0; i < c.valores.size(); ++i)
-      PreencherNota(b.nfse.NotasFiscais().New().NFSe(), std::to_string(15 + i), 10 - static_cast<int>(i) * 4,
-                    c.valores[i].first, c.valores[i].second);
+    AdicionarNotas(b.nfse, c.valores);
     b.nfse.Emitir("992", c.modo);
     const auto& r = b.nfse.WebService().Emite;
     ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
