@@ -1,11 +1,16 @@
 #include "nfse/providers/ISSBarueri.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlTipos.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/ISSBarueriCodigosErro.h"
+#include "nfse/providers/ISSBarueriGerarXml.h"
 #include "nfse/providers/ISSBarueriLerXml.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
@@ -39,7 +44,9 @@ const TDialetoWebNFSe kWeb{
     .UseOuterXml = true,
     .Servicos = {{TMetodo::tmConsultarNFSeServicoTomado, Servico("ConsultaNFeRecebidaPeriodo")},
                  {TMetodo::tmConsultarSituacao, Servico("NFeLoteStatusArquivo")},
-                 {TMetodo::tmConsultarLote, Servico("NFeLoteBaixarArquivo")}},
+                 {TMetodo::tmConsultarLote, Servico("NFeLoteBaixarArquivo")},
+                 {TMetodo::tmRecepcionar, Servico("NFeLoteEnviarArquivo")},
+                 {TMetodo::tmCancelarNFSe, Servico("NFeLoteEnviarArquivo")}},
     .Limpezas = {},
 };
 
@@ -49,9 +56,11 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = true,
-    .Servicos = TVORuNFSeServicosDispobilizados{.ConsultarSituacao = true,
+    .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
+                                                .ConsultarSituacao = true,
                                                 .ConsultarLote = true,
-                                                .ConsultarServicoTomado = true},
+                                                .ConsultarServicoTomado = true,
+                                                .CancelarNfse = true},
 };
 
 }  // namespace
@@ -64,6 +73,10 @@ void TVORuNFSeProviderISSBarueri::Configuracao() {
   TConfigGeral& g = ConfigGeral();
   g.QuebradeLinha = "|";
   g.ConsultaNFSe = false;
+  // The return file is downloaded by the name the status consult gives, not
+  // by the delivery protocol: the component does not download it by itself
+  // after sending a file.
+  g.ConsultaLote = false;
   g.FormatoArqRecibo = TFormatoArq::tfaTxt;
   g.NumMaxRpsEnviar = 1000;
   g.Particularidades.PermiteMaisDeUmServico = true;
@@ -80,8 +93,15 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSBarueri::CriarLeitorXml(TNFSe& 
   return CriarLeitorNFSe<TNFSeR_ISSBarueri>(shared_from_this(), ANFSe);
 }
 
-// The RPS files of the municipality are not produced by this system.
-void TVORuNFSeProviderISSBarueri::PrepararEmitir(TNFSeEmiteResponse&) { NaoImplementado(); }
+std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSBarueri::CriarGeradorXml(TNFSe& ANFSe) {
+  return std::make_unique<TNFSeW_ISSBarueri>(shared_from_this(), ANFSe);
+}
+
+// The RPS texts of this layout are positional lines, never rewritten.
+std::string TVORuNFSeProviderISSBarueri::AjustarTagRps(const std::string& AXml) { return AXml; }
+std::string TVORuNFSeProviderISSBarueri::AjustarQuebraDeLinha(const std::string& AXml, const std::string&) {
+  return AXml;
+}
 
 dfe::TVORuXmlNode* TVORuNFSeProviderISSBarueri::LerRaiz(dfe::TVORuXmlDocument& ADoc,
                                                        TNFSeWebserviceResponse& Response) {
@@ -89,6 +109,120 @@ dfe::TVORuXmlNode* TVORuNFSeProviderISSBarueri::LerRaiz(dfe::TVORuXmlDocument& A
   dfe::TVORuXmlNode* raiz = ADoc.Root();
   LerMensagensRetorno(raiz, Response, "ListaMensagemRetorno", {});
   return raiz;
+}
+
+// ---- Sending RPS files and cancelling ----------------------------------------------------------------
+
+std::string RegistroCabecalhoBarueri(const std::string& AInscMun, const std::string& AIdentificacao) {
+  std::string inscricao = AInscMun.substr(0, std::min<std::size_t>(AInscMun.size(), 7));
+  inscricao.resize(7, ' ');
+  std::string id = AIdentificacao.substr(0, std::min<std::size_t>(AIdentificacao.size(), 11));
+  return "1" + inscricao + "PMB002" + std::string(11 - id.size(), '0') + id + "\r\n";
+}
+
+std::string RegistroRodapeBarueri(int ALinhas, double AServicos, double ARetencoes) {
+  std::string linhas = std::to_string(ALinhas);
+  linhas.resize(std::max<std::size_t>(linhas.size(), 7), ' ');
+  return "9" + linhas + CentavosBarueri(AServicos, 15) + CentavosBarueri(ARetencoes, 15) + "\r\n";
+}
+
+std::string TVORuNFSeProviderISSBarueri::IdentificacaoArquivo(const TNFSe& APrimeira) {
+  if (APrimeira.StatusRps == TStatusRPS::srCancelado) return platform::FormatDateTime("yyyymmddzzz", platform::Now());
+  return APrimeira.IdentificacaoRemessa.empty() ? APrimeira.IdentificacaoRps.Numero : APrimeira.IdentificacaoRemessa;
+}
+
+std::string TVORuNFSeProviderISSBarueri::ArquivoRps(const std::string& ARegistros, const std::string& AIdentificacao,
+                                                   const std::vector<const TNFSe*>& ANotas) {
+  double servicos = 0, retencoes = 0;
+  for (const TNFSe* n : ANotas) {
+    servicos += n->Servico.Valores.ValorServicos;
+    retencoes += RetencoesBarueri(*n);
+  }
+  // The line count of the trailer is that of the whole file, header and
+  // trailer included, as the municipality checks it (records of type 3 too).
+  const int linhas = static_cast<int>(util::Linhas(ARegistros).size()) + 2;
+  return RegistroCabecalhoBarueri(Owner().Configuracoes().Geral().Emitente.InscMun, AIdentificacao) + ARegistros +
+         RegistroRodapeBarueri(linhas, servicos, retencoes);
+}
+
+std::string TVORuNFSeProviderISSBarueri::MensagemEnvioArquivo(const std::string& ANome, const std::string& AArquivo) const {
+  return MensagemArquivo("NFeLoteEnviarArquivo", "<NomeArquivoRPS>" + ANome +
+                                                     "</NomeArquivoRPS><ApenasValidaArq>false</ApenasValidaArq>"
+                                                     "<ArquivoRPSBase64>" + platform::EncodeBase64(AArquivo) +
+                                                     "</ArquivoRPSBase64>");
+}
+
+std::string TVORuNFSeProviderISSBarueri::RegistrosDaNota(TNotaFiscal& ANota) {
+  ANota.GerarXML();
+  SalvarXmlRps(ANota);
+  return ANota.XmlRps;
+}
+
+// The batch of the framework takes the line breaks out of every RPS; the
+// records of this layout are lines, so the file is put together here.
+void TVORuNFSeProviderISSBarueri::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  const int quantidade = notas.Count();
+  if (Response.NumeroLote.empty()) Response.Erros.NovoCodigo("X111");
+  if (quantidade < 1) Response.Erros.NovoCodigo("X002");
+  if (quantidade > Response.MaxRps) Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade));
+  if (Response.Erros.Count() > 0) return;
+
+  TNFSeParamsResponse params;
+  params.Clear();
+  for (int i = 0; i < quantidade; ++i) {
+    TNotaFiscal& nota = notas.Items(i);
+    if (nota.NFSe().NumeroLote.empty()) nota.NFSe().NumeroLote = Response.NumeroLote;
+    params.Xml += RegistrosDaNota(nota);
+  }
+  GerarMsgDadosEmitir(Response, params);
+}
+
+void TVORuNFSeProviderISSBarueri::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  std::vector<const TNFSe*> todas;
+  for (int i = 0; i < notas.Count(); ++i) todas.push_back(&notas.Items(i).NFSe());
+  const std::string id = IdentificacaoArquivo(*todas.front());
+  Response.ArquivoEnvio = MensagemEnvioArquivo("Rps-0" + id + ".txt", ArquivoRps(Params.Xml, id, todas));
+}
+
+void TVORuNFSeProviderISSBarueri::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
+  const TInfCancelamento& c = Response.InfCancelamento;
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  if (c.NumeroNFSe.empty()) Response.Erros.NovoCodigo("X108");
+  if (c.CodCancelamento.empty()) Response.Erros.NovoCodigo("X109");
+  if (c.MotCancelamento.empty()) Response.Erros.NovoCodigo("X110");
+  if (notas.Count() == 0) Response.Erros.NovoCodigo("X002");
+  if (Response.Erros.Count() > 0) {
+    Response.Sucesso = false;
+    return;
+  }
+  const std::string chave = c.NumeroRps > 0 ? std::to_string(c.NumeroRps) : c.NumeroNFSe;
+  TNotaFiscal* nota = c.NumeroRps > 0 ? notas.FindByRps(chave) : notas.FindByNFSe(chave);
+  if (!nota) nota = &notas.Items(0);
+  TNFSe& n = nota->NFSe();
+  n.StatusRps = TStatusRPS::srCancelado;
+  n.MotivoCancelamento = c.MotCancelamento;
+  n.CodigoCancelamento = c.CodCancelamento;
+  // The cancelled RPS goes as a file of its own, with the header and the
+  // trailer the municipality requires of every file.
+  Response.ArquivoEnvio = MensagemEnvioArquivo("Rps-Canc-" + chave + ".txt",
+                                               ArquivoRps(RegistrosDaNota(*nota), IdentificacaoArquivo(n), {&n}));
+}
+
+void TVORuNFSeProviderISSBarueri::LerProtocoloRemessa(TNFSeWebserviceResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    dfe::TVORuXmlNode* raiz = LerRaiz(doc, Response);
+    Response.Sucesso = Response.Erros.Count() == 0;
+    Response.Data = platform::Now();
+    Response.Protocolo = Texto(raiz, "ProtocoloRemessa");
+  });
+}
+
+void TVORuNFSeProviderISSBarueri::TratarRetornoEmitir(TNFSeEmiteResponse& Response) { LerProtocoloRemessa(Response); }
+void TVORuNFSeProviderISSBarueri::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
+  LerProtocoloRemessa(Response);
 }
 
 // ---- Status and download of a delivered RPS file ------------------------------------------------------
@@ -139,6 +273,27 @@ void TVORuNFSeProviderISSBarueri::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsRe
 }
 
 namespace {
+
+// The path of the municipality's note document below its address.
+const std::string kCaminhoDocumento = "/nfe/xmlNFe.ashx";
+
+// A value of a query string: letters, digits and "-._~" as they are, every
+// other byte as "%XX".
+std::string CodificarUrl(std::string_view AValor) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : AValor) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      r += static_cast<char>(c);
+    } else {
+      r += '%';
+      r += kHex[c >> 4];
+      r += kHex[c & 15];
+    }
+  }
+  return r;
+}
+
 // The items of a line's error part: separated by ";" and by blanks, double
 // quotes grouping.
 std::vector<std::string> ItensDeErro(const std::string& ATexto) {
@@ -202,7 +357,8 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLote
     if (marca != std::string::npos)
       Response.NumeroRps = platform::Cp1252ToUtf8(platform::Trim(platform::ReplaceAll(cabecalho.substr(marca), "PMB002", "")));
     const std::string& nota = linhas[1];
-    if (Response.Sucesso && cabecalho.size() > 26) {
+    const bool importado = Response.Sucesso && cabecalho.size() > 26;
+    if (importado) {
       Response.Situacao = "1";
       Response.DescSituacao = "Arquivo Importado";
       Response.Protocolo = campos::Posicao(nota, 27, 50);
@@ -216,12 +372,52 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLote
                                   campos::NumeroPorPosicao(nota, 25, 2), 0, hora))
         Response.Data += hora;
     }
-    // The municipality's address of the note's XML document is not known
-    // to this system: the note is read from the return file itself.
-    TNotaFiscal* lida = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps),
-                                        platform::Cp1252ToUtf8(platform::JoinStrings(linhas, "\r\n")));
-    if (lida) SalvarXmlNfse(*lida);
+    // The note's document, fetched from the municipality when its address
+    // is known and it answers with the document; else the return file
+    // itself, which carries the note too.
+    std::string texto = platform::Cp1252ToUtf8(platform::JoinStrings(linhas, "\r\n"));
+    if (importado) {
+      const std::string endereco = EnderecoDocumentos();
+      if (!endereco.empty()) {
+        Response.Link = endereco + kCaminhoDocumento + "?codigoautenticidade=" + CodificarUrl(Response.Protocolo) +
+                        "&numdoc=" + CodificarUrl(campos::Posicao(nota, 94, 107));
+        if (std::string documento = BaixarDocumento(Response.Link); !documento.empty()) texto = std::move(documento);
+      }
+    }
+    TNotaFiscal* lida = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps), texto);
+    if (lida) {
+      if (lida->NFSe().Link.empty()) lida->NFSe().Link = Response.Link;
+      SalvarXmlNfse(*lida);
+    }
   });
+}
+
+std::string TVORuNFSeProviderISSBarueri::EnderecoDocumentos() {
+  const auto& geral = Owner().Configuracoes().Geral();
+  const std::string chave =
+      Owner().Configuracoes().WebServices().AmbienteCodigo() == 1 ? "ProDocumentoNFe" : "HomDocumentoNFe";
+  std::string endereco = geral.PIniParams.ReadString(std::to_string(geral.CodigoMunicipio()), chave, "");
+  if (endereco.empty()) endereco = geral.PIniParams.ReadString(geral.xProvedor(), chave, "");
+  endereco = platform::Trim(endereco);
+  while (!endereco.empty() && endereco.back() == '/') endereco.pop_back();
+  return endereco;
+}
+
+std::string TVORuNFSeProviderISSBarueri::BaixarDocumento(const std::string& ALink) {
+  try {
+    const std::string resposta = Owner().SSL().HTTPGet(ALink);
+    if (Owner().SSL().HTTPResultCode() != 200 ||
+        resposta.find("<ConsultarNfeServPrestadoResposta") == std::string::npos)
+      return {};
+    std::string documento = dfe::ConverterXmlParaUTF8(dfe::RemoverPrimeiraInstrucao(resposta));
+    dfe::TVORuXmlDocument conferencia;
+    conferencia.LoadFromXml(documento);
+    return documento;
+  } catch (const std::exception&) {
+    // No document (no connection, an error page, a text that is not XML):
+    // the note is read from the return file.
+    return {};
+  }
 }
 
 // ---- Consult of services taken ---------------------------------------------------------------------

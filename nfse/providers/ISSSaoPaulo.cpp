@@ -4,11 +4,14 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlTipos.h"
+#include "dfe/core/pcnAuxiliar.h"
 #include "dfe/core/pcnLeitor.h"
+#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ISSSaoPauloGerarXml.h"
 #include "nfse/providers/ISSSaoPauloLerXml.h"
 #include "platform/Codepage.h"
 #include "platform/Text.h"
@@ -69,21 +72,17 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Schema = std::string(kSchemaNaoOferecido),
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
-    .Servicos = TVORuNFSeServicosDispobilizados{.ConsultarSituacao = true,
+    .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
+                                                .EnviarUnitario = true,
+                                                .ConsultarSituacao = true,
                                                 .ConsultarLote = true,
                                                 .ConsultarRps = true,
                                                 .ConsultarNfse = true,
                                                 .ConsultarServicoPrestado = true,
                                                 .ConsultarServicoTomado = true,
-                                                .CancelarNfse = true},
+                                                .CancelarNfse = true,
+                                                .TestarEnvio = true},
 };
-
-// The document element of a CPF or CNPJ by its digits: CNPJ with 14, CPF
-// with any other count.
-std::string TagDocumento(const std::string& ADocumento) {
-  const std::string d = util::Digitos(ADocumento);
-  return d.size() == 14 ? "<CNPJ>" + d + "</CNPJ>" : "<CPF>" + d + "</CPF>";
-}
 
 // The start tag of a request's root with the message's namespace.
 std::string Raiz(const std::string& ANome, const TDocElement& AElemento) {
@@ -157,18 +156,18 @@ void TVORuNFSeProviderISSSaoPaulo::Configuracao() {
   s.CancelarNFSe = "PedidoCancelamentoNFe_v01.xsd";
 }
 
-// Issuing needs the RPS writer of the municipality's layout, which this
-// system does not have: the operation is refused.
-void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse&) { NaoImplementado(); }
-
 std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSSaoPaulo::CriarLeitorXml(TNFSe& ANFSe) {
   return CriarLeitorNFSe<TNFSeR_ISSSaoPaulo>(shared_from_this(), ANFSe);
+}
+
+std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSSaoPaulo::CriarGeradorXml(TNFSe& ANFSe) {
+  return std::make_unique<TNFSeW_ISSSaoPaulo>(shared_from_this(), ANFSe);
 }
 
 // ---- Requests ----------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderISSSaoPaulo::Remetente() const {
-  return "<CPFCNPJRemetente>" + TagDocumento(Owner().Configuracoes().Geral().Emitente.CNPJ) + "</CPFCNPJRemetente>";
+  return "<CPFCNPJRemetente>" + TagCpfCnpjSaoPaulo(Owner().Configuracoes().Geral().Emitente.CNPJ) + "</CPFCNPJRemetente>";
 }
 
 std::string TVORuNFSeProviderISSSaoPaulo::Cabecalho(const std::string& AConteudo) const {
@@ -230,7 +229,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararPeriodo(TNFSeConsultaNFSeResponse& Re
     return;
   }
   Response.ArquivoEnvio = Raiz("PedidoConsultaNFePeriodo", ConfigMsgDados().ConsultarNFSe) +
-                          Cabecalho("<CPFCNPJ>" + TagDocumento(ADocumento) + "</CPFCNPJ><dtInicio>" +
+                          Cabecalho("<CPFCNPJ>" + TagCpfCnpjSaoPaulo(ADocumento) + "</CPFCNPJ><dtInicio>" +
                                     platform::FormatDateTime("yyyy-mm-dd", c.DataInicial) + "</dtInicio><dtFim>" +
                                     platform::FormatDateTime("yyyy-mm-dd", c.DataFinal) + "</dtFim><NumeroPagina>" +
                                     std::to_string(c.Pagina) + "</NumeroPagina>") +
@@ -290,6 +289,78 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse&
                           "</InscricaoPrestador><NumeroNFe>" + util::Digitos(c.NumeroNFSe) +
                           "</NumeroNFe></ChaveNFe><AssinaturaCancelamento>" + assinatura +
                           "</AssinaturaCancelamento></Detalhe></PedidoCancelamentoNFe>";
+}
+
+// ---- Issuing ---------------------------------------------------------------------------------------------
+
+namespace {
+// An amount of the batch header: two decimals with a point, a whole amount
+// without them.
+std::string TotalDoLote(double AValor) {
+  std::string t = dfe::FormatarDecimal(AValor, 2);
+  const std::size_t p = t.find(".00");
+  if (p != std::string::npos) t.erase(p, 3);
+  return t;
+}
+}  // namespace
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  const int quantidade = notas.Count();
+  if (Response.ModoEnvio == TmodoEnvio::meLoteSincrono) Response.Erros.NovoCodigo("X001");
+  if (quantidade == 0) Response.Erros.NovoCodigo("X002");
+  if (quantidade > Response.MaxRps) Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade));
+  if (Response.Erros.Count() > 0) return;
+
+  platform::TDateTime inicio = 0, fim = 0;
+  double servicos = 0, deducoes = 0;
+  std::string lista;
+  for (int i = 0; i < quantidade; ++i) {
+    TNotaFiscal& nota = notas.Items(i);
+    CalcularAssinaturaRps(nota);
+    // The RPS carries no XML signature of its own: the request is signed whole.
+    const std::string fragmento = FragmentoRps(nota, false, {}, IdAttrAssinatura());
+    const TNFSe& n = nota.NFSe();
+    if (i == 0 || n.DataEmissao < inicio) inicio = n.DataEmissao;
+    if (i == 0 || n.DataEmissao > fim) fim = n.DataEmissao;
+    servicos += n.Servico.Valores.ValorServicos;
+    deducoes += n.Servico.Valores.ValorDeducoes;
+    lista += "<RPS xmlns=\"\">" + limpeza::ExtrairConteudoElemento(fragmento, "RPS") + "</RPS>";
+  }
+  lista = platform::ReplaceAll(platform::ReplaceAll(lista, "\r", ""), "\n", "");
+
+  if (Response.ModoEnvio == TmodoEnvio::meUnitario) {
+    Response.ArquivoEnvio =
+        Raiz("PedidoEnvioRPS", ConfigMsgDados().GerarNFSe) + Cabecalho({}) + lista + "</PedidoEnvioRPS>";
+    return;
+  }
+  const std::string cabecalho =
+      Cabecalho(std::string("<transacao>") + (notas.Transacao ? "true" : "false") + "</transacao><dtInicio>" +
+                platform::FormatDateTime("yyyy-mm-dd", inicio) + "</dtInicio><dtFim>" +
+                platform::FormatDateTime("yyyy-mm-dd", fim) + "</dtFim><QtdRPS>" + std::to_string(quantidade) +
+                "</QtdRPS><ValorTotalServicos>" + TotalDoLote(servicos) + "</ValorTotalServicos><ValorTotalDeducoes>" +
+                TotalDoLote(deducoes) + "</ValorTotalDeducoes>");
+  Response.ArquivoEnvio = Raiz("PedidoEnvioLoteRPS", ConfigMsgDados().LoteRps) + cabecalho + lista +
+                          "</PedidoEnvioLoteRPS>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    const dfe::TVORuXmlNode* raiz = LerCabecalhoRetorno(doc, Response);
+    if (const dfe::TVORuXmlNode* lote = campos::Caminho(raiz, {"Cabecalho", "InformacoesLote"}))
+      Response.NumeroLote = Texto(lote, "NumeroLote");
+    const dfe::TVORuXmlNode* chave = Filho(raiz, "ChaveNFeRPS");
+    if (!chave) return;
+    if (const dfe::TVORuXmlNode* rps = Filho(chave, "ChaveRPS")) {
+      Response.SerieRps = Texto(rps, "SerieRPS");
+      Response.NumeroRps = Texto(rps, "NumeroRPS");
+    }
+    if (const dfe::TVORuXmlNode* nfe = Filho(chave, "ChaveNFe")) {
+      Response.NumeroNota = Texto(nfe, "NumeroNFe");
+      Response.CodigoVerificacao = Texto(nfe, "CodigoVerificacao");
+    }
+  });
 }
 
 // ---- Signature texts ----------------------------------------------------------------------------------

@@ -6,6 +6,10 @@
 // The consults of notes by period (services taken, and the notes the company
 // issued) read every page the service has: after a page that brought notes
 // not seen before, the next page is asked, until a page brings none.
+//
+// Issuing sends a batch, a test batch or a single RPS; each RPS carries the
+// signature of its fixed-width text (CalcularAssinaturaRps) and the request
+// is signed whole.
 #include <memory>
 #include <set>
 #include <string>
@@ -46,8 +50,12 @@ class TVORuNFSeProviderISSSaoPaulo : public TVORuNFSeProviderProprio {
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
 
+  // The batch, test batch or single RPS: every RPS signed (its signature
+  // text) and written, the header with the sender, the period and totals.
   void PrepararEmitir(TNFSeEmiteResponse& Response) override;
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response) override;
   void TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) override;
   void TratarRetornoConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response) override;

@@ -12,6 +12,7 @@
 #include "nfse/providers/ISSBarueri.h"
 #include "nfse/providers/ISSSaoPaulo.h"
 #include "nfse/providers/RegistroProvedores.h"
+#include "platform/Text.h"
 #include "support/Fixtures.h"
 
 namespace testnfse {
@@ -24,15 +25,19 @@ inline const std::string kPathBarueri = "/nfeservice/wsrps.asmx";
 inline std::string Ns(std::string_view ns) { return std::string(ns); }
 
 struct AmbienteProvedores : AmbienteNFSe {
-  explicit AmbienteProvedores(int ibge) {
+  // ABarueri: more lines of Barueri's section ("ProDocumentoNFe=...\n"),
+  // "{servico}" standing for the fake service's address.
+  explicit AmbienteProvedores(int ibge, const std::string& ABarueri = {}) {
     nfse::RegistrarProvedoresNFSe();
     GravarTabelaMunicipios(home.path(), "[3550308]\nNome=São Paulo\nUF=SP\nProvedor=ISSSaoPaulo\nVersao=1.00\n"
                                         "ProRecepcionar=" + servico.Url(kPathSaoPaulo) +
                                             "\n\n[3505708]\nNome=Barueri\nUF=SP\nProvedor=ISSBarueri\nVersao=1.00\n"
-                                            "ProRecepcionar=" + servico.Url(kPathBarueri) +
-                                            "\n\n[3509502]\nNome=Campinas\nUF=SP\n");
+                                            "ProRecepcionar=" + servico.Url(kPathBarueri) + "\n" +
+                                            platform::ReplaceAll(ABarueri, "{servico}", servico.Url("")) +
+                                            "\n[3509502]\nNome=Campinas\nUF=SP\n");
     for (const char* raiz : {"PedidoConsultaNFePeriodo", "PedidoConsultaNFe", "PedidoConsultaLote",
-                             "PedidoInformacoesLote", "PedidoCancelamentoNFe"})
+                             "PedidoInformacoesLote", "PedidoCancelamentoNFe", "PedidoEnvioLoteRPS",
+                             "PedidoEnvioRPS"})
       GravarTexto(pastaSchemas / "ISSSaoPaulo" / "1.00" / (std::string(raiz) + "_v01.xsd"),
                   SchemaAberto(Ns(nfse::kNameSpaceSaoPaulo), {raiz}));
     Configurar(nfse);
@@ -63,6 +68,13 @@ inline std::string MensagemEnviada(const std::string& envelope) {
   std::string m = envelope.substr(i + abre.size(), f - i - abre.size());
   if (m.rfind("<![CDATA[", 0) == 0) return m.substr(9, m.size() - 12);
   return dfe::DecodificarTextoXML(m);
+}
+
+// The codes of a list of rows, in order.
+inline std::vector<std::string> Codigos(const nfse::TNFSeEventoCollection& ALista) {
+  std::vector<std::string> r;
+  for (int i = 0; i < ALista.Count(); ++i) r.push_back(ALista.Items(i).Codigo);
+  return r;
 }
 
 // The message without its XML signature (from "<Signature" to "</Signature>").
