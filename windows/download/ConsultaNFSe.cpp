@@ -537,7 +537,7 @@ std::vector<TDocumentoNacional> OrdenaLote(
   int semNumeroAntes = 0;
   for (const auto& d : naoLidos) {
     if (d.Resumo >= 0) {
-      if (d.Resumo < static_cast<int>(lote.size())) lote[static_cast<size_t>(d.Resumo)].erro = d.Erro;
+      if (d.Resumo < static_cast<int>(resumos.size())) lote[static_cast<size_t>(d.Resumo)].erro = d.Erro;
       continue;
     }
     // The summaries the reply gave after this document.
@@ -774,6 +774,8 @@ void TConsultaNFSe::ConsultaNacional() {
         }
         nsu = std::max(nsu, r.NSU);
       }
+      // A batch of documents without a number gives no NSU to go on from.
+      if (resumos.empty()) return;
       nsu += 1;
       falhas = 0;
     } catch (const std::exception& e) {

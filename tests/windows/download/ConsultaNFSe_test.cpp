@@ -682,20 +682,12 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
          "01/01/2020");
   const std::string fornecedor = "61585865000151", transportadora = "02012862000160";
   const std::string chaveNFe = Chave(fornecedor, 91), chaveCTe = Chave(transportadora, 92, 57);
-  auto umDocumento = [](const std::string& schema, const std::string& xml) {
-    fakes::RespostaDistribuicao r;
-    r.cStat = 138;
-    r.xMotivo = "Documento(s) localizado(s)";
-    r.ultNSU = r.maxNSU = "000000000000001";
-    r.docs = {fakes::DocGzip("000000000000001", schema, xml)};
-    return r;
-  };
-  nacionais.distNFe.Responder(umDocumento(
+  nacionais.distNFe.Responder(fakes::UmDocumento(
       "procNFe_v4.00.xsd",
       platform::ReplaceAll(fakes::XmlNFeProc(chaveNFe, fornecedor, "FORNECEDOR TESTE LTDA"), "2024-05-03T08:00:00-03:00",
                            platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::Now() - 1))));
-  nacionais.distCTe.Responder(
-      umDocumento("procCTe_v4.00.xsd", fakes::XmlCTeProc(chaveCTe, transportadora, "TRANSPORTADORA RAPIDO SUL LTDA")));
+  nacionais.distCTe.Responder(fakes::UmDocumento(
+      "procCTe_v4.00.xsd", fakes::XmlCTeProc(chaveCTe, transportadora, "TRANSPORTADORA RAPIDO SUL LTDA")));
 
   Tabela();
   const std::string meu = CNPJ();
