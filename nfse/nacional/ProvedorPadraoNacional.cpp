@@ -257,6 +257,7 @@ void TVORuNFSeProviderPadraoNacional::CarregarNFSePorRps(const TJson& AJson, TNF
 // ---- Distribution by NSU (ConsultarDFe) -------------------------------------------------------------
 
 void TVORuNFSeProviderPadraoNacional::PrepararConsultarDFe(TNFSeConsultarDFeResponse& Response) {
+  FpNaoLidos.clear();
   if (!Response.ChaveNFSe.empty())
     DefinirGet(Response, "/NFSe/" + Response.ChaveNFSe + "/Eventos");
   else
@@ -269,13 +270,19 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarDFe(TNFSeConsultarDF
     if (Response.Situacao != "DOCUMENTOS_LOCALIZADOS") return;
     const auto lote = json.find("LoteDFe");
     if (lote == json.end() || !lote->is_array()) return;
+    int posicao = 0;
     for (const TJson& item : *lote) {
       // Each document is read on its own: one that cannot be read is an
-      // error row naming its NSU, and the others of the batch still are.
-      std::string origem = "NSU " + TextoJson(item, "NSU");
+      // error row naming its NSU (and an entry of FpNaoLidos), and the others
+      // of the batch still are.
+      TDocumentoNaoLido naoLido;
+      naoLido.Posicao = posicao++;
+      naoLido.NSU = TextoJson(item, "NSU");
+      const std::string origem = "NSU " + naoLido.NSU;
       try {
         const int64_t nsu = nacional::LerNSU(item, "NSU");
         TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+        naoLido.Resumo = Response.Resumos.Count() - 1;
         resumo.NSU = nsu;
         resumo.ChaveDFe = TextoJson(item, "ChaveAcesso");
         resumo.TipoDoc = TextoJson(item, "TipoDocumento");
@@ -283,6 +290,8 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarDFe(TNFSeConsultarDF
         const std::string xml = nacional::DecodificarDocumento(TextoJson(item, "ArquivoXml"));
         if (xml.empty()) {
           Response.Erros.NovoCodigo("X203");
+          naoLido.Erro = "documento do " + origem + ": " + DescricaoCodigoErro("X203");
+          FpNaoLidos.push_back(naoLido);
           continue;
         }
         if (resumo.TipoDoc == "NFSE") {
@@ -308,7 +317,9 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarDFe(TNFSeConsultarDF
                            id + "-procEveNFSe.xml";
         }
       } catch (const std::exception& e) {
-        Response.Erros.NovoCodigo("X999", "documento do " + origem + ": " + e.what());
+        naoLido.Erro = "documento do " + origem + ": " + e.what();
+        Response.Erros.NovoCodigo("X999", naoLido.Erro);
+        FpNaoLidos.push_back(naoLido);
       }
     }
   });

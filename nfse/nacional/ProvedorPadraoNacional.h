@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
@@ -50,6 +51,19 @@ class TVORuNFSeProviderPadraoNacional : public TVORuNFSeProviderProprio {
 
   const std::string& Path() const { return FpPath; }
   const std::string& Method() const { return FpMethod; }
+
+  // A document of the last distribution reply that could not be read (its
+  // NSU is no number, or its content does not decode or is no document),
+  // besides its X999 or X203 error row: its place in "LoteDFe", its NSU as
+  // the reply wrote it, the summary made for it (-1 when its NSU is no
+  // number, as no summary is made then) and the error's text.
+  struct TDocumentoNaoLido {
+    int Posicao = 0;
+    std::string NSU;
+    int Resumo = -1;
+    std::string Erro;
+  };
+  const std::vector<TDocumentoNaoLido>& DocumentosNaoLidos() const { return FpNaoLidos; }
 
  protected:
   void Configuracao() override;
@@ -96,6 +110,7 @@ class TVORuNFSeProviderPadraoNacional : public TVORuNFSeProviderProprio {
   std::string FpMethod = "GET";
   std::string FpChave;
   int FpTipoConsultaEvento = 1;
+  std::vector<TDocumentoNaoLido> FpNaoLidos;
 };
 
 }  // namespace nfse

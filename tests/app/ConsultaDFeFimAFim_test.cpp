@@ -56,16 +56,6 @@ std::vector<fs::path> ArquivosXML(const fs::path& pasta, const std::string& chav
   return r;
 }
 
-// A distribution reply with one document at NSU 1.
-fakes::RespostaDistribuicao UmDocumento(const std::string& schema, const std::string& xml) {
-  fakes::RespostaDistribuicao r;
-  r.cStat = 138;
-  r.xMotivo = "Documento(s) localizado(s)";
-  r.ultNSU = r.maxNSU = "000000000000001";
-  r.docs = {fakes::DocGzip("000000000000001", schema, xml)};
-  return r;
-}
-
 download::TfrmConsultaDFe* JanelaDownload() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* j = qobject_cast<download::TfrmConsultaDFe*>(w)) return j;
@@ -120,8 +110,8 @@ TEST_F(ConsultaDFeFimAFim, DoLoginAosDocumentosNaFilaDoServidor) {
   const std::string nota = platform::ReplaceAll(
       fakes::XmlNFeProc(chaveNFe, kFornecedor, "FORNECEDOR TESTE LTDA"), "2024-05-03T08:00:00-03:00",
       platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::Now() - 1));
-  servicos.distNFe.Responder(UmDocumento("procNFe_v4.00.xsd", nota));
-  servicos.distCTe.Responder(UmDocumento(
+  servicos.distNFe.Responder(fakes::UmDocumento("procNFe_v4.00.xsd", nota));
+  servicos.distCTe.Responder(fakes::UmDocumento(
       "procCTe_v4.00.xsd", fakes::XmlCTeProc(chaveCTe, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA")));
   download::LiberaFrmConsultaDFe();  // a window another test left
 

@@ -68,6 +68,15 @@ DocDistribuido DocZlib(std::string nsu, std::string schema, std::string_view xml
   return {std::move(nsu), std::move(schema), platform::EncodeBase64(Zlib(xml))};
 }
 
+RespostaDistribuicao UmDocumento(std::string schema, std::string_view xml) {
+  RespostaDistribuicao r;
+  r.cStat = 138;
+  r.xMotivo = "Documento(s) localizado(s)";
+  r.ultNSU = r.maxNSU = "000000000000001";
+  r.docs = {DocGzip("000000000000001", std::move(schema), xml)};
+  return r;
+}
+
 std::string RespostaDistribuicao::Xml(FamiliaDist familia) const {
   const Nomes n = NomesDe(familia);
   std::string x = "<retDistDFeInt xmlns=\"" + n.ns + "\" versao=\"" + (familia == FamiliaDist::NFe ? "1.01" : "1.00") +

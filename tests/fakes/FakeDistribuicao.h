@@ -50,6 +50,9 @@ struct RespostaDistribuicao {
   std::string Xml(FamiliaDist familia) const;
 };
 
+// A reply of one document (gzip) at NSU 1, the last and highest NSU.
+RespostaDistribuicao UmDocumento(std::string schema, std::string_view xml);
+
 // The SOAP 1.2 reply envelope around a result text (the content of
 // "nfeDistDFeInteresseResult" / "cteDistDFeInteresseResult").
 std::string EnvelopeResposta(FamiliaDist familia, std::string_view resultado);

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
+#include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
@@ -383,8 +385,25 @@ TConsultaNFSe::TNotaTomada TConsultaNFSe::ExisteNFSeTomada(const std::string& CN
             " AND NFSTM_SERIE = " + platform::QuotedStr(Serie));
   TNotaTomada r;
   r.NFSTM_ID = PrimeiroInteiro(t, "NFSTM_ID");
-  if (r.NFSTM_ID > 0) r.NFSTM_SITUACAO = PrimeiroTexto(t, "NFSTM_SITUACAO");
+  if (r.NFSTM_ID <= 0) return r;
+  r.NFSTM_SITUACAO = PrimeiroTexto(t, "NFSTM_SITUACAO");
+  TMemTable x;
+  Le(x, "SELECT NFSTMDS_XML_ID FROM NFS_TOMADOS_XML WHERE NFSTMDS_XML_FK_NFS = " + std::to_string(r.NFSTM_ID));
+  r.ComXml = PrimeiroInteiro(x, "NFSTMDS_XML_ID") > 0;
   return r;
+}
+
+void TConsultaNFSe::GravaXmlTomada(long long NFSTM_ID, const std::string& xml) {
+  TRestEntityTrelvano restXml("NFS_TOMADOS_XML", "NFSTMDS_XML_ID", false);
+  TMemTable x;
+  Declara(x, kTomadosXml);
+  x.Append();
+  x.FieldByName("NFSTMDS_XML_ID").SetAsInteger(NovoID(restXml, "GERA_ID_NFS_TOMADOS_XML"));
+  x.FieldByName("NFSTMDS_XML_FK_NFS").SetAsInteger(static_cast<int>(NFSTM_ID));
+  x.FieldByName("NFSTMDS_XML_ARQUIVO").SetAsBytes(xml);
+  x.FieldByName("NFSTMDS_XML_INTEGRADO").SetAsString("0");
+  x.Post();
+  ExigeSucesso(restXml.put(x));
 }
 
 void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
@@ -394,9 +413,19 @@ void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
   ctx_.AdicionaLog("Prestador.......: " + n.Prestador.RazaoSocial);
   ctx_.AdicionaLog("");
   const std::string serie = n.SeriePrestacao.empty() ? "0" : n.SeriePrestacao;
-  const std::string& cnpjEmit = n.Prestador.IdentificacaoPrestador.CpfCnpj;
+  // Stored as it is looked up (digits only), so that a provider that masks
+  // the CNPJ finds its note again on the next run.
+  const std::string cnpjEmit = DigitosCNPJ(n.Prestador.IdentificacaoPrestador.CpfCnpj);
   const bool cancelada = n.SituacaoNfse == nfse::TStatusNFSe::snCancelado;
   const TNotaTomada existente = ExisteNFSeTomada(cnpjEmit, n.Numero, serie);
+  if (existente.NFSTM_ID > 0 && !existente.ComXml && !nota.NomeArq.empty()) {
+    // Recorded by an earlier run whose XML insert failed and whose removal of
+    // the note failed too: the XML is stored now.
+    ctx_.AdicionaLog("nfs-e " + n.Numero + " registrada sem xml anteriormente. gravando xml nota... ");
+    GravaXmlTomada(existente.NFSTM_ID, LeArquivo(fs::u8path(nota.NomeArq)));
+    ctx_.AdicionaLog("finalizando... ");
+    ctx_.AdicionaLog("");
+  }
   if (existente.NFSTM_ID > 0) {
     ctx_.AdicionaLog("");
     ctx_.AdicionaLog("NFS-e " + n.Numero + " - JÁ PROCESSADO ANTERIORMENTE.");
@@ -465,23 +494,17 @@ void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
   ctx_.AdicionaLog("gravando xml nota... ");
   ctx_.AdicionaLog("");
   try {
-    TRestEntityTrelvano restXml("NFS_TOMADOS_XML", "NFSTMDS_XML_ID", false);
-    TMemTable x;
-    Declara(x, kTomadosXml);
-    x.Append();
-    x.FieldByName("NFSTMDS_XML_ID").SetAsInteger(NovoID(restXml, "GERA_ID_NFS_TOMADOS_XML"));
-    x.FieldByName("NFSTMDS_XML_FK_NFS").SetAsInteger(id);
-    x.FieldByName("NFSTMDS_XML_ARQUIVO").SetAsBytes(xml);
-    x.FieldByName("NFSTMDS_XML_INTEGRADO").SetAsString("0");
-    x.Post();
-    ExigeSucesso(restXml.put(x));
+    GravaXmlTomada(id, xml);
   } catch (const std::exception&) {
     // Without its XML the note row would keep the next runs from recording
-    // it again: it goes, and the next run records both.
-    TMemTable vazio;
+    // it whole: it goes, and the next run records both. Should the removal
+    // fail too, the next run finds the note without XML and stores the XML.
     try {
-      rest.Delete(vazio, std::to_string(id));
-    } catch (const std::exception&) {
+      TMemTable vazio;
+      ExigeSucesso(rest.Delete(vazio, std::to_string(id)));
+    } catch (const std::exception& e) {
+      ctx_.AdicionaLog("erro. não foi possível remover a nfs-e " + n.Numero +
+                       " sem xml; a próxima consulta grava o xml. " + e.what());
     }
     throw;
   }
@@ -490,6 +513,55 @@ void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
 }
 
 // ---- National environment -----------------------------------------------------------------
+
+namespace {
+
+// One document of a national batch as the loop deals with it.
+struct TDocumentoNacional {
+  const nfse::TNFSeResumoCollectionItem* resumo = nullptr;  // null: its NSU is no number
+  std::string nsu;                                          // the NSU as the reply wrote it
+  std::string erro;                                         // why it could not be read; empty when read
+  int64_t ordem = 0;
+};
+
+// The documents of a batch in NSU order, so that the "already queued" test
+// and the stored NSU never pass over one the reply gave out of order. A
+// document whose NSU is no number goes before the lowest NSU that the reply
+// gave after it: it may be any of the ones before that, so nothing from there
+// on is queued while it is held.
+std::vector<TDocumentoNacional> OrdenaLote(
+    const std::vector<nfse::TNFSeResumoCollectionItem>& resumos,
+    const std::vector<nfse::TVORuNFSeProviderPadraoNacional::TDocumentoNaoLido>& naoLidos) {
+  std::vector<TDocumentoNacional> lote;
+  for (const auto& r : resumos) lote.push_back({&r, std::to_string(r.NSU), {}, r.NSU});
+  int semNumeroAntes = 0;
+  for (const auto& d : naoLidos) {
+    if (d.Resumo >= 0) {
+      if (d.Resumo < static_cast<int>(resumos.size())) lote[static_cast<size_t>(d.Resumo)].erro = d.Erro;
+      continue;
+    }
+    // The summaries the reply gave after this document.
+    const size_t seguinte = static_cast<size_t>(std::max(0, d.Posicao - semNumeroAntes++));
+    int64_t ordem = std::numeric_limits<int64_t>::max();
+    for (size_t i = seguinte; i < resumos.size(); ++i) ordem = std::min(ordem, resumos[i].NSU);
+    lote.push_back({nullptr, d.NSU, d.Erro, ordem});
+  }
+  std::stable_sort(lote.begin(), lote.end(), [](const TDocumentoNacional& a, const TDocumentoNacional& b) {
+    if (a.ordem != b.ordem) return a.ordem < b.ordem;
+    return !a.resumo && b.resumo;
+  });
+  return lote;
+}
+
+}  // namespace
+
+bool TConsultaNFSe::ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave) {
+  TMemTable t;
+  Le(t, "SELECT CFGNSU_SERV_ID FROM dbo.CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " +
+            ctx_.Dados.EmpresaAtivaID + " AND CFGNSU_SERV_NSU = " + std::to_string(NSU) +
+            " AND CFGNSU_SERV_CHAVE = " + platform::QuotedStr(Chave));
+  return PrimeiroInteiro(t, "CFGNSU_SERV_ID") > 0;
+}
 
 void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave) {
   TRestEntityTrelvano rest("CONFIGURACAO_NSU_TOMADOS", "CFGNSU_SERV_ID", false);
@@ -529,14 +601,14 @@ void TConsultaNFSe::AtualizaNSUServicoNacional(int64_t NSU) {
   }
 }
 
-void TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, TDateTime data) {
+bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, TDateTime data,
+                                        const std::string& erro, TRetencaoLeitura& retencao) {
   nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
   const fs::path pasta = fs::u8path(comp.Configuracoes().Arquivos().PathNFSe);
   ctx_.AdicionaLog("");
   ctx_.AdicionaLog("Chave NFS-e: " + r.ChaveDFe);
   ctx_.AdicionaLog("Data: " + platform::DateTimeToStr(data));
   ctx_.AdicionaLog("");
-  GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
 
   std::string situacao = "R";
   std::string xml;
@@ -571,6 +643,14 @@ void TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
       ctx_.AdicionaLog("ERRO NÃO FOI POSSIVEL BAIXAR O XML.");
     }
   }
+  // A document the reply gave in a form that cannot be read, and that could
+  // not be had by its key either, is not queued empty: the consult stops
+  // before it until it has been held for the consults it is due.
+  if (xml.empty() && !erro.empty()) return retencao.Ilegivel(std::to_string(r.NSU), r.NSU, erro);
+
+  // The NSU record is written once per document, however often its batch is
+  // asked for again.
+  if (!ExisteNSUServicoTomado(r.NSU, r.ChaveDFe)) GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
 
   TRestEntityTrelvano rest("NFSE_PROCESSAMENTO", "NFSEPROC_ID", false);
   TMemTable t;
@@ -594,6 +674,21 @@ void TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     std::error_code ec;
     fs::remove(p, ec);
   }
+  return true;
+}
+
+TRetencaoLeitura::TRegistroNSU TConsultaNFSe::RegistroNacional() {
+  TRetencaoLeitura::TRegistroNSU r;
+  r.Secao = "NFSeNacional";
+  r.Consulta = "nfs-e padrão nacional";
+  r.ErroLeitura = "ERRO AO OBTER NSU SERVIÇOS TOMADOS NACIONAL COM A CHAVE: ";
+  r.ErroGravacao = "ERRO. NÃO FOI POSSIVEL GRAVAR NSU SERVIÇOS TOMADOS NACIONAL. ";
+  r.Existe = [this](const std::string&, int64_t nsu, const std::string& chave) {
+    return ExisteNSUServicoTomado(nsu, chave);
+  };
+  // The record has no return column: the error in place of the key tells it.
+  r.Grava = [this](int64_t nsu, const std::string& chave, const std::string&) { GravaNSUServicoTomado(nsu, chave); };
+  return r;
 }
 
 void TConsultaNFSe::ConsultaNacional() {
@@ -623,6 +718,7 @@ void TConsultaNFSe::ConsultaNacional() {
   int64_t nsu = armazenado;
   comp.NotasFiscais().Clear();
   comp.WebService().ConsultarDFe.Clear();
+  TRetencaoLeitura retencao(ctx_, RegistroNacional());
 
   int falhas = 0;
   for (;;) {
@@ -640,27 +736,46 @@ void TConsultaNFSe::ConsultaNacional() {
     const auto& resposta = comp.WebService().ConsultarDFe;
     std::vector<nfse::TNFSeResumoCollectionItem> resumos;
     for (int i = 0; i < resposta.Resumos.Count(); ++i) resumos.push_back(resposta.Resumos.Items(i));
+    // The documents of the batch that could not be read, as the national
+    // provider tells them.
+    std::vector<nfse::TVORuNFSeProviderPadraoNacional::TDocumentoNaoLido> naoLidos;
+    if (auto* p = dynamic_cast<const nfse::TVORuNFSeProviderPadraoNacional*>(comp.Provider().get()))
+      naoLidos = p->DocumentosNaoLidos();
     const TDateTime data = resposta.Data;
     LogErros(resposta.Erros);
-    if (resumos.empty()) {
+    if (resumos.empty() && naoLidos.empty()) {
       ctx_.AdicionaLog("NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA... ");
       return;
     }
     const int64_t pedido = nsu;
     try {
-      for (const auto& r : resumos) {
+      for (const auto& d : OrdenaLote(resumos, naoLidos)) {
         if (ctx_.InterrompeConsulta()) {
           ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
           return;
         }
+        if (!d.resumo) {
+          // No number to store or to compare: held as the document after the
+          // last one queued.
+          if (retencao.Ilegivel(d.nsu, armazenado + 1, d.erro)) continue;
+          retencao.RegistraRetencao(d.nsu, armazenado + 1, armazenado);
+          return;
+        }
+        const auto& r = *d.resumo;
         // A document at or below the stored NSU was queued by an earlier run.
         if (armazenado == 0 || r.NSU > armazenado) {
-          GravaResumoNacional(r, data);
+          if (!GravaResumoNacional(r, data, d.erro, retencao)) {
+            retencao.RegistraRetencao(d.nsu, r.NSU, armazenado);
+            return;
+          }
           AtualizaNSUServicoNacional(r.NSU);
           armazenado = r.NSU;
+          retencao.Alcancado(armazenado);
         }
         nsu = std::max(nsu, r.NSU);
       }
+      // A batch of documents without a number gives no NSU to go on from.
+      if (resumos.empty()) return;
       nsu += 1;
       falhas = 0;
     } catch (const std::exception& e) {

@@ -9,6 +9,10 @@
 // down, provider refusal, no address, no provider) is logged and the next
 // one is asked; a write the central server does not confirm is never taken
 // for done: the national NSU stays before the document that was not queued.
+// A national document that cannot be read (its NSU is no number, its content
+// does not decode) stops the national consult before it; only after three
+// consecutive runs held there is it passed, with its error recorded in
+// CONFIGURACAO_NSU_TOMADOS.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +22,7 @@
 #include "platform/MemTable.h"
 #include "windows/download/ConfiguradorComponentes.h"
 #include "windows/download/ContextoConsulta.h"
+#include "windows/download/LeituraNSU.h"
 
 namespace download {
 
@@ -49,14 +54,19 @@ class TConsultaNFSe {
 
   // The name of a municipality of MUNICIPIOS_IBGE; empty when unknown.
   std::string NomeMunicipioIBGE(const std::string& Codigo);
-  // The company's stored taken note of that issuer, number and series
-  // (NFSTM_ID and NFSTM_SITUACAO), id 0 when there is none. A failed read
-  // raises: the note is then not recorded rather than recorded twice.
+  // The company's stored taken note of that issuer (CNPJ compared as
+  // digits), number and series (NFSTM_ID and NFSTM_SITUACAO, and whether its
+  // XML row exists), id 0 when there is none. A failed read raises: the note
+  // is then not recorded rather than recorded twice.
   struct TNotaTomada {
     long long NFSTM_ID = 0;
     std::string NFSTM_SITUACAO;
+    bool ComXml = false;
   };
   TNotaTomada ExisteNFSeTomada(const std::string& CNPJ, const std::string& Numero, const std::string& Serie);
+  // True when the company's national NSU record holds that NSU with that key
+  // (or error text); a failed read raises.
+  bool ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave);
   // Records a national NSU of the company with its key; raises when the
   // server does not confirm it.
   void GravaNSUServicoTomado(int64_t NSU, const std::string& Chave);
@@ -74,10 +84,19 @@ class TConsultaNFSe {
   void Alerta(const std::string& mensagem);
   void LogErros(const nfse::TNFSeEventoCollection& erros);
   void GravaNotaTomada(nfse::TNotaFiscal& nota);
+  // Inserts the XML row of a taken note; raises when it is not confirmed.
+  void GravaXmlTomada(long long NFSTM_ID, const std::string& xml);
   // National mode.
   void ConsultaNacional();
   // Queues one summary of a batch; raises when it could not be queued.
-  void GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, platform::TDateTime data);
+  // `erro`: why the reply's document could not be read (empty when it was);
+  // such a document, unless its key brings it, is held (false) or passed
+  // unqueued with its error recorded (true) as `retencao` decides.
+  bool GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, platform::TDateTime data,
+                           const std::string& erro, TRetencaoLeitura& retencao);
+  // The national NSU record (CONFIGURACAO_NSU_TOMADOS) as the stop at a
+  // document reads and writes it.
+  TRetencaoLeitura::TRegistroNSU RegistroNacional();
 
   TContextoConsulta& ctx_;
   TConfiguradorComponentes& configurador_;

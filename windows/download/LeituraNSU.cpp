@@ -1,6 +1,7 @@
 #include "windows/download/LeituraNSU.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dfe/nfe/NSU.h"
 
@@ -8,7 +9,7 @@ namespace download {
 namespace {
 
 // The reason of a reading error, without the reader's own words in front
-// ("Documento NSU n não pôde ser lido: ").
+// ("Documento NSU n não pôde ser lido: ", "documento do NSU n: ").
 std::string MotivoIlegivel(const std::string& erro) {
   const auto dois = erro.find(": ");
   return dois != std::string::npos && dois + 2 < erro.size() ? erro.substr(dois + 2) : erro;
@@ -26,8 +27,103 @@ std::string ErroParaRegistro(const std::string& erro) {
 
 }  // namespace
 
+// ---- The stop at a document -------------------------------------------------------------------
+
+TRetencaoLeitura::TRetencaoLeitura(TContextoConsulta& ctx, TRegistroNSU registro)
+    : ctx_(ctx), registro_(std::move(registro)), retencao_(ctx.PastaEmpresa() / "retencao_nsu.ini") {}
+
+void TRetencaoLeitura::Retem(const std::string& chave, const std::string& motivo) {
+  chaveRetida_ = chave;
+  motivoRetencao_ = motivo;
+}
+
+bool TRetencaoLeitura::RegistraNSU(const std::string& nsuTexto, const std::string& chave) {
+  try {
+    if (registro_.Existe(nsuTexto, dfe::LerNSU(nsuTexto).value_or(-1), chave)) return true;
+  } catch (const std::exception& e) {
+    // A read that failed says nothing about the record: writing it now could
+    // record the NSU twice, so the document waits for the next consult.
+    ctx_.AdicionaLog(registro_.ErroLeitura + chave + ". " + e.what());
+    Retem(chave, e.what());
+    return false;
+  }
+  try {
+    registro_.Grava(dfe::NSUParaInteiro(nsuTexto), chave, "1");
+    return true;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(registro_.ErroGravacao + e.what());
+    Retem(chave, e.what());
+    return false;
+  }
+}
+
+bool TRetencaoLeitura::Ilegivel(const std::string& nsuTexto, int64_t nsu, const std::string& erro) {
+  ctx_.AdicionaLog("erro. documento com nsu " + nsuTexto + " não pôde ser lido: " + MotivoIlegivel(erro));
+  const std::string registro = ErroParaRegistro(erro);
+  try {
+    // Passed in an earlier consult (and recorded then): not held again.
+    if (registro_.Existe(nsuTexto, nsu, registro)) {
+      ctx_.AdicionaLog("documento já registrado como ilegível no controle de nsu. consulta segue.");
+      return true;
+    }
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(registro_.ErroLeitura + registro + ". " + e.what());
+    Retem({}, erro);
+    return false;
+  }
+  if (retencao_.Consultas(registro_.Secao, nsu) + 1 < kConsultasRetido) {
+    Retem({}, erro);
+    return false;
+  }
+  try {
+    registro_.Grava(nsu, registro, kRetornoIlegivel);
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(registro_.ErroGravacao + e.what());
+    Retem({}, erro);
+    return false;
+  }
+  ctx_.AdicionaLog("documento com nsu " + nsuTexto + " ignorado após " + std::to_string(kConsultasRetido) +
+                   " consultas seguidas sem leitura. registrado no controle de nsu: " + registro);
+  return true;
+}
+
+void TRetencaoLeitura::RegistraRetencao(const std::string& nsuTexto, int64_t nsu, int64_t nsuAtual) {
+  const int consultas = retencao_.Registra(registro_.Secao, nsu, motivoRetencao_);
+  ctx_.AdicionaLog("consulta " + registro_.Consulta + " encerrada no nsu " + std::to_string(nsuAtual) +
+                   ". o documento com nsu " + nsuTexto + " será lido novamente na próxima consulta.");
+  if (consultas >= kConsultasRetido)
+    ctx_.AdicionaLog("atenção: há " + std::to_string(consultas) +
+                     " consultas seguidas a leitura para no documento com nsu " + nsuTexto +
+                     (chaveRetida_.empty() ? std::string() : ", chave " + chaveRetida_) +
+                     ". motivo: " + motivoRetencao_);
+}
+
+void TRetencaoLeitura::Alcancado(int64_t nsu) { retencao_.Alcancado(registro_.Secao, nsu); }
+
+// ---- The consult by last NSU ------------------------------------------------------------------
+
+namespace {
+
+TRetencaoLeitura::TRegistroNSU RegistroDaFamilia(TContextoConsulta& ctx, TFamiliaDFe familia) {
+  const bool nfe = familia == TFamiliaDFe::NFe;
+  TRetencaoLeitura::TRegistroNSU r;
+  r.Secao = nfe ? "NFe" : "CTe";
+  r.Consulta = nfe ? "nf-e" : "ct-e";
+  r.ErroLeitura = nfe ? "ERRO AO OBTER NSU COM A CHAVE: " : "ERRO AO OBTER NSUCTE COM A CHAVE: ";
+  r.ErroGravacao = nfe ? "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA NFE. " : "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA CTE. ";
+  r.Existe = [&ctx, familia](const std::string& nsuTexto, int64_t, const std::string& chave) {
+    return ctx.Repositorio.ExisteNSU(familia, nsuTexto, chave);
+  };
+  r.Grava = [&ctx, familia](int64_t nsu, const std::string& chave, const std::string& retorno) {
+    ctx.Repositorio.GravaNSU(familia, static_cast<double>(nsu), chave, retorno, ctx.Agora());
+  };
+  return r;
+}
+
+}  // namespace
+
 TLeituraNSU::TLeituraNSU(TContextoConsulta& ctx, TFamiliaDFe familia)
-    : ctx_(ctx), familia_(familia), retencao_(ctx.PastaEmpresa() / "retencao_nsu.ini") {}
+    : ctx_(ctx), familia_(familia), retencao_(ctx, RegistroDaFamilia(ctx, familia)) {}
 
 double TLeituraNSU::Inicia() {
   NSUAtual_ = 0;
@@ -44,76 +140,21 @@ double TLeituraNSU::Inicia() {
 }
 
 TLeituraNSU::TResultado TLeituraNSU::Retem(const std::string& chave, const std::string& motivo) {
-  chaveRetida_ = chave;
-  motivoRetencao_ = motivo;
+  retencao_.Retem(chave, motivo);
   return TResultado::Retem;
 }
 
 bool TLeituraNSU::RegistraNSU(const TDocumentoDistribuido& doc, const std::string& chave) {
-  const bool nfe = familia_ == TFamiliaDFe::NFe;
-  try {
-    if (ctx_.Repositorio.ExisteNSU(familia_, doc.NSU, chave)) return true;
-  } catch (const std::exception& e) {
-    // A read that failed says nothing about the record: writing it now could
-    // record the NSU twice, so the document waits for the next consult.
-    ctx_.AdicionaLog((nfe ? "ERRO AO OBTER NSU COM A CHAVE: " : "ERRO AO OBTER NSUCTE COM A CHAVE: ") + chave + ". " +
-                     e.what());
-    Retem(chave, e.what());
-    return false;
-  }
-  try {
-    ctx_.Repositorio.GravaNSU(familia_, static_cast<double>(dfe::NSUParaInteiro(doc.NSU)), chave, "1", ctx_.Agora());
-    return true;
-  } catch (const std::exception& e) {
-    ctx_.AdicionaLog(std::string(nfe ? "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA NFE. "
-                                     : "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA CTE. ") +
-                     e.what());
-    Retem(chave, e.what());
-    return false;
-  }
+  return retencao_.RegistraNSU(doc.NSU, chave);
 }
 
 TLeituraNSU::TResultado TLeituraNSU::DocumentoIlegivel(const TDocumentoDistribuido& doc) {
-  const bool nfe = familia_ == TFamiliaDFe::NFe;
-  ctx_.AdicionaLog("erro. documento com nsu " + doc.NSU + " não pôde ser lido: " + MotivoIlegivel(doc.Erro));
-  const std::string registro = ErroParaRegistro(doc.Erro);
-  try {
-    // Passed in an earlier consult (and recorded then): not held again.
-    if (ctx_.Repositorio.ExisteNSU(familia_, doc.NSU, registro)) {
-      ctx_.AdicionaLog("documento já registrado como ilegível no controle de nsu. consulta segue.");
-      return TResultado::Avanca;
-    }
-  } catch (const std::exception& e) {
-    ctx_.AdicionaLog((nfe ? "ERRO AO OBTER NSU COM A CHAVE: " : "ERRO AO OBTER NSUCTE COM A CHAVE: ") + registro +
-                     ". " + e.what());
-    return Retem({}, doc.Erro);
-  }
-  const int64_t nsu = dfe::NSUParaInteiro(doc.NSU);
-  if (retencao_.Consultas(familia_, nsu) + 1 < kConsultasRetido) return Retem({}, doc.Erro);
-  try {
-    ctx_.Repositorio.GravaNSU(familia_, static_cast<double>(nsu), registro, kRetornoIlegivel, ctx_.Agora());
-  } catch (const std::exception& e) {
-    ctx_.AdicionaLog(std::string(nfe ? "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA NFE. "
-                                     : "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA CTE. ") +
-                     e.what());
-    return Retem({}, doc.Erro);
-  }
-  ctx_.AdicionaLog("documento com nsu " + doc.NSU + " ignorado após " + std::to_string(kConsultasRetido) +
-                   " consultas seguidas sem leitura. registrado no controle de nsu: " + registro);
-  return TResultado::Avanca;
+  return retencao_.Ilegivel(doc.NSU, dfe::LerNSU(doc.NSU).value_or(NSUAtual_ + 1), doc.Erro) ? TResultado::Avanca
+                                                                                            : TResultado::Retem;
 }
 
 void TLeituraNSU::RegistraRetencao(const TDocumentoDistribuido& doc) {
-  const int64_t nsu = dfe::LerNSU(doc.NSU).value_or(NSUAtual_ + 1);
-  const int consultas = retencao_.Registra(familia_, nsu, motivoRetencao_);
-  ctx_.AdicionaLog(std::string("consulta ") + (familia_ == TFamiliaDFe::NFe ? "nf-e" : "ct-e") + " encerrada no nsu " +
-                   std::to_string(NSUAtual_) + ". o documento com nsu " + doc.NSU +
-                   " será lido novamente na próxima consulta.");
-  if (consultas >= kConsultasRetido)
-    ctx_.AdicionaLog("atenção: há " + std::to_string(consultas) +
-                     " consultas seguidas a leitura para no documento com nsu " + doc.NSU +
-                     (chaveRetida_.empty() ? std::string() : ", chave " + chaveRetida_) +
-                     ". motivo: " + motivoRetencao_);
+  retencao_.RegistraRetencao(doc.NSU, dfe::LerNSU(doc.NSU).value_or(NSUAtual_ + 1), NSUAtual_);
 }
 
 bool TLeituraNSU::AntesDoInicio(platform::TDateTime data, const char* rotulo) {
@@ -134,7 +175,7 @@ bool TLeituraNSU::GravaNSUAtual() {
     ctx_.AdicionaLog(std::string("erro. não foi possivel atualizar nsu na configuração do sistema. ") + e.what());
     return false;
   }
-  retencao_.Alcancado(familia_, NSUAtual_);
+  retencao_.Alcancado(NSUAtual_);
   return true;
 }
 

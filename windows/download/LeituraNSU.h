@@ -11,8 +11,10 @@
 // document and why, every time. A document the service delivered in a form
 // that cannot be read stops the batch the same way, and only after three
 // consecutive consults failed on it is it passed, with a row of the NSU
-// record holding its NSU and the error.
+// record holding its NSU and the error. The stop itself (TRetencaoLeitura)
+// also serves the national NFS-e consult by NSU.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "windows/download/ContextoConsulta.h"
@@ -20,15 +22,69 @@
 
 namespace download {
 
+// The stop of a consult by NSU at a document it cannot deal with, the same
+// for every family (NF-e, CT-e, the national NFS-e): the batch stops before
+// the document; a document that cannot be read is passed only once
+// kConsultasRetido consecutive consults stopped at it, with a row of the
+// family's NSU record holding its NSU and the error.
+class TRetencaoLeitura {
+ public:
+  // Consecutive consults a document that cannot be read is held before it is
+  // passed; from this count on a held document is named in the log.
+  static constexpr int kConsultasRetido = 3;
+  // Return code of the NSU record row of a document passed unread, where the
+  // record has one.
+  static constexpr const char* kRetornoIlegivel = "E";
+
+  // The family's NSU record as the stop reads and writes it, and its names.
+  struct TRegistroNSU {
+    std::string Secao;         // section of the stop record ("NFe", "CTe", ...)
+    std::string Consulta;      // the consult in the log ("nf-e", "ct-e", ...)
+    std::string ErroLeitura;   // log text before the key when the record cannot be read
+    std::string ErroGravacao;  // log text before the message when it cannot be written
+    // True when the record holds the document's NSU (as the reply wrote it,
+    // and as a number) with this key.
+    std::function<bool(const std::string& nsuTexto, int64_t nsu, const std::string& chave)> Existe;
+    // Records the NSU with its key and return code; raises when it cannot.
+    std::function<void(int64_t nsu, const std::string& chave, const std::string& retorno)> Grava;
+  };
+
+  TRetencaoLeitura(TContextoConsulta& ctx, TRegistroNSU registro);
+
+  // Records the document's NSU and key unless already recorded; false (and
+  // logged, the document held) when the record could not be read or written.
+  bool RegistraNSU(const std::string& nsuTexto, const std::string& chave);
+  // Holds the current document for this reason (already logged where it
+  // happened); `chave` names it in the log when known.
+  void Retem(const std::string& chave, const std::string& motivo);
+  // A document whose content could not be read, with the reader's error (its
+  // reason after the first ": "): true when it is passed now (recorded as
+  // unread, in this consult or an earlier one), false when it is held.
+  // `nsu` is the number the stop is counted at (the document's own, or the
+  // one after the last NSU reached when its NSU is no number).
+  bool Ilegivel(const std::string& nsuTexto, int64_t nsu, const std::string& erro);
+  // The batch stopped at the document `nsuTexto` (counted at `nsu`), the
+  // consult standing at `nsuAtual`: counts the consult and, from the third one
+  // in a row, logs which document and why.
+  void RegistraRetencao(const std::string& nsuTexto, int64_t nsu, int64_t nsuAtual);
+  // The consult reached `nsu`: a stop at or before it is forgotten.
+  void Alcancado(int64_t nsu);
+
+ private:
+  TContextoConsulta& ctx_;
+  TRegistroNSU registro_;
+  TRetencaoNSU retencao_;
+  std::string chaveRetida_;
+  std::string motivoRetencao_;
+};
+
 class TLeituraNSU {
  public:
   int64_t NSUAtual() const { return NSUAtual_; }
 
-  // Consecutive consults a document that cannot be read is held before it is
-  // passed; from this count on a held document is named in the log.
-  static constexpr int kConsultasRetido = 3;
+  static constexpr int kConsultasRetido = TRetencaoLeitura::kConsultasRetido;
   // CONFIG_NSU_RETORNO of the row that records a document passed unread.
-  static constexpr const char* kRetornoIlegivel = "E";
+  static constexpr const char* kRetornoIlegivel = TRetencaoLeitura::kRetornoIlegivel;
 
  protected:
   enum class TResultado { Avanca, Salta, Retem };
@@ -63,9 +119,7 @@ class TLeituraNSU {
   bool ConsultaDoInicio_ = false;
 
  private:
-  TRetencaoNSU retencao_;
-  std::string chaveRetida_;
-  std::string motivoRetencao_;
+  TRetencaoLeitura retencao_;
 };
 
 }  // namespace download

@@ -3,20 +3,14 @@
 #include "platform/IniFile.h"
 
 namespace download {
-namespace {
-
-const char* Secao(TFamiliaDFe familia) { return familia == TFamiliaDFe::NFe ? "NFe" : "CTe"; }
-
-}  // namespace
-
-int TRetencaoNSU::Registra(TFamiliaDFe familia, int64_t nsu, const std::string& motivo) {
+int TRetencaoNSU::Registra(const std::string& secao, int64_t nsu, const std::string& motivo) {
   int consultas = 1;
   try {
     platform::TMemIniFile ini(arquivo_);
-    if (ini.ReadInt64(Secao(familia), "NSU", -1) == nsu) consultas = ini.ReadInteger(Secao(familia), "CONSULTAS") + 1;
-    ini.WriteInteger(Secao(familia), "NSU", nsu);
-    ini.WriteInteger(Secao(familia), "CONSULTAS", consultas);
-    ini.WriteString(Secao(familia), "MOTIVO", motivo);
+    if (ini.ReadInt64(secao, "NSU", -1) == nsu) consultas = ini.ReadInteger(secao, "CONSULTAS") + 1;
+    ini.WriteInteger(secao, "NSU", nsu);
+    ini.WriteInteger(secao, "CONSULTAS", consultas);
+    ini.WriteString(secao, "MOTIVO", motivo);
     std::filesystem::create_directories(arquivo_.parent_path());
     ini.UpdateFile();
   } catch (const std::exception&) {
@@ -25,21 +19,21 @@ int TRetencaoNSU::Registra(TFamiliaDFe familia, int64_t nsu, const std::string& 
   return consultas;
 }
 
-void TRetencaoNSU::Alcancado(TFamiliaDFe familia, int64_t nsuAlcancado) {
+void TRetencaoNSU::Alcancado(const std::string& secao, int64_t nsuAlcancado) {
   try {
     platform::TMemIniFile ini(arquivo_);
-    if (!ini.SectionExists(Secao(familia)) || ini.ReadInt64(Secao(familia), "NSU", 0) > nsuAlcancado) return;
-    ini.EraseSection(Secao(familia));
+    if (!ini.SectionExists(secao) || ini.ReadInt64(secao, "NSU", 0) > nsuAlcancado) return;
+    ini.EraseSection(secao);
     ini.UpdateFile();
   } catch (const std::exception&) {
   }
 }
 
-int TRetencaoNSU::Consultas(TFamiliaDFe familia, int64_t nsu) const {
+int TRetencaoNSU::Consultas(const std::string& secao, int64_t nsu) const {
   try {
     platform::TMemIniFile ini(arquivo_);
-    if (ini.ReadInt64(Secao(familia), "NSU", -1) != nsu) return 0;
-    return ini.ReadInteger(Secao(familia), "CONSULTAS");
+    if (ini.ReadInt64(secao, "NSU", -1) != nsu) return 0;
+    return ini.ReadInteger(secao, "CONSULTAS");
   } catch (const std::exception&) {
     return 0;
   }

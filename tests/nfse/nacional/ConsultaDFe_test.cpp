@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AmbienteNacional.h"
+#include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "platform/DateTime.h"
 
 namespace nfse {
@@ -21,6 +22,19 @@ using testnfse::Descricoes;
 // national system writes it.
 std::string NotaDistribuida(const std::string& chave, int numero, int dps) {
   return platform::ReplaceAll(testnfse::NFSeNacional(chave, numero, dps), "99888777000155", "33444555000166");
+}
+
+// The documents of the last batch the provider could not read, as
+// "position NSU summary" texts.
+std::vector<std::string> NaoLidos(AmbienteNacional& a) {
+  std::vector<std::string> r;
+  const auto* p = dynamic_cast<const TVORuNFSeProviderPadraoNacional*>(a.nfse.Provider().get());
+  if (!p) return {"sem provedor nacional"};
+  for (const auto& d : p->DocumentosNaoLidos()) {
+    r.push_back(std::to_string(d.Posicao) + " " + d.NSU + " " + std::to_string(d.Resumo));
+    EXPECT_NE(d.Erro.find("documento do NSU " + d.NSU + ": "), std::string::npos) << d.Erro;
+  }
+  return r;
 }
 
 TEST(DistribuicaoNacional, LoteDeNotasEEventoPorNSU) {
@@ -197,6 +211,8 @@ TEST(DistribuicaoNacional, DocumentoCorrompidoNaoDerrubaOsOutros) {
     EXPECT_EQ(r.Erros.Items(i).Descricao.rfind("Erro de Conexão: ", 0), 0u);
   }
   EXPECT_NE(r.Erros.Items(3).Descricao.find("\"DPS\""), std::string::npos) << r.Erros.Items(3).Descricao;
+  // Each failed document named by its place, its NSU and its summary.
+  EXPECT_EQ(NaoLidos(a), (std::vector<std::string>{"1 2 1", "2 3 2", "3 5 3", "5 7 5"}));
 }
 
 // NSUs are 64-bit on both ways; a NSU that is no number is an error of its
@@ -222,6 +238,12 @@ TEST(DistribuicaoNacional, NSUDe64BitsENaoNumerico) {
   ASSERT_EQ(r.Erros.Count(), 3) << Descricoes(r.Erros);
   EXPECT_NE(r.Erros.Items(0).Descricao.find("12a"), std::string::npos) << r.Erros.Items(0).Descricao;
   EXPECT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  // No summary is made for a NSU that is no number.
+  EXPECT_EQ(NaoLidos(a), (std::vector<std::string>{"1 12a -1", "2 -4 -1", "3 9223372036854775808 -1"}));
+  // The next request forgets them.
+  a.api.ResponderDFe(grande + 3, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
+  a.nfse.ConsultarDFe(grande + 3);
+  EXPECT_TRUE(NaoLidos(a).empty());
 }
 
 // The events of one key go by key, whatever the NSU; the event type comes

@@ -1,8 +1,10 @@
-// Set-up of the NF-e and CT-e components from the company rows on the real
-// central stand-in.
+// Set-up of the NF-e, CT-e and NFS-e components from the company rows on the
+// real central stand-in.
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/RegistroProvedores.h"
 #include "platform/Base64.h"
 #include "server/CNUtils.h"
 #include "windows/download/ConfiguradorComponentes.h"
@@ -109,6 +111,68 @@ TEST_F(Configurador, SetUpsThatCannotBeCompletedSayWhy) {
     });
     EXPECT_NE(log.Texto().find(c.linha), std::string::npos) << log.Texto();
   }
+}
+
+// The NFS-e set-ups: production whatever environment the company names, the
+// Salvar and XML folders made (below "Tomados" for the taken services), the
+// emitter, and the provider of the company's municipality from the embedded
+// table; the log line names the provider the previous set-up chose, empty
+// the first time. A municipality code the table does not know raises and
+// selects no provider; a company without municipal registration only has
+// the taken services set up.
+TEST_F(Configurador, NFSeEmProducaoComPastasEProvedorDoMunicipio) {
+  nfse::RegistrarProvedoresNFSe();
+  Altera("EMPRESA", "EMP_ID", Id(), "EMP_INSC_MUNICIPAL", platform::TFieldType::ftString, "12.345-6");
+  dados.EmpresaAtivaCodIBGE = "3550308";
+  nfse::TVORuNFSe prestados, tomados;
+  Com(dados, [&](TConfiguradorComponentes& cfg) {
+    ASSERT_TRUE(cfg.ConfiguraComponenteNFSe(prestados));
+    EXPECT_EQ(log.Texto(), "\r\n") << "no provider before the first set-up";
+    ASSERT_TRUE(cfg.ConfiguraComponenteNFSe(prestados));
+    EXPECT_EQ(log.Texto(), "\r\n\r\nISSSAOPAULO");
+    ASSERT_TRUE(cfg.ConfiguraComponenteNFSeTomados(tomados));
+  });
+  const fs::path base = home.path() / CNPJ() / "NFSe";
+  for (nfse::TVORuNFSe* c : {&prestados, &tomados}) {
+    const fs::path pasta = c == &tomados ? base / "Tomados" : base;
+    SCOPED_TRACE(pasta.string());
+    auto& cf = c->Configuracoes();
+    EXPECT_EQ(cf.WebServices().Ambiente(), dfe::TpcnTipoAmbiente::taProducao);
+    EXPECT_EQ(fs::path(cf.Arquivos().PathNFSe), pasta / "XML");
+    for (const char* sub : {"Salvar", "XML"}) EXPECT_TRUE(fs::is_directory(pasta / sub)) << sub;
+    EXPECT_EQ(cf.Certificados().NumeroSerie(), "0A1B2C");
+  }
+  const auto& g = prestados.Configuracoes().Geral();
+  EXPECT_EQ(g.Emitente.CNPJ, CNPJ());
+  EXPECT_EQ(g.Emitente.InscMun, "123456");
+  EXPECT_EQ(g.CodigoMunicipio(), 3550308);
+  EXPECT_EQ(g.xProvedor(), "ISSSaoPaulo");
+  EXPECT_EQ(tomados.Configuracoes().Geral().CodigoMunicipio(), 0) << "the taken services choose it per pass";
+
+  auto desconhecido = dados;
+  desconhecido.EmpresaAtivaCodIBGE = "9999999";
+  nfse::TVORuNFSe outro;
+  Com(desconhecido, [&](TConfiguradorComponentes& cfg) {
+    try {
+      cfg.ConfiguraComponenteNFSe(outro);
+      ADD_FAILURE() << "an unknown municipality is set up";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), "Código do Município [9999999] não Encontrado.");
+    }
+  });
+  EXPECT_FALSE(outro.Provider());
+
+  auto semInscricao = NovaEmpresa();
+  nfse::TVORuNFSe semPrestados, semTomados;
+  log.Limpa();
+  Com(semInscricao, [&](TConfiguradorComponentes& cfg) {
+    EXPECT_FALSE(cfg.ConfiguraComponenteNFSe(semPrestados));
+    EXPECT_TRUE(cfg.ConfiguraComponenteNFSeTomados(semTomados));
+  });
+  EXPECT_NE(log.Texto().find("INSCRIÇÃO MUNICIPAL NÃO INFORMADA. OPÇÃO DE CONSULTA NFS-E CANCELADA."), std::string::npos);
+  const fs::path outraBase = home.path() / download::DigitosCNPJ(semInscricao.EmpresaAtivaCNPJ) / "NFSe";
+  EXPECT_FALSE(fs::exists(outraBase / "XML"));
+  EXPECT_TRUE(fs::is_directory(outraBase / "Tomados" / "XML"));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QImage>
 #include <QPushButton>
 
+#include <atomic>
 #include <chrono>
 
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "DownloadFixture.h"
+#include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeNFSe.h"
 #include "fakes/FakeNFSeNacional.h"
 #include "fakes/TestPki.h"
@@ -29,7 +32,9 @@
 #include "platform/Codepage.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "support/CentralComFalhas.h"
 #include "support/Files.h"
+#include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
 #include "windows/download/ConsultaNFSe.h"
 #include "ui/Application.h"
@@ -137,10 +142,12 @@ class ConsultaNFSeTest : public DownloadTest {
 
   // The municipality table: the company's own municipality, the twenty of
   // the taken-services consult (each its own path, `sem` without address,
-  // `semProvedor` without provider) and the national section.
+  // `semProvedor` without provider) and the national section (this test's
+  // fake national API unless given).
   void Tabela(int semEndereco = 0, int semProvedor = 0, const std::string& provedorProprio = "WebISS",
-              const std::string& versaoPropria = "2.02") {
-    std::string t = api.SecaoTabela() + "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=" + provedorProprio +
+              const std::string& versaoPropria = "2.02", std::string secaoNacional = {}) {
+    if (secaoNacional.empty()) secaoNacional = api.SecaoTabela();
+    std::string t = secaoNacional + "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=" + provedorProprio +
                     "\nVersao=" + versaoPropria + "\n" +
                     "ProRecepcionar=" + servico.Url("/proprio") + "\n";
     for (const auto& m : download::MunicipiosTomados()) {
@@ -161,14 +168,26 @@ class ConsultaNFSeTest : public DownloadTest {
     c.NFeDownload = std::make_unique<NFeRoteirizada>();
     c.CTeConsulta = std::make_unique<CTeRoteirizada>();
     c.CTeDownload = std::make_unique<CTeRoteirizada>();
-    for (auto* p : {&c.NFSeConsultaNew, &c.NFSTomados}) {
-      *p = std::make_unique<nfse::TVORuNFSe>();
-      (*p)->SSL().ArquivoCA = (home.path() / "ca.pem").string();
-    }
+    for (auto* p : {&c.NFSeConsultaNew, &c.NFSTomados}) *p = std::make_unique<nfse::TVORuNFSe>();
     c.NFSeConsultaNew->Configuracoes().Arquivos().Salvar = false;
     c.NFSTomados->Configuracoes().Arquivos().Salvar = true;
-    c.TimeOutNFSe = timeOut;
+    ConfiaNaAutoridade(c, timeOut);
     return c;
+  }
+  // The NFS-e components trust the test authority.
+  void ConfiaNaAutoridade(TComponentesDFe& c, int timeOut = 20000) {
+    for (auto* p : {c.NFSeConsultaNew.get(), c.NFSTomados.get()}) p->SSL().ArquivoCA = (home.path() / "ca.pem").string();
+    c.TimeOutNFSe = timeOut;
+  }
+  // Every municipality of the taken-services consult answers an empty list,
+  // but those given (by path).
+  void RespondeTomados(const std::map<std::string, fakes::Reply>& respostas) {
+    for (const auto& m : download::MunicipiosTomados()) {
+      const std::string path = "/m" + std::to_string(m.CodigoIBGE);
+      const auto r = respostas.find(path);
+      servico.Responder(path, testnfse::kAcaoTomados,
+                        r != respostas.end() ? r->second : Lista("ConsultarNfseServicoTomado", {}));
+    }
   }
 
   void NovoControleNFSe(int timeOut = 20000) {
@@ -335,7 +354,10 @@ TEST_F(ConsultaNFSeTest, VintePassagensMunicipais) {
 }
 
 // The national loop: three batches then "no documents"; rows, files and the
-// stored NSU; the next run resumes without queuing a document twice.
+// stored NSU. A document that does not decode stops the batch before it for
+// two runs (the NSU stays at the one before) and the third run passes it
+// with its error recorded; the next run resumes without queuing a document
+// twice.
 TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
   Tabela();
   const std::string k1 = ChaveNacional(1), k2 = ChaveNacional(2), k3 = ChaveNacional(3), k4 = ChaveNacional(4);
@@ -348,38 +370,173 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
                                               FakeNFSeNacional::NFSe(5, ChaveNacional(5), NotaNacional(ChaveNacional(5), 5))}));
   api.ResponderDFe(6, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
   NovoControleNFSe();
+  const std::string sql = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
+  const std::string nsus = "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id();
+  const std::string ultimo = "SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id();
+  size_t vistas = 0;
+  auto pedidos = [&] {
+    std::vector<std::string> r;
+    const auto todas = api.Requisicoes();
+    for (size_t i = vistas; i < todas.size(); ++i)
+      if (todas[i].path.rfind("/contribuintes/DFe/", 0) == 0) r.push_back(todas[i].path.substr(19));
+    vistas = todas.size();
+    return r;
+  };
+
   std::string log = ExecutaNFSe(false, true);
   EsperaEmOrdem(log, {"iniciando consulta nota fiscal serviço tomados padrão nacional.",
                       "configurando [ PADRÃO NACIONAL ]", "Chave NFS-e: " + k1, "Chave NFS-e: " + k2,
-                      "Chave NFS-e: " + k3, "Chave NFS-e: " + k4, "TENTATIVA DE BAIXAR XML PELA CHAVE...",
-                      "ERRO NÃO FOI POSSIVEL BAIXAR O XML.", "Chave NFS-e: " + ChaveNacional(5),
-                      "NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA...",
+                      "Chave NFS-e: " + k3, "ERRO(s):", "Código  : X999", "Chave NFS-e: " + k4,
+                      "TENTATIVA DE BAIXAR XML PELA CHAVE...", "ERRO NÃO FOI POSSIVEL BAIXAR O XML.",
+                      "erro. documento com nsu 4 não pôde ser lido: Documento retornado não",
+                      "consulta nfs-e padrão nacional encerrada no nsu 3. o documento com nsu 4 será lido novamente",
                       "fim consulta nfs-e tomados ************"});
-  std::vector<std::string> pedidos;
-  for (const auto& r : api.Requisicoes())
-    if (r.path.rfind("/contribuintes/DFe/", 0) == 0) pedidos.push_back(r.path.substr(19));
-  EXPECT_EQ(pedidos, (std::vector<std::string>{"0", "3", "4", "6"}));
-
-  const std::string sql = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
-  EXPECT_EQ(ContaLinhas(sql), 5);
+  EXPECT_EQ(log.find("CHAVE NFS-E: " + ChaveNacional(5)), std::string::npos) << "nothing after the held document";
+  EXPECT_EQ(pedidos(), (std::vector<std::string>{"0", "3", "4"}));
+  EXPECT_EQ(ContaLinhas(sql), 3);
+  EXPECT_EQ(ContaLinhas(nsus), 3);
+  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "3");
   // Blobs travel as Base64.
   EXPECT_NE(platform::DecodeBase64(Valor(sql + " AND NFSEPROC_CHAVE = '" + k1 + "'", "NFSEPROC_XML")).find(k1),
             std::string::npos);
   EXPECT_EQ(Valor(sql + " AND NFSEPROC_CHAVE = '" + k1 + "'", "NFSEPROC_SITUACAO"), "R");
-  EXPECT_EQ(Valor(sql + " AND NFSEPROC_CHAVE = '" + k4 + "'", "NFSEPROC_XML"), "");
-  EXPECT_EQ(ContaLinhas("SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id()), 5);
-  EXPECT_EQ(Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
-                  "CONFIG_ULT_NSU_SERV_NACIONAL"),
-            "5");
   // The queued files are gone from the folder.
   EXPECT_FALSE(fs::exists(PastaTomados() / "NACIONAL" / (k1 + "-nfse.xml")));
+
+  // The second run asks from the stored NSU and holds the document again;
+  // no NSU record is added for what it reads again.
+  log = ExecutaNFSe(false, true);
+  EXPECT_EQ(pedidos(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_NE(log.find("O DOCUMENTO COM NSU 4 SERÁ LIDO NOVAMENTE"), std::string::npos) << log;
+  EXPECT_EQ(ContaLinhas(sql), 3);
+  EXPECT_EQ(ContaLinhas(nsus), 3);
+  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "3");
+
+  // The third run passes it, recording its NSU and error, and goes on.
+  log = ExecutaNFSe(false, true);
+  EsperaEmOrdem(log, {"documento com nsu 4 ignorado após 3 consultas seguidas sem leitura. registrado no controle de nsu: "
+                      "Documento retornado não",
+                      "Chave NFS-e: " + ChaveNacional(5), "NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA... "});
+  EXPECT_EQ(pedidos(), (std::vector<std::string>{"3", "4", "6"}));
+  EXPECT_EQ(ContaLinhas(sql), 4);
+  EXPECT_EQ(ContaLinhas(sql + " AND NFSEPROC_CHAVE = '" + k4 + "'"), 0) << "an unread document is not queued empty";
+  EXPECT_EQ(ContaLinhas(nsus), 5);
+  EXPECT_NE(Valor(nsus + " AND CFGNSU_SERV_NSU = 4", "CFGNSU_SERV_CHAVE").find("Documento retornado não"),
+            std::string::npos);
+  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "5");
 
   // The next run asks from the stored NSU; the document there is not queued again.
   api.ResponderDFe(5, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS",
                                              {FakeNFSeNacional::NFSe(5, ChaveNacional(5), NotaNacional(ChaveNacional(5), 5))}));
   log = ExecutaNFSe(false, true);
-  EXPECT_EQ(ContaLinhas(sql), 5);
-  EXPECT_EQ(api.Requisicoes().back().path, "/contribuintes/DFe/6");
+  EXPECT_EQ(pedidos(), (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(ContaLinhas(sql), 4);
+  EXPECT_EQ(ContaLinhas(nsus), 5);
+}
+
+// A batch given out of NSU order, with a document whose NSU is no number
+// between good ones: the good ones before it are queued in NSU order, the
+// stored NSU never passes it while it is held, and the third run passes it
+// with its error recorded at the NSU after the stored one.
+TEST_F(ConsultaNFSeTest, NacionalNSUNaoNumericoEntreDocumentos) {
+  Tabela();
+  const std::string k1 = ChaveNacional(21), k2 = ChaveNacional(22), k4 = ChaveNacional(24);
+  const fakes::Reply lote = FakeNFSeNacional::Lote(
+      "DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(2, k2, NotaNacional(k2, 22)),
+                                 FakeNFSeNacional::NFSe(1, k1, NotaNacional(k1, 21)),
+                                 fakes::DocumentoNacional{"\"12a\"", ChaveNacional(23), "NFSE", "", "null"},
+                                 FakeNFSeNacional::NFSe(4, k4, NotaNacional(k4, 24))});
+  api.ResponderDFe(0, lote);
+  api.ResponderDFe(2, lote);
+  api.ResponderDFe(5, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
+  NovoControleNFSe();
+  const std::string sql = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
+  const std::string nsus = "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id();
+  const std::string ultimo = "SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id();
+
+  for (int execucao = 1; execucao <= 2; ++execucao) {
+    SCOPED_TRACE(execucao);
+    const std::string log = ExecutaNFSe(false, true);
+    // The second run reads 1 and 2 again at or below the stored NSU.
+    if (execucao == 1) EsperaEmOrdem(log, {"Chave NFS-e: " + k1, "Chave NFS-e: " + k2, "erro. documento com nsu 12a"});
+    EsperaEmOrdem(log, {"erro. documento com nsu 12a não pôde ser lido: ", "NSU inválido",
+                        "consulta nfs-e padrão nacional encerrada no nsu 2. o documento com nsu 12a",
+                        "fim consulta nfs-e tomados"});
+    EXPECT_EQ(log.find("CHAVE NFS-E: " + k4), std::string::npos) << log;
+    EXPECT_EQ(ContaLinhas(sql), 2);
+    EXPECT_EQ(ContaLinhas(nsus), 2);
+    EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "2");
+  }
+  const std::string log = ExecutaNFSe(false, true);
+  EsperaEmOrdem(log, {"documento com nsu 12a ignorado após 3 consultas seguidas sem leitura.", "Chave NFS-e: " + k4,
+                      "NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL"});
+  EXPECT_EQ(ContaLinhas(sql), 3);
+  EXPECT_EQ(ContaLinhas(nsus), 4);
+  EXPECT_NE(Valor(nsus + " AND CFGNSU_SERV_NSU = 3", "CFGNSU_SERV_CHAVE").find("NSU inválido"), std::string::npos);
+  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "4");
+  std::vector<std::string> pedidos;
+  for (const auto& r : api.Requisicoes())
+    if (r.path.rfind("/contribuintes/DFe/", 0) == 0) pedidos.push_back(r.path.substr(19));
+  EXPECT_EQ(pedidos, (std::vector<std::string>{"0", "2", "2", "5"}));
+}
+
+// A reply that ends the national loop: a rejection with its errors, a
+// service failure, a service that cannot be reached. The errors are logged,
+// nothing more is asked, and the stored NSU stays.
+TEST_F(ConsultaNFSeTest, NacionalTerminaEmRecusaOuFalha) {
+  struct Caso {
+    const char* nome;
+    fakes::Reply resposta;  // the reply to the request from the stored NSU
+    bool semServico;        // the national section points at a closed port
+    std::vector<std::string> linhas;
+  };
+  const std::vector<Caso> casos{
+      {"recusa",
+       fakes::FakeNFSe::Json("{\"StatusProcessamento\":\"REJEICAO\",\"LoteDFe\":null,\"Erros\":[" +
+                                 FakeNFSeNacional::Mensagem("E1235", "NSU inválido", "Informe um NSU") +
+                                 "],\"DataHoraProcessamento\":\"2026-03-12T10:00:00\"}",
+                             400),
+       false,
+       {"ERRO(s):", "Código  : E1235", "Mensagem  : NSU inválido", "Correção  : Informe um NSU", "------------"}},
+      {"falha do serviço",
+       fakes::FakeNFSe::PaginaHtml(500, "Internal Server Error"),
+       false,
+       {"ERRO(s):", "Código  : X999", "Mensagem  : ", "não retornou um JSON válido", "Internal Server Error"}},
+      {"sem serviço", fakes::FakeNFSe::Vazia(), true, {"ERRO(s):", "Código  : X999", "Conexão com o servidor falhou"}},
+  };
+  int64_t nsu = 7;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ++nsu;
+    std::string secao = api.SecaoTabela();
+    if (c.semServico) {
+      fakes::TlsServer fechado{fakes::SharedPki()};
+      secao = FakeNFSeNacional(fechado).SecaoTabela();
+    }
+    Tabela(0, 0, "WebISS", "2.02", secao);
+    dados = NovaEmpresa();
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_ULT_NSU_SERV_NACIONAL", platform::TFieldType::ftFloat,
+           std::to_string(nsu));
+    api.ResponderDFe(nsu, c.resposta);
+    const size_t antes = api.Requisicoes().size();
+    NovoControleNFSe();
+    const std::string log = ExecutaNFSe(false, true);
+    std::vector<std::string> linhas{"configurando [ PADRÃO NACIONAL ]"};
+    linhas.insert(linhas.end(), c.linhas.begin(), c.linhas.end());
+    linhas.push_back("fim consulta nfs-e tomados ************");
+    EsperaEmOrdem(log, linhas);
+    EXPECT_EQ(log.find("CHAVE NFS-E: "), std::string::npos) << log;
+    const auto depois = api.Requisicoes();
+    EXPECT_EQ(depois.size() - antes, c.semServico ? 0u : 1u);
+    if (!c.semServico) {
+      EXPECT_EQ(depois.back().path, "/contribuintes/DFe/" + std::to_string(nsu));
+    }
+    EXPECT_EQ(Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
+                    "CONFIG_ULT_NSU_SERV_NACIONAL"),
+              std::to_string(nsu));
+    EXPECT_EQ(ContaLinhas("SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id()), 0);
+  }
 }
 
 // A write the central server refuses: the NSU stays before the document
@@ -405,15 +562,133 @@ TEST_F(ConsultaNFSeTest, NacionalGravacaoRecusadaNaoPassaONSU) {
             "1");
 }
 
-// The window with every box ticked: NF-e, CT-e, the company's issued
-// services, the twenty municipalities and the national environment in one
-// run, offscreen, with a picture of the window after it.
+// The stand-in refuses the queue row of a national document every time: the
+// batch is asked again a bounded number of times, its NSU record is written
+// once, and the stored NSU stays before it.
+TEST_F(ConsultaNFSeTest, NacionalFilaRecusadaRegistraONSUUmaVez) {
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
+  Tabela();
+  const std::string k1 = ChaveNacional(31), k2 = ChaveNacional(32);
+  const fakes::Reply lote = FakeNFSeNacional::Lote(
+      "DOCUMENTOS_LOCALIZADOS",
+      {FakeNFSeNacional::NFSe(1, k1, NotaNacional(k1, 31)), FakeNFSeNacional::NFSe(2, k2, NotaNacional(k2, 32))});
+  api.ResponderDFe(0, lote);
+  api.ResponderDFe(1, lote);
+  falhas.Regra([&](const fakes::Request& r) {
+    return r.method == "PUT" && r.path.find("NFSE_PROCESSAMENTO") != std::string::npos &&
+                   r.body.find(k2) != std::string::npos
+               ? testsupport::TFalhaCentral::Recusa
+               : testsupport::TFalhaCentral::Nenhuma;
+  });
+  NovoControleNFSe();
+  const std::string log = ExecutaNFSe(false, true);
+  EsperaEmOrdem(log, {"ERRO AO GRAVAR NFSE PROCESSAMENTO.", "ERRO AO GRAVAR NFSE PROCESSAMENTO.",
+                      "ERRO AO GRAVAR NFSE PROCESSAMENTO.", "vezes seguidas", "fim consulta nfs-e tomados"});
+  EXPECT_GE(falhas.Falhas(), 3);
+  const std::string nsus = "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id();
+  EXPECT_EQ(ContaLinhas(nsus + " AND CFGNSU_SERV_NSU = 2"), 1) << log;
+  EXPECT_EQ(ContaLinhas(nsus), 2);
+  EXPECT_EQ(ContaLinhas("SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id()), 1);
+  EXPECT_EQ(Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
+                  "CONFIG_ULT_NSU_SERV_NACIONAL"),
+            "1");
+  falhas.Regra({});
+}
+
+// A provider that masks the issuer's CNPJ: the note is stored with the
+// CNPJ's digits and found again on the next run (one row).
+TEST_F(ConsultaNFSeTest, TomadaComCNPJMascaradoNaoDuplica) {
+  Tabela();
+  RespondeTomados({{"/m3523404", Lista("ConsultarNfseServicoTomado", {{"31", "33.444.555/0001-66"}})}});
+  NovoControleNFSe();
+  std::string log = ExecutaNFSe(true, false);
+  EsperaEmOrdem(log, {"[ itatiba ]", "NFS-e Numero....: 31", "gravando xml nota...", "finalizando..."});
+  log = ExecutaNFSe(true, false);
+  EsperaEmOrdem(log, {"[ itatiba ]", "NFS-e 31 - JÁ PROCESSADO ANTERIORMENTE."});
+  const std::string sql = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
+  EXPECT_EQ(ContaLinhas(sql), 1);
+  EXPECT_EQ(Valor(sql, "NFSTM_CNPJ_EMIT"), "33444555000166");
+}
+
+// The stand-in refuses the XML row of a taken note once: the note is never
+// left recorded without its XML for good. Its row is removed, or, when the
+// removal is refused too, the next run stores the XML for it; either way the
+// next run ends with one note row and its XML.
+TEST_F(ConsultaNFSeTest, TomadaSemXmlCompletadaNaProximaExecucao) {
+  std::atomic<bool> xmlRecusado{false}, remocaoRecusada{false};
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
+  struct Caso {
+    const char* nome;
+    bool recusaRemocao;
+    int notasDepoisDaRecusa;
+    std::vector<std::string> linhasDaSegunda;
+  };
+  for (const Caso& c : {Caso{"nota removida", false, 0, {"gravando informação da nota fiscal...", "finalizando..."}},
+                        Caso{"remoção recusada", true, 1,
+                             {"nfs-e 41 registrada sem xml anteriormente. gravando xml nota...", "finalizando...",
+                              "NFS-e 41 - JÁ PROCESSADO ANTERIORMENTE."}}}) {
+    SCOPED_TRACE(c.nome);
+    dados = NovaEmpresa();
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    Tabela();
+    RespondeTomados({{"/m3523404", Lista("ConsultarNfseServicoTomado", {{"41", "33444555000166"}})}});
+    xmlRecusado = false;
+    remocaoRecusada = !c.recusaRemocao;
+    falhas.Regra([&](const fakes::Request& r) {
+      if (r.method == "PUT" && r.path.find("NFS_TOMADOS_XML") != std::string::npos && !xmlRecusado.exchange(true))
+        return testsupport::TFalhaCentral::Recusa;
+      if (r.method == "DELETE" && r.path.find("/NFS_TOMADOS/") != std::string::npos && !remocaoRecusada.exchange(true))
+        return testsupport::TFalhaCentral::Recusa;
+      return testsupport::TFalhaCentral::Nenhuma;
+    });
+    const std::string notas = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
+    const std::string xmls = "SELECT X.* FROM NFS_TOMADOS_XML X INNER JOIN NFS_TOMADOS T ON T.NFSTM_ID = "
+                             "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + Id();
+    NovoControleNFSe();
+    std::string log = ExecutaNFSe(true, false);
+    EXPECT_TRUE(xmlRecusado);
+    EsperaEmOrdem(log, {"gravando xml nota...", "erro ao gravar nfs-e tomada."});
+    EXPECT_EQ(log.find("NÃO FOI POSSÍVEL REMOVER A NFS-E 41") != std::string::npos, c.recusaRemocao) << log;
+    EXPECT_EQ(ContaLinhas(notas), c.notasDepoisDaRecusa);
+    EXPECT_EQ(ContaLinhas(xmls), 0);
+
+    log = ExecutaNFSe(true, false);
+    EsperaEmOrdem(log, c.linhasDaSegunda);
+    EXPECT_EQ(ContaLinhas(notas), 1);
+    EXPECT_EQ(ContaLinhas(xmls), 1);
+    EXPECT_NE(platform::DecodeBase64(Valor(xmls, "NFSTMDS_XML_ARQUIVO")).find("<Numero>41</Numero>"), std::string::npos);
+    falhas.Regra({});
+  }
+}
+
+// The window with every box ticked, offscreen: the real NF-e and CT-e
+// components against the fake national NF-e and CT-e services, the company's
+// issued services and the twenty municipalities against the fake NFS-e
+// service, and the national NFS-e API, in one run. Every document ends in
+// its queue on the central stand-in.
 TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   static int argc = 1;
   static char nome[] = "win_download_tests";
   static char* argv[] = {nome, nullptr};
   std::unique_ptr<ui::TApplication> app;
   if (!qApp) app = std::make_unique<ui::TApplication>(argc, argv);
+  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
+  testsupport::ServicosNacionaisFalsos nacionais(home.path());
+  // The fake's CT-e is dated 2024; the NF-e is issued yesterday (older ones
+  // are past the download period).
+  Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_DATA_INICIO_CONSULTA", platform::TFieldType::ftDateTime,
+         "01/01/2020");
+  const std::string fornecedor = "61585865000151", transportadora = "02012862000160";
+  const std::string chaveNFe = Chave(fornecedor, 91), chaveCTe = Chave(transportadora, 92, 57);
+  nacionais.distNFe.Responder(fakes::UmDocumento(
+      "procNFe_v4.00.xsd",
+      platform::ReplaceAll(fakes::XmlNFeProc(chaveNFe, fornecedor, "FORNECEDOR TESTE LTDA"), "2024-05-03T08:00:00-03:00",
+                           platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::Now() - 1))));
+  nacionais.distCTe.Responder(fakes::UmDocumento(
+      "procCTe_v4.00.xsd", fakes::XmlCTeProc(chaveCTe, transportadora, "TRANSPORTADORA RAPIDO SUL LTDA")));
+
   Tabela();
   const std::string meu = CNPJ();
   servico.Responder("/proprio", testnfse::kAcaoFaixa, Lista("ConsultarNfseFaixa", {{"601", meu}}));
@@ -424,12 +699,14 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, k, NotaNacional(k, 77))}));
   api.ResponderDFe(2, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
 
+  TComponentesDFe componentes = CriaComponentesVORu();
+  ConfiaNaAutoridade(componentes);
   TLigacaoPrincipal p;
   p.SetConsultaNotas = [](bool) {};
   p.ConsultaNotas = [] { return false; };
   p.JanelaFechada = [] {};
   p.PerfilUsuario = [] { return nullptr; };
-  auto janela = std::make_unique<TfrmConsultaDFe>(p, Componentes(), relogio.Funcao());
+  auto janela = std::make_unique<TfrmConsultaDFe>(p, std::move(componentes), relogio.Funcao());
   ASSERT_TRUE(janela->ChamaForm(dados));
   for (QCheckBox* c : {janela->cbkConsultarNFe, janela->cbkCOnsultarCTe, janela->cbkConsultarNFSe, janela->cbkNacional}) {
     EXPECT_TRUE(c->isEnabled());
@@ -437,19 +714,44 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   }
   janela->btnConsultarDFe->click();
   const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!janela->MemoConsulta->toPlainText().contains("END-PROC") && std::chrono::steady_clock::now() < fim)
+  while ((janela->Controle().ConsultaEmAndamento() || !janela->MemoConsulta->toPlainText().contains("END-PROC")) &&
+         std::chrono::steady_clock::now() < fim)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   const std::string memo = janela->MemoConsulta->toPlainText().toStdString();
-  EsperaEmOrdem(memo, {"iniciando consulta nf-e.", "iniciando consulta ct-e.",
+  EsperaEmOrdem(memo, {"iniciando consulta nf-e.", "ambiente nf-e configurado: homologação", "iniciando consulta ct-e.",
                        "iniciando consulta nota fiscal serviço prestado.", "incluindo dados da nfs-e. 601",
                        "iniciando consulta nota fiscal serviço tomados.", "[ MIRASSOL - SP ]",
                        "iniciando consulta nota fiscal serviço tomados padrão nacional.", "Chave NFS-e: " + k,
                        "PROCESSO CONCLUIDO..."});
-  EXPECT_EQ(ContaLinhas("SELECT * FROM SERVICOS WHERE SERV_FK_EMPRESA = " + Id()), 1);
+
+  // NF-e and CT-e: both services asked, both documents queued with their XML.
+  EXPECT_FALSE(nacionais.distNFe.Pedidos().empty()) << memo;
+  EXPECT_FALSE(nacionais.distCTe.Pedidos().empty()) << memo;
+  const std::string fila = "SELECT * FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id() + " AND NFPROC_CHAVE = '";
+  EXPECT_EQ(Valor(fila + chaveNFe + "'", "NFPROC_TIPO"), "N") << memo;
+  EXPECT_EQ(Valor(fila + chaveNFe + "'", "NFPROC_REGISTRO_PROCESSADO"), "N") << memo;
+  EXPECT_NE(platform::DecodeBase64(Valor(fila + chaveNFe + "'", "NFPROC_XML")).find(chaveNFe), std::string::npos);
+  EXPECT_EQ(Valor(fila + chaveCTe + "'", "NFPROC_TIPO"), "C") << memo;
+  EXPECT_NE(platform::DecodeBase64(Valor(fila + chaveCTe + "'", "NFPROC_XML")).find(chaveCTe), std::string::npos);
+  // NFS-e: the issued note, one taken note per municipality with its XML,
+  // the national document with its XML.
+  EXPECT_EQ(ContaLinhas("SELECT * FROM SERVICOS WHERE SERV_FK_EMPRESA = " + Id() + " AND SERV_NUMERO = 601"), 1);
   EXPECT_EQ(ContaLinhas("SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id()), 20);
-  EXPECT_EQ(ContaLinhas("SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id()), 1);
+  EXPECT_EQ(ContaLinhas("SELECT X.* FROM NFS_TOMADOS_XML X INNER JOIN NFS_TOMADOS T ON T.NFSTM_ID = "
+                        "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + Id()),
+            20);
+  const std::string nacional = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
+  EXPECT_EQ(ContaLinhas(nacional), 1);
+  EXPECT_NE(platform::DecodeBase64(Valor(nacional, "NFSEPROC_XML")).find(k), std::string::npos);
+
+  // With TRELVANO_CAPTURA=<prefix> the picture of the window after the run
+  // is kept as <prefix>-consulta-dfe-nfse.png.
   janela->resize(1100, 700);
-  janela->grab().save(QString::fromStdString(std::string(TRELVANO_BINARY_DIR) + "/consulta-dfe-nfse.png"));
+  const QImage imagem = janela->grab().toImage();
+  EXPECT_FALSE(imagem.isNull());
+  if (const QByteArray prefixo = qgetenv("TRELVANO_CAPTURA"); !prefixo.isEmpty()) {
+    EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(prefixo) + "-consulta-dfe-nfse.png", "PNG"));
+  }
   janela.reset();
 }
 
