@@ -222,6 +222,11 @@ void TfrmConsultaDFe::btnSairClick() { close(); }
 
 void TfrmConsultaDFe::Timer1Timer() {
   try {
+    // The run's end is read before the text: the worker writes its last
+    // lines before it clears the flag, so a copy taken after seeing the flag
+    // cleared holds them (read the other way round, a run that ended between
+    // the two reads left its closing lines off the screen for good).
+    const bool emAndamento = controle_->ConsultaEmAndamento();
     const QString texto = Q(controle_->Log().Texto());
     MemoConsulta->setUpdatesEnabled(false);
     MemoConsulta->setPlainText(texto);
@@ -230,7 +235,7 @@ void TfrmConsultaDFe::Timer1Timer() {
     MemoConsulta->setUpdatesEnabled(true);
     // A run that ended early (a set-up that failed) writes neither closing
     // line: its end stops the copying too, after this last copy.
-    if (texto.contains("END-PROC") || texto.contains("PROCESSO-INTERROMPIDO") || !controle_->ConsultaEmAndamento())
+    if (texto.contains("END-PROC") || texto.contains("PROCESSO-INTERROMPIDO") || !emAndamento)
       Timer1->stop();
   } catch (...) {
   }
