@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Alvo.h"
+#include "LeituraXml.h"
 #include "Compressao.h"
-#include "dfe/core/XmlDocument.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -30,6 +30,7 @@
 
 namespace {
 
+using fuzz::LeComoXml;
 using namespace nfse;
 
 // The dialect's web table, a protected member of every provider.
@@ -77,16 +78,6 @@ struct Cadeias {
 const Cadeias& Todas() {
   static const Cadeias c;
   return c;
-}
-
-bool LeComoXml(const std::string& texto) {
-  try {
-    dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(texto);
-    return true;
-  } catch (const std::exception&) {  // the document model's own parse error
-    return false;
-  }
 }
 
 }  // namespace

@@ -16,26 +16,13 @@
 #include <string>
 
 #include "Alvo.h"
+#include "LeituraXml.h"
 #include "dfe/core/DeclaracaoXml.h"
-#include "dfe/core/XmlDocument.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "platform/Codepage.h"
 
-namespace {
-
+using fuzz::LeComoXml;
 using namespace nfse;
-
-bool LeComoXml(const std::string& texto) {
-  try {
-    dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(texto);
-    return true;
-  } catch (const std::exception&) {  // the document model's own parse error
-    return false;
-  }
-}
-
-}  // namespace
 
 ALVO_FUZZ(NfseLimpezas) {
   if (dados.empty()) return;
