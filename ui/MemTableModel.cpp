@@ -1,13 +1,10 @@
 #include "ui/MemTableModel.h"
 
 #include <QItemSelectionModel>
-#include <QMetaObject>
 #include <QTableView>
 #include <QThread>
 #include <cstdio>
-#include <memory>
 
-#include "ui/OrdemTsan.h"
 #include "ui/Synchronize.h"
 
 namespace ui {
@@ -109,16 +106,9 @@ void MemTableModel::Reset() {
 
 void MemTableModel::OnTableChange(TMemTableChange change) {
   if (QThread::currentThread() != thread()) {
-    // A change made off the UI thread: the view catches up on its own thread.
-    auto marca = std::make_shared<const char>(0);
-    ui::tsan::Entrega(marca.get());
-    QMetaObject::invokeMethod(
-        this,
-        [this, marca] {
-          ui::tsan::Recebe(marca.get());
-          Reset();
-        },
-        Qt::QueuedConnection);
+    // A change made off the UI thread: the view catches up on its own
+    // thread, unless the model is gone by then.
+    ForceQueue(this, [this] { Reset(); });
     return;
   }
   switch (change) {

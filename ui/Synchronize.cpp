@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QMetaObject>
 #include <QThread>
 #include <condition_variable>
 #include <exception>
@@ -80,6 +79,28 @@ class ChamadaSincronizada : public QEvent {
   std::shared_ptr<EsperaSincronizada> espera_;
 };
 
+// One call queued for the UI thread, closure included, built whole before
+// it is posted like ChamadaSincronizada. With a context object it is
+// dropped unrun when that object is gone by then.
+class ChamadaEnfileirada : public QEvent {
+ public:
+  static QEvent::Type Tipo() {
+    static const int tipo = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(tipo);
+  }
+  ChamadaEnfileirada(std::function<void()> fn, QObject* contexto)
+      : QEvent(Tipo()), fn_(std::move(fn)), contexto_(contexto), comContexto_(contexto != nullptr) {}
+  void Executa() {
+    if (comContexto_ && !contexto_) return;
+    RunReported(fn_);
+  }
+
+ private:
+  std::function<void()> fn_;
+  QPointer<QObject> contexto_;
+  bool comContexto_;
+};
+
 // Runs the calls on the UI thread.
 class ReceptorChamadas : public QObject {
  public:
@@ -88,9 +109,15 @@ class ReceptorChamadas : public QObject {
     // another kind the marks are simply not there).
     tsan::Recebe(this);
     tsan::Recebe(e);
-    if (e->type() != ChamadaSincronizada::Tipo()) return QObject::event(e);
-    static_cast<ChamadaSincronizada*>(e)->Executa();
-    return true;
+    if (e->type() == ChamadaSincronizada::Tipo()) {
+      static_cast<ChamadaSincronizada*>(e)->Executa();
+      return true;
+    }
+    if (e->type() == ChamadaEnfileirada::Tipo()) {
+      static_cast<ChamadaEnfileirada*>(e)->Executa();
+      return true;
+    }
+    return QObject::event(e);
   }
 };
 
@@ -134,22 +161,18 @@ void Queue(std::function<void()> fn) {
   ForceQueue(std::move(fn));
 }
 
-void ForceQueue(std::function<void()> fn) {
+void ForceQueue(std::function<void()> fn) { ForceQueue(nullptr, std::move(fn)); }
+
+void ForceQueue(QObject* contexto, std::function<void()> fn) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) {
     RunReported(fn);
     return;
   }
-  // The closure's mark lives as long as the closure itself.
-  auto marca = std::make_shared<const char>(0);
-  tsan::Entrega(marca.get());
-  QMetaObject::invokeMethod(
-      app,
-      [fn = std::move(fn), marca] {
-        tsan::Recebe(marca.get());
-        RunReported(fn);
-      },
-      Qt::QueuedConnection);
+  QObject* receptor = Receptor(app);
+  auto* chamada = new ChamadaEnfileirada(std::move(fn), contexto);
+  tsan::Entrega(chamada);
+  QCoreApplication::postEvent(receptor, chamada);  // Qt owns it now
 }
 
 }  // namespace ui

@@ -3,6 +3,8 @@
 // controls, bound tables or show dialogs.
 #include <functional>
 
+class QObject;
+
 namespace ui {
 
 // True on the thread that runs the application's event loop (also true when
@@ -20,5 +22,9 @@ void Queue(std::function<void()> fn);
 // Like Queue, but always deferred to a later turn of the event loop, even on
 // the UI thread.
 void ForceQueue(std::function<void()> fn);
+// ForceQueue of work on an object of the UI thread (a window, a model): the
+// call is dropped unrun when the object is gone by the time the UI thread
+// gets to it.
+void ForceQueue(QObject* contexto, std::function<void()> fn);
 
 }  // namespace ui

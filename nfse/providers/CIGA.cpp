@@ -7,6 +7,7 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "platform/Codepage.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -53,7 +54,17 @@ std::string TextoDaPagina(const std::string& pagina) {
   for (char c : texto)
     if (c != ' ' || (!r.empty() && r.back() != ' ')) r += c;
   r = platform::Trim(r);
-  return r.size() > 300 ? r.substr(0, 300) + "..." : r;
+  if (r.size() <= 300) return r;
+  std::size_t corte = 300;
+  while (corte > 0 && (static_cast<unsigned char>(r[corte]) & 0xC0) == 0x80) --corte;  // not inside a letter
+  return r.substr(0, corte) + "...";
+}
+
+// Control characters, which no XML text may hold, as blanks.
+std::string SemControles(std::string texto) {
+  for (char& c : texto)
+    if (static_cast<unsigned char>(c) < ' ') c = ' ';
+  return texto;
 }
 
 }  // namespace
@@ -62,18 +73,20 @@ std::string TextoDaPagina(const std::string& pagina) {
 
 std::string TVORuNFSeWebserviceCIGA::LimparRetornoCIGA(const std::string& ARetorno, const std::string& ACorpo) {
   if (ARetorno.find("<!DOCTYPE html>") == std::string::npos) return limpeza::DecodificarEntidadesXml(ACorpo);
+  const std::string pagina = platform::EnsureUtf8(ARetorno);  // a page in Windows-1252 too
   std::string mensagem;
-  const std::size_t marca = ARetorno.find(kMarcaErro);
+  const std::size_t marca = pagina.find(kMarcaErro);
   if (marca != std::string::npos) {
     const std::size_t inicio = marca + kMarcaErro.size();
-    const std::size_t fim = ARetorno.find("</div>", inicio);
-    if (fim != std::string::npos) mensagem = ARetorno.substr(inicio, fim - inicio);
+    const std::size_t fim = pagina.find("</div>", inicio);
+    if (fim != std::string::npos) mensagem = pagina.substr(inicio, fim - inicio);
   } else {
-    mensagem = "O serviço da prefeitura respondeu com uma página de erro: " + TextoDaPagina(ARetorno);
+    mensagem = "O serviço da prefeitura respondeu com uma página de erro: " + TextoDaPagina(pagina);
   }
   // The page's text decoded once and escaped again as element content, so
-  // that no "<" or "&" of the page can break the message list.
-  mensagem = platform::Trim(DecodificarEntidadesUmaVez(dfe::RetirarQuebrasDeLinha(mensagem)));
+  // that no "<", "&" or control character of the page can break the
+  // message list.
+  mensagem = platform::Trim(SemControles(DecodificarEntidadesUmaVez(dfe::RetirarQuebrasDeLinha(mensagem))));
   return "<a><ListaMensagemRetorno><MensagemRetorno><Codigo></Codigo><Mensagem>" + mensagem::Escapar(mensagem) +
          "</Mensagem><Correcao></Correcao></MensagemRetorno></ListaMensagemRetorno></a>";
 }

@@ -10,10 +10,27 @@
 
 namespace fuzz {
 
-enum class Formato { Gzip, Zlib, Deflate, Zip };
+// ZipVarias: a ZIP of several entries, as some packers write one: a folder
+// first (no document), then the document, then its two halves as further
+// files; the document is the first file.
+enum class Formato { Gzip, Zlib, Deflate, Zip, ZipVarias };
+
+// The form picked by two bits of a fuzzer's choice byte; `varias` turns the
+// ZIP into one of several entries.
+inline Formato FormatoEscolhido(unsigned doisBits, bool varias) {
+  const auto formato = static_cast<Formato>(doisBits & 3);
+  return formato == Formato::Zip && varias ? Formato::ZipVarias : formato;
+}
 
 inline std::string Comprimir(std::string_view bytes, Formato formato) {
   if (formato == Formato::Zip) return platform::ZipToBytes({{"documento.xml", std::string(bytes)}});
+  if (formato == Formato::ZipVarias) {
+    const std::size_t meio = bytes.size() / 2;
+    return platform::ZipToBytes({{"lote/", ""},
+                                 {"lote/documento.xml", std::string(bytes)},
+                                 {"lote/parte-1.xml", std::string(bytes.substr(0, meio))},
+                                 {"lote/parte-2.xml", std::string(bytes.substr(meio))}});
+  }
   const int janela = formato == Formato::Gzip ? 15 + 16 : formato == Formato::Zlib ? 15 : -15;
   z_stream z{};
   deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, janela, 8, Z_DEFAULT_STRATEGY);

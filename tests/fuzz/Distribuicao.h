@@ -4,8 +4,9 @@
 //   even  the rest is the SOAP reply as received: the result is cut out of
 //         the envelope as the service does and read;
 //   odd   the rest holds documents separated by 0xFF bytes; each piece's
-//         first byte chooses the compression and the schema attribute, the
-//         remainder is the document. They are compressed, encoded and put in
+//         first byte chooses the schema attribute, the compression (bits
+//         4-5; bit 7 makes the ZIP one of several entries) and line breaks
+//         in the Base64 text (bit 6), the remainder is the document. They are compressed, encoded and put in
 //         a well-formed reply, so the fuzzer reaches the document readers
 //         without having to find valid compressed data.
 // Invariants: a docZip whose content decodes and inflates is never reported
@@ -130,7 +131,7 @@ inline void FuzzDistribuicao(std::string_view dados, const std::string& tpDFe) {
       const unsigned escolha = static_cast<unsigned char>(parte[0]);
       parte.remove_prefix(1);
       const std::string schema = nfe ? kSchemasNFe[escolha % 4] : kSchemasCTe[escolha % 5];
-      std::string base64 = platform::EncodeBase64(Comprimir(parte, static_cast<Formato>((escolha >> 4) & 3)));
+      std::string base64 = platform::EncodeBase64(Comprimir(parte, FormatoEscolhido(escolha >> 4, escolha & 0x80)));
       if (escolha & 0x40)  // some services break the Base64 text in lines
         for (std::size_t p = 76; p < base64.size(); p += 78) base64.insert(p, "\r\n");
       docZips += DocZipMontado(++documentos, schema, base64);

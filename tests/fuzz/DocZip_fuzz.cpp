@@ -3,8 +3,9 @@
 //   bit 0 clear  the rest is taken as received, both as compressed bytes
 //                and as Base64 text: only EVORuDFeException is raised, and
 //                nothing beyond the size limit comes out;
-//   bit 0 set    the rest is a document we compress (the byte's next bits
-//                pick the form): it inflates back to the same bytes.
+//   bit 0 set    the rest is a document we compress (bits 1-2 pick the
+//                form, bit 4 a ZIP of several entries, bit 3 Base64): it
+//                inflates back to the same bytes.
 #include <string>
 
 #include "Alvo.h"
@@ -19,7 +20,7 @@ ALVO_FUZZ(DocZip) {
   dados.remove_prefix(1);
 
   if (escolha & 1) {
-    const std::string comprimido = fuzz::Comprimir(dados, static_cast<fuzz::Formato>((escolha >> 1) & 3));
+    const std::string comprimido = fuzz::Comprimir(dados, fuzz::FormatoEscolhido(escolha >> 1, escolha & 16));
     std::string volta;
     try {
       volta = (escolha & 8) ? dfe::DecodificarDocZip(platform::EncodeBase64(comprimido))

@@ -14,7 +14,10 @@
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosCTe.h"
 #include "platform/Base64.h"
+#include "platform/Codepage.h"
+#include "platform/Text.h"
 #include "platform/Zip.h"
+#include "support/Files.h"
 #include "support/Fixtures.h"
 
 namespace {
@@ -36,6 +39,46 @@ const std::string kCNPJ = "11222333000181";
 const std::string kSep(1, '\xFF');
 
 std::string Byte(unsigned b) { return std::string(1, static_cast<char>(b)); }
+
+// The bytes of tests/fixtures/<relativo>.
+std::string Arquivo(const std::string& relativo) { return testsupport::ReadFileBytes(testsupport::Fixture(relativo)); }
+
+// "&", "<" and ">" as entities: a document sent as the text of an element.
+std::string Escapado(const std::string& texto) {
+  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(texto, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+}
+
+// The content of a SOAP reply's Body (any prefix), as the NFS-e clients
+// hand it to their clean-up steps; the text itself when it has none.
+std::string CorpoSoap(const std::string& resposta) {
+  const std::string m = platform::LowerCase(resposta);
+  std::size_t abre = m.find("body");
+  while (abre != std::string::npos && !(abre > 0 && (m[abre - 1] == '<' || m[abre - 1] == ':')))
+    abre = m.find("body", abre + 1);
+  const std::size_t inicio = abre == std::string::npos ? abre : m.find('>', abre);
+  const std::size_t fim = m.rfind("body>");
+  const std::size_t fecha = fim == std::string::npos ? fim : m.rfind('<', fim);
+  if (inicio == std::string::npos || fecha == std::string::npos || fecha <= inicio) return resposta;
+  return resposta.substr(inicio + 1, fecha - inicio - 1);
+}
+
+// Escapado undone ("&quot;" too): the document a reply carries as text.
+std::string Desescapado(const std::string& texto) {
+  std::string t = texto;
+  for (const auto& [de, para] : {std::pair<const char*, const char*>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+                                 {"&amp;", "&"}})
+    t = platform::ReplaceAll(t, de, para);
+  return t;
+}
+
+// The first element of that name, unprefixed, tags included; empty when none.
+std::string PrimeiroElemento(const std::string& texto, const std::string& nome) {
+  std::size_t abre = texto.find("<" + nome);
+  while (abre != std::string::npos && texto[abre + 1 + nome.size()] != '>' && texto[abre + 1 + nome.size()] != ' ')
+    abre = texto.find("<" + nome, abre + 1);
+  const std::size_t fecha = abre == std::string::npos ? abre : texto.find("</" + nome + ">", abre);
+  return fecha == std::string::npos ? std::string() : texto.substr(abre, fecha + nome.size() + 3 - abre);
+}
 
 const std::string kNsNFe = "http://www.portalfiscal.inf.br/nfe";
 const std::string kSoap = "http://www.w3.org/2003/05/soap-envelope";
@@ -108,13 +151,13 @@ void Distribuicao() {
     if (nfe) {
       montada += Byte(0x00) + XmlResNFe(kChaveNFe, kCNPJ, "A") + kSep + Byte(0x11) + XmlNFeProc(kChaveNFe, kCNPJ, "B") +
                  kSep + Byte(0x22) + XmlResEventoNFe(kChaveNFe, "210200", 2) + kSep + Byte(0x73) +
-                 XmlProcEventoNFe(kChaveNFe, "110111", 1);
+                 XmlProcEventoNFe(kChaveNFe, "110111", 1) + kSep + Byte(0xB1) + XmlNFeProc(kChaveNFe, kCNPJ, "C");
     } else {
       montada += Byte(0x00) + XmlCTeProc(kChaveCTe, kCNPJ, "A") + kSep + Byte(0x11) +
                  XmlCTeProc(kChaveCTe, kCNPJ, "B", "cteOSProc") + kSep + Byte(0x22) +
                  XmlCTeProc(kChaveCTe, kCNPJ, "C", "GTVeProc") + kSep + Byte(0x33) +
                  XmlCTeProc(kChaveCTe, kCNPJ, "D", "cteSimpProc") + kSep + Byte(0x44) +
-                 XmlProcEventoCTe(kChaveCTe, "610110", 1);
+                 XmlProcEventoCTe(kChaveCTe, "610110", 1) + kSep + Byte(0xB0) + XmlCTeProc(kChaveCTe, kCNPJ, "E");
     }
     Gravar(alvo, "montada", montada);
   }
@@ -123,6 +166,9 @@ void Distribuicao() {
   Gravar("DocZip", "gzip", Byte(0) + Gzip(doc));
   Gravar("DocZip", "zlib", Byte(0) + Zlib(doc));
   Gravar("DocZip", "zip", Byte(0) + platform::ZipToBytes({{"doc.xml", doc}}));
+  Gravar("DocZip", "zip-varias-entradas",
+         Byte(0) + platform::ZipToBytes({{"lote/", ""}, {"lote/doc.xml", doc}, {"lote/outro.xml", doc}}));
+  Gravar("DocZip", "montado-zip-varias", Byte(1 | 3 << 1 | 16) + doc);
   Gravar("DocZip", "base64-gzip", Byte(0) + platform::EncodeBase64(Gzip(doc)));
   for (unsigned forma = 0; forma < 4; ++forma) Gravar("DocZip", "montado-" + std::to_string(forma), Byte(1 | forma << 1) + doc);
   Gravar("DocZip", "montado-base64", Byte(1 | 8) + XmlNFeProc(kChaveNFe, kCNPJ, "B"));
@@ -254,7 +300,7 @@ void Nfse() {
   // The web-service client's answer: the fixtures of the ABRASF replies,
   // a SOAP fault, a reply that is not XML.
   for (const char* f : {"servico-tomado", "mensagens"}) {
-    const std::string r = testsupport::Fixture(std::string("nfse/abrasf/") + f + ".xml");
+    const std::string r = Arquivo(std::string("nfse/abrasf/") + f + ".xml");
     Gravar("NfseRetorno", std::string(f) + "-conteudo", Byte(1 + 4) + r);
     Gravar("NfseRetorno", std::string(f) + "-externo", Byte(1) + r);
   }
@@ -269,6 +315,87 @@ void Nfse() {
   Gravar("NfseRetorno", "prefixo",
          Byte(2) + "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><ns2:ConsultarNfseResult "
                    "xmlns:ns2=\"http://ws.exemplo\"><ns2:x>1</ns2:x></ns2:ConsultarNfseResult></S:Body></S:Envelope>");
+}
+
+// The central server's JSON replies: the update package, the Excel report,
+// a refusal with its reason, a PDF inside JSON.
+void RespostasCentral() {
+  const std::string zip = platform::ZipToBytes({{"trelvano", "programa novo"}, {"Schemas/novo.xsd", "<xs:schema/>"}});
+  const std::string b64 = platform::EncodeBase64(zip);
+  Gravar("RespostasCentral", "pacote", "{\"UPDATE\":\"" + b64 + "\"}");
+  Gravar("RespostasCentral", "pacote-aninhado", "{\"result\":[{\"update\":\"" + b64 + "\"}]}");
+  const std::string xlsx = platform::EncodeBase64("PK\x03\x04 planilha");
+  Gravar("RespostasCentral", "planilha", R"j({"RESULT":"Sucess: planilha com 2 nota(s)","EXCEL":")j" + xlsx + "\"}");
+  Gravar("RespostasCentral", "planilhas-aninhadas",
+         R"([{"x":{"excel":")" + platform::EncodeBase64("um") + R"("}},{"Excel":")" + platform::EncodeBase64("dois") + "\"}]");
+  Gravar("RespostasCentral", "recusa-json", R"({"RESULT":"ERRO: NF-e de id 999999 não encontrada no servidor"})");
+  Gravar("RespostasCentral", "recusa-texto", "ERRO AO TRAZER DACTE ERRO GET: Connection refused");
+  Gravar("RespostasCentral", "relatorio-pdf", R"({"RESULT":"Sucess: /Documents/Temp/c4ca4238/123.pdf"})");
+  Gravar("RespostasCentral", "pdf",
+         R"({"nome":"x","Pdf":")" + platform::EncodeBase64("%PDF-1.4\n\x01\x02\xff fim") + "\"}");
+  Gravar("RespostasCentral", "pdf-invalido", R"({"PDF":"@@@","pdf":12})");
+}
+
+// The dialects' replies, as their clean-up chains get them: the class, a
+// 0xFF byte, the SOAP body.
+void NfseLimpezasDialetos() {
+  const std::pair<const char*, const char*> dialetos[] = {
+      {"abaco", "TVORuNFSeProviderAbaco204"},          {"dsf", "TVORuNFSeProviderDSF203"},
+      {"fintel", "TVORuNFSeProviderfintelISS202"},     {"fiorilli", "TVORuNFSeProviderFiorilli200"},
+      {"govdigital", "TVORuNFSeProviderGovDigital200"}, {"isscampinas", "TVORuNFSeProviderISSCampinas203"},
+      {"infisc", "TVORuNFSeProviderInfisc203"},        {"prodaub", "TVORuNFSeProviderPRODAUB204"},
+      {"pronim", "TVORuNFSeProviderPronim203"},        {"sigcorp", "TVORuNFSeProviderSigCorp204"},
+      {"siltecnologia", "TVORuNFSeProviderSilTecnologia203"}, {"smarapd", "TVORuNFSeProviderSmarAPD203"},
+      {"smarapd204", "TVORuNFSeProviderSmarAPD204"},   {"tiplan", "TVORuNFSeProviderTiplan203"},
+      {"webiss", "TVORuNFSeProviderWebISS202"},
+  };
+  for (const auto& [pasta, classe] : dialetos)
+    for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"})
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
+  const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
+  Gravar("NfseLimpezasDialetos", "bhiss",
+         "TVORuNFSeProviderBHISS" + kSep + "<ns2:ConsultarNfsePorFaixaResponse xmlns:ns2=\"http://ws.bhiss.pbh.gov.br\">"
+         "<outputXML>" + Escapado(abrasf1) + "</outputXML></ns2:ConsultarNfsePorFaixaResponse>");
+  Gravar("NfseLimpezasDialetos", "ciga",
+         "TVORuNFSeWebserviceCIGA" + kSep + "<ns2:ConsultarNfseResponse xmlns:ns2=\"http://nfse.abrasf.org.br\">"
+         "<outputXML>" + Escapado(abrasf1) + "</outputXML></ns2:ConsultarNfseResponse>");
+  Gravar("NfseLimpezasDialetos", "ciga-pagina-de-erro",
+         "TVORuNFSeWebserviceCIGA" + kSep +
+             "<!DOCTYPE html>\n<html><body><div class=\"error\">O CNPJ &lt;11.222&gt; & a inscri&ccedil;&atilde;o "
+             "n&atilde;o conferem.\n\t</div></body></html>");
+  Gravar("NfseLimpezasDialetos", "ciga-pagina-sem-bloco",
+         "TVORuNFSeWebserviceCIGA" + kSep +
+             "<!DOCTYPE html>\n<html><head><title>503</title></head><body><h1>Servi&ccedil;o indispon&iacute;vel</h1>"
+             "<p>Tente mais tarde.</p></body></html>");
+  for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
+    Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
+           "TVORuNFSeProviderISSSaoPaulo" + kSep +
+               "<ConsultaNFeRecebidasResponse xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><RetornoXML>" +
+               Escapado(Arquivo(std::string("nfse/saopaulo/") + f + ".xml")) +
+               "</RetornoXML></ConsultaNFeRecebidasResponse>");
+}
+
+// One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
+// national, São Paulo, Barueri), then the text.
+void NfseLeitores() {
+  Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
+  Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
+  for (const char* pasta : {"abrasf2", "fiorilli", "dsf", "infisc", "smarapd204"})
+    Gravar("NfseLeitores", std::string("abrasf2-") + pasta,
+           Byte(1) + PrimeiroElemento(Desescapado(Arquivo(std::string("nfse/") + pasta + "/resposta-servico-tomado.xml")),
+                                      "CompNfse"));
+  std::string nacional = Arquivo("nfse/nacional/nfse.xml");
+  for (const auto& [marca, valor] : {std::pair<const char*, const char*>{"{CHAVE}", "35503082211222333000181000000000001224050000000017"},
+                                     {"{NNFSE}", "12"}, {"{NDPS15}", "000000000000007"}, {"{NDPS}", "7"}})
+    nacional = platform::ReplaceAll(nacional, marca, valor);
+  Gravar("NfseLeitores", "nacional-nfse", Byte(2) + nacional);
+  Gravar("NfseLeitores", "saopaulo-cancelada", Byte(3) + Arquivo("nfse/saopaulo/nfe-cancelada.xml"));
+  Gravar("NfseLeitores", "saopaulo-rps", Byte(3) + Arquivo("nfse/saopaulo/rps.xml"));
+  Gravar("NfseLeitores", "barueri-nota",
+         Byte(4) + PrimeiroElemento(Arquivo("nfse/barueri/retorno-duas-notas.xml"), "CompNfe"));
+  Gravar("NfseLeitores", "barueri-arquivo",
+         Byte(4) + platform::Utf8ToCp1252(Arquivo("nfse/barueri/arquivo-retorno-duas-notas.txt")));
 }
 
 }  // namespace
@@ -286,5 +413,8 @@ int main(int argc, char** argv) {
   Sql();
   Pacote();
   Nfse();
+  RespostasCentral();
+  NfseLimpezasDialetos();
+  NfseLeitores();
   return 0;
 }

@@ -7,28 +7,22 @@
 //   decoded once, and after the note-text normalisation (a "<" or "&" in a
 //   note never makes a reply unreadable);
 // - escaping the bare "&" is idempotent, and its result never holds a bare "&";
-// - removing the prefixes or the line breaks of a reply never lengthens it.
+// - removing the prefixes or the line breaks of a reply never lengthens it;
+// - the recoding to UTF-8 always gives UTF-8, with the declaration in front
+//   exactly when the text holds markup;
+// - replacing a piece of the reply (the choice byte picks where and how
+//   long) by a marker the reply does not hold, then the marker by the piece,
+//   gives the reply back; replacing a piece by itself changes nothing.
 #include <string>
 
 #include "Alvo.h"
-#include "dfe/core/XmlDocument.h"
+#include "LeituraXml.h"
+#include "dfe/core/DeclaracaoXml.h"
 #include "nfse/bases/LimpezasRetorno.h"
+#include "platform/Codepage.h"
 
-namespace {
-
+using fuzz::LeComoXml;
 using namespace nfse;
-
-bool LeComoXml(const std::string& texto) {
-  try {
-    dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(texto);
-    return true;
-  } catch (const std::exception&) {  // the document model's own parse error
-    return false;
-  }
-}
-
-}  // namespace
 
 ALVO_FUZZ(NfseLimpezas) {
   if (dados.empty()) return;
@@ -46,6 +40,25 @@ ALVO_FUZZ(NfseLimpezas) {
     EXIGIR(limpeza::RetirarPrefixosPadrao(resposta).size() <= resposta.size(), "prefixos retirados que alongam o texto");
     EXIGIR(limpeza::RetirarQuebrasDeLinha(resposta).size() <= resposta.size() + resposta.size() / 3,
            "quebras de linha retiradas que alongam o texto");
+    const std::string utf8 = limpeza::RecodificarUtf8ComDeclaracao(resposta);
+    EXIGIR(platform::IsValidUtf8(utf8), "texto recodificado que não é UTF-8");
+    const std::string semDeclaracao = dfe::RemoverPrimeiraInstrucao(resposta);
+    const bool marcacao = semDeclaracao.find('<') != std::string::npos && semDeclaracao.find('>') != std::string::npos;
+    EXIGIR((utf8.rfind(dfe::kDeclaracaoUTF8, 0) == 0) == marcacao, "declaração UTF-8 fora do lugar");
+
+    if (!resposta.empty()) {
+      const std::string peca = resposta.substr(escolha % resposta.size(), 1 + (escolha >> 5));
+      EXIGIR(limpeza::SubstituirTodos(resposta, peca, peca) == resposta, "trocar um texto por ele mesmo mudou a resposta");
+      const std::string marca = "\x01\x02";
+      if (resposta.find(marca) == std::string::npos && peca.find('\x01') == std::string::npos &&
+          peca.find('\x02') == std::string::npos) {
+        const std::string trocada = limpeza::SubstituirTodos(resposta, peca, marca);
+        EXIGIR(trocada.find(peca) == std::string::npos || peca.size() > 1,
+               "a troca deixou o texto trocado para trás");
+        EXIGIR(limpeza::SubstituirTodos(trocada, marca, peca) == resposta, "a troca não se desfaz");
+      }
+    }
+
     std::string t = decodificada;
     if (escolha & 1) t = limpeza::RetirarMarcasCDATA(t);
     if (escolha & 2) t = limpeza::RemoverDeclaracaoXml(t);

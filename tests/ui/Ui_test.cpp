@@ -9,6 +9,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/MemTable.h"
 #include "ui/Application.h"
@@ -89,6 +90,20 @@ TEST(UiSynchronize, WorkerReachesWidgetOnUiThread) {
   std::atomic<bool> queued{false};
   std::thread([&] { Queue([&] { queued = IsMainThread(); }); }).join();
   EXPECT_TRUE(PumpUntil([&] { return queued.load(); }));
+}
+
+TEST(UiSynchronize, QueuedWorkOnAnObjectGoesWithTheObject) {
+  auto viva = std::make_unique<QObject>();
+  auto desfeita = std::make_unique<QObject>();
+  std::vector<std::string> feitas;  // written and read on the UI thread only
+  std::thread([&] {
+    ForceQueue(viva.get(), [&] { feitas.push_back("viva"); });
+    ForceQueue(desfeita.get(), [&] { feitas.push_back("desfeita"); });
+    ForceQueue([&] { feitas.push_back("sem objeto"); });
+  }).join();
+  desfeita.reset();  // gone before the UI thread gets to its call
+  ASSERT_TRUE(PumpUntil([&] { return feitas.size() == 2; }));
+  EXPECT_EQ(feitas, (std::vector<std::string>{"viva", "sem objeto"}));
 }
 
 TEST(UiDialogs, HookAnswersAndRecords) {

@@ -9,6 +9,7 @@
 #include "platform/AppFolder.h"
 #include "platform/Base64.h"
 #include "platform/MemTable.h"
+#include "platform/MemTableJson.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"
@@ -143,6 +144,9 @@ TResultadoRelatorio GeraRelatorio(const TPedidoRelatorio& p) {
 }
 
 std::string SalvaRelatorioExcel(const std::string& nomeArquivo, const std::string& resposta) {
+  // The workbook is looked for at every depth, level by level: a reply
+  // nested deeper than any the server sends is refused before it is walked.
+  if (platform::AninhamentoJson(resposta) > platform::kMaiorAninhamentoJson) return {};
   const auto json = nlohmann::json::parse(resposta, nullptr, false);
   if (json.is_discarded()) return {};
   const fs::path arquivo = ArquivoExcel(nomeArquivo);

@@ -72,7 +72,8 @@ TResultadoRelatorio GeraRelatorio(const TPedidoRelatorio& pedido);
 // Saves the Base64 value of each member "EXCEL" of the JSON reply (any
 // letter case, at any depth; a later one overwrites) as the report's file;
 // "Sucess:" when the file then exists, else empty. A reply that is not
-// JSON, or a value that is not Base64, stops the reading.
+// JSON, or a value that is not Base64, stops the reading; a reply nested
+// deeper than platform::kMaiorAninhamentoJson is not read at all.
 std::string SalvaRelatorioExcel(const std::string& nomeArquivo, const std::string& resposta);
 
 // A ticked note for the XML export, taken from the list on the UI thread.

@@ -1,9 +1,6 @@
 #include "windows/manager/ExecucaoGerenciar.h"
 
-#include <QMetaObject>
-#include <QObject>
-
-#include "ui/Application.h"
+#include "ui/Synchronize.h"
 
 namespace gerenciar {
 
@@ -23,17 +20,10 @@ bool TExecucaoGerenciar::Inicia(std::function<void()> trabalho, std::function<vo
       erro = std::current_exception();
     }
     // Queued to the window: a window destroyed meanwhile drops the step.
-    QMetaObject::invokeMethod(
-        janela_,
-        [this, fim = std::move(fim), erro] {
-          emExecucao_ = false;
-          try {
-            fim(erro);
-          } catch (...) {
-            ui::HandleException(std::current_exception());
-          }
-        },
-        Qt::QueuedConnection);
+    ui::ForceQueue(janela_, [this, fim = std::move(fim), erro] {
+      emExecucao_ = false;
+      fim(erro);
+    });
   });
   return true;
 }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -22,6 +21,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
 #include "ui/MemTableModel.h"
+#include "ui/Synchronize.h"
 #include "windows/manager/EventosPorArquivo.h"
 #include "windows/manager/GerenciarDFe.h"
 #include "windows/manager/GradesGerenciar.h"
@@ -128,13 +128,7 @@ class TManifestoGerenciar::TAcompanhamentoJanela : public IAcompanhamentoEnvio {
  private:
   template <class Fn>
   void Entrega(Fn fn) {
-    QPointer<TManifestoGerenciar> alvo(dono_);
-    QMetaObject::invokeMethod(
-        dono_,
-        [alvo, fn] {
-          if (alvo) fn(*alvo);
-        },
-        Qt::QueuedConnection);
+    ui::ForceQueue(dono_, [dono = dono_, fn] { fn(*dono); });
   }
 
   TManifestoGerenciar* dono_;

@@ -16,6 +16,7 @@ using fakes::FakeNFSe;
 using testnfse::AmbienteProvedoresAbrasf1;
 using testnfse::FixtureAbrasf1;
 using testnfse::RespostaEscapada;
+using namespace std::string_literals;
 
 constexpr const char* kAcaoConsultar = "http://nfse.abrasf.org.br/ConsultarNfse";
 constexpr const char* kAcaoCancelar = "http://nfse.abrasf.org.br/CancelarNfse";
@@ -65,6 +66,12 @@ TEST(ProvedorCIGA, ConsultaPorPeriodoDePontaAPonta) {
   EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
 }
 
+std::string Repetido(const std::string& texto, int vezes) {
+  std::string r;
+  for (int i = 0; i < vezes; ++i) r += texto;
+  return r;
+}
+
 TEST(ProvedorCIGA, PaginaHtmlDeErroViraMensagem) {
   AmbienteProvedoresAbrasf1 a;
   a.Municipio(9999101);
@@ -86,6 +93,19 @@ TEST(ProvedorCIGA, PaginaHtmlDeErroViraMensagem) {
        "mais tarde.</p></body></html>",
        503,
        {": O serviço da prefeitura respondeu com uma página de erro: Serviço indisponível Tente mais tarde.",
+        "X202: Lista de NFSe não encontrada! (ListaNfse)"}},
+      // Control characters, which no XML text may hold, once made the
+      // message list unreadable.
+      {"caracteres de controle",
+       "<!DOCTYPE html><html><body><div class=\"error\">Inscri\x01\x00\x05o inv\xC3\xA1lida</div></body></html>"s,
+       500,
+       {": Inscri   o inválida", "X202: Lista de NFSe não encontrada! (ListaNfse)"}},
+      // A page in Windows-1252 whose text is cut inside a letter: the
+      // message stayed in bytes no XML reader takes.
+      {"página em Windows-1252 cortada",
+       "<!DOCTYPE html>\n<html><body><p>Erro: " + Repetido("Servi\xE7o ", 40) + "</p></body></html>",
+       500,
+       {": O serviço da prefeitura respondeu com uma página de erro: Erro: " + Repetido("Serviço ", 32) + "Servi...",
         "X202: Lista de NFSe não encontrada! (ListaNfse)"}},
   };
   for (const auto& c : casos) {

@@ -172,7 +172,11 @@ TEST_F(DocumentosGerenciar, RespostasDoRelatorioExcel) {
   EXPECT_EQ(SalvaRelatorioExcel("A4", "ERRO AO TRAZER RELATÓRIO ERRO: recusado"), "");
   EXPECT_EQ(SalvaRelatorioExcel("A5", R"({"EXCEL":"não é base64!"})"), "");
   EXPECT_EQ(SalvaRelatorioExcel("A6", R"({"EXCEL":42})"), "");
-  for (const char* n : {"A3", "A4", "A5", "A6"}) EXPECT_FALSE(fs::exists(ArquivoExcel(n))) << n;
+  // Nested far deeper than any reply, the workbook last: walked level by
+  // level it exhausted the stack and ended the program.
+  const std::string funda = "[" + std::string(100000, '[') + std::string(100000, ']') + R"(,{"EXCEL":")" + b64 + "\"}]";
+  EXPECT_EQ(SalvaRelatorioExcel("A7", funda), "");
+  for (const char* n : {"A3", "A4", "A5", "A6", "A7"}) EXPECT_FALSE(fs::exists(ArquivoExcel(n))) << n;
 }
 
 TEST_F(DocumentosGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
