@@ -172,15 +172,17 @@ bool ValueAsBoolean(const TFieldValue& v) {
 }
 
 TDateTime ValueAsDateTime(const TFieldValue& v) {
+  TDateTime d = 0;
   if (auto s = std::get_if<std::string>(&v)) {
-    TDateTime out = 0;
-    if (!TryParseDateTime(*s, out)) ConvertFailure(*s, "uma data válida e hora");
-    return out;
+    if (!TryParseDateTime(*s, d)) ConvertFailure(*s, "uma data válida e hora");
+  } else if (std::holds_alternative<bool>(v)) {
+    throw EConvertError("Um valor lógico não é uma data.");
+  } else {
+    d = ValueAsFloat(v);
   }
-  if (std::holds_alternative<bool>(v)) throw EConvertError("Um valor lógico não é uma data.");
   // A day count is a date only between 01/01/0001 and 31/12/9999: outside
-  // that range it could not be written as a date again.
-  const double d = ValueAsFloat(v);
+  // that range it could not be written as a date again. A text read as a
+  // number is such a count too.
   if (!std::isfinite(d) || d < -693593.0 || d >= 2958466.0)
     throw EConvertError("'" + ValueAsString(v, TFieldType::ftFloat) + "' não é uma data válida");
   return d;

@@ -246,7 +246,10 @@ TEST(MemTableJsonIn, BadReplyLeavesTableAsItWas) {
 TEST(MemTableJsonIn, DayCountsOutsideTheYearsOfADateAreRefused) {
   TMemTable t;
   t.FieldDefs().Add("DATA", TFieldType::ftDateTime);
-  for (const char* bad : {R"([{"DATA":6666666.6}])", R"([{"DATA":-700000}])", R"([{"DATA":1e300}])"}) {
+  // A text that reads as such a number is no date either (it passed the
+  // first reading and then failed as another kind of error).
+  for (const char* bad : {R"([{"DATA":6666666.6}])", R"([{"DATA":-700000}])", R"([{"DATA":1e300}])",
+                          R"([{"DATA":"000000000000020244305"}])", R"([{"DATA":"-700000"}])"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(MemTableFromJson(t, bad), EDatabaseError);
   }
