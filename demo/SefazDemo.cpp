@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "dfe/core/ChaveAcesso.h"
+#include "dfe/core/TextoFiscal.h"
 #include "dfe/nfe/NSU.h"
+#include "platform/IniFile.h"
 #include "platform/Text.h"
+#include "resources/Resources.h"
 
 namespace demo {
 namespace {
@@ -23,6 +26,17 @@ struct TEmitente {
 const TEmitente kFornecedorA{"61585865000151", "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA", 32};
 const TEmitente kFornecedorB{"60746948000112", "METALURGICA VALE DO PARAIBA S/A", 35};
 const TEmitente kTransportadora{"02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA", 43};
+
+// The service providers of the demo NFS-e (as the central stand-in's demo
+// data names the providers of the second company).
+struct TPrestador {
+  const char* CNPJ;
+  const char* Nome;
+  int CodigoMunicipio;
+  const char* Municipio;
+};
+const TPrestador kManutencao{"27024681000184", "MANUTENCAO INDUSTRIAL VILA VELHA LTDA", 3205200, "Vila Velha"};
+const TPrestador kSuporte{"27135790000179", "TECNOLOGIA E SUPORTE CAPIXABA LTDA", 3205309, "Vitória"};
 
 std::string NomeDoEmitente(const std::string& cnpj) {
   for (const TEmitente* e : {&kFornecedorA, &kFornecedorB, &kTransportadora})
@@ -41,6 +55,44 @@ std::string Troca(std::string xml, const std::vector<std::pair<std::string, std:
 
 std::string Nsu(int n) { return dfe::FormatarNSU(n); }
 
+// A 50-digit key of a demo NFS-e laid out as those of the national test
+// documents: the issuer's municipality and CNPJ, the note number, the year
+// and month of issue, a code and the check digit.
+std::string ChaveNFSe(const TPrestador& p, int numero, platform::TDateTime emissao) {
+  const std::string k = std::to_string(p.CodigoMunicipio) + "21" + p.CNPJ + dfe::util::ZerosAEsquerda(numero, 13) +
+                        platform::FormatDateTime("yymm", emissao) + dfe::util::ZerosAEsquerda(numero, 9);
+  return k + std::to_string(dfe::util::Modulo11(k));
+}
+
+// The national test NFS-e as the provider issued it to the taker at `emissao`.
+std::string NotaNFSe(const TPrestador& p, const TEmpresaDemo& tomador, const std::string& chave, int numero,
+                     platform::TDateTime emissao) {
+  return Troca(fakes::FakeNFSeNacional::NotaModelo(chave, numero, numero),
+               {{"33444555000166", p.CNPJ},
+                {"99888777000155", p.CNPJ},
+                {"Oficina São João &amp; Filhos Ltda", p.Nome},
+                {"Nome da declaração", p.Nome},
+                {"Oficina SJ", p.Nome},
+                {"3550308", std::to_string(p.CodigoMunicipio)},
+                {"São Paulo", p.Municipio},
+                {"<UF>SP</UF>", "<UF>ES</UF>"},
+                {"11222333000181", tomador.CNPJ},
+                {"Empresa Teste Ltda", tomador.Nome},
+                {"3509502", std::to_string(tomador.CodigoMunicipio)},
+                {"2026-03-10T09:00:00-03:00", DataHora(emissao)},
+                {"2026-03-10T10:15:00-03:00", DataHora(emissao + 0.01)},
+                {"2026-03-09", platform::FormatDateTime("yyyy-mm-dd", emissao)}});
+}
+
+// The national test event of the provider (`codigo`: the six digits) on the note.
+std::string EventoNFSe(const TPrestador& p, const std::string& chave, const std::string& codigo,
+                       platform::TDateTime quando) {
+  return Troca(fakes::FakeNFSeNacional::EventoModelo(chave, codigo, 1),
+               {{"33444555000166", p.CNPJ},
+                {"2026-03-11T08:30:00-03:00", DataHora(quando)},
+                {"2026-03-11T08:30:15-03:00", DataHora(quando + 0.001)}});
+}
+
 const char* const kCabecalhoTabela =
     "; Demonstration services (trelvano-sefaz-demo) on this machine. Delete this file to use the real\n"
     "; addresses of the tax services again.\n";
@@ -48,7 +100,8 @@ const char* const kCabecalhoTabela =
 }  // namespace
 
 const std::vector<TEmpresaDemo>& EmpresasDemo() {
-  static const std::vector<TEmpresaDemo> empresas{{"11222333000181", 35}, {"11444777000161", 32}};
+  static const std::vector<TEmpresaDemo> empresas{
+      {"11222333000181", 35}, {"11444777000161", 32, true, "COMERCIO EXEMPLO DE VILA VELHA LTDA", 3205200}};
   return empresas;
 }
 
@@ -65,9 +118,15 @@ TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo
       distCTe_(srv_, fakes::FamiliaDist::CTe, "/ws/cte/distribuicao"),
       eventosNFe_(srv_, pki_, "/ws/nfe/recepcaoevento"),
       consulta_(srv_, "/ws/nfe/consultaprotocolo"),
-      eventosCTe_(srv_) {
+      eventosCTe_(srv_),
+      nfseNacional_(srv_) {
   int ordem = 0;
   for (const auto& e : empresas) PreparaEmpresa(e, ++ordem);
+  for (const auto& e : empresas)
+    if (e.TomadorNFSe) {
+      PreparaNFSe(e);
+      break;
+    }
   eventosNFe_.AceitarAssinaturas();
   eventosCTe_.Responder(fakes::RespostaEventoCTe::Aceita(135));
   distNFe_.ResponderCom([this](const fakes::PedidoDistribuicao& p) {
@@ -128,6 +187,39 @@ void TSefazDemo::PreparaEmpresa(const TEmpresaDemo& empresa, int ordem) {
       Nsu(1), "procCTe_v4.00.xsd",
       Troca(fakes::XmlCTeProc(d.chaveCTe, kTransportadora.CNPJ, kTransportadora.Nome),
             {{"2024-06-01T07:30:00-03:00", DataHora(emissaoB)}, {"2024-06-01T07:30:09-03:00", DataHora(emissaoB + 0.001)}})));
+}
+
+void TSefazDemo::PreparaNFSe(const TEmpresaDemo& tomador) {
+  using fakes::FakeNFSeNacional;
+  const platform::TDateTime emissaoA = agora_ - 2, emissaoB = agora_ - 1, cancelamento = agora_ - 0.5;
+  const std::string a = ChaveNFSe(kManutencao, 101, emissaoA), b = ChaveNFSe(kSuporte, 202, emissaoB);
+  chavesNFSe_ = {a, b};
+  const std::vector<fakes::DocumentoNacional> docs{
+      FakeNFSeNacional::NFSe(1, a, NotaNFSe(kManutencao, tomador, a, 101, emissaoA)),
+      FakeNFSeNacional::NFSe(2, b, NotaNFSe(kSuporte, tomador, b, 202, emissaoB)),
+      FakeNFSeNacional::Evento(3, b, "CANCELAMENTO", EventoNFSe(kSuporte, b, "101101", cancelamento))};
+  // The replies carry the time of the demo's start.
+  auto lote = [this](const std::vector<fakes::DocumentoNacional>& lista) {
+    fakes::Reply r = lista.empty()
+                         ? FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404)
+                         : FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", lista);
+    r.body = Troca(r.body, {{"2026-03-12T10:20:30.123-03:00", DataHora(agora_)},
+                            {"2026-03-11T08:00:00", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", agora_)}});
+    return r;
+  };
+  // By NSU: the documents from the NSU asked for on (0: from the first).
+  for (std::size_t nsu = 0; nsu <= docs.size(); ++nsu)
+    nfseNacional_.ResponderDFe(static_cast<int64_t>(nsu),
+                               lote({docs.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(nsu, 1) - 1),
+                                     docs.end()}));
+  const fakes::Reply nenhum = lote({});
+  srv_.OnAnyOther([nenhum](const fakes::Request& r) {
+    const std::string base = std::string(FakeNFSeNacional::kBaseDistribuicao) + "/DFe/";
+    return r.path.rfind(base, 0) == 0 ? nenhum : fakes::Reply::Status(404, "not found");
+  });
+  // By key: the events of each note.
+  nfseNacional_.ResponderDistribuicao("/NFSe/" + a + "/Eventos", nenhum);
+  nfseNacional_.ResponderDistribuicao("/NFSe/" + b + "/Eventos", lote({docs.back()}));
 }
 
 fakes::RespostaDistribuicao TSefazDemo::Atende(const std::vector<fakes::DocDistribuido>& docs,
@@ -193,10 +285,46 @@ std::string TSefazDemo::TabelaCTe() const {
   return t;
 }
 
+std::string TSefazDemo::TabelaNFSe() const {
+  const auto embutida = resources::Find("VORuNFSeServicos.ini");
+  if (!embutida) throw std::runtime_error("tabela de municípios da NFS-e não encontrada");
+  // The demo's address of each service of the national section.
+  platform::TMemIniFile demo;
+  demo.SetText(nfseNacional_.SecaoTabela());
+  std::map<std::string, std::string> enderecos;
+  for (const auto& chave : demo.ReadSection("PadraoNacional"))
+    enderecos[chave] = demo.ReadString("PadraoNacional", chave, "");
+  // The table keeps its code page and line breaks; only those addresses change.
+  const std::string quebra = embutida->find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::vector<std::string> linhas = platform::SplitString(platform::ReplaceAll(*embutida, "\r\n", "\n"), "\n");
+  if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
+  std::string t = platform::ReplaceAll(kCabecalhoTabela, "\n", quebra);
+  bool nacional = false;
+  std::size_t trocados = 0;
+  for (std::string& linha : linhas) {
+    const std::string l = platform::Trim(linha);
+    if (!l.empty() && l.front() == '[') {
+      nacional = platform::SameText(l, "[PadraoNacional]");
+    } else if (nacional && !l.empty() && l.front() != ';') {
+      const auto igual = l.find('=');
+      const auto it = igual == std::string::npos ? enderecos.end() : enderecos.find(platform::Trim(l.substr(0, igual)));
+      if (it != enderecos.end()) {
+        linha = it->first + "=" + it->second;
+        ++trocados;
+      }
+    }
+    t += linha + quebra;
+  }
+  if (trocados != enderecos.size())
+    throw std::runtime_error("a seção PadraoNacional da tabela de municípios da NFS-e não tem os endereços esperados");
+  return t;
+}
+
 void TSefazDemo::EscreveTabelas(const std::filesystem::path& pastaAplicacao) const {
   std::filesystem::create_directories(pastaAplicacao);
   for (const auto& [nome, texto] : {std::pair<const char*, std::string>{"VORuNFeServicos.ini", TabelaNFe()},
-                                    std::pair<const char*, std::string>{"VORuCTeServicos.ini", TabelaCTe()}}) {
+                                    std::pair<const char*, std::string>{"VORuCTeServicos.ini", TabelaCTe()},
+                                    std::pair<const char*, std::string>{"VORuNFSeServicos.ini", TabelaNFSe()}}) {
     std::ofstream f(pastaAplicacao / nome, std::ios::binary | std::ios::trunc);
     f << texto;
     if (!f) throw std::runtime_error(std::string("não foi possível gravar ") + (pastaAplicacao / nome).string());

@@ -1,5 +1,5 @@
 #pragma once
-// The national NF-e and CT-e services played on loopback for a
+// The national NF-e, CT-e and NFS-e services played on loopback for a
 // demonstration of the program on a machine that has no access to the tax
 // services (the run command starts it beside the central stand-in). Like
 // the stand-in it is not part of the system: it is built from the fakes the
@@ -16,6 +16,12 @@
 // - NF-e event reception (every signed event registered), the NF-e protocol
 //   consult of every state (no key is known: 217), and the CT-e event
 //   reception of every state (registered).
+// - The national NFS-e API's distribution by NSU (JSON, documents as Base64
+//   of gzip): two NFS-e of service providers of Espírito Santo and the
+//   cancellation of the second, all taken by the company marked as the
+//   taker; by key: the events of each note. The API tells its callers by
+//   their certificate, which the demo companies share, so every caller gets
+//   that company's documents.
 //
 // A real installation uses the real addresses: the embedded service tables.
 #include <filesystem>
@@ -27,6 +33,7 @@
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosCTe.h"
 #include "fakes/FakeEventosNFe.h"
+#include "fakes/FakeNFSeNacional.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
 #include "platform/DateTime.h"
@@ -37,6 +44,11 @@ namespace demo {
 struct TEmpresaDemo {
   std::string CNPJ;
   int CodigoUF = 35;
+  // The taker of the demo NFS-e, with its name and municipality (IBGE code)
+  // as the notes give them.
+  bool TomadorNFSe = false;
+  std::string Nome;
+  int CodigoMunicipio = 0;
 };
 
 // The demo companies of the central stand-in.
@@ -52,15 +64,20 @@ class TSefazDemo {
   std::string Url() const { return srv_.Url(); }
 
   // The service tables that point the program at these services
-  // ("VORuNFeServicos.ini", "VORuCTeServicos.ini"), as the components read
-  // them from the application folder in place of the embedded ones.
+  // ("VORuNFeServicos.ini", "VORuCTeServicos.ini", and the NFS-e
+  // municipality table "VORuNFSeServicos.ini": the embedded one with the
+  // addresses of its "PadraoNacional" section replaced), as the components
+  // read them from the application folder in place of the embedded ones.
   std::string TabelaNFe() const;
   std::string TabelaCTe() const;
+  std::string TabelaNFSe() const;
   void EscreveTabelas(const std::filesystem::path& pastaAplicacao) const;
 
   // The access keys of the company's notes (full, summarised) and CT-e.
   std::vector<std::string> ChavesNFe(const std::string& cnpj) const;
   std::string ChaveCTe(const std::string& cnpj) const;
+  // The keys of the demo NFS-e (the second one is cancelled), in NSU order.
+  const std::vector<std::string>& ChavesNFSe() const { return chavesNFSe_; }
 
  private:
   struct TDocumentosEmpresa {
@@ -69,6 +86,7 @@ class TSefazDemo {
     std::string chaveCTe;
   };
   void PreparaEmpresa(const TEmpresaDemo& empresa, int ordem);
+  void PreparaNFSe(const TEmpresaDemo& tomador);
   fakes::RespostaDistribuicao Atende(const std::vector<fakes::DocDistribuido>& docs,
                                      const fakes::PedidoDistribuicao& pedido) const;
   fakes::RespostaDistribuicao PorChave(const std::string& chave) const;
@@ -81,7 +99,9 @@ class TSefazDemo {
   fakes::FakeEventosNFe eventosNFe_;
   fakes::FakeConsultaProtocolo consulta_;
   fakes::FakeEventosCTe eventosCTe_;
+  fakes::FakeNFSeNacional nfseNacional_;
   std::map<std::string, TDocumentosEmpresa> empresas_;
+  std::vector<std::string> chavesNFSe_;
 };
 
 }  // namespace demo

@@ -1,4 +1,4 @@
-// trelvano-sefaz-demo [--home DIR]: plays the national NF-e and CT-e
+// trelvano-sefaz-demo [--home DIR]: plays the national NF-e, CT-e and NFS-e
 // services on loopback with the demo documents (see SefazDemo.h), writes the
 // service tables that point the program at them into DIR (the program's
 // application folder; default: $TRELVANO_HOME, else the current folder),

@@ -1,5 +1,5 @@
 // The demonstration services of the run command, played in-process against
-// a download run of the demo company over the real components and the real
+// download runs of the demo companies over the real components and the real
 // central stand-in with its demo data: what a person sees after
 // `scripts/run` and a click on "Consultar DF-e".
 #include "demo/SefazDemo.h"
@@ -9,8 +9,11 @@
 #include <atomic>
 #include <chrono>
 
+#include "nfse/nacional/RegistroNacional.h"
+#include "platform/Base64.h"
 #include "platform/HttpsClient.h"
 #include "platform/IniFile.h"
+#include "resources/Resources.h"
 #include "support/CentralFixture.h"
 #include "support/CentralRows.h"
 #include "support/ServicosNacionaisFalsos.h"
@@ -42,6 +45,23 @@ class SefazDemo : public testsupport::CentralFixture {
     d.UsuarioFuncionarioPelm = "S";
     return d;
   }
+  // The second demo company, the taker of the demo NFS-e.
+  static admin::TDadosBasico TomadoraNFSe() {
+    admin::TDadosBasico d = EmpresaDemo();
+    d.EmpresaAtivaID = "2";
+    d.EmpresaAtivaRazao = "COMERCIO EXEMPLO DE VILA VELHA LTDA";
+    d.EmpresaAtivaCNPJ = "11.444.777/0001-61";
+    d.EmpresaAtivaUF = "ES";
+    d.EmpresaAtivaMunicipio = "VILA VELHA";
+    d.EmpresaAtivaCodIBGE = "3205200";
+    return d;
+  }
+  // A run of the window's consult with these kinds ticked; its log.
+  static std::string Consulta(download::TConsultaDFeControle& controle, const download::TOpcoesConsulta& o) {
+    EXPECT_TRUE(controle.ConsultarDFe(o));
+    EXPECT_TRUE(controle.AguardaFim(std::chrono::seconds(120)));
+    return controle.Log().Texto();
+  }
   static int Linhas(const std::string& filtro) {
     platform::TMemTable t;
     TRestEntityTrelvano("", "", false).get(t, "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = 1" + filtro);
@@ -61,12 +81,7 @@ TEST_F(SefazDemo, TheDemoCompanysConsultDownloadsTheDemoDocuments) {
   VisaoMuda visao;
   download::TConsultaDFeControle controle(visao, download::CriaComponentesVORu(), {}, [] {});
   controle.ChamaForm(EmpresaDemo());
-  auto consulta = [&] {
-    download::TOpcoesConsulta o;
-    EXPECT_TRUE(controle.ConsultarDFe(o));
-    EXPECT_TRUE(controle.AguardaFim(std::chrono::seconds(120)));
-    return controle.Log().Texto();
-  };
+  auto consulta = [&] { return Consulta(controle, {}); };
   std::string log = consulta();
 
   const auto chaves = sefaz.ChavesNFe("11222333000181");
@@ -93,6 +108,75 @@ TEST_F(SefazDemo, TheDemoCompanysConsultDownloadsTheDemoDocuments) {
   log = consulta();
   EXPECT_EQ(Linhas(""), antes) << log;
   EXPECT_EQ(log.find("ERRO"), std::string::npos) << log;
+}
+
+// The second company's consult with the national NFS-e ticked, as a person
+// runs it: the national pass reaches the demo through the municipality table
+// written beside the others, and queues the two notes and the cancellation
+// of the second; a second run queues nothing again.
+TEST_F(SefazDemo, TheTakersNationalNFSeConsultQueuesTheDemoNFSe) {
+  // As the program does at start-up.
+  nfse::RegistrarPadraoNacionalNFSe();
+  demo::TSefazDemo sefaz;
+  sefaz.EscreveTabelas(home.path());
+  testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
+
+  VisaoMuda visao;
+  download::TConsultaDFeControle controle(visao, download::CriaComponentesVORu(), {}, [] {});
+  controle.ChamaForm(TomadoraNFSe());
+  download::TOpcoesConsulta opcoes;
+  opcoes.Nacional = true;
+  std::string log = Consulta(controle, opcoes);
+
+  const std::string fila = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = 2";
+  const auto& chaves = sefaz.ChavesNFSe();
+  ASSERT_EQ(chaves.size(), 2u);
+  for (const auto& chave : chaves) {
+    SCOPED_TRACE(chave);
+    EXPECT_NE(log.find("CHAVE NFS-E: " + chave), std::string::npos) << log;
+    const std::string nota = fila + " AND NFSEPROC_CHAVE = '" + chave + "' AND NFSEPROC_SITUACAO = 'R'";
+    EXPECT_EQ(testsupport::ContaLinhas(nota), 1) << log;
+    // The note as the service gave it: its key and the company as taker.
+    const std::string xml = platform::DecodeBase64(testsupport::LeValor(nota, "NFSEPROC_XML"));
+    EXPECT_NE(xml.find("NFS" + chave), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<CNPJ>11444777000161</CNPJ>"), std::string::npos) << xml;
+  }
+  EXPECT_EQ(testsupport::ContaLinhas(fila + " AND NFSEPROC_CHAVE = '" + chaves[1] + "' AND NFSEPROC_SITUACAO = 'C'"), 1)
+      << log;
+  EXPECT_EQ(testsupport::ContaLinhas(fila), 3) << log;
+  EXPECT_EQ(std::stod(testsupport::LeValor("SELECT * FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 2",
+                                           "CONFIG_ULT_NSU_SERV_NACIONAL")),
+            3);
+  EXPECT_NE(log.find("NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERRO"), std::string::npos) << log;
+
+  log = Consulta(controle, opcoes);
+  EXPECT_EQ(testsupport::ContaLinhas(fila), 3) << log;
+  EXPECT_EQ(log.find("ERRO"), std::string::npos) << log;
+}
+
+// The municipality table written for the program is the embedded one with
+// only the national section's addresses pointing at the demo.
+TEST_F(SefazDemo, TheNFSeTableChangesOnlyTheNationalAddresses) {
+  demo::TSefazDemo sefaz;
+  sefaz.EscreveTabelas(home.path());
+  const platform::TMemIniFile escrita(home.path() / "VORuNFSeServicos.ini");
+  platform::TMemIniFile embutida;
+  embutida.SetText(resources::Find("VORuNFSeServicos.ini").value_or(""));
+  const auto secoes = embutida.ReadSections();
+  ASSERT_GT(secoes.size(), 5000u);
+  EXPECT_EQ(escrita.ReadSections(), secoes);
+  for (const auto& secao : secoes) {
+    if (secao != "PadraoNacional") {
+      ASSERT_EQ(escrita.ReadSectionValues(secao), embutida.ReadSectionValues(secao)) << secao;
+      continue;
+    }
+    const auto chaves = embutida.ReadSection(secao);
+    EXPECT_EQ(escrita.ReadSection(secao), chaves);
+    for (const auto& chave : chaves)
+      EXPECT_EQ(escrita.ReadString(secao, chave, "").rfind(sefaz.Url(), 0), 0u) << chave;
+  }
+  EXPECT_EQ(escrita.ReadString("PadraoNacional", "ProConsultarDFe", ""), sefaz.Url() + "contribuintes");
 }
 
 TEST_F(SefazDemo, TheServicesDemandAClientCertificate) {

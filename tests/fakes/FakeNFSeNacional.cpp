@@ -1,7 +1,12 @@
 #include "fakes/FakeNFSeNacional.h"
 
+#include <stdexcept>
+
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
+#include "platform/Text.h"
+#include "support/Files.h"
+#include "support/Fixtures.h"
 
 namespace fakes {
 
@@ -14,6 +19,20 @@ std::string Aspas(const std::string& texto) {
     r += c;
   }
   return r + "\"";
+}
+
+// A national test document with its placeholders ("{NOME}") replaced.
+std::string Modelo(const std::string& arquivo, const std::vector<std::pair<std::string, std::string>>& valores) {
+  std::string xml = testsupport::ReadFileBytes(testsupport::Fixture("nfse/nacional/" + arquivo));
+  if (xml.empty()) throw std::runtime_error("documento de teste ausente: " + testsupport::Fixture("nfse/nacional/" + arquivo));
+  for (const auto& [nome, valor] : valores) xml = platform::ReplaceAll(xml, "{" + nome + "}", valor);
+  return xml;
+}
+
+// The number on `largura` digits, zeros on the left.
+std::string Zeros(int numero, std::size_t largura) {
+  const std::string n = std::to_string(numero);
+  return n.size() >= largura ? n : std::string(largura - n.size(), '0') + n;
 }
 
 }  // namespace
@@ -41,6 +60,18 @@ void FakeNFSeNacional::ResponderEmissao(const std::string& path, Reply resposta)
 }
 void FakeNFSeNacional::ResponderParametros(const std::string& path, Reply resposta) {
   FServico.Responder(kBaseParametros + path, "", std::move(resposta));
+}
+
+std::string FakeNFSeNacional::NotaModelo(const std::string& chave, int numero, int dps) {
+  return Modelo("nfse.xml", {{"CHAVE", chave},
+                             {"NNFSE", std::to_string(numero)},
+                             {"NDPS15", Zeros(dps, 15)},
+                             {"NDPS", std::to_string(dps)}});
+}
+
+std::string FakeNFSeNacional::EventoModelo(const std::string& chave, const std::string& codigo, int seq) {
+  return Modelo("evento.xml",
+                {{"CHAVE", chave}, {"CODIGO", codigo}, {"SEQ", Zeros(seq, 3)}, {"NSEQ", std::to_string(seq)}});
 }
 
 std::string FakeNFSeNacional::Compactar(std::string_view xml) { return platform::EncodeBase64(Gzip(xml)); }

@@ -53,6 +53,13 @@ class FakeNFSeNacional {
 
   std::vector<RequisicaoNFSe> Requisicoes() const { return FServico.Requisicoes(); }
 
+  // ---- Documents ----
+  // The national test documents (tests/fixtures/nfse/nacional) filled in:
+  // the NFS-e with its key, note number and DPS number; the event with the
+  // key, the six-digit code and the sequence. Throws when the file is missing.
+  static std::string NotaModelo(const std::string& chave, int numero, int dps);
+  static std::string EventoModelo(const std::string& chave, const std::string& codigo, int seq);
+
   // ---- Reply builders ----
   // Base64 of the gzip of the bytes, as the API carries documents.
   static std::string Compactar(std::string_view xml);

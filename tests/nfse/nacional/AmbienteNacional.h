@@ -29,23 +29,12 @@ inline std::string Descricoes(const nfse::TNFSeEventoCollection& lista) {
 
 // The NFS-e fixture with its key, note number and DPS number.
 inline std::string NFSeNacional(const std::string& chave, int numero, int dps) {
-  std::string xml = testsupport::ReadFileBytes(testsupport::Fixture("nfse/nacional/nfse.xml"));
-  const std::string d = std::to_string(dps);
-  xml = platform::ReplaceAll(xml, "{CHAVE}", chave);
-  xml = platform::ReplaceAll(xml, "{NNFSE}", std::to_string(numero));
-  xml = platform::ReplaceAll(xml, "{NDPS15}", std::string(15 - d.size(), '0') + d);
-  return platform::ReplaceAll(xml, "{NDPS}", d);
+  return fakes::FakeNFSeNacional::NotaModelo(chave, numero, dps);
 }
 
 // The event fixture: the key, the six-digit code and the sequence.
 inline std::string EventoNacional(const std::string& chave, const std::string& codigo, int seq) {
-  std::string xml = testsupport::ReadFileBytes(testsupport::Fixture("nfse/nacional/evento.xml"));
-  std::string s = std::to_string(seq);
-  s = std::string(3 - s.size(), '0') + s;
-  xml = platform::ReplaceAll(xml, "{CHAVE}", chave);
-  xml = platform::ReplaceAll(xml, "{CODIGO}", codigo);
-  xml = platform::ReplaceAll(xml, "{SEQ}", s);
-  return platform::ReplaceAll(xml, "{NSEQ}", std::to_string(seq));
+  return fakes::FakeNFSeNacional::EventoModelo(chave, codigo, seq);
 }
 
 struct AmbienteNacional : AmbienteNFSe {
