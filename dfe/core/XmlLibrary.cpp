@@ -1,6 +1,7 @@
 #include "dfe/core/XmlLibrary.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
@@ -42,6 +43,29 @@ void InitLibrary() {
   xmlSetExternalEntityLoader(GuardedLoader);
 }
 
+// libxml2 writes a namespace name back as it reads it, a "<" included, so
+// the text of a document declaring such a name, or of any of its elements,
+// would not read as XML again. A "<" is no part of a URI: such a document
+// is refused as it is read. Walks the elements in document order without
+// recursion (a document may nest deep).
+bool NamespaceNamesWritable(xmlDocPtr doc) {
+  const xmlNodePtr root = xmlDocGetRootElement(doc);
+  for (xmlNodePtr n = root; n;) {
+    if (n->type == XML_ELEMENT_NODE) {
+      for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+        if (ns->href && xmlStrchr(ns->href, '<')) return false;
+      if (n->children) {
+        n = n->children;
+        continue;
+      }
+    }
+    while (n != root && !n->next) n = n->parent;
+    if (n == root) break;
+    n = n->next;
+  }
+  return true;
+}
+
 }  // namespace
 
 void EnsureXmlLibrary() { std::call_once(gInitOnce, InitLibrary); }
@@ -55,8 +79,12 @@ xmlDocPtr ParseXmlMemorySafely(std::string_view bytes) {
   xmlResetLastError();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
   RefuseExternalScope guard;
-  return xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                       SafeParseOptions());
+  xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, SafeParseOptions());
+  if (doc && !NamespaceNamesWritable(doc)) {
+    xmlFreeDoc(doc);
+    return nullptr;
+  }
+  return doc;
 }
 
 }  // namespace dfe

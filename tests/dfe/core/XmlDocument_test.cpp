@@ -249,13 +249,24 @@ TEST(XmlDocument, MalformedTextRaisesAndKeepsThePreviousDocument) {
   for (const Caso& c : {Caso{"<a><b></a>", "Documento XML inválido (linha 1, coluna "},
                         Caso{"", "Documento XML vazio."}, Caso{" \r\n", "Documento XML vazio."}, Caso{"não é xml", "Documento XML inválido (linha 1"},
                         Caso{"<a>&undefined;</a>", "Documento XML inválido (linha 1"},
-                        Caso{"<a/>\n<b/>", "Documento XML inválido (linha 2"}}) {
+                        Caso{"<a/>\n<b/>", "Documento XML inválido (linha 2"},
+                        // A namespace name with "<": its text could not be read again.
+                        Caso{"<a><b xmlns:x=\"h&lt;t\"><x:c/></b></a>", "Documento XML inválido"},
+                        Caso{"<a xmlns=\"&lt;\"/>", "Documento XML inválido"}}) {
     SCOPED_TRACE(c.texto);
     std::string msg = ExpectXmlError([&] { doc.LoadFromXml(c.texto); });
     EXPECT_EQ(msg.rfind(c.mensagem, 0), 0u) << msg;
     EXPECT_EQ(doc.Root(), before);
   }
   EXPECT_EQ(doc.Root()->Childrens().FindAnyNs("a")->Content(), "1");
+
+  // Other characters of a namespace name are written back readable.
+  doc.LoadFromXml("<a xmlns:x=\"urn:q?p=1&amp;r=&quot;2&apos;\"><x:b>1</x:b></a>");
+  TVORuXmlDocument again;
+  again.LoadFromXml(doc.Root()->OuterXml());
+  ASSERT_NE(again.Root()->Namespaces().begin(), again.Root()->Namespaces().end());
+  EXPECT_EQ((*again.Root()->Namespaces().begin())->Content(), (*doc.Root()->Namespaces().begin())->Content());
+  EXPECT_EQ(again.Root()->OuterXml(), doc.Root()->OuterXml());
 }
 
 TEST(XmlDocument, FilesAndStreamsRoundTrip) {
