@@ -378,18 +378,18 @@ std::string TConsultaNFSe::NomeMunicipioIBGE(const std::string& Codigo) {
 
 TConsultaNFSe::TNotaTomada TConsultaNFSe::ExisteNFSeTomada(const std::string& CNPJ, const std::string& Numero,
                                                          const std::string& Serie) {
+  // The note and its XML row (none: NFSTMDS_XML_ID null) in one request.
   TMemTable t;
-  Le(t, "SELECT NFSTM_ID, NFSTM_SITUACAO FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
-            " AND NFSTM_NUMERO = " + platform::QuotedStr(platform::Trim(Numero)) +
-            " AND NFSTM_CNPJ_EMIT = " + platform::QuotedStr(DigitosCNPJ(CNPJ)) +
-            " AND NFSTM_SERIE = " + platform::QuotedStr(Serie));
+  Le(t, "SELECT T.NFSTM_ID, T.NFSTM_SITUACAO, X.NFSTMDS_XML_ID FROM NFS_TOMADOS T LEFT JOIN NFS_TOMADOS_XML X ON "
+        "X.NFSTMDS_XML_FK_NFS = T.NFSTM_ID WHERE T.NFSTM_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
+            " AND T.NFSTM_NUMERO = " + platform::QuotedStr(platform::Trim(Numero)) +
+            " AND T.NFSTM_CNPJ_EMIT = " + platform::QuotedStr(DigitosCNPJ(CNPJ)) +
+            " AND T.NFSTM_SERIE = " + platform::QuotedStr(Serie));
   TNotaTomada r;
   r.NFSTM_ID = PrimeiroInteiro(t, "NFSTM_ID");
   if (r.NFSTM_ID <= 0) return r;
   r.NFSTM_SITUACAO = PrimeiroTexto(t, "NFSTM_SITUACAO");
-  TMemTable x;
-  Le(x, "SELECT NFSTMDS_XML_ID FROM NFS_TOMADOS_XML WHERE NFSTMDS_XML_FK_NFS = " + std::to_string(r.NFSTM_ID));
-  r.ComXml = PrimeiroInteiro(x, "NFSTMDS_XML_ID") > 0;
+  r.ComXml = PrimeiroInteiro(t, "NFSTMDS_XML_ID") > 0;
   return r;
 }
 

@@ -606,6 +606,8 @@ TEST_F(ConsultaNFSeTest, TomadaComCNPJMascaradoNaoDuplica) {
   EsperaEmOrdem(log, {"[ itatiba ]", "NFS-e Numero....: 31", "gravando xml nota...", "finalizando..."});
   log = ExecutaNFSe(true, false);
   EsperaEmOrdem(log, {"[ itatiba ]", "NFS-e 31 - JÁ PROCESSADO ANTERIORMENTE."});
+  // Its XML row is found with it: not stored again.
+  EXPECT_EQ(log.find("REGISTRADA SEM XML"), std::string::npos) << log;
   const std::string sql = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
   EXPECT_EQ(ContaLinhas(sql), 1);
   EXPECT_EQ(Valor(sql, "NFSTM_CNPJ_EMIT"), "33444555000166");
