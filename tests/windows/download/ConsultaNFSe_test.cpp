@@ -206,6 +206,25 @@ class ConsultaNFSeTest : public DownloadTest {
 
   fs::path PastaTomados() const { return home.path() / CNPJ() / "NFSe" / "Tomados" / "XML"; }
 
+  // The company's national queue rows, its national NSU records, the NSU it
+  // stores for the national consult.
+  std::string FilaNacional() { return "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id(); }
+  std::string NSUsNacionais() { return "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id(); }
+  std::string UltimoNSUNacional() {
+    return Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
+                 "CONFIG_ULT_NSU_SERV_NACIONAL");
+  }
+  // The NSUs the national API was asked from since the previous call.
+  std::vector<std::string> PedidosNacionais() {
+    std::vector<std::string> r;
+    const auto todas = api.Requisicoes();
+    for (size_t i = pedidosVistos_; i < todas.size(); ++i)
+      if (todas[i].path.rfind("/contribuintes/DFe/", 0) == 0) r.push_back(todas[i].path.substr(19));
+    pedidosVistos_ = todas.size();
+    return r;
+  }
+  size_t pedidosVistos_ = 0;
+
   testnfse::RegistroTemporario registro{"TVORuNFSeProviderWebISS202", &nfse::CriadorDeProvedor<TProvedorDownload>};
   fakes::TlsServer srv{fakes::SharedPki()};
   FakeNFSe servico{srv};
@@ -370,18 +389,7 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
                                               FakeNFSeNacional::NFSe(5, ChaveNacional(5), NotaNacional(ChaveNacional(5), 5))}));
   api.ResponderDFe(6, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
   NovoControleNFSe();
-  const std::string sql = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
-  const std::string nsus = "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id();
-  const std::string ultimo = "SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id();
-  size_t vistas = 0;
-  auto pedidos = [&] {
-    std::vector<std::string> r;
-    const auto todas = api.Requisicoes();
-    for (size_t i = vistas; i < todas.size(); ++i)
-      if (todas[i].path.rfind("/contribuintes/DFe/", 0) == 0) r.push_back(todas[i].path.substr(19));
-    vistas = todas.size();
-    return r;
-  };
+  const std::string sql = FilaNacional(), nsus = NSUsNacionais();
 
   std::string log = ExecutaNFSe(false, true);
   EsperaEmOrdem(log, {"iniciando consulta nota fiscal serviço tomados padrão nacional.",
@@ -392,10 +400,10 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
                       "consulta nfs-e padrão nacional encerrada no nsu 3. o documento com nsu 4 será lido novamente",
                       "fim consulta nfs-e tomados ************"});
   EXPECT_EQ(log.find("CHAVE NFS-E: " + ChaveNacional(5)), std::string::npos) << "nothing after the held document";
-  EXPECT_EQ(pedidos(), (std::vector<std::string>{"0", "3", "4"}));
+  EXPECT_EQ(PedidosNacionais(), (std::vector<std::string>{"0", "3", "4"}));
   EXPECT_EQ(ContaLinhas(sql), 3);
   EXPECT_EQ(ContaLinhas(nsus), 3);
-  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "3");
+  EXPECT_EQ(UltimoNSUNacional(), "3");
   // Blobs travel as Base64.
   EXPECT_NE(platform::DecodeBase64(Valor(sql + " AND NFSEPROC_CHAVE = '" + k1 + "'", "NFSEPROC_XML")).find(k1),
             std::string::npos);
@@ -406,30 +414,30 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
   // The second run asks from the stored NSU and holds the document again;
   // no NSU record is added for what it reads again.
   log = ExecutaNFSe(false, true);
-  EXPECT_EQ(pedidos(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(PedidosNacionais(), (std::vector<std::string>{"3", "4"}));
   EXPECT_NE(log.find("O DOCUMENTO COM NSU 4 SERÁ LIDO NOVAMENTE"), std::string::npos) << log;
   EXPECT_EQ(ContaLinhas(sql), 3);
   EXPECT_EQ(ContaLinhas(nsus), 3);
-  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "3");
+  EXPECT_EQ(UltimoNSUNacional(), "3");
 
   // The third run passes it, recording its NSU and error, and goes on.
   log = ExecutaNFSe(false, true);
   EsperaEmOrdem(log, {"documento com nsu 4 ignorado após 3 consultas seguidas sem leitura. registrado no controle de nsu: "
                       "Documento retornado não",
                       "Chave NFS-e: " + ChaveNacional(5), "NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA... "});
-  EXPECT_EQ(pedidos(), (std::vector<std::string>{"3", "4", "6"}));
+  EXPECT_EQ(PedidosNacionais(), (std::vector<std::string>{"3", "4", "6"}));
   EXPECT_EQ(ContaLinhas(sql), 4);
   EXPECT_EQ(ContaLinhas(sql + " AND NFSEPROC_CHAVE = '" + k4 + "'"), 0) << "an unread document is not queued empty";
   EXPECT_EQ(ContaLinhas(nsus), 5);
   EXPECT_NE(Valor(nsus + " AND CFGNSU_SERV_NSU = 4", "CFGNSU_SERV_CHAVE").find("Documento retornado não"),
             std::string::npos);
-  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "5");
+  EXPECT_EQ(UltimoNSUNacional(), "5");
 
   // The next run asks from the stored NSU; the document there is not queued again.
   api.ResponderDFe(5, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS",
                                              {FakeNFSeNacional::NFSe(5, ChaveNacional(5), NotaNacional(ChaveNacional(5), 5))}));
   log = ExecutaNFSe(false, true);
-  EXPECT_EQ(pedidos(), (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(PedidosNacionais(), (std::vector<std::string>{"5", "6"}));
   EXPECT_EQ(ContaLinhas(sql), 4);
   EXPECT_EQ(ContaLinhas(nsus), 5);
 }
@@ -450,9 +458,7 @@ TEST_F(ConsultaNFSeTest, NacionalNSUNaoNumericoEntreDocumentos) {
   api.ResponderDFe(2, lote);
   api.ResponderDFe(5, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
   NovoControleNFSe();
-  const std::string sql = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
-  const std::string nsus = "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id();
-  const std::string ultimo = "SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id();
+  const std::string sql = FilaNacional(), nsus = NSUsNacionais();
 
   for (int execucao = 1; execucao <= 2; ++execucao) {
     SCOPED_TRACE(execucao);
@@ -465,7 +471,7 @@ TEST_F(ConsultaNFSeTest, NacionalNSUNaoNumericoEntreDocumentos) {
     EXPECT_EQ(log.find("CHAVE NFS-E: " + k4), std::string::npos) << log;
     EXPECT_EQ(ContaLinhas(sql), 2);
     EXPECT_EQ(ContaLinhas(nsus), 2);
-    EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "2");
+    EXPECT_EQ(UltimoNSUNacional(), "2");
   }
   const std::string log = ExecutaNFSe(false, true);
   EsperaEmOrdem(log, {"documento com nsu 12a ignorado após 3 consultas seguidas sem leitura.", "Chave NFS-e: " + k4,
@@ -473,11 +479,8 @@ TEST_F(ConsultaNFSeTest, NacionalNSUNaoNumericoEntreDocumentos) {
   EXPECT_EQ(ContaLinhas(sql), 3);
   EXPECT_EQ(ContaLinhas(nsus), 4);
   EXPECT_NE(Valor(nsus + " AND CFGNSU_SERV_NSU = 3", "CFGNSU_SERV_CHAVE").find("NSU inválido"), std::string::npos);
-  EXPECT_EQ(Valor(ultimo, "CONFIG_ULT_NSU_SERV_NACIONAL"), "4");
-  std::vector<std::string> pedidos;
-  for (const auto& r : api.Requisicoes())
-    if (r.path.rfind("/contribuintes/DFe/", 0) == 0) pedidos.push_back(r.path.substr(19));
-  EXPECT_EQ(pedidos, (std::vector<std::string>{"0", "2", "2", "5"}));
+  EXPECT_EQ(UltimoNSUNacional(), "4");
+  EXPECT_EQ(PedidosNacionais(), (std::vector<std::string>{"0", "2", "2", "5"}));
 }
 
 // A reply that ends the national loop: a rejection with its errors, a
@@ -532,10 +535,8 @@ TEST_F(ConsultaNFSeTest, NacionalTerminaEmRecusaOuFalha) {
     if (!c.semServico) {
       EXPECT_EQ(depois.back().path, "/contribuintes/DFe/" + std::to_string(nsu));
     }
-    EXPECT_EQ(Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
-                    "CONFIG_ULT_NSU_SERV_NACIONAL"),
-              std::to_string(nsu));
-    EXPECT_EQ(ContaLinhas("SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id()), 0);
+    EXPECT_EQ(UltimoNSUNacional(), std::to_string(nsu));
+    EXPECT_EQ(ContaLinhas(FilaNacional()), 0);
   }
 }
 
@@ -555,11 +556,8 @@ TEST_F(ConsultaNFSeTest, NacionalGravacaoRecusadaNaoPassaONSU) {
   const std::string log = ExecutaNFSe(false, true);
   EsperaEmOrdem(log, {"Chave NFS-e: " + k1, "ERRO AO GRAVAR NFSE PROCESSAMENTO.", "ERRO AO GRAVAR NFSE PROCESSAMENTO.",
                       "ERRO AO GRAVAR NFSE PROCESSAMENTO.", "vezes seguidas", "fim consulta nfs-e tomados"});
-  const std::string sql = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
-  EXPECT_EQ(ContaLinhas(sql), 1);
-  EXPECT_EQ(Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
-                  "CONFIG_ULT_NSU_SERV_NACIONAL"),
-            "1");
+  EXPECT_EQ(ContaLinhas(FilaNacional()), 1);
+  EXPECT_EQ(UltimoNSUNacional(), "1");
 }
 
 // The stand-in refuses the queue row of a national document every time: the
@@ -586,13 +584,11 @@ TEST_F(ConsultaNFSeTest, NacionalFilaRecusadaRegistraONSUUmaVez) {
   EsperaEmOrdem(log, {"ERRO AO GRAVAR NFSE PROCESSAMENTO.", "ERRO AO GRAVAR NFSE PROCESSAMENTO.",
                       "ERRO AO GRAVAR NFSE PROCESSAMENTO.", "vezes seguidas", "fim consulta nfs-e tomados"});
   EXPECT_GE(falhas.Falhas(), 3);
-  const std::string nsus = "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id();
+  const std::string nsus = NSUsNacionais();
   EXPECT_EQ(ContaLinhas(nsus + " AND CFGNSU_SERV_NSU = 2"), 1) << log;
   EXPECT_EQ(ContaLinhas(nsus), 2);
-  EXPECT_EQ(ContaLinhas("SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id()), 1);
-  EXPECT_EQ(Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
-                  "CONFIG_ULT_NSU_SERV_NACIONAL"),
-            "1");
+  EXPECT_EQ(ContaLinhas(FilaNacional()), 1);
+  EXPECT_EQ(UltimoNSUNacional(), "1");
   falhas.Regra({});
 }
 
@@ -742,7 +738,7 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   EXPECT_EQ(ContaLinhas("SELECT X.* FROM NFS_TOMADOS_XML X INNER JOIN NFS_TOMADOS T ON T.NFSTM_ID = "
                         "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + Id()),
             20);
-  const std::string nacional = "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id();
+  const std::string nacional = FilaNacional();
   EXPECT_EQ(ContaLinhas(nacional), 1);
   EXPECT_NE(platform::DecodeBase64(Valor(nacional, "NFSEPROC_XML")).find(k), std::string::npos);
 
