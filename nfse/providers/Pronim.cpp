@@ -29,6 +29,11 @@ TServicoNFSe OperacaoPronim(const TOperacaoABRASF& o, TEmbutirMensagem embutir) 
           .CabecalhoSoap = "{cabecalho}"};
 }
 
+// Line breaks go with the blanks after the decoding: removed before it, they
+// would take the "<" and ">" of a note's text.
+const std::vector<TLimpezaRetorno> kLimpezasPronim{&DecodificarEntidadesXml, &RemoverDeclaracaoXml,
+                                                   &RetirarEspacosEntreTags};
+
 // The header of the service: "tem:cabecalho" with the version attribute and
 // the data version.
 std::string CabecalhoPronim(const std::string& atributo, const std::string& versao) {
@@ -40,9 +45,7 @@ TDialetoABRASFv2 DialetoPronim(const char* versao, const char* atributo) {
       .Configuracao = {.VersaoDados = versao, .VersaoAtrib = atributo, .Cabecalho = CabecalhoPronim(atributo, versao)},
       .Web = {.Servicos = BindingABRASFv2(
                   [](const TOperacaoABRASF& o) { return OperacaoPronim(o, TEmbutirMensagem::emCDATA); }),
-              // Line breaks go with the blanks after the decoding: removed
-              // before it, they would take the "<" and ">" of a note's text.
-              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags}},
+              .Limpezas = kLimpezasPronim},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::CancelarNFSe},
       // Every default ABRASF 2 namespace declaration leaves the request,
       // also from a signed message.
@@ -57,7 +60,7 @@ const TDialetoABRASFv1& TVORuNFSeProviderPronim::Dialeto() const {
       .Configuracao = {.Identificador = "id", .UseCertificateHTTP = false, .Cabecalho = CabecalhoPronim("1.00", "1.00")},
       .Web = {.Servicos = BindingABRASFv1(
                   [](const TOperacaoABRASF& o) { return OperacaoPronim(o, TEmbutirMensagem::emTexto); }),
-              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags}},
+              .Limpezas = kLimpezasPronim},
       .Assinar = {&TConfigAssinar::LoteRps},
       .RetirarNameSpace = {.NameSpace = TVORuNFSeProviderABRASFv1::kNameSpaceABRASFv1, .Todas = true},
   };
