@@ -16,6 +16,12 @@ using dfe::TVORuXmlNode;
 const std::vector<TLimpezaRetorno> kLimpezasSigCorp{&DecodificarEntidadesXml, &RemoverDeclaracaoXml,
                                                      &RetirarQuebrasDeLinha};
 
+// The answer element of an operation whose synchronous batch answers as the
+// asynchronous one.
+std::string RespostaLoteComoAssincrono(const TOperacaoABRASF& o) {
+  return o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta" : o.Resposta;
+}
+
 // 2.03: the cancellation is "CancelaNota"; the synchronous batch answers as
 // the asynchronous one.
 TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
@@ -24,8 +30,7 @@ TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
           .Corpo = "<tem:" + op + "><tem:nfseCabecMsg>{cabecalho}</tem:nfseCabecMsg><tem:nfseDadosMsg>{dados}" +
                    "</tem:nfseDadosMsg></tem:" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
-          .CaminhoResposta = {op + "Result",
-                              o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta" : o.Resposta},
+          .CaminhoResposta = {op + "Result", RespostaLoteComoAssincrono(o)},
           .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""}};
 }
 
@@ -45,8 +50,7 @@ TServicoNFSe Operacao204(const TOperacaoABRASF& o, bool formaRequest) {
     s.Corpo = "<ws:" + op + "><xml>{dados}</xml></ws:" + op + ">";
     s.Embutir = TEmbutirMensagem::emCDATA;
     // The CDATA form answers the synchronous batch as the asynchronous one.
-    s.CaminhoResposta = {op + "Result",
-                         o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta" : o.Resposta};
+    s.CaminhoResposta = {op + "Result", RespostaLoteComoAssincrono(o)};
   }
   return s;
 }
