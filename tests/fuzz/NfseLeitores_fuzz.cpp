@@ -23,8 +23,8 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
-#include "nfse/providers/ISSBarueri.h"
-#include "nfse/providers/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/ISSBarueri.h"
+#include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 

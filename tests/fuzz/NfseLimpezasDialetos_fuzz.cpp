@@ -24,7 +24,7 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/framework/WebserviceNFSe.h"
 #include "nfse/nacional/RegistroNacional.h"
-#include "nfse/providers/CIGA.h"
+#include "nfse/providers/abrasf1/CIGA.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/Codepage.h"
 

@@ -1,0 +1,36 @@
+#include "nfse/providers/abrasf1/Registro.h"
+
+#include "nfse/framework/ProviderManager.h"
+#include "nfse/providers/abrasf1/Abaco.h"
+#include "nfse/providers/abrasf1/BHISS.h"
+#include "nfse/providers/abrasf1/CIGA.h"
+#include "nfse/providers/abrasf1/DSF.h"
+#include "nfse/providers/abrasf1/Pronim.h"
+#include "nfse/providers/abrasf1/SilTecnologia.h"
+#include "nfse/providers/abrasf1/Tiplan.h"
+#include "nfse/providers/abrasf1/WebISS.h"
+
+namespace nfse {
+
+void RegistrarProvedoresABRASFv1() {
+  using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderAbaco", &CriadorDeProvedor<TVORuNFSeProviderAbaco>);
+  M::RegistrarClasse("TVORuNFSeProviderAbaco101", &CriadorDeProvedor<TVORuNFSeProviderAbaco101>);
+  M::RegistrarClasse("TVORuNFSeProviderAbaco204", &CriadorDeProvedor<TVORuNFSeProviderAbaco204>);
+  M::RegistrarClasse("TVORuNFSeProviderBHISS", &CriadorDeProvedor<TVORuNFSeProviderBHISS>);
+  M::RegistrarClasse("TVORuNFSeProviderCIGA", &CriadorDeProvedor<TVORuNFSeProviderCIGA>);
+  M::RegistrarClasse("TVORuNFSeProviderDSF", &CriadorDeProvedor<TVORuNFSeProviderDSF>);
+  M::RegistrarClasse("TVORuNFSeProviderDSF200", &CriadorDeProvedor<TVORuNFSeProviderDSF200>);
+  M::RegistrarClasse("TVORuNFSeProviderDSF203", &CriadorDeProvedor<TVORuNFSeProviderDSF203>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim", &CriadorDeProvedor<TVORuNFSeProviderPronim>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim202", &CriadorDeProvedor<TVORuNFSeProviderPronim202>);
+  M::RegistrarClasse("TVORuNFSeProviderPronim203", &CriadorDeProvedor<TVORuNFSeProviderPronim203>);
+  M::RegistrarClasse("TVORuNFSeProviderSilTecnologia", &CriadorDeProvedor<TVORuNFSeProviderSilTecnologia>);
+  M::RegistrarClasse("TVORuNFSeProviderSilTecnologia203", &CriadorDeProvedor<TVORuNFSeProviderSilTecnologia203>);
+  M::RegistrarClasse("TVORuNFSeProviderTiplan", &CriadorDeProvedor<TVORuNFSeProviderTiplan>);
+  M::RegistrarClasse("TVORuNFSeProviderTiplan203", &CriadorDeProvedor<TVORuNFSeProviderTiplan203>);
+  M::RegistrarClasse("TVORuNFSeProviderWebISS", &CriadorDeProvedor<TVORuNFSeProviderWebISS>);
+  M::RegistrarClasse("TVORuNFSeProviderWebISS202", &CriadorDeProvedor<TVORuNFSeProviderWebISS202>);
+}
+
+}  // namespace nfse

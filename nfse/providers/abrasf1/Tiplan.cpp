@@ -1,0 +1,57 @@
+#include "nfse/providers/abrasf1/Tiplan.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+
+namespace nfse {
+
+namespace {
+
+using namespace limpeza;
+
+// The namespace of the 1.00 service; its SOAP actions follow it with the
+// operation.
+constexpr const char* kServicoTiplan = "http://www.nfe.com.br/";
+
+const TDialetoABRASFv1& DialetoTiplan100() {
+  static const TDialetoABRASFv1 d{
+      .Configuracao = {.IncluirURI = false},
+      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
+                const std::string elemento = o.Operacao + "Request";
+                return TServicoNFSe{.Acao = kServicoTiplan + o.Operacao,
+                                    .Corpo = "<" + elemento + " xmlns=\"" + kServicoTiplan +
+                                             "\"><inputXML>{dados}</inputXML></" + elemento + ">",
+                                    .Embutir = TEmbutirMensagem::emTexto,
+                                    .CaminhoResposta = {"outputXML", o.Resposta}};
+              }),
+              .Limpezas = {&DecodificarEntidadesXml}},
+      .Assinar = {&TConfigAssinar::LoteRps},
+  };
+  return d;
+}
+
+const TDialetoABRASFv2& DialetoTiplan203() {
+  static const TDialetoABRASFv2 d = [] {
+    TDialetoABRASFv2 r{
+        .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .CabecalhoPadrao = true, .NumMaxRpsGerar = 3},
+        .Web = WebPadraoABRASFv2(),
+        .QuebradeLinha = "\\s\\n",
+        .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsGerarNFSe},
+    };
+    // The service's contract namespace is written with the root path.
+    for (auto& [metodo, servico] : r.Web.Servicos)
+      servico.Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "/\""};
+    // Line breaks go after the decoding: removed before it, the step would
+    // also take away the "<" and ">" typed in a note's text.
+    r.Web.Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags};
+    return r;
+  }();
+  return d;
+}
+
+}  // namespace
+
+const TDialetoABRASFv1& TVORuNFSeProviderTiplan::Dialeto() const { return DialetoTiplan100(); }
+
+const TDialetoABRASFv2& TVORuNFSeProviderTiplan203::Dialeto() const { return DialetoTiplan203(); }
+
+}  // namespace nfse

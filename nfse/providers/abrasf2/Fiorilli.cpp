@@ -1,0 +1,65 @@
+#include "nfse/providers/abrasf2/Fiorilli.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+#include "platform/Text.h"
+#include "platform/Inteiros.h"
+
+namespace nfse {
+
+namespace {
+
+// The provider's service namespace (prefix "ws").
+constexpr const char* kServicoFiorilli = "http://ws.issweb.fiorilli.com.br/";
+// The text that stands for a line break inside the service's note texts.
+constexpr const char* kQuebra = "\\s\\n";
+
+// "ws:<op>" in lower camel case: the message as XML, then the user and the
+// password.
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  return ServicoXmlDireto("ws", OperacaoMinuscula(o), "<username>{WSUser}</username><password>{WSSenha}</password>",
+                          o.Resposta, {"xmlns:ws=\"" + std::string(kServicoFiorilli) + "\""});
+}
+
+// Line feeds and carriage returns ("&#xd;") of the reply become the marker;
+// a CR LF pair becomes one marker, not two.
+std::string QuebrasComoMarcador(std::string_view texto) {
+  std::string t = platform::ReplaceAll(texto, "\n", kQuebra);
+  t = platform::ReplaceAll(t, std::string("&#xd;") + kQuebra, kQuebra);
+  return platform::ReplaceAll(t, "&#xd;", kQuebra);
+}
+
+const TDialetoABRASFv2& DialetoFiorilli() {
+  using namespace limpeza;
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {},
+      .Web =
+          {
+              .Transporte = TTransporteNFSe::Soap11,
+              .MimeType = "text/xml",
+              .UseOuterXml = true,
+              .Servicos = BindingABRASFv2(&Operacao),
+              .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &QuebrasComoMarcador,
+                           &DecodificarEntidadesXml, &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha,
+                           &EscaparEComercialSolto},
+          },
+      .QuebradeLinha = kQuebra,
+      .ConsultaPorFaixaPreencherNumNfseFinal = true,
+      .RequerLogin = true,
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe, &TConfigAssinar::SubstituirNFSe},
+      .CondicaoAssinar = TCondicaoAssinatura::ConfigProvedorSalvoNaoAssinar,
+      .Leitor = {},
+  };
+  return d;
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderFiorilli200::Dialeto() const { return DialetoFiorilli(); }
+
+void TVORuNFSeProviderFiorilli200::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  Response.NumeroLote = std::to_string(platform::StrToIntDef(platform::Trim(Response.NumeroLote), 0));
+  TVORuNFSeProviderDialetoABRASFv2::PrepararEmitir(Response);
+}
+
+}  // namespace nfse

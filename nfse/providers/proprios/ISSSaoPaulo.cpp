@@ -1,0 +1,546 @@
+#include "nfse/providers/proprios/ISSSaoPaulo.h"
+
+#include <cstdio>
+
+#include "dfe/core/DeclaracaoXml.h"
+#include "dfe/core/XmlTipos.h"
+#include "dfe/core/pcnAuxiliar.h"
+#include "dfe/core/pcnLeitor.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/proprios/ISSSaoPauloGerarXml.h"
+#include "nfse/providers/proprios/ISSSaoPauloLerXml.h"
+#include "platform/Codepage.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+using campos::Filho;
+using campos::Texto;
+
+const std::string kNs(kNameSpaceSaoPaulo);
+
+// One operation of the service: the message (and the schema version as the
+// header) as escaped text inside the request element.
+TServicoNFSe Servico(const std::string& AElemento, const std::string& AAcao, const std::string& ARetorno) {
+  return {.Acao = kNs + "/ws/" + AAcao,
+          .Corpo = "<nfe:" + AElemento + "><nfe:VersaoSchema>{cabecalho}</nfe:VersaoSchema><nfe:MensagemXML>{dados}"
+                   "</nfe:MensagemXML></nfe:" + AElemento + ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {"RetornoXML", ARetorno},
+          .Namespaces = {"xmlns:nfe=\"" + kNs + "\""},
+          .CabecalhoSoap = {}};
+}
+
+// The reply document comes as escaped text: its entities are decoded and
+// its own XML declaration dropped, so that it is part of the reply's XML.
+std::string DecodificarRetorno(std::string_view texto) { return dfe::DecodificarTextoXML(texto); }
+std::string SemDeclaracao(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
+
+const TDialetoWebNFSe kWeb{
+    .Transporte = TTransporteNFSe::Soap11,
+    .MimeType = "text/xml",
+    .MetodoHttp = "POST",
+    .UseOuterXml = true,
+    .Servicos =
+        {
+            {TMetodo::tmRecepcionar, Servico("EnvioLoteRPSRequest", "envioLoteRPS", "RetornoEnvioLoteRPS")},
+            {TMetodo::tmGerar, Servico("EnvioRPSRequest", "envioRPS", "RetornoEnvioRPS")},
+            {TMetodo::tmTeste, Servico("TesteEnvioLoteRPSRequest", "testeenvio", "RetornoEnvioLoteRPS")},
+            {TMetodo::tmConsultarSituacao,
+             Servico("ConsultaInformacoesLoteRequest", "consultaInformacoesLote", "RetornoInformacoesLote")},
+            {TMetodo::tmConsultarLote, Servico("ConsultaLoteRequest", "consultaLote", "RetornoConsulta")},
+            {TMetodo::tmConsultarNFSePorRps, Servico("ConsultaNFeRequest", "consultaNFe", "RetornoConsulta")},
+            {TMetodo::tmConsultarNFSe, Servico("ConsultaNFeRequest", "consultaNFe", "RetornoConsulta")},
+            {TMetodo::tmConsultarNFSeServicoPrestado,
+             Servico("ConsultaNFeEmitidasRequest", "consultaNFeEmitidas", "RetornoConsulta")},
+            {TMetodo::tmConsultarNFSeServicoTomado,
+             Servico("ConsultaNFeRecebidasRequest", "consultaNFeRecebidas", "RetornoConsulta")},
+            {TMetodo::tmCancelarNFSe,
+             Servico("CancelamentoNFeRequest", "cancelamentoNFe", "RetornoCancelamentoNFe")},
+        },
+    .Limpezas = {&DecodificarRetorno, &SemDeclaracao},
+};
+
+const TConfiguracaoDialetoNFSe kConfiguracao{
+    .NameSpace = kNs,
+    .Schema = std::string(kSchemaNaoOferecido),
+    .Identificador = std::string(),
+    .ModoEnvio = TmodoEnvio::meLoteAssincrono,
+    .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
+                                                .EnviarUnitario = true,
+                                                .ConsultarSituacao = true,
+                                                .ConsultarLote = true,
+                                                .ConsultarRps = true,
+                                                .ConsultarNfse = true,
+                                                .ConsultarServicoPrestado = true,
+                                                .ConsultarServicoTomado = true,
+                                                .CancelarNfse = true,
+                                                .TestarEnvio = true},
+};
+
+// The start tag of a request's root with the message's namespace.
+std::string Raiz(const std::string& ANome, const TDocElement& AElemento) {
+  return "<" + ANome + (AElemento.xmlns.empty() ? std::string() : " xmlns=\"" + AElemento.xmlns + "\"") + ">";
+}
+
+bool ConsultaPorPeriodo(TMetodo AMetodo) {
+  return AMetodo == TMetodo::tmConsultarNFSeServicoTomado || AMetodo == TMetodo::tmConsultarNFSeServicoPrestado;
+}
+
+// Fixed-width fields of the signature texts: numbers filled with "0" on the
+// left, texts with blanks on the right, longer values cut to the width.
+std::string ZerosAEsquerda(const std::string& AValor, std::size_t ALargura) {
+  if (AValor.size() >= ALargura) return AValor.substr(0, ALargura);
+  return std::string(ALargura - AValor.size(), '0') + AValor;
+}
+std::string BrancosADireita(const std::string& AValor, std::size_t ALargura) {
+  if (AValor.size() >= ALargura) return AValor.substr(0, ALargura);
+  return AValor + std::string(ALargura - AValor.size(), ' ');
+}
+std::string Centavos(double AValor) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", AValor);
+  return ZerosAEsquerda(util::Digitos(buf), 15);
+}
+std::string SimNaoRetido(TnfseSituacaoTributaria AValor) {
+  if (AValor == TnfseSituacaoTributaria::stRetencao) return "S";
+  if (AValor == TnfseSituacaoTributaria::stNormal) return "N";
+  return {};
+}
+
+}  // namespace
+
+// ---- Configuration ------------------------------------------------------------------------------------
+
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSSaoPaulo::ConfiguracaoDialeto() const { return &kConfiguracao; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSSaoPaulo::DialetoWeb() const { return &kWeb; }
+
+void TVORuNFSeProviderISSSaoPaulo::Configuracao() {
+  TVORuNFSeProviderProprio::Configuracao();
+  ConfigGeral().QuebradeLinha = "|";
+
+  TConfigAssinar& a = ConfigAssinar();
+  a.LoteRps = a.ConsultarSituacao = a.ConsultarLote = a.ConsultarNFSeRps = a.ConsultarNFSe = true;
+  a.ConsultarNFSeServicoPrestado = a.ConsultarNFSeServicoTomado = a.CancelarNFSe = a.LoteGerarNFSe = true;
+  a.IncluirURI = false;
+  a.AssinaturaAdicional = true;
+
+  TConfigMsgDados& m = ConfigMsgDados();
+  m.UsarNumLoteConsLote = true;
+  m.GerarNSLoteRps = true;
+  m.DadosCabecalho = "1";
+  m.LoteRps.InfElemento = "RPS";
+  m.LoteRps.DocElemento = "PedidoEnvioLoteRPS";
+  m.GerarNFSe.DocElemento = "PedidoEnvioRPS";
+  m.ConsultarSituacao.DocElemento = "PedidoInformacoesLote";
+  m.ConsultarLote.DocElemento = "PedidoConsultaLote";
+  m.ConsultarNFSeRps.DocElemento = "PedidoConsultaNFe";
+  m.ConsultarNFSe.DocElemento = "PedidoConsultaNFe";
+  m.ConsultarNFSeServicoPrestado.DocElemento = "PedidoConsultaNFePeriodo";
+  m.ConsultarNFSeServicoTomado.DocElemento = "PedidoConsultaNFePeriodo";
+  m.CancelarNFSe.DocElemento = "PedidoCancelamentoNFe";
+
+  TConfigSchemas& s = ConfigSchemas();
+  s.Recepcionar = s.Teste = "PedidoEnvioLoteRPS_v01.xsd";
+  s.GerarNFSe = "PedidoEnvioRPS_v01.xsd";
+  s.ConsultarSituacao = "PedidoInformacoesLote_v01.xsd";
+  s.ConsultarLote = "PedidoConsultaLote_v01.xsd";
+  s.ConsultarNFSeRps = s.ConsultarNFSe = "PedidoConsultaNFe_v01.xsd";
+  s.ConsultarNFSeServicoPrestado = s.ConsultarNFSeServicoTomado = "PedidoConsultaNFePeriodo_v01.xsd";
+  s.CancelarNFSe = "PedidoCancelamentoNFe_v01.xsd";
+}
+
+std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSSaoPaulo::CriarLeitorXml(TNFSe& ANFSe) {
+  return CriarLeitorNFSe<TNFSeR_ISSSaoPaulo>(shared_from_this(), ANFSe);
+}
+
+std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSSaoPaulo::CriarGeradorXml(TNFSe& ANFSe) {
+  return std::make_unique<TNFSeW_ISSSaoPaulo>(shared_from_this(), ANFSe);
+}
+
+// ---- Requests ----------------------------------------------------------------------------------------------
+
+std::string TVORuNFSeProviderISSSaoPaulo::Remetente() const {
+  return "<CPFCNPJRemetente>" + TagCpfCnpjSaoPaulo(Owner().Configuracoes().Geral().Emitente.CNPJ) + "</CPFCNPJRemetente>";
+}
+
+std::string TVORuNFSeProviderISSSaoPaulo::Cabecalho(const std::string& AConteudo) const {
+  return "<Cabecalho xmlns=\"\" Versao=\"1\">" + Remetente() + AConteudo + "</Cabecalho>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
+  TInfConsultaNFSe& c = Response.InfConsultaNFSe;
+  switch (c.tpConsulta) {
+    case TtpConsulta::tcServicoTomado:
+      Response.Metodo = TMetodo::tmConsultarNFSeServicoTomado;
+      PrepararPeriodo(Response, c.CNPJTomador);
+      return;
+    case TtpConsulta::tcServicoPrestado:
+      Response.Metodo = TMetodo::tmConsultarNFSeServicoPrestado;
+      PrepararPeriodo(Response, c.CNPJTomador);
+      return;
+    case TtpConsulta::tcPorPeriodo:
+      // The notes the company issued in a period: the service's consult of
+      // issued notes, with the company as the document consulted.
+      if (c.NumeroIniNFSe.empty()) {
+        const std::string& cnpj = Owner().Configuracoes().Geral().Emitente.CNPJ;
+        if (util::Digitos(cnpj).empty()) {
+          Response.Erros.NovoCodigo("X130");
+          return;
+        }
+        c.tpConsulta = TtpConsulta::tcServicoPrestado;
+        Response.Metodo = TMetodo::tmConsultarNFSeServicoPrestado;
+        PrepararPeriodo(Response, cnpj);
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (c.NumeroIniNFSe.empty()) {
+    Response.Erros.NovoCodigo("X108");
+    return;
+  }
+  Response.Metodo = TMetodo::tmConsultarNFSe;
+  Response.ArquivoEnvio = Raiz("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSe) + Cabecalho({}) +
+                          "<Detalhe xmlns=\"\"><ChaveNFe><InscricaoPrestador>" +
+                          util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) +
+                          "</InscricaoPrestador><NumeroNFe>" + c.NumeroIniNFSe +
+                          "</NumeroNFe></ChaveNFe></Detalhe></PedidoConsultaNFe>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararPeriodo(TNFSeConsultaNFSeResponse& Response, const std::string& ADocumento) {
+  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
+  if (ADocumento.empty()) {
+    Response.Erros.NovoCodigo("X127");
+    return;
+  }
+  if (c.DataInicial == 0) {
+    Response.Erros.NovoCodigo("X115");
+    return;
+  }
+  if (c.DataFinal == 0) {
+    Response.Erros.NovoCodigo("X116");
+    return;
+  }
+  Response.ArquivoEnvio = Raiz("PedidoConsultaNFePeriodo", ConfigMsgDados().ConsultarNFSe) +
+                          Cabecalho("<CPFCNPJ>" + TagCpfCnpjSaoPaulo(ADocumento) + "</CPFCNPJ><dtInicio>" +
+                                    platform::FormatDateTime("yyyy-mm-dd", c.DataInicial) + "</dtInicio><dtFim>" +
+                                    platform::FormatDateTime("yyyy-mm-dd", c.DataFinal) + "</dtFim><NumeroPagina>" +
+                                    std::to_string(c.Pagina) + "</NumeroPagina>") +
+                          "</PedidoConsultaNFePeriodo>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
+  if (Response.NumeroRps.empty()) {
+    Response.Erros.NovoCodigo("X102");
+    return;
+  }
+  if (Response.SerieRps.empty()) {
+    Response.Erros.NovoCodigo("X103");
+    return;
+  }
+  Response.ArquivoEnvio = Raiz("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSeRps) + Cabecalho({}) +
+                          "<Detalhe xmlns=\"\"><ChaveRPS><InscricaoPrestador>" +
+                          util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) +
+                          "</InscricaoPrestador><SerieRPS>" + Response.SerieRps + "</SerieRPS><NumeroRPS>" +
+                          Response.NumeroRps + "</NumeroRPS></ChaveRPS></Detalhe></PedidoConsultaNFe>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  if (Response.NumeroLote.empty()) {
+    Response.Erros.NovoCodigo("X111");
+    return;
+  }
+  Response.ArquivoEnvio = Raiz("PedidoConsultaLote", ConfigMsgDados().ConsultarLote) +
+                          Cabecalho("<NumeroLote>" + Response.NumeroLote + "</NumeroLote>") + "</PedidoConsultaLote>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  if (Response.NumeroLote.empty()) {
+    Response.Erros.NovoCodigo("X111");
+    return;
+  }
+  Response.ArquivoEnvio =
+      Raiz("PedidoInformacoesLote", ConfigMsgDados().ConsultarSituacao) +
+      Cabecalho("<NumeroLote>" + Response.NumeroLote + "</NumeroLote><InscricaoPrestador>" +
+                util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) + "</InscricaoPrestador>") +
+      "</PedidoInformacoesLote>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
+  const TInfCancelamento& c = Response.InfCancelamento;
+  if (c.NumeroNFSe.empty()) {
+    Response.Erros.NovoCodigo("X108");
+    return;
+  }
+  const std::string& inscMun = Owner().Configuracoes().Geral().Emitente.InscMun;
+  const std::string assinatura =
+      Owner().SSL().CalcHash(platform::Utf8ToCp1252(TextoAssinaturaCancelamento(inscMun, c.NumeroNFSe)),
+                             dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true);
+  Response.ArquivoEnvio = Raiz("PedidoCancelamentoNFe", ConfigMsgDados().CancelarNFSe) +
+                          Cabecalho("<transacao>false</transacao>") +
+                          "<Detalhe xmlns=\"\"><ChaveNFe><InscricaoPrestador>" + util::Digitos(inscMun) +
+                          "</InscricaoPrestador><NumeroNFe>" + util::Digitos(c.NumeroNFSe) +
+                          "</NumeroNFe></ChaveNFe><AssinaturaCancelamento>" + assinatura +
+                          "</AssinaturaCancelamento></Detalhe></PedidoCancelamentoNFe>";
+}
+
+// ---- Issuing ---------------------------------------------------------------------------------------------
+
+namespace {
+// An amount of the batch header: two decimals with a point, a whole amount
+// without them.
+std::string TotalDoLote(double AValor) {
+  std::string t = dfe::FormatarDecimal(AValor, 2);
+  const std::size_t p = t.find(".00");
+  if (p != std::string::npos) t.erase(p, 3);
+  return t;
+}
+}  // namespace
+
+void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  const int quantidade = notas.Count();
+  if (Response.ModoEnvio == TmodoEnvio::meLoteSincrono) Response.Erros.NovoCodigo("X001");
+  if (quantidade == 0) Response.Erros.NovoCodigo("X002");
+  if (quantidade > Response.MaxRps) Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade));
+  if (Response.Erros.Count() > 0) return;
+
+  platform::TDateTime inicio = 0, fim = 0;
+  double servicos = 0, deducoes = 0;
+  std::string lista;
+  for (int i = 0; i < quantidade; ++i) {
+    TNotaFiscal& nota = notas.Items(i);
+    CalcularAssinaturaRps(nota);
+    // The RPS carries no XML signature of its own: the request is signed whole.
+    const std::string fragmento = FragmentoRps(nota, false, {}, IdAttrAssinatura());
+    const TNFSe& n = nota.NFSe();
+    if (i == 0 || n.DataEmissao < inicio) inicio = n.DataEmissao;
+    if (i == 0 || n.DataEmissao > fim) fim = n.DataEmissao;
+    servicos += n.Servico.Valores.ValorServicos;
+    deducoes += n.Servico.Valores.ValorDeducoes;
+    lista += "<RPS xmlns=\"\">" + limpeza::ExtrairConteudoElemento(fragmento, "RPS") + "</RPS>";
+  }
+  lista = platform::ReplaceAll(platform::ReplaceAll(lista, "\r", ""), "\n", "");
+
+  if (Response.ModoEnvio == TmodoEnvio::meUnitario) {
+    Response.ArquivoEnvio =
+        Raiz("PedidoEnvioRPS", ConfigMsgDados().GerarNFSe) + Cabecalho({}) + lista + "</PedidoEnvioRPS>";
+    return;
+  }
+  const std::string cabecalho =
+      Cabecalho(std::string("<transacao>") + (notas.Transacao ? "true" : "false") + "</transacao><dtInicio>" +
+                platform::FormatDateTime("yyyy-mm-dd", inicio) + "</dtInicio><dtFim>" +
+                platform::FormatDateTime("yyyy-mm-dd", fim) + "</dtFim><QtdRPS>" + std::to_string(quantidade) +
+                "</QtdRPS><ValorTotalServicos>" + TotalDoLote(servicos) + "</ValorTotalServicos><ValorTotalDeducoes>" +
+                TotalDoLote(deducoes) + "</ValorTotalDeducoes>");
+  Response.ArquivoEnvio = Raiz("PedidoEnvioLoteRPS", ConfigMsgDados().LoteRps) + cabecalho + lista +
+                          "</PedidoEnvioLoteRPS>";
+}
+
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    const dfe::TVORuXmlNode* raiz = LerCabecalhoRetorno(doc, Response);
+    if (const dfe::TVORuXmlNode* lote = campos::Caminho(raiz, {"Cabecalho", "InformacoesLote"}))
+      Response.NumeroLote = Texto(lote, "NumeroLote");
+    const dfe::TVORuXmlNode* chave = Filho(raiz, "ChaveNFeRPS");
+    if (!chave) return;
+    if (const dfe::TVORuXmlNode* rps = Filho(chave, "ChaveRPS")) {
+      Response.SerieRps = Texto(rps, "SerieRPS");
+      Response.NumeroRps = Texto(rps, "NumeroRPS");
+    }
+    if (const dfe::TVORuXmlNode* nfe = Filho(chave, "ChaveNFe")) {
+      Response.NumeroNota = Texto(nfe, "NumeroNFe");
+      Response.CodigoVerificacao = Texto(nfe, "CodigoVerificacao");
+    }
+  });
+}
+
+// ---- Signature texts ----------------------------------------------------------------------------------
+
+std::string TVORuNFSeProviderISSSaoPaulo::TextoAssinaturaRps(const TNFSe& n) const {
+  std::string t = ZerosAEsquerda(platform::Trim(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal), 8);
+  t += BrancosADireita(n.IdentificacaoRps.Serie, 5);
+  t += ZerosAEsquerda(platform::Trim(n.IdentificacaoRps.Numero), 12);
+  t += platform::FormatDateTime("yyyymmdd", n.DataEmissao);
+  if (n.TipoTributacaoRPS != TTipoTributacaoRPS::ttSimplesNacional &&
+      n.TipoTributacaoRPS != TTipoTributacaoRPS::ttRetidonoMun)
+    t += TipoTributacaoRPSToStr(n.TipoTributacaoRPS);
+  if (n.SituacaoNfse == TStatusNFSe::snNormal) t += "N";
+  if (n.SituacaoNfse == TStatusNFSe::snCancelado) t += "C";
+  t += SimNaoRetido(n.Servico.Valores.IssRetido);
+  t += Centavos(n.Servico.Valores.ValorServicos);
+  t += Centavos(n.Servico.Valores.ValorDeducoes);
+  t += ZerosAEsquerda(util::Digitos(n.Servico.ItemListaServico), 5);
+  const std::string tomador = util::Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj);
+  t += tomador.size() == 11 ? "1" : tomador.size() == 14 ? "2" : "3";
+  t += ZerosAEsquerda(tomador, 14);
+  const std::string intermediario = util::Digitos(n.Intermediario.Identificacao.CpfCnpj);
+  if (intermediario.size() == 11 || intermediario.size() == 14) {
+    t += intermediario.size() == 11 ? "1" : "2";
+    t += ZerosAEsquerda(intermediario, 14);
+    t += SimNaoRetido(n.Intermediario.IssRetido);
+  }
+  return t;
+}
+
+std::string TVORuNFSeProviderISSSaoPaulo::TextoAssinaturaCancelamento(const std::string& AInscMun,
+                                                                      const std::string& ANumeroNFSe) {
+  return ZerosAEsquerda(util::Digitos(AInscMun), 8) + ZerosAEsquerda(util::Digitos(ANumeroNFSe), 12);
+}
+
+void TVORuNFSeProviderISSSaoPaulo::CalcularAssinaturaRps(TNotaFiscal& ANota) {
+  ANota.NFSe().Assinatura =
+      Owner().SSL().CalcHash(platform::Utf8ToCp1252(TextoAssinaturaRps(ANota.NFSe())), dfe::TSSLDgst::dgstSHA1,
+                             dfe::TSSLHashOutput::outBase64, true);
+}
+
+// ---- Consults of notes, page after page -----------------------------------------------------------
+
+void TVORuNFSeProviderISSSaoPaulo::ConsultaNFSe() {
+  TNFSeConsultaNFSeResponse& R = ConsultaNFSeResponse();
+  const int primeira = R.InfConsultaNFSe.Pagina;
+  const TtpConsulta tipo = R.InfConsultaNFSe.tpConsulta;
+  FNumerosLidos.clear();
+  FNovasNaPagina = 0;
+  FPaginaSeguinte = false;
+  TVORuNFSeProvider::ConsultaNFSe();
+  if (!ConsultaPorPeriodo(R.Metodo)) return;
+
+  // The template clears the rows before each page: the alerts of the pages
+  // read are kept and put back.
+  std::vector<TNFSeEventoCollectionItem> alertas;
+  for (int paginas = 1; R.Sucesso && FNovasNaPagina > 0 && paginas < kMaxPaginas; ++paginas) {
+    for (int i = 0; i < R.Alertas.Count(); ++i) alertas.push_back(R.Alertas.Items(i));
+    ++R.InfConsultaNFSe.Pagina;
+    R.InfConsultaNFSe.tpConsulta = tipo;  // the template rewrote it from the method
+    FNovasNaPagina = 0;
+    FPaginaSeguinte = true;
+    TVORuNFSeProvider::ConsultaNFSe();
+    for (std::size_t i = 0; i < alertas.size(); ++i)
+      R.Alertas.Insert(static_cast<int>(i), std::make_unique<TNFSeEventoCollectionItem>(alertas[i]));
+    alertas.clear();
+  }
+  FPaginaSeguinte = false;
+  R.InfConsultaNFSe.Pagina = primeira;
+}
+
+// ---- Replies --------------------------------------------------------------------------------------------
+
+std::string TVORuNFSeProviderISSSaoPaulo::ObterNumeroNFSe(const dfe::TVORuXmlNode* ANo) {
+  const dfe::TVORuXmlNode* chave = Filho(ANo, "ChaveNFe");
+  return chave && Filho(chave, "NumeroNFe") ? Texto(chave, "NumeroNFe") : std::string();
+}
+
+std::string TVORuNFSeProviderISSSaoPaulo::ObterNumeroRps(const dfe::TVORuXmlNode* ANo) {
+  const dfe::TVORuXmlNode* chave = Filho(ANo, "ChaveRPS");
+  return chave && Filho(chave, "NumeroRPS") ? Texto(chave, "NumeroRPS") : std::string();
+}
+
+void TVORuNFSeProviderISSSaoPaulo::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,
+                                                       const std::string& AListTag, const std::string&) {
+  auto preencher = [](TNFSeEventoCollectionItem& item, const dfe::TVORuXmlNode* no) {
+    item.Codigo = Texto(no, "Codigo");
+    item.Descricao = Texto(no, "Descricao");
+    if (const dfe::TVORuXmlNode* rps = Filho(no, "ChaveRPS"))
+      item.Correcao = "Numero/Série Rps: " + Texto(rps, "NumeroRPS") + "/" + Texto(rps, "SerieRPS");
+  };
+  for (const dfe::TVORuXmlNode* erro : RootNode->Childrens().FindAllAnyNs(AListTag)) preencher(Response.Erros.New(), erro);
+  for (const dfe::TVORuXmlNode* alerta : RootNode->Childrens().FindAllAnyNs("Alerta"))
+    if (!Texto(alerta, "Descricao").empty()) preencher(Response.Alertas.New(), alerta);
+}
+
+dfe::TVORuXmlNode* TVORuNFSeProviderISSSaoPaulo::LerCabecalhoRetorno(dfe::TVORuXmlDocument& ADoc,
+                                                                     TNFSeWebserviceResponse& Response) {
+  ADoc.LoadFromXml(Response.ArquivoRetorno);
+  dfe::TVORuXmlNode* raiz = ADoc.Root();
+  LerMensagensRetorno(raiz, Response, "Erro", {});
+  Response.Sucesso = Response.Erros.Count() == 0;
+  if (const dfe::TVORuXmlNode* cabecalho = Filho(raiz, "Cabecalho")) Response.Situacao = Texto(cabecalho, "Sucesso");
+  return raiz;
+}
+
+void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Response, bool ABuscarRpsVazio) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    dfe::TVORuXmlNode* raiz = LerCabecalhoRetorno(doc, Response);
+    const auto notas = raiz->Childrens().FindAllAnyNs("NFe");
+    if (notas.empty()) {
+      // A further page without notes is the end of the list, not a fault.
+      if (!FPaginaSeguinte) Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    TNotasFiscais& lista = Owner().NotasFiscais();
+    for (const dfe::TVORuXmlNode* no : notas) {
+      const std::string numeroRps = ObterNumeroRps(no);
+      const std::string numeroNFSe = ObterNumeroNFSe(no);
+      TNotaFiscal* nota = !numeroRps.empty() || ABuscarRpsVazio ? lista.FindByRps(numeroRps) : nullptr;
+      if (!nota) nota = lista.FindByNFSe(numeroNFSe);
+      nota = CarregarXmlNfse(nota, no->OuterXml());
+      if (nota) SalvarXmlNfse(*nota);
+      if (FNumerosLidos.insert(numeroNFSe).second) ++FNovasNaPagina;
+    }
+  });
+}
+
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
+  LerListaNotas(Response, false);
+}
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response) {
+  LerListaNotas(Response, false);
+}
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
+  LerListaNotas(Response, false);
+}
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
+  LerListaNotas(Response, true);
+}
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  LerListaNotas(Response, true);
+}
+
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    const dfe::TVORuXmlNode* cabecalho = Filho(LerCabecalhoRetorno(doc, Response), "Cabecalho");
+    if (!cabecalho) return;
+    bool ok = false;
+    Response.DescSituacao = SituacaoLoteRpsToDescr(StrToSituacaoLoteRps(ok, Response.Situacao));
+    if (const dfe::TVORuXmlNode* lote = Filho(cabecalho, "InformacoesLote")) Response.NumeroLote = Texto(lote, "NumeroLote");
+  });
+}
+
+void TVORuNFSeProviderISSSaoPaulo::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
+  campos::LerRetornoComGuarda(Response, [&] {
+    dfe::TVORuXmlDocument doc;
+    LerCabecalhoRetorno(doc, Response);
+  });
+}
+
+// ---- Conversions -------------------------------------------------------------------------------------------
+
+namespace {
+constexpr std::string_view kTextosSituacao[] = {"true", "false"};
+constexpr TSituacaoLoteRps kValoresSituacao[] = {TSituacaoLoteRps::sLoteProcessadoSucesso,
+                                                 TSituacaoLoteRps::sLoteProcessadoErro};
+constexpr std::string_view kDescricoesSituacao[] = {"Lote Processado com Sucesso", "Lote Processado com Erro"};
+}  // namespace
+
+std::string TVORuNFSeProviderISSSaoPaulo::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const {
+  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+}
+TSituacaoLoteRps TVORuNFSeProviderISSSaoPaulo::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+}
+std::string TVORuNFSeProviderISSSaoPaulo::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+}
+
+}  // namespace nfse

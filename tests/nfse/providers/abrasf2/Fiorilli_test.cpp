@@ -1,0 +1,81 @@
+#include "nfse/providers/abrasf2/Fiorilli.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/support/HarnessDialeto.h"
+
+namespace nfse {
+namespace {
+
+const testnfse::TCasoDialeto kFiorilli{
+    .Pasta = "fiorilli",
+    .Provedor = "Fiorilli",
+    .Versao = "2.00",
+    .Classe = "TVORuNFSeProviderFiorilli200",
+    .Acao = "consultarNfseServicoTomado",
+    .NameSpace = "xmlns:ws=\"http://ws.issweb.fiorilli.com.br/\"",
+};
+
+NFSE_TESTES_DIALETO(Fiorilli, kFiorilli)
+
+// Assis is served by this provider in the embedded municipality table.
+TEST(Fiorilli, AssisSelecionaOProvedor) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  TVORuNFSe componente;
+  componente.Configuracoes().Geral().SetCodigoMunicipio(3504008);
+  ASSERT_TRUE(componente.Provider());
+  EXPECT_EQ(componente.Provider()->NomeClasse(), "TVORuNFSeProviderFiorilli200");
+  EXPECT_EQ(componente.Provider()->ConfigGeral().QuebradeLinha, "\\s\\n");
+  EXPECT_TRUE(componente.Provider()->ConfigGeral().Autenticacao.RequerLogin);
+}
+
+// The user and password go, as configured, right after the message; the
+// range consult always sends its final number.
+TEST(Fiorilli, UsuarioESenhaEFaixa) {
+  testnfse::AmbienteDialeto a(kFiorilli);
+  a.nfse.Configuracoes().Geral().Emitente.WSUser = "usuario1";
+  a.nfse.Configuracoes().Geral().Emitente.WSSenha = "s3nha";
+  a.servico.Responder("/ws", "consultarNfsePorFaixa",
+                      testnfse::RespostaFixture("nfse/fiorilli/resposta-vazia.xml"));
+  a.nfse.ConsultarNFSePorFaixa("15", "15");
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const std::string corpo = a.servico.Requisicoes()[0].body;
+  EXPECT_NE(corpo.find("<NumeroNfseInicial>15</NumeroNfseInicial><NumeroNfseFinal>15</NumeroNfseFinal>"),
+            std::string::npos)
+      << corpo;
+  EXPECT_NE(corpo.find("</ConsultarNfseFaixaEnvio><username>usuario1</username><password>s3nha</password>"
+                       "</ws:consultarNfsePorFaixa>"),
+            std::string::npos)
+      << corpo;
+}
+
+// Signing of the issue and cancellation messages is the provider's, unless
+// the municipality says "NaoAssinar" or the configuration decides.
+TEST(Fiorilli, AssinaturaPorParametro) {
+  struct Caso {
+    std::string params;
+    TAssinaturas assinaturas;
+    bool assina;
+  };
+  for (const Caso& c : {Caso{"", TAssinaturas::taConfigProvedor, true},
+                        Caso{"Assinar:NaoAssinar", TAssinaturas::taConfigProvedor, false},
+                        Caso{"", TAssinaturas::taNaoAssinar, false}}) {
+    testsupport::ScopedAppHome home;
+    RegistrarProvedoresNFSe();
+    testnfse::GravarTabelaMunicipios(home.path(), "[9999101]\nNome=Cidade\nUF=SP\nProvedor=Fiorilli\nVersao=2.00\n"
+                                                  "Params=" + c.params + "\n");
+    TVORuNFSe componente;
+    componente.Configuracoes().Geral().Assinaturas = c.assinaturas;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9999101);
+    ASSERT_TRUE(componente.Provider());
+    const TConfigAssinar& a = componente.Provider()->ConfigAssinar();
+    EXPECT_EQ(a.Rps, c.assina) << c.params;
+    EXPECT_EQ(a.CancelarNFSe, c.assina) << c.params;
+    EXPECT_EQ(a.SubstituirNFSe, c.assina) << c.params;
+    EXPECT_FALSE(a.ConsultarNFSeServicoTomado);
+  }
+}
+
+}  // namespace
+}  // namespace nfse
