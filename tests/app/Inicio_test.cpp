@@ -6,6 +6,7 @@
 
 #include "QtTeste.h"
 #include "support/TempDir.h"
+#include "support/Caminhos.h"
 
 namespace {
 

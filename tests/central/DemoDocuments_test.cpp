@@ -18,6 +18,7 @@
 #include "platform/Base64.h"
 #include "server/CNUtils.h"
 #include "support/TempDir.h"
+#include "support/Caminhos.h"
 
 namespace {
 

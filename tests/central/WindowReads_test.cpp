@@ -21,6 +21,7 @@
 #include "platform/MemTableJson.h"
 #include "server/CNUtils.h"
 #include "support/TempDir.h"
+#include "support/Caminhos.h"
 
 namespace {
 

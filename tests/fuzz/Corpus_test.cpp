@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Alvo.h"
+#include "support/Caminhos.h"
 
 namespace fuzz {
 // Test names and messages show the target's name.

@@ -19,6 +19,7 @@
 #include "platform/Zip.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
+#include "support/Caminhos.h"
 
 namespace {
 

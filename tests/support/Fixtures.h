@@ -1,6 +1,7 @@
 #pragma once
 // Files of fixtures kept with the tests (tests/fixtures/...).
 #include <string>
+#include "support/Caminhos.h"
 
 namespace testsupport {
 

@@ -7,6 +7,7 @@
 
 #include "fakes/TestPki.h"
 #include "support/Processo.h"
+#include "support/Caminhos.h"
 
 namespace testsupport {
 namespace {

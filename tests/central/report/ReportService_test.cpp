@@ -21,6 +21,7 @@
 #include "support/CentralServer.h"
 #include "support/TempDir.h"
 #include "tests/central/report/ReportTools.h"
+#include "support/Caminhos.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "fakes/DFeSSLFacade.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/Caminhos.h"
 
 namespace {
 

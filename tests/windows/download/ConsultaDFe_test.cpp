@@ -22,6 +22,7 @@
 #include "ui/Dialogs.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
+#include "support/Caminhos.h"
 
 namespace downloadtest {
 namespace {
