@@ -1,6 +1,8 @@
 #include "nfse/providers/proprios/Registro.h"
 
 #include "nfse/framework/ProviderManager.h"
+#include "nfse/providers/proprios/IPM.h"
+#include "nfse/providers/proprios/IPM204.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 
@@ -8,6 +10,9 @@ namespace nfse {
 
 void RegistrarProvedoresProprios() {
   using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderIPM", &CriadorDeProvedor<TVORuNFSeProviderIPM>);
+  M::RegistrarClasse("TVORuNFSeProviderIPM101", &CriadorDeProvedor<TVORuNFSeProviderIPM101>);
+  M::RegistrarClasse("TVORuNFSeProviderIPM204", &CriadorDeProvedor<TVORuNFSeProviderIPM204>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
 }

@@ -181,11 +181,11 @@ void TestarRecusas(const TCasoDialeto& c) {
     consultas.push_back([&] {
       a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
     });
-  for (const auto& consultar : consultas) {
-    consultar();
+  for (std::size_t i = 0; i < consultas.size(); ++i) {
+    consultas[i]();
     const auto& r = a.Resposta();
     ASSERT_EQ(r.Erros.Count(), 1);
-    EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
+    EXPECT_EQ(r.Erros.Items(0).Codigo, i == 0 ? "X001" : c.CodigoServicoTomado);
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
   try {

@@ -26,7 +26,8 @@
 // 2024-03-31 (of issue), page 1. The harness also checks the SOAP action, a
 // namespace declaration of the envelope, the client certificate, and the
 // refusals: a consult by key (and, on the rows that ask by period, the
-// consult of services taken) ends in "X001" without a request, and an
+// consult of services taken, or the code the row names) ends in "X001"
+// without a request, and an
 // operation the dialect does not offer (Recusada) raises "Serviço não
 // implementado para este provedor.".
 #include <gtest/gtest.h>
@@ -81,6 +82,10 @@ struct TCasoDialeto {
   std::string Envio;
   // An operation the dialect does not offer (default: the batch situation).
   std::function<void(nfse::TVORuNFSe&)> Recusada;
+  // The row that asks by period: the code its consult of services taken
+  // ends in, without a request ("X001"; "X999" for a client that refuses
+  // the operation after the message is built).
+  std::string CodigoServicoTomado = "X001";
   // The dialect presents the company's certificate to the service; when not,
   // the fake service takes connections without one and the request must
   // come without it.

@@ -1,0 +1,50 @@
+#pragma once
+// The reader of the IPM note layout (versions 1.00 and 1.01): a document
+// whose root, or the root's "nfse" child, holds the groups "rps", "tomador",
+// "prestador", "itens", "nf" and "forma_pagamento". Municipalities are TOM
+// codes in the layout and IBGE codes in the model; codes go through the IPM
+// conversions of the provider. A missing group leaves its part of the note
+// as it was.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dfe/core/XmlDocument.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "platform/DateTime.h"
+
+namespace nfse {
+
+// A date "DD/MM/YYYY" and a time "hh:nn:ss" (seconds optional, a zone
+// after "-" dropped); an empty part counts as zero, a text that is no date
+// or time raises.
+platform::TDateTime DataHoraIPM(std::string_view AData, std::string_view AHora);
+
+class TNFSeR_IPM : public TNFSeRClass {
+ public:
+  using TNFSeRClass::TNFSeRClass;
+
+  bool LerXml() override;
+  // The groups under the node's "nfse" child, or the node's own; true.
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
+  bool LerXmlRps(const dfe::TVORuXmlNode* ANode);
+
+ private:
+  void LerRps(const dfe::TVORuXmlNode* ANode);
+  void LerPrestador(const dfe::TVORuXmlNode* ANode);
+  void LerTomador(const dfe::TVORuXmlNode* ANode);
+  void LerItens(const dfe::TVORuXmlNode* ANode);
+  void LerNf(const dfe::TVORuXmlNode* ANode);
+  void LerFormaPagamento(const dfe::TVORuXmlNode* ANode);
+  // The text with the provider's line-break text as CR LF.
+  std::string ComQuebras(const std::string& ATexto) const;
+  // A municipality's name (and state, when AUF is empty) from the table.
+  std::string NomeMunicipio(const std::string& ACodigo, std::string& AUF);
+};
+
+class TNFSeR_IPM101 : public TNFSeR_IPM {
+ public:
+  using TNFSeR_IPM::TNFSeR_IPM;
+};
+
+}  // namespace nfse
