@@ -1,6 +1,7 @@
 #include "nfse/providers/proprios/Registro.h"
 
 #include "nfse/framework/ProviderManager.h"
+#include "nfse/providers/proprios/Agili.h"
 #include "nfse/providers/proprios/IPM.h"
 #include "nfse/providers/proprios/IPM204.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
@@ -10,6 +11,7 @@ namespace nfse {
 
 void RegistrarProvedoresProprios() {
   using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderAgili", &CriadorDeProvedor<TVORuNFSeProviderAgili>);
   M::RegistrarClasse("TVORuNFSeProviderIPM", &CriadorDeProvedor<TVORuNFSeProviderIPM>);
   M::RegistrarClasse("TVORuNFSeProviderIPM101", &CriadorDeProvedor<TVORuNFSeProviderIPM101>);
   M::RegistrarClasse("TVORuNFSeProviderIPM204", &CriadorDeProvedor<TVORuNFSeProviderIPM204>);

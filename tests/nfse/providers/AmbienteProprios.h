@@ -34,6 +34,8 @@ struct AmbienteProprio : AmbienteNFSe {
     nfse.Configuracoes().Geral().SetCodigoMunicipio(kIbgeJaragua);
   }
 
+  // Every request that reached the service (routed or not).
+  std::size_t Enviados() const { return srv.Requests().size(); }
   // The text of a fixture file below tests/fixtures/nfse/.
   static std::string Fixture(const std::string& relativo) {
     return testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + relativo));

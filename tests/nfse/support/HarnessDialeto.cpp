@@ -186,7 +186,7 @@ void TestarRecusas(const TCasoDialeto& c) {
     const auto& r = a.Resposta();
     ASSERT_EQ(r.Erros.Count(), 1);
     EXPECT_EQ(r.Erros.Items(0).Codigo, i == 0 ? "X001" : c.CodigoServicoTomado);
-    EXPECT_TRUE(a.servico.Requisicoes().empty());
+    EXPECT_TRUE(a.srv.Requests().empty());
   }
   try {
     if (c.Recusada)
@@ -198,7 +198,7 @@ void TestarRecusas(const TCasoDialeto& c) {
     EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
   }
   EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  EXPECT_TRUE(a.srv.Requests().empty());
 }
 
 }  // namespace testnfse

@@ -112,7 +112,7 @@ TEST(IPM, ConsultasDoProgramaSemLoginNadaEnviam) {
               (std::vector<std::string>{"X999|Erro de Conexão: O provedor IPM necessita que a propriedade: "
                                         "Configuracoes.Geral.Emitente.WSUser seja informada."}));
   }
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  EXPECT_EQ(a.Enviados(), 0u);
 }
 
 // With a login, the consults of the program that build no request send an
@@ -262,14 +262,14 @@ TEST(IPM, ValoresFaltandoESemEndereco) {
     ASSERT_EQ(c.erros->Count(), 1) << c.codigo;
     EXPECT_EQ(c.erros->Items(0).Codigo, c.codigo);
   }
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  EXPECT_EQ(a.Enviados(), 0u);
 
   IPM100 semEndereco({}, "");
   semEndereco.nfse.ConsultarLoteRps("P1");
   EXPECT_EQ(AmbienteProprio::Linhas(semEndereco.nfse.WebService().ConsultaLoteRps.Erros),
             (std::vector<std::string>{"X999|Erro de Conexão: Não informado a URL de Produção, favor entrar em "
                                       "contato com a Prefeitura ou Provedor."}));
-  EXPECT_TRUE(semEndereco.servico.Requisicoes().empty());
+  EXPECT_EQ(semEndereco.Enviados(), 0u);
 }
 
 // The replies the service gives, cleaned and read into rows.
@@ -386,11 +386,11 @@ TEST(IPM, Versao101) {
             "</nfse>");
   EXPECT_TRUE(a.servico.Requisicoes().back().clientSubject.empty());
 
-  const std::size_t antes = a.servico.Requisicoes().size();
+  const std::size_t antes = a.Enviados();
   a.nfse.ConsultarNFSePorRps("77", "1", "1");
   EXPECT_EQ(AmbienteProprio::Linhas(a.nfse.WebService().ConsultaNFSeporRps.Erros),
             (std::vector<std::string>{"X999|Erro de Conexão: Serviço não implementado para este provedor."}));
-  EXPECT_EQ(a.servico.Requisicoes().size(), antes);
+  EXPECT_EQ(a.Enviados(), antes);
 }
 
 // The clean-up on its own: the client's public step and the whole chain.
