@@ -1,0 +1,72 @@
+#pragma once
+// Aspec: JSON over REST. The service issues one note per request (the JSON
+// of the RPS writer, posted as it is) and answers with a JSON object (or, on
+// some errors, one object in square brackets); every consult and the
+// cancellation are refused by the own-layout base. The JSON note reader
+// reads a note ("DadosNfse") or an RPS ("DadosNota") of the layout.
+#include <memory>
+#include <string>
+
+#include "nfse/framework/GeradorNFSe.h"
+#include "nfse/framework/JsonNFSe.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/NFSePartes.h"
+#include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+
+namespace nfse {
+
+class TVORuNFSeWebserviceAspec : public TVORuNFSeWebserviceRest {
+ public:
+  using TVORuNFSeWebserviceRest::TVORuNFSeWebserviceRest;
+};
+
+// The RPS writer of the issue path (the layout's RPS JSON is not written by
+// this system).
+class TNFSeW_Aspec : public TNFSeWClass {
+ public:
+  using TNFSeWClass::TNFSeWClass;
+};
+
+class TNFSeR_Aspec : public TNFSeRClass {
+ public:
+  using TNFSeRClass::TNFSeRClass;
+
+  // The text without accents (and with every character outside printable
+  // ASCII but the line breaks as a blank), read as an NFS-e when it holds
+  // "DadosNfse", else as an RPS; false without the expected object.
+  bool LerXml() override;
+
+ private:
+  void LerDados(const json::TJson& AObjeto, bool ANfse);
+  void LerPrestador(const json::TJson& AObjeto);
+  void LerTomador(const json::TJson& AObjeto);
+  void LerEndereco(const json::TJson& APai, TEndereco& AEndereco);
+  void LerRps(const json::TJson& AObjeto);
+  void LerServicos(const json::TJson& AObjeto);
+  // The provider's line-break text as CR LF, letter case ignored.
+  std::string ComQuebras(const std::string& ATexto) const;
+};
+
+class TVORuNFSeProviderAspec : public TVORuNFSeProviderProprio {
+ public:
+  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+
+ protected:
+  void Configuracao() override;
+  const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
+  const TDialetoWebNFSe* DialetoWeb() const override;
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
+  std::string AjustarTagRps(const std::string& AXml) override;
+
+  // The RPS JSON as the writer made it.
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;
+  // A bracketed error ("msg"), the service's error object ("Message"), or
+  // the note's number and verification code; a note issued in the test
+  // environment is no note, nor is a reply that is no JSON.
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
+};
+
+}  // namespace nfse
