@@ -92,6 +92,19 @@ TEST(Agili, ConsultasDoPrograma) {
   EXPECT_EQ(a.Enviados(), 0u);
 }
 
+// Rondonópolis is served by this provider in the embedded table, its range
+// consult at an address of its own.
+TEST(Agili, RondonopolisSelecionaOProvedor) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  TVORuNFSe componente;
+  componente.Configuracoes().Geral().SetCodigoMunicipio(5107602);
+  ASSERT_TRUE(componente.Provider());
+  EXPECT_EQ(componente.Provider()->NomeClasse(), "TVORuNFSeProviderAgili");
+  EXPECT_EQ(componente.Provider()->ConfigWebServices().Producao.ConsultarNFSePorFaixa,
+            "https://nfse.rondonopolis.mt.gov.br/api/ConsultarNfseFaixa");
+}
+
 TEST(Agili, ConsultaPorFaixaComNotasLidas) {
   AmbienteAgili a;
   a.servico.Responder("/ws", "", fakes::FakeNFSe::Arquivo(testsupport::Fixture("nfse/agili/resposta-faixa.xml")));

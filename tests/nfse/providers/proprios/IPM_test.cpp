@@ -97,6 +97,29 @@ TEST(IPM, ClassePorVersaoEConfiguracao) {
   EXPECT_FALSE(outra.nfse.Provider());
 }
 
+// The municipalities of the embedded table: the source's version "1.20"
+// (the REST entry of the own layout) is served by the 1.01 class.
+TEST(IPM, MunicipiosDaTabelaEmbutida) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  struct Caso {
+    int ibge;
+    const char* classe;
+  };
+  for (const Caso& c : {Caso{4104303, "TVORuNFSeProviderIPM"}, Caso{3107406, "TVORuNFSeProviderIPM101"},
+                        Caso{4101804, "TVORuNFSeProviderIPM204"}}) {
+    TVORuNFSe componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(c.ibge);
+    ASSERT_TRUE(componente.Provider()) << c.ibge;
+    EXPECT_EQ(componente.Provider()->NomeClasse(), c.classe);
+  }
+  TVORuNFSe bomDespacho;
+  bomDespacho.Configuracoes().Geral().SetCodigoMunicipio(3107406);
+  EXPECT_EQ(bomDespacho.Provider()->ConfigGeral().Versao, TVersaoNFSe::ve101);
+  EXPECT_EQ(bomDespacho.Provider()->ConfigWebServices().Producao.ConsultarNFSe,
+            "https://bomdespacho.atende.net/atende.php?pg=rest&service=WNERestServiceNFSe");
+}
+
 // Version 1.00 sends the login in its form, which this system never fills:
 // the consults of the program end before anything is sent.
 TEST(IPM, ConsultasDoProgramaSemLoginNadaEnviam) {
