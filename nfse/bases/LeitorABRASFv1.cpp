@@ -158,13 +158,7 @@ void TNFSeR_ABRASFv1::LerServico(const TVORuXmlNode* ANode) {
   s.CodigoMunicipio = mensagem::Texto(servico, "CodigoMunicipio");
   if (s.CodigoMunicipio.empty()) s.CodigoMunicipio = mensagem::Texto(servico, "MunicipioPrestacaoServico");
   s.MunicipioIncidencia = platform::StrToIntDef(s.CodigoMunicipio, 0);
-  s.MunicipioPrestacaoServico.clear();
-  s.xMunicipioIncidencia.clear();
-  if (s.MunicipioIncidencia > 0) {
-    std::string uf;
-    const std::string nome = ObterNomeMunicipioUF(s.MunicipioIncidencia, uf);
-    s.MunicipioPrestacaoServico = s.xMunicipioIncidencia = nome + "/" + uf;
-  }
+  NomearMunicipioIncidencia();
   n.InformacoesComplementares = ComQuebras(mensagem::Texto(servico, "InformacoesComplementares"));
   LerItensServico(servico);
 }

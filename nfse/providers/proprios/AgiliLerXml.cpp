@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "dfe/core/Exceptions.h"
+#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
+#include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -118,16 +120,13 @@ std::string TNFSeR_Agili::ComQuebras(const std::string& ATexto) const {
   return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
 }
 
+std::string TNFSeR_Agili::NormatizarXml(const std::string& aXml) {
+  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
+}
+
 bool TNFSeR_Agili::LerXml() {
-  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
-  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
-  LerParamsTabIni(true);
-  SetArquivo(NormatizarXml(Arquivo()));
-  FDocument = std::make_unique<dfe::TVORuXmlDocument>();
-  FDocument->LoadFromXml(Arquivo());
+  const TVORuXmlNode* raiz = AbrirDocumento();
   tpXML = Arquivo().find("Nfse") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  const TVORuXmlNode* raiz = FDocument->Root();
-  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
   NFSe().tpXML = tpXML;
   if (tpXML == TtpXML::txmlNFSe) {
     LerNfse(raiz);
@@ -203,11 +202,10 @@ void TNFSeR_Agili::LerDeclaracao(const TVORuXmlNode* ANode) {
   s.xItemListaServico = ItemListaServicoDescricao(FpCodLCServ);
   LerCampos(ANode, n, kDeclaracao);
   TValores& v = s.Valores;
-  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   const bool retido = p.StrToSimNao(ok, Texto(ANode, "ISSQNRetido")) == TnfseSimNao::snSim;
   v.ValorIssRetido = retido ? v.ValorIss : 0;
   v.IssRetido = retido ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  leitura::CalcularTotais(v, false);  // the net value is the note's own
   n.OutrasInformacoes = ComQuebras(Texto(ANode, "Observacao"));
   if (const TVORuXmlNode* incidencia = Filho(ANode, "MunicipioIncidencia")) {
     s.CodigoMunicipio = Texto(incidencia, "CodigoMunicipioIBGE");

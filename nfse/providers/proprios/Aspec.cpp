@@ -281,10 +281,7 @@ void TNFSeR_Aspec::LerDados(const TJson& AObjeto, bool ANfse) {
                                                        : TnfseSituacaoTributaria::stRetencao;
   LerCampos(valores, v, kValores);
   n.ValorCredito = json::NumeroJson(*valores, "ValorCredito");
-  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-  v.ValorLiquidoNfse = v.ValorServicos - (v.RetencoesFederais + v.ValorDeducoes + v.DescontoCondicionado +
-                                          v.DescontoIncondicionado + v.ValorIssRetido);
-  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  leitura::CalcularTotais(v);
 }
 
 void TNFSeR_Aspec::LerEndereco(const TJson& APai, TEndereco& AEndereco) {

@@ -57,35 +57,24 @@ bool PareceJsonIPM(std::string_view t) {
   return t.find("{\"") != std::string_view::npos && t.find("\":\"") != std::string_view::npos;
 }
 
-// The services of both multipart layouts: the message as the uploaded
-// file, the reply taken whole and cleaned.
-const TServicoNFSe kServico{};
+// The web side of both multipart layouts: each operation's message as the
+// uploaded file, the reply taken whole and cleaned; version 1.01 has no
+// consult by RPS.
+TDialetoWebNFSe WebIPM(TTransporteNFSe ATransporte, bool AConsultaPorRps) {
+  TDialetoWebNFSe web{.Transporte = ATransporte,
+                      .MimeType = "text/xml",
+                      .MetodoHttp = "POST",
+                      .UseOuterXml = true,
+                      .Servicos = {},
+                      .Limpezas = {&LimparRetornoIPM}};
+  for (TMetodo m : {TMetodo::tmConsultarLote, TMetodo::tmConsultarNFSe, TMetodo::tmCancelarNFSe, TMetodo::tmGerar})
+    web.Servicos.emplace(m, TServicoNFSe{});
+  if (AConsultaPorRps) web.Servicos.emplace(TMetodo::tmConsultarNFSePorRps, TServicoNFSe{});
+  return web;
+}
 
-const TDialetoWebNFSe kWeb100{
-    .Transporte = TTransporteNFSe::Multi1,
-    .MimeType = "text/xml",
-    .MetodoHttp = "POST",
-    .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmConsultarLote, kServico},
-                 {TMetodo::tmConsultarNFSePorRps, kServico},
-                 {TMetodo::tmConsultarNFSe, kServico},
-                 {TMetodo::tmCancelarNFSe, kServico},
-                 {TMetodo::tmGerar, kServico}},
-    .Limpezas = {&LimparRetornoIPM},
-};
-
-// Version 1.01 has no consult by RPS.
-const TDialetoWebNFSe kWeb101{
-    .Transporte = TTransporteNFSe::Multi2,
-    .MimeType = "text/xml",
-    .MetodoHttp = "POST",
-    .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmConsultarLote, kServico},
-                 {TMetodo::tmConsultarNFSe, kServico},
-                 {TMetodo::tmCancelarNFSe, kServico},
-                 {TMetodo::tmGerar, kServico}},
-    .Limpezas = {&LimparRetornoIPM},
-};
+const TDialetoWebNFSe kWeb100 = WebIPM(TTransporteNFSe::Multi1, true);
+const TDialetoWebNFSe kWeb101 = WebIPM(TTransporteNFSe::Multi2, false);
 
 const TConfiguracaoDialetoNFSe kConfiguracao{
     .ModoEnvio = TmodoEnvio::meUnitario,
@@ -458,80 +447,74 @@ void TVORuNFSeProviderIPM::AtualizarXmlNota(const dfe::TVORuXmlNode* ANo, TNFSeW
   AResumo.NomeArq = nota->NomeArq;
 }
 
+template <class R>
+void TVORuNFSeProviderIPM::CompletarNota(const dfe::TVORuXmlNode& ARaiz, R& Response, const dfe::TVORuXmlNode* ADados,
+                                         bool AAlternativos) {
+  AtualizarXmlNota(&ARaiz, Response, LerDadosNota(ADados, Response, Response.CodigoVerificacao, AAlternativos));
+}
+
+template <class R>
+void TVORuNFSeProviderIPM::GuardarDocumento(const dfe::TVORuXmlNode& ADocumento, R& Response, bool AOuNumero) {
+  const dfe::TVORuXmlNode* nf = Filho(&ADocumento, "nf");
+  if (nf) LerDadosNota(nf, Response, Response.CodigoVerificacao);
+  GuardarNota(ADocumento, NumeroRps(&ADocumento), nf ? Response.NumeroNota : std::string(), AOuNumero);
+}
+
+template <class R>
+void TVORuNFSeProviderIPM::GuardarDocumentos(const dfe::TVORuXmlNode& ARaiz, R& Response) {
+  const auto documentos = ARaiz.Childrens().FindAllAnyNs("nfse");
+  if (documentos.empty() && Response.Sucesso) Response.Erros.NovoCodigo("X203");
+  for (const dfe::TVORuXmlNode* d : documentos) GuardarDocumento(*d, Response, true);
+}
+
 void TVORuNFSeProviderIPM::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
   LerRetornoIPM(Response, false, false, [&](const dfe::TVORuXmlNode& raiz, bool comNfse) {
-    if (!comNfse) {
-      AtualizarXmlNota(&raiz, Response, LerDadosNota(&raiz, Response, Response.CodigoVerificacao));
-      return;
-    }
-    const auto documentos = raiz.Childrens().FindAllAnyNs("nfse");
-    if (documentos.empty()) {
-      if (Response.Sucesso) Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const dfe::TVORuXmlNode* d : documentos) {
-      const dfe::TVORuXmlNode* nf = Filho(d, "nf");
-      if (nf) LerDadosNota(nf, Response, Response.CodigoVerificacao);
-      GuardarNota(*d, NumeroRps(d), nf ? Response.NumeroNota : std::string(), true);
-    }
+    if (comNfse)
+      GuardarDocumentos(raiz, Response);
+    else
+      CompletarNota(raiz, Response, &raiz);
   });
 }
 
 void TVORuNFSeProviderIPM::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
   LerRetornoIPM(Response, false, true, [&](const dfe::TVORuXmlNode& raiz, bool comNfse) {
-    if (!comNfse) {
-      AtualizarXmlNota(&raiz, Response, LerDadosNota(&raiz, Response, Response.CodigoVerificacao));
-      return;
-    }
-    const dfe::TVORuXmlNode* nf = Filho(&raiz, "nf");
-    if (nf) LerDadosNota(nf, Response, Response.CodigoVerificacao);
-    GuardarNota(raiz, NumeroRps(&raiz), nf ? Response.NumeroNota : std::string(), true);
+    if (comNfse)
+      GuardarDocumento(raiz, Response, true);
+    else
+      CompletarNota(raiz, Response, &raiz);
   });
 }
 
 void TVORuNFSeProviderIPM::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
   LerRetornoIPM(Response, false, false, [&](const dfe::TVORuXmlNode& raiz, bool comNfse) {
-    if (!comNfse) {
-      const dfe::TVORuXmlNode* rps = Filho(&raiz, "rps");
-      AtualizarXmlNota(&raiz, Response, LerDadosNota(rps ? rps : &raiz, Response, Response.CodigoVerificacao, true));
-      return;
-    }
-    if (const dfe::TVORuXmlNode* nf = Filho(&raiz, "nf")) LerDadosNota(nf, Response, Response.CodigoVerificacao);
-    GuardarNota(raiz, NumeroRps(&raiz), {}, false);
+    const dfe::TVORuXmlNode* rps = Filho(&raiz, "rps");
+    if (comNfse)
+      GuardarDocumento(raiz, Response, false);
+    else
+      CompletarNota(raiz, Response, rps ? rps : &raiz, true);
   });
 }
 
 void TVORuNFSeProviderIPM::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
   LerRetornoIPM(Response, false, false, [&](const dfe::TVORuXmlNode& raiz, bool comNfse) {
-    if (!comNfse) {
-      AtualizarXmlNota(&raiz, Response, LerDadosNota(&raiz, Response, Response.CodigoVerificacao));
-      return;
-    }
-    if (const dfe::TVORuXmlNode* nf = Filho(&raiz, "nf")) LerDadosNota(nf, Response, Response.CodigoVerificacao);
-    GuardarNota(raiz, NumeroRps(&raiz), {}, false);
+    if (comNfse)
+      GuardarDocumento(raiz, Response, false);
+    else
+      CompletarNota(raiz, Response, &raiz);
   });
 }
 
 void TVORuNFSeProviderIPM::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
   LerRetornoIPM(Response, true, false, [&](dfe::TVORuXmlNode& raiz, bool comNfse) {
     if (!comNfse) {
-      AtualizarXmlNota(&raiz, Response, LerDadosNota(&raiz, Response, Response.CodigoVerificacao));
+      CompletarNota(raiz, Response, &raiz);
       return;
     }
     if (dfe::TVORuXmlNode* primeiro = Filho(&raiz, "nfse")) {
       LerMensagensRetorno(primeiro, Response, "", "mensagem");
       Response.Sucesso = Response.Erros.Count() == 0;
     }
-    const auto documentos = raiz.Childrens().FindAllAnyNs("nfse");
-    if (documentos.empty()) {
-      if (Response.Sucesso) Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const dfe::TVORuXmlNode* d : documentos) {
-      const dfe::TVORuXmlNode* nf = Filho(d, "nf");
-      if (nf) LerDadosNota(nf, Response, Response.CodigoVerificacao);
-      GuardarNota(*d, NumeroRps(d), nf ? Response.NumeroNota : std::string(), true);
-    }
+    GuardarDocumentos(raiz, Response);
   });
 }
 

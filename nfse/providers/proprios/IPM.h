@@ -143,6 +143,20 @@ class TVORuNFSeProviderIPM : public TVORuNFSeProviderProprio {
   // given, else (AOuNumero) by the note number; a new note when none.
   void GuardarNota(const dfe::TVORuXmlNode& ADocumento, const std::string& ARps, const std::string& ANumero,
                    bool AOuNumero);
+  // A returned "nfse" document: the data of its "nf" group (with a summary)
+  // and the document stored in the note of its RPS (AOuNumero: else of its
+  // number).
+  template <class R>
+  void GuardarDocumento(const dfe::TVORuXmlNode& ADocumento, R& Response, bool AOuNumero);
+  // Each "nfse" child of ARaiz so; "X203" when there is none and the reply
+  // has no error.
+  template <class R>
+  void GuardarDocumentos(const dfe::TVORuXmlNode& ARaiz, R& Response);
+  // A reply without documents: the data of ADados and the note of the list
+  // completed with them.
+  template <class R>
+  void CompletarNota(const dfe::TVORuXmlNode& ARaiz, R& Response, const dfe::TVORuXmlNode* ADados,
+                     bool AAlternativos = false);
   // The RPS number of a node's "rps" group; empty without one.
   static std::string NumeroRps(const dfe::TVORuXmlNode* ANo);
   // The note of the reply (by its RPS, else its number, else the first)

@@ -2,12 +2,14 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
+#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/codes/CodigosMunicipio.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
+#include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -83,19 +85,16 @@ platform::TDateTime DataHoraIPM(std::string_view AData, std::string_view AHora) 
   return dfe::ObterConteudoDoTexto(AData, tcDatVcto).AsDateTime() + dfe::ObterConteudoDoTexto(hora, tcHor).AsDateTime();
 }
 
+std::string TNFSeR_IPM::NormatizarXml(const std::string& aXml) {
+  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
+}
+
 bool TNFSeR_IPM::LerXml() {
-  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
-  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
-  LerParamsTabIni(true);
   // The note's HTML rendering that some replies append is cut off.
   if (const std::size_t html = Arquivo().find("<codigo_html>"); html != std::string::npos)
     SetArquivo(Arquivo().substr(0, html) + "</retorno>");
-  SetArquivo(NormatizarXml(Arquivo()));
-  FDocument = std::make_unique<dfe::TVORuXmlDocument>();
-  FDocument->LoadFromXml(Arquivo());
+  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
   tpXML = Arquivo().find("nfse") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  const dfe::TVORuXmlNode* raiz = FDocument->Root();
-  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
   NFSe().tpXML = tpXML;
   const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
   FDocument.reset();
@@ -216,13 +215,7 @@ void TNFSeR_IPM::LerItens(const dfe::TVORuXmlNode* ANode) {
   s.CodigoMunicipio = primeiro.CodMunPrestacao;
   s.MunicipioIncidencia = platform::StrToIntDef(
       primeiro.TribMunPrestador == TnfseSimNao::snSim ? s.CodigoMunicipio : NFSe().Tomador.Endereco.CodigoMunicipio, 0);
-  s.MunicipioPrestacaoServico.clear();
-  s.xMunicipioIncidencia.clear();
-  if (s.MunicipioIncidencia > 0) {
-    std::string uf;
-    const std::string nome = ObterNomeMunicipioUF(s.MunicipioIncidencia, uf);
-    s.MunicipioPrestacaoServico = s.xMunicipioIncidencia = nome + "/" + uf;
-  }
+  NomearMunicipioIncidencia();
 }
 
 void TNFSeR_IPM::LerNf(const dfe::TVORuXmlNode* ANode) {
@@ -242,11 +235,7 @@ void TNFSeR_IPM::LerNf(const dfe::TVORuXmlNode* ANode) {
   n.SituacaoNfse = Texto(nf, "situacao") == "C" ? TStatusNFSe::snCancelado
                                                 : StrToStatusNFSe(ok, Texto(nf, "situacao_codigo_nfse"));
   n.OutrasInformacoes = ComQuebras(Texto(nf, "observacao"));
-  TValores& v = n.Servico.Valores;
-  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-  v.ValorLiquidoNfse = v.ValorServicos - (v.RetencoesFederais + v.ValorDeducoes + v.DescontoCondicionado +
-                                          v.DescontoIncondicionado + v.ValorIssRetido);
-  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  leitura::CalcularTotais(n.Servico.Valores);
 }
 
 void TNFSeR_IPM::LerFormaPagamento(const dfe::TVORuXmlNode* ANode) {

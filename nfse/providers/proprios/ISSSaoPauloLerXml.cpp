@@ -5,6 +5,7 @@
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "nfse/providers/TabelaLeitura.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -27,16 +28,9 @@ void LerRetencoesFederais(const dfe::TVORuXmlNode* no, TValores& v) {
 }  // namespace
 
 bool TNFSeR_ISSSaoPaulo::LerXml() {
-  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
-  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
-  LerParamsTabIni(true);
-  SetArquivo(NormatizarXml(Arquivo()));
-  FDocument = std::make_unique<dfe::TVORuXmlDocument>();
-  FDocument->LoadFromXml(Arquivo());
+  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
   tpXML = Arquivo().find("NFe") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
   NFSe().tpXML = tpXML;
-  const dfe::TVORuXmlNode* raiz = FDocument->Root();
-  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
   const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
   FDocument.reset();
   return lido;
@@ -79,10 +73,7 @@ bool TNFSeR_ISSSaoPaulo::LerXmlNfse(const dfe::TVORuXmlNode* no) {
   v.Aliquota = Decimal(no, "AliquotaServicos") * 100;
   v.ValorIss = Decimal(no, "ValorISS");
   LerRetencoesFederais(no, v);
-  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-  v.ValorLiquidoNfse = v.ValorServicos - (v.RetencoesFederais + v.ValorDeducoes + v.ValorIssRetido +
-                                          v.DescontoCondicionado + v.DescontoIncondicionado);
-  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  leitura::CalcularTotais(v);
   n.ValoresNfse.ValorLiquidoNfse = v.ValorLiquidoNfse;
   n.ValoresNfse.BaseCalculo = v.BaseCalculo;
   n.ValoresNfse.Aliquota = v.Aliquota;

@@ -4,6 +4,7 @@
 // its section on the fake service's "/ws" (or the address given), with more
 // lines of the section when given ("Params=...", "ProNameSpace=..."); the
 // table also names Florianópolis (4205407, TOM 8105) for the readers.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,14 @@ struct AmbienteProprio : AmbienteNFSe {
   static std::string Fixture(const std::string& relativo) {
     return testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + relativo));
   }
-  // The rows of a list as "code|text".
-  static std::vector<std::string> Linhas(const nfse::TNFSeEventoCollection& ALista) {
+  // The rows of a list as "code|text"; with ASoCodigoX999, an "X999" row as
+  // its code alone (its text names an address or a parser's detail).
+  static std::vector<std::string> Linhas(const nfse::TNFSeEventoCollection& ALista, bool ASoCodigoX999 = false) {
     std::vector<std::string> r;
-    for (int i = 0; i < ALista.Count(); ++i) r.push_back(ALista.Items(i).Codigo + "|" + ALista.Items(i).Descricao);
+    for (int i = 0; i < ALista.Count(); ++i) {
+      const auto& item = ALista.Items(i);
+      r.push_back(ASoCodigoX999 && item.Codigo == "X999" ? item.Codigo : item.Codigo + "|" + item.Descricao);
+    }
     return r;
   }
   // A note read from the text by the provider, as the notes list reads one.
@@ -55,6 +60,16 @@ struct AmbienteProprio : AmbienteNFSe {
 
   nfse::TVORuNFSe nfse;
 };
+
+// The message of what the call raises; "sem exceção" when it raises nothing.
+inline std::string Excecao(const std::function<void()>& AChamada) {
+  try {
+    AChamada();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "sem exceção";
+}
 
 inline fakes::Reply RespostaXml(const std::string& corpo) { return fakes::Reply::Ok(corpo, "text/xml; charset=utf-8"); }
 

@@ -76,12 +76,7 @@ TEST(Agili, ConsultasDoPrograma) {
                                                              platform::EncodeDate(2024, 3, 31)); },
            [&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("812"); },
            [&] { a.nfse.ConsultarNFSePorNumero("812"); }}) {
-    try {
-      recusada();
-      ADD_FAILURE() << "sem exceção";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
-    }
+    EXPECT_EQ(testnfse::Excecao(recusada), "Serviço não implementado para este provedor.");
   }
   TInfConsultaNFSe porCodigo;
   porCodigo.tpConsulta = TtpConsulta::tcPorCodigoVerificacao;
@@ -263,9 +258,7 @@ TEST(Agili, MensagensENotasDaResposta) {
     AmbienteAgili a;
     a.servico.Responder("/ws", "", RespostaXml(c.resposta));
     a.nfse.ConsultarNFSePorFaixa("1", "5");
-    auto erros = AmbienteProprio::Linhas(a.nfse.WebService().ConsultaNFSe.Erros);
-    if (!c.erros.empty() && c.erros[0] == "X999" && !erros.empty()) erros[0] = erros[0].substr(0, 4);
-    EXPECT_EQ(erros, c.erros) << c.nome;
+    EXPECT_EQ(AmbienteProprio::Linhas(a.nfse.WebService().ConsultaNFSe.Erros, true), c.erros) << c.nome;
     EXPECT_EQ(a.NumerosRps(), c.numeros) << c.nome;
     EXPECT_TRUE(a.nfse.WebService().ConsultaNFSe.Alertas.Count() == 0) << c.nome;
   }
@@ -444,6 +437,10 @@ TEST(Agili, LeitorVariantes) {
   n = a.Ler("<Nfse><SituacaoNfse><Codigo>-5</Codigo><MotivoCancelamento>m</MotivoCancelamento></SituacaoNfse></Nfse>");
   EXPECT_EQ(n.Situacao, -5);
   EXPECT_EQ(n.MotivoCancelamento, "");
+  // A "<" typed in a text stays text (the entities are decoded once).
+  n = a.Ler("<Nfse><DeclaracaoPrestacaoServico><Observacao>a &lt;b&gt; &amp; c</Observacao></DeclaracaoPrestacaoServico>"
+            "</Nfse>");
+  EXPECT_EQ(n.OutrasInformacoes, "a <b> & c");
   // "Nfse" anywhere in the text makes an NFS-e of it.
   n = a.Ler("<Rps><DeclaracaoPrestacaoServico><NfseSubstituida>1</NfseSubstituida></DeclaracaoPrestacaoServico></Rps>");
   EXPECT_EQ(n.tpXML, TtpXML::txmlNFSe);

@@ -57,12 +57,7 @@ TEST(Aspec, ConsultasECancelamentoRecusados) {
              a.nfse.NotasFiscais().New();
              a.nfse.SubstituirNFSe("15", "A", "1");
            }}) {
-    try {
-      recusada();
-      ADD_FAILURE() << "sem exceção";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
-    }
+    EXPECT_EQ(testnfse::Excecao(recusada), "Serviço não implementado para este provedor.");
   }
   TInfConsultaNFSe porCodigo;
   porCodigo.tpConsulta = TtpConsulta::tcPorCodigoVerificacao;
@@ -97,7 +92,7 @@ TEST(Aspec, FormasDaRespostaDaEmissao) {
   const std::vector<Caso> casos{
       {"ambiente de teste",
        fakes::FakeNFSe::Json(R"({"numeroNFSe":"9","msg":"NOTA EMITIDA EM AMBIENTE DE TESTE","Mensagem":"Homologação"})"),
-       {"X999|Homologação"}, "",
+       {"X999"}, "",
        "ENTRAR EM CONTATO COM A PREFEITURA PARA PEDIR A MUDANÇA PARA AMBIENTE EM PRODUÇÃO DO CNPJ DO EMISSOR"},
       {"objeto de erro",
        fakes::FakeNFSe::Json(R"({"Message":{"Code":"ERR000123456","Message":"Falha ","MessageDev":"dev\r\n",)"
@@ -113,9 +108,7 @@ TEST(Aspec, FormasDaRespostaDaEmissao) {
   for (const Caso& c : casos) {
     AmbienteAspec a;
     const auto& r = a.Emitir(c.resposta);
-    auto erros = AmbienteProprio::Linhas(r.Erros);
-    if (!c.erros.empty() && c.erros[0] == "X999" && !erros.empty()) erros[0] = erros[0].substr(0, 4);
-    EXPECT_EQ(erros, c.erros) << c.nome;
+    EXPECT_EQ(AmbienteProprio::Linhas(r.Erros, true), c.erros) << c.nome;
     EXPECT_EQ(r.Sucesso, c.erros.empty()) << c.nome;
     EXPECT_EQ(r.NumeroNota, c.numero) << c.nome;
     if (!c.correcao.empty()) {
@@ -124,8 +117,9 @@ TEST(Aspec, FormasDaRespostaDaEmissao) {
     }
   }
   AmbienteAspec a;
-  a.Emitir(fakes::FakeNFSe::Json(R"({"numeroNFSe":"9","msg":"AMBIENTE DE TESTE"})"));
+  a.Emitir(fakes::FakeNFSe::Json(R"({"numeroNFSe":"9","msg":"AMBIENTE DE TESTE","Mensagem":"Homologação"})"));
   EXPECT_EQ(a.nfse.WebService().Emite.DescSituacao, "ATENÇÃO! AMBIENTE DE TESTE PARA VALIDAÇÃO DE INTEGRAÇÃO.");
+  EXPECT_EQ(AmbienteProprio::Linhas(a.nfse.WebService().Emite.Erros), (std::vector<std::string>{"X999|Homologação"}));
 }
 
 // ---- Reader ------------------------------------------------------------------------------------------------
@@ -232,12 +226,7 @@ TEST(Aspec, LeitorRpsESemObjeto) {
   EXPECT_FALSE(p.LerXML(R"({"Outro":{}})", outra, tipo, tratado));
   EXPECT_FALSE(p.LerXML(R"({"x":"DadosNfse"})", outra, tipo, tratado));  // a note, but no "DadosNfse" object
   EXPECT_EQ(tipo, TtpXML::txmlNFSe);
-  try {
-    p.LerXML("", outra, tipo, tratado);
-    ADD_FAILURE() << "sem exceção";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Arquivo Json não carregado.");
-  }
+  EXPECT_EQ(testnfse::Excecao([&] { p.LerXML("", outra, tipo, tratado); }), "Arquivo Json não carregado.");
   EXPECT_ANY_THROW(p.LerXML("{\"DadosNota\":", outra, tipo, tratado));
 }
 

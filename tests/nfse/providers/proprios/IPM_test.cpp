@@ -326,9 +326,7 @@ TEST(IPM, RespostasEmLinhas) {
     a.servico.Responder("/ws", "", c.resposta);
     a.nfse.ConsultarLoteRps("P1");
     const auto& r = a.nfse.WebService().ConsultaLoteRps;
-    std::vector<std::string> erros = AmbienteProprio::Linhas(r.Erros);
-    if (!c.erros.empty() && c.erros[0] == "X999" && !erros.empty()) erros[0] = erros[0].substr(0, 4);
-    EXPECT_EQ(erros, c.erros) << c.nome;
+    EXPECT_EQ(AmbienteProprio::Linhas(r.Erros, true), c.erros) << c.nome;
     EXPECT_EQ(AmbienteProprio::Linhas(r.Alertas), c.alertas) << c.nome;
     EXPECT_EQ(r.Sucesso, c.erros.empty()) << c.nome;
   }
@@ -566,6 +564,10 @@ TEST(IPM, LeitorVariantes) {
   EXPECT_EQ(n.Servico.ItemServico.Count(), 1);
   EXPECT_EQ(n.Servico.MunicipioIncidencia, 4205407);
   EXPECT_EQ(n.Servico.xMunicipioIncidencia, "Florianópolis/SC");
+
+  // A "<" typed in a text stays text (the entities are decoded once).
+  n = a.Ler("<nfse><nf><observacao>Obra &lt;Bloco A&gt; &amp; anexos</observacao></nf></nfse>");
+  EXPECT_EQ(n.OutrasInformacoes, "Obra <Bloco A> & anexos");
 
   EXPECT_ANY_THROW(a.Ler("<nfse><nf><data_fato>32/03/2024</data_fato></nf></nfse>"));
 }
