@@ -369,6 +369,25 @@ void NfseLimpezasDialetos() {
          "TVORuNFSeWebserviceCIGA" + kSep +
              "<!DOCTYPE html>\n<html><head><title>503</title></head><body><h1>Servi&ccedil;o indispon&iacute;vel</h1>"
              "<p>Tente mais tarde.</p></body></html>");
+  // The own layouts: IPM's multipart replies (a note, a message list, plain
+  // text, JSON, the note's HTML rendering), IPM 2.04's SOAP replies and
+  // errors, Aspec's JSON replies.
+  const std::pair<const char*, std::string> ipm[] = {
+      {"nota", Arquivo("nfse/ipm/nota-completa.xml")},
+      {"mensagem", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<retorno>\n <mensagem><codigo>00120</codigo>"
+                   "<Mensagem>Nota n\xE3o encontrada &amp; fim</Mensagem></mensagem></retorno>"},
+      {"texto", "Usuario ou senha invalidos"},
+      {"json", R"({"retorno":{"code":"1","msg":"ok & certo"}})"},
+      {"html", "<retorno><mensagem><codigo>00001 - Sucesso</codigo></mensagem><codigo_html><html><p>nota</html>"
+               "</codigo_html></retorno>"},
+  };
+  for (const auto& [nome, corpo] : ipm) Gravar("NfseLimpezasDialetos", std::string("ipm-") + nome, "TVORuNFSeProviderIPM" + kSep + corpo);
+  for (const char* resposta : {"resposta-periodo", "resposta-erro"})
+    Gravar("NfseLimpezasDialetos", std::string("ipm204-") + resposta,
+           "TVORuNFSeProviderIPM204" + kSep + CorpoSoap(Arquivo("nfse/ipm204/" + std::string(resposta) + ".xml")));
+  Gravar("NfseLimpezasDialetos", "ipm204-msg",
+         "TVORuNFSeProviderIPM204" + kSep + "<retorno><msg>Acesso negado</msg><code>E12</code></retorno>");
+  Gravar("NfseLimpezasDialetos", "aspec-reparo", "TVORuNFSeProviderAspec" + kSep + R"({"numeroNFSe":"5","obj":{"a":"b"}"})");
   for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
     Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
            "TVORuNFSeProviderISSSaoPaulo" + kSep +
@@ -378,7 +397,7 @@ void NfseLimpezasDialetos() {
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri), then the text.
+// national, São Paulo, Barueri, IPM, IPM 2.04, Agili, Aspec), then the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -397,6 +416,16 @@ void NfseLeitores() {
          Byte(4) + PrimeiroElemento(Arquivo("nfse/barueri/retorno-duas-notas.xml"), "CompNfe"));
   Gravar("NfseLeitores", "barueri-arquivo",
          Byte(4) + platform::Utf8ToCp1252(Arquivo("nfse/barueri/arquivo-retorno-duas-notas.txt")));
+  Gravar("NfseLeitores", "ipm-nota", Byte(5) + Arquivo("nfse/ipm/nota-completa.xml"));
+  Gravar("NfseLeitores", "ipm-estrangeiro",
+         Byte(5) + "<nfse><tomador><tipo>E</tipo><cidade>Buenos Aires</cidade></tomador><itens><item>"
+                   "<codigo_local_prestacao_servico>8175</codigo_local_prestacao_servico></item></itens></nfse>");
+  Gravar("NfseLeitores", "ipm204-item",
+         Byte(6) + "<CompNfse><item><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>um&amp;#13;dois"
+                   "</OutrasInformacoes></InfNfse></Nfse></item></CompNfse>");
+  Gravar("NfseLeitores", "agili-nota", Byte(7) + Arquivo("nfse/agili/nota.xml"));
+  Gravar("NfseLeitores", "aspec-nfse", Byte(8) + Arquivo("nfse/aspec/nfse.json"));
+  Gravar("NfseLeitores", "aspec-rps", Byte(8) + Arquivo("nfse/aspec/rps.json"));
 }
 
 }  // namespace
