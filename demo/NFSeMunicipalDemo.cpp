@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "fakes/FakeNFSe.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfigProvedor.h"
-#include "nfse/framework/WebserviceNFSe.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "platform/Text.h"
@@ -15,6 +15,9 @@
 
 namespace demo {
 namespace {
+
+using nfse::mensagem::Elemento;
+using nfse::mensagem::Escapar;
 
 // The answer of a municipality's service in its dialect: with the notes the
 // requester took there (none: the dialect's answer without notes).
@@ -34,16 +37,26 @@ struct TMunicipioDemo {
 // The municipalities of the download window's services-taken consult, in its
 // order; the demo companies' own are among them.
 const TMunicipioDemo kMunicipios[] = {
-    {3523404, TForma::Fixture, "fintel"},         {3550308, TForma::SaoPaulo, ""},
-    {3530607, TForma::Fixture, "smarapd"},        {3501608, TForma::Fixture, "tiplan"},
-    {3552205, TForma::Fixture, "dsf"},            {3205200, TForma::SmarAPD, ""},
-    {3505708, TForma::Barueri, ""},               {3530805, TForma::Fixture, "sigcorp"},
-    {3522505, TForma::Fixture, "siltecnologia"},  {3549904, TForma::Fixture, "dsf"},
-    {3170107, TForma::Fixture, "webiss"},         {3170206, TForma::Fixture, "prodaub"},
-    {3144805, TForma::Fixture, "abaco"},          {4304606, TForma::Fixture, "infisc"},
-    {3551702, TForma::Fixture, "smarapd"},        {3556503, TForma::Fixture, "govdigital"},
-    {2914802, TForma::Fixture, "webiss"},         {3509502, TForma::Fixture, "isscampinas"},
-    {3504008, TForma::Fixture, "fiorilli"},       {3530300, TForma::Fixture, "pronim"},
+    {3523404, TForma::Fixture, "fintel"},
+    {3550308, TForma::SaoPaulo, ""},
+    {3530607, TForma::Fixture, "smarapd"},
+    {3501608, TForma::Fixture, "tiplan"},
+    {3552205, TForma::Fixture, "dsf"},
+    {3205200, TForma::SmarAPD, ""},
+    {3505708, TForma::Barueri, ""},
+    {3530805, TForma::Fixture, "sigcorp"},
+    {3522505, TForma::Fixture, "siltecnologia"},
+    {3549904, TForma::Fixture, "dsf"},
+    {3170107, TForma::Fixture, "webiss"},
+    {3170206, TForma::Fixture, "prodaub"},
+    {3144805, TForma::Fixture, "abaco"},
+    {4304606, TForma::Fixture, "infisc"},
+    {3551702, TForma::Fixture, "smarapd"},
+    {3556503, TForma::Fixture, "govdigital"},
+    {2914802, TForma::Fixture, "webiss"},
+    {3509502, TForma::Fixture, "isscampinas"},
+    {3504008, TForma::Fixture, "fiorilli"},
+    {3530300, TForma::Fixture, "pronim"},
 };
 
 // The notes each demo company takes in its own municipality, two per
@@ -66,8 +79,7 @@ const TNotaTomada kNotasTomadas[] = {
      "Limpeza e conservação", 920.50},
     {3205200, "ES", "501", "16180339000157", "INFORMATICA PRAIA DA COSTA LTDA", "101010",
      "Suporte técnico em informática", 640.00},
-    {3205200, "ES", "502", "14142135000104", "MANUTENCAO PREDIAL ITAPUA LTDA", "202020", "Manutenção predial",
-     1275.90},
+    {3205200, "ES", "502", "14142135000104", "MANUTENCAO PREDIAL ITAPUA LTDA", "202020", "Manutenção predial", 1275.90},
 };
 
 std::string Valor(double v) {
@@ -76,11 +88,7 @@ std::string Valor(double v) {
   return buf;
 }
 
-std::string Elemento(const std::string& nome, const std::string& conteudo) {
-  return "<" + nome + ">" + conteudo + "</" + nome + ">";
-}
-
-std::string Escapado(const std::string& xml) { return nfse::EscaparTextoXml(xml); }
+std::string Escapar(const std::string& xml) { return nfse::EscaparTextoXml(xml); }
 
 }  // namespace
 
@@ -114,6 +122,10 @@ TNFSeMunicipalDemo::TNFSeMunicipalDemo(const fakes::TestPki& pki, platform::TDat
   }
   for (const auto& m : kMunicipios) {
     const int codigo = m.CodigoIBGE;
+    // Read at the start, so that a missing file stops the demo at once.
+    if (m.Forma == TForma::Fixture)
+      semNotas_.emplace(codigo, fakes::FakeNFSe::Arquivo(
+                                    testsupport::Fixture(std::string("nfse/") + m.Pasta + "/resposta-vazia.xml")));
     srv_.On("/nfse/" + std::to_string(codigo), [this, codigo](const fakes::Request& r) { return Atende(codigo, r); });
   }
 }
@@ -140,11 +152,59 @@ std::size_t TNFSeMunicipalDemo::Requisicoes(int codigoIBGE) const {
       std::count_if(todas.begin(), todas.end(), [&](const fakes::Request& r) { return r.path == path; }));
 }
 
+// A note in the ABRASF 2.03 layout.
+std::string TNFSeMunicipalDemo::CompNfse(const TNota& n) {
+  const std::string prestador =
+      Elemento("CpfCnpj", Elemento("Cnpj", n.PrestadorCNPJ)) + Elemento("InscricaoMunicipal", n.PrestadorIM);
+  const std::string municipio = Elemento("CodigoMunicipio", std::to_string(n.CodigoMunicipio));
+  const std::string servico =
+      Elemento("Valores", Elemento("ValorServicos", Valor(n.Valor)) + Elemento("ValorIss", Valor(n.Valor * 0.02)) +
+                              Elemento("Aliquota", "2.00")) +
+      Elemento("IssRetido", "2") + Elemento("ItemListaServico", "17.01") +
+      Elemento("Discriminacao", Escapar(n.Discriminacao)) + municipio + Elemento("ExigibilidadeISS", "1");
+  const std::string declaracao =
+      Elemento("Competencia", platform::FormatDateTime("yyyy-mm-dd", n.Emissao)) + Elemento("Servico", servico) +
+      Elemento("Prestador", prestador) +
+      Elemento("TomadorServico",
+               Elemento("IdentificacaoTomador", Elemento("CpfCnpj", Elemento("Cnpj", n.TomadorCNPJ))) +
+                   Elemento("RazaoSocial", Escapar(n.TomadorNome)));
+  return Elemento("CompNfse",
+                  "<Nfse versao=\"2.03\"><InfNfse Id=\"nfse" + n.Numero + "\">" + Elemento("Numero", n.Numero) +
+                      Elemento("CodigoVerificacao", n.CodigoVerificacao) +
+                      Elemento("DataEmissao", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", n.Emissao)) +
+                      Elemento("ValoresNfse", Elemento("BaseCalculo", Valor(n.Valor)) + Elemento("Aliquota", "2.00") +
+                                                  Elemento("ValorIss", Valor(n.Valor * 0.02)) +
+                                                  Elemento("ValorLiquidoNfse", Valor(n.Valor))) +
+                      Elemento("PrestadorServico", Elemento("IdentificacaoPrestador", prestador) +
+                                                       Elemento("RazaoSocial", Escapar(n.PrestadorNome)) +
+                                                       Elemento("Endereco", municipio + Elemento("Uf", n.UF))) +
+                      Elemento("OrgaoGerador", municipio + Elemento("Uf", n.UF)) +
+                      Elemento("DeclaracaoPrestacaoServico", Elemento("InfDeclaracaoPrestacaoServico", declaracao)) +
+                      "</InfNfse></Nfse>");
+}
+
+// A note in São Paulo's layout.
+std::string TNFSeMunicipalDemo::NFeSaoPaulo(const TNota& n) {
+  return "<NFe xmlns=\"\">" +
+         Elemento("ChaveNFe", Elemento("InscricaoPrestador", n.PrestadorIM) + Elemento("NumeroNFe", n.Numero) +
+                                  Elemento("CodigoVerificacao", n.CodigoVerificacao)) +
+         Elemento("DataEmissaoNFe", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", n.Emissao)) +
+         Elemento("CPFCNPJPrestador", Elemento("CNPJ", n.PrestadorCNPJ)) +
+         Elemento("RazaoSocialPrestador", Escapar(n.PrestadorNome)) +
+         Elemento("EnderecoPrestador", Elemento("Cidade", std::to_string(n.CodigoMunicipio)) + Elemento("UF", n.UF)) +
+         Elemento("StatusNFe", "N") + Elemento("TributacaoNFe", "T") + Elemento("OpcaoSimples", "0") +
+         Elemento("ValorServicos", Valor(n.Valor)) + Elemento("CodigoServico", "02919") +
+         Elemento("AliquotaServicos", "0.02") + Elemento("ValorISS", Valor(n.Valor * 0.02)) +
+         Elemento("ISSRetido", "false") + Elemento("CPFCNPJTomador", Elemento("CNPJ", n.TomadorCNPJ)) +
+         Elemento("RazaoSocialTomador", Escapar(n.TomadorNome)) + Elemento("Discriminacao", Escapar(n.Discriminacao)) +
+         "</NFe>";
+}
+
 fakes::Reply TNFSeMunicipalDemo::Atende(int codigoIBGE, const fakes::Request& r) const {
   // A consult of the services taken (not of those provided) gets the notes
   // of this municipality taken by a company the request names.
-  const bool tomados = r.body.find("ServicoTomado") != std::string::npos ||
-                       r.body.find("NFeRecebidas") != std::string::npos;
+  const bool tomados =
+      r.body.find("ServicoTomado") != std::string::npos || r.body.find("NFeRecebidas") != std::string::npos;
   std::vector<const TNota*> notas;
   for (const auto& n : notas_)
     if (tomados && n.CodigoMunicipio == codigoIBGE && r.body.find(n.TomadorCNPJ) != std::string::npos)
@@ -154,77 +214,26 @@ fakes::Reply TNFSeMunicipalDemo::Atende(int codigoIBGE, const fakes::Request& r)
                               [&](const TMunicipioDemo& x) { return x.CodigoIBGE == codigoIBGE; });
   switch (m->Forma) {
     case TForma::Fixture:
-      return fakes::FakeNFSe::Arquivo(testsupport::Fixture(std::string("nfse/") + m->Pasta + "/resposta-vazia.xml"));
+      return semNotas_.at(codigoIBGE);
     case TForma::SmarAPD: {
       std::string lista;
-      for (const TNota* n : notas) {
-        const std::string prestador =
-            Elemento("CpfCnpj", Elemento("Cnpj", n->PrestadorCNPJ)) + Elemento("InscricaoMunicipal", n->PrestadorIM);
-        const std::string municipio = std::to_string(n->CodigoMunicipio);
-        lista += Elemento(
-            "CompNfse",
-            "<Nfse versao=\"2.03\"><InfNfse Id=\"nfse" + n->Numero + "\">" + Elemento("Numero", n->Numero) +
-                Elemento("CodigoVerificacao", n->CodigoVerificacao) +
-                Elemento("DataEmissao", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", n->Emissao)) +
-                Elemento("ValoresNfse", Elemento("BaseCalculo", Valor(n->Valor)) + Elemento("Aliquota", "2.00") +
-                                            Elemento("ValorIss", Valor(n->Valor * 0.02)) +
-                                            Elemento("ValorLiquidoNfse", Valor(n->Valor))) +
-                Elemento("PrestadorServico",
-                         Elemento("IdentificacaoPrestador", prestador) + Elemento("RazaoSocial", n->PrestadorNome) +
-                             Elemento("Endereco", Elemento("CodigoMunicipio", municipio) + Elemento("Uf", n->UF))) +
-                Elemento("OrgaoGerador", Elemento("CodigoMunicipio", municipio) + Elemento("Uf", n->UF)) +
-                Elemento(
-                    "DeclaracaoPrestacaoServico",
-                    Elemento("InfDeclaracaoPrestacaoServico",
-                             Elemento("Competencia", platform::FormatDateTime("yyyy-mm-dd", n->Emissao)) +
-                                 Elemento("Servico",
-                                          Elemento("Valores", Elemento("ValorServicos", Valor(n->Valor)) +
-                                                                  Elemento("ValorIss", Valor(n->Valor * 0.02)) +
-                                                                  Elemento("Aliquota", "2.00")) +
-                                              Elemento("IssRetido", "2") + Elemento("ItemListaServico", "17.01") +
-                                              Elemento("Discriminacao", n->Discriminacao) +
-                                              Elemento("CodigoMunicipio", municipio) +
-                                              Elemento("ExigibilidadeISS", "1")) +
-                                 Elemento("Prestador", prestador) +
-                                 Elemento("TomadorServico",
-                                          Elemento("IdentificacaoTomador",
-                                                   Elemento("CpfCnpj", Elemento("Cnpj", n->TomadorCNPJ))) +
-                                              Elemento("RazaoSocial", n->TomadorNome)))) +
-                "</InfNfse></Nfse>");
-      }
-      const std::string resposta = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarNfseResposta "
-                                   "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" +
-                                   Elemento("ListaNfse", lista) + "</ConsultarNfseResposta>";
+      for (const TNota* n : notas) lista += CompNfse(*n);
+      const std::string resposta =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarNfseResposta "
+          "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" +
+          Elemento("ListaNfse", lista) + "</ConsultarNfseResposta>";
       return fakes::FakeNFSe::Soap11("<ns2:consultarNfseResponse xmlns:ns2=\"http://nfse.abrasf.org.br\"><return>" +
-                                     Escapado(resposta) + "</return></ns2:consultarNfseResponse>");
+                                     Escapar(resposta) + "</return></ns2:consultarNfseResponse>");
     }
     case TForma::SaoPaulo: {
       std::string documento = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RetornoConsulta xmlns=\"" +
                               std::string(nfse::kNameSpaceSaoPaulo) +
                               "\"><Cabecalho xmlns=\"\" Versao=\"1\"><Sucesso>true</Sucesso></Cabecalho>";
-      for (const TNota* n : notas)
-        documento +=
-            "<NFe xmlns=\"\">" +
-            Elemento("ChaveNFe", Elemento("InscricaoPrestador", n->PrestadorIM) + Elemento("NumeroNFe", n->Numero) +
-                                     Elemento("CodigoVerificacao", n->CodigoVerificacao)) +
-            Elemento("DataEmissaoNFe", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", n->Emissao)) +
-            Elemento("CPFCNPJPrestador", Elemento("CNPJ", n->PrestadorCNPJ)) +
-            Elemento("RazaoSocialPrestador", n->PrestadorNome) +
-            Elemento("EnderecoPrestador",
-                     Elemento("Cidade", std::to_string(n->CodigoMunicipio)) + Elemento("UF", n->UF)) +
-            Elemento("StatusNFe", "N") + Elemento("TributacaoNFe", "T") + Elemento("OpcaoSimples", "0") +
-            Elemento("ValorServicos", Valor(n->Valor)) + Elemento("CodigoServico", "02919") +
-            Elemento("AliquotaServicos", "0.02") + Elemento("ValorISS", Valor(n->Valor * 0.02)) +
-            Elemento("ISSRetido", "false") + Elemento("CPFCNPJTomador", Elemento("CNPJ", n->TomadorCNPJ)) +
-            Elemento("RazaoSocialTomador", n->TomadorNome) + Elemento("Discriminacao", n->Discriminacao) + "</NFe>";
+      for (const TNota* n : notas) documento += NFeSaoPaulo(*n);
       documento += "</RetornoConsulta>";
-      // The reply element is named after the operation of the SOAP action.
-      const std::string acao = r.Header("SOAPAction");
-      std::string operacao = acao.substr(acao.find_last_of('/') == std::string::npos ? 0 : acao.find_last_of('/') + 1);
-      operacao.erase(std::remove(operacao.begin(), operacao.end(), '"'), operacao.end());
-      if (!operacao.empty()) operacao[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(operacao[0])));
+      const std::string operacao = tomados ? "ConsultaNFeRecebidas" : "ConsultaNFeEmitidas";
       return fakes::FakeNFSe::Soap11("<" + operacao + "Response xmlns=\"" + std::string(nfse::kNameSpaceSaoPaulo) +
-                                     "\"><RetornoXML>" + Escapado(documento) + "</RetornoXML></" + operacao +
+                                     "\"><RetornoXML>" + Escapar(documento) + "</RetornoXML></" + operacao +
                                      "Response>");
     }
     case TForma::Barueri:
@@ -243,8 +252,9 @@ std::string TNFSeMunicipalDemo::ApontaTabela(const std::string& tabela) const {
   auto endereco = [](const std::string& chave) {
     if (chave.size() < 4 || !(platform::StartsText("Pro", chave) || platform::StartsText("Hom", chave))) return false;
     const std::string servico = chave.substr(3);
-    return std::any_of(nfse::kChavesEnderecos.begin(), nfse::kChavesEnderecos.end(),
-                       [&](const nfse::TChaveEndereco& c) { return platform::SameText(servico, std::string(c.Chave)); });
+    return std::any_of(
+        nfse::kChavesEnderecos.begin(), nfse::kChavesEnderecos.end(),
+        [&](const nfse::TChaveEndereco& c) { return platform::SameText(servico, std::string(c.Chave)); });
   };
   const std::string quebra = tabela.find("\r\n") != std::string::npos ? "\r\n" : "\n";
   std::vector<std::string> linhas = platform::SplitString(platform::ReplaceAll(tabela, "\r\n", "\n"), "\n");

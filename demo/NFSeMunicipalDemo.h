@@ -12,6 +12,7 @@
 //
 // Like the rest of the demo it is not part of the system; the municipality
 // table written for the run folder points these municipalities here.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,15 @@ class TNFSeMunicipalDemo {
     double Valor = 0;
     std::string Discriminacao;
   };
+  static std::string CompNfse(const TNota& n);
+  static std::string NFeSaoPaulo(const TNota& n);
   fakes::Reply Atende(int codigoIBGE, const fakes::Request& r) const;
 
-  fakes::TlsServer srv_;
   std::vector<TNota> notas_;
+  // The dialect's answer without notes, by municipality (those read from the
+  // tests' fixtures).
+  std::map<int, fakes::Reply> semNotas_;
+  fakes::TlsServer srv_;
 };
 
 }  // namespace demo
