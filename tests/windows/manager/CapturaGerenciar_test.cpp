@@ -3,6 +3,7 @@
 // pictures are kept there (see the README for the command under Xvfb).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
@@ -46,6 +47,28 @@ TEST_F(JanelaGerenciar, CapturaDaListaDeNFeEDosEventos) {
   const QImage eventos = j.grab().toImage();
   EXPECT_EQ(eventos.size(), QSize(1280, 800));
   Guarda(eventos, "gerenciar-eventos.png");
+}
+
+// An open drop-down list shows every item, the current one too: its row
+// holds dark text on its highlight, not a blank white bar.
+TEST_F(JanelaGerenciar, ListaSuspensaMostraOItemAtual) {
+  auto& j = Abre();
+  j.resize(1280, 800);
+  QComboBox* lista = j.edtSituacaoManifestoNfe;
+  lista->setCurrentIndex(2);
+  lista->showPopup();
+  QAbstractItemView* itens = lista->view();
+  ASSERT_TRUE(apptest::EsperaAte([&] { return itens->isVisible(); }));
+  const QImage aberta = itens->window()->grab().toImage();
+  Guarda(aberta, "gerenciar-lista-suspensa.png");
+  const QRect linha = itens->visualRect(itens->model()->index(2, 0)).translated(itens->mapTo(itens->window(), QPoint()));
+  int escuros = 0;
+  for (int y = linha.top() + 3; y <= linha.bottom() - 3; ++y)
+    for (int x = linha.left() + 3; x <= linha.right() - 3; ++x)
+      if (aberta.pixelColor(x, y).lightness() < 110) ++escuros;
+  EXPECT_GT(escuros, 20) << "the current item's text is not drawn";
+  EXPECT_NE(aberta.pixelColor(linha.left() + 2, linha.center().y()), QColor(Qt::white));
+  lista->hidePopup();
 }
 
 }  // namespace
