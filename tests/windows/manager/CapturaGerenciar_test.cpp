@@ -6,10 +6,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 
 #include "JanelaGerenciarTeste.h"
 
@@ -47,6 +49,24 @@ TEST_F(JanelaGerenciar, CapturaDaListaDeNFeEDosEventos) {
   const QImage eventos = j.grab().toImage();
   EXPECT_EQ(eventos.size(), QSize(1280, 800));
   Guarda(eventos, "gerenciar-eventos.png");
+}
+
+// No list cuts a column's title: each visible column is at least as wide
+// as its header asks for its title (the CT-e list's "Tomador" was cut).
+TEST_F(JanelaGerenciar, TitulosDasColunasInteiros) {
+  auto& j = Abre();
+  j.resize(1280, 800);
+  for (QTableView* grade : {j.gridNFe, j.GridCTe, j.GridNFSe, j.gridEventosNFe}) {
+    QHeaderView* cabecalho = grade->horizontalHeader();
+    cabecalho->ensurePolished();
+    for (int c = 0; c < cabecalho->count(); ++c) {
+      if (grade->isColumnHidden(c) || (cabecalho->stretchLastSection() && c == cabecalho->count() - 1)) continue;
+      const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+      if (titulo.isEmpty()) continue;
+      EXPECT_GE(grade->columnWidth(c), cabecalho->sectionSizeHint(c))
+          << grade->objectName().toStdString() << ": " << titulo.toStdString();
+    }
+  }
 }
 
 // An open drop-down list shows every item, the current one too: its row
