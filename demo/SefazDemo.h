@@ -67,7 +67,9 @@ class TSefazDemo {
   // ("VORuNFeServicos.ini", "VORuCTeServicos.ini", and the NFS-e
   // municipality table "VORuNFSeServicos.ini": the embedded one with the
   // addresses of its "PadraoNacional" section replaced), as the components
-  // read them from the application folder in place of the embedded ones.
+  // read them from the application folder in place of the embedded ones;
+  // EscreveTabelas also puts this demo's certificate authority among the
+  // installation's trusted ones ("Certificados/Autoridades").
   std::string TabelaNFe() const;
   std::string TabelaCTe() const;
   std::string TabelaNFSe() const;

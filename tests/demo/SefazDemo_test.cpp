@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "nfse/nacional/RegistroNacional.h"
 #include "platform/Base64.h"
 #include "platform/HttpsClient.h"
@@ -179,15 +182,24 @@ TEST_F(SefazDemo, TheNFSeTableChangesOnlyTheNationalAddresses) {
   EXPECT_EQ(escrita.ReadString("PadraoNacional", "ProConsultarDFe", ""), sefaz.Url() + "contribuintes");
 }
 
+// The program trusts the demo's servers through the installation's
+// authorities the demo writes; the services still demand a client
+// certificate.
 TEST_F(SefazDemo, TheServicesDemandAClientCertificate) {
   demo::TSefazDemo sefaz;
+  sefaz.EscreveTabelas(home.path());
+  std::ifstream autoridade(dfe::PastaAutoridadesDaInstalacao(home.path()) / "sefaz-demo.pem");
+  ASSERT_TRUE(autoridade);
   platform::HttpsClient cliente;
   platform::HttpsRequest r;
   r.method = "POST";
   r.url = sefaz.Url() + "ws/nfe/distribuicao";
   r.body = "<a/>";
   r.timeoutMs = 5000;
+  r.extraRootsPem.assign(std::istreambuf_iterator<char>(autoridade), std::istreambuf_iterator<char>());
+  EXPECT_NE(dfe::AutoridadesDosServicos().find(r.extraRootsPem), std::string::npos);
   const auto res = cliente.Execute(r);
+  EXPECT_FALSE(res.certificateRefused) << res.errorText;
   EXPECT_FALSE(res.ok && res.status == 200);
 }
 
