@@ -71,7 +71,7 @@ TEST_F(JanelaGerenciar, TitulosDasColunasInteiros) {
 
 // An open drop-down list shows every item, the current one too: its row
 // holds dark text on its highlight, not a blank white bar.
-TEST_F(JanelaGerenciar, ListaSuspensaMostraOItemAtual) {
+TEST_F(JanelaGerenciar, CapturaDaListaSuspensaComOItemAtual) {
   auto& j = Abre();
   j.resize(1280, 800);
   QComboBox* lista = j.edtSituacaoManifestoNfe;
