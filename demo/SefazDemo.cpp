@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "dfe/core/ChaveAcesso.h"
 #include "dfe/core/TextoFiscal.h"
 #include "dfe/nfe/NSU.h"
@@ -324,6 +325,11 @@ void TSefazDemo::EscreveTabelas(const std::filesystem::path& pastaAplicacao) con
     f << texto;
     if (!f) throw std::runtime_error(std::string("não foi possível gravar ") + (pastaAplicacao / nome).string());
   }
+  // The program verifies the services' servers: it trusts this demo's
+  // authority as one of the installation's own.
+  const auto autoridades = dfe::PastaAutoridadesDaInstalacao(pastaAplicacao);
+  std::filesystem::create_directories(autoridades);
+  pki_.WriteCaFile((autoridades / "sefaz-demo.pem").string());
 }
 
 std::vector<std::string> TSefazDemo::ChavesNFe(const std::string& cnpj) const { return empresas_.at(cnpj).chavesNFe; }

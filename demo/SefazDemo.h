@@ -62,7 +62,9 @@ class TSefazDemo {
   // municipality table "VORuNFSeServicos.ini": the embedded one with the
   // addresses of its "PadraoNacional" section and of the municipalities
   // played replaced), as the components read them from the application
-  // folder in place of the embedded ones.
+  // folder in place of the embedded ones; EscreveTabelas also puts this
+  // demo's certificate authority among the installation's trusted ones
+  // ("Certificados/Autoridades").
   std::string TabelaNFe() const;
   std::string TabelaCTe() const;
   std::string TabelaNFSe() const;

@@ -10,7 +10,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "nfse/framework/ConfigProvedor.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/RegistroNacional.h"
@@ -286,15 +289,24 @@ TEST_F(SefazDemo, TheMunicipalNFSeConsultsReachTheDemoAndRecordTheTakenNotes) {
   }
 }
 
+// The program trusts the demo's servers through the installation's
+// authorities the demo writes; the services still demand a client
+// certificate.
 TEST_F(SefazDemo, TheServicesDemandAClientCertificate) {
   demo::TSefazDemo sefaz;
+  sefaz.EscreveTabelas(home.path());
+  std::ifstream autoridade(dfe::PastaAutoridadesDaInstalacao(home.path()) / "sefaz-demo.pem");
+  ASSERT_TRUE(autoridade);
   platform::HttpsClient cliente;
   platform::HttpsRequest r;
   r.method = "POST";
   r.url = sefaz.Url() + "ws/nfe/distribuicao";
   r.body = "<a/>";
   r.timeoutMs = 5000;
+  r.extraRootsPem.assign(std::istreambuf_iterator<char>(autoridade), std::istreambuf_iterator<char>());
+  EXPECT_NE(dfe::AutoridadesDosServicos().find(r.extraRootsPem), std::string::npos);
   const auto res = cliente.Execute(r);
+  EXPECT_FALSE(res.certificateRefused) << res.errorText;
   EXPECT_FALSE(res.ok && res.status == 200);
 }
 
