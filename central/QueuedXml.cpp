@@ -64,6 +64,14 @@ XmlNode Find(const XmlTree& tree, const char* name) {
   return root.Name() == name ? root : root.Descendant(name);
 }
 
+// The series and number of a 44-digit key (state, year and month, CNPJ,
+// model, series, number ...), where the document does not give them.
+void NumberFromKey(ReceivedDocument& d) {
+  if (d.key.size() != 44) return;
+  if (d.series.empty()) d.series = WithoutLeadingZeros(d.key.substr(22, 3));
+  if (d.number.empty()) d.number = WithoutLeadingZeros(d.key.substr(25, 9));
+}
+
 [[noreturn]] void NotA(const char* kind, const XmlTree& tree) {
   throw QueuedXmlError(std::string("o XML da fila não é ") + kind + " (elemento raiz " + tree.Root().Name() + ")");
 }
@@ -104,11 +112,7 @@ ReceivedDocument ReadNFe(const std::string& xml) {
     d.value = Decimal(res.Text("vNF"));
     const std::string sit = res.Text("cSitNFe");
     d.situation = sit == "1" ? 'A' : sit == "2" ? 'D' : sit == "3" ? 'C' : 0;
-    // The summary has no number: the key holds the series and the number.
-    if (d.key.size() == 44) {
-      d.series = WithoutLeadingZeros(d.key.substr(22, 3));
-      d.number = WithoutLeadingZeros(d.key.substr(25, 9));
-    }
+    NumberFromKey(d);  // the summary has no number
     return d;
   }
   XmlNode inf = Find(*tree, "infNFe");
@@ -130,6 +134,7 @@ ReceivedDocument ReadNFe(const std::string& xml) {
   d.issuerName = emit.Text("xNome");
   d.value = Decimal(inf.Text("total/ICMSTot/vNF"));
   d.additionalInfo = inf.Text("infAdic/infCpl");
+  NumberFromKey(d);
   for (const XmlNode& det : inf.Children("det")) {
     XmlNode p = det.Child("prod");
     ReceivedItem i;
@@ -166,6 +171,7 @@ ReceivedDocument ReadCTe(const std::string& xml) {
   d.issuerName = emit.Text("xNome");
   d.value = Decimal(inf.Text("vPrest/vTPrest"));
   d.additionalInfo = inf.Text("compl/xObs");
+  NumberFromKey(d);
   // The taker: one of the parties by its code (toma3), or a party of its own (toma4).
   XmlNode toma3 = ide.Child("toma3");
   if (!toma3) toma3 = ide.Child("toma03");

@@ -19,6 +19,7 @@
 #include "platform/Base64.h"
 #include "platform/Text.h"
 #include "platform/Zip.h"
+#include "support/DocumentosRecebidos.h"
 
 namespace {
 
@@ -42,55 +43,14 @@ std::string ChaveNacional(const std::string& cnpj, int numero) {
   return "355030822" + cnpj + std::string(13 - n.size(), '0') + n + "2603" + "000000001" + "7";
 }
 
-struct Item {
-  const char* codigo;
-  const char* descricao;
-  const char* quantidade;
-  const char* unitario;
-  const char* total;
-  const char* cfop;
-  const char* pedido;
-};
-
-// An authorised NF-e 4.00 (nfeProc) with items, a referenced note and
-// complementary information, as the public layout writes them.
-std::string NFeProc(const std::string& chave, const std::vector<Item>& itens, const std::string& referenciada = {},
-                    const std::string& cStat = "100") {
-  std::string det;
-  int n = 0;
-  for (const auto& i : itens) {
-    const std::string item = std::to_string(++n);
-    det += "<det nItem=\"" + item + "\"><prod><cProd>" + i.codigo + "</cProd><cEAN>SEM GTIN</cEAN><xProd>" +
-           i.descricao + "</xProd><NCM>10063021</NCM><CFOP>" + i.cfop + "</CFOP><uCom>FD</uCom><qCom>" + i.quantidade +
-           "</qCom><vUnCom>" + i.unitario + "</vUnCom><vProd>" + i.total +
-           "</vProd><indTot>1</indTot>" +
-           (*i.pedido ? std::string("<xPed>") + i.pedido + "</xPed><nItemPed>" + item + "</nItemPed>" : std::string()) +
-           "</prod></det>";
-  }
-  return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe" + chave +
-         "\" versao=\"4.00\"><ide><cUF>32</cUF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>" +
-         std::to_string(std::stoi(chave.substr(25, 9))) +
-         "</nNF><dhEmi>2025-05-03T08:15:00-03:00</dhEmi><tpNF>1</tpNF>" +
-         (referenciada.empty() ? std::string() : "<NFref><refNFe>" + referenciada + "</refNFe></NFref>") +
-         "</ide><emit><CNPJ>" + chave.substr(6, 14) +
-         "</CNPJ><xNome>DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA</xNome></emit><dest><CNPJ>" + kEmpresa +
-         "</CNPJ></dest>" + det +
-         "<total><ICMSTot><vProd>3318.00</vProd><vNF>3318.00</vNF></ICMSTot></total><infAdic><infCpl>Pedido "
-         "PC-77.</infCpl></infAdic></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>" + chave +
-         "</chNFe><cStat>" + cStat + "</cStat></infProt></protNFe></nfeProc>";
+// An authorised NF-e with items of a key, issued at a fixed time.
+std::string NFeProc(const std::string& chave, const std::string& referenciada = {}) {
+  return testsupport::NFeProcComItens(chave, kEmpresa, "2025-05-03T08:15:00-03:00", testsupport::ItensDeExemplo(),
+                                      referenciada);
 }
 
-const std::vector<Item> kItens = {{"AR-5KG", "ARROZ BRANCO TIPO 1 PACOTE 5 KG", "20.0000", "142.5000", "2850.00", "5102",
-                                   "PC-77"},
-                                  {"FJ-1KG", "FEIJAO CARIOCA TIPO 1 PACOTE 1 KG", "5.0000", "93.6000", "468.00", "5102", ""}};
-
-// A CT-e whose taker is its recipient, the company.
 std::string CTeProc(const std::string& chave) {
-  std::string xml = fakes::XmlCTeProc(chave, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA");
-  xml = platform::ReplaceAll(xml, "</dhEmi></ide>",
-                             "</dhEmi><toma3><toma>3</toma></toma3></ide>");
-  xml = platform::ReplaceAll(xml, "<ide><cUF>35</cUF>", "<ide><cUF>35</cUF><serie>2</serie><nCT>1234</nCT>");
-  return platform::ReplaceAll(xml, "</emit>", "</emit><dest><CNPJ>" + std::string(kEmpresa) + "</CNPJ></dest>");
+  return testsupport::CTeProcTomador(chave, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA", kEmpresa);
 }
 
 class QueueIntegration : public testcentral::ServiceOnDemo {
@@ -125,7 +85,7 @@ class QueueIntegration : public testcentral::ServiceOnDemo {
 
 TEST_F(QueueIntegration, FullNFeBecomesTheNoteItsXmlItemsAndReferenceOnce) {
   const std::string chave = Chave(kFornecedor, 55, 4711), referenciada = Chave(kEmpresa, 55, 1546);
-  const std::string xml = NFeProc(chave, kItens, referenciada);
+  const std::string xml = NFeProc(chave, referenciada);
   Queue("NFE_PROCESSAMENTO", FilaNFe(20001, chave, "N", xml, "N", "C"));
   auto s = integrador.RunPass();
   EXPECT_EQ(s.integrated, 1);
@@ -230,7 +190,7 @@ TEST_F(QueueIntegration, SummaryEventsAndLaterDocumentMeetOnTheKey) {
 
   // The document arrives (downloaded by key): the row is completed, the
   // situation stays cancelled.
-  Queue("NFE_PROCESSAMENTO", FilaNFe(20014, chave, "N", NFeProc(chave, kItens)));
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20014, chave, "N", NFeProc(chave)));
   integrador.RunPass();
   n = Nota(chave);
   EXPECT_EQ(n["NFE_ID"].dump(), id);
@@ -241,7 +201,7 @@ TEST_F(QueueIntegration, SummaryEventsAndLaterDocumentMeetOnTheKey) {
 
   // A later cancellation of another stored note reaches it at once.
   const std::string outra = Chave(kFornecedor, 55, 4713);
-  Queue("NFE_PROCESSAMENTO", FilaNFe(20015, outra, "N", NFeProc(outra, kItens)));
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20015, outra, "N", NFeProc(outra)));
   json evento = FilaNFe(20016, outra, "E", "");
   evento["NFPROC_XML_EVENTO"] = platform::EncodeBase64(fakes::XmlProcEventoNFe(outra, "110111", 1));
   Queue("NFE_PROCESSAMENTO", evento);
@@ -325,12 +285,12 @@ TEST_F(QueueIntegration, MalformedXmlStaysQueuedWithItsReasonAndTheOthersGoOn) {
     const char* motivo;
   } recusadas[] = {
       {20031, ruim, "N", "<nfeProc><NFe><infNFe Id=\"NFe", "ilegível"},
-      {20032, ruim, "C", NFeProc(ruim, kItens), "não é um CT-e"},
-      {20033, ruim, "N", NFeProc(outraChave, kItens), "difere da chave da fila"},
-      {20034, ruim, "X", NFeProc(ruim, kItens), "tipo de documento desconhecido"},
+      {20032, ruim, "C", NFeProc(ruim), "não é um CT-e"},
+      {20033, ruim, "N", NFeProc(outraChave), "difere da chave da fila"},
+      {20034, ruim, "X", NFeProc(ruim), "tipo de documento desconhecido"},
   };
   for (const auto& r : recusadas) Queue("NFE_PROCESSAMENTO", FilaNFe(r.id, r.chave, r.tipo, r.xml));
-  Queue("NFE_PROCESSAMENTO", FilaNFe(20035, boa, "N", NFeProc(boa, kItens)));
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20035, boa, "N", NFeProc(boa)));
   json nfse = {{"NFSEPROC_ID", 20036}, {"NFSEPROC_FK_EMPRESA", 1}, {"NFSEPROC_CHAVE", "1"},
                {"NFSEPROC_SITUACAO", "R"}, {"NFSEPROC_PROCESSADO", "N"},
                {"NFSEPROC_XML", platform::EncodeBase64("<NFSe><infNFSe>")}};
@@ -361,7 +321,7 @@ TEST_F(QueueIntegration, MalformedXmlStaysQueuedWithItsReasonAndTheOthersGoOn) {
   EXPECT_EQ(s.integrated + s.refused, 0);
   // ...but when the program writes one anew, with a readable document, it goes in.
   ASSERT_TRUE(Success(Call("POST", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO/NFPROC_ID/20031/",
-                           {{"NFPROC_XML", platform::EncodeBase64(NFeProc(ruim, kItens))}})));
+                           {{"NFPROC_XML", platform::EncodeBase64(NFeProc(ruim))}})));
   s = integrador.RunPass();
   EXPECT_EQ(s.integrated, 1);
   EXPECT_FALSE(Nota(ruim).is_null());
@@ -464,7 +424,7 @@ TEST_F(QueueIntegration, TheWorkerIntegratesWhatAWriteQueues) {
   service_.SetWriteListener([this](const std::string& tabela) { integrador.TableWritten(tabela); });
   integrador.Start(std::chrono::hours(1));
   const std::string chave = Chave(kFornecedor, 55, 4731);
-  Queue("NFE_PROCESSAMENTO", FilaNFe(20041, chave, "N", NFeProc(chave, kItens)));
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20041, chave, "N", NFeProc(chave)));
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (Nota(chave).is_null() && std::chrono::steady_clock::now() < limite)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -489,10 +449,23 @@ TEST(QueuedXml, LayoutDatesAndTimes) {
 // read as such.
 TEST(QueuedXml, DocumentInTheWindowsCodePageIsRead) {
   const std::string chave = Chave(kFornecedor, 55, 4741);
-  std::string xml = platform::ReplaceAll(NFeProc(chave, kItens), "DISTRIBUIDORA CAPIXABA", "DISTRIBUIDORA CAPIXABA \xC7\xC3O");
+  std::string xml = platform::ReplaceAll(NFeProc(chave), "DISTRIBUIDORA CAPIXABA", "DISTRIBUIDORA CAPIXABA \xC7\xC3O");
   const auto d = central::ReadNFe(xml);
   EXPECT_EQ(d.issuerName, "DISTRIBUIDORA CAPIXABA \xC3\x87\xC3\x83O DE ALIMENTOS LTDA");
   EXPECT_EQ(d.items.size(), 2u);
+}
+
+// Documents that leave out their series and number (the demonstration
+// services' among them) get them from their key.
+TEST(QueuedXml, SeriesAndNumberFromTheKeyWhenTheDocumentLacksThem) {
+  const std::string nfe = Chave(kFornecedor, 55, 4751), cte = Chave(kTransportadora, 57, 88);
+  const auto n = central::ReadNFe(fakes::XmlNFeProc(nfe, kFornecedor, "FORNECEDOR"));
+  EXPECT_EQ(n.series, "1");
+  EXPECT_EQ(n.number, "4751");
+  const auto c = central::ReadCTe(fakes::XmlCTeProc(cte, kTransportadora, "TRANSPORTADORA"));
+  EXPECT_EQ(c.series, "1");
+  EXPECT_EQ(c.number, "88");
+  EXPECT_EQ(c.takerDocument, "") << "no taker group";
 }
 
 }  // namespace
