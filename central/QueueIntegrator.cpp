@@ -67,7 +67,8 @@ char Prevalece(char a, char b) {
 // The situation the download window wrote: NF-e 1 authorised, 2 denied, 3
 // cancelled; CT-e 1 authorised, 2 cancelled, 3 denied, 4 closed.
 char SituacaoDaFila(const LinhaFila& l) {
-  if (l.tipo == 'C') return l.situacao == 2 ? 'C' : l.situacao == 3 ? 'D' : (l.situacao == 1 || l.situacao == 4) ? 'A' : 0;
+  if (l.tipo == 'C')
+    return l.situacao == 2 ? 'C' : l.situacao == 3 ? 'D' : (l.situacao == 1 || l.situacao == 4) ? 'A' : 0;
   return l.situacao == 1 ? 'A' : l.situacao == 2 ? 'D' : l.situacao == 3 ? 'C' : 0;
 }
 
@@ -102,8 +103,8 @@ void ReaplicaEventos(CentralDatabase::Transaction& tx, ReceivedNotes& notas, con
   const std::string filtro =
       doc.tipo == 'C' ? "NFPROC_TIPO = 'C' AND (NFPROC_XML_EVENTO IS NOT NULL OR IFNULL(NFPROD_COD_EVENTO, '') <> '')"
                       : "NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO <> 'F'";
-  for (const auto& r : tx.Query(std::string(kLeLinha) + "WHERE NFPROC_FK_EMPRESA = ? AND NFPROC_CHAVE = ? AND " + filtro +
-                                    " ORDER BY NFPROC_ID",
+  for (const auto& r : tx.Query(std::string(kLeLinha) + "WHERE NFPROC_FK_EMPRESA = ? AND NFPROC_CHAVE = ? AND " +
+                                    filtro + " ORDER BY NFPROC_ID",
                                 {doc.empresa, doc.chave})) {
     try {
       AplicaEvento(notas, nota, EventoDe(LinhaDe(r)));
@@ -184,9 +185,10 @@ void QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::i
 }
 
 void QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id) {
-  auto r = tx.Query("SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
-                    "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ?",
-                    {id});
+  auto r = tx.Query(
+      "SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
+      "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ?",
+      {id});
   if (r.empty()) return;
   const std::int64_t empresa = AsInt(r[0]["EMPRESA"]);
   const std::string chave = AsText(r[0]["CHAVE"]);
@@ -208,11 +210,11 @@ void QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::in
   NationalNFSe nota = doc.note;
   if (nota.key.empty()) nota.key = chave;
   // A cancellation queued before or beside the note (a row "C" of its key).
-  const bool cancelada =
-      linhaCancelada || !tx.Query("SELECT NFSEPROC_ID FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = ? AND "
-                                  "NFSEPROC_CHAVE = ? AND NFSEPROC_SITUACAO = 'C' LIMIT 1",
-                                  {empresa, nota.key})
-                             .empty();
+  const auto cancelamentos = tx.Query(
+      "SELECT NFSEPROC_ID FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = ? AND NFSEPROC_CHAVE = ? AND "
+      "NFSEPROC_SITUACAO = 'C' LIMIT 1",
+      {empresa, nota.key});
+  const bool cancelada = linhaCancelada || !cancelamentos.empty();
   servicos.Save(empresa, DocumentoDaEmpresa(tx, empresa), nota, xml, cancelada);
 }
 
@@ -223,9 +225,10 @@ bool QueueIntegrator::Integrate(const char* table, std::int64_t id) {
       IntegrateReceived(tx, id);
     else
       IntegrateService(tx, id);
-    tx.Run("INSERT OR REPLACE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO, INTF_ERRO, INTF_DATA_HORA) "
-           "VALUES (?, ?, 'I', NULL, ?)",
-           {std::string(table), id, NowText()});
+    tx.Run(
+        "INSERT OR REPLACE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO, INTF_ERRO, INTF_DATA_HORA) "
+        "VALUES (?, ?, 'I', NULL, ?)",
+        {std::string(table), id, NowText()});
     tx.Commit();
     return true;
   } catch (const CentralError& e) {
@@ -262,7 +265,8 @@ IntegrationSummary QueueIntegrator::RunPass() {
        "SELECT P.NFPROC_ID AS ID FROM NFE_PROCESSAMENTO P WHERE P.NFPROC_ID > ?1 AND "
        "(P.NFPROC_REGISTRO_PROCESSADO = 'N' OR (P.NFPROC_TIPO = 'E' AND P.NFPROC_REGISTRO_PROCESSADO IN ('P', 'S'))) "
        "AND NOT EXISTS (SELECT 1 FROM INTEGRACAO_FILA F WHERE F.INTF_TABELA = 'NFE_PROCESSAMENTO' AND "
-       "F.INTF_ID = P.NFPROC_ID) ORDER BY P.NFPROC_ID LIMIT " + std::to_string(kLote)},
+       "F.INTF_ID = P.NFPROC_ID) ORDER BY P.NFPROC_ID LIMIT " +
+           std::to_string(kLote)},
       {kFilaNFSe,
        "SELECT P.NFSEPROC_ID AS ID FROM NFSE_PROCESSAMENTO P WHERE P.NFSEPROC_ID > ?1 AND "
        "P.NFSEPROC_PROCESSADO = 'N' AND NOT EXISTS (SELECT 1 FROM INTEGRACAO_FILA F WHERE "

@@ -29,9 +29,9 @@ namespace central {
 
 // What one pass did.
 struct IntegrationSummary {
-  int integrated = 0;    // queued rows integrated
-  int refused = 0;       // queued rows refused, with their reason recorded
-  int derived = 0;       // documents whose events were read again
+  int integrated = 0;        // queued rows integrated
+  int refused = 0;           // queued rows refused, with their reason recorded
+  int derived = 0;           // documents whose events were read again
   bool interrupted = false;  // the database was busy or the worker was stopped
 };
 

@@ -84,6 +84,42 @@ char SituationOfStatus(const std::string& cStat) {
   return 0;
 }
 
+// Where the layout of an authorised document keeps what NF-e and CT-e share.
+struct AuthorisedLayout {
+  const char* inf;        // the signed group
+  const char* keyInProt;  // the key in the authorisation protocol
+  const char* number;     // in "ide"
+  const char* value;      // the document's total
+  const char* info;       // complementary information
+  const char* kind;       // for the refusal
+};
+const AuthorisedLayout kNFeLayout{"infNFe", "chNFe", "nNF", "total/ICMSTot/vNF", "infAdic/infCpl", "uma NF-e"};
+const AuthorisedLayout kCTeLayout{"infCte", "chCTe", "nCT", "vPrest/vTPrest", "compl/xObs", "um CT-e"};
+
+// The shared values of an authorised NF-e or CT-e (nfeProc or NFe, cteProc
+// or CTe); `inf` is left on its signed group.
+ReceivedDocument ReadAuthorised(const XmlTree& tree, const AuthorisedLayout& l, XmlNode& inf) {
+  inf = Find(tree, l.inf);
+  if (!inf) NotA(l.kind, tree);
+  ReceivedDocument d;
+  d.full = true;
+  d.key = KeyOfId(inf);
+  XmlNode prot = tree.Root().Descendant("infProt");
+  if (d.key.size() != 44 && prot) d.key = prot.Text(l.keyInProt);
+  if (prot) d.situation = SituationOfStatus(prot.Text("cStat"));
+  XmlNode ide = inf.Child("ide");
+  d.number = ide.Text(l.number);
+  d.series = ide.Text("serie");
+  d.issued = LayoutDateTime(ide.Text("dhEmi"));
+  XmlNode emit = inf.Child("emit");
+  d.issuerDocument = Document(emit);
+  d.issuerName = emit.Text("xNome");
+  d.value = Decimal(inf.Text(l.value));
+  d.additionalInfo = inf.Text(l.info);
+  NumberFromKey(d);
+  return d;
+}
+
 }  // namespace
 
 std::string DigitsOf(const std::string& text) {
@@ -103,8 +139,8 @@ std::string LayoutDateTime(const std::string& text) {
 
 ReceivedDocument ReadNFe(const std::string& xml) {
   auto tree = Parse(xml, "da NF-e");
-  ReceivedDocument d;
   if (XmlNode res = Find(*tree, "resNFe")) {
+    ReceivedDocument d;
     d.key = res.Text("chNFe");
     d.issuerDocument = Document(res);
     d.issuerName = res.Text("xNome");
@@ -115,26 +151,12 @@ ReceivedDocument ReadNFe(const std::string& xml) {
     NumberFromKey(d);  // the summary has no number
     return d;
   }
-  XmlNode inf = Find(*tree, "infNFe");
-  if (!inf) NotA("uma NF-e", *tree);
-  d.full = true;
-  d.key = KeyOfId(inf);
-  XmlNode prot = tree->Root().Descendant("infProt");
-  if (d.key.size() != 44 && prot) d.key = prot.Text("chNFe");
-  if (prot) d.situation = SituationOfStatus(prot.Text("cStat"));
+  XmlNode inf;
+  ReceivedDocument d = ReadAuthorised(*tree, kNFeLayout, inf);
   XmlNode ide = inf.Child("ide");
-  d.number = ide.Text("nNF");
-  d.series = ide.Text("serie");
-  d.issued = LayoutDateTime(ide.Text("dhEmi"));
   if (d.issued.empty()) d.issued = LayoutDateTime(ide.Text("dEmi"));  // layouts before 3.10
   for (const XmlNode& ref : ide.Children("NFref"))
     if (std::string k = ref.Text("refNFe"); !k.empty()) d.referencedKeys.push_back(k);
-  XmlNode emit = inf.Child("emit");
-  d.issuerDocument = Document(emit);
-  d.issuerName = emit.Text("xNome");
-  d.value = Decimal(inf.Text("total/ICMSTot/vNF"));
-  d.additionalInfo = inf.Text("infAdic/infCpl");
-  NumberFromKey(d);
   for (const XmlNode& det : inf.Children("det")) {
     XmlNode p = det.Child("prod");
     ReceivedItem i;
@@ -154,24 +176,9 @@ ReceivedDocument ReadNFe(const std::string& xml) {
 
 ReceivedDocument ReadCTe(const std::string& xml) {
   auto tree = Parse(xml, "do CT-e");
-  XmlNode inf = Find(*tree, "infCte");
-  if (!inf) NotA("um CT-e", *tree);
-  ReceivedDocument d;
-  d.full = true;
-  d.key = KeyOfId(inf);
-  XmlNode prot = tree->Root().Descendant("infProt");
-  if (d.key.size() != 44 && prot) d.key = prot.Text("chCTe");
-  if (prot) d.situation = SituationOfStatus(prot.Text("cStat"));
+  XmlNode inf;
+  ReceivedDocument d = ReadAuthorised(*tree, kCTeLayout, inf);
   XmlNode ide = inf.Child("ide");
-  d.number = ide.Text("nCT");
-  d.series = ide.Text("serie");
-  d.issued = LayoutDateTime(ide.Text("dhEmi"));
-  XmlNode emit = inf.Child("emit");
-  d.issuerDocument = Document(emit);
-  d.issuerName = emit.Text("xNome");
-  d.value = Decimal(inf.Text("vPrest/vTPrest"));
-  d.additionalInfo = inf.Text("compl/xObs");
-  NumberFromKey(d);
   // The taker: one of the parties by its code (toma3), or a party of its own (toma4).
   XmlNode toma3 = ide.Child("toma3");
   if (!toma3) toma3 = ide.Child("toma03");

@@ -35,9 +35,9 @@ struct ReceivedDocument {
   std::string issuerDocument;  // CNPJ or CPF digits
   std::string issuerName;
   std::string additionalInfo;
-  char situation = 0;  // 'A' authorised, 'C' cancelled, 'D' denied; 0 when the document does not say
-  std::string takerDocument;              // CT-e: the CNPJ or CPF of the service's taker
-  std::vector<ReceivedItem> items;        // NF-e
+  char situation = 0;               // 'A' authorised, 'C' cancelled, 'D' denied; 0 when the document does not say
+  std::string takerDocument;        // CT-e: the CNPJ or CPF of the service's taker
+  std::vector<ReceivedItem> items;  // NF-e
   std::vector<std::string> referencedKeys;  // NF-e: the notes it references
 };
 

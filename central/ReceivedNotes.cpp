@@ -58,15 +58,15 @@ std::string NowText() {
 }
 
 std::int64_t ReceivedNotes::Find(std::int64_t company, const std::string& key, char kind) {
-  auto r = tx_.Query("SELECT NFE_ID FROM NFE WHERE NFE_FK_EMPRESA = ? AND NFE_CHAVE = ? AND NFE_TIPO = ? "
-                     "ORDER BY NFE_ID LIMIT 1",
-                     {company, key, std::string(1, kind)});
+  auto r = tx_.Query(
+      "SELECT NFE_ID FROM NFE WHERE NFE_FK_EMPRESA = ? AND NFE_CHAVE = ? AND NFE_TIPO = ? "
+      "ORDER BY NFE_ID LIMIT 1",
+      {company, key, std::string(1, kind)});
   return r.empty() ? 0 : AsInt(r[0]["NFE_ID"]);
 }
 
 bool ReceivedNotes::HasStoredXml(std::int64_t id) {
-  return !tx_.Query("SELECT NFEXML_ID FROM NFE_XML WHERE NFEXML_FK_NFE = ? AND NFEXML_TP_ARQUIVO = '1' LIMIT 1",
-                    {id})
+  return !tx_.Query("SELECT NFEXML_ID FROM NFE_XML WHERE NFEXML_FK_NFE = ? AND NFEXML_TP_ARQUIVO = '1' LIMIT 1", {id})
               .empty();
 }
 
@@ -96,9 +96,9 @@ ReceivedNotes::Saved ReceivedNotes::Save(std::int64_t company, char kind, const 
   if (!d.full || HasStoredXml(s.id)) return s;
   // The document completes a row known from its summary (or from nothing).
   if (!s.created) tx_.Update("NFE", DocumentFields(kind, d, companyDocument), "NFE_ID = ?", {s.id});
-  tx_.Insert("NFE_XML", {{"NFEXML_FK_NFE", s.id}, {"NFEXML_TP_ARQUIVO", std::string("1")}, {"NFEXML_ARQUIVO", SqlBytes{xml}}});
-  const bool hasItems =
-      !tx_.Query("SELECT NFPROD_ID FROM NFE_PROD WHERE NFPROD_FK_NFE = ? LIMIT 1", {s.id}).empty();
+  tx_.Insert("NFE_XML",
+             {{"NFEXML_FK_NFE", s.id}, {"NFEXML_TP_ARQUIVO", std::string("1")}, {"NFEXML_ARQUIVO", SqlBytes{xml}}});
+  const bool hasItems = !tx_.Query("SELECT NFPROD_ID FROM NFE_PROD WHERE NFPROD_FK_NFE = ? LIMIT 1", {s.id}).empty();
   if (!hasItems)
     for (const auto& i : d.items)
       tx_.Insert("NFE_PROD", {{"NFPROD_FK_NFE", s.id},
@@ -133,12 +133,14 @@ bool ReceivedNotes::AddEvent(std::int64_t id, const DocumentEvent& e) {
   const std::int64_t tpe = AsInt(tipo[0]["TPE_ID"]);
   const std::string when = e.when.empty() ? NowText() : e.when;
   const bool repeatable = e.code == kCodigoCartaCorrecao;
-  auto existing = repeatable ? tx_.Query("SELECT NFE_EVENTOS_ID FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ? AND "
-                                         "NFE_EVENTOS_FK_TP_EVENTO = ? AND NFE_EVENTOS_DATA_HORA = ? LIMIT 1",
-                                         {id, tpe, when})
-                             : tx_.Query("SELECT NFE_EVENTOS_ID FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ? AND "
-                                         "NFE_EVENTOS_FK_TP_EVENTO = ? LIMIT 1",
-                                         {id, tpe});
+  auto existing = repeatable ? tx_.Query(
+                                   "SELECT NFE_EVENTOS_ID FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ? AND "
+                                   "NFE_EVENTOS_FK_TP_EVENTO = ? AND NFE_EVENTOS_DATA_HORA = ? LIMIT 1",
+                                   {id, tpe, when})
+                             : tx_.Query(
+                                   "SELECT NFE_EVENTOS_ID FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ? AND "
+                                   "NFE_EVENTOS_FK_TP_EVENTO = ? LIMIT 1",
+                                   {id, tpe});
   if (!existing.empty()) return true;
   // The id comes from the sequence the management window takes its ids from.
   tx_.Insert("NFE_EVENTOS", {{"NFE_EVENTOS_ID", tx_.NextValue("GERA_ID_NFE_EVENTO")},

@@ -49,9 +49,10 @@ std::string ServiceNotes::MunicipalityName(const NationalNFSe& note) {
 void ServiceNotes::SaveTaken(std::int64_t company, const NationalNFSe& note, const std::string& xml, bool cancelled) {
   // The issuer's CNPJ as the download window stores and looks for it: digits.
   const std::string emitente = DigitsOf(note.issuerDocument);
-  auto r = tx_.Query("SELECT NFSTM_ID, NFSTM_SITUACAO FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = ? AND "
-                     "NFSTM_NUMERO = ? AND NFSTM_CNPJ_EMIT = ? ORDER BY NFSTM_ID LIMIT 1",
-                     {company, note.number, emitente});
+  auto r = tx_.Query(
+      "SELECT NFSTM_ID, NFSTM_SITUACAO FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = ? AND "
+      "NFSTM_NUMERO = ? AND NFSTM_CNPJ_EMIT = ? ORDER BY NFSTM_ID LIMIT 1",
+      {company, note.number, emitente});
   std::int64_t id = 0;
   if (r.empty()) {
     id = tx_.NextValue("GERA_ID_NFS_TOMADOS");
@@ -92,13 +93,14 @@ void ServiceNotes::SaveIssued(std::int64_t company, const NationalNFSe& note, co
   if (digitos.empty() || digitos != note.number || digitos.size() > 18)
     throw QueuedXmlError("o número da NFS-e emitida não é um número inteiro: \"" + note.number + "\"");
   const std::int64_t numero = std::stoll(digitos);
-  auto r = tx_.Query("SELECT SERV_ID, SERV_SITUACAO FROM SERVICOS WHERE SERV_FK_EMPRESA = ? AND SERV_NUMERO = ? "
-                     "ORDER BY SERV_ID LIMIT 1",
-                     {company, numero});
+  auto r = tx_.Query(
+      "SELECT SERV_ID, SERV_SITUACAO FROM SERVICOS WHERE SERV_FK_EMPRESA = ? AND SERV_NUMERO = ? "
+      "ORDER BY SERV_ID LIMIT 1",
+      {company, numero});
   if (!r.empty()) {
     if (cancelled && AsText(r[0]["SERV_SITUACAO"]) == "A")
-      tx_.Update("SERVICOS", {{"SERV_SITUACAO", std::string("C")}, {"SERV_INTEGRADO", std::string("N")}},
-                 "SERV_ID = ?", {AsInt(r[0]["SERV_ID"])});
+      tx_.Update("SERVICOS", {{"SERV_SITUACAO", std::string("C")}, {"SERV_INTEGRADO", std::string("N")}}, "SERV_ID = ?",
+                 {AsInt(r[0]["SERV_ID"])});
     return;
   }
   tx_.Insert("SERVICOS", {{"SERV_ID", tx_.NextValue("GERA_ID_SERVICOS")},
@@ -136,9 +138,10 @@ bool ServiceNotes::Cancel(std::int64_t company, const std::string& key) {
   n += tx_.Update("NFS_TOMADOS", {{"NFSTM_SITUACAO", std::string("C")}, {"NFSTM_INTEGRADO", std::string("N")}},
                   where + ")", params);
   if (n > 0) return true;
-  return !tx_.Query("SELECT 1 AS X FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = ? AND NFSTM_COD_VERIFICACAO = ? "
-                    "UNION ALL SELECT 1 FROM SERVICOS WHERE SERV_FK_EMPRESA = ? AND SERV_CODIGO_VERIFICACAO = ?",
-                    {company, key, company, key})
+  return !tx_.Query(
+                 "SELECT 1 AS X FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = ? AND NFSTM_COD_VERIFICACAO = ? "
+                 "UNION ALL SELECT 1 FROM SERVICOS WHERE SERV_FK_EMPRESA = ? AND SERV_CODIGO_VERIFICACAO = ?",
+                 {company, key, company, key})
               .empty();
 }
 

@@ -23,8 +23,8 @@ class ServiceNotes {
   // (a note of other parties, where the company is only an intermediary,
   // is not recorded); `cancelled` records it cancelled, or cancels the row
   // already there. `xml` is stored as the note's file.
-  Kind Save(std::int64_t company, const std::string& companyDocument, const NationalNFSe& note,
-            const std::string& xml, bool cancelled);
+  Kind Save(std::int64_t company, const std::string& companyDocument, const NationalNFSe& note, const std::string& xml,
+            bool cancelled);
 
   // Cancels the company's note of that national key, taken or issued, when
   // it is stored; false when none is.

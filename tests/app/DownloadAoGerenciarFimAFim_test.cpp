@@ -58,9 +58,7 @@ struct SemAcompanhamento : gerenciar::IAcompanhamentoEnvio {
 };
 
 // A date-time of the layouts, in Brasília time.
-std::string DataHora(platform::TDateTime t) {
-  return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", t);
-}
+std::string DataHora(platform::TDateTime t) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", t); }
 
 // The row of `tabela` whose `campo` holds `valor` (the table stays there); false when none.
 bool Localiza(TMemTable& tabela, const char* campo, const std::string& valor) {
@@ -113,19 +111,23 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
   const platform::TDateTime ontem = platform::Now() - 1;
   const std::string chaveNFe = dfe::util::GerarChaveAcesso(35, ontem, kFornecedor, 1, 8101, 1, 10008101, 55);
   const std::string chaveCTe = dfe::util::GerarChaveAcesso(35, ontem, kTransportadora, 2, 1234, 1, 10001234, 57);
-  const std::string chaveNFSe = "3550308" "22" + kPrestador + "0000000000077" +
-                                platform::FormatDateTime("yymm", ontem) + "000000077" + "3";
+  const std::string chaveNFSe =
+      "3550308"
+      "22" +
+      kPrestador + "0000000000077" + platform::FormatDateTime("yymm", ontem) + "000000077" + "3";
   servicos.distNFe.Responder(
       fakes::UmDocumento("procNFe_v4.00.xsd", testsupport::NFeProcComItens(chaveNFe, kCNPJ, DataHora(ontem))));
   servicos.distCTe.Responder(fakes::UmDocumento(
-      "procCTe_v4.00.xsd",
-      platform::ReplaceAll(testsupport::CTeProcTomador(chaveCTe, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA", kCNPJ),
-                           "2024-06-01T07:30:00-03:00", DataHora(ontem))));
+      "procCTe_v4.00.xsd", platform::ReplaceAll(testsupport::CTeProcTomador(chaveCTe, kTransportadora,
+                                                                            "TRANSPORTADORA RAPIDO SUL LTDA", kCNPJ),
+                                                "2024-06-01T07:30:00-03:00", DataHora(ontem))));
   FakeNFSeNacional api(servicos.srv);
-  const std::string notaNFSe =
-      platform::ReplaceAll(FakeNFSeNacional::NotaModelo(chaveNFSe, 77, 77), "2026-03-10T09:00:00-03:00", DataHora(ontem));
-  api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, chaveNFSe, notaNFSe)}));
-  api.ResponderDFe(1, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, chaveNFSe, notaNFSe)}));
+  const std::string notaNFSe = platform::ReplaceAll(FakeNFSeNacional::NotaModelo(chaveNFSe, 77, 77),
+                                                    "2026-03-10T09:00:00-03:00", DataHora(ontem));
+  api.ResponderDFe(0,
+                   FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, chaveNFSe, notaNFSe)}));
+  api.ResponderDFe(1,
+                   FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, chaveNFSe, notaNFSe)}));
   api.ResponderDFe(2, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
   testsupport::WriteFileBytes(home.path() / "VORuNFSeServicos.ini", api.SecaoTabela());
   fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
@@ -189,7 +191,8 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
 
   // The CT-e list.
   TMemTable cte;
-  ASSERT_TRUE(Le(cte, gerenciar::DeclaraNotaFiscal, gerenciar::MontaSQLCTe(Periodo(gerenciar::TFiltroCTe{}), kEmpresa)));
+  ASSERT_TRUE(
+      Le(cte, gerenciar::DeclaraNotaFiscal, gerenciar::MontaSQLCTe(Periodo(gerenciar::TFiltroCTe{}), kEmpresa)));
   ASSERT_TRUE(Localiza(cte, "NFE_CHAVE", chaveCTe)) << log;
   EXPECT_EQ(cte.FieldByName("NFE_NUMERO").AsString(), "1234");
   EXPECT_EQ(cte.FieldByName("NFSITUACAO").AsString(), "Autorizado");
@@ -208,17 +211,21 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
   // A second consult brings the same documents again: nothing doubles.
   consulta();
   EXPECT_TRUE(EsperaAte([&] {
-    return testsupport::ContaLinhas("SELECT F.INTF_ID FROM INTEGRACAO_FILA F INNER JOIN NFE_PROCESSAMENTO P ON "
-                                    "(P.NFPROC_ID = F.INTF_ID AND F.INTF_TABELA = 'NFE_PROCESSAMENTO') WHERE "
-                                    "P.NFPROC_FK_EMPRESA = 1") ==
-           testsupport::ContaLinhas("SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = 1 AND "
-                                    "NFPROC_REGISTRO_PROCESSADO = 'N'");
+    return testsupport::ContaLinhas(
+               "SELECT F.INTF_ID FROM INTEGRACAO_FILA F INNER JOIN NFE_PROCESSAMENTO P ON "
+               "(P.NFPROC_ID = F.INTF_ID AND F.INTF_TABELA = 'NFE_PROCESSAMENTO') WHERE "
+               "P.NFPROC_FK_EMPRESA = 1") ==
+           testsupport::ContaLinhas(
+               "SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = 1 AND "
+               "NFPROC_REGISTRO_PROCESSADO = 'N'");
   }));
-  EXPECT_EQ(testsupport::ContaLinhas("SELECT NFE_ID FROM NFE WHERE NFE_CHAVE IN ('" + chaveNFe + "', '" + chaveCTe + "')"),
-            2);
+  EXPECT_EQ(
+      testsupport::ContaLinhas("SELECT NFE_ID FROM NFE WHERE NFE_CHAVE IN ('" + chaveNFe + "', '" + chaveCTe + "')"),
+      2);
   EXPECT_EQ(testsupport::ContaLinhas("SELECT NFPROD_ID FROM NFE_PROD WHERE NFPROD_FK_NFE = " + idNFe), 2);
-  EXPECT_EQ(testsupport::ContaLinhas("SELECT NFSTM_ID FROM NFS_TOMADOS WHERE NFSTM_COD_VERIFICACAO = '" + chaveNFSe + "'"),
-            1);
+  EXPECT_EQ(
+      testsupport::ContaLinhas("SELECT NFSTM_ID FROM NFS_TOMADOS WHERE NFSTM_COD_VERIFICACAO = '" + chaveNFSe + "'"),
+      1);
   EXPECT_EQ(testsupport::ContaLinhas("SELECT INTF_ID FROM INTEGRACAO_FILA WHERE INTF_SITUACAO = 'E'"), 0);
 
   // "Confirmar" on the note from the management window's send run ...

@@ -53,6 +53,12 @@ std::string CTeProc(const std::string& chave) {
   return testsupport::CTeProcTomador(chave, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA", kEmpresa);
 }
 
+// The columns of `expected` as `row` holds them (numbers compare by value).
+void ExpectColumns(const json& row, const json& expected) {
+  for (auto it = expected.begin(); it != expected.end(); ++it)
+    EXPECT_EQ(row.value(it.key(), json()), it.value()) << it.key();
+}
+
 class QueueIntegration : public testcentral::ServiceOnDemo {
  protected:
   // A row of NFE_PROCESSAMENTO as the download window sends it.
@@ -93,36 +99,37 @@ TEST_F(QueueIntegration, FullNFeBecomesTheNoteItsXmlItemsAndReferenceOnce) {
 
   const json n = Nota(chave);
   ASSERT_FALSE(n.is_null());
-  EXPECT_EQ(n["NFE_NUMERO"], "4711");
-  EXPECT_EQ(n["NFE_SERIE"], "1");
-  EXPECT_EQ(n["NFE_DATA_EMISSAO"], "2025-05-03 08:15:00");
-  EXPECT_EQ(n["NFE_SITUACAO"], "A");
-  EXPECT_DOUBLE_EQ(n["NFE_VALOR"].get<double>(), 3318.0);
-  EXPECT_EQ(n["NFE_CNPJ_EMIT"], "61.585.865/0001-51");
-  EXPECT_EQ(n["NFE_RAZAO_EMIT"], "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA");
-  EXPECT_EQ(n["NFE_TIPO"], "N");
-  EXPECT_EQ(n["NFE_SIT_NF_PELM"], "P");
-  EXPECT_EQ(n["NFE_REL_PROD"], "N");
-  EXPECT_EQ(n["NFE_INFO_ADICIONAL"], "Pedido PC-77.");
+  ExpectColumns(n, {{"NFE_NUMERO", "4711"},
+                    {"NFE_SERIE", "1"},
+                    {"NFE_DATA_EMISSAO", "2025-05-03 08:15:00"},
+                    {"NFE_SITUACAO", "A"},
+                    {"NFE_VALOR", 3318.0},
+                    {"NFE_CNPJ_EMIT", "61.585.865/0001-51"},
+                    {"NFE_RAZAO_EMIT", "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA"},
+                    {"NFE_TIPO", "N"},
+                    {"NFE_SIT_NF_PELM", "P"},
+                    {"NFE_REL_PROD", "N"},
+                    {"NFE_INFO_ADICIONAL", "Pedido PC-77."}});
   // The acknowledgement the download window registered.
   EXPECT_EQ(n["NFE_SIT_MANIFESTO"], "C");
   const std::string id = n["NFE_ID"].dump();
-  EXPECT_EQ(Count("SELECT * FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = " + id + " AND NFE_EVENTOS_FK_TP_EVENTO = 185"), 1);
+  EXPECT_EQ(Count("SELECT * FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = " + id + " AND NFE_EVENTOS_FK_TP_EVENTO = 185"),
+            1);
 
   auto xmls = Read("SELECT NFEXML_ARQUIVO FROM NFE_XML WHERE NFEXML_TP_ARQUIVO = '1' AND NFEXML_FK_NFE = " + id);
   ASSERT_EQ(xmls.size(), 1u);
   EXPECT_EQ(platform::DecodeBase64(xmls[0]["NFEXML_ARQUIVO"].get<std::string>()), xml);
   auto itens = Read("SELECT * FROM NFE_PROD WHERE NFPROD_FK_NFE = " + id + " ORDER BY NFPROD_ID");
   ASSERT_EQ(itens.size(), 2u);
-  EXPECT_EQ(itens[0]["NFPROD_CODPROD_EMIT"], "AR-5KG");
-  EXPECT_EQ(itens[0]["NFPROD_DESCPROD_EMIT"], "ARROZ BRANCO TIPO 1 PACOTE 5 KG");
-  EXPECT_DOUBLE_EQ(itens[0]["NFPROD_QTDE"].get<double>(), 20);
-  EXPECT_DOUBLE_EQ(itens[0]["NFPROD_VALOR_UNITARIO"].get<double>(), 142.5);
-  EXPECT_DOUBLE_EQ(itens[0]["NFPROD_VALOR_TOTAL"].get<double>(), 2850);
-  EXPECT_EQ(itens[0]["NFPROD_CFOP"], "5102");
-  EXPECT_EQ(itens[0]["NFPROD_NCM"], "10063021");
-  EXPECT_EQ(itens[0]["NFPROD_NUM_PED"], "PC-77");
-  EXPECT_EQ(itens[0]["NFPROD_NUM_ITEM_PED"], "1");
+  ExpectColumns(itens[0], {{"NFPROD_CODPROD_EMIT", "AR-5KG"},
+                           {"NFPROD_DESCPROD_EMIT", "ARROZ BRANCO TIPO 1 PACOTE 5 KG"},
+                           {"NFPROD_QTDE", 20},
+                           {"NFPROD_VALOR_UNITARIO", 142.5},
+                           {"NFPROD_VALOR_TOTAL", 2850},
+                           {"NFPROD_CFOP", "5102"},
+                           {"NFPROD_NCM", "10063021"},
+                           {"NFPROD_NUM_PED", "PC-77"},
+                           {"NFPROD_NUM_ITEM_PED", "1"}});
   EXPECT_TRUE(itens[0]["NFPROD_FK_TIPO_ITEM"].is_null());
   EXPECT_TRUE(itens[1]["NFPROD_NUM_PED"].is_null());
   EXPECT_EQ(Read("SELECT NREF_CHAVE_NFE_REF FROM NFE_REF WHERE NREF_FK_NFE = " + id),
@@ -155,8 +162,9 @@ TEST_F(QueueIntegration, SummaryEventsAndLaterDocumentMeetOnTheKey) {
   const std::string chave = Chave(kFornecedor, 55, 4712);
   // The correction letter and the cancellation come first (the note is not there yet).
   json carta = FilaNFe(20011, chave, "E", "", "P");
-  carta["NFPROC_XML_EVENTO"] = platform::EncodeBase64(platform::ReplaceAll(
-      fakes::XmlResEventoNFe(chave, "110110", 1), "Ci&#234;ncia da Opera&ccedil;&atilde;o", "Carta de Corre&#231;&#227;o"));
+  carta["NFPROC_XML_EVENTO"] = platform::EncodeBase64(platform::ReplaceAll(fakes::XmlResEventoNFe(chave, "110110", 1),
+                                                                           "Ci&#234;ncia da Opera&ccedil;&atilde;o",
+                                                                           "Carta de Corre&#231;&#227;o"));
   carta["NFPROD_COD_EVENTO"] = "110110";
   Queue("NFE_PROCESSAMENTO", carta);
   json cancelamento = FilaNFe(20012, chave, "E", "");
@@ -175,15 +183,17 @@ TEST_F(QueueIntegration, SummaryEventsAndLaterDocumentMeetOnTheKey) {
   EXPECT_EQ(s.integrated, 1);
   json n = Nota(chave);
   ASSERT_FALSE(n.is_null());
-  EXPECT_EQ(n["NFE_NUMERO"], "4712");
-  EXPECT_EQ(n["NFE_SERIE"], "1");
-  EXPECT_EQ(n["NFE_SITUACAO"], "C");
-  EXPECT_EQ(n["NFE_DATA_EMISSAO"], "2024-05-02 10:15:30");
-  EXPECT_DOUBLE_EQ(n["NFE_VALOR"].get<double>(), 1500.5);
+  ExpectColumns(n, {{"NFE_NUMERO", "4712"},
+                    {"NFE_SERIE", "1"},
+                    {"NFE_SITUACAO", "C"},
+                    {"NFE_DATA_EMISSAO", "2024-05-02 10:15:30"},
+                    {"NFE_VALOR", 1500.5}});
   const std::string id = n["NFE_ID"].dump();
   EXPECT_EQ(Count("SELECT * FROM NFE_XML WHERE NFEXML_FK_NFE = " + id), 0) << "a summary is no stored document";
-  auto eventos = Read("SELECT NFE_EVENTOS_FK_TP_EVENTO AS T, NFE_EVENTOS_DATA_HORA AS D FROM NFE_EVENTOS WHERE "
-                      "NFE_EVENTOS_FK_NFE = " + id + " ORDER BY NFE_EVENTOS_FK_TP_EVENTO");
+  auto eventos = Read(
+      "SELECT NFE_EVENTOS_FK_TP_EVENTO AS T, NFE_EVENTOS_DATA_HORA AS D FROM NFE_EVENTOS WHERE "
+      "NFE_EVENTOS_FK_NFE = " +
+      id + " ORDER BY NFE_EVENTOS_FK_TP_EVENTO");
   // The "C" of a cancelled note's row is no acknowledgement.
   EXPECT_EQ(eventos, json::parse(R"([{"T":180,"D":"2024-05-04 09:00:02"},{"T":181,"D":"2024-05-04 09:00:03"}])"));
   EXPECT_EQ(n["NFE_SIT_MANIFESTO"], "S");
@@ -220,8 +230,8 @@ TEST_F(QueueIntegration, CTeWithItsTakerAndDisagreementEvent) {
   // The disagreement event, packed as the program packs it.
   json evento = FilaNFe(20023, chave, "C", "");
   evento["NFPROD_COD_EVENTO"] = "610110";
-  evento["NFPROC_XML_EVENTO"] = platform::EncodeBase64(platform::ZipToBytes(
-      {{chave + "-ProcEventoCTe.xml", fakes::XmlProcEventoCTe(chave, "610110", 1) + "\r\n"}}));
+  evento["NFPROC_XML_EVENTO"] = platform::EncodeBase64(
+      platform::ZipToBytes({{chave + "-ProcEventoCTe.xml", fakes::XmlProcEventoCTe(chave, "610110", 1) + "\r\n"}}));
   Queue("NFE_PROCESSAMENTO", evento);
   auto s = integrador.RunPass();
   EXPECT_EQ(s.integrated, 3);
@@ -229,17 +239,19 @@ TEST_F(QueueIntegration, CTeWithItsTakerAndDisagreementEvent) {
 
   EXPECT_EQ(Count("SELECT * FROM NFE WHERE NFE_CHAVE = '" + chave + "'"), 1);
   const json n = Nota(chave);
-  EXPECT_EQ(n["NFE_TIPO"], "C");
-  EXPECT_EQ(n["NFE_NUMERO"], "1234");
-  EXPECT_EQ(n["NFE_SERIE"], "2");
-  EXPECT_EQ(n["NFE_DATA_EMISSAO"], "2024-06-01 07:30:00");
-  EXPECT_DOUBLE_EQ(n["NFE_VALOR"].get<double>(), 830.15);
-  EXPECT_EQ(n["NFE_CNPJ_EMIT"], "02.012.862/0001-60");
-  EXPECT_EQ(n["NFE_TOMADOR_CTE"], "S");
-  EXPECT_EQ(n["NFE_SITUACAO"], "A");
-  EXPECT_EQ(n["NFE_SIT_MANIFESTO"], "A");
-  auto ev = Read("SELECT NFE_EVENTOS_DATA_HORA AS D, NFE_EVENTOS_JUSTIFICATIVA AS J FROM NFE_EVENTOS WHERE "
-                 "NFE_EVENTOS_FK_TP_EVENTO = 210 AND NFE_EVENTOS_FK_NFE = " + n["NFE_ID"].dump());
+  ExpectColumns(n, {{"NFE_TIPO", "C"},
+                    {"NFE_NUMERO", "1234"},
+                    {"NFE_SERIE", "2"},
+                    {"NFE_DATA_EMISSAO", "2024-06-01 07:30:00"},
+                    {"NFE_VALOR", 830.15},
+                    {"NFE_CNPJ_EMIT", "02.012.862/0001-60"},
+                    {"NFE_TOMADOR_CTE", "S"},
+                    {"NFE_SITUACAO", "A"},
+                    {"NFE_SIT_MANIFESTO", "A"}});
+  auto ev = Read(
+      "SELECT NFE_EVENTOS_DATA_HORA AS D, NFE_EVENTOS_JUSTIFICATIVA AS J FROM NFE_EVENTOS WHERE "
+      "NFE_EVENTOS_FK_TP_EVENTO = 210 AND NFE_EVENTOS_FK_NFE = " +
+      n["NFE_ID"].dump());
   EXPECT_EQ(ev, json::parse(R"([{"D":"2024-06-02 11:00:04","J":"Carga avariada"}])"));
 }
 
@@ -261,8 +273,9 @@ TEST_F(QueueIntegration, ManifestsRecordedByTheManagementWindowReachTheLists) {
                               {"NFE_DATA_CADASTRO", "2099-01-01 10:00:00"},
                               {"NFE_EVENTOS_INTEGRADO", "N"}})));
     integrador.RunPass();
-    EXPECT_EQ(Read("SELECT NFE_SIT_MANIFESTO FROM NFE WHERE NFE_ID = " + std::to_string(c.nota))[0]["NFE_SIT_MANIFESTO"],
-              c.manifesto);
+    EXPECT_EQ(
+        Read("SELECT NFE_SIT_MANIFESTO FROM NFE WHERE NFE_ID = " + std::to_string(c.nota))[0]["NFE_SIT_MANIFESTO"],
+        c.manifesto);
   }
   // The events keep their flag: the firm's integration of them is its own.
   EXPECT_EQ(Count("SELECT * FROM NFE_EVENTOS WHERE NFE_EVENTOS_ID > 20100 AND NFE_EVENTOS_INTEGRADO = 'N'"), 4);
@@ -291,9 +304,9 @@ TEST_F(QueueIntegration, MalformedXmlStaysQueuedWithItsReasonAndTheOthersGoOn) {
   };
   for (const auto& r : recusadas) Queue("NFE_PROCESSAMENTO", FilaNFe(r.id, r.chave, r.tipo, r.xml));
   Queue("NFE_PROCESSAMENTO", FilaNFe(20035, boa, "N", NFeProc(boa)));
-  json nfse = {{"NFSEPROC_ID", 20036}, {"NFSEPROC_FK_EMPRESA", 1}, {"NFSEPROC_CHAVE", "1"},
-               {"NFSEPROC_SITUACAO", "R"}, {"NFSEPROC_PROCESSADO", "N"},
-               {"NFSEPROC_XML", platform::EncodeBase64("<NFSe><infNFSe>")}};
+  json nfse = {{"NFSEPROC_ID", 20036},       {"NFSEPROC_FK_EMPRESA", 1},
+               {"NFSEPROC_CHAVE", "1"},      {"NFSEPROC_SITUACAO", "R"},
+               {"NFSEPROC_PROCESSADO", "N"}, {"NFSEPROC_XML", platform::EncodeBase64("<NFSe><infNFSe>")}};
   Queue("NFSE_PROCESSAMENTO", nfse);
 
   auto s = integrador.RunPass();
@@ -313,8 +326,7 @@ TEST_F(QueueIntegration, MalformedXmlStaysQueuedWithItsReasonAndTheOthersGoOn) {
                    std::to_string(r.id))[0]["NFPROC_REGISTRO_PROCESSADO"],
               "N");
   }
-  EXPECT_EQ(Count("SELECT * FROM INTEGRACAO_FILA WHERE INTF_TABELA = 'NFSE_PROCESSAMENTO' AND INTF_SITUACAO = 'E'"),
-            1);
+  EXPECT_EQ(Count("SELECT * FROM INTEGRACAO_FILA WHERE INTF_TABELA = 'NFSE_PROCESSAMENTO' AND INTF_SITUACAO = 'E'"), 1);
 
   // Refused rows are not read again at every pass...
   s = integrador.RunPass();
@@ -341,22 +353,30 @@ TEST_F(QueueIntegration, NationalNFSeGoesToTakenOrIssuedNotes) {
   auto nota = [](const std::string& chave, int numero) { return FakeNFSeNacional::NotaModelo(chave, numero, numero); };
   // Issued by the company to another taker.
   std::string deEmissao = platform::ReplaceAll(
-      platform::ReplaceAll(platform::ReplaceAll(nota(emitida, 502), "<CNPJ>11222333000181</CNPJ>",
-                                                "<CNPJ>99888777000155</CNPJ>"),
-                           "<CNPJ>33444555000166</CNPJ>", "<CNPJ>11222333000181</CNPJ>"),
+      platform::ReplaceAll(
+          platform::ReplaceAll(nota(emitida, 502), "<CNPJ>11222333000181</CNPJ>", "<CNPJ>99888777000155</CNPJ>"),
+          "<CNPJ>33444555000166</CNPJ>", "<CNPJ>11222333000181</CNPJ>"),
       "Empresa Teste Ltda", "Cliente da Empresa Ltda");
-  std::string deOutros = platform::ReplaceAll(nota(alheia, 505), "<CNPJ>11222333000181</CNPJ>",
-                                              "<CNPJ>99888777000155</CNPJ>");
+  std::string deOutros =
+      platform::ReplaceAll(nota(alheia, 505), "<CNPJ>11222333000181</CNPJ>", "<CNPJ>99888777000155</CNPJ>");
   // The municipal consult stored note 504 already (its own code, no XML).
   ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFS_TOMADOS",
-                           {{"NFSTM_ID", 20201}, {"NFSTM_FK_EMPRESA", 1}, {"NFSTM_NUMERO", "504"},
-                            {"NFSTM_CNPJ_EMIT", "33444555000166"}, {"NFSTM_SITUACAO", "R"},
+                           {{"NFSTM_ID", 20201},
+                            {"NFSTM_FK_EMPRESA", 1},
+                            {"NFSTM_NUMERO", "504"},
+                            {"NFSTM_CNPJ_EMIT", "33444555000166"},
+                            {"NFSTM_SITUACAO", "R"},
                             {"NFSTM_COD_VERIFICACAO", "AB12-CD"}})));
   int id = 20210;
   auto fila = [&](const std::string& chave, const char* situacao, const std::string& xml) {
-    Queue("NFSE_PROCESSAMENTO", {{"NFSEPROC_ID", ++id}, {"NFSEPROC_FK_EMPRESA", 1}, {"NFSEPROC_CHAVE", chave},
-                                 {"NFSEPROC_NUMERO", "1"}, {"NFSEPROC_SITUACAO", situacao}, {"NFSEPROC_NSU", id},
-                                 {"NFSEPROC_PROCESSADO", "N"}, {"NFSEPROC_XML", platform::EncodeBase64(xml)}});
+    Queue("NFSE_PROCESSAMENTO", {{"NFSEPROC_ID", ++id},
+                                 {"NFSEPROC_FK_EMPRESA", 1},
+                                 {"NFSEPROC_CHAVE", chave},
+                                 {"NFSEPROC_NUMERO", "1"},
+                                 {"NFSEPROC_SITUACAO", situacao},
+                                 {"NFSEPROC_NSU", id},
+                                 {"NFSEPROC_PROCESSADO", "N"},
+                                 {"NFSEPROC_XML", platform::EncodeBase64(xml)}});
   };
   fila(tomada, "R", nota(tomada, 501));
   fila(emitida, "R", deEmissao);
@@ -372,19 +392,19 @@ TEST_F(QueueIntegration, NationalNFSeGoesToTakenOrIssuedNotes) {
   auto tomadas = Read("SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = 1 ORDER BY NFSTM_NUMERO");
   ASSERT_EQ(tomadas.size(), 3u) << tomadas.dump();
   const json& t = tomadas[0];
-  EXPECT_EQ(t["NFSTM_NUMERO"], "501");
-  EXPECT_EQ(t["NFSTM_SERIE"], "0");
-  EXPECT_EQ(t["NFSTM_DATA_EMISSAO"], "2026-03-10 09:00:00");
-  EXPECT_EQ(t["NFSTM_SITUACAO"], "R");
-  EXPECT_DOUBLE_EQ(t["NFSTM_VALOR"].get<double>(), 1000);
-  EXPECT_EQ(t["NFSTM_CNPJ_EMIT"], "33444555000166");
-  EXPECT_EQ(t["NFSTM_RAZAO_EMIT"], "Oficina São João & Filhos Ltda");
-  EXPECT_EQ(t["NFSTM_INTEGRADO"], "N");
-  EXPECT_EQ(t["NFSTM_COD_UF"], "SP");
-  EXPECT_EQ(t["NFSTM_COD_MUNICIPIO"], "3550308");
-  EXPECT_EQ(t["NFSTM__MUNICIPIO"], "SÃO PAULO");
-  EXPECT_EQ(t["NFSTM_COD_VERIFICACAO"], tomada);
-  EXPECT_EQ(t["NFSTM_OUTRAS_INFO"], "Primeira linha;Segunda linha;Consulte em http://nfse.exemplo.test/n/501");
+  ExpectColumns(t, {{"NFSTM_NUMERO", "501"},
+                    {"NFSTM_SERIE", "0"},
+                    {"NFSTM_DATA_EMISSAO", "2026-03-10 09:00:00"},
+                    {"NFSTM_SITUACAO", "R"},
+                    {"NFSTM_VALOR", 1000},
+                    {"NFSTM_CNPJ_EMIT", "33444555000166"},
+                    {"NFSTM_RAZAO_EMIT", "Oficina São João & Filhos Ltda"},
+                    {"NFSTM_INTEGRADO", "N"},
+                    {"NFSTM_COD_UF", "SP"},
+                    {"NFSTM_COD_MUNICIPIO", "3550308"},
+                    {"NFSTM__MUNICIPIO", "SÃO PAULO"},
+                    {"NFSTM_COD_VERIFICACAO", tomada},
+                    {"NFSTM_OUTRAS_INFO", "Primeira linha;Segunda linha;Consulte em http://nfse.exemplo.test/n/501"}});
   auto x = Read("SELECT NFSTMDS_XML_ARQUIVO, NFSTMDS_XML_INTEGRADO FROM NFS_TOMADOS_XML WHERE NFSTMDS_XML_FK_NFS = " +
                 t["NFSTM_ID"].dump());
   ASSERT_EQ(x.size(), 1u);
@@ -399,16 +419,16 @@ TEST_F(QueueIntegration, NationalNFSeGoesToTakenOrIssuedNotes) {
 
   auto emitidas = Read("SELECT * FROM SERVICOS WHERE SERV_FK_EMPRESA = 1");
   ASSERT_EQ(emitidas.size(), 1u);
-  EXPECT_EQ(emitidas[0]["SERV_TIPO"], "P");
-  EXPECT_EQ(emitidas[0]["SERV_NUMERO"], 502);
-  EXPECT_EQ(emitidas[0]["SERV_CODIGO_VERIFICACAO"], emitida);
-  EXPECT_EQ(emitidas[0]["SERV_PROTOCOLO"], emitida);
-  EXPECT_DOUBLE_EQ(emitidas[0]["SERV_VALOR"].get<double>(), 950);
-  EXPECT_EQ(emitidas[0]["SERV_NOME_DEST_EMIT"], "Cliente da Empresa Ltda");
-  EXPECT_EQ(emitidas[0]["SERV_CNPJ_DEST_EMIT"], "99888777000155");
-  EXPECT_EQ(emitidas[0]["SERV_DESCRICAO"], "Desenvolvimento do módulo;Manutenção mensal");
-  EXPECT_EQ(emitidas[0]["SERV_COD_MUNICIPIO"], "3550308");
-  EXPECT_EQ(emitidas[0]["SERV_SITUACAO"], "A");
+  ExpectColumns(emitidas[0], {{"SERV_TIPO", "P"},
+                              {"SERV_NUMERO", 502},
+                              {"SERV_CODIGO_VERIFICACAO", emitida},
+                              {"SERV_PROTOCOLO", emitida},
+                              {"SERV_VALOR", 950},
+                              {"SERV_NOME_DEST_EMIT", "Cliente da Empresa Ltda"},
+                              {"SERV_CNPJ_DEST_EMIT", "99888777000155"},
+                              {"SERV_DESCRICAO", "Desenvolvimento do módulo;Manutenção mensal"},
+                              {"SERV_COD_MUNICIPIO", "3550308"},
+                              {"SERV_SITUACAO", "A"}});
 
   // The cancellation of the municipal note and of the issued one, later.
   fila(municipal, "C", FakeNFSeNacional::EventoModelo(municipal, "101101", 1));

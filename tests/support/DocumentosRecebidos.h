@@ -39,17 +39,16 @@ inline std::string NFeProcComItens(const std::string& chave, const std::string& 
            "</prod></det>";
   }
   return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe" + chave +
-         "\" versao=\"4.00\"><ide><cUF>" + chave.substr(0, 2) +
-         "</cUF><natOp>VENDA</natOp><mod>55</mod><serie>" + std::to_string(std::stoi(chave.substr(22, 3))) +
-         "</serie><nNF>" + std::to_string(std::stoi(chave.substr(25, 9))) + "</nNF><dhEmi>" + dhEmi +
-         "</dhEmi><tpNF>1</tpNF>" +
+         "\" versao=\"4.00\"><ide><cUF>" + chave.substr(0, 2) + "</cUF><natOp>VENDA</natOp><mod>55</mod><serie>" +
+         std::to_string(std::stoi(chave.substr(22, 3))) + "</serie><nNF>" +
+         std::to_string(std::stoi(chave.substr(25, 9))) + "</nNF><dhEmi>" + dhEmi + "</dhEmi><tpNF>1</tpNF>" +
          (referenciada.empty() ? std::string() : "<NFref><refNFe>" + referenciada + "</refNFe></NFref>") +
          "</ide><emit><CNPJ>" + chave.substr(6, 14) +
          "</CNPJ><xNome>DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA</xNome></emit><dest><CNPJ>" + cnpjDestinatario +
          "</CNPJ></dest>" + det +
          "<total><ICMSTot><vProd>3318.00</vProd><vNF>3318.00</vNF></ICMSTot></total><infAdic><infCpl>Pedido "
-         "PC-77.</infCpl></infAdic></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>" + chave +
-         "</chNFe><dhRecbto>" + dhEmi + "</dhRecbto><nProt>135250000000001</nProt><cStat>" + cStat +
+         "PC-77.</infCpl></infAdic></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>" +
+         chave + "</chNFe><dhRecbto>" + dhEmi + "</dhRecbto><nProt>135250000000001</nProt><cStat>" + cStat +
          "</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
 }
 
