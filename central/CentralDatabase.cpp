@@ -1068,8 +1068,17 @@ int CentralDatabase::Transaction::Update(const std::string& table, const SqlFiel
   return Run("UPDATE \"" + t.name + "\" SET " + set + " WHERE " + where, values);
 }
 
-std::int64_t CentralDatabase::Transaction::NextValue(const std::string& sequence) {
-  return NextValueOn(lease_->get(), sequence);
+std::int64_t CentralDatabase::Transaction::NextValue(const std::string& sequence, const std::string& table,
+                                                    const std::string& keyColumn) {
+  if (table.empty()) return NextValueOn(lease_->get(), sequence);
+  const TableInfo& t = db_.Table(table);
+  const ColumnInfo* key = t.Find(keyColumn);
+  if (!key) Fail(400, "campo chave inexistente na tabela " + t.name + ": " + keyColumn);
+  const std::string taken = "SELECT 1 AS X FROM \"" + t.name + "\" WHERE \"" + key->name + "\" = ? LIMIT 1";
+  for (;;) {
+    const std::int64_t v = NextValueOn(lease_->get(), sequence);
+    if (Query(taken, {v}).empty()) return v;
+  }
 }
 
 void CentralDatabase::Transaction::Commit() {

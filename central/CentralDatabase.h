@@ -134,8 +134,11 @@ class CentralDatabase {
     // Returns the rows changed.
     int Update(const std::string& table, const SqlFields& fields, const std::string& where,
                const std::vector<SqlValue>& whereParams = {});
-    // The next value of a sequence, taken inside this transaction.
-    std::int64_t NextValue(const std::string& sequence);
+    // The next value of a sequence, taken inside this transaction; given the
+    // table whose key the sequence serves, the next value no row holds yet
+    // (a row written with an id of its own does not make a later write fail).
+    std::int64_t NextValue(const std::string& sequence, const std::string& table = {},
+                           const std::string& keyColumn = {});
     void Commit();
 
    private:

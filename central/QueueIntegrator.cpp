@@ -27,6 +27,7 @@ struct LinhaFila {
   std::int64_t empresa = 0;
   std::string chave;
   char tipo = 0;  // 'N' NF-e, 'E' NF-e event, 'C' CT-e or CT-e event
+  std::string processado;
   std::int64_t situacao = 0;
   std::string manifesto, codigoEvento, gravacao, dataEvento;
   std::int64_t usuario = 0;
@@ -36,7 +37,8 @@ struct LinhaFila {
 };
 
 const char* const kLeLinha =
-    "SELECT NFPROC_FK_EMPRESA AS EMPRESA, NFPROC_CHAVE AS CHAVE, NFPROC_TIPO AS TIPO, NFPROC_SITUACAO_NFE AS SITUACAO, "
+    "SELECT NFPROC_FK_EMPRESA AS EMPRESA, NFPROC_CHAVE AS CHAVE, NFPROC_TIPO AS TIPO, "
+    "NFPROC_REGISTRO_PROCESSADO AS PROCESSADO, NFPROC_SITUACAO_NFE AS SITUACAO, "
     "NFPROC_SITUACAO_MANIFESTO AS MANIFESTO, NFPROD_COD_EVENTO AS EVENTO, NFPROC_DATA_HORA_GRAVACAO AS GRAVACAO, "
     "NFPROC_DATA_EVENTO AS DATA_EVENTO, NFPROC_FK_USUARIO AS USUARIO, CAST(NFPROC_XML AS BLOB) AS XML, "
     "CAST(NFPROC_XML_EVENTO AS BLOB) AS XML_EVENTO FROM NFE_PROCESSAMENTO ";
@@ -47,6 +49,7 @@ LinhaFila LinhaDe(const nlohmann::ordered_json& r) {
   l.chave = AsText(r["CHAVE"]);
   const std::string tipo = AsText(r["TIPO"]);
   l.tipo = tipo.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(tipo[0]))) : 0;
+  l.processado = AsText(r["PROCESSADO"]);
   l.situacao = AsInt(r["SITUACAO"]);
   l.manifesto = AsText(r["MANIFESTO"]);
   l.codigoEvento = AsText(r["EVENTO"]);
@@ -143,10 +146,13 @@ QueueIntegrator::QueueIntegrator(CentralDatabase& db) : db_(db) {}
 
 QueueIntegrator::~QueueIntegrator() { Stop(); }
 
-void QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id) {
+bool QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id) {
   auto r = tx.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?", {id});
-  if (r.empty()) return;  // removed meanwhile
+  if (r.empty()) return false;  // removed meanwhile
   LinhaFila l = LinhaDe(r[0]);
+  // Ready: complete ("N"); an NF-e event is known also while the note it
+  // concerns waits for its download ("P") or was closed without it ("S").
+  if (l.processado != "N" && !(l.tipo == 'E' && (l.processado == "P" || l.processado == "S"))) return false;
   if (l.tipo != 'N' && l.tipo != 'E' && l.tipo != 'C')
     throw QueuedXmlError("tipo de documento desconhecido na fila: \"" + AsText(r[0]["TIPO"]) + "\"");
   const std::string documentoEmpresa = DocumentoDaEmpresa(tx, l.empresa);
@@ -164,7 +170,7 @@ void QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::i
       if (s.created) ReaplicaEventos(tx, notas, doc, s.id);
     }
     if (std::int64_t nota = notas.Find(l.empresa, e.key, tipoNota)) AplicaEvento(notas, nota, e);
-    return;
+    return true;
   }
   const char situacao = SituacaoDaFila(l);
   std::int64_t nota = 0;
@@ -182,14 +188,15 @@ void QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::i
     notas.RaiseSituation(nota, situacao);
   }
   if (nota && tipoNota == 'N') AplicaManifesto(notas, nota, l);
+  return true;
 }
 
-void QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id) {
+bool QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id) {
   auto r = tx.Query(
       "SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
-      "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ?",
+      "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ? AND NFSEPROC_PROCESSADO = 'N'",
       {id});
-  if (r.empty()) return;
+  if (r.empty()) return false;
   const std::int64_t empresa = AsInt(r[0]["EMPRESA"]);
   const std::string chave = AsText(r[0]["CHAVE"]);
   const bool linhaCancelada = AsText(r[0]["SITUACAO"]) == "C";
@@ -198,13 +205,13 @@ void QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::in
   if (xml.empty()) {
     // Neither the note nor its event could be downloaded.
     if (linhaCancelada) servicos.Cancel(empresa, chave);
-    return;
+    return true;
   }
   const NationalDocument doc = ReadNationalNFSe(xml);
   if (doc.isEvent) {
     ConfereChave(doc.event.key, chave, "da NFS-e do evento");
     if (doc.event.Cancels() || linhaCancelada) servicos.Cancel(empresa, doc.event.key.empty() ? chave : doc.event.key);
-    return;
+    return true;
   }
   ConfereChave(doc.note.key, chave, "da NFS-e");
   NationalNFSe nota = doc.note;
@@ -216,76 +223,86 @@ void QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::in
       {empresa, nota.key});
   const bool cancelada = linhaCancelada || !cancelamentos.empty();
   servicos.Save(empresa, DocumentoDaEmpresa(tx, empresa), nota, xml, cancelada);
+  return true;
 }
 
-bool QueueIntegrator::Integrate(const char* table, std::int64_t id) {
+QueueIntegrator::Outcome QueueIntegrator::Integrate(const char* table, std::int64_t id) {
   try {
     CentralDatabase::Transaction tx(db_);
-    if (std::string(table) == kFilaNFe)
-      IntegrateReceived(tx, id);
+    const bool pronta = std::string(table) == kFilaNFe ? IntegrateReceived(tx, id) : IntegrateService(tx, id);
+    if (pronta)
+      tx.Run(
+          "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
+          "WHERE INTF_TABELA = ? AND INTF_ID = ?",
+          {NowText(), std::string(table), id});
     else
-      IntegrateService(tx, id);
-    tx.Run(
-        "INSERT OR REPLACE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO, INTF_ERRO, INTF_DATA_HORA) "
-        "VALUES (?, ?, 'I', NULL, ?)",
-        {std::string(table), id, NowText()});
+      // Not ready yet: the program's next write of the row makes it wait again.
+      tx.Run("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
     tx.Commit();
-    return true;
+    return pronta ? Outcome::Integrated : Outcome::NotReady;
   } catch (const CentralError& e) {
-    if (e.Status() == 503) throw;  // busy: the row is taken again by the next pass
+    if (e.Status() == 503) throw;  // busy: the row waits for the next pass
     Refuse(table, id, e.what());
   } catch (const std::exception& e) {
     Refuse(table, id, e.what());
   }
-  return false;
+  return Outcome::Refused;
 }
 
 void QueueIntegrator::Refuse(const char* table, std::int64_t id, const std::string& reason) {
   std::cerr << "trelvano-central: integração: " << table << " " << id << " não integrado: " << reason << std::endl;
   try {
     CentralDatabase::Transaction tx(db_);
-    tx.Insert("INTEGRACAO_FILA", {{"INTF_TABELA", std::string(table)},
-                                  {"INTF_ID", id},
-                                  {"INTF_SITUACAO", std::string("E")},
-                                  {"INTF_ERRO", reason},
-                                  {"INTF_DATA_HORA", NowText()}});
+    tx.Update("INTEGRACAO_FILA",
+              {{"INTF_SITUACAO", std::string("E")}, {"INTF_ERRO", reason}, {"INTF_DATA_HORA", NowText()}},
+              "INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
     tx.Commit();
   } catch (const std::exception& e) {
     std::cerr << "trelvano-central: integração: não foi possível registrar a recusa: " << e.what() << std::endl;
   }
 }
 
+void QueueIntegrator::CatchUp() {
+  std::lock_guard<std::mutex> pass(passMutex_);
+  CentralDatabase::Transaction tx(db_);
+  tx.Run(
+      "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT 'NFE_PROCESSAMENTO', "
+      "NFPROC_ID, 'P' FROM NFE_PROCESSAMENTO WHERE NFPROC_REGISTRO_PROCESSADO = 'N' OR "
+      "(NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO IN ('P', 'S'))");
+  tx.Run(
+      "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT 'NFSE_PROCESSAMENTO', "
+      "NFSEPROC_ID, 'P' FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_PROCESSADO = 'N'");
+  tx.Commit();
+}
+
 IntegrationSummary QueueIntegrator::RunPass() {
   std::lock_guard<std::mutex> pass(passMutex_);
   IntegrationSummary s;
-  const std::pair<const char*, std::string> filas[] = {
-      // Rows ready for integration; an NF-e event is known even when the
-      // note it concerns could not be downloaded.
-      {kFilaNFe,
-       "SELECT P.NFPROC_ID AS ID FROM NFE_PROCESSAMENTO P WHERE P.NFPROC_ID > ?1 AND "
-       "(P.NFPROC_REGISTRO_PROCESSADO = 'N' OR (P.NFPROC_TIPO = 'E' AND P.NFPROC_REGISTRO_PROCESSADO IN ('P', 'S'))) "
-       "AND NOT EXISTS (SELECT 1 FROM INTEGRACAO_FILA F WHERE F.INTF_TABELA = 'NFE_PROCESSAMENTO' AND "
-       "F.INTF_ID = P.NFPROC_ID) ORDER BY P.NFPROC_ID LIMIT " +
-           std::to_string(kLote)},
-      {kFilaNFSe,
-       "SELECT P.NFSEPROC_ID AS ID FROM NFSE_PROCESSAMENTO P WHERE P.NFSEPROC_ID > ?1 AND "
-       "P.NFSEPROC_PROCESSADO = 'N' AND NOT EXISTS (SELECT 1 FROM INTEGRACAO_FILA F WHERE "
-       "F.INTF_TABELA = 'NFSE_PROCESSAMENTO' AND F.INTF_ID = P.NFSEPROC_ID) ORDER BY P.NFSEPROC_ID LIMIT " +
-           std::to_string(kLote)}};
+  auto parar = [&] { return s.interrupted = stopping_.load(); };
   try {
-    for (const auto& [tabela, sql] : filas) {
+    for (const char* tabela : {kFilaNFe, kFilaNFSe}) {
       // Each row once per pass, even one whose refusal could not be recorded.
       std::int64_t ultimo = -1;
       for (;;) {
-        auto ids = db_.Query(sql, {std::to_string(ultimo)});
+        auto ids = db_.Query(
+            "SELECT INTF_ID AS ID FROM INTEGRACAO_FILA WHERE INTF_SITUACAO = 'P' AND INTF_TABELA = ?1 AND "
+            "INTF_ID > ?2 ORDER BY INTF_ID LIMIT " +
+                std::to_string(kLote),
+            {tabela, std::to_string(ultimo)});
         if (ids.empty()) break;
         for (const auto& r : ids) {
-          if (stopping_) {
-            s.interrupted = true;
-            return s;
-          }
+          if (parar()) return s;
           ultimo = AsInt(r["ID"]);
-          (Integrate(tabela, ultimo) ? s.integrated : s.refused)++;
+          switch (Integrate(tabela, ultimo)) {
+            case Outcome::Integrated:
+              ++s.integrated;
+              break;
+            case Outcome::Refused:
+              ++s.refused;
+              break;
+            case Outcome::NotReady:
+              break;
+          }
         }
       }
     }
@@ -294,10 +311,7 @@ IntegrationSummary QueueIntegrator::RunPass() {
                            std::to_string(kLote));
       if (ids.empty()) break;
       for (const auto& r : ids) {
-        if (stopping_) {
-          s.interrupted = true;
-          return s;
-        }
+        if (parar()) return s;
         const std::int64_t nota = AsInt(r["ID"]);
         CentralDatabase::Transaction tx(db_);
         if (ReceivedNotes(tx).DeriveFromEvents(nota)) ++s.derived;
@@ -314,6 +328,11 @@ IntegrationSummary QueueIntegrator::RunPass() {
 }
 
 void QueueIntegrator::Work(std::chrono::milliseconds period) {
+  try {
+    CatchUp();
+  } catch (const std::exception& e) {
+    std::cerr << "trelvano-central: integração: a fila anterior não foi lida: " << e.what() << std::endl;
+  }
   std::unique_lock<std::mutex> lock(wakeMutex_);
   while (!stop_) {
     pending_ = false;

@@ -10,8 +10,9 @@
 // the document's situation and manifest state.
 //
 // Each queued row is integrated in one transaction, and only once: the
-// rows taken are recorded in INTEGRACAO_FILA, and a row the program writes
-// again is taken again. Integrating the same document twice changes
+// database marks every row the program writes as waiting in
+// INTEGRACAO_FILA, where the integration records its outcome; a row the
+// program writes again waits again. Integrating the same document twice changes
 // nothing. A row that cannot be integrated (a malformed XML, a document of
 // another kind) stays in its queue as the program wrote it, with the reason
 // recorded; the others go on. The request threads only wake the worker.
@@ -42,8 +43,12 @@ class QueueIntegrator {
   QueueIntegrator(const QueueIntegrator&) = delete;
   QueueIntegrator& operator=(const QueueIntegrator&) = delete;
 
-  // Integrates everything pending, on the calling thread.
+  // Integrates everything waiting, on the calling thread.
   IntegrationSummary RunPass();
+  // Makes the queued rows that never went through the integration (those
+  // of a database an older stand-in kept) wait for it. The worker does it
+  // when it starts.
+  void CatchUp();
 
   // Starts the worker: a pass at once, then one after every write to a
   // table it integrates and every `period` (rows the program wrote while the
@@ -58,11 +63,13 @@ class QueueIntegrator {
 
  private:
   void Work(std::chrono::milliseconds period);
-  // One queued row in its own transaction: true when integrated, false when
-  // refused; throws a busy database (CentralError 503) for the next pass.
-  bool Integrate(const char* table, std::int64_t id);
-  void IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id);
-  void IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id);
+  enum class Outcome { Integrated, Refused, NotReady };
+  // One waiting row in its own transaction; throws a busy database
+  // (CentralError 503) for the next pass.
+  Outcome Integrate(const char* table, std::int64_t id);
+  // False when the row is not ready (or gone).
+  bool IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id);
+  bool IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id);
   void Refuse(const char* table, std::int64_t id, const std::string& reason);
 
   CentralDatabase& db_;

@@ -143,7 +143,7 @@ bool ReceivedNotes::AddEvent(std::int64_t id, const DocumentEvent& e) {
                                    {id, tpe});
   if (!existing.empty()) return true;
   // The id comes from the sequence the management window takes its ids from.
-  tx_.Insert("NFE_EVENTOS", {{"NFE_EVENTOS_ID", tx_.NextValue("GERA_ID_NFE_EVENTO")},
+  tx_.Insert("NFE_EVENTOS", {{"NFE_EVENTOS_ID", tx_.NextValue("GERA_ID_NFE_EVENTO", "NFE_EVENTOS", "NFE_EVENTOS_ID")},
                              {"NFE_EVENTOS_FK_NFE", id},
                              {"NFE_EVENTOS_FK_TP_EVENTO", tpe},
                              {"NFE_EVENTOS_DATA_HORA", when},

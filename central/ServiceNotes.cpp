@@ -55,7 +55,7 @@ void ServiceNotes::SaveTaken(std::int64_t company, const NationalNFSe& note, con
       {company, note.number, emitente});
   std::int64_t id = 0;
   if (r.empty()) {
-    id = tx_.NextValue("GERA_ID_NFS_TOMADOS");
+    id = tx_.NextValue("GERA_ID_NFS_TOMADOS", "NFS_TOMADOS", "NFSTM_ID");
     const bool temMunicipio = !note.issuerMunicipality.empty();
     tx_.Insert("NFS_TOMADOS", {{"NFSTM_ID", id},
                                {"NFSTM_FK_EMPRESA", company},
@@ -82,10 +82,11 @@ void ServiceNotes::SaveTaken(std::int64_t company, const NationalNFSe& note, con
   }
   // The note's file, unless the row has one already.
   if (tx_.Query("SELECT NFSTMDS_XML_ID FROM NFS_TOMADOS_XML WHERE NFSTMDS_XML_FK_NFS = ? LIMIT 1", {id}).empty())
-    tx_.Insert("NFS_TOMADOS_XML", {{"NFSTMDS_XML_ID", tx_.NextValue("GERA_ID_NFS_TOMADOS_XML")},
-                                   {"NFSTMDS_XML_FK_NFS", id},
-                                   {"NFSTMDS_XML_ARQUIVO", SqlBytes{xml}},
-                                   {"NFSTMDS_XML_INTEGRADO", std::string("0")}});
+    tx_.Insert("NFS_TOMADOS_XML",
+               {{"NFSTMDS_XML_ID", tx_.NextValue("GERA_ID_NFS_TOMADOS_XML", "NFS_TOMADOS_XML", "NFSTMDS_XML_ID")},
+                {"NFSTMDS_XML_FK_NFS", id},
+                {"NFSTMDS_XML_ARQUIVO", SqlBytes{xml}},
+                {"NFSTMDS_XML_INTEGRADO", std::string("0")}});
 }
 
 void ServiceNotes::SaveIssued(std::int64_t company, const NationalNFSe& note, const std::string& xml, bool cancelled) {
@@ -103,7 +104,7 @@ void ServiceNotes::SaveIssued(std::int64_t company, const NationalNFSe& note, co
                  {AsInt(r[0]["SERV_ID"])});
     return;
   }
-  tx_.Insert("SERVICOS", {{"SERV_ID", tx_.NextValue("GERA_ID_SERVICOS")},
+  tx_.Insert("SERVICOS", {{"SERV_ID", tx_.NextValue("GERA_ID_SERVICOS", "SERVICOS", "SERV_ID")},
                           {"SERV_FK_EMPRESA", company},
                           {"SERV_TIPO", std::string("P")},
                           {"SERV_NUMERO", numero},

@@ -92,6 +92,13 @@ class QueueIntegration : public testcentral::ServiceOnDemo {
 TEST_F(QueueIntegration, FullNFeBecomesTheNoteItsXmlItemsAndReferenceOnce) {
   const std::string chave = Chave(kFornecedor, 55, 4711), referenciada = Chave(kEmpresa, 55, 1546);
   const std::string xml = NFeProc(chave, referenciada);
+  // An event written with an id of its own, the one the sequence hands out next.
+  const auto proximo = db_.Query("SELECT SEQ_PROXIMO FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_NFE_EVENTO'");
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFE_EVENTOS",
+                           {{"NFE_EVENTOS_ID", proximo[0]["SEQ_PROXIMO"]},
+                            {"NFE_EVENTOS_FK_NFE", 9002},
+                            {"NFE_EVENTOS_FK_TP_EVENTO", 180},
+                            {"NFE_EVENTOS_DATA_HORA", "2025-05-01 10:00:00"}})));
   Queue("NFE_PROCESSAMENTO", FilaNFe(20001, chave, "N", xml, "N", "C"));
   auto s = integrador.RunPass();
   EXPECT_EQ(s.integrated, 1);
@@ -439,16 +446,22 @@ TEST_F(QueueIntegration, NationalNFSeGoesToTakenOrIssuedNotes) {
             json::parse(R"([{"SERV_SITUACAO":"C","SERV_INTEGRADO":"N"}])"));
 }
 
-// Run by the stand-in's own thread: a write through the service wakes it.
-TEST_F(QueueIntegration, TheWorkerIntegratesWhatAWriteQueues) {
+// Run by the stand-in's own thread: at its start it takes what an older
+// stand-in left queued, then every write through the service wakes it.
+TEST_F(QueueIntegration, TheWorkerTakesWhatWasQueuedAndWhatAWriteQueues) {
+  const std::string antiga = Chave(kFornecedor, 55, 4730), nova = Chave(kFornecedor, 55, 4731);
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20040, antiga, "N", NFeProc(antiga)));
+  db_.Execute("DELETE FROM INTEGRACAO_FILA");  // a database of a stand-in without the integration
+  EXPECT_EQ(integrador.RunPass().integrated, 0);
+
   service_.SetWriteListener([this](const std::string& tabela) { integrador.TableWritten(tabela); });
   integrador.Start(std::chrono::hours(1));
-  const std::string chave = Chave(kFornecedor, 55, 4731);
-  Queue("NFE_PROCESSAMENTO", FilaNFe(20041, chave, "N", NFeProc(chave)));
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20041, nova, "N", NFeProc(nova)));
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Nota(chave).is_null() && std::chrono::steady_clock::now() < limite)
+  while ((Nota(antiga).is_null() || Nota(nova).is_null()) && std::chrono::steady_clock::now() < limite)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(Nota(chave).is_null());
+  EXPECT_FALSE(Nota(antiga).is_null());
+  EXPECT_FALSE(Nota(nova).is_null());
   integrador.Stop();
 }
 
