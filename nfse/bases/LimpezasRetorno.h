@@ -24,8 +24,8 @@ namespace nfse::limpeza {
 // "&" becomes "&amp;".
 std::string DecodificarEntidadesXml(std::string_view texto);
 // The accented-letter entities (and "&#45;") as characters and a bare "&"
-// as "&amp;"; markup and the XML entities are kept. What a reader does to a
-// note's XML before parsing it.
+// as "&amp;"; markup and the XML entities are kept. What every reader does
+// to a note's XML before parsing it (nfse/framework/EntidadesXml.h).
 std::string NormatizarEntidadesTexto(std::string_view texto);
 // Every "&" that does not start an entity ("&name;", "&#n;", "&#xh;") as "&amp;".
 std::string EscaparEComercialSolto(std::string_view texto);

@@ -1,7 +1,7 @@
 #include "nfse/nacional/LeitorPadraoNacional.h"
 
 #include "dfe/core/ReformaTributaria.h"
-#include "dfe/core/XmlTexto.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "nfse/framework/Paises.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
@@ -69,7 +69,9 @@ bool TNFSeR_PadraoNacional::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
   LerParamsTabIni(true);
-  SetArquivo(dfe::RetirarQuebrasDeLinha(NormatizarXml(Arquivo())));
+  // Line breaks go; an escaped text of a note ("&amp;lt;", a "&lt;" typed
+  // in it) stays for the parser, which decodes it once.
+  SetArquivo(entidades::RetirarQuebrasDeLinhaXml(NormatizarXml(Arquivo())));
   if (!FDocument) FDocument = std::make_unique<dfe::TVORuXmlDocument>();
   FDocument->Clear();
   FDocument->LoadFromXml(Arquivo());
