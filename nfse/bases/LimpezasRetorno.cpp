@@ -24,14 +24,19 @@ constexpr std::array<entidades::TEntidade, 6> kXml{{
 }};
 
 // True when the text (after an optional declaration) is one well-formed
-// XML document.
+// XML document that also reads as the content of an element, where it is
+// put (no document type, no second declaration).
 bool EhDocumentoXml(std::string_view texto) {
   const std::string t = platform::Trim(texto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
   try {
+    const std::string documento = dfe::RemoverPrimeiraInstrucao(t);
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(dfe::RemoverPrimeiraInstrucao(t));
-    return doc.Root() != nullptr;
+    doc.LoadFromXml(documento);
+    if (!doc.Root()) return false;
+    dfe::TVORuXmlDocument conteudo;
+    conteudo.LoadFromXml("<c>" + documento + "</c>");
+    return true;
   } catch (const std::exception&) {
     return false;
   }
@@ -47,6 +52,18 @@ std::string DecodificarSegmento(std::string_view segmento) {
   std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, {kXml, Letras()}), false, {Letras()});
   if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
   return DecodificarUmaVez(segmento, true, {Letras()});
+}
+
+// A CDATA section ("<![CDATA[...]]>") that wraps a whole XML document
+// (an answer some services send so in place of escaping it) becomes that
+// document's markup, its letter entities as characters; any other section
+// stays as it is.
+std::string DecodificarCDATA(std::string_view secao) {
+  constexpr std::string_view abre = "<![CDATA[", fecha = "]]>";
+  const std::string documento =
+      DecodificarUmaVez(secao.substr(abre.size(), secao.size() - abre.size() - fecha.size()), false, {Letras()});
+  if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  return std::string(secao);
 }
 
 // End of the markup that starts at texto[i] ('<'): a comment, a CDATA
@@ -75,7 +92,11 @@ std::string DecodificarEntidadesXml(std::string_view texto) {
         out += texto.substr(i);
         break;
       }
-      out += texto.substr(i, fim - i);
+      const std::string_view marcacao = texto.substr(i, fim - i);
+      if (marcacao.starts_with("<![CDATA["))
+        out += DecodificarCDATA(marcacao);
+      else
+        out += marcacao;
       i = fim;
       continue;
     }

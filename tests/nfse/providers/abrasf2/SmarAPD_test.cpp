@@ -28,6 +28,7 @@ const testnfse::TCasoDialeto kSmarAPD204{
 };
 
 NFSE_TESTES_DIALETO(SmarAPD204, kSmarAPD204)
+TEST(DialetoSmarAPD204, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kSmarAPD204); }
 
 }  // namespace
 }  // namespace nfse
