@@ -2,22 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
 namespace {
 
+// 2.04 with the service namespace of Mogi Mirim, as the municipality table
+// gives it: the "ws" declaration and the base of the SOAP actions.
 const testnfse::TCasoDialeto kSigCorp{
     .Pasta = "sigcorp",
     .Provedor = "SigCorp",
     .Versao = "2.04",
     .Classe = "TVORuNFSeProviderSigCorp204",
-    .Acao = "#ConsultarNfseServicoTomado",
-    .NameSpace = "xmlns:ws=\"\"",
+    .Acao = "http://tempuri.org/#ConsultarNfseServicoTomado",
+    .NameSpace = "xmlns:ws=\"http://tempuri.org/\"",
+    .SecaoExtra = "ProNameSpace=http://tempuri.org/\nHomNameSpace=http://tempuri.org/\n",
 };
 
 NFSE_TESTES_DIALETO(SigCorp, kSigCorp)
+TEST(DialetoSigCorp, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kSigCorp); }
 
 // 2.03: fixed "tem:" operations, header and message escaped, no client
 // certificate.
