@@ -1,6 +1,7 @@
 #include "app/FormLogin.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -203,6 +204,13 @@ void TfrmLogin::showEvent(QShowEvent* e) {
 void TfrmLogin::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   PosicionaObjetos();
+}
+
+void TfrmLogin::closeEvent(QCloseEvent* e) {
+  QWidget::closeEvent(e);
+  if (!e->isAccepted()) return;
+  const QWidget* principal = frmPrincipal();
+  if (!principal || !principal->isVisible()) EncerraPrograma();
 }
 
 bool TfrmLogin::eventFilter(QObject* o, QEvent* e) {

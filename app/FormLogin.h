@@ -51,6 +51,9 @@ class TfrmLogin : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // While no main window is shown the login window is the program's main
+  // form: closing it ends the program.
+  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

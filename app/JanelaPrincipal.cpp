@@ -1,5 +1,6 @@
 #include "app/JanelaPrincipal.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +37,7 @@ class TfrmPrincipalSimples : public QWidget {
     trocar->setObjectName("btnTrocarUsuario");
     connect(trocar, &QPushButton::clicked, this, [this] {
       TrocaUsuario();
+      trocandoUsuario_ = true;
       close();
     });
     auto* linha = new QHBoxLayout;
@@ -47,6 +49,17 @@ class TfrmPrincipalSimples : public QWidget {
     v->addStretch();
     v->addLayout(linha);
   }
+
+ protected:
+  // As the program's main form its closing ends the program, unless a user
+  // change closed it.
+  void closeEvent(QCloseEvent* e) override {
+    QWidget::closeEvent(e);
+    if (!trocandoUsuario_) EncerraPrograma();
+  }
+
+ private:
+  bool trocandoUsuario_ = false;
 };
 
 TFabricaJanelaPrincipal& Fabrica() {

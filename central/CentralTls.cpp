@@ -26,6 +26,16 @@ KeyPtr NewKey() {
   return key;
 }
 
+// The keys of the stand-in's own authority and server are elliptic-curve
+// keys (P-256): made in well under a millisecond, where an RSA key of equal
+// strength takes a good part of a second, and the stand-in makes two at the
+// first start of every data folder.
+KeyPtr NewTlsKey() {
+  KeyPtr key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+  Check(key != nullptr, "gerar a chave EC");
+  return key;
+}
+
 void AddExt(X509* cert, X509* issuer, int nid, const char* value) {
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
@@ -75,17 +85,17 @@ TlsFiles EnsureServerCertificates(const std::filesystem::path& tlsDir) {
     return files;
   std::filesystem::create_directories(tlsDir);
 
-  auto caKey = NewKey();
+  auto caKey = NewTlsKey();
   auto ca = NewCert(caKey.get(), "Trelvano Central CA local", nullptr, nullptr, 3650, 1);
   // Extensions of a CA must be set before signing: re-sign after adding them.
   AddExt(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
   AddExt(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
   Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "assinar o certificado da CA");
 
-  auto key = NewKey();
+  auto key = NewTlsKey();
   auto server = NewCert(key.get(), "localhost", ca.get(), caKey.get(), 3650, 2);
   AddExt(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
-  AddExt(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature,keyEncipherment");
+  AddExt(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature");
   AddExt(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
   AddExt(server.get(), ca.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
   Check(X509_sign(server.get(), caKey.get(), EVP_sha256()) > 0, "assinar o certificado do servidor");

@@ -149,11 +149,14 @@ void SeedDemoData(CentralDatabase& db) {
       sql += "INSERT INTO PERFIL_USUARIO_DIREITO VALUES (" + std::to_string(p.id) + ", " +
              std::to_string(opt) + ", 'S', " + Q(p.editar) + ");\n";
   }
-  // Links: staff on the first company, client user on the first (read-only
+  // Links: staff on both active companies (staff see every active company,
+  // and a staff member who is not a client user gets the menu of his profile
+  // in the company he activates), client user on the first (read-only
   // profile), master on both active companies.
   sql += "INSERT INTO USUARIO_EMPRESA (USUEMP_ID, USUEMP_FK_USUARIO, USUEMP_FK_EMPRESA, "
          "USUEMP_FK_PERFIL_USUARIO, USUEMP_PERMISSAO_ACESSO, USUEMP_DOC_DIGITAIS_ACESSO) VALUES "
-         "(1, 1, 1, 1, 'T', 'T'), (2, 2, 1, 3, 'T', 'R'), (3, 3, 1, 1, 'T', 'T'), (4, 3, 2, 2, 'T', 'T');\n";
+         "(1, 1, 1, 1, 'T', 'T'), (2, 2, 1, 3, 'T', 'R'), (3, 3, 1, 1, 'T', 'T'), (4, 3, 2, 2, 'T', 'T'), "
+         "(5, 1, 2, 2, 'T', 'T');\n";
   sql += "INSERT INTO COMUNICADO (CMC_ID, CMD_TEXTO, CMD_SITUACAO) VALUES "
          "(1, 'Bem-vindo ao Trelvano. Este é um aviso de demonstração.', 'A');\n";
   sql += "INSERT INTO COMUNICADO_EMP (CMEMP_ID, CMEMP_FK_COMUNICADO, CMEMP_FK_EMPRESA, CMEMP_EXIBE) "

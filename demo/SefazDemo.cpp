@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "dfe/core/ChaveAcesso.h"
 #include "dfe/core/TextoFiscal.h"
 #include "dfe/nfe/NSU.h"
@@ -99,12 +100,6 @@ const char* const kCabecalhoTabela =
 
 }  // namespace
 
-const std::vector<TEmpresaDemo>& EmpresasDemo() {
-  static const std::vector<TEmpresaDemo> empresas{
-      {"11222333000181", 35}, {"11444777000161", 32, true, "COMERCIO EXEMPLO DE VILA VELHA LTDA", 3205200}};
-  return empresas;
-}
-
 TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo>& empresas)
     : agora_(agora),
       pki_("AC DEMONSTRACAO TRELVANO"),
@@ -119,7 +114,8 @@ TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo
       eventosNFe_(srv_, pki_, "/ws/nfe/recepcaoevento"),
       consulta_(srv_, "/ws/nfe/consultaprotocolo"),
       eventosCTe_(srv_),
-      nfseNacional_(srv_) {
+      nfseNacional_(srv_),
+      nfseMunicipal_(pki_, agora, empresas) {
   int ordem = 0;
   for (const auto& e : empresas) PreparaEmpresa(e, ++ordem);
   for (const auto& e : empresas)
@@ -317,7 +313,7 @@ std::string TSefazDemo::TabelaNFSe() const {
   }
   if (trocados != enderecos.size())
     throw std::runtime_error("a seção PadraoNacional da tabela de municípios da NFS-e não tem os endereços esperados");
-  return t;
+  return nfseMunicipal_.ApontaTabela(t);
 }
 
 void TSefazDemo::EscreveTabelas(const std::filesystem::path& pastaAplicacao) const {
@@ -329,6 +325,11 @@ void TSefazDemo::EscreveTabelas(const std::filesystem::path& pastaAplicacao) con
     f << texto;
     if (!f) throw std::runtime_error(std::string("não foi possível gravar ") + (pastaAplicacao / nome).string());
   }
+  // The program verifies the services' servers: it trusts this demo's
+  // authority as one of the installation's own.
+  const auto autoridades = dfe::PastaAutoridadesDaInstalacao(pastaAplicacao);
+  std::filesystem::create_directories(autoridades);
+  pki_.WriteCaFile((autoridades / "sefaz-demo.pem").string());
 }
 
 std::vector<std::string> TSefazDemo::ChavesNFe(const std::string& cnpj) const { return empresas_.at(cnpj).chavesNFe; }

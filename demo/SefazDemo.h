@@ -1,10 +1,13 @@
 #pragma once
-// The national NF-e, CT-e and NFS-e services played on loopback for a
+// The national NF-e, CT-e and NFS-e services, and the municipal NFS-e
+// services the demo companies' consults reach, played on loopback for a
 // demonstration of the program on a machine that has no access to the tax
 // services (the run command starts it beside the central stand-in). Like
 // the stand-in it is not part of the system: it is built from the fakes the
 // tests use, answers over HTTPS demanding a client certificate (any
-// certificate is taken: the demo companies hold a self-made one), and
+// certificate is taken: the demo companies hold a self-made one; the
+// municipal services take requests without one, as some providers send
+// none), and
 // delivers a few demo documents, dated a day or two back, to each demo
 // company:
 //
@@ -22,6 +25,9 @@
 //   taker; by key: the events of each note. The API tells its callers by
 //   their certificate, which the demo companies share, so every caller gets
 //   that company's documents.
+// - The municipal NFS-e services of the municipalities the download window
+//   asks (TNFSeMunicipalDemo): a couple of notes taken by each demo company
+//   in its own municipality, no notes elsewhere.
 //
 // A real installation uses the real addresses: the embedded service tables.
 #include <filesystem>
@@ -30,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/EmpresasDemo.h"
+#include "demo/NFSeMunicipalDemo.h"
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosCTe.h"
 #include "fakes/FakeEventosNFe.h"
@@ -39,20 +47,6 @@
 #include "platform/DateTime.h"
 
 namespace demo {
-
-// A company the demo documents are addressed to.
-struct TEmpresaDemo {
-  std::string CNPJ;
-  int CodigoUF = 35;
-  // The taker of the demo NFS-e, with its name and municipality (IBGE code)
-  // as the notes give them.
-  bool TomadorNFSe = false;
-  std::string Nome;
-  int CodigoMunicipio = 0;
-};
-
-// The demo companies of the central stand-in.
-const std::vector<TEmpresaDemo>& EmpresasDemo();
 
 class TSefazDemo {
  public:
@@ -66,8 +60,11 @@ class TSefazDemo {
   // The service tables that point the program at these services
   // ("VORuNFeServicos.ini", "VORuCTeServicos.ini", and the NFS-e
   // municipality table "VORuNFSeServicos.ini": the embedded one with the
-  // addresses of its "PadraoNacional" section replaced), as the components
-  // read them from the application folder in place of the embedded ones.
+  // addresses of its "PadraoNacional" section and of the municipalities
+  // played replaced), as the components read them from the application
+  // folder in place of the embedded ones; EscreveTabelas also puts this
+  // demo's certificate authority among the installation's trusted ones
+  // ("Certificados/Autoridades").
   std::string TabelaNFe() const;
   std::string TabelaCTe() const;
   std::string TabelaNFSe() const;
@@ -78,6 +75,7 @@ class TSefazDemo {
   std::string ChaveCTe(const std::string& cnpj) const;
   // The keys of the demo NFS-e (the second one is cancelled), in NSU order.
   const std::vector<std::string>& ChavesNFSe() const { return chavesNFSe_; }
+  const TNFSeMunicipalDemo& NFSeMunicipal() const { return nfseMunicipal_; }
 
  private:
   struct TDocumentosEmpresa {
@@ -100,6 +98,7 @@ class TSefazDemo {
   fakes::FakeConsultaProtocolo consulta_;
   fakes::FakeEventosCTe eventosCTe_;
   fakes::FakeNFSeNacional nfseNacional_;
+  TNFSeMunicipalDemo nfseMunicipal_;
   std::map<std::string, TDocumentosEmpresa> empresas_;
   std::vector<std::string> chavesNFSe_;
 };

@@ -1,5 +1,6 @@
 // trelvano-sefaz-demo [--home DIR]: plays the national NF-e, CT-e and NFS-e
-// services on loopback with the demo documents (see SefazDemo.h), writes the
+// services and the municipal NFS-e services of the demo companies' consults
+// on loopback with the demo documents (see SefazDemo.h), writes the
 // service tables that point the program at them into DIR (the program's
 // application folder; default: $TRELVANO_HOME, else the current folder),
 // prints "listening on https://127.0.0.1:PORT" and serves until SIGINT or

@@ -1,5 +1,7 @@
 #include "platform/FalhaHttp.h"
 
+#include <openssl/x509_vfy.h>
+
 namespace platform {
 namespace {
 
@@ -13,6 +15,8 @@ namespace {
 // | CURLE_SEND_ERROR (55), CURLE_GOT_NOTHING (52)    | 12030 | A conexão ... redefinida ou encerrada...|
 // | CURLE_RECV_ERROR (56)                            | 12031 | A conexão com o servidor foi redefinida |
 // | CURLE_PEER_FAILED_VERIFICATION (60)              | 12045 | Certificado raiz não é confiável ...    |
+// |   (see CodigoCertificadoRecusado: dates          | 12037 | O certificado do servidor está vencido  |
+// |    and name have codes of their own)             | 12038 | O nome do certificado ... endereço      |
 // | CURLE_SSL_INVALIDCERTSTATUS (91)                 | 12057 | Revogação do Certificado não pode ...   |
 // | CURLE_SSL_CONNECT_ERROR (35), CACERT_BADFILE (77)| 12157 | Erro relacionado ao Canal Seguro        |
 // | CURLE_SSL_PINNEDPUBKEYNOTMATCH (90)              | 12175 | Um ou mais erros ... certificado ...    |
@@ -50,6 +54,8 @@ constexpr TextoDoCodigo kTextos[] = {
      "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi "
      "encontrado"},
     {12031, "A conexão com o servidor foi redefinida"},
+    {12037, "O certificado do servidor está vencido ou ainda não é válido"},
+    {12038, "O nome do certificado do servidor não corresponde ao endereço"},
     {12045, "Certificado raiz não é confiável pelo provedor de confiança"},
     {12057,
      "Revogação do Certificado não pode ser verificada porque o servidor de revogação está offline"},
@@ -70,6 +76,15 @@ int32_t CodigoFalhaCurl(int curlCode) {
   for (const auto& m : kCurlParaCodigo)
     if (m.curl == curlCode) return m.codigo;
   return 12004;
+}
+
+int32_t CodigoCertificadoRecusado(long erroCadeia) {
+  switch (erroCadeia) {
+    case X509_V_OK: return 12038;  // the chain passed: the name did not
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID: return 12037;
+    default: return 12045;
+  }
 }
 
 std::string TextoCodigoFalha(int32_t codigo) {

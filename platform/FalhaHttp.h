@@ -11,6 +11,12 @@ namespace platform {
 // The code of a libcurl result (12004, "internal error", for one not listed).
 int32_t CodigoFalhaCurl(int curlCode);
 
+// The code of a server certificate refused by the verification, from
+// OpenSSL's result for its chain (HttpsResult::certificateChainError): 12037
+// expired or not yet valid, 12038 issued for another name (the chain
+// passed), 12045 not issued by a trusted authority (and any other refusal).
+int32_t CodigoCertificadoRecusado(long erroCadeia);
+
 // The text of a code; empty for a code the table does not hold.
 std::string TextoCodigoFalha(int32_t codigo);
 

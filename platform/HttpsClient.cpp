@@ -1,13 +1,19 @@
 #include "platform/HttpsClient.h"
 
 #include <chrono>
+#include <memory>
+#include <string_view>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include <curl/curl.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include "platform/Text.h"
 
@@ -96,6 +102,18 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
   if (minV) SSL_CTX_set_min_proto_version(ctx, minV);
   if (maxV) SSL_CTX_set_max_proto_version(ctx, maxV);
   if (minV && minV < TLS1_2_VERSION) SSL_CTX_set_security_level(ctx, 0);
+  if (r.caBundle.empty() && !r.extraRootsPem.empty()) {
+    // Beside the system's authorities, already in the context's store.
+    X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+    std::unique_ptr<BIO, decltype(&BIO_free)> in(
+        BIO_new_mem_buf(r.extraRootsPem.data(), static_cast<int>(r.extraRootsPem.size())), BIO_free);
+    if (!in || !store) return CURLE_SSL_CACERT_BADFILE;
+    while (X509* cert = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr)) {
+      X509_STORE_add_cert(store, cert);  // a copy already there is no failure
+      X509_free(cert);
+    }
+    ERR_clear_error();  // the end of the text reads as "no start line"
+  }
   if (const auto& id = r.clientCertificate; id && !id->certificate.IsNull() && !id->key.IsNull()) {
     if (SSL_CTX_use_certificate(ctx, id->certificate.Get()) != 1 ||
         SSL_CTX_use_PrivateKey(ctx, id->key.Get()) != 1 || SSL_CTX_check_private_key(ctx) != 1)
@@ -104,6 +122,21 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
       if (!c.IsSelfIssued()) SSL_CTX_add1_chain_cert(ctx, c.Get());
   }
   return CURLE_OK;
+}
+
+// OpenSSL's verification result of a refused server certificate, told by
+// libcurl's text ("SSL certificate problem: <OpenSSL's text>" for its
+// chain, dates or use; a text of its own for a name that does not match,
+// which is X509_V_OK here) and by the result libcurl noted, which is not
+// always kept.
+long ChainErrorOf(const char* curlText, long noted) {
+  const std::string_view texto(curlText);
+  if (texto.find("certificate problem") == std::string_view::npos) return X509_V_OK;
+  if (noted != X509_V_OK && noted != X509_V_ERR_HOSTNAME_MISMATCH && noted != X509_V_ERR_IP_ADDRESS_MISMATCH)
+    return noted;
+  if (texto.find("has expired") != std::string_view::npos) return X509_V_ERR_CERT_HAS_EXPIRED;
+  if (texto.find("not yet valid") != std::string_view::npos) return X509_V_ERR_CERT_NOT_YET_VALID;
+  return X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
 }
 
 struct EasyFree {
@@ -207,6 +240,8 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   result.stage = HttpsStage::None;
   result.timedOut = result.aborted = false;
   result.errorText.clear();
+  result.certificateRefused = false;
+  result.certificateChainError = 0;
   if (request.cancel && request.cancel->load()) {
     // Stopped before it started: nothing goes out.
     result.aborted = true;
@@ -305,19 +340,20 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   // Time-outs: the connection stage here, the pauses in the loop below.
   if (request.timeoutMs > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.timeoutMs);
 
-  // TLS.
+  // TLS: the server is always verified, against the given authorities only
+  // or against the system's (and the extra ones, added by OnSslContext).
   if (!request.caBundle.empty()) {
     std::error_code ec;
-    if (std::filesystem::is_directory(request.caBundle, ec))
+    if (std::filesystem::is_directory(request.caBundle, ec)) {
       curl_easy_setopt(c, CURLOPT_CAPATH, request.caBundle.c_str());
-    else
+      curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    } else {
       curl_easy_setopt(c, CURLOPT_CAINFO, request.caBundle.c_str());
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  } else {
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+      curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    }
   }
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
   curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &t);
 
@@ -368,6 +404,12 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
     multi_ = nullptr;
   }
   if (code == CURLE_ABORTED_BY_CALLBACK) result.aborted = true;
+  if (code == CURLE_PEER_FAILED_VERIFICATION) {
+    long verificacao = 0;
+    curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+    result.certificateRefused = true;
+    result.certificateChainError = ChainErrorOf(errbuf, verificacao);
+  }
   long status = 0, connectStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
@@ -389,6 +431,7 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   if (code == CURLE_OPERATION_TIMEDOUT) result.timedOut = true;
   result.curlCode = static_cast<int>(code);
   result.errorText = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+
   if (result.aborted) result.errorText = "Conexão abortada";
   if (t.headersStarted) {
     result.stage = HttpsStage::Read;

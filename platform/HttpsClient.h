@@ -31,9 +31,12 @@ struct HttpsRequest {
   TlsVersion tlsMax = TlsVersion::Default;
   // Certificate and key presented when the server asks for one.
   std::shared_ptr<const CertificateAndKey> clientCertificate;
-  // PEM file or folder of trusted authorities. When set the server's
-  // certificate and host name are verified; when empty they are not.
+  // The server's certificate and host name are always verified (https).
+  // PEM file or folder of trusted authorities: when set, the only ones
+  // trusted; when empty, the system's own authorities are trusted together
+  // with the PEM certificates of `extraRootsPem`.
   std::string caBundle;
+  std::string extraRootsPem;
 
   // "host" or "host:port"; empty: the environment's proxy settings
   // (https_proxy, no_proxy ...). The loopback addresses never use a proxy.
@@ -78,6 +81,12 @@ struct HttpsResult {
   bool timedOut = false;
   bool aborted = false;
   std::string errorText;  // libcurl's explanation
+  // The server's certificate was refused: `certificateChainError` is
+  // OpenSSL's verification result (X509_V_ERR_...) when its chain, dates or
+  // use were refused, 0 when the chain passed but the name did not match
+  // the address's host.
+  bool certificateRefused = false;
+  long certificateChainError = 0;
 
   // The value of the first header of that name (case-insensitive); empty when absent.
   std::string Header(const std::string& name) const;

@@ -1,5 +1,10 @@
 #include "ui/Application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QWidget>
+#include <cstdio>
 #include <mutex>
 
 #include "ui/Dialogs.h"
@@ -46,8 +51,37 @@ void HandleException(std::exception_ptr e) {
   }
 }
 
+bool ConfiguraInterface(QApplication& app) {
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  // One translator for the program's life; loaded once.
+  static QTranslator* traducao = [&app] {
+    auto* t = new QTranslator(&app);
+    if (!t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      delete t;
+      return static_cast<QTranslator*>(nullptr);
+    }
+    QCoreApplication::installTranslator(t);
+    return t;
+  }();
+  return traducao != nullptr;
+}
+
+QWidget* JanelaDosDialogos() {
+  if (QWidget* ativa = QApplication::activeWindow()) return ativa;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+      return w;
+  return nullptr;
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Trelvano");
+  if (!ConfiguraInterface(*this))
+    std::fprintf(stderr,
+                 "Trelvano: as traduções do Qt para o português (pacote qt6-translations-l10n) não foram "
+                 "encontradas; os diálogos padrão aparecerão em inglês.\n");
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -33,6 +33,21 @@ void Tratando(F&& acao) {
 using TExceptionHandler = std::function<void(const std::string& message)>;
 void SetExceptionHandler(TExceptionHandler handler);
 
+// Program-wide settings of the interface, applied by TApplication:
+// - the program ends only when its main form ends it (the login window while
+//   no one is logged in, then the main window): a warning or a dialog that
+//   closes while the main window is hidden behind a modal window never ends
+//   the program, as Qt's "quit on last window closed" would;
+// - the standard buttons and dialogs (Yes/No, the file and folder choosers)
+//   speak Portuguese: Qt's own pt_BR translations are loaded.
+// Answers false when those translations are not installed (the dialogs then
+// keep Qt's English texts).
+bool ConfiguraInterface(QApplication& app);
+
+// The window a dialog belongs to: the active window, else the modal window
+// open, else a visible window of the program; nullptr when none is shown.
+QWidget* JanelaDosDialogos();
+
 class TApplication : public QApplication {
   Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Text.h"
+#include "ui/Application.h"
 #include "ui/Synchronize.h"
 
 namespace ui {
@@ -187,7 +188,7 @@ std::string EscolherCertificado(const dfe::TListaCertificados& lista, const std:
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
   std::string serie;
   Synchronize([&] {
-    CertificatePicker picker(lista, titulo, texto, QApplication::activeWindow());
+    CertificatePicker picker(lista, titulo, texto, JanelaDosDialogos());
     serie = picker.Escolher();
   });
   return serie;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ui/Application.h"
 #include "ui/Synchronize.h"
 
 namespace ui {
@@ -64,7 +65,7 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
 
 TModalResult ShowOnScreen(const TDialogRequest& r) {
   QMessageBox box(IconOf(r.Type), TitleOf(r.Type), QString::fromStdString(r.Text), QMessageBox::NoButton,
-                  QApplication::activeWindow());
+                  JanelaDosDialogos());
   std::map<QAbstractButton*, TModalResult> results;
   for (TMsgDlgBtn b : r.Buttons) {
     const ButtonInfo& info = InfoOf(b);

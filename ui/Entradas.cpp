@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <mutex>
 
+#include "ui/Application.h"
+
 namespace ui {
 namespace {
 
@@ -54,7 +56,7 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
                                       const std::string& valor, bool oculto) {
   if (auto gancho = Copia(ganchoEntrada)) return gancho({caption, prompt, valor, oculto});
   bool ok = false;
-  const QString texto = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
+  const QString texto = QInputDialog::getText(JanelaDosDialogos(), QString::fromStdString(caption),
                                               QString::fromStdString(prompt),
                                               oculto ? QLineEdit::Password : QLineEdit::Normal,
                                               QString::fromStdString(valor), &ok);
@@ -64,7 +66,7 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
 
 std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::vector<TFiltroArquivo>& filtros) {
   if (auto gancho = Copia(ganchoArquivo)) return gancho(titulo, filtros);
-  const QString arquivo = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(titulo),
+  const QString arquivo = QFileDialog::getOpenFileName(JanelaDosDialogos(), QString::fromStdString(titulo),
                                                        QString(), Filtros(filtros));
   if (arquivo.isEmpty()) return std::nullopt;
   return arquivo.toStdString();
@@ -74,7 +76,7 @@ std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titul
                                                         const std::vector<TFiltroArquivo>& filtros) {
   if (auto gancho = Copia(ganchoArquivos)) return gancho(titulo, filtros);
   const QStringList escolhidos = QFileDialog::getOpenFileNames(
-      QApplication::activeWindow(), QString::fromStdString(titulo), QString(), Filtros(filtros));
+      JanelaDosDialogos(), QString::fromStdString(titulo), QString(), Filtros(filtros));
   if (escolhidos.isEmpty()) return std::nullopt;
   std::vector<std::string> arquivos;
   for (const QString& a : escolhidos) arquivos.push_back(a.toStdString());
@@ -84,7 +86,7 @@ std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titul
 std::optional<std::string> EscolhePasta(const std::string& titulo) {
   if (auto gancho = Copia(ganchoPasta)) return gancho(titulo);
   const QString pasta =
-      QFileDialog::getExistingDirectory(QApplication::activeWindow(), QString::fromStdString(titulo));
+      QFileDialog::getExistingDirectory(JanelaDosDialogos(), QString::fromStdString(titulo));
   if (pasta.isEmpty()) return std::nullopt;
   return pasta.toStdString();
 }

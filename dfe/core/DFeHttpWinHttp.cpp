@@ -1,36 +1,9 @@
 #include "dfe/core/DFeHttpWinHttp.h"
 
-#include <iostream>
-#include <mutex>
-
 #include "dfe/core/DFeSSL.h"
 #include "platform/Text.h"
 
 namespace dfe {
-namespace {
-
-std::mutex gAvisoMutex;
-TDFeHttpWinHttp::TAvisoLog gAviso;
-std::once_flag gAvisoUnico;
-
-void AvisarServidorNaoVerificado() {
-  std::call_once(gAvisoUnico, [] {
-    const std::string texto =
-        "Aviso: o certificado dos servidores HTTPS não é verificado porque nenhum arquivo de "
-        "autoridades certificadoras (ArquivoCA) foi configurado.";
-    TDFeHttpWinHttp::TAvisoLog sink;
-    {
-      std::lock_guard lock(gAvisoMutex);
-      sink = gAviso;
-    }
-    if (sink)
-      sink(texto);
-    else
-      std::clog << texto << std::endl;
-  });
-}
-
-}  // namespace
 
 TDFeHttpWinHttp::TDFeHttpWinHttp(TDFeSSL& ADFeSSL)
     : TDFeSSLHttpClass(ADFeSSL), FReqResp(std::make_unique<TVORuWinReqResp>()) {}
@@ -39,12 +12,6 @@ TDFeHttpWinHttp::~TDFeHttpWinHttp() = default;
 
 std::unique_ptr<TDFeSSLHttpClass> TDFeHttpWinHttp::NovaInstancia() const {
   return std::make_unique<TDFeHttpWinHttp>(FpDFeSSL);
-}
-
-TDFeHttpWinHttp::TAvisoLog TDFeHttpWinHttp::SetAvisoLog(TAvisoLog sink) {
-  std::lock_guard lock(gAvisoMutex);
-  std::swap(gAviso, sink);
-  return sink;
 }
 
 void TDFeHttpWinHttp::PrepararRequisicao() {
@@ -67,11 +34,11 @@ void TDFeHttpWinHttp::PrepararRequisicao() {
   r.ArquivoCA = FpDFeSSL.ArquivoCA;
   r.Interrupcao = FpDFeSSL.Interrupcao;
   if (!DataReq.empty()) r.Data = DataReq;
-  if (r.ArquivoCA.empty() && r.UseSSL()) AvisarServidorNaoVerificado();
 }
 
 std::string TDFeHttpWinHttp::LastErrorDesc() {
-  return TVORuWinReqResp::GetWinInetError(InternalErrorCode);
+  // A refused server certificate also names the server.
+  return TVORuWinReqResp::GetWinInetError(InternalErrorCode) + FReqResp->ComplementoDaFalha();
 }
 
 void TDFeHttpWinHttp::Execute() {

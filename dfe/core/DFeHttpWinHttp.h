@@ -1,7 +1,6 @@
 #pragma once
 // The HTTP strategy of TDFeSSL (httpWinHttp, httpWinINet and httpOpenSSL):
 // copies the facade's settings into a request object and runs it.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,11 +23,6 @@ class TDFeHttpWinHttp : public TDFeSSLHttpClass {
   void Abortar() override;
 
   TVORuWinReqResp& ReqResp() { return *FReqResp; }
-
-  // Where the one-time warning about unverified servers goes (default: the
-  // standard error stream). Returns the previous sink.
-  using TAvisoLog = std::function<void(const std::string&)>;
-  static TAvisoLog SetAvisoLog(TAvisoLog sink);
 
  private:
   std::unique_ptr<TVORuWinReqResp> FReqResp;

@@ -55,9 +55,10 @@ class TDFeSSL {
   std::string NameSpaceURI;
   bool UseCertificateHTTP = true;
   TDFeSSLAntesDeAssinar AntesDeAssinar;
-  // Trusted authorities for the servers' certificates (PEM file or folder).
-  // When set, every HTTPS server is verified against it; when empty, servers
-  // are not verified (a warning is logged once per process).
+  // Trusted authorities for the servers' certificates (PEM file or folder):
+  // when set, the only ones trusted; when empty, the system's authorities
+  // and those of AutoridadesDosServicos.h. Every HTTPS server is verified,
+  // its certificate and its host name.
   std::string ArquivoCA;
   // The caller's stop request: once set, the exchange in flight ends at once
   // and no further one is sent (failing as cancelled). Not owned; it must

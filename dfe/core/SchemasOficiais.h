@@ -1,7 +1,8 @@
 #pragma once
-// The official NF-e and CT-e XSD schemas compiled into the program, with
-// their licences, and their installation in the application folder, where
-// the components look for them ("Schemas/NFe" and "Schemas/CTe").
+// The official NF-e and CT-e XSD schemas and the public NFS-e ones compiled
+// into the program, with their licences, and their installation in the
+// application folder, where the components look for them ("Schemas/NFe",
+// "Schemas/CTe", and "Schemas/NFSe/<provider>/<version>").
 #include <filesystem>
 #include <string>
 #include <vector>

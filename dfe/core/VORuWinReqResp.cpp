@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "platform/FalhaHttp.h"
 #include "platform/Text.h"
 
@@ -105,6 +106,7 @@ void TVORuWinReqResp::Clear() {
   FHttpResultCode = 0;
   FInternalErrorCode = 0;
   FDetalhe.clear();
+  FServidorRecusado.clear();
 }
 
 THeaderList TVORuWinReqResp::MontarCabecalho() const {
@@ -132,6 +134,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
   HeaderResp.Clear();
   resposta.clear();
   FDetalhe.clear();
+  FServidorRecusado.clear();
   auto falhar = [&](const char* passo, int32_t codigo) {
     FInternalErrorCode = codigo;
     throw EVORuWinReqResp(std::string(passo) + " " + GetWinInetError(codigo));
@@ -163,6 +166,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
   }
   if (UseCertificate()) req.clientCertificate = CertContext;
   req.caBundle = ArquivoCA;
+  if (ArquivoCA.empty()) req.extraRootsPem = AutoridadesDosServicos();
   if (!ProxyHost.empty()) {
     req.proxy = ProxyHostAndPort();
     req.proxyUser = ProxyUser;
@@ -187,6 +191,13 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     FInternalErrorCode = 12017;
     throw EVORuWinReqResp("Conexão foi abortada");
   }
+  if (res.certificateRefused) {
+    // Nothing went out: the server did not prove to be the one addressed.
+    FInternalErrorCode = platform::CodigoCertificadoRecusado(res.certificateChainError);
+    FServidorRecusado = FHost;
+    throw EVORuWinReqResp("Falha Enviando a Requisição. " + GetWinInetError(FInternalErrorCode) +
+                          ComplementoDaFalha());
+  }
   int32_t codigo = res.timedOut ? 12002 : platform::CodigoFalhaCurl(res.curlCode);
   if (res.curlCode == 58) falhar("Falha ajustando certificado na Conexão.", codigo);
   switch (res.stage) {
@@ -198,6 +209,10 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
 }
 
 void TVORuWinReqResp::Abortar() { FClient.Abort(); }
+
+std::string TVORuWinReqResp::ComplementoDaFalha() const {
+  return FServidorRecusado.empty() ? std::string() : " (servidor " + FServidorRecusado + ")";
+}
 
 std::string TVORuWinReqResp::GetWinInetError(int32_t ErrorCode) {
   std::string texto = platform::TextoCodigoFalha(ErrorCode);

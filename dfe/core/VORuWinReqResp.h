@@ -53,7 +53,9 @@ class TVORuWinReqResp {
   TSSLType SSLType = TSSLType::LT_all;
   // Leave the TLS versions to the library's defaults (the WinINet choice).
   bool SeguirTLSDoSistema = false;
-  // Trusted authorities for the server's certificate; empty: not verified.
+  // Trusted authorities for the server's certificate (PEM file or folder),
+  // the only ones then; empty: the system's authorities together with
+  // AutoridadesDosServicos(). The server is always verified.
   std::string ArquivoCA;
   // Stop request of the caller (see TDFeSSL::Interrupcao); may be null.
   const std::atomic<bool>* Interrupcao = nullptr;
@@ -63,6 +65,9 @@ class TVORuWinReqResp {
   int32_t InternalErrorCode() const { return FInternalErrorCode; }
   // libcurl's own explanation of the last failure (for logs).
   const std::string& UltimoErroDetalhado() const { return FDetalhe; }
+  // What the last failure's code text leaves out: the host whose
+  // certificate was refused, as " (servidor HOST)"; empty otherwise.
+  std::string ComplementoDaFalha() const;
 
   bool UseSSL() const;
   bool UseCertificate() const;
@@ -87,6 +92,7 @@ class TVORuWinReqResp {
   int32_t FHttpResultCode = 0;
   int32_t FInternalErrorCode = 0;
   std::string FDetalhe;
+  std::string FServidorRecusado;
   platform::HttpsClient FClient;
 };
 

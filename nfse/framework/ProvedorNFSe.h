@@ -258,6 +258,9 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   void AplicarConfiguracao(const TConfiguracaoDialetoNFSe& AConfiguracao);
 
   // ---- Validation and identifiers ----
+  // Checks ArquivoEnvio against the method's schema: the name "***" gives the
+  // error "X001", a message the schema refuses "X800"; a schema file that is
+  // not there lets the message go unvalidated with the alert "X802".
   virtual void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo);
   virtual std::string GerarIdAssinatura(const std::string& AXml, const std::string& ADocElemento,
                                         const std::string& AIdAttr);

@@ -1,5 +1,8 @@
 // The provider base: configuration defaults, the municipality's addresses,
 // schema validation and the client of each operation.
+#include <filesystem>
+#include <system_error>
+
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/LeitorNFSe.h"
@@ -242,8 +245,17 @@ void TVORuNFSeProvider::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo
   auto& conf = FOwner.Configuracoes();
   const std::string arquivo =
       conf.Geral().MontarPathSchema ? ComSeparador(GetSchemaPath()) + nome : conf.Arquivos().PathSchemas() + nome;
-  // A schema file that is missing or unreadable is an error of this
-  // operation, reported as a row like any other validation failure.
+  // Only the public schemas travel with the program; a provider's own is not
+  // published. Without its file the message goes unvalidated, with an alert
+  // that names the file: the service still checks it and answers with its
+  // own errors.
+  std::error_code ec;
+  if (nome.empty() || !std::filesystem::is_regular_file(util::Caminho(arquivo), ec)) {
+    Response.Alertas.NovoCodigo("X802", arquivo);
+    return;
+  }
+  // A schema that is there but cannot be read or compiled is an error of
+  // this operation, reported as a row like any other validation failure.
   std::string mensagem;
   try {
     FOwner.SSL().Validar(Response.ArquivoEnvio, arquivo, mensagem);

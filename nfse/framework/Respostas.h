@@ -29,11 +29,12 @@ struct TCodigoErroNFSe {
   std::string_view Descricao;
 };
 
-// X001 to X213, X800, X801 and X999 (there is no X114). The texts of X003 and
-// X005 are built with the counts (TextoRpsAcimaDoMaximo, TextoRpsAbaixoDoMinimo)
-// and those of X800, X801 and X999 end in ": ", the message of the failure
-// following them.
-extern const std::array<TCodigoErroNFSe, 53> kCodigosErroNFSe;
+// X001 to X213, X800, X801, X802 and X999 (there is no X114). The texts of
+// X003 and X005 are built with the counts (TextoRpsAcimaDoMaximo,
+// TextoRpsAbaixoDoMinimo) and those of X800, X801 and X999 end in ": ", the
+// message of the failure following them. X802 is an alert: the message went
+// without validation because its schema file is missing (the file follows).
+extern const std::array<TCodigoErroNFSe, 54> kCodigosErroNFSe;
 
 // The text of a framework code; empty for a code outside the table.
 std::string DescricaoCodigoErro(std::string_view codigo);
@@ -60,7 +61,8 @@ struct TNFSeEventoCollectionItem {
 class TNFSeEventoCollection : public dfe::TListaObjetos<TNFSeEventoCollectionItem> {
  public:
   // A new row with a framework code and its text, `complemento` following
-  // the text (the message of a failure for X800, X801 and X999).
+  // the text (the message of a failure for X800, X801 and X999, the missing
+  // schema file for X802).
   TNFSeEventoCollectionItem& NovoCodigo(std::string_view codigo, std::string_view complemento = {});
 };
 

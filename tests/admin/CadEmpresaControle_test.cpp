@@ -119,9 +119,11 @@ TEST_F(CadEmpresa, ListaDoUsuarioComPesquisa) {
   EXPECT_EQ(t.RecordCount(), 1);
   ASSERT_TRUE(c.getDados(t, admin::TCampoPesquisaEmpresa::Razao, "NENHUMA", 0));
   EXPECT_EQ(t.RecordCount(), 0);
-  // Staff sees only the companies linked to him.
+  // Staff sees only the companies linked to him (both demo companies).
   c.SetDadosBasicos(Usuario(1));
   ASSERT_TRUE(c.getDados(t, admin::TCampoPesquisaEmpresa::Razao, "", 0));
+  EXPECT_EQ(t.RecordCount(), 2);
+  ASSERT_TRUE(c.getDados(t, admin::TCampoPesquisaEmpresa::Razao, "EMPRESA DEMONSTRACAO", 0));
   EXPECT_EQ(t.RecordCount(), 1);
 
   admin::CopiaTabela(t, c.tableViewEmpresa);
@@ -227,7 +229,7 @@ TEST_F(CadEmpresa, EdicaoMantemOQueNaoEdita) {
   TCadEmpresaControle c;
   c.SetDadosBasicos(Usuario(1));
   platform::TMemTable lista;
-  ASSERT_TRUE(c.getDados(lista, admin::TCampoPesquisaEmpresa::Razao, "", 0));
+  ASSERT_TRUE(c.getDados(lista, admin::TCampoPesquisaEmpresa::Razao, "EMPRESA DEMONSTRACAO", 0));
   admin::CopiaTabela(lista, c.tableViewEmpresa);
   c.iState = TState::TAlterando;
   TDadosEmpresa d = c.CarregaCampos();

@@ -233,6 +233,33 @@ TEST_F(EmpresasDoUsuario, AtivacaoPreencheContextoPerfilConfiguracaoEAviso) {
   EXPECT_FALSE(guarda);  // released after the first steps
 }
 
+// The demo users walk their road in every company they see: staff of the
+// firm (not a client user: the menu of his profile) and the master user of
+// the client company get the DF-e windows, the registers and the settings
+// after activating any of their companies; only the client user sees the
+// cost-centre tile.
+TEST_F(EmpresasDoUsuario, UsuariosDeDemonstracaoComOsBlocosDoSeuCaminho) {
+  for (int usuario : {1, 3}) {
+    Sessao sessao(usuario);
+    auto& [dados, perfil, controle] = sessao;
+    for (std::size_t i = 0; i < controle.ListaEmpresas.size(); ++i) {
+      TEmpresaLinha empresa;
+      ASSERT_TRUE(controle.Linha(static_cast<int>(i), empresa));
+      VisaoGravada visao;
+      controle.AtivaEmpresa(empresa, visao);
+      const std::string caso = "usuário " + std::to_string(usuario) + ", empresa " + std::to_string(empresa.EMP_ID);
+      ASSERT_TRUE(perfil) << caso;
+      const TPermissoesMenu blocos = PermissoesMenu(*dados, perfil.get());
+      for (TTela t : {TTela::ConsultaDFe, TTela::GerenciaDFe, TTela::DFeEmitidos, TTela::GerenciarEmpresa,
+                      TTela::GerenciarUsuario, TTela::Perfil, TTela::ConfiguracaoSistema})
+        EXPECT_TRUE(blocos[t]) << caso << ", bloco " << DefinicaoTela(t).Legenda;
+      EXPECT_EQ(blocos.CentroCusto, usuario == 3) << caso;
+      for (TTela t : {TTela::ConsultaDFe, TTela::GerenciaDFe, TTela::DFeEmitidos, TTela::ConfiguracaoSistema})
+        EXPECT_EQ(RecusaAbertura(t, dados.get(), perfil.get()), "") << caso << ", bloco " << DefinicaoTela(t).Legenda;
+    }
+  }
+}
+
 TEST_F(EmpresasDoUsuario, EmpresaSemConfiguracaoLimpaOsValoresDaAnterior) {
   using C = testsupport::TCampos;
   // An inactive company of the test's own, without configuration, whose row

@@ -6,19 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
+#include "dfe/core/AutoridadesDosServicos.h"
+#include "nfse/framework/ConfigProvedor.h"
+#include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/RegistroNacional.h"
+#include "nfse/providers/RegistroProvedores.h"
 #include "platform/Base64.h"
 #include "platform/HttpsClient.h"
 #include "platform/IniFile.h"
+#include "platform/Text.h"
 #include "resources/Resources.h"
 #include "support/CentralFixture.h"
 #include "support/CentralRows.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
+#include "windows/download/ConsultaNFSe.h"
 
 namespace {
 
@@ -155,9 +165,21 @@ TEST_F(SefazDemo, TheTakersNationalNFSeConsultQueuesTheDemoNFSe) {
   EXPECT_EQ(log.find("ERRO"), std::string::npos) << log;
 }
 
+// The municipalities the download window asks for the second company's
+// consult: the twenty of the services-taken consult and the company's own.
+std::vector<int> MunicipiosConsultados() {
+  std::vector<int> r;
+  for (const auto& m : download::MunicipiosTomados()) r.push_back(m.CodigoIBGE);
+  for (const auto& e : demo::EmpresasDemo()) r.push_back(e.CodigoMunicipio);
+  return r;
+}
+
 // The municipality table written for the program is the embedded one with
-// only the national section's addresses pointing at the demo.
-TEST_F(SefazDemo, TheNFSeTableChangesOnlyTheNationalAddresses) {
+// only the addresses of the national section and of the municipalities the
+// demo companies' consults ask pointing at the demo: every service address
+// the component resolves for those municipalities, in both environments.
+TEST_F(SefazDemo, TheNFSeTablePointsEveryConsultedServiceAtTheDemo) {
+  nfse::RegistrarProvedoresNFSe();
   demo::TSefazDemo sefaz;
   sefaz.EscreveTabelas(home.path());
   const platform::TMemIniFile escrita(home.path() / "VORuNFSeServicos.ini");
@@ -166,28 +188,125 @@ TEST_F(SefazDemo, TheNFSeTableChangesOnlyTheNationalAddresses) {
   const auto secoes = embutida.ReadSections();
   ASSERT_GT(secoes.size(), 5000u);
   EXPECT_EQ(escrita.ReadSections(), secoes);
+  const auto jogados = sefaz.NFSeMunicipal().Municipios();
+  for (int codigo : MunicipiosConsultados())
+    EXPECT_NE(std::find(jogados.begin(), jogados.end(), codigo), jogados.end()) << codigo;
+  auto endereco = [](const std::string& chave) {
+    for (const auto& c : nfse::kChavesEnderecos)
+      for (const char* amb : {"Pro", "Hom"})
+        if (platform::SameText(chave, amb + std::string(c.Chave))) return true;
+    return false;
+  };
   for (const auto& secao : secoes) {
-    if (secao != "PadraoNacional") {
+    const bool jogado = std::find(jogados.begin(), jogados.end(), std::atoi(secao.c_str())) != jogados.end();
+    if (secao == "PadraoNacional") {
+      const auto chaves = embutida.ReadSection(secao);
+      EXPECT_EQ(escrita.ReadSection(secao), chaves);
+      for (const auto& chave : chaves)
+        EXPECT_EQ(escrita.ReadString(secao, chave, "").rfind(sefaz.Url(), 0), 0u) << chave;
+    } else if (jogado) {
+      // The same values but the addresses, which are all the demo's.
+      for (const auto& chave : embutida.ReadSection(secao))
+        if (!endereco(chave)) EXPECT_EQ(escrita.ReadString(secao, chave, "?"), embutida.ReadString(secao, chave, ""));
+      const std::string url = sefaz.NFSeMunicipal().Url(std::stoi(secao));
+      for (const auto& chave : escrita.ReadSection(secao))
+        if (endereco(chave)) EXPECT_EQ(escrita.ReadString(secao, chave, ""), url) << secao << " " << chave;
+      EXPECT_EQ(escrita.ReadString(secao, "ProRecepcionar", ""), url) << secao;
+      EXPECT_EQ(escrita.ReadString(secao, "HomRecepcionar", ""), url) << secao;
+    } else {
       ASSERT_EQ(escrita.ReadSectionValues(secao), embutida.ReadSectionValues(secao)) << secao;
-      continue;
     }
-    const auto chaves = embutida.ReadSection(secao);
-    EXPECT_EQ(escrita.ReadSection(secao), chaves);
-    for (const auto& chave : chaves)
-      EXPECT_EQ(escrita.ReadString(secao, chave, "").rfind(sefaz.Url(), 0), 0u) << chave;
   }
   EXPECT_EQ(escrita.ReadString("PadraoNacional", "ProConsultarDFe", ""), sefaz.Url() + "contribuintes");
+
+  // What the component resolves from the written table.
+  for (int codigo : jogados) {
+    SCOPED_TRACE(codigo);
+    nfse::TVORuNFSe componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(codigo);
+    ASSERT_TRUE(componente.Provider());
+    for (const auto ambiente : {dfe::TpcnTipoAmbiente::taProducao, dfe::TpcnTipoAmbiente::taHomologacao}) {
+      componente.Configuracoes().WebServices().SetAmbiente(ambiente);
+      for (const auto metodo : {nfse::TMetodo::tmConsultarNFSeServicoTomado, nfse::TMetodo::tmConsultarNFSeServicoPrestado,
+                                nfse::TMetodo::tmConsultarNFSePorFaixa, nfse::TMetodo::tmConsultarNFSe,
+                                nfse::TMetodo::tmRecepcionar, nfse::TMetodo::tmCancelarNFSe})
+        EXPECT_EQ(dynamic_cast<nfse::TVORuNFSeProvider&>(*componente.Provider()).GetWebServiceURL(metodo),
+                  sefaz.NFSeMunicipal().Url(codigo));
+    }
+  }
 }
 
+// Each demo company's consult with the NFS-e box ticked, as the window ticks
+// it: every municipal pass and the company's own issued-services consult
+// reach the demo (none is refused for a schema or a connection), and the
+// notes the company took in its municipality are recorded with their XML; a
+// second run records nothing again.
+TEST_F(SefazDemo, TheMunicipalNFSeConsultsReachTheDemoAndRecordTheTakenNotes) {
+  // As the program does at start-up.
+  nfse::RegistrarProvedoresNFSe();
+  nfse::RegistrarPadraoNacionalNFSe();
+  demo::TSefazDemo sefaz;
+  sefaz.EscreveTabelas(home.path());
+  testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
+  admin::TDadosBasico primeira = EmpresaDemo();
+  primeira.EmpresaAtivaCodIBGE = "3550308";
+  for (const auto& [dados, cnpj] : {std::pair{primeira, std::string("11222333000181")},
+                                    std::pair{TomadoraNFSe(), std::string("11444777000161")}}) {
+    SCOPED_TRACE(cnpj);
+    const std::string id = dados.EmpresaAtivaID;
+    const std::string tomadas = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + id;
+    const int antes = testsupport::ContaLinhas(tomadas);
+    VisaoMuda visao;
+    download::TConsultaDFeControle controle(visao, download::CriaComponentesVORu(), {}, [] {});
+    controle.ChamaForm(dados);
+    download::TOpcoesConsulta opcoes;
+    opcoes.ConsultarNFe = opcoes.ConsultarCTe = false;
+    opcoes.ConsultarNFSe = true;
+    std::string log = Consulta(controle, opcoes);
+
+    for (int codigo : MunicipiosConsultados())
+      EXPECT_GE(sefaz.NFSeMunicipal().Requisicoes(codigo), 1u) << codigo << "\n" << log;
+    // The notes it took are not notes it issued.
+    for (const char* falha : {"X999", "X800", "X001", "ALERTA:", "NÃO PODE SER RESOLVIDO", "SERVIÇO PRESTADO:"})
+      EXPECT_EQ(log.find(falha), std::string::npos) << falha << "\n" << log;
+    const auto numeros = sefaz.NFSeMunicipal().NumerosTomados(cnpj);
+    ASSERT_EQ(numeros.size(), 2u);
+    for (const auto& numero : numeros) {
+      SCOPED_TRACE(numero);
+      const std::string nota = tomadas + " AND NFSTM_NUMERO = '" + numero + "' AND NFSTM_SITUACAO = 'R'";
+      EXPECT_EQ(testsupport::ContaLinhas(nota), 1) << log;
+      const std::string xml = platform::DecodeBase64(testsupport::LeValor(
+          "SELECT X.NFSTMDS_XML_ARQUIVO FROM NFS_TOMADOS_XML X JOIN NFS_TOMADOS T ON T.NFSTM_ID = "
+          "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + id + " AND T.NFSTM_NUMERO = '" + numero + "'",
+          "NFSTMDS_XML_ARQUIVO"));
+      EXPECT_NE(xml.find(cnpj), std::string::npos) << xml;
+    }
+    EXPECT_EQ(testsupport::ContaLinhas(tomadas), antes + 2) << log;
+
+    log = Consulta(controle, opcoes);
+    EXPECT_EQ(testsupport::ContaLinhas(tomadas), antes + 2) << log;
+    EXPECT_NE(log.find("JÁ PROCESSADO ANTERIORMENTE"), std::string::npos) << log;
+  }
+}
+
+// The program trusts the demo's servers through the installation's
+// authorities the demo writes; the services still demand a client
+// certificate.
 TEST_F(SefazDemo, TheServicesDemandAClientCertificate) {
   demo::TSefazDemo sefaz;
+  sefaz.EscreveTabelas(home.path());
+  std::ifstream autoridade(dfe::PastaAutoridadesDaInstalacao(home.path()) / "sefaz-demo.pem");
+  ASSERT_TRUE(autoridade);
   platform::HttpsClient cliente;
   platform::HttpsRequest r;
   r.method = "POST";
   r.url = sefaz.Url() + "ws/nfe/distribuicao";
   r.body = "<a/>";
   r.timeoutMs = 5000;
+  r.extraRootsPem.assign(std::istreambuf_iterator<char>(autoridade), std::istreambuf_iterator<char>());
+  EXPECT_NE(dfe::AutoridadesDosServicos().find(r.extraRootsPem), std::string::npos);
   const auto res = cliente.Execute(r);
+  EXPECT_FALSE(res.certificateRefused) << res.errorText;
   EXPECT_FALSE(res.ok && res.status == 200);
 }
 

@@ -1,13 +1,17 @@
 #include "fakes/TestPki.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
 #include <stdexcept>
+#include <unistd.h>
 
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -116,13 +120,59 @@ TestCert Make(const CertOptions& o, const platform::PrivateKey& key, const TestC
 
 }  // namespace
 
+namespace {
+
+// The folder where the keys of the pool are kept between the test
+// processes of one build (every test runs in a process of its own, and
+// making RSA keys was most of the processor time of a short test):
+// TRELVANO_CHAVES_TESTE, else a folder below the system's temporary one
+// named by the user. The keys are made by the tests themselves, never
+// committed, and a key that does not read is made again.
+std::filesystem::path PastaDasChaves() {
+  if (const char* p = std::getenv("TRELVANO_CHAVES_TESTE"); p && *p) return p;
+  return std::filesystem::temp_directory_path() / ("trelvano-chaves-teste-" + std::to_string(getuid()));
+}
+
+EVP_PKEY* LerChave(const std::filesystem::path& arquivo) {
+  FILE* f = std::fopen(arquivo.c_str(), "rb");
+  if (!f) return nullptr;
+  EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+  std::fclose(f);
+  if (key && (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA || EVP_PKEY_get_bits(key) != 2048)) {
+    EVP_PKEY_free(key);
+    return nullptr;
+  }
+  return key;
+}
+
+// Written under a name of this process, then renamed: a process reading at
+// the same time sees the whole file or none.
+void GravarChave(const std::filesystem::path& arquivo, EVP_PKEY* key) {
+  std::error_code ec;
+  std::filesystem::create_directories(arquivo.parent_path(), ec);
+  const auto temporario = arquivo.string() + "." + std::to_string(getpid());
+  FILE* f = std::fopen(temporario.c_str(), "wb");
+  if (!f) return;
+  const bool ok = PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  std::fclose(f);
+  if (ok) std::filesystem::rename(temporario, arquivo, ec);
+  if (!ok || ec) std::filesystem::remove(temporario, ec);
+}
+
+}  // namespace
+
 platform::PrivateKey TestKey(int index) {
   static std::mutex mutex;
   static std::vector<platform::PrivateKey> pool;
   std::lock_guard lock(mutex);
   while (static_cast<int>(pool.size()) <= index) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    Check(key != nullptr, "key");
+    const auto arquivo = PastaDasChaves() / ("chave-" + std::to_string(pool.size()) + ".pem");
+    EVP_PKEY* key = LerChave(arquivo);
+    if (!key) {
+      key = EVP_RSA_gen(2048);
+      Check(key != nullptr, "key");
+      GravarChave(arquivo, key);
+    }
     pool.emplace_back(platform::EvpPkeyPtr(key));
   }
   return pool[static_cast<size_t>(index)];

@@ -75,8 +75,9 @@ class TestPki {
 // certificates are made once).
 TestPki& SharedPki();
 
-// A fresh RSA key of 2048 bits. Keys are drawn from a small pool made once
-// per process (the tests need many certificates, not many keys).
+// An RSA key of 2048 bits. Keys are drawn from a small pool made once and
+// kept in a folder shared by the test processes (the tests need many
+// certificates, not many keys; see TestPki.cpp).
 platform::PrivateKey TestKey(int index = 0);
 
 }  // namespace fakes

@@ -55,8 +55,9 @@ struct TlsServer::Impl {
   Impl(const TestPki& p, Options o) : pki(p), options(o) {}
 
   bool SetupContext(SSL_CTX& ctx) {
-    if (SSL_CTX_use_certificate(&ctx, pki.Server().certificate.Get()) != 1) return false;
-    if (SSL_CTX_use_PrivateKey(&ctx, pki.Server().key.Get()) != 1) return false;
+    const TestCert& servidor = options.serverCertificate ? *options.serverCertificate : pki.Server();
+    if (SSL_CTX_use_certificate(&ctx, servidor.certificate.Get()) != 1) return false;
+    if (SSL_CTX_use_PrivateKey(&ctx, servidor.key.Get()) != 1) return false;
     if (options.minTlsVersion) {
       SSL_CTX_set_min_proto_version(&ctx, options.minTlsVersion);
       if (options.minTlsVersion < TLS1_2_VERSION) SSL_CTX_set_security_level(&ctx, 0);

@@ -76,6 +76,9 @@ class TlsServer {
     // TLS versions accepted (OpenSSL constants such as TLS1_VERSION; 0 = default).
     int minTlsVersion = 0;
     int maxTlsVersion = 0;
+    // The certificate (and key) the server presents; null: the authority's
+    // server certificate for 127.0.0.1 and localhost. Must outlive the server.
+    const TestCert* serverCertificate = nullptr;
   };
 
   explicit TlsServer(const TestPki& pki);

@@ -30,6 +30,7 @@ class HttpsClientTest : public ::testing::Test {
     r.body = body;
     r.headers = {"Content-Type: application/soap+xml; charset=utf-8"};
     r.clientCertificate = std::make_shared<platform::CertificateAndKey>(fakes::SharedPki().Client().WithChain());
+    r.extraRootsPem = fakes::SharedPki().CaPem();  // the fake services' authority is trusted
     r.timeoutMs = 5000;
     return r;
   }
@@ -105,23 +106,55 @@ TEST_F(HttpsClientTest, ServerRefusesWithoutOrWithForeignClientCertificate) {
   EXPECT_TRUE(srv.Requests().empty());
 }
 
-TEST_F(HttpsClientTest, VerifiesServerOnlyWithCaBundle) {
+// The server is always verified: against the system's authorities and the
+// extra ones, or against the given bundle alone; its name must match.
+TEST_F(HttpsClientTest, VerifiesTheServerAlways) {
   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  auto r = Post("/ws");
+  auto res = client.Execute(r);
+  EXPECT_TRUE(res.ok) << res.errorText;
+
+  r.extraRootsPem.clear();
+  res = client.Execute(r);
+  EXPECT_FALSE(res.ok);
+  EXPECT_EQ(res.curlCode, 60);  // peer certificate cannot be authenticated
+  EXPECT_TRUE(res.certificateRefused);
+  EXPECT_NE(res.certificateChainError, 0);
+
   testsupport::TempDir dir;
   std::string good = (dir.path() / "ca.pem").string();
   fakes::SharedPki().WriteCaFile(good);
-  auto r = Post("/ws");
   r.caBundle = good;
-  auto res = client.Execute(r);
+  res = client.Execute(r);
   EXPECT_TRUE(res.ok) << res.errorText;
 
   fakes::TestPki other("AC ESTRANHA");
   std::string wrong = (dir.path() / "other.pem").string();
   other.WriteCaFile(wrong);
   r.caBundle = wrong;
+  r.extraRootsPem = fakes::SharedPki().CaPem();  // not used beside a bundle
   res = client.Execute(r);
   EXPECT_FALSE(res.ok);
-  EXPECT_EQ(res.curlCode, 60);  // peer certificate cannot be authenticated
+  EXPECT_EQ(res.curlCode, 60);
+  EXPECT_EQ(srv.Requests().size(), 2u);
+
+  // A trusted certificate for another name.
+  fakes::CertOptions nome;
+  nome.subject = {{"CN", "outro.exemplo.com.br"}};
+  nome.dnsNames = {"outro.exemplo.com.br"};
+  nome.serverAuth = true;
+  nome.clientAuth = false;
+  const fakes::TestCert outro = fakes::SharedPki().Issue(nome);
+  fakes::TlsServer::Options opcoes;
+  opcoes.serverCertificate = &outro;
+  fakes::TlsServer impostor(fakes::SharedPki(), opcoes);
+  auto i = Post("/ws");
+  i.url = impostor.Url("/ws");
+  res = client.Execute(i);
+  EXPECT_FALSE(res.ok);
+  EXPECT_TRUE(res.certificateRefused);
+  EXPECT_EQ(res.certificateChainError, 0);
+  EXPECT_TRUE(impostor.Requests().empty());
 }
 
 TEST_F(HttpsClientTest, TimeOutWhileWaitingForAnswer) {

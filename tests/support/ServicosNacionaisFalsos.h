@@ -5,7 +5,8 @@
 // components read from the application folder with the official schemas
 // the program installs there, and the company's
 // certificate on the central server set to the test authority's client
-// certificate (holder 11222333000181). Header-only: only test programs that
+// certificate (holder 11222333000181); the test authority is one the
+// installation trusts. Header-only: only test programs that
 // link the server library include it.
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "dfe/core/SchemasOficiais.h"
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosNFe.h"
@@ -55,6 +57,15 @@ class ServicosNacionaisFalsos {
     std::ofstream(pastaAplicacao / "VORuCTeServicos.ini") << "[CTe_AN_H]\nCTeDistribuicaoDFe_1.00=" << distCTe.Url()
                                                            << "\n";
     EscreveSchemas(pastaAplicacao);
+    ConfiaNaAutoridade(pastaAplicacao);
+  }
+
+  // The program verifies the services' servers: the fakes' authority goes
+  // among the installation's trusted ones ("Certificados/Autoridades").
+  static void ConfiaNaAutoridade(const std::filesystem::path& pastaAplicacao) {
+    const auto pasta = dfe::PastaAutoridadesDaInstalacao(pastaAplicacao);
+    std::filesystem::create_directories(pasta);
+    fakes::SharedPki().WriteCaFile((pasta / "servicos-falsos.pem").string());
   }
 
   // The official schema files in the application folder's "Schemas" folder,

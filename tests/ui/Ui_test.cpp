@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QEvent>
 #include <QLabel>
 #include <QTableView>
@@ -149,6 +153,29 @@ TEST(UiApplication, ExceptionInEventHandlerIsShownAsError) {
   EXPECT_EQ(shown[0].Text, "Erro. Falha ao gravar.");
   EXPECT_EQ(shown[0].Type, TMsgDlgType::mtError);
   EXPECT_EQ(shown[1].Text, "Falha na fila.");
+}
+
+// The standard buttons and dialogs speak Portuguese (Qt's pt_BR translations,
+// Debian's qt6-translations-l10n, loaded with the application), and no
+// window closing ends the program on its own.
+TEST(UiApplication, DialogosPadraoEmPortugues) {
+  ASSERT_TRUE(ConfiguraInterface(*qApp)) << "Qt's Portuguese translations (qtbase_pt_BR.qm) are not installed";
+  QMessageBox caixa;
+  const QAbstractButton* sim = caixa.addButton(QMessageBox::Yes);
+  const QAbstractButton* nao = caixa.addButton(QMessageBox::No);
+  const QAbstractButton* cancelar = caixa.addButton(QMessageBox::Cancel);
+  EXPECT_EQ(sim->text().remove('&').toStdString(), "Sim");
+  EXPECT_EQ(nao->text().remove('&').toStdString(), "Não");
+  EXPECT_EQ(cancelar->text().remove('&').toStdString(), "Cancelar");
+
+  // The folder chooser of Qt's own (the one drawn when the desktop offers none).
+  QFileDialog pasta(nullptr, "Pasta");
+  pasta.setOption(QFileDialog::DontUseNativeDialog);
+  pasta.setFileMode(QFileDialog::Directory);
+  const auto* botoes = pasta.findChild<QDialogButtonBox*>();
+  ASSERT_NE(botoes, nullptr);
+  EXPECT_EQ(botoes->button(QDialogButtonBox::Cancel)->text().remove('&').toStdString(), "Cancelar");
+  EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 }
 
 TEST(UiMemTableModel, FollowsTheTable) {

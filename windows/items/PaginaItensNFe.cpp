@@ -218,6 +218,10 @@ void TPaginaItensNFe::MontaPagina() {
   tcItemDadosExtra->addTab(tbPedCompra, "Pedido de Compra");
   tcItemDadosExtra->setTabVisible(0, false);
   tcItemDadosExtra->setTabVisible(1, false);
+  // The panel keeps room for its tabs, the header of its grid and a few
+  // rows: on a shorter window the items grid above gives up its room (it
+  // scrolls) instead of the panel shrinking to nothing.
+  tcItemDadosExtra->setMinimumHeight(190);
   tcItemDadosExtra->setMaximumHeight(220);
   tcItemDadosExtra->hide();
   v->addWidget(tcItemDadosExtra);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,8 +78,12 @@ QPushButton[class="pesquisa"] { background: #192845; color: white; border: none;
 QPushButton[class="secundario"] { background: #FFFFFF; color: #2F6FD0; border: 1px solid #2F6FD0; border-radius: 6px; padding: 6px 12px; }
 QPushButton[class="secundario"]:disabled { color: #AAB4C3; border-color: #C5CCD8; }
 QLineEdit, QComboBox, QDateEdit { min-height: 26px; padding: 1px 6px; border: 1px solid #B8C3D6; border-radius: 5px; background: white; }
+QComboBox QAbstractItemView { background: white; color: #192845; border: 1px solid #B8C3D6; outline: 0;
+  selection-background-color: #CFE0F8; selection-color: #192845; }
 QTableView { background: white; alternate-background-color: #F3F6FB; gridline-color: #E3E8F0; border: 1px solid #D5DCE8;
   selection-background-color: #CFE0F8; selection-color: #192845; }
+QComboBox QAbstractItemView::item { min-height: 22px; padding: 0px 4px; }
+QComboBox QAbstractItemView::item:selected, QComboBox::item:selected { background: #CFE0F8; color: #192845; }
 QHeaderView::section { background: #395997; color: white; font-weight: bold; padding: 4px 3px; border: none;
   border-right: 1px solid #5470A8; }
 QLabel[class="legenda"] { color: #4A5568; }
@@ -332,11 +337,17 @@ QTableView* TfrmGerenciarDFe::CriaGrade(TModeloGrade* modelo, const char* nome, 
 
 namespace {
 
+// A column is never narrower than its title in the header's bold type, its
+// padding and its border: no title is cut.
 void AplicaColunas(QTableView* g, const std::vector<TColunaGrade>& colunas) {
+  QFont negrito = g->horizontalHeader()->font();
+  negrito.setBold(true);
+  const QFontMetrics medida(negrito);
   for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
     const auto& c = colunas[static_cast<std::size_t>(i)];
     g->setColumnHidden(i, c.Oculta);
-    if (!c.Oculta) g->setColumnWidth(i, c.Largura);
+    if (!c.Oculta)
+      g->setColumnWidth(i, std::max(c.Largura, medida.horizontalAdvance(QString::fromUtf8(c.Titulo)) + 14));
   }
 }
 

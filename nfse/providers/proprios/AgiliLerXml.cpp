@@ -3,13 +3,11 @@
 #include <cstdio>
 
 #include "dfe/core/Exceptions.h"
-#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
-#include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -118,10 +116,6 @@ int CodigoInteiro(const TVORuXmlNode* ANo) { return platform::StrToIntDef(Texto(
 
 std::string TNFSeR_Agili::ComQuebras(const std::string& ATexto) const {
   return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
-std::string TNFSeR_Agili::NormatizarXml(const std::string& aXml) {
-  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
 }
 
 bool TNFSeR_Agili::LerXml() {

@@ -19,11 +19,6 @@ class TNFSeR_Agili : public TNFSeRClass {
 
   bool LerXml() override;
 
- protected:
-  // The accented-letter entities as letters and a bare "&" escaped; the XML
-  // entities stay for the parser: a reply's text is decoded once.
-  std::string NormatizarXml(const std::string& aXml) override;
-
  private:
   void LerNfse(const dfe::TVORuXmlNode* ARaiz);
   void LerDeclaracao(const dfe::TVORuXmlNode* ANode);

@@ -2,14 +2,12 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
-#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/codes/CodigosMunicipio.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
-#include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -83,10 +81,6 @@ const TTabelaLeitura<TNFSe> kNf{
 platform::TDateTime DataHoraIPM(std::string_view AData, std::string_view AHora) {
   const std::string_view hora = AHora.substr(0, AHora.find('-'));
   return dfe::ObterConteudoDoTexto(AData, tcDatVcto).AsDateTime() + dfe::ObterConteudoDoTexto(hora, tcHor).AsDateTime();
-}
-
-std::string TNFSeR_IPM::NormatizarXml(const std::string& aXml) {
-  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
 }
 
 bool TNFSeR_IPM::LerXml() {

@@ -27,9 +27,6 @@ class TNFSeR_IPM : public TNFSeRClass {
   bool LerXml() override;
 
  protected:
-  // The accented-letter entities as letters and a bare "&" escaped; the XML
-  // entities stay for the parser: a reply's text is decoded once.
-  std::string NormatizarXml(const std::string& aXml) override;
   // The groups under the node's "nfse" child, or the node's own; true.
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode);

@@ -108,7 +108,8 @@ TEST_F(JanelaEmpresas, FuncionarioCriaEmpresaComCertificadoEUmUsuarioQueRecebeAA
   j.btnGravarClick();
   Espera(j);
   ASSERT_EQ(dialogos.Texts(), std::vector<std::string>{"Dados gravado com sucesso!"});
-  ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && Linhas(j) == 2; }));
+  // The staff member's companies: both demo companies and the new one.
+  ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && Linhas(j) == 3; }));
   EXPECT_EQ(j.tcUsuarios->currentWidget(), j.tbListagem);
   EXPECT_TRUE(j.btnSair->isEnabled());
   dialogos.Clear();

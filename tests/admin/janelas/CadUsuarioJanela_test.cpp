@@ -121,7 +121,8 @@ TEST_F(JanelaUsuarios, SemConfiguracaoDeEmailAContaFicaGravada) {
   EXPECT_NE(LeValor("SELECT * FROM CT_USUARIO WHERE CTUSU_EMAIL = 'sem.email@x.test'", "CTUSU_ID"), "");
   // Created by a client of the firm.
   EXPECT_EQ(LeValor("SELECT * FROM CT_USUARIO WHERE CTUSU_EMAIL = 'sem.email@x.test'", "CTUSU_MASTER"), "S");
-  ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && Linhas(j) == 2; }));
+  // Company 2's users: the master, the staff member and the new one.
+  ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando() && Linhas(j) == 3; }));
 }
 
 TEST_F(JanelaUsuarios, EdicaoEscondeASenhaDeOutroUsuarioEAMantem) {
@@ -205,9 +206,9 @@ TEST_F(JanelaUsuarios, PermissoesRecusasEOutraEmpresa) {
   j.ChamaForm(Contexto(1, 2));
   EXPECT_EQ(Linhas(j), 0);
   Pesquisa(j);
-  EXPECT_EQ(Linhas(j), 1);
+  EXPECT_EQ(Linhas(j), 2);  // the master and the staff member
   j.ChamaForm(Contexto(1, 2));
-  EXPECT_EQ(Linhas(j), 1);  // the same company keeps it
+  EXPECT_EQ(Linhas(j), 2);  // the same company keeps it
 }
 
 // The SMTP server refuses the send (a wrong password; no secure channel

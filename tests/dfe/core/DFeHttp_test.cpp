@@ -3,7 +3,14 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include "dfe/core/AutoridadesDosServicos.h"
 #include "dfe/core/DFeHttpWinHttp.h"
 #include "dfe/core/DFeSSL.h"
 #include "dfe/core/VORuWinReqResp.h"
@@ -26,19 +33,20 @@ const char* kEnvelope =
     "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
     "<nfeDistDFeInteresse>ação</nfeDistDFeInteresse></soap12:Body></soap12:Envelope>";
 
+// The fake services' authority is one the installation trusts (its folder
+// of authorities), so the exchanges run with the default verification.
 class DFeHttp : public ::testing::Test {
  protected:
   void SetUp() override {
     ssl.TimeOut = 5000;
-    previousSink = TDFeHttpWinHttp::SetAvisoLog([this](const std::string& s) { avisos.push_back(s); });
+    fs::create_directories(PastaAutoridadesDaInstalacao());
+    fakes::SharedPki().WriteCaFile((PastaAutoridadesDaInstalacao() / "testes.pem").string());
   }
-  void TearDown() override { TDFeHttpWinHttp::SetAvisoLog(previousSink); }
 
+  testsupport::ScopedAppHome home;
   fakes::TlsServer srv{fakes::SharedPki()};
   std::unique_ptr<TDFeSSL> facade = fakes::FacadeWithPfx(fakes::SharedPki().Client());
   TDFeSSL& ssl = *facade;
-  std::vector<std::string> avisos;
-  TDFeHttpWinHttp::TAvisoLog previousSink;
 };
 
 TEST_F(DFeHttp, SignsAndPostsSoapOverMutualTls) {
@@ -62,7 +70,6 @@ TEST_F(DFeHttp, SignsAndPostsSoapOverMutualTls) {
             "\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe/nfeDistDFeInteresse\"");
   EXPECT_EQ(r.Header("User-Agent"), "WinHTTP VORu/1.0");
   EXPECT_EQ(r.Header("Host"), "127.0.0.1:" + std::to_string(srv.port()));
-  ASSERT_EQ(avisos.size() <= 1, true);  // the unverified-server warning goes out once per process
 }
 
 TEST_F(DFeHttp, EmptyContentIsAGetAndStatusIsValidated) {
@@ -93,7 +100,9 @@ TEST_F(DFeHttp, WithoutClientCertificateTheServerRefuses) {
   EXPECT_TRUE(srv.Requests().empty());
 }
 
-TEST_F(DFeHttp, ServerIsVerifiedWhenACaBundleIsSet) {
+// A set authorities file is the only one trusted: the installation's
+// authorities and the system's no longer count.
+TEST_F(DFeHttp, ServerIsVerifiedAgainstTheCaBundleAloneWhenOneIsSet) {
   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
   testsupport::TempDir dir;
   std::string certa = (dir.path() / "ca.pem").string();
@@ -107,8 +116,97 @@ TEST_F(DFeHttp, ServerIsVerifiedWhenACaBundleIsSet) {
   ssl.ArquivoCA = errada;
   std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"); });
   EXPECT_EQ(msg, "Erro Interno: 12045\r\nErro HTTP: 0\r\nURL: " + srv.Url("/ws") +
-                     "\r\nErro: 12045 - Certificado raiz não é confiável pelo provedor de confiança\r\n");
+                     "\r\nErro: 12045 - Certificado raiz não é confiável pelo provedor de confiança "
+                     "(servidor 127.0.0.1)\r\n");
   EXPECT_EQ(srv.Requests().size(), 1u);
+}
+
+// Without an authorities file the server is verified all the same, against
+// the system's authorities, the ICP-Brasil roots and the installation's:
+// a certificate of an authority none of them holds, one for another name
+// and an expired one are refused before anything is sent, and the message
+// names the server.
+TEST_F(DFeHttp, ServerIsVerifiedByDefault) {
+  ASSERT_TRUE(ssl.ArquivoCA.empty());
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"), "<ok/>");
+
+  fakes::TestPki desconhecida("AC DESCONHECIDA");
+  fakes::CertOptions outroNome;
+  outroNome.subject = {{"CN", "outro.exemplo.com.br"}};
+  outroNome.dnsNames = {"outro.exemplo.com.br"};
+  outroNome.serverAuth = true;
+  outroNome.clientAuth = false;
+  fakes::CertOptions vencido;
+  vencido.subject = {{"CN", "127.0.0.1"}};
+  vencido.ipAddresses = {"127.0.0.1"};
+  vencido.serverAuth = true;
+  vencido.clientAuth = false;
+  vencido.notBeforeDays = -30;
+  vencido.notAfterDays = -1;
+  const fakes::TestCert certificados[] = {desconhecida.Server(), fakes::SharedPki().Issue(outroNome),
+                                          fakes::SharedPki().Issue(vencido)};
+  const struct {
+    const fakes::TestCert& certificado;
+    int codigo;
+    const char* texto;
+  } casos[] = {
+      {certificados[0], 12045, "Certificado raiz não é confiável pelo provedor de confiança"},
+      {certificados[1], 12038, "O nome do certificado do servidor não corresponde ao endereço"},
+      {certificados[2], 12037, "O certificado do servidor está vencido ou ainda não é válido"},
+  };
+  for (const auto& c : casos) {
+    fakes::TlsServer::Options opcoes;
+    opcoes.serverCertificate = &c.certificado;
+    fakes::TlsServer outro(fakes::SharedPki(), opcoes);
+    outro.On("/ws", fakes::Reply::Ok("<forjado/>"));
+    const std::string codigo = std::to_string(c.codigo);
+    std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, outro.Url("/ws"), "a"); });
+    EXPECT_EQ(msg, "Erro Interno: " + codigo + "\r\nErro HTTP: 0\r\nURL: " + outro.Url("/ws") + "\r\nErro: " +
+                       codigo + " - " + c.texto + " (servidor 127.0.0.1)\r\n");
+    EXPECT_EQ(ssl.InternalErrorCode(), c.codigo);
+    EXPECT_TRUE(outro.Requests().empty());
+  }
+
+  // The installation no longer trusts the fake services' authority.
+  fs::remove(PastaAutoridadesDaInstalacao() / "testes.pem");
+  std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"); });
+  EXPECT_NE(msg.find("Erro: 12045 - Certificado raiz não é confiável pelo provedor de confiança (servidor 127.0.0.1)"),
+            std::string::npos)
+      << msg;
+  EXPECT_EQ(srv.Requests().size(), 1u);
+}
+
+// The ICP-Brasil roots travel with the program, each the published one.
+TEST(AutoridadesDosServicos, RaizesICPBrasilEmbutidas) {
+  const std::map<std::string, std::string> esperadas = {
+      {"Autoridade Certificadora Raiz Brasileira v5",
+       "CAA53FC6091C6951887C976E378F6EF89AA6377C55D97B6475422B71ED7E9B17"},
+      {"Autoridade Certificadora Raiz Brasileira v10",
+       "6E0BFF069A26994C15DE2C4888CC54AF84882E5495B7FBF66BE9CCFFEC7489F6"},
+      {"Autoridade Certificadora Raiz Brasileira v11",
+       "1406710058180FA4081AAB3F246F1702429C552A11FA3143B84C88CB3AB8E5E7"},
+      {"Autoridade Certificadora Raiz Brasileira v12",
+       "D8478E37CE19C690CF657381E68FE600E4E1A042536830F06847E03E554C4B01"},
+  };
+  testsupport::ScopedAppHome home;
+  const std::string pem = AutoridadesDosServicos();
+  std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), BIO_free);
+  std::map<std::string, std::string> lidas;
+  while (X509* x = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr)) {
+    char nome[256] = {};
+    X509_NAME_get_text_by_NID(X509_get_subject_name(x), NID_commonName, nome, sizeof nome);
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    X509_digest(x, EVP_sha256(), md, &n);
+    static const char* hex = "0123456789ABCDEF";
+    std::string impressao;
+    for (unsigned int i = 0; i < n; ++i) impressao += {hex[md[i] >> 4], hex[md[i] & 15]};
+    lidas[nome] = impressao;
+    X509_free(x);
+  }
+  EXPECT_EQ(lidas, esperadas);
+  EXPECT_EQ(RaizesICPBrasil().size(), 4u);
 }
 
 TEST_F(DFeHttp, TimeOutRaisesTheTimeOutException) {
@@ -315,6 +413,16 @@ TEST_F(DFeHttp, OldTlsOnlyWhenAsked) {
 namespace {
 
 TEST_F(DFeHttp, ThroughProxyWithCredentials) {
+  // The server answers for the name the proxy takes to it.
+  fakes::CertOptions nome;
+  nome.subject = {{"CN", "sefaz.teste"}};
+  nome.dnsNames = {"sefaz.teste"};
+  nome.serverAuth = true;
+  nome.clientAuth = false;
+  const fakes::TestCert certificado = fakes::SharedPki().Issue(nome);
+  fakes::TlsServer::Options opcoes;
+  opcoes.serverCertificate = &certificado;
+  fakes::TlsServer srv(fakes::SharedPki(), opcoes);
   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
   fakes::ConnectProxy proxy("Basic dXN1YXJpbzpzZW5oYQ==");  // usuario:senha
   ssl.ProxyHost = "127.0.0.1";

@@ -34,7 +34,10 @@ TEST(SchemasOficiais, AnEmptyApplicationFolderGetsEverySchemaAndItsLicences) {
         "Schemas/NFe/consSitNFe_v4.00.xsd", "Schemas/CTe/distDFeInt_v1.00.xsd", "Schemas/CTe/eventoCTe_v4.00.xsd",
         "Schemas/CTe/evPrestDesacordo_v4.00.xsd", "Schemas/licenses/sped-nfe_LICENSE.md",
         "Schemas/licenses/sped-cte_LICENSE", "Schemas/licenses/nfelib_MIT-LICENSE", "Schemas/licenses/GPL-3",
-        "Schemas/LEIA-ME.txt", "Schemas/MANIFEST.tsv"})
+        "Schemas/NFSe/SmarAPD/2.03/nfse.xsd", "Schemas/NFSe/SmarAPD/2.03/xmldsig-core-schema20020212.xsd",
+        "Schemas/NFSe/SmarAPD/2.04/nfse.xsd", "Schemas/NFSe/PadraoNacional/1.00/DPS_v1.00.xsd",
+        "Schemas/NFSe/PadraoNacional/1.00/pedRegEvento_v1.00.xsd", "Schemas/licenses/nfselib_LICENSE",
+        "Schemas/licenses/php-nfse-nacional_LICENSE", "Schemas/LEIA-ME.txt", "Schemas/MANIFEST.tsv"})
     EXPECT_NE(std::find(nomes.begin(), nomes.end(), esperado), nomes.end()) << esperado;
 
   testsupport::TempDir app;
@@ -48,6 +51,7 @@ TEST(SchemasOficiais, AnEmptyApplicationFolderGetsEverySchemaAndItsLicences) {
   }
   EXPECT_TRUE(fs::is_directory(app.path() / "Schemas" / "NFe"));
   EXPECT_TRUE(fs::is_directory(app.path() / "Schemas" / "CTe"));
+  EXPECT_TRUE(fs::is_directory(app.path() / "Schemas" / "NFSe"));
 }
 
 TEST(SchemasOficiais, FilesAlreadyThereAreKeptAndMissingOnesComeBack) {

@@ -219,6 +219,8 @@ TEST(TabelaEmbutida, FormatoEConteudo) {
   EXPECT_EQ(ini.ReadString("3550308", "Nome"), "São Paulo");
   EXPECT_EQ(ini.ReadString("1100015", "Provedor", "x"), "");
   EXPECT_TRUE(ini.ValueExists("PadraoNacional", "ProConsultarDFe"));
+  // The municipal parameters are served by the issuing API ("Recepcionar").
+  EXPECT_FALSE(ini.ValueExists("PadraoNacional", "ProConsultarParam"));
 }
 
 // The twenty municipalities the program consults keep the provider and

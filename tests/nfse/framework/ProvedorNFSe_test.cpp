@@ -102,31 +102,40 @@ TEST(OperacaoProvedor, ErrosDoServicoDeixamSucessoFalsoECopiamOHtml) {
   EXPECT_EQ(r.HtmlRetorno, "<codigo_html><b>Aviso</b></codigo_html>");
 }
 
-// A missing schema file is an error row of the operation, never an
-// exception out of the consult; an invalid message gives "X800" too.
+// The schema step: without the schema file the message goes unvalidated,
+// with an alert naming the file, and the service's own answer is read; a
+// schema that is there and refuses the message stops it with "X800" before
+// anything is sent; the name "***" gives "X001".
 TEST(OperacaoProvedor, ValidacaoDoSchema) {
   AmbienteProvedor a;
-  fs::remove(a.pastaSchemas / "WebISS" / "2.02" / "nfse.xsd");
+  a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
+  const std::string schema = a.Provedor().GetSchemaPath() + "nfse.xsd";
+  fs::remove(schema);
   EXPECT_NO_THROW(a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2));
   const auto& r = a.nfse.WebService().ConsultaNFSe;
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  EXPECT_NE(a.servico.Requisicoes()[0].body.find("ConsultarNfseServicoTomadoEnvio"), std::string::npos);
+  ASSERT_EQ(r.Alertas.Count(), 1);
+  EXPECT_EQ(r.Alertas.Items(0).Codigo, "X802");
+  EXPECT_EQ(r.Alertas.Items(0).Descricao, "Mensagem enviada sem validação: schema não encontrado: " + schema);
   ASSERT_EQ(r.Erros.Count(), 1);
-  EXPECT_EQ(r.Erros.Items(0).Codigo, "X800");
-  EXPECT_NE(r.Erros.Items(0).Descricao.find("Erro de Validação: Arquivo"), std::string::npos);
-  EXPECT_NE(r.Erros.Items(0).Descricao.find("Não encontrado"), std::string::npos);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "E160");  // the service's answer
   EXPECT_EQ(a.nfse.Status(), S::stNFSeIdle);
 
-  testnfse::GravarTexto(a.pastaSchemas / "WebISS" / "2.02" / "nfse.xsd",
-                        testnfse::SchemaAberto(testnfse::kNsAbrasf, {"OutroElemento"}));
+  testnfse::GravarTexto(schema, testnfse::SchemaAberto(testnfse::kNsAbrasf, {"OutroElemento"}));
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X800");
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  EXPECT_EQ(r.Erros.Items(0).Descricao.rfind("Erro de Validação: ", 0), 0u) << r.Erros.Items(0).Descricao;
+  EXPECT_EQ(r.Alertas.Count(), 0);
+  EXPECT_EQ(a.servico.Requisicoes().size(), 1u);  // nothing more was sent
 
   a.Provedor().ConfigSchemas().ConsultarNFSeServicoTomado = "***";
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X001");
   EXPECT_EQ(r.Erros.Items(0).Descricao, "Serviço não implementado pelo Provedor.");
+  EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
 }
 
 TEST(OperacaoProvedor, CaminhoDoSchemaENameSpaceDoAssinador) {

@@ -228,6 +228,7 @@ TEST(Respostas, CodigosDeErro) {
       {"X213", "Não foi retornado nenhum Token."},
       {"X800", "Erro de Validação: "},
       {"X801", "Erro ao Assinar: "},
+      {"X802", "Mensagem enviada sem validação: schema não encontrado: "},
       {"X999", "Erro de Conexão: "},
   };
   for (const auto& l : linhas) EXPECT_EQ(DescricaoCodigoErro(l.codigo), l.texto) << l.codigo;

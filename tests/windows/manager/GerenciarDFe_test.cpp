@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
+#include "ui/Application.h"
 #include "ui/Entradas.h"
 
 using namespace gerenciar;
@@ -330,6 +332,74 @@ TEST_F(JanelaGerenciar, RelatoriosEmExcelEPdf) {
   EXPECT_EQ(endereco.rfind(TServerSettings::Load().DocumentsRoot(false) + TCNUtils::geraMD5("2") + "/", 0), 0u);
   EXPECT_EQ(endereco.substr(endereco.size() - 4), ".pdf");
   EXPECT_EQ(dialogos_.Shown().size(), 2u);  // only the two questions
+}
+
+// The program runs its event loop as it does for a user; the management
+// window is up, the main window hidden behind it and no window active when
+// the report's viewer fails. The real warning closes with OK and the program
+// goes on: nothing asks the application to quit.
+TEST_F(JanelaGerenciar, AvisoDoRelatorioNaoEncerraOPrograma) {
+  ui::ConfiguraInterface(apptest::Aplicacao());
+  auto& j = Abre();
+  ASSERT_FALSE(principal_.isVisible());
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  shell_->Falha = true;
+
+  struct PedidosDeSaida : QObject {
+    int pedidos = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::Quit) return false;
+      ++pedidos;
+      return true;  // the test program itself goes on
+    }
+  } saida;
+  QCoreApplication::instance()->installEventFilter(&saida);
+  // Qt ends the program when the last window closes, unless told otherwise.
+  int fechamentosQueEncerram = 0;
+  const auto conexao = QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] {
+    if (QGuiApplication::quitOnLastWindowClosed()) ++fechamentosQueEncerram;
+  });
+  const ui::Dialogs::THook gancho = ui::Dialogs::SetHook(nullptr);
+
+  // Answers each message box on screen as a user: "No" to the Excel
+  // question, OK to the warning; after each answer no window is active.
+  std::vector<std::string> vistos;
+  QTimer usuario;
+  QObject::connect(&usuario, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* caixa = qobject_cast<QMessageBox*>(w);
+      if (!caixa || !caixa->isVisible()) continue;
+      vistos.push_back(S(caixa->text()));
+      QAbstractButton* botao = caixa->button(QMessageBox::No) ? caixa->button(QMessageBox::No)
+                                                               : caixa->button(QMessageBox::Ok);
+      if (botao) botao->click();
+      QApplication::setActiveWindow(nullptr);
+    }
+  });
+  usuario.start(20);
+  bool terminou = false;
+  QTimer::singleShot(0, [&] {
+    QApplication::setActiveWindow(nullptr);
+    j.btnImpressao->click();
+    terminou = EsperaAte([&] {
+      return !j.EmExecucao() && vistos.size() == 2 && !QApplication::activeModalWidget();
+    });
+    // Whatever the loop runs after the last window event, then back.
+    EsperaAte([] { return false; }, 200);
+    QCoreApplication::exit(0);
+  });
+  QCoreApplication::exec();
+  usuario.stop();
+  ui::Dialogs::SetHook(gancho);
+  QCoreApplication::instance()->removeEventFilter(&saida);
+  QObject::disconnect(conexao);
+
+  ASSERT_TRUE(terminou);
+  EXPECT_EQ(vistos.at(0), "DESEJA GERAR O RELATÓRIO EM EXCEL ?");
+  EXPECT_EQ(vistos.at(1).rfind("Não foi possível abrir o relatório no visualizador do sistema.", 0), 0u) << vistos.at(1);
+  EXPECT_EQ(saida.pedidos, 0);
+  EXPECT_EQ(fechamentosQueEncerram, 0);
+  EXPECT_TRUE(j.isVisible());
 }
 
 TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {

@@ -173,6 +173,15 @@ TEST_F(ItensNaJanela, CapturaDaPaginaDeItens) {
   if (const QByteArray pasta = qgetenv("TRELVANO_CAPTURA_GERENCIAR"); !pasta.isEmpty()) {
     EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(pasta) + "/gerenciar-itens.png", "PNG"));
   }
+  // On a shorter window (a maximised one on a 768-line screen) the items
+  // grid gives up room and the bottom panel keeps its tabs and rows.
+  auto* painel = PaginaItensDe(j)->tcItemDadosExtra;
+  ASSERT_TRUE(painel->isVisible());
+  j.resize(1280, 680);
+  ASSERT_TRUE(EsperaAte([&] { return j.height() == 680; }));
+  j.grab();  // lays the window out at its new size
+  EXPECT_GE(painel->height(), 190);
+  EXPECT_GE(PaginaItensDe(j)->gridItensNFe->height(), 150);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTableView>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,14 +43,16 @@ inline admin::TDadosBasico DadosEmpresa2(bool funcionario = false) {
   return d;
 }
 
-// Records the documents and addresses handed to the system's opener.
+// Records the documents and addresses handed to the system's opener; with
+// `Falha` the opener fails as a desktop without a viewer does.
 class ShellGravador : public platform::IShell {
  public:
   bool OpenDocument(const std::string& pathOrUrl) override {
     std::lock_guard<std::mutex> l(m_);
     abertos_.push_back(pathOrUrl);
-    return true;
+    return !Falha;
   }
+  std::atomic<bool> Falha{false};
   bool StartProcess(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
   std::vector<std::string> Abertos() const {
     std::lock_guard<std::mutex> l(m_);
