@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -52,7 +53,18 @@ struct TableInfo {
 // without regard to case.
 std::string FoldCase(const std::string& utf8);
 
+// A value bound to a statement of the stand-in's own work: null, a whole
+// number, a real number, a text or bytes (a blob).
+struct SqlBytes {
+  std::string data;
+};
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, SqlBytes>;
+// Column values of one row, by column name.
+using SqlFields = std::vector<std::pair<std::string, SqlValue>>;
+
 class CentralDatabase {
+  class Lease;
+
  public:
   // Bounds the database work of the calling thread while it lives: a
   // statement that runs past `limit`, or goes on after `*clientGone` turned
@@ -100,9 +112,45 @@ class CentralDatabase {
   const TableInfo& Table(const std::string& name) const;  // throws CentralError 400
   ColumnKind KindOf(const std::string& upperColumn) const;
 
+  // A write transaction of the stand-in's own work (never a request's):
+  // statements in SQLite's dialect with values bound in order. The write
+  // lock is taken at once; the work is rolled back unless Commit() is called.
+  class Transaction {
+   public:
+    explicit Transaction(CentralDatabase& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Rows as JSON objects (blobs as Base64, as the service sends them).
+    nlohmann::ordered_json Query(const std::string& sql, const std::vector<SqlValue>& params = {});
+    // Runs one statement; returns the rows it changed.
+    int Run(const std::string& sql, const std::vector<SqlValue>& params = {});
+    // Inserts one row; returns its rowid. Texts longer than their column
+    // are cut at the column's width (by characters).
+    std::int64_t Insert(const std::string& table, const SqlFields& fields);
+    // Changes the given columns of the rows `where` selects (a condition
+    // with plain "?" marks for `whereParams`); texts are cut as by Insert.
+    // Returns the rows changed.
+    int Update(const std::string& table, const SqlFields& fields, const std::string& where,
+               const std::vector<SqlValue>& whereParams = {});
+    // The next value of a sequence, taken inside this transaction; given the
+    // table whose key the sequence serves, the next value no row holds yet
+    // (a row written with an id of its own does not make a later write fail).
+    std::int64_t NextValue(const std::string& sequence, const std::string& table = {},
+                           const std::string& keyColumn = {});
+    void Commit();
+
+   private:
+    SqlFields Fitted(const TableInfo& t, const SqlFields& fields) const;
+
+    CentralDatabase& db_;
+    std::unique_ptr<Lease> lease_;
+    bool done_ = false;
+  };
+
  private:
   struct Connection;
-  class Lease;
   Connection* Acquire();
   void Release(Connection* c);
   Connection* OpenConnection();

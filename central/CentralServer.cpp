@@ -17,6 +17,7 @@
 #include "central/CentralTls.h"
 #include "central/DemoSeed.h"
 #include "central/HttpsServer.h"
+#include "central/QueueIntegrator.h"
 #include "central/TempDocuments.h"
 #include "platform/Base64.h"
 #include "platform/IniFile.h"
@@ -43,6 +44,7 @@ struct CentralServer::Impl {
   CentralOptions options;
   std::unique_ptr<CentralDatabase> db;
   std::unique_ptr<CentralService> service;
+  std::unique_ptr<QueueIntegrator> integrator;
   std::unique_ptr<TempDocuments> temp;
   std::unique_ptr<HttpsServer> server;
   std::string expectedAuth;
@@ -124,6 +126,10 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   d.db = std::make_unique<CentralDatabase>(dir / "central.db");
   if (options.demo) SeedDemoData(*d.db);
   d.service = std::make_unique<CentralService>(*d.db, dir);
+  // What the program queues is integrated by a thread of the stand-in; a
+  // request only wakes it.
+  d.integrator = std::make_unique<QueueIntegrator>(*d.db);
+  d.service->SetWriteListener([&d](const std::string& table) { d.integrator->TableWritten(table); });
   d.temp = std::make_unique<TempDocuments>(dir / "Documents" / "Temp", options.tempLifetime);
 
   HttpsServerOptions http;
@@ -147,6 +153,7 @@ bool CentralServer::Run() {
     d.maintenanceStop = false;
   }
   std::thread maintenance([&d] { d.Maintain(); });
+  d.integrator->Start();
   bool ok = d.server->Run();
   {
     std::lock_guard<std::mutex> lock(d.maintenanceMutex);
@@ -154,6 +161,7 @@ bool CentralServer::Run() {
   }
   d.maintenanceWake.notify_all();
   maintenance.join();
+  d.integrator->Stop();
   return ok;
 }
 

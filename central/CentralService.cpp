@@ -177,6 +177,7 @@ CentralReply CentralService::Table(const std::string& method, const std::string&
     if (parts.size() == 2 && parts[1].empty()) parts.pop_back();
     if (parts.size() != 1 || parts[0].empty()) return Text(400, "ERRO: PUT espera /TABELA");
     db_.Insert(parts[0], record);
+    Written(parts[0]);
     return Success("registro incluído em " + parts[0]);
   }
   if (method == "POST") {
@@ -191,12 +192,14 @@ CentralReply CentralService::Table(const std::string& method, const std::string&
     for (const auto& k : keys)
       if (k.first.empty() || k.second.empty()) return Text(400, "ERRO: chave ou valor da chave vazio em " + rest);
     int n = db_.Update(parts[0], keys, record);
+    Written(parts[0]);
     return Success(std::to_string(n) + " registro(s) alterado(s) em " + parts[0]);
   }
   if (method == "DELETE") {
     if (parts.size() != 3 || parts[1].empty() || parts[2].empty())
       return Text(400, "ERRO: DELETE espera /TABELA/CHAVE/VALOR");
     int n = db_.Delete(parts[0], {{parts[1], parts[2]}});
+    Written(parts[0]);
     return Success(std::to_string(n) + " registro(s) excluído(s) de " + parts[0]);
   }
   return Text(405, "ERRO: método " + method + " não aceito");

@@ -4,6 +4,7 @@
 // dashboard views, the last-consult value, the category clean-up and the
 // update package.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,21 @@ class CentralService {
   // Text of a write that changed rows; the program looks for "Sucess:".
   static std::string SuccessText(const std::string& what);
 
+  // Called with the table's name after every write that succeeded (on the
+  // request's thread: it must not wait for anything).
+  void SetWriteListener(std::function<void(const std::string& table)> listener) { onWrite_ = std::move(listener); }
+
  private:
   CentralReply Table(const std::string& method, const std::string& rest, std::string& body, bool twoKeys);
   CentralReply UpdatePackage();
 
+  void Written(const std::string& table) const {
+    if (onWrite_) onWrite_(table);
+  }
+
   CentralDatabase& db_;
   std::filesystem::path dataDir_;
+  std::function<void(const std::string&)> onWrite_;
 };
 
 }  // namespace central

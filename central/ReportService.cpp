@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "central/JsonValues.h"
 #include "central/SqlTranslator.h"
 #include "central/report/Dacte.h"
 #include "central/report/Danfe.h"
@@ -45,13 +46,6 @@ bool IsDate(const std::string& d) {
   if (month < 1 || month > 12 || day < 1 || day > days[month - 1]) return false;
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return !(month == 2 && day == 29 && !leap);
-}
-
-std::string AsText(const nlohmann::ordered_json& v) {
-  if (v.is_null()) return {};
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
-  return v.dump();
 }
 
 // The stored bytes of an XML column: the reply carries a blob as Base64 and

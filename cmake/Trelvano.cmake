@@ -20,8 +20,27 @@ endfunction()
 
 # trelvano_area(NAME <lib> [QT] [DEPS <targets>...])
 # Builds one static library from every .cpp below the calling folder.
+#
+# A library named in TRELVANO_REUSAR is not compiled here: it is taken as it
+# was built in the build folder TRELVANO_REUSAR_DE (same compiler and flags
+# but the sanitizer). The ThreadSanitizer build takes so the libraries of
+# logic that runs on one thread at a time (the NFS-e dialects, the management
+# and items windows) from the test build: the sanitizer allows code it does
+# not instrument, and compiling them again took a third of its time.
 function(trelvano_area)
   cmake_parse_arguments(A "QT" "NAME" "DEPS" ${ARGN})
+  if(A_NAME IN_LIST TRELVANO_REUSAR)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(arquivo ${TRELVANO_REUSAR_DE}/${rel}/lib${A_NAME}.a)
+    add_library(${A_NAME} STATIC IMPORTED GLOBAL)
+    set(deps ${A_DEPS})
+    if(A_QT)
+      list(APPEND deps Qt6::Widgets)
+    endif()
+    set_target_properties(${A_NAME} PROPERTIES IMPORTED_LOCATION ${arquivo}
+      INTERFACE_INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR} INTERFACE_LINK_LIBRARIES "${deps}")
+    return()
+  endif()
   trelvano_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${A_NAME} STATIC ${srcs})
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -57,6 +76,7 @@ function(trelvano_tests)
     return()
   endif()
   add_executable(${T_NAME} ${srcs})
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD "${TRELVANO_UNITY}" UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_QT)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)

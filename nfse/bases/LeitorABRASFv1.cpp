@@ -2,12 +2,10 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
-#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
-#include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -32,10 +30,6 @@ std::string NumeroDocumento(std::string doc) {
 std::string SemAmpEscapado(const std::string& texto) { return platform::ReplaceAll(texto, "&amp;", "&"); }
 
 }  // namespace
-
-std::string TNFSeR_ABRASFv1::NormatizarXml(const std::string& aXml) {
-  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
-}
 
 std::string TNFSeR_ABRASFv1::ComQuebras(const std::string& ATexto) const {
   return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");

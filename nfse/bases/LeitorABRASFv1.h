@@ -30,11 +30,6 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
 
  protected:
-  // Entities decoded once: the accented-letter names (no XML entities)
-  // become letters, the XML entities stay for the parser, a lone "&" is
-  // escaped. A note text holding "&lt;" therefore reads as "<".
-  std::string NormatizarXml(const std::string& aXml) override;
-
   virtual platform::TDateTime LerDataHoraCancelamento(const dfe::TVORuXmlNode* ANode);
   virtual platform::TDateTime LerDataHora(const dfe::TVORuXmlNode* ANode);
   virtual platform::TDateTime LerDataEmissao(const dfe::TVORuXmlNode* ANode);

@@ -2,12 +2,10 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
-#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
-#include "platform/Codepage.h"
 #include "platform/Text.h"
 #include "platform/Inteiros.h"
 
@@ -20,10 +18,6 @@ using mensagem::Filho;
 namespace {
 std::string SemEscape(const std::string& t) { return platform::ReplaceAll(t, "&amp;", "&"); }
 }  // namespace
-
-std::string TNFSeR_ABRASFv2::NormatizarXml(const std::string& aXml) {
-  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
-}
 
 std::string TNFSeR_ABRASFv2::Str(TVORuXmlNode* ANode, std::string_view ANome) {
   return ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcStr).AsString();

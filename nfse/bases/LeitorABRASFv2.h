@@ -17,10 +17,6 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   bool LerXml() override;
 
  protected:
-  // Decodes the accented-letter entities and escapes a bare "&"; the XML
-  // entities stay for the parser, so they are decoded exactly once.
-  std::string NormatizarXml(const std::string& aXml) override;
-
   virtual platform::TDateTime LerDataHoraCancelamento(dfe::TVORuXmlNode* ANode);
   virtual platform::TDateTime LerDataHora(dfe::TVORuXmlNode* ANode);
   virtual platform::TDateTime LerDataEmissao(dfe::TVORuXmlNode* ANode);

@@ -7,6 +7,7 @@
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlTexto.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "platform/Codepage.h"
 #include "platform/Text.h"
 
@@ -14,82 +15,28 @@ namespace nfse::limpeza {
 
 namespace {
 
-using TPar = std::pair<std::string_view, std::string_view>;
+using entidades::DecodificarUmaVez;
+using entidades::Letras;
 
-// Entities that never carry markup.
-constexpr std::array<TPar, 27> kLetras{{
-    {"&#45;", "-"},      {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},
-    {"&atilde;", "ã"},   {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"},
-    {"&Eacute;", "É"},   {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"},
-    {"&oacute;", "ó"},   {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},
-    {"&Ocirc;", "Ô"},    {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},
-    {"&ccedil;", "ç"},   {"&Ccedil;", "Ç"},
-}};
 // The entities of XML's own characters.
-constexpr std::array<TPar, 6> kXml{{
+constexpr std::array<entidades::TEntidade, 6> kXml{{
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
 }};
 
-// Length of the entity reference at texto[i] ("&...;"), 0 when none.
-std::size_t TamanhoEntidade(std::string_view texto, std::size_t i) {
-  std::size_t j = i + 1;
-  if (j < texto.size() && texto[j] == '#') {
-    ++j;
-    const bool hexa = j < texto.size() && (texto[j] == 'x' || texto[j] == 'X');
-    if (hexa) ++j;
-    const std::size_t inicio = j;
-    while (j < texto.size() && (hexa ? std::isxdigit(static_cast<unsigned char>(texto[j]))
-                                     : std::isdigit(static_cast<unsigned char>(texto[j]))))
-      ++j;
-    if (j == inicio) return 0;
-  } else {
-    const std::size_t inicio = j;
-    while (j < texto.size() && std::isalnum(static_cast<unsigned char>(texto[j]))) ++j;
-    if (j == inicio) return 0;
-  }
-  return j < texto.size() && texto[j] == ';' ? j + 1 - i : 0;
-}
-
-// One pass over the text: each entity of the tables replaced by its
-// character, the result never scanned again ("&amp;lt;" gives "&lt;").
-template <class... Tabelas>
-std::string DecodificarUmaVez(std::string_view texto, bool escaparSolto, const Tabelas&... tabelas) {
-  std::string out;
-  out.reserve(texto.size());
-  std::size_t i = 0;
-  while (i < texto.size()) {
-    if (texto[i] != '&') {
-      out += texto[i++];
-      continue;
-    }
-    const std::size_t n = TamanhoEntidade(texto, i);
-    if (n == 0) {
-      out += escaparSolto ? "&amp;" : "&";
-      ++i;
-      continue;
-    }
-    const std::string_view entidade = texto.substr(i, n);
-    std::string_view troca = entidade;
-    auto procurar = [&](const auto& tabela) {
-      for (const auto& [e, c] : tabela)
-        if (e == entidade) troca = c;
-    };
-    (procurar(tabelas), ...);
-    out += troca;
-    i += n;
-  }
-  return out;
-}
-
 // True when the text (after an optional declaration) is one well-formed
-// XML document.
+// XML document that also reads as the content of an element, where it is
+// put (no document type, no second declaration).
 bool EhDocumentoXml(std::string_view texto) {
   const std::string t = platform::Trim(texto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
   try {
+    const std::string documento = dfe::RemoverPrimeiraInstrucao(t);
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(dfe::RemoverPrimeiraInstrucao(t));
-    return doc.Root() != nullptr;
+    doc.LoadFromXml(documento);
+    if (!doc.Root()) return false;
+    dfe::TVORuXmlDocument conteudo;
+    conteudo.LoadFromXml("<c>" + documento + "</c>");
+    return true;
   } catch (const std::exception&) {
     return false;
   }
@@ -102,9 +49,21 @@ std::string DecodificarSegmento(std::string_view segmento) {
   // The escaped document's own letter entities ("&amp;atilde;") come out
   // of the one pass as "&atilde;", which no XML parser takes: a second pass
   // of letters only, which never makes markup.
-  std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, kXml, kLetras), false, kLetras);
+  std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, {kXml, Letras()}), false, {Letras()});
   if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
-  return DecodificarUmaVez(segmento, true, kLetras);
+  return DecodificarUmaVez(segmento, true, {Letras()});
+}
+
+// A CDATA section ("<![CDATA[...]]>") that wraps a whole XML document
+// (an answer some services send so in place of escaping it) becomes that
+// document's markup, its letter entities as characters; any other section
+// stays as it is.
+std::string DecodificarCDATA(std::string_view secao) {
+  constexpr std::string_view abre = "<![CDATA[", fecha = "]]>";
+  const std::string documento =
+      DecodificarUmaVez(secao.substr(abre.size(), secao.size() - abre.size() - fecha.size()), false, {Letras()});
+  if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  return std::string(secao);
 }
 
 // End of the markup that starts at texto[i] ('<'): a comment, a CDATA
@@ -133,7 +92,11 @@ std::string DecodificarEntidadesXml(std::string_view texto) {
         out += texto.substr(i);
         break;
       }
-      out += texto.substr(i, fim - i);
+      const std::string_view marcacao = texto.substr(i, fim - i);
+      if (marcacao.starts_with("<![CDATA["))
+        out += DecodificarCDATA(marcacao);
+      else
+        out += marcacao;
       i = fim;
       continue;
     }
@@ -145,10 +108,10 @@ std::string DecodificarEntidadesXml(std::string_view texto) {
   return out;
 }
 
-std::string NormatizarEntidadesTexto(std::string_view texto) { return DecodificarUmaVez(texto, true, kLetras); }
+std::string NormatizarEntidadesTexto(std::string_view texto) { return entidades::NormatizarEntidadesTexto(texto); }
 
 std::string EscaparEComercialSolto(std::string_view texto) {
-  return DecodificarUmaVez(texto, true, std::array<TPar, 0>{});
+  return DecodificarUmaVez(texto, true, {});
 }
 
 std::string RemoverDeclaracaoXml(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }

@@ -5,11 +5,11 @@
 // of the SOAP body first) and returns the changed text.
 //
 // Entities are decoded once. A reply may carry its answer as escaped text
-// (inside "outputXML" or "return") and, inside that answer, note texts that
-// hold escaped characters of their own ("a &lt; b"). DecodificarEntidadesXml
-// turns only the escaped answer into markup and leaves a note text at its
-// single level of escaping, so a "<" or "&" typed in a note never makes the
-// reply unreadable.
+// or in a CDATA section (inside "outputXML" or "return") and, inside that
+// answer, note texts that hold escaped characters of their own ("a &lt; b").
+// DecodificarEntidadesXml turns only the answer into markup and leaves a
+// note text at its single level of escaping, so a "<" or "&" typed in a note
+// never makes the reply unreadable.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -18,14 +18,15 @@
 namespace nfse::limpeza {
 
 // Entities decoded once: an element content that holds an escaped XML
-// document becomes that document's markup; the named entities of the
+// document, or a CDATA section that holds one, becomes that document's
+// markup (without its declaration); the named entities of the
 // accented letters (and "&#45;") become characters everywhere; the entities
 // of "<", ">", "&" and quotes in any other text stay as they are, and a bare
 // "&" becomes "&amp;".
 std::string DecodificarEntidadesXml(std::string_view texto);
 // The accented-letter entities (and "&#45;") as characters and a bare "&"
-// as "&amp;"; markup and the XML entities are kept. What a reader does to a
-// note's XML before parsing it.
+// as "&amp;"; markup and the XML entities are kept. What every reader does
+// to a note's XML before parsing it (nfse/framework/EntidadesXml.h).
 std::string NormatizarEntidadesTexto(std::string_view texto);
 // Every "&" that does not start an entity ("&name;", "&#n;", "&#xh;") as "&amp;".
 std::string EscaparEComercialSolto(std::string_view texto);

@@ -7,6 +7,7 @@
 
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -53,11 +54,7 @@ std::string XmlCompleto(const dfe::TVORuXmlNode* no) {
   return r;
 }
 
-std::string RetirarQuebrasDeLinhaXml(std::string_view texto) {
-  std::string r(texto);
-  for (const char* quebra : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;"}) r = platform::ReplaceAll(r, quebra, "");
-  return platform::ReplaceAll(platform::ReplaceAll(r, "<br >", ";"), "<br>", ";");
-}
+std::string RetirarQuebrasDeLinhaXml(std::string_view texto) { return entidades::RetirarQuebrasDeLinhaXml(texto); }
 
 std::string DecodificarEntidadesUmaVez(std::string_view texto) {
   std::string r;

@@ -17,6 +17,7 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlTexto.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/Paises.h"
 #include "nfse/framework/ProvedorNFSe.h"
@@ -89,18 +90,7 @@ bool TNFSeRClass::VerificarInfNFSe(const std::string& AXml) {
 }
 
 std::string TNFSeRClass::NormatizarXml(const std::string& aXml) {
-  static constexpr std::pair<std::string_view, std::string_view> kEntidades[] = {
-      {"&amp;", "&"},       {"&lt;", "<"},        {"&gt;", ">"},        {"&quot;", "\""},     {"&#39;", "'"},
-      {"&#45;", "-"},       {"&aacute;", "á"},    {"&Aacute;", "Á"},    {"&acirc;", "â"},     {"&Acirc;", "Â"},
-      {"&atilde;", "ã"},    {"&Atilde;", "Ã"},    {"&agrave;", "à"},    {"&Agrave;", "À"},    {"&eacute;", "é"},
-      {"&Eacute;", "É"},    {"&ecirc;", "ê"},     {"&Ecirc;", "Ê"},     {"&iacute;", "í"},    {"&Iacute;", "Í"},
-      {"&oacute;", "ó"},    {"&Oacute;", "Ó"},    {"&otilde;", "õ"},    {"&Otilde;", "Õ"},    {"&ocirc;", "ô"},
-      {"&Ocirc;", "Ô"},     {"&uacute;", "ú"},    {"&Uacute;", "Ú"},    {"&uuml;", "ü"},      {"&Uuml;", "Ü"},
-      {"&ccedil;", "ç"},    {"&Ccedil;", "Ç"},    {"&apos;", "'"},
-  };
-  std::string texto = platform::EnsureUtf8(aXml);
-  for (const auto& [entidade, letra] : kEntidades) texto = platform::ReplaceAll(texto, entidade, letra);
-  return platform::ReplaceAll(texto, "&", "&amp;");
+  return entidades::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
 }
 
 // ---- Normalisation ---------------------------------------------------------------------------------

@@ -83,8 +83,10 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   // True when the text holds an NFS-e (an "InfNfse" element, any common
   // prefix, any letter case).
   virtual bool VerificarInfNFSe(const std::string& AXml);
-  // The reply text decoded (UTF-8, else Windows-1252), its entities
-  // replaced, and every "&" written as "&amp;" again.
+  // The note's text as UTF-8 (else taken as Windows-1252), the
+  // accented-letter entities as characters and a bare "&" as "&amp;". The
+  // entities of XML's own characters are left to the parser, which decodes
+  // them once: a note text "a &lt; b" reads "a < b" (EntidadesXml.h).
   virtual std::string NormatizarXml(const std::string& aXml);
 
   std::shared_ptr<IVORuNFSeProvider> FpAOwner;

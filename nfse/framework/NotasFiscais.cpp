@@ -99,6 +99,9 @@ IVORuNFSeProviderNotas& TNotaFiscal::Provider() {
 
 std::string TNotaFiscal::XmlNfse() const {
   if (FXmlNfse.empty() || dfe::XmlDeclaraUTF8(FXmlNfse)) return FXmlNfse;
+  // A text that declares another encoding gets the UTF-8 declaration in
+  // place of its own (and its bytes as UTF-8), never a second declaration.
+  if (platform::StartsText("<?xml", platform::TrimmedView(FXmlNfse))) return dfe::ConverterXmlParaUTF8(FXmlNfse);
   return std::string(dfe::kDeclaracaoUTF8) + FXmlNfse;
 }
 

@@ -1,7 +1,7 @@
 #include "nfse/nacional/LeitorPadraoNacional.h"
 
 #include "dfe/core/ReformaTributaria.h"
-#include "dfe/core/XmlTexto.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "nfse/framework/Paises.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
@@ -69,7 +69,9 @@ bool TNFSeR_PadraoNacional::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
   LerParamsTabIni(true);
-  SetArquivo(dfe::RetirarQuebrasDeLinha(NormatizarXml(Arquivo())));
+  // Line breaks go; an escaped text of a note ("&amp;lt;", a "&lt;" typed
+  // in it) stays for the parser, which decodes it once.
+  SetArquivo(entidades::RetirarQuebrasDeLinhaXml(NormatizarXml(Arquivo())));
   if (!FDocument) FDocument = std::make_unique<dfe::TVORuXmlDocument>();
   FDocument->Clear();
   FDocument->LoadFromXml(Arquivo());
@@ -207,6 +209,9 @@ void TNFSeR_PadraoNacional::LerIBSCBSNfse(TNo* AGrupo) {
   if (TNo* comp = Filho(AGrupo, "compGov")) {
     g.CompGov.tpCompraGov = dfe::TextoToTtpEnteGov(Texto(comp, "tpCompraGov"));
     g.CompGov.pRedutor = Decimal(comp, "pRedutor");
+  } else if (Filho(AGrupo, "pRedutor")) {
+    // Layout 1.01 writes the government-purchase reduction in the group itself.
+    g.CompGov.pRedutor = Decimal(AGrupo, "pRedutor");
   }
   if (TNo* val = Filho(AGrupo, "valores")) {
     TvaloresIBSCBS& v = g.valores;
@@ -230,11 +235,17 @@ void TNFSeR_PadraoNacional::LerIBSCBSNfse(TNo* AGrupo) {
       v.vTribOpCBS = Decimal(fed, "vTribOpCBS");
     }
   }
-  if (TNo* tot = Filho(AGrupo, "totCIBSSel")) {
+  // The totals: "totCIBS" in the national layout 1.01, "totCIBSSel" in
+  // earlier drafts of the group. The presumed credits sit in a group of
+  // their own in 1.01 ("gIBSCredPres", "gCBSCredPres").
+  TNo* tot = Filho(AGrupo, "totCIBS");
+  if (!tot) tot = Filho(AGrupo, "totCIBSSel");
+  if (tot) {
     TtotCIBS& t = g.totCIBS;
     t.vTotNF = Decimal(tot, "vTotNF");
     if (TNo* ibs = Filho(tot, "gIBS")) {
-      t.gIBS.vCredPresIBS = Decimal(ibs, "vCredPresIBS");
+      TNo* credito = Filho(ibs, "gIBSCredPres");
+      t.gIBS.vCredPresIBS = Decimal(credito ? credito : ibs, "vCredPresIBS");
       if (TNo* uf = Filho(ibs, "gIBSUFTot")) {
         t.gIBS.vDifUF = Decimal(uf, "vDifUF");
         t.gIBS.vDesonUF = Decimal(uf, "vDesonUF");
@@ -248,7 +259,8 @@ void TNFSeR_PadraoNacional::LerIBSCBSNfse(TNo* AGrupo) {
       t.gIBS.vIBSTot = Decimal(ibs, "vIBSTot");
     }
     if (TNo* cbs = Filho(tot, "gCBS")) {
-      t.gCBS.vCredPresCBS = Decimal(cbs, "vCredPresCBS");
+      TNo* credito = Filho(cbs, "gCBSCredPres");
+      t.gCBS.vCredPresCBS = Decimal(credito ? credito : cbs, "vCredPresCBS");
       t.gCBS.vDifCBS = Decimal(cbs, "vDifCBS");
       t.gCBS.vDesonCBS = Decimal(cbs, "vDesonCBS");
       t.gCBS.vCBS = Decimal(cbs, "vCBS");

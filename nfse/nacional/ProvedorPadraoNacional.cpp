@@ -391,12 +391,9 @@ const TJson& Membro(const TJson& objeto, const char* nome) {
 }  // namespace
 
 void TVORuNFSeProviderPadraoNacional::PrepararConsultarParam(TNFSeConsultarParamResponse& Response) {
-  // The issuing API serves the parameters below "/parametros_municipais";
-  // the distribution environment's parameter API (an address of its own in
-  // the table, ending in "/parametrizacao") takes the municipality directly.
-  const std::string base = GetWebServiceURL(TMetodo::tmConsultarParam);
-  std::string path = (platform::EndsText("/parametrizacao", base) ? "/" : "/parametros_municipais/") +
-                     std::to_string(Response.CodigoMunicipio);
+  // The issuing API (the table's "Recepcionar" address) serves the
+  // parameters below "/parametros_municipais".
+  std::string path = "/parametros_municipais/" + std::to_string(Response.CodigoMunicipio);
   const std::string servico = CodigoServicoParametros(Response.CodigoServico);
   const std::string competencia = platform::FormatDateTime("mm-dd-yyyy", Response.Competencia);
   switch (Response.tpParamMunic) {

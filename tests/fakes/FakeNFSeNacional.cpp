@@ -44,7 +44,6 @@ std::string FakeNFSeNacional::SecaoTabela() const {
   for (const char* amb : {"Pro", "Hom"}) {
     s += std::string(amb) + "Recepcionar=" + FServidor.Url(kBaseEmissao) + "\n";
     s += std::string(amb) + "ConsultarDFe=" + FServidor.Url(kBaseDistribuicao) + "\n";
-    s += std::string(amb) + "ConsultarParam=" + FServidor.Url(kBaseParametros) + "\n";
   }
   return s;
 }
@@ -59,7 +58,7 @@ void FakeNFSeNacional::ResponderEmissao(const std::string& path, Reply resposta)
   FServico.Responder(kBaseEmissao + path, "", std::move(resposta));
 }
 void FakeNFSeNacional::ResponderParametros(const std::string& path, Reply resposta) {
-  FServico.Responder(kBaseParametros + path, "", std::move(resposta));
+  FServico.Responder(std::string(kBaseEmissao) + "/parametros_municipais" + path, "", std::move(resposta));
 }
 
 std::string FakeNFSeNacional::NotaModelo(const std::string& chave, int numero, int dps) {

@@ -3,7 +3,7 @@
 // certificate of the test authority): the distribution API of the
 // contributors below "/contribuintes" (documents by NSU, events of a key)
 // and the issuing API below "/SefinNacional" (DPS, NFS-e by key, DANFSe,
-// events, municipal parameters). Replies are JSON in the national format:
+// events, municipal parameters below "/parametros_municipais"). Replies are JSON in the national format:
 // the distribution batch ("StatusProcessamento", "LoteDFe" with "NSU",
 // "ChaveAcesso", "TipoDocumento", "TipoEvento", "ArquivoXml" as Base64 of
 // gzip, "Alertas"/"Erros") and the issuing API's lower-case members; HTTP
@@ -36,7 +36,6 @@ class FakeNFSeNacional {
  public:
   static constexpr const char* kBaseDistribuicao = "/contribuintes";
   static constexpr const char* kBaseEmissao = "/SefinNacional";
-  static constexpr const char* kBaseParametros = "/parametrizacao";
 
   explicit FakeNFSeNacional(TlsServer& servidor);
 
@@ -45,7 +44,8 @@ class FakeNFSeNacional {
   std::string SecaoTabela() const;
 
   // Replies by NSU (GET /contribuintes/DFe/<nsu>) and for any path below a
-  // base (path relative to the base, e.g. "/nfse/<chave>").
+  // base (path relative to the base, e.g. "/nfse/<chave>"); the municipal
+  // parameters below the issuing API's "/parametros_municipais".
   void ResponderDFe(int64_t nsu, Reply resposta);
   void ResponderDistribuicao(const std::string& path, Reply resposta);
   void ResponderEmissao(const std::string& path, Reply resposta);

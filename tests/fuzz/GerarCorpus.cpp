@@ -13,6 +13,8 @@
 
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosCTe.h"
+#include "nfse/support/RespostaEmCDATA.h"
+#include "nfse/support/TextosLivres.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
 #include "platform/Text.h"
@@ -297,6 +299,10 @@ void Nfse() {
                                         "{[[Descricao=Outra][Aliquota=0,05]]}" +
                                         kSep + "sem link" + kSep + "101");
   Gravar("NfseLeitor", "cp1252", "<a>a\xE7\xE3o &#39;x&#45;</a>" + kSep + "[{\"Descricao\":1}]" + kSep + "http://" + kSep + "3");
+  Gravar("NfseLeitor", "marcacao-escapada",
+         "<Nfse><Discriminacao>" + testnfse::kTextoLivreXml +
+             " &amp;lt;b&amp;gt; &amp;ccedil; &#x3C; & &;</Discriminacao><Obs><![CDATA[a < b & c]]></Obs></Nfse>" + kSep + "Bloco <B> & [{\"Descricao\":\"<x>\"}]" + kSep +
+         "http://a.test/?x=1&amp;y=2 &lt;" + kSep + "35");
 
   // The web-service client's answer: the fixtures of the ABRASF replies,
   // a SOAP fault, a reply that is not XML.
@@ -351,9 +357,14 @@ void NfseLimpezasDialetos() {
       {"webiss", "TVORuNFSeProviderWebISS202"},
   };
   for (const auto& [pasta, classe] : dialetos)
-    for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"})
-      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
-             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
+    for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"}) {
+      const std::string corpo = CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml"));
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta, classe + kSep + corpo);
+      // The same answer in a CDATA section, as other services send it.
+      if (std::string(resposta) != "resposta-vazia" && corpo.find("&lt;") != std::string::npos)
+        Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta + "-cdata",
+               classe + kSep + testnfse::RespostaEmCDATA(corpo));
+    }
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
   Gravar("NfseLimpezasDialetos", "bhiss",
          "TVORuNFSeProviderBHISS" + kSep + "<ns2:ConsultarNfsePorFaixaResponse xmlns:ns2=\"http://ws.bhiss.pbh.gov.br\">"
@@ -397,6 +408,18 @@ void NfseLeitores() {
          Byte(4) + PrimeiroElemento(Arquivo("nfse/barueri/retorno-duas-notas.xml"), "CompNfe"));
   Gravar("NfseLeitores", "barueri-arquivo",
          Byte(4) + platform::Utf8ToCp1252(Arquivo("nfse/barueri/arquivo-retorno-duas-notas.txt")));
+  // A note of each reader whose free texts hold escaped markup, quotes and
+  // accents.
+  auto textos = [](const std::string& nome) {
+    return platform::ReplaceAll(Arquivo("nfse/textos/" + nome), "{texto}", testnfse::kTextoLivreXml);
+  };
+  Gravar("NfseLeitores", "abrasf1-textos", Byte(0) + PrimeiroElemento(textos("abrasf1.xml"), "CompNfse"));
+  Gravar("NfseLeitores", "abrasf2-textos", Byte(1) + PrimeiroElemento(textos("abrasf2.xml"), "CompNfse"));
+  Gravar("NfseLeitores", "nacional-textos",
+         Byte(2) + testnfse::ComTexto(nacional, {"xNome", "xFant", "xLgr", "xCpl", "xBairro", "xOutInf", "xDescServ"},
+                                      testnfse::kTextoLivreXml));
+  Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
+  Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
 }
 
 }  // namespace

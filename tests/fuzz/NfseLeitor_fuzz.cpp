@@ -6,7 +6,9 @@
 // 0xFF bytes: the reply text, a service description, the other information,
 // a code.
 // Invariants:
-// - the decoded text is UTF-8 and every "&" in it starts "&amp;";
+// - the decoded text is UTF-8, every "&" in it starts an entity reference
+//   ("&name;", "&#n;", "&#xh;") and no accented-letter entity is left: the
+//   XML entities stay for the parser, which decodes them once;
 // - the itemised list raises only the reader's own error, and each item's
 //   service code is "NN.NN" or the longer code it came with;
 // - a link found is a piece of the other information;
@@ -14,12 +16,14 @@
 //   more; a short service item reads "NN.NN" (three digits after the point
 //   at most).
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
 #include "Alvo.h"
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlDocument.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
@@ -59,6 +63,21 @@ Ambiente& Amb() {
   return a;
 }
 
+// Length of the entity reference ("&name;", "&#n;", "&#xh;") at texto[i];
+// 0 when none starts there.
+std::size_t TamanhoReferencia(std::string_view texto, std::size_t i) {
+  std::size_t j = i + 1;
+  const bool numerica = j < texto.size() && texto[j] == '#';
+  const bool hexa = numerica && j + 1 < texto.size() && (texto[j + 1] == 'x' || texto[j + 1] == 'X');
+  j += numerica + hexa;
+  const std::size_t inicio = j;
+  while (j < texto.size() && (numerica ? (hexa ? std::isxdigit(static_cast<unsigned char>(texto[j]))
+                                               : std::isdigit(static_cast<unsigned char>(texto[j])))
+                                       : std::isalnum(static_cast<unsigned char>(texto[j]))))
+    ++j;
+  return j > inicio && j < texto.size() && texto[j] == ';' ? j + 1 - i : 0;
+}
+
 bool Digitos(std::string_view s) {
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -76,8 +95,12 @@ ALVO_FUZZ(NfseLeitor) {
 
   const std::string normal = leitor->NormatizarXml(std::string(xml));
   EXIGIR(platform::IsValidUtf8(normal), "texto decodificado que não é UTF-8");
-  for (std::size_t p = normal.find('&'); p != std::string::npos; p = normal.find('&', p + 1))
-    EXIGIR(normal.compare(p, 5, "&amp;") == 0, "\"&\" solto no texto decodificado");
+  for (std::size_t p = normal.find('&'); p != std::string::npos; p = normal.find('&', p + 1)) {
+    EXIGIR(TamanhoReferencia(normal, p) > 0, "\"&\" solto no texto decodificado");
+    for (const auto& [entidade, letra] : entidades::Letras())
+      EXIGIR(normal.compare(p, entidade.size(), entidade) != 0,
+             "entidade de letra que ficou no texto decodificado: " + std::string(entidade));
+  }
   leitor->SetArquivo(std::string(xml));
   try {
     leitor->LerXml();

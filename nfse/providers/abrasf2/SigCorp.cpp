@@ -16,21 +16,16 @@ using dfe::TVORuXmlNode;
 const std::vector<TLimpezaRetorno> kLimpezasSigCorp{&DecodificarEntidadesXml, &RemoverDeclaracaoXml,
                                                      &RetirarQuebrasDeLinha};
 
-// The answer element of an operation whose synchronous batch answers as the
-// asynchronous one.
-std::string RespostaLoteComoAssincrono(const TOperacaoABRASF& o) {
-  return o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta" : o.Resposta;
-}
-
 // 2.03: the cancellation is "CancelaNota"; the synchronous batch answers as
-// the asynchronous one.
+// the asynchronous one ("EnviarLoteRpsResposta").
 TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
   const std::string op = o.Metodo == TMetodo::tmCancelarNFSe ? "CancelaNota" : o.Operacao;
   return {.Acao = kNameSpaceServicoPadrao + op,
           .Corpo = "<tem:" + op + "><tem:nfseCabecMsg>{cabecalho}</tem:nfseCabecMsg><tem:nfseDadosMsg>{dados}" +
                    "</tem:nfseDadosMsg></tem:" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
-          .CaminhoResposta = {op + "Result", RespostaLoteComoAssincrono(o)},
+          .CaminhoResposta = {op + "Result", o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta"
+                                                                                        : o.Resposta},
           .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""}};
 }
 
@@ -49,8 +44,7 @@ TServicoNFSe Operacao204(const TOperacaoABRASF& o, bool formaRequest) {
   } else {
     s.Corpo = "<ws:" + op + "><xml>{dados}</xml></ws:" + op + ">";
     s.Embutir = TEmbutirMensagem::emCDATA;
-    // The CDATA form answers the synchronous batch as the asynchronous one.
-    s.CaminhoResposta = {op + "Result", RespostaLoteComoAssincrono(o)};
+    s.CaminhoResposta = {op + "Result", o.Resposta};
   }
   return s;
 }

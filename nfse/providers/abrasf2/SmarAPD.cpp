@@ -66,7 +66,7 @@ TDialetoABRASFv2 Dialeto204(bool formaCDATA) {
 
 const TDialetoABRASFv2& TVORuNFSeProviderSmarAPD203::Dialeto() const {
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03"},
+      .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .IncluirURI = false},
       .Web = WebCDATA(),
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .Assinar = kAssinarSmarAPD,

@@ -9,8 +9,9 @@
 namespace nfse::limpeza {
 namespace {
 
-// Entities are decoded once: an escaped answer becomes markup, a note text
-// keeps its own escaping, and the result always parses.
+// Entities are decoded once: an escaped answer, or one in a CDATA section,
+// becomes markup, a note text keeps its own escaping, and the result always
+// parses.
 TEST(LimpezasRetorno, DecodificaUmaVez) {
   struct Caso {
     const char* entrada;
@@ -28,8 +29,16 @@ TEST(LimpezasRetorno, DecodificaUmaVez) {
       {"<a>&lt;br&gt;linha</a>", "<a>&lt;br&gt;linha</a>"},
       // a whole text escaped without a root of its own
       {"&lt;a&gt;1 &amp;amp; 2&lt;/a&gt;", "<a>1 &amp; 2</a>"},
-      // CDATA and comments are left alone
+      // an answer in a CDATA section: its markup, its note texts at their one
+      // level of escaping, its letters as characters
+      {"<r><outputXML><![CDATA[<?xml version=\"1.0\"?>\n<a>x &lt; y &amp; z &ccedil;</a>]]></outputXML></r>",
+       "<r><outputXML>\n<a>x &lt; y &amp; z ç</a></outputXML></r>"},
+      // a CDATA section of text that is no document, and comments, are left alone
       {"<a><![CDATA[&lt;x&gt;]]><!-- &amp; --></a>", "<a><![CDATA[&lt;x&gt;]]><!-- &amp; --></a>"},
+      {"<a><![CDATA[a < b & c]]></a>", "<a><![CDATA[a < b & c]]></a>"},
+      // an answer with a document type would not parse in place: left as it is
+      {"<r><![CDATA[<!DOCTYPE a><a/>]]></r>", "<r><![CDATA[<!DOCTYPE a><a/>]]></r>"},
+      {"<r>&lt;!DOCTYPE a&gt;&lt;a/&gt;</r>", "<r>&lt;!DOCTYPE a&gt;&lt;a/&gt;</r>"},
   };
   for (const Caso& c : casos) {
     const std::string r = DecodificarEntidadesXml(c.entrada);

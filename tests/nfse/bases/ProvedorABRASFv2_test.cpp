@@ -46,6 +46,7 @@ const testnfse::TCasoDialeto kPadrao{
 // "&lt;" and "&amp;" in note texts), messages and alerts, empty list,
 // refusals.
 NFSE_TESTES_DIALETO(PadraoABRASFv2, kPadrao)
+TEST(DialetoPadraoABRASFv2, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kPadrao); }
 
 TVORuNFSeProviderABRASFv2& Base(AmbienteDialeto& a) { return dynamic_cast<TVORuNFSeProviderABRASFv2&>(*a.nfse.Provider()); }
 

@@ -219,6 +219,8 @@ TEST(TabelaEmbutida, FormatoEConteudo) {
   EXPECT_EQ(ini.ReadString("3550308", "Nome"), "São Paulo");
   EXPECT_EQ(ini.ReadString("1100015", "Provedor", "x"), "");
   EXPECT_TRUE(ini.ValueExists("PadraoNacional", "ProConsultarDFe"));
+  // The municipal parameters are served by the issuing API ("Recepcionar").
+  EXPECT_FALSE(ini.ValueExists("PadraoNacional", "ProConsultarParam"));
 }
 
 // The twenty municipalities the program consults keep the provider and
@@ -250,7 +252,7 @@ TEST(TabelaEmbutida, OsVinteMunicipiosFixos) {
       {3551702, TnfseProvedor::proSmarAPD, TVersaoNFSe::ve204, true},
       {3556503, TnfseProvedor::proGovDigital, TVersaoNFSe::ve200, false},
       {2914802, TnfseProvedor::proWebISS, TVersaoNFSe::ve202, true},
-      {3509502, TnfseProvedor::proISSCampinas, TVersaoNFSe::ve203, false},
+      {3509502, TnfseProvedor::proISSCampinas, TVersaoNFSe::ve203, true},
       {3504008, TnfseProvedor::proFiorilli, TVersaoNFSe::ve200, true},
       {3530300, TnfseProvedor::proPronim, TVersaoNFSe::ve203, true},
   };

@@ -35,13 +35,17 @@ TEST(LeitorNFSe, Normalizacoes) {
   EXPECT_EQ(TNFSeRClass::NormatizarCodigoMunicipio("355030"), "3505030");
 }
 
+// The letter entities become letters and a bare "&" is escaped; the
+// entities of XML's own characters stay for the parser, which decodes them
+// once, so a note text "&lt;a&gt;" never turns into markup.
 TEST(LeitorNFSe, NormatizarXmlDecodificaEReescapa) {
   AmbienteLeitor a;
   TNFSe n;
   auto leitor = a.Leitor(n);
-  EXPECT_EQ(leitor->NormatizarXml("&amp;lt;a&amp;gt;"), "<a>");  // two replacements in a row
-  EXPECT_EQ(leitor->NormatizarXml("servi&ccedil;o &Atilde; &apos;x&#39; &#45;"), "serviço Ã 'x' -");
-  EXPECT_EQ(leitor->NormatizarXml("A & B"), "A &amp; B");
+  EXPECT_EQ(leitor->NormatizarXml("<d>&lt;a&gt; &amp;lt;b&amp;gt;</d>"), "<d>&lt;a&gt; &amp;lt;b&amp;gt;</d>");
+  EXPECT_EQ(leitor->NormatizarXml("servi&ccedil;o &Atilde; &apos;x&#39; &quot; &#45;"),
+            "serviço Ã &apos;x&#39; &quot; -");
+  EXPECT_EQ(leitor->NormatizarXml("A & B &;"), "A &amp; B &amp;;");
   EXPECT_EQ(leitor->NormatizarXml(platform::Utf8ToCp1252("<a>ação</a>")), "<a>ação</a>");  // not UTF-8: Windows-1252
   EXPECT_TRUE(leitor->VerificarInfNFSe("<ns2:CompNfse><ns2:InfNfse Id=\"1\"></ns2:InfNfse></ns2:CompNfse>"));
   EXPECT_FALSE(leitor->VerificarInfNFSe("<Rps><InfRps/></Rps>"));

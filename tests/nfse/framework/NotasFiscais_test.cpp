@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "dfe/core/VORuDFe.h"
+#include "dfe/core/XmlDocument.h"
 #include "nfse/framework/Exceptions.h"
+#include "platform/Codepage.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -170,6 +172,13 @@ TEST_F(NotasFiscais, LerXMLGuardaOTextoPeloTipo) {
   rps.SetXmlNfse("<?xml version=\"1.0\" encoding=\"utf-8\"?><Rps><Numero>77</Numero></Rps>");
   EXPECT_EQ(rps.NFSe().Numero, "77");
   EXPECT_EQ(rps.XmlNfse(), "<?xml version=\"1.0\" encoding=\"utf-8\"?><Rps><Numero>77</Numero></Rps>");
+  // A text that declares another encoding gets the UTF-8 declaration in
+  // place of its own, its letters as UTF-8: one declaration, still XML.
+  rps.SetXmlNfse(platform::Utf8ToCp1252(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Rps><Numero>78</Numero><Obs>ação</Obs></Rps>"));
+  EXPECT_EQ(rps.XmlNfse(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps><Numero>78</Numero><Obs>ação</Obs></Rps>");
+  dfe::TVORuXmlDocument documento;
+  EXPECT_NO_THROW(documento.LoadFromXml(rps.XmlNfse()));
 
   componente.comProvedor = false;
   try {

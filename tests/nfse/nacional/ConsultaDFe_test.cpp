@@ -3,10 +3,13 @@
 // summary items and the saved files.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AmbienteNacional.h"
+#include "nfse/support/CamposDeTexto.h"
+#include "nfse/support/TextosLivres.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "platform/DateTime.h"
 
@@ -288,6 +291,66 @@ TEST(DistribuicaoNacional, RespostaQueNaoEJsonESemEndereco) {
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Descricao,
             "Erro de Conexão: Não informado a URL de Produção, favor entrar em contato com a Prefeitura ou Provedor.");
+}
+
+// A note whose every free text holds markup characters, an ampersand, both
+// quotes and accents (one of them also an "&lt;" typed as text) reads each
+// text as written, and the note after it is read too; its IBS/CBS groups of
+// layout 1.01 come whole.
+TEST(DistribuicaoNacional, TextosLivresComMarcacaoEscapada) {
+  using testnfse::kTextoLivre;
+  AmbienteNacional a;
+  const std::string k1 = ChaveNacional(301), k2 = ChaveNacional(302);
+  std::string nota = testnfse::ComTexto(
+      NotaDistribuida(k1, 301, 31),
+      {"xLocEmi", "xLocPrestacao", "xLocIncid", "xTribNac", "xTribMun", "xNBS", "xNome", "xLgr", "xCpl", "xBairro",
+       "email", "xOutInf", "xDescServ", "xInfComp", "xDescOutDed", "xCidade", "xEstProvReg", "xLocalidadeIncid"},
+      testnfse::kTextoLivreXml);
+  nota = testnfse::ComTexto(nota, {"xFant"}, testnfse::kTextoLivreXml + " &amp;lt;html&amp;gt;");
+  a.api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS",
+                                               {FakeNFSeNacional::NFSe(1, k1, nota),
+                                                FakeNFSeNacional::NFSe(2, k2, NotaDistribuida(k2, 302, 32))}));
+  a.nfse.ConsultarDFe(int64_t{0});
+  const TNFSeConsultarDFeResponse& r = a.nfse.WebService().ConsultarDFe;
+  ASSERT_TRUE(r.Sucesso) << Descricoes(r.Erros);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(1).NFSe().Numero, "302");
+  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+  EXPECT_EQ(n.Numero, "301");
+  const auto textos = testnfse::Com(testnfse::CamposDasPartes(), {
+      {"infNFSe.xLocEmi", [](const TNFSe& n) { return n.infNFSe.xLocEmi; }},
+      {"infNFSe.xLocPrestacao", [](const TNFSe& n) { return n.infNFSe.xLocPrestacao; }},
+      {"infNFSe.xLocIncid", [](const TNFSe& n) { return n.infNFSe.xLocIncid; }},
+      {"infNFSe.xTribNac", [](const TNFSe& n) { return n.infNFSe.xTribNac; }},
+      {"infNFSe.xTribMun", [](const TNFSe& n) { return n.infNFSe.xTribMun; }},
+      {"infNFSe.xNBS", [](const TNFSe& n) { return n.infNFSe.xNBS; }},
+      {"Intermediario.RazaoSocial", [](const TNFSe& n) { return n.Intermediario.RazaoSocial; }},
+      {"Intermediario.Endereco.Endereco", [](const TNFSe& n) { return n.Intermediario.Endereco.Endereco; }},
+      {"Intermediario.Endereco.xMunicipio", [](const TNFSe& n) { return n.Intermediario.Endereco.xMunicipio; }},
+      {"Intermediario.Endereco.UF", [](const TNFSe& n) { return n.Intermediario.Endereco.UF; }},
+      {"OutrasInformacoes", [](const TNFSe& n) { return n.OutrasInformacoes; }},
+      {"Servico.Discriminacao", [](const TNFSe& n) { return n.Servico.Discriminacao; }},
+      {"Servico.infoCompl.xInfComp", [](const TNFSe& n) { return n.Servico.infoCompl.xInfComp; }},
+      {"ConstrucaoCivil.Endereco.Endereco", [](const TNFSe& n) { return n.ConstrucaoCivil.Endereco.Endereco; }},
+      {"DocDeducao[1].fornec.RazaoSocial",
+       [](const TNFSe& n) { return n.Servico.Valores.DocDeducao.Items(1).fornec.RazaoSocial; }},
+      {"DocDeducao[2].xDescOutDed", [](const TNFSe& n) { return n.Servico.Valores.DocDeducao.Items(2).xDescOutDed; }},
+      {"IBSCBS.dest.xNome", [](const TNFSe& n) { return n.IBSCBS.dest.xNome; }},
+      {"IBSCBS.dest.ender.xLgr", [](const TNFSe& n) { return n.IBSCBS.dest.ender.xLgr; }},
+      {"IBSCBS.dest.email", [](const TNFSe& n) { return n.IBSCBS.dest.email; }},
+      {"infNFSe.IBSCBS.xLocalidadeIncid", [](const TNFSe& n) { return n.infNFSe.IBSCBS.xLocalidadeIncid; }},
+  });
+  for (const auto& [campo, valor] : textos) EXPECT_EQ(valor(n), kTextoLivre) << campo;
+  EXPECT_EQ(n.Prestador.NomeFantasia, kTextoLivre + " &lt;html&gt;");
+  // The totals of IBS and CBS of layout 1.01.
+  const TtotCIBS& t = n.infNFSe.IBSCBS.totCIBS;
+  EXPECT_DOUBLE_EQ(t.vTotNF, 950.00);
+  EXPECT_DOUBLE_EQ(t.gIBS.vIBSTot, 0.90);
+  EXPECT_DOUBLE_EQ(t.gIBS.vCredPresIBS, 0.10);
+  EXPECT_DOUBLE_EQ(t.gIBS.vIBSUF, 0.40);
+  EXPECT_DOUBLE_EQ(t.gIBS.vIBSMun, 0.50);
+  EXPECT_DOUBLE_EQ(t.gCBS.vCredPresCBS, 0.05);
+  EXPECT_DOUBLE_EQ(t.gCBS.vCBS, 3.56);
 }
 
 }  // namespace

@@ -101,8 +101,9 @@ TEST(ConsultasNacionais, DPSPorIdentificador) {
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X126");
 }
 
-// The paths of the six kinds of municipal parameters: the service code
-// from its digits with dots, the competence month first.
+// The paths of the six kinds of municipal parameters, below the issuing
+// API's "/parametros_municipais": the service code from its digits with
+// dots, the competence month first.
 TEST(ConsultasNacionais, CaminhosDosParametrosMunicipais) {
   struct Caso {
     TParamMunic tipo;
@@ -124,15 +125,8 @@ TEST(ConsultasNacionais, CaminhosDosParametrosMunicipais) {
     a.api.ResponderParametros(c.caminho, FakeNFSe::Json("{\"mensagem\":\"ok\"}"));
     a.nfse.ConsultarParametros(c.tipo, c.codigo, platform::EncodeDate(2026, 7, 2), "B-77");
     ASSERT_FALSE(a.api.Requisicoes().empty()) << Descricoes(a.nfse.WebService().ConsultarParam.Erros);
-    EXPECT_EQ(a.api.Requisicoes().back().path, std::string(FakeNFSeNacional::kBaseParametros) + c.caminho);
+    EXPECT_EQ(a.api.Requisicoes().back().path, "/SefinNacional/parametros_municipais" + c.caminho);
   }
-  // On the issuing API's own address the parameters are below
-  // "/parametros_municipais".
-  auto& ws = a.nfse.Provider()->ConfigWebServices().Producao;
-  ws.ConsultarParam = ws.Recepcionar;
-  a.api.ResponderEmissao("/parametros_municipais/3550308/convenio", FakeNFSe::Json("{\"mensagem\":\"ok\"}"));
-  a.nfse.ConsultarParametros(TParamMunic::pmConvenio);
-  EXPECT_EQ(a.api.Requisicoes().back().path, "/SefinNacional/parametros_municipais/3550308/convenio");
 }
 
 TEST(ConsultasNacionais, LinhasDosParametrosMunicipais) {

@@ -1,7 +1,8 @@
 // The national reader on NFS-e and DPS documents written from the public
 // layout: one table of field checks over a full NFS-e (envelope, DPS
-// groups, parties, addresses, deductions, taxes, both IBS/CBS groups and the
-// derived values), and the cases where a group changes what the others
+// groups, parties, addresses, deductions, taxes, both IBS/CBS groups, the
+// NFS-e's in layout 1.01, and the derived values), the NFS-e's IBS/CBS group
+// in its earlier form, and the cases where a group changes what the others
 // read.
 #include <gtest/gtest.h>
 
@@ -50,6 +51,32 @@ TNFSe Ler(AmbienteNacional& a, const std::string& xml, TtpXML* tipo = nullptr) {
 
 void Conferir(const TNFSe& n, const std::vector<Checagem>& tabela) {
   for (const Checagem& c : tabela) EXPECT_EQ(c.valor(n), c.esperado) << c.campo;
+}
+
+// The NFS-e's IBS/CBS group of the fixture (layout 1.01) replaced by the
+// group in its earlier form, which the reader still takes: the totals as
+// "totCIBSSel", the presumed credits in "gIBS" and "gCBS" themselves, the
+// government purchase in "compGov", the descriptions of the codes and the
+// amounts of the operation.
+std::string ComGrupoAnterior(const std::string& xml) {
+  const std::string grupo =
+      "<IBSCBS><xLocalidadeIncid>São Paulo</xLocalidadeIncid><xCSTIBSCBS>Tributação com redução</xCSTIBSCBS>"
+      "<xClassTribIBSCBS>Redução de 60%</xClassTribIBSCBS>"
+      "<compGov><tpCompraGov>4</tpCompraGov><pRedutor>3.5</pRedutor></compGov>"
+      "<valores><vBC>990.00</vBC>"
+      "<uf><pIBSUF>0.10</pIBSUF><pRedAliqUF>60.00</pRedAliqUF><pAliqEfetUF>0.04</pAliqEfetUF>"
+      "<vTribOpUF>0.40</vTribOpUF></uf>"
+      "<fed><pCBS>0.90</pCBS><pRedAliqCBS>60.00</pRedAliqCBS><pAliqEfetCBS>0.36</pAliqEfetCBS>"
+      "<vTribOpCBS>3.56</vTribOpCBS></fed>"
+      "</valores>"
+      "<totCIBSSel><vTotNF>993.96</vTotNF><gIBS><vCredPresIBS>0.10</vCredPresIBS>"
+      "<gIBSUFTot><vDifUF>0.04</vDifUF><vDesonUF>0.01</vDesonUF><vIBSUF>0.36</vIBSUF></gIBSUFTot>"
+      "<vIBSTot>0.36</vIBSTot></gIBS>"
+      "<gCBS><vCredPresCBS>0.02</vCredPresCBS><vDifCBS>0.18</vDifCBS><vDesonCBS>0.00</vDesonCBS><vCBS>3.38</vCBS></gCBS>"
+      "</totCIBSSel></IBSCBS>";
+  const auto ini = xml.find("<IBSCBS>\n      <cLocalidadeIncid>");
+  const auto fim = xml.find("</IBSCBS>", ini) + 9;
+  return xml.substr(0, ini) + grupo + xml.substr(fim);
 }
 
 TEST(LeitorNacional, NFSeCompletaCampoACampo) {
@@ -207,23 +234,45 @@ TEST(LeitorNacional, NFSeCompletaCampoACampo) {
        [](const P& n) { return E_(n.IBSCBS.valores.trib.gIBSCBS.gCBS.cClassTribCBSDeson); }, E_(TcClassTrib::ctNenhum)},
       {"gIBSCBS.gCBS.pAliqCBSDeson", [](const P& n) { return D(n.IBSCBS.valores.trib.gIBSCBS.gCBS.pAliqCBSDeson); },
        "0.90"},
-      // IBS/CBS of the NFS-e.
+      // IBS/CBS of the NFS-e, layout 1.01, read whole: the reduction of a
+      // government purchase in the group itself, the totals in "totCIBS", the
+      // presumed credits in groups of their own.
       {"infNFSe.IBSCBS.xLocalidadeIncid", [](const P& n) { return n.infNFSe.IBSCBS.xLocalidadeIncid; }, "São Paulo"},
-      {"infNFSe.IBSCBS.CompGov.tpCompraGov", [](const P& n) { return E_(n.infNFSe.IBSCBS.CompGov.tpCompraGov); },
-       E_(TtpEnteGov::tcgMunicipios)},
       {"infNFSe.IBSCBS.CompGov.pRedutor", [](const P& n) { return D(n.infNFSe.IBSCBS.CompGov.pRedutor); }, "3.50"},
+      {"infNFSe.IBSCBS.valores.vBC", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.vBC); }, "990.00"},
+      {"infNFSe.IBSCBS.valores.pIBSUF", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pIBSUF); }, "0.10"},
       {"infNFSe.IBSCBS.valores.pRedAliqUF", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pRedAliqUF); },
        "60.00"},
-      {"infNFSe.IBSCBS.valores.vTribOpCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.vTribOpCBS); },
-       "3.56"},
-      {"infNFSe.IBSCBS.valores.pIBSMun (no mun group)", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pIBSMun); },
-       "0.00"},
-      {"infNFSe.IBSCBS.totCIBS.vTotNF", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.vTotNF); }, "993.96"},
+      {"infNFSe.IBSCBS.valores.pAliqEfetUF", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pAliqEfetUF); },
+       "0.04"},
+      {"infNFSe.IBSCBS.valores.pIBSMun", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pIBSMun); }, "0.05"},
+      {"infNFSe.IBSCBS.valores.pRedAliqMun (absent)",
+       [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pRedAliqMun); }, "0.00"},
+      {"infNFSe.IBSCBS.valores.pAliqEfetMun", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pAliqEfetMun); },
+       "0.05"},
+      {"infNFSe.IBSCBS.valores.pCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pCBS); }, "0.90"},
+      {"infNFSe.IBSCBS.valores.pRedAliqCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pRedAliqCBS); },
+       "60.00"},
+      {"infNFSe.IBSCBS.valores.pAliqEfetCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pAliqEfetCBS); },
+       "0.36"},
+      {"infNFSe.IBSCBS.totCIBS.vTotNF", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.vTotNF); }, "950.00"},
+      {"infNFSe.IBSCBS.totCIBS.gIBS.vIBSTot", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vIBSTot); },
+       "0.90"},
+      {"infNFSe.IBSCBS.totCIBS.gIBS.vCredPresIBS",
+       [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vCredPresIBS); }, "0.10"},
       {"infNFSe.IBSCBS.totCIBS.gIBS.vDifUF", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vDifUF); },
        "0.04"},
-      {"infNFSe.IBSCBS.totCIBS.gIBS.vIBSTot", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vIBSTot); },
-       "0.36"},
-      {"infNFSe.IBSCBS.totCIBS.gCBS.vCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gCBS.vCBS); }, "3.38"},
+      {"infNFSe.IBSCBS.totCIBS.gIBS.vIBSUF", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vIBSUF); },
+       "0.40"},
+      {"infNFSe.IBSCBS.totCIBS.gIBS.vDifMun", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vDifMun); },
+       "0.02"},
+      {"infNFSe.IBSCBS.totCIBS.gIBS.vIBSMun", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vIBSMun); },
+       "0.50"},
+      {"infNFSe.IBSCBS.totCIBS.gCBS.vCredPresCBS",
+       [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gCBS.vCredPresCBS); }, "0.05"},
+      {"infNFSe.IBSCBS.totCIBS.gCBS.vDifCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gCBS.vDifCBS); },
+       "0.18"},
+      {"infNFSe.IBSCBS.totCIBS.gCBS.vCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gCBS.vCBS); }, "3.56"},
   };
   Conferir(n, tabela);
 }
@@ -288,6 +337,34 @@ TEST(LeitorNacional, SubstituicaoTomadorSemDocumentoEServicoNoExterior) {
   EXPECT_EQ(n.Link, "https://link.anterior");
 }
 
+// The NFS-e's IBS/CBS group in its earlier form: the totals under
+// "totCIBSSel", the credits in "gIBS" and "gCBS", the purchase in "compGov".
+TEST(LeitorNacional, GrupoIBSCBSDaNFSeNaFormaAnterior) {
+  AmbienteNacional a;
+  const TNFSe n = Ler(a, ComGrupoAnterior(testnfse::NFSeNacional(ChaveNacional(4), 4, 4)));
+  using P = TNFSe;
+  Conferir(n, {
+                  {"xCSTIBSCBS", [](const P& n) { return n.infNFSe.IBSCBS.xCSTIBSCBS; }, "Tributação com redução"},
+                  {"xClassTribIBSCBS", [](const P& n) { return n.infNFSe.IBSCBS.xClassTribIBSCBS; },
+                   "Redução de 60%"},
+                  {"CompGov.tpCompraGov", [](const P& n) { return E_(n.infNFSe.IBSCBS.CompGov.tpCompraGov); },
+                   E_(TtpEnteGov::tcgMunicipios)},
+                  {"CompGov.pRedutor", [](const P& n) { return D(n.infNFSe.IBSCBS.CompGov.pRedutor); }, "3.50"},
+                  {"valores.vTribOpCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.vTribOpCBS); }, "3.56"},
+                  {"valores.pIBSMun (no mun group)", [](const P& n) { return D(n.infNFSe.IBSCBS.valores.pIBSMun); },
+                   "0.00"},
+                  {"totCIBS.vTotNF", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.vTotNF); }, "993.96"},
+                  {"totCIBS.gIBS.vCredPresIBS",
+                   [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vCredPresIBS); }, "0.10"},
+                  {"totCIBS.gIBS.vDesonUF", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vDesonUF); },
+                   "0.01"},
+                  {"totCIBS.gIBS.vIBSTot", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gIBS.vIBSTot); }, "0.36"},
+                  {"totCIBS.gCBS.vCredPresCBS",
+                   [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gCBS.vCredPresCBS); }, "0.02"},
+                  {"totCIBS.gCBS.vCBS", [](const P& n) { return D(n.infNFSe.IBSCBS.totCIBS.gCBS.vCBS); }, "3.38"},
+              });
+}
+
 // Codes the IBS/CBS converters do not know stop the reading with their
 // message; absent groups do not.
 TEST(LeitorNacional, CodigosIBSCBSDesconhecidos) {
@@ -305,7 +382,7 @@ TEST(LeitorNacional, CodigosIBSCBSDesconhecidos) {
       {"<indCompGov>1</indCompGov>", "<indCompGov>7</indCompGov>", "Valor string inválido para TindCompGov: 7"},
   };
   AmbienteNacional a;
-  const std::string base = testnfse::NFSeNacional(ChaveNacional(3), 3, 3);
+  const std::string base = ComGrupoAnterior(testnfse::NFSeNacional(ChaveNacional(3), 3, 3));
   for (const Caso& c : casos) {
     ASSERT_NE(base.find(c.de), std::string::npos) << c.de;
     TNFSe n;

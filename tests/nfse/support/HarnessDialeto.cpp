@@ -66,6 +66,24 @@ std::string Campo(const nfse::TNFSe& n, const std::string& nome) {
   return {};
 }
 
+std::vector<std::string> Resultado(nfse::TVORuNFSe& n, const nfse::TNFSeWebserviceResponse& r) {
+  static const char* const kCampos[] = {
+      "Numero", "CodigoVerificacao", "DataEmissao", "Competencia", "Rps", "Prestador.CpfCnpj",
+      "Prestador.InscricaoMunicipal", "Prestador.RazaoSocial", "Prestador.Endereco", "Tomador.CpfCnpj",
+      "Tomador.RazaoSocial", "ItemListaServico", "Discriminacao", "OutrasInformacoes", "ValorServicos", "ValorIss",
+      "ValorIssRetido", "RetencoesFederais", "ValorLiquidoNfse", "Aliquota", "TipoRecolhimento", "Situacao",
+      "Cancelamento"};
+  std::vector<std::string> linhas;
+  for (int i = 0; i < n.NotasFiscais().Count(); ++i)
+    for (const char* campo : kCampos)
+      linhas.push_back(std::to_string(i) + "|" + campo + "|" + Campo(n.NotasFiscais().Items(i).NFSe(), campo));
+  for (int i = 0; i < r.Erros.Count(); ++i)
+    linhas.push_back("Erros|" + r.Erros.Items(i).Codigo + "|" + r.Erros.Items(i).Descricao);
+  for (int i = 0; i < r.Alertas.Count(); ++i)
+    linhas.push_back("Alertas|" + r.Alertas.Items(i).Codigo + "|" + r.Alertas.Items(i).Descricao);
+  return linhas;
+}
+
 std::vector<std::vector<std::string>> LinhasTsv(const std::string& relativo) {
   std::vector<std::vector<std::string>> r;
   std::istringstream in(testsupport::ReadFileBytes(testsupport::Fixture(relativo)));
@@ -109,6 +127,10 @@ void AmbienteDialeto::Responder(const std::string& arquivo) {
   servico.Responder("/ws", caso.Acao, RespostaFixture("nfse/" + caso.Pasta + "/" + arquivo));
 }
 
+void AmbienteDialeto::ResponderTexto(const std::string& resposta) {
+  servico.Responder("/ws", caso.Acao, fakes::Reply::Ok(resposta, "text/xml; charset=utf-8"));
+}
+
 void AmbienteDialeto::Consultar() {
   const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
   if (caso.Consulta == TConsultaDialeto::Periodo)
@@ -123,7 +145,6 @@ void TestarPedidoEResposta(const TCasoDialeto& c) {
   EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
   a.Responder("resposta-" + c.NomeConsulta() + ".xml");
   a.Consultar();
-  const auto& r = a.Resposta();
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
@@ -132,32 +153,58 @@ void TestarPedidoEResposta(const TCasoDialeto& c) {
   EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(req.body) : req.body,
             testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/" + c.ArquivoEnvio())))
       << req.body;
+  a.ConferirCampos();
+}
+
+void AmbienteDialeto::ConferirCampos() {
+  const auto& r = Resposta();
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
-  const auto campos = LinhasTsv("nfse/" + c.Pasta + "/campos.tsv");
-  ASSERT_FALSE(campos.empty()) << "campos.tsv sem linhas em " << c.Pasta;
+  const auto campos = LinhasTsv("nfse/" + caso.Pasta + "/campos.tsv");
+  ASSERT_FALSE(campos.empty()) << "campos.tsv sem linhas em " << caso.Pasta;
   for (const auto& linha : campos) {
     ASSERT_EQ(linha.size(), 3u);
     const int i = std::stoi(linha[0]);
-    ASSERT_LT(i, a.nfse.NotasFiscais().Count());
-    EXPECT_EQ(Campo(a.nfse.NotasFiscais().Items(i).NFSe(), linha[1]), linha[2]) << "nota " << i << ": " << linha[1];
+    ASSERT_LT(i, nfse.NotasFiscais().Count());
+    EXPECT_EQ(Campo(nfse.NotasFiscais().Items(i).NFSe(), linha[1]), linha[2]) << "nota " << i << ": " << linha[1];
   }
+}
+
+void AmbienteDialeto::ConferirMensagens() {
+  const auto& r = Resposta();
+  EXPECT_FALSE(r.Sucesso);
+  std::vector<std::string> esperado;
+  for (const auto& l : LinhasTsv("nfse/" + caso.Pasta + "/erros.tsv"))
+    esperado.push_back(l[0] + "|" + l[1] + "|" + l[2]);
+  EXPECT_EQ(Resultado(nfse, r), esperado);
+  EXPECT_EQ(nfse.NotasFiscais().Count(), 0);
 }
 
 void TestarMensagens(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
   a.Responder("resposta-erro.xml");
   a.Consultar();
-  const auto& r = a.Resposta();
-  EXPECT_FALSE(r.Sucesso);
-  std::vector<std::string> obtido;
-  for (int i = 0; i < r.Erros.Count(); ++i)
-    obtido.push_back("Erros|" + r.Erros.Items(i).Codigo + "|" + r.Erros.Items(i).Descricao);
-  for (int i = 0; i < r.Alertas.Count(); ++i)
-    obtido.push_back("Alertas|" + r.Alertas.Items(i).Codigo + "|" + r.Alertas.Items(i).Descricao);
-  std::vector<std::string> esperado;
-  for (const auto& l : LinhasTsv("nfse/" + c.Pasta + "/erros.tsv")) esperado.push_back(l[0] + "|" + l[1] + "|" + l[2]);
-  EXPECT_EQ(obtido, esperado);
-  EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+  a.ConferirMensagens();
+}
+
+void TestarRespostaEmCDATA(const TCasoDialeto& c) {
+  for (const std::string& arquivo : {"resposta-" + c.NomeConsulta() + ".xml", std::string("resposta-erro.xml")}) {
+    SCOPED_TRACE(arquivo);
+    const std::string escapada = testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/" + arquivo));
+    const std::string cdata = RespostaEmCDATA(escapada);
+    ASSERT_NE(cdata.find("<![CDATA[<"), std::string::npos) << "resposta sem texto escapado: " << arquivo;
+    std::vector<std::string> resultados[2];
+    for (int forma = 0; forma < 2; ++forma) {
+      AmbienteDialeto a(c);
+      a.ResponderTexto(forma == 0 ? escapada : cdata);
+      a.Consultar();
+      if (arquivo == "resposta-erro.xml")
+        a.ConferirMensagens();
+      else
+        a.ConferirCampos();
+      resultados[forma] = Resultado(a.nfse, a.Resposta());
+    }
+    EXPECT_EQ(resultados[1], resultados[0]);
+  }
 }
 
 void TestarListaVazia(const TCasoDialeto& c) {

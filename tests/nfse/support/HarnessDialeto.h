@@ -43,6 +43,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/RegistroProvedores.h"
+#include "nfse/support/RespostaEmCDATA.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 #include "support/Files.h"
@@ -108,15 +109,25 @@ std::string Campo(const nfse::TNFSe& n, const std::string& nome);
 // The lines of a tab-separated fixture file, split at the tabs.
 std::vector<std::vector<std::string>> LinhasTsv(const std::string& relativo);
 
+// What a consult left, as lines: every field of every note (all the names
+// Campo knows), then the rows of Erros and of Alertas.
+std::vector<std::string> Resultado(nfse::TVORuNFSe& n, const nfse::TNFSeWebserviceResponse& r);
+
 // A component on the row's provider and version, on the fake service.
 struct AmbienteDialeto : AmbienteNFSe {
   explicit AmbienteDialeto(const TCasoDialeto& c);
 
-  // The reply of the row's consult.
+  // The reply of the row's consult: a fixture file of the row's folder, or
+  // (ResponderTexto) the bytes given.
   void Responder(const std::string& arquivo);
+  void ResponderTexto(const std::string& resposta);
   // The row's consult for the fixed input.
   void Consultar();
   const nfse::TNFSeConsultaNFSeResponse& Resposta() { return nfse.WebService().ConsultaNFSe; }
+  // The consult's result against the folder's campos.tsv (the reply with
+  // notes) or erros.tsv (the reply with messages, which leaves no note).
+  void ConferirCampos();
+  void ConferirMensagens();
 
   TCasoDialeto caso;
   std::unique_ptr<RegistroTemporario> registro;
@@ -129,6 +140,10 @@ void TestarPedidoEResposta(const TCasoDialeto& c);
 void TestarMensagens(const TCasoDialeto& c);
 void TestarListaVazia(const TCasoDialeto& c);
 void TestarRecusas(const TCasoDialeto& c);
+// The row's reply with notes and its reply with messages, each sent as the
+// fixture has it (the answer escaped) and with the answer in CDATA, give the
+// same notes and messages, and those of campos.tsv and erros.tsv.
+void TestarRespostaEmCDATA(const TCasoDialeto& c);
 
 }  // namespace testnfse
 

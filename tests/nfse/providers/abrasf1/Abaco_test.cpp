@@ -20,6 +20,7 @@ const testnfse::TCasoDialeto kAbaco{
 };
 
 NFSE_TESTES_DIALETO(Abaco, kAbaco)
+TEST(DialetoAbaco, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kAbaco); }
 
 // 1.00 asks the notes issued in a period in the provider's namespace, under
 // the "V2010" header and schema; 1.01 sends the message without a namespace
@@ -53,6 +54,7 @@ const testnfse::TCasoDialeto kAbaco101{
 };
 
 NFSE_TESTES_DIALETO(Abaco100, kAbaco100)
+TEST(DialetoAbaco100, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kAbaco100); }
 NFSE_TESTES_DIALETO(Abaco101, kAbaco101)
 
 // Nova Lima is a 2.04 city; the layout sends batches only asynchronously

@@ -138,5 +138,16 @@ TEST(ProvedorBHISS, EmissaoUnitariaDevolveAsNotasAosSeusRps) {
   EXPECT_EQ(linhas[0].rfind("X999: Erro de Conexão: ", 0), 0u) << linhas[0];
 }
 
+// The answer escaped or in a CDATA section inside "outputXML" gives the same
+// notes and the same messages.
+TEST(ProvedorBHISS, RespostaEscapadaOuEmCDATA) {
+  testnfse::ConferirRespostaEscapadaOuEmCDATA(
+      9999102, "/bhiss", kAcaoConsultar, "ConsultarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+      [](const std::string& r) {
+        return platform::ReplaceAll(r, "ConsultarNfseResposta", "ConsultarNfseFaixaResposta");
+      },
+      [](TVORuNFSe& n) { n.ConsultarNFSePorFaixa("1", "", 0); });
+}
+
 }  // namespace
 }  // namespace nfse

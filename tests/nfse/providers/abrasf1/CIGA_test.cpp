@@ -165,5 +165,16 @@ TEST(ProvedorCIGA, RetornoDoCancelamento) {
   EXPECT_EQ(Linhas(r->Erros), std::vector<std::string>{"X209: Retorno do Cancelamento não encontrado."});
 }
 
+// The answer escaped or in a CDATA section inside "outputXML" gives the same
+// notes and the same messages.
+TEST(ProvedorCIGA, RespostaEscapadaOuEmCDATA) {
+  testnfse::ConferirRespostaEscapadaOuEmCDATA(
+      9999101, "/ciga", kAcaoConsultar, "ConsultarNfseResponse", "http://nfse.abrasf.org.br",
+      [](const std::string& r) { return r; },
+      [](TVORuNFSe& n) {
+        n.ConsultarNFSePorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+      });
+}
+
 }  // namespace
 }  // namespace nfse

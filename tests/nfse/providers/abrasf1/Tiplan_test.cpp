@@ -17,6 +17,7 @@ const testnfse::TCasoDialeto kTiplan{
 };
 
 NFSE_TESTES_DIALETO(Tiplan, kTiplan)
+TEST(DialetoTiplan, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kTiplan); }
 
 // 1.00 asks the notes issued in a period: the message escaped in "inputXML"
 // of a request element in the provider's namespace, no header.
@@ -33,6 +34,7 @@ const testnfse::TCasoDialeto kTiplan100{
 };
 
 NFSE_TESTES_DIALETO(Tiplan100, kTiplan100)
+TEST(DialetoTiplan100, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kTiplan100); }
 
 // Americana is served by this provider in the embedded table.
 TEST(Tiplan, AmericanaSelecionaOProvedor) {

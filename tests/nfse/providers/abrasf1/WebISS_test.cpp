@@ -17,6 +17,7 @@ const testnfse::TCasoDialeto kWebISS{
 };
 
 NFSE_TESTES_DIALETO(WebISS, kWebISS)
+TEST(DialetoWebISS, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kWebISS); }
 
 // 1.00 asks the notes issued in a period through its own interface, the
 // message in the ABRASF namespace of path "/nfse", validated against the

@@ -49,6 +49,7 @@ const testnfse::TCasoDialeto kFintelISS204{
 };
 
 NFSE_TESTES_DIALETO(FintelISS204, kFintelISS204)
+TEST(DialetoFintelISS204, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kFintelISS204); }
 
 // Itatiba is served by the 2.02 layout; its section names no namespace of
 // its own, so the messages go without one. The 2.00 layout announces 2.02,

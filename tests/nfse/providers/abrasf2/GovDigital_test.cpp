@@ -17,6 +17,7 @@ const testnfse::TCasoDialeto kGovDigital{
 };
 
 NFSE_TESTES_DIALETO(GovDigital, kGovDigital)
+TEST(DialetoGovDigital, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kGovDigital); }
 
 // Version 2.01 sends the same bytes as 2.00 and reads the same reply.
 const testnfse::TCasoDialeto kGovDigital201 = [] {

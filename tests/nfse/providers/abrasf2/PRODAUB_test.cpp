@@ -17,6 +17,7 @@ const testnfse::TCasoDialeto kPRODAUB{
 };
 
 NFSE_TESTES_DIALETO(PRODAUB, kPRODAUB)
+TEST(DialetoPRODAUB, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kPRODAUB); }
 
 }  // namespace
 }  // namespace nfse

@@ -2,22 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
 namespace {
 
+// 2.04 with the service namespace of Mogi Mirim, as the municipality table
+// gives it: the "ws" declaration and the base of the SOAP actions.
 const testnfse::TCasoDialeto kSigCorp{
     .Pasta = "sigcorp",
     .Provedor = "SigCorp",
     .Versao = "2.04",
     .Classe = "TVORuNFSeProviderSigCorp204",
-    .Acao = "#ConsultarNfseServicoTomado",
-    .NameSpace = "xmlns:ws=\"\"",
+    .Acao = "http://tempuri.org/#ConsultarNfseServicoTomado",
+    .NameSpace = "xmlns:ws=\"http://tempuri.org/\"",
+    .SecaoExtra = "ProNameSpace=http://tempuri.org/\nHomNameSpace=http://tempuri.org/\n",
 };
 
 NFSE_TESTES_DIALETO(SigCorp, kSigCorp)
+TEST(DialetoSigCorp, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kSigCorp); }
 
 // 2.03: fixed "tem:" operations, header and message escaped, no client
 // certificate.
@@ -77,6 +84,44 @@ TEST(SigCorp204, FormasPorSubVersao) {
 
 namespace nfse {
 namespace {
+
+// The synchronous batch of 2.04 (CDATA form) is answered under its own
+// element, "EnviarLoteRpsSincronoResposta"; 2.03 answers it as the
+// asynchronous batch. The protocol and the messages of the answer are read.
+TEST(SigCorp, RespostaDoLoteSincrono) {
+  struct Caso {
+    testnfse::TCasoDialeto caso;
+    std::string acao, resultado, resposta;
+  };
+  for (const Caso& c : {Caso{kSigCorp, "http://tempuri.org/#RecepcionarLoteRpsSincrono",
+                             "RecepcionarLoteRpsSincronoResult", "EnviarLoteRpsSincronoResposta"},
+                        Caso{kSigCorp203, "http://tempuri.org/RecepcionarLoteRpsSincrono",
+                             "RecepcionarLoteRpsSincronoResult", "EnviarLoteRpsResposta"}}) {
+    SCOPED_TRACE(c.caso.Versao);
+    testnfse::AmbienteDialeto a(c.caso);
+    const std::string resposta =
+        "<" + c.resposta + " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><NumeroLote>12</NumeroLote>"
+        "<Protocolo>P-77</Protocolo><ListaMensagemRetorno><MensagemRetorno><Codigo>E160</Codigo>"
+        "<Mensagem>Lote recebido com erro</Mensagem></MensagemRetorno></ListaMensagemRetorno></" + c.resposta + ">";
+    a.servico.Responder("/ws", c.acao,
+                        fakes::FakeNFSe::Soap11("<RecepcionarLoteRpsSincronoResponse xmlns=\"http://tempuri.org/\"><" +
+                                                c.resultado + ">" + mensagem::Escapar(resposta) + "</" + c.resultado +
+                                                "></RecepcionarLoteRpsSincronoResponse>"));
+    TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+    n.IdentificacaoRps.Numero = "1";
+    n.IdentificacaoRps.Serie = "A";
+    auto& r = a.nfse.WebService().Emite;
+    r.NumeroLote = "12";
+    r.ModoEnvio = TmodoEnvio::meLoteSincrono;
+    a.nfse.Provider()->Emite();
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    EXPECT_EQ(r.Protocolo, "P-77");
+    // The service's message, then the missing list of notes.
+    std::vector<std::string> codigos;
+    for (int i = 0; i < r.Erros.Count(); ++i) codigos.push_back(r.Erros.Items(i).Codigo);
+    EXPECT_EQ(codigos, (std::vector<std::string>{"E160", "X202"}));
+  }
+}
 
 std::string Dia(platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
 

@@ -28,6 +28,7 @@ const testnfse::TCasoDialeto kSmarAPD204{
 };
 
 NFSE_TESTES_DIALETO(SmarAPD204, kSmarAPD204)
+TEST(DialetoSmarAPD204, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kSmarAPD204); }
 
 }  // namespace
 }  // namespace nfse
@@ -68,6 +69,34 @@ TEST(SmarAPD204, SubVersaoDeCadaProvedor) {
   EXPECT_NE(r[2].body.find("<nfse:ConsultarNfseServicoTomadoRequest>"), std::string::npos);
   // Both got an empty list read from the reply (not an unread reply).
   EXPECT_EQ(cdata.WebService().ConsultaNFSe.Erros.Items(0).Codigo, "X203");
+}
+
+// 2.03 signs its messages without the URI of an identifier: the signature
+// refers to the whole message. 2.04 in sub-version 0 refers to the
+// identifier of the signed element.
+TEST(SmarAPD, ReferenciaDaAssinaturaDoCancelamento) {
+  struct Caso {
+    testnfse::TCasoDialeto caso;
+    std::string acao;
+    bool incluirURI;
+    std::string referencia;
+  };
+  for (const Caso& c : {Caso{kSmarAPD203, "", false, "Reference URI=\"\""},
+                        Caso{kSmarAPD204, "http://nfse.abrasf.org.br/CancelarNfse", true, "Reference URI=\"#"}}) {
+    SCOPED_TRACE(c.caso.Versao);
+    testnfse::AmbienteDialeto a(c.caso);
+    EXPECT_EQ(a.nfse.Provider()->ConfigAssinar().IncluirURI, c.incluirURI);
+    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+    a.servico.Responder("/ws", c.acao, fakes::FakeNFSe::Vazia());
+    TInfCancelamento pedido;
+    pedido.NumeroNFSe = "1002";
+    pedido.CodCancelamento = "2";
+    a.nfse.CancelarNFSe(pedido);
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    const std::string corpo = a.servico.Requisicoes()[0].body;
+    EXPECT_NE(corpo.find("SignatureValue"), std::string::npos) << corpo;
+    EXPECT_NE(corpo.find(c.referencia), std::string::npos) << corpo;
+  }
 }
 
 // The CDATA form reads its reply under the dialect's element name and under

@@ -1,0 +1,378 @@
+#include "central/QueueIntegrator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <vector>
+
+#include "central/JsonValues.h"
+#include "central/QueuedXml.h"
+#include "central/ReceivedNotes.h"
+#include "central/ServiceNotes.h"
+
+namespace central {
+
+namespace {
+
+const char* const kFilaNFe = "NFE_PROCESSAMENTO";
+const char* const kFilaNFSe = "NFSE_PROCESSAMENTO";
+// Rows read per round of a pass.
+constexpr int kLote = 200;
+// The manifest events whose codes the download window's status letters mean.
+const char* const kCodigoCiencia = "210210";
+const char* const kCodigoConfirmacao = "210200";
+
+// A row of NFE_PROCESSAMENTO as the integration reads it.
+struct LinhaFila {
+  std::int64_t empresa = 0;
+  std::string chave;
+  char tipo = 0;  // 'N' NF-e, 'E' NF-e event, 'C' CT-e or CT-e event
+  std::string processado;
+  std::int64_t situacao = 0;
+  std::string manifesto, codigoEvento, gravacao, dataEvento;
+  std::int64_t usuario = 0;
+  std::string xml, xmlEvento;
+
+  bool EventoCTe() const { return tipo == 'C' && (!xmlEvento.empty() || !codigoEvento.empty()); }
+};
+
+const char* const kLeLinha =
+    "SELECT NFPROC_FK_EMPRESA AS EMPRESA, NFPROC_CHAVE AS CHAVE, NFPROC_TIPO AS TIPO, "
+    "NFPROC_REGISTRO_PROCESSADO AS PROCESSADO, NFPROC_SITUACAO_NFE AS SITUACAO, "
+    "NFPROC_SITUACAO_MANIFESTO AS MANIFESTO, NFPROD_COD_EVENTO AS EVENTO, NFPROC_DATA_HORA_GRAVACAO AS GRAVACAO, "
+    "NFPROC_DATA_EVENTO AS DATA_EVENTO, NFPROC_FK_USUARIO AS USUARIO, CAST(NFPROC_XML AS BLOB) AS XML, "
+    "CAST(NFPROC_XML_EVENTO AS BLOB) AS XML_EVENTO FROM NFE_PROCESSAMENTO ";
+
+LinhaFila LinhaDe(const nlohmann::ordered_json& r) {
+  LinhaFila l;
+  l.empresa = AsInt(r["EMPRESA"]);
+  l.chave = AsText(r["CHAVE"]);
+  const std::string tipo = AsText(r["TIPO"]);
+  l.tipo = tipo.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(tipo[0]))) : 0;
+  l.processado = AsText(r["PROCESSADO"]);
+  l.situacao = AsInt(r["SITUACAO"]);
+  l.manifesto = AsText(r["MANIFESTO"]);
+  l.codigoEvento = AsText(r["EVENTO"]);
+  l.gravacao = AsText(r["GRAVACAO"]);
+  l.dataEvento = AsText(r["DATA_EVENTO"]);
+  l.usuario = AsInt(r["USUARIO"]);
+  l.xml = AsBytes(r["XML"]);
+  l.xmlEvento = AsBytes(r["XML_EVENTO"]);
+  return l;
+}
+
+// Cancelled beats denied, denied beats authorised.
+char Prevalece(char a, char b) {
+  auto rank = [](char s) { return s == 'C' ? 3 : s == 'D' ? 2 : s == 'A' ? 1 : 0; };
+  return rank(a) >= rank(b) ? a : b;
+}
+
+// The situation the download window wrote: NF-e 1 authorised, 2 denied, 3
+// cancelled; CT-e 1 authorised, 2 cancelled, 3 denied, 4 closed.
+char SituacaoDaFila(const LinhaFila& l) {
+  if (l.tipo == 'C')
+    return l.situacao == 2 ? 'C' : l.situacao == 3 ? 'D' : (l.situacao == 1 || l.situacao == 4) ? 'A' : 0;
+  return l.situacao == 1 ? 'A' : l.situacao == 2 ? 'D' : l.situacao == 3 ? 'C' : 0;
+}
+
+void ConfereChave(const std::string& doDocumento, const std::string& daFila, const char* oque) {
+  if (!doDocumento.empty() && !daFila.empty() && doDocumento != daFila)
+    throw QueuedXmlError(std::string("a chave ") + oque + " no XML (" + doDocumento + ") difere da chave da fila (" +
+                         daFila + ")");
+}
+
+bool Cancela(const std::string& codigo) { return codigo == "110111" || codigo == "110112"; }
+
+// The event of an event row: its XML, else the row's code and date.
+DocumentEvent EventoDe(const LinhaFila& l) {
+  DocumentEvent e;
+  if (!l.xmlEvento.empty()) {
+    e = l.tipo == 'C' ? ReadCTeEvent(l.xmlEvento) : ReadNFeEvent(l.xmlEvento);
+    ConfereChave(e.key, l.chave, "do documento do evento");
+  }
+  if (e.key.empty()) e.key = l.chave;
+  if (e.code.empty()) e.code = l.codigoEvento;
+  if (e.when.empty()) e.when = l.dataEvento.empty() ? l.gravacao : l.dataEvento;
+  return e;
+}
+
+void AplicaEvento(ReceivedNotes& notas, std::int64_t nota, const DocumentEvent& e) {
+  notas.AddEvent(nota, e);
+  if (Cancela(e.code)) notas.RaiseSituation(nota, 'C');
+}
+
+// The events queued for a document before the document itself.
+void ReaplicaEventos(CentralDatabase::Transaction& tx, ReceivedNotes& notas, const LinhaFila& doc, std::int64_t nota) {
+  const std::string filtro =
+      doc.tipo == 'C' ? "NFPROC_TIPO = 'C' AND (NFPROC_XML_EVENTO IS NOT NULL OR IFNULL(NFPROD_COD_EVENTO, '') <> '')"
+                      : "NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO <> 'F'";
+  for (const auto& r : tx.Query(std::string(kLeLinha) + "WHERE NFPROC_FK_EMPRESA = ? AND NFPROC_CHAVE = ? AND " +
+                                    filtro + " ORDER BY NFPROC_ID",
+                                {doc.empresa, doc.chave})) {
+    try {
+      AplicaEvento(notas, nota, EventoDe(LinhaDe(r)));
+    } catch (const QueuedXmlError&) {
+      // Its own row records why it cannot be read.
+    }
+  }
+}
+
+// The manifest the download window reached for the note, as the event it
+// means. A cancelled note's row carries "C" without any event sent.
+void AplicaManifesto(ReceivedNotes& notas, std::int64_t nota, const LinhaFila& l) {
+  if (SituacaoDaFila(l) == 'C') return;
+  const char* codigo = l.manifesto == "C" || l.manifesto == "D" ? kCodigoCiencia
+                       : l.manifesto == "O"                     ? kCodigoConfirmacao
+                                                                : nullptr;
+  if (!codigo) return;
+  DocumentEvent e;
+  e.key = l.chave;
+  e.code = codigo;
+  // Sent just before the row was written (or, for a row completed later, at
+  // the time written into its event date).
+  e.when = std::max(l.gravacao, l.dataEvento);
+  notas.AddEvent(nota, e);
+}
+
+std::string DocumentoDaEmpresa(CentralDatabase::Transaction& tx, std::int64_t empresa) {
+  auto r = tx.Query("SELECT EMP_CNPJ FROM EMPRESA WHERE EMP_ID = ?", {empresa});
+  if (r.empty()) throw QueuedXmlError("a empresa " + std::to_string(empresa) + " da fila não existe");
+  return AsText(r[0]["EMP_CNPJ"]);
+}
+
+}  // namespace
+
+QueueIntegrator::QueueIntegrator(CentralDatabase& db) : db_(db) {}
+
+QueueIntegrator::~QueueIntegrator() { Stop(); }
+
+bool QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id) {
+  auto r = tx.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?", {id});
+  if (r.empty()) return false;  // removed meanwhile
+  LinhaFila l = LinhaDe(r[0]);
+  // Ready: complete ("N"); an NF-e event is known also while the note it
+  // concerns waits for its download ("P") or was closed without it ("S").
+  if (l.processado != "N" && !(l.tipo == 'E' && (l.processado == "P" || l.processado == "S"))) return false;
+  if (l.tipo != 'N' && l.tipo != 'E' && l.tipo != 'C')
+    throw QueuedXmlError("tipo de documento desconhecido na fila: \"" + AsText(r[0]["TIPO"]) + "\"");
+  const std::string documentoEmpresa = DocumentoDaEmpresa(tx, l.empresa);
+  ReceivedNotes notas(tx);
+  const char tipoNota = l.tipo == 'C' ? 'C' : 'N';
+  if (l.tipo == 'E' || l.EventoCTe()) {
+    const DocumentEvent e = EventoDe(l);
+    // An NF-e event row may bring the note, downloaded by key.
+    if (!l.xml.empty() && l.tipo == 'E') {
+      ReceivedDocument d = ReadNFe(l.xml);
+      ConfereChave(d.key, e.key, "da NF-e");
+      LinhaFila doc = l;
+      doc.chave = e.key;
+      auto s = notas.Save(l.empresa, 'N', d, l.xml, documentoEmpresa, l.usuario);
+      if (s.created) ReaplicaEventos(tx, notas, doc, s.id);
+    }
+    if (std::int64_t nota = notas.Find(l.empresa, e.key, tipoNota)) AplicaEvento(notas, nota, e);
+    return true;
+  }
+  const char situacao = SituacaoDaFila(l);
+  std::int64_t nota = 0;
+  if (!l.xml.empty()) {
+    ReceivedDocument d = tipoNota == 'C' ? ReadCTe(l.xml) : ReadNFe(l.xml);
+    ConfereChave(d.key, l.chave, tipoNota == 'C' ? "do CT-e" : "da NF-e");
+    if (d.key.empty()) d.key = l.chave;
+    if (l.chave.empty()) l.chave = d.key;
+    d.situation = Prevalece(d.situation, situacao);
+    auto s = notas.Save(l.empresa, tipoNota, d, l.xml, documentoEmpresa, l.usuario);
+    nota = s.id;
+    if (s.created) ReaplicaEventos(tx, notas, l, nota);
+  } else if ((nota = notas.Find(l.empresa, l.chave, tipoNota)) != 0) {
+    // Known without its XML (cancelled, or not released yet): only its situation.
+    notas.RaiseSituation(nota, situacao);
+  }
+  if (nota && tipoNota == 'N') AplicaManifesto(notas, nota, l);
+  return true;
+}
+
+bool QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id) {
+  auto r = tx.Query(
+      "SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
+      "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ? AND NFSEPROC_PROCESSADO = 'N'",
+      {id});
+  if (r.empty()) return false;
+  const std::int64_t empresa = AsInt(r[0]["EMPRESA"]);
+  const std::string chave = AsText(r[0]["CHAVE"]);
+  const bool linhaCancelada = AsText(r[0]["SITUACAO"]) == "C";
+  const std::string xml = AsBytes(r[0]["XML"]);
+  ServiceNotes servicos(tx);
+  if (xml.empty()) {
+    // Neither the note nor its event could be downloaded.
+    if (linhaCancelada) servicos.Cancel(empresa, chave);
+    return true;
+  }
+  const NationalDocument doc = ReadNationalNFSe(xml);
+  if (doc.isEvent) {
+    ConfereChave(doc.event.key, chave, "da NFS-e do evento");
+    if (doc.event.Cancels() || linhaCancelada) servicos.Cancel(empresa, doc.event.key.empty() ? chave : doc.event.key);
+    return true;
+  }
+  ConfereChave(doc.note.key, chave, "da NFS-e");
+  NationalNFSe nota = doc.note;
+  if (nota.key.empty()) nota.key = chave;
+  // A cancellation queued before or beside the note (a row "C" of its key).
+  const auto cancelamentos = tx.Query(
+      "SELECT NFSEPROC_ID FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = ? AND NFSEPROC_CHAVE = ? AND "
+      "NFSEPROC_SITUACAO = 'C' LIMIT 1",
+      {empresa, nota.key});
+  const bool cancelada = linhaCancelada || !cancelamentos.empty();
+  servicos.Save(empresa, DocumentoDaEmpresa(tx, empresa), nota, xml, cancelada);
+  return true;
+}
+
+QueueIntegrator::Outcome QueueIntegrator::Integrate(const char* table, std::int64_t id) {
+  try {
+    CentralDatabase::Transaction tx(db_);
+    const bool pronta = std::string(table) == kFilaNFe ? IntegrateReceived(tx, id) : IntegrateService(tx, id);
+    if (pronta)
+      tx.Run(
+          "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
+          "WHERE INTF_TABELA = ? AND INTF_ID = ?",
+          {NowText(), std::string(table), id});
+    else
+      // Not ready yet: the program's next write of the row makes it wait again.
+      tx.Run("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
+    tx.Commit();
+    return pronta ? Outcome::Integrated : Outcome::NotReady;
+  } catch (const CentralError& e) {
+    if (e.Status() == 503) throw;  // busy: the row waits for the next pass
+    Refuse(table, id, e.what());
+  } catch (const std::exception& e) {
+    Refuse(table, id, e.what());
+  }
+  return Outcome::Refused;
+}
+
+void QueueIntegrator::Refuse(const char* table, std::int64_t id, const std::string& reason) {
+  std::cerr << "trelvano-central: integração: " << table << " " << id << " não integrado: " << reason << std::endl;
+  try {
+    CentralDatabase::Transaction tx(db_);
+    tx.Update("INTEGRACAO_FILA",
+              {{"INTF_SITUACAO", std::string("E")}, {"INTF_ERRO", reason}, {"INTF_DATA_HORA", NowText()}},
+              "INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
+    tx.Commit();
+  } catch (const std::exception& e) {
+    std::cerr << "trelvano-central: integração: não foi possível registrar a recusa: " << e.what() << std::endl;
+  }
+}
+
+void QueueIntegrator::CatchUp() {
+  std::lock_guard<std::mutex> pass(passMutex_);
+  CentralDatabase::Transaction tx(db_);
+  tx.Run(
+      "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT 'NFE_PROCESSAMENTO', "
+      "NFPROC_ID, 'P' FROM NFE_PROCESSAMENTO WHERE NFPROC_REGISTRO_PROCESSADO = 'N' OR "
+      "(NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO IN ('P', 'S'))");
+  tx.Run(
+      "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT 'NFSE_PROCESSAMENTO', "
+      "NFSEPROC_ID, 'P' FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_PROCESSADO = 'N'");
+  tx.Commit();
+}
+
+IntegrationSummary QueueIntegrator::RunPass() {
+  std::lock_guard<std::mutex> pass(passMutex_);
+  IntegrationSummary s;
+  auto parar = [&] { return s.interrupted = stopping_.load(); };
+  try {
+    for (const char* tabela : {kFilaNFe, kFilaNFSe}) {
+      // Each row once per pass, even one whose refusal could not be recorded.
+      std::int64_t ultimo = -1;
+      for (;;) {
+        auto ids = db_.Query(
+            "SELECT INTF_ID AS ID FROM INTEGRACAO_FILA WHERE INTF_SITUACAO = 'P' AND INTF_TABELA = ?1 AND "
+            "INTF_ID > ?2 ORDER BY INTF_ID LIMIT " +
+                std::to_string(kLote),
+            {tabela, std::to_string(ultimo)});
+        if (ids.empty()) break;
+        for (const auto& r : ids) {
+          if (parar()) return s;
+          ultimo = AsInt(r["ID"]);
+          switch (Integrate(tabela, ultimo)) {
+            case Outcome::Integrated:
+              ++s.integrated;
+              break;
+            case Outcome::Refused:
+              ++s.refused;
+              break;
+            case Outcome::NotReady:
+              break;
+          }
+        }
+      }
+    }
+    for (;;) {
+      auto ids = db_.Query("SELECT INTEV_FK_NFE AS ID FROM INTEGRACAO_EVENTOS_NOTA ORDER BY INTEV_FK_NFE LIMIT " +
+                           std::to_string(kLote));
+      if (ids.empty()) break;
+      for (const auto& r : ids) {
+        if (parar()) return s;
+        const std::int64_t nota = AsInt(r["ID"]);
+        CentralDatabase::Transaction tx(db_);
+        if (ReceivedNotes(tx).DeriveFromEvents(nota)) ++s.derived;
+        tx.Run("DELETE FROM INTEGRACAO_EVENTOS_NOTA WHERE INTEV_FK_NFE = ?", {nota});
+        tx.Commit();
+      }
+    }
+  } catch (const std::exception& e) {
+    // A busy database (or a failure outside any row): the next pass goes on.
+    std::cerr << "trelvano-central: integração interrompida: " << e.what() << std::endl;
+    s.interrupted = true;
+  }
+  return s;
+}
+
+void QueueIntegrator::Work(std::chrono::milliseconds period) {
+  try {
+    CatchUp();
+  } catch (const std::exception& e) {
+    std::cerr << "trelvano-central: integração: a fila anterior não foi lida: " << e.what() << std::endl;
+  }
+  std::unique_lock<std::mutex> lock(wakeMutex_);
+  while (!stop_) {
+    pending_ = false;
+    lock.unlock();
+    RunPass();
+    lock.lock();
+    wake_.wait_for(lock, period, [this] { return stop_ || pending_; });
+  }
+}
+
+void QueueIntegrator::Start(std::chrono::milliseconds period) {
+  Stop();
+  {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    stop_ = false;
+    pending_ = true;
+  }
+  stopping_ = false;
+  worker_ = std::thread([this, period] { Work(period); });
+}
+
+void QueueIntegrator::Stop() {
+  if (!worker_.joinable()) return;
+  stopping_ = true;
+  {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void QueueIntegrator::TableWritten(const std::string& table) {
+  const std::string t = FoldCase(table);
+  if (t != "nfe_processamento" && t != "nfse_processamento" && t != "nfe_eventos") return;
+  {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    pending_ = true;
+  }
+  wake_.notify_one();
+}
+
+}  // namespace central

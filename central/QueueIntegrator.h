@@ -1,0 +1,86 @@
+#pragma once
+// The central server's integration of what the program queues, which the
+// stand-in plays on a thread of its own: the documents of the processing
+// table NFE_PROCESSAMENTO (received NF-e, their summaries and events, the
+// manifest status the download window reached, CT-e and their events) go
+// into the tables the management window reads (NFE, NFE_XML, NFE_PROD,
+// NFE_REF, NFE_EVENTOS); the national NFS-e of NFSE_PROCESSAMENTO into
+// NFS_TOMADOS (with NFS_TOMADOS_XML) or SERVICOS; and every change of a
+// document's events (the management window's manifests among them) into
+// the document's situation and manifest state.
+//
+// Each queued row is integrated in one transaction, and only once: the
+// database marks every row the program writes as waiting in
+// INTEGRACAO_FILA, where the integration records its outcome; a row the
+// program writes again waits again. Integrating the same document twice changes
+// nothing. A row that cannot be integrated (a malformed XML, a document of
+// another kind) stays in its queue as the program wrote it, with the reason
+// recorded; the others go on. The request threads only wake the worker.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "central/CentralDatabase.h"
+
+namespace central {
+
+// What one pass did.
+struct IntegrationSummary {
+  int integrated = 0;        // queued rows integrated
+  int refused = 0;           // queued rows refused, with their reason recorded
+  int derived = 0;           // documents whose events were read again
+  bool interrupted = false;  // the database was busy or the worker was stopped
+};
+
+class QueueIntegrator {
+ public:
+  explicit QueueIntegrator(CentralDatabase& db);
+  ~QueueIntegrator();
+  QueueIntegrator(const QueueIntegrator&) = delete;
+  QueueIntegrator& operator=(const QueueIntegrator&) = delete;
+
+  // Integrates everything waiting, on the calling thread.
+  IntegrationSummary RunPass();
+  // Makes the queued rows that never went through the integration (those
+  // of a database an older stand-in kept) wait for it. The worker does it
+  // when it starts.
+  void CatchUp();
+
+  // Starts the worker: a pass at once, then one after every write to a
+  // table it integrates and every `period` (rows the program wrote while the
+  // stand-in was down, rows left by a busy database).
+  void Start(std::chrono::milliseconds period = std::chrono::seconds(30));
+  // Stops the worker after the row it is integrating.
+  void Stop();
+
+  // A write to `table` was done: wakes the worker when the table is one it
+  // integrates. Never waits for the work.
+  void TableWritten(const std::string& table);
+
+ private:
+  void Work(std::chrono::milliseconds period);
+  enum class Outcome { Integrated, Refused, NotReady };
+  // One waiting row in its own transaction; throws a busy database
+  // (CentralError 503) for the next pass.
+  Outcome Integrate(const char* table, std::int64_t id);
+  // False when the row is not ready (or gone).
+  bool IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id);
+  bool IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id);
+  void Refuse(const char* table, std::int64_t id, const std::string& reason);
+
+  CentralDatabase& db_;
+  std::mutex passMutex_;  // one pass at a time
+
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
+  bool pending_ = false;
+  bool stop_ = false;
+  std::atomic<bool> stopping_{false};
+  std::thread worker_;
+};
+
+}  // namespace central
