@@ -13,9 +13,10 @@ using platform::TFieldType;
 std::string SemMascara(const std::string& cnpj) { return platform::Trim(TCNUtils::RemoveCaracter(cnpj, "./-")); }
 
 // The columns of EMPRESA the register writes. Columns it never writes
-// (EMP_ID_GO, EMP_CNAE, the version stamp ...) are left out, so an update
-// keeps their stored values and an insert leaves them empty.
-void DeclaraEmpresa(platform::TMemTable& t) {
+// (EMP_CNAE, the version stamp ...) are left out, so an update keeps their
+// stored values and an insert leaves them empty; so is EMP_ID_GO, written
+// only by the insert of a company of a client of the firm (`comIdGO`).
+void DeclaraEmpresa(platform::TMemTable& t, bool comIdGO = false) {
   DeclaraCampos(t, {{"EMP_ID", TFieldType::ftInteger},
                     {"EMP_RAZAO", TFieldType::ftString, 60},
                     {"EMP_CNPJ", TFieldType::ftString, 20},
@@ -32,6 +33,11 @@ void DeclaraEmpresa(platform::TMemTable& t) {
                     {"EMP_DATA_VENC_CERT", TFieldType::ftDateTime},
                     {"EMP_FK_USUARIO", TFieldType::ftInteger},
                     {"EMP_SENHA_CERTIFICADO", TFieldType::ftString}});
+  if (comIdGO) {
+    t.Close();
+    t.FieldDefs().Add("EMP_ID_GO", TFieldType::ftInteger);
+    t.Open();
+  }
 }
 
 int IdNaPosicao(const platform::TMemTable& t, const char* campo, int indice) {
@@ -215,13 +221,19 @@ void TCadEmpresaControle::ColunasEmpresa(const TDadosEmpresa& d) {
   if (d.CidadeID > 0) t.FieldByName("EMP_FK_CIDADE").SetAsInteger(d.CidadeID);
   if (d.UFID > 0) t.FieldByName("EMP_FK_UF").SetAsInteger(d.UFID);
   t.FieldByName("EMP_INSC_MUNICIPAL").SetAsString(platform::Trim(d.InscricaoMunicipal));
+  // Both follow the user who saves, on insert and on every edit.
+  t.FieldByName("EMP_CLIENTE_PELM").SetAsString(FDados.UsuarioClientePelm ? "S" : "N");
   if (IdValido(FDados.UsuarioLogadoID)) t.FieldByName("EMP_FK_USUARIO").SetAsString(FDados.UsuarioLogadoID);
   Certificado.GravaColunas(t, d);
 }
 
 bool TCadEmpresaControle::InsereEmpresa(const TDadosEmpresa& d, int& idEmpresa) {
   TRestEntityTrelvano rest("EMPRESA", "EMP_ID", false);
-  DeclaraEmpresa(tableEdicaoEmpresa);
+  // A client of the firm gives the new company the id in the firm's client
+  // system of the company he works in (the login context's); without one
+  // the column stays empty.
+  const bool comIdGO = FDados.UsuarioClientePelm && IdValido(FDados.EmpresaIDGO);
+  DeclaraEmpresa(tableEdicaoEmpresa, comIdGO);
   if (!LeTabela(rest, tableEdicaoEmpresa, "SELECT * FROM dbo.EMPRESA WHERE 1=2")) return false;
   idEmpresa = rest.getID("GERA_ID_EMPRESA");
   if (idEmpresa < 1) return false;
@@ -229,8 +241,7 @@ bool TCadEmpresaControle::InsereEmpresa(const TDadosEmpresa& d, int& idEmpresa) 
   t.Append();
   t.FieldByName("EMP_ID").SetAsInteger(idEmpresa);
   ColunasEmpresa(d);
-  // Set when the company is created and kept by every later edit.
-  t.FieldByName("EMP_CLIENTE_PELM").SetAsString(FDados.UsuarioClientePelm ? "S" : "N");
+  if (comIdGO) t.FieldByName("EMP_ID_GO").SetAsString(FDados.EmpresaIDGO);
   t.FieldByName("EMP_VERSAO_SCHEMA").SetAsString("4.00");
   t.FieldByName("EMP_VERSAO_SHEMA_CTE").SetAsString("3.00");
   t.Post();

@@ -317,6 +317,7 @@ void TfrmConfigSistema::MontaRegras() {
   h->setSectionResizeMode(cTipo, QHeaderView::Stretch);
   for (int c : {cGera, cIdentificador, cSequencial}) h->resizeSection(c, 100);
   GridRegaCodProduto->setItemDelegateForColumn(cIdentificador, new TDelegatePrefixo(GridRegaCodProduto));
+  GridRegaCodProduto->setEditTriggers(QAbstractItemView::AllEditTriggers);
   v->addWidget(GridRegaCodProduto);
   const int aba = tcConfiguracao->addTab(tbRegrasCodigoProduto, QString::fromUtf8("Regras código produto"));
   tcConfiguracao->setTabVisible(aba, false);
@@ -350,15 +351,15 @@ void TfrmConfigSistema::FormShow() {
 }
 
 void TfrmConfigSistema::AplicaPermissao() {
+  // The edit right locks the settings panel and the folder lists only:
+  // "Salvar", "Cancelar" and the product-code rules work for every user who
+  // may open the window. "Salvar" waits for the company's row to be read.
   recPersonalizacao->setEnabled(podeEditar_);
   for (auto& l : listas_) {
     l.Adiciona->setEnabled(podeEditar_);
     l.Remove->setEnabled(podeEditar_);
   }
-  // Nothing is written by a user who may not edit: neither the settings nor the rules.
-  btnSalvar->setEnabled(podeEditar_ && controle_ && controle_->Carregada);
-  GridRegaCodProduto->setEditTriggers(podeEditar_ ? QAbstractItemView::AllEditTriggers
-                                                  : QAbstractItemView::NoEditTriggers);
+  btnSalvar->setEnabled(controle_ && controle_->Carregada);
 }
 
 void TfrmConfigSistema::FormCloseQuery(bool& canClose) { canClose = !trabalho_.EmExecucao(); }
@@ -601,7 +602,7 @@ void TfrmConfigSistema::LeRegras(int manterCDA) {
 }
 
 void TfrmConfigSistema::GridRegaCodProdutoEditingDone(int ACol, int ARow) {
-  if (!podeEditar_ || (ACol != cGera && ACol != cIdentificador)) return;
+  if (ACol != cGera && ACol != cIdentificador) return;
   auto* tipo = GridRegaCodProduto->item(ARow, cTipo);
   auto* gera = GridRegaCodProduto->item(ARow, cGera);
   auto* prefixo = GridRegaCodProduto->item(ARow, cIdentificador);
@@ -646,10 +647,10 @@ void TfrmConfigSistema::btnSalvarClick() {
   auto* controle = controle_.get();
   trabalho_.Inicia(
       "gravando dados. aguarde...", [=] { *ok = controle->GravaConfiguracao(campos, *erro); },
-      [this, ok, erro] {
+      [this, ok] {
         if (!*ok) {
           // The values stay as typed, so the user can correct and save again.
-          ui::Dialogs::MessageDlg(ComResposta("Não foi possivel gravar os dados!", *erro), ui::TMsgDlgType::mtError,
+          ui::Dialogs::MessageDlg("Não foi possivel gravar os dados!", ui::TMsgDlgType::mtError,
                                   {ui::TMsgDlgBtn::mbOK});
           return;
         }

@@ -30,8 +30,10 @@ bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::func
     anterior_ = std::move(thread_);
   }
   emExecucao_ = true;
-  if (sobre) ui::TLoading::Show(sobre, aviso);
-  thread_ = std::thread([this, trabalho = std::move(trabalho), fim = std::move(fim)] {
+  // A step without an overlay of its own leaves alone the one another step shows.
+  const bool comAviso = sobre != nullptr;
+  if (comAviso) ui::TLoading::Show(sobre, aviso);
+  thread_ = std::thread([this, comAviso, trabalho = std::move(trabalho), fim = std::move(fim)] {
     std::exception_ptr erro;
     try {
       trabalho();
@@ -43,7 +45,7 @@ bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::func
         // Ended as far as the window is concerned: its closing step may
         // start the next one.
         emExecucao_ = false;
-        ui::TLoading::Hide();
+        if (comAviso) ui::TLoading::Hide();
         if (erro)
           ui::HandleException(erro);
         else if (fim)

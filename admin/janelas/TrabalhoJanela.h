@@ -29,7 +29,8 @@ class TTrabalhoJanela {
   // UI thread; false, with nothing started, while a step is running.
   bool Inicia(const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim);
   // The same with the overlay over `sobre` (one panel of the window) instead
-  // of the whole window.
+  // of the whole window; with `sobre` null the step runs without an overlay
+  // and leaves alone any overlay shown meanwhile.
   bool Inicia(QWidget* sobre, const std::string& aviso, std::function<void()> trabalho, std::function<void()> fim);
   bool EmExecucao() const { return emExecucao_; }
   // Serves the UI thread until the running step has ended.

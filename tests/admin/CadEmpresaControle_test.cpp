@@ -161,7 +161,9 @@ TEST_F(CadEmpresa, NovaEmpresaDeClienteDaFirmaComPerfilDireitosVinculoEIntegraca
   std::ofstream(caminho, std::ios::binary) << pfx;
 
   TCadEmpresaControle c;
-  c.SetDadosBasicos(Usuario(3));
+  auto cliente = Usuario(3);
+  cliente.EmpresaIDGO = "101";  // the active company's id in the firm's client system
+  c.SetDadosBasicos(cliente);
   c.iState = TState::TInsert;
   TDadosEmpresa d = NovaEmpresa("12.345.678/0001-95");
   c.Certificado.SelecionaArquivo(d, caminho.string(), std::string("pfx-senha-de-trinta-caracteres"));
@@ -183,7 +185,7 @@ TEST_F(CadEmpresa, NovaEmpresaDeClienteDaFirmaComPerfilDireitosVinculoEIntegraca
   EXPECT_EQ(Empresa(cnpj, "EMP_VERSAO_SHEMA_CTE"), "3.00");
   EXPECT_EQ(Empresa(cnpj, "EMP_FK_USUARIO"), "3");
   EXPECT_EQ(Empresa(cnpj, "EMP_NOME_ARQUIVO"), "nova.pfx");
-  EXPECT_EQ(Empresa(cnpj, "EMP_ID_GO"), "");  // no id in the firm's client system is known here
+  EXPECT_EQ(Empresa(cnpj, "EMP_ID_GO"), "101");
   EXPECT_EQ(Empresa(cnpj, "EMP_DATA_VENC_CERT").substr(0, 10),
             platform::FormatDateTime("yyyy-mm-dd", platform::Now() + 200));
   EXPECT_EQ(TCNUtils::Criptografia("D", Empresa(cnpj, "EMP_SENHA_CERTIFICADO"), ChaveCriptografia), "pfx-senha-de-trinta-caracteres");
@@ -215,10 +217,13 @@ TEST_F(CadEmpresa, NovaEmpresaDeClienteDaFirmaComPerfilDireitosVinculoEIntegraca
 
 TEST_F(CadEmpresa, NovaEmpresaDeFuncionarioSemIntegracao) {
   TCadEmpresaControle c;
-  c.SetDadosBasicos(Usuario(1));
+  auto staff = Usuario(1);
+  staff.EmpresaIDGO = "101";  // not a client of the firm: no id in the client system is written
+  c.SetDadosBasicos(staff);
   ASSERT_EQ(c.Grava(NovaEmpresa("98765432000198")), TGravacaoEmpresa::Gravada);
   const std::string id = Empresa("98765432000198", "EMP_ID");
   EXPECT_EQ(Empresa("98765432000198", "EMP_CLIENTE_PELM"), "N");
+  EXPECT_EQ(Empresa("98765432000198", "EMP_ID_GO"), "");
   EXPECT_EQ(LeValor("SELECT * FROM INTEGRACAO WHERE INTEG_FK_EMPRESA = " + id, "INTEG_FK_EMPRESA"), "");
   EXPECT_EQ(LeValor("SELECT * FROM USUARIO_EMPRESA WHERE USUEMP_FK_EMPRESA = " + id, "USUEMP_FK_USUARIO"), "1");
   EXPECT_TRUE(Empresa("98765432000198", "EMP_ARQ_CERTIFICADO").empty());
@@ -252,16 +257,28 @@ TEST_F(CadEmpresa, EdicaoMantemOQueNaoEdita) {
   EXPECT_EQ(campo("EMP_RAZAO"), "EMPRESA DEMONSTRACAO EDITADA");
   EXPECT_EQ(campo("EMP_INSC_MUNICIPAL"), "777");
   EXPECT_EQ(campo("EMP_FK_CIDADE"), "2");
+  // The saving user's flag and id: staff turns the company created by a
+  // client of the firm to "N".
   EXPECT_EQ(campo("EMP_FK_USUARIO"), "1");
-  // Kept: the client-of-the-firm flag, the schema versions, the id in the
-  // firm's client system, the version stamp and the stored PFX, byte for byte.
-  EXPECT_EQ(campo("EMP_CLIENTE_PELM"), "S");
+  EXPECT_EQ(campo("EMP_CLIENTE_PELM"), "N");
+  // Kept: the schema versions, the id in the firm's client system, the
+  // version stamp and the stored PFX, byte for byte.
   EXPECT_EQ(campo("EMP_VERSAO_SCHEMA"), "4.00");
   EXPECT_EQ(campo("EMP_VERSAO_SHEMA_CTE"), "3.00");
   EXPECT_EQ(campo("EMP_ID_GO"), "101");
   EXPECT_EQ(campo("EMP_VERSAO"), "7.01 - 20250702");
   EXPECT_EQ(LeValor("SELECT EMP_ARQ_CERTIFICADO FROM EMPRESA WHERE EMP_ID = 1", "EMP_ARQ_CERTIFICADO"), arquivoAntes);
   EXPECT_EQ(TCNUtils::Criptografia("D", campo("EMP_SENHA_CERTIFICADO"), ChaveCriptografia), "1234");
+
+  // A later edit by a client of the firm turns it back to "S"; the id in the
+  // firm's client system stays as stored, whatever the saving user's.
+  auto cliente = Usuario(3);
+  cliente.EmpresaIDGO = "555";
+  c.SetDadosBasicos(cliente);
+  ASSERT_EQ(c.Grava(d), TGravacaoEmpresa::Gravada);
+  EXPECT_EQ(campo("EMP_CLIENTE_PELM"), "S");
+  EXPECT_EQ(campo("EMP_FK_USUARIO"), "3");
+  EXPECT_EQ(campo("EMP_ID_GO"), "101");
 }
 
 TEST_F(CadEmpresa, PerfilRecusadoNaoViraVinculoESemNovoIdNadaEGravado) {

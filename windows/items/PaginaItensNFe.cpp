@@ -192,6 +192,10 @@ void TPaginaItensNFe::MontaPagina() {
   gridItensNFe->verticalHeader()->setDefaultSectionSize(30);
   gridItensNFe->horizontalHeader()->setStretchLastSection(true);
   gridItensNFe->setWordWrap(true);
+  // The grid is hidden while the items are read again; the page keeps its place.
+  QSizePolicy politica = gridItensNFe->sizePolicy();
+  politica.setRetainSizeWhenHidden(true);
+  gridItensNFe->setSizePolicy(politica);
   v->addWidget(gridItensNFe, 1);
   connect(gridItensNFe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { gridItensNFeSelChanged(); });

@@ -14,6 +14,11 @@ using platform::TFieldType;
 const char* const kRelacao = "PED_COMPRA_REL";
 const char* const kChaveRelacao = "PCREL_ID";
 
+// The relation of NF-e item `idItem` to order item `idItemPedido`.
+std::string SqlRelacaoPedido(const std::string& idItem, const std::string& idItemPedido) {
+  return "SELECT * FROM PED_COMPRA_REL WHERE PCREL_FK_NFEPROD = " + idItem + " AND PCREL_FK_PCPROD = " + idItemPedido;
+}
+
 }  // namespace
 
 void TPedidoCompraControle::DeclaraPedidos(platform::TMemTable& t) {
@@ -90,7 +95,7 @@ bool TPedidoCompraControle::VerificaRelacaoPedido(const std::string& idItem, con
   if (!admin::IdValido(idItem) || !admin::IdValido(idItemPedido)) return false;
   platform::TMemTable t;
   DeclaraRelacoes(t);
-  Le(t, "SELECT * FROM PED_COMPRA_REL WHERE PCREL_FK_NFEPROD = " + idItem + " AND PCREL_FK_PCPROD = " + idItemPedido);
+  Le(t, SqlRelacaoPedido(idItem, idItemPedido));
   return admin::PrimeiroInteiro(t, "PCREL_ID") > 0;
 }
 
@@ -123,15 +128,13 @@ bool TPedidoCompraControle::RelacionaItemPedido(const std::string& idItem,
       admin::PrimeiroInteiro(item, "NFPROD_ID") <= 0)
     return false;
 
-  // The item's relations as they stand.
-  platform::TMemTable relacoes;
-  DeclaraRelacoes(relacoes);
-  if (!Le(relacoes, "SELECT * FROM PED_COMPRA_REL WHERE PCREL_FK_NFEPROD = " + idItem)) return false;
-  bool existe = false;
-  for (relacoes.First(); !relacoes.Eof(); relacoes.Next())
-    if (relacoes.FieldByName("PCREL_FK_PCPROD").AsString() == escolhido.Id) existe = true;
-
-  if (!existe) {
+  // Every relation stays: a relation to the chosen order item is added when
+  // the item has none yet, beside those to other order items. A read that
+  // fails writes nothing, so that no pair is related twice.
+  platform::TMemTable existente;
+  DeclaraRelacoes(existente);
+  if (!Le(existente, SqlRelacaoPedido(idItem, escolhido.Id))) return false;
+  if (admin::PrimeiroInteiro(existente, "PCREL_ID") <= 0) {
     platform::TMemTable nova;
     DeclaraRelacoes(nova);
     const int id = NovoId("GERA_ID_PED_COMPRA_REL");
@@ -144,18 +147,12 @@ bool TPedidoCompraControle::RelacionaItemPedido(const std::string& idItem,
     nova.Post();
     if (!Insere(kRelacao, kChaveRelacao, nova)) return false;
   }
-  // The relations to other order items go: the item follows one order item.
-  bool ok = true;
-  for (relacoes.First(); !relacoes.Eof(); relacoes.Next())
-    if (relacoes.FieldByName("PCREL_FK_PCPROD").AsString() != escolhido.Id)
-      ok = Exclui(kRelacao, kChaveRelacao, relacoes, relacoes.FieldByName("PCREL_ID").AsString()) && ok;
-
   item.First();
   item.Edit();
   item.FieldByName("NFPROD_NUM_PED").SetAsString(escolhido.NumeroPedido);
   item.FieldByName("NFPROD_NUM_ITEM_PED").SetAsString(escolhido.NumeroItem);
   item.Post();
-  return Atualiza("NFE_PROD", "NFPROD_ID", item, idItem) && ok;
+  return Atualiza("NFE_PROD", "NFPROD_ID", item, idItem);
 }
 
 }  // namespace itens

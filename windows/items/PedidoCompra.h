@@ -6,8 +6,9 @@
 // order number and order item written on the NF-e item, and the orders an
 // item is related to.
 //
-// An NF-e item is related to one order item at a time: relating it to
-// another one removes the earlier relation.
+// Relations are only added: relating an item to another order item adds a
+// second relation row and the item's order number and order item follow the
+// latest one.
 #include <string>
 
 #include "admin/DadosBasico.h"
@@ -54,11 +55,10 @@ class TPedidoCompraControle {
   // company and the product named in the client settings).
   bool ProdutoRecusado(const std::string& codigoProduto) const;
 
-  // Relates NF-e item `idItem` to `escolhido`: the relation row (when it
-  // does not exist yet), the removal of the item's relations to other order
-  // items, and the order number and order item on the NF-e item. True only
-  // when every write was taken; a failed relation insert stops before the
-  // NF-e item is touched.
+  // Relates NF-e item `idItem` to `escolhido`: the relation row (when that
+  // pair has none yet; the item's other relations stay) and the order number
+  // and order item on the NF-e item. True only when every write was taken; a
+  // failed relation insert stops before the NF-e item is touched.
   bool RelacionaItemPedido(const std::string& idItem, const TItemPedidoEscolhido& escolhido) const;
 
  private:

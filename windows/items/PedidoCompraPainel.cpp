@@ -91,7 +91,7 @@ void AvisoRelacao(QWidget* janela, const std::string& msg, bool sucesso) {
 }  // namespace
 
 TPedidoCompraItens::TPedidoCompraItens(TPaginaItensNFe& pagina, QWidget* janela)
-    : QObject(&pagina), pagina_(pagina), janela_(janela), trabalho_(janela) {
+    : QObject(&pagina), pagina_(pagina), janela_(janela), trabalho_(janela), releitura_(janela) {
   setObjectName("pedidoCompra");
   TPedidoCompraControle::DeclaraPedidos(tableListaPedidoCompra);
   TPedidoCompraControle::DeclaraItensPedido(tableItemPedCompra);
@@ -107,11 +107,13 @@ TPedidoCompraItens::TPedidoCompraItens(TPaginaItensNFe& pagina, QWidget* janela)
 
 TPedidoCompraItens::~TPedidoCompraItens() {
   trabalho_.Aguarda();
+  releitura_.Aguarda();
   if (leitura_.joinable()) leitura_.join();
 }
 
 void TPedidoCompraItens::Aguarda() {
   trabalho_.Aguarda();
+  releitura_.Aguarda();
   while (leituraAtiva_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (leitura_.joinable()) leitura_.join();
 }
@@ -404,6 +406,7 @@ void TPedidoCompraItens::btnSelPedidoNotasClick() {
     PopupPedCompra->Abre();
     btnPesqPedidoCompraClick();
   }
+  AtualizaItens();
 }
 
 void TPedidoCompraItens::MostraItem(QLabel* rotulo, QLineEdit* qtde, QLineEdit* unitario, QLineEdit* total) {
@@ -413,14 +416,39 @@ void TPedidoCompraItens::MostraItem(QLabel* rotulo, QLineEdit* qtde, QLineEdit* 
   total->setText(Valor(item_.ValorTotal));
 }
 
-void TPedidoCompraItens::AtualizaItens(platform::TMemTable& lidos, bool& ok) const {
-  ok = pagina_.Controle().CarregaItensNFe(nota_.Id, lidos);
+void TPedidoCompraItens::AtualizaItens() {
+  // One re-read at a time: the one running ends with the latest item made current.
+  if (releitura_.EmExecucao()) return;
+  auto lidos = std::make_shared<platform::TMemTable>();
+  auto ok = std::make_shared<bool>(false);
+  pagina_.gridItensNFe->hide();
+  avisoItens_ = std::make_unique<ui::TLoadingPanel>(&pagina_);
+  avisoItens_->Show("aguarde. atualizando itens...");
+  const bool iniciado = releitura_.Inicia(
+      nullptr, "",
+      [this, lidos, ok, id = nota_.Id] {
+        try {
+          *ok = pagina_.Controle().CarregaItensNFe(id, *lidos);
+        } catch (const std::exception&) {
+          // A read that fails leaves the grid as it was.
+        }
+      },
+      [this, lidos, ok] {
+        if (*ok) MostraItens(*lidos);
+        FimAtualizaItens();
+      });
+  if (!iniciado) FimAtualizaItens();
 }
 
 void TPedidoCompraItens::MostraItens(const platform::TMemTable& lidos) {
   auto& t = pagina_.tableViewNFProduto;
   admin::CopiaTabela(lidos, t);
   if (!item_.Id.empty()) t.Locate("NFPROD_ID", platform::TFieldValue(static_cast<std::int64_t>(std::stoll(item_.Id))));
+}
+
+void TPedidoCompraItens::FimAtualizaItens() {
+  avisoItens_.reset();
+  pagina_.gridItensNFe->show();
 }
 
 void TPedidoCompraItens::Relacionado(bool ok, const char* erro, TPainelModal* painel, QPushButton* confirmar,
@@ -481,16 +509,10 @@ void TPedidoCompraItens::btnConfirmaItemPedidoClick() {
   }
   btnConfirmaItemPedido->setEnabled(false);
   auto ok = std::make_shared<bool>(false);
-  auto lidos = std::make_shared<platform::TMemTable>();
-  auto releu = std::make_shared<bool>(false);
   const bool iniciado = trabalho_.Inicia(
       PopupPedCompra, "aguarde. gravando dados...",
-      [this, ok, lidos, releu, escolhido, id = item_.Id] {
-        *ok = pedidos_.RelacionaItemPedido(id, escolhido);
-        AtualizaItens(*lidos, *releu);
-      },
-      [this, ok, lidos, releu] {
-        if (*releu) MostraItens(*lidos);
+      [this, ok, escolhido, id = item_.Id] { *ok = pedidos_.RelacionaItemPedido(id, escolhido); },
+      [this, ok] {
         Relacionado(*ok, "Erro ao relacionar o pedido com o item da NF-e.\r", PopupPedCompra, btnConfirmaItemPedido,
                     500);
       });
@@ -550,16 +572,12 @@ void TPedidoCompraItens::btnConfirmaRelacaoItemNFSaidaClick() {
   }
   btnConfirmaRelacaoItemNFSaida->setEnabled(false);
   auto ok = std::make_shared<bool>(false);
-  auto lidos = std::make_shared<platform::TMemTable>();
-  auto releu = std::make_shared<bool>(false);
   const bool iniciado = trabalho_.Inicia(
       PopupNotasSaida, "aguarde. gravando dados...",
-      [this, ok, lidos, releu, codigo = TextoDaCelula(t, linha, "NFSPROD_COD_ITEM"), id = item_.Id] {
+      [this, ok, codigo = TextoDaCelula(t, linha, "NFSPROD_COD_ITEM"), id = item_.Id] {
         *ok = saidas_.RelacionaItemNFSaida(id, codigo);
-        AtualizaItens(*lidos, *releu);
       },
-      [this, ok, lidos, releu] {
-        if (*releu) MostraItens(*lidos);
+      [this, ok] {
         Relacionado(*ok, "Erro ao relacionar item NF-e saída com item da NF-e Entrada.\r", PopupNotasSaida,
                     btnConfirmaRelacaoItemNFSaida, 100);
       });

@@ -9,8 +9,10 @@
 //   "Confirmar", which relates the item;
 // - the tab "Pedido de Compra" under the items grid with the orders the
 //   current item is related to (gridDadosPedCompraRel).
-// Server steps run on a worker; the items grid is read again after a
-// relation with the same item kept current.
+// Server steps run on a worker. While a panel opens, the note's items are
+// read again in the background (the items grid hidden under its own
+// overlay) and the item being related stays the current one; a relation
+// itself leaves the grid as it is until the next read.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -37,6 +39,7 @@ class QWidget;
 
 namespace ui {
 class MemTableGridModel;
+class TLoadingPanel;
 }
 
 namespace itens {
@@ -65,7 +68,7 @@ class TPedidoCompraItens : public QObject, public IExtensaoItens {
   // relate items. The controls show for clients of the firm.
   void SetDadosBasicos(const admin::TDadosBasico& d, bool podeEditar);
 
-  bool Trabalhando() const { return trabalho_.EmExecucao() || leituraAtiva_; }
+  bool Trabalhando() const { return trabalho_.EmExecucao() || releitura_.EmExecucao() || leituraAtiva_; }
   void Aguarda();
 
   // IExtensaoItens.
@@ -151,10 +154,12 @@ class TPedidoCompraItens : public QObject, public IExtensaoItens {
   // Reads the orders of item `idItem` on a worker of its own, without the
   // overlay (the latest item asked for wins).
   void LePedidosItem(const std::string& idItem);
-  // After a relation: the note's items read again (worker), the related
-  // item kept current (UI thread).
-  void AtualizaItens(platform::TMemTable& lidos, bool& ok) const;
+  // When a panel opens: the note's items read again on a worker of their own
+  // ("aguarde. atualizando itens..." over the page, the items grid hidden),
+  // then, on the UI thread, the item being related made current again.
+  void AtualizaItens();
   void MostraItens(const platform::TMemTable& lidos);
+  void FimAtualizaItens();
   void Relacionado(bool ok, const char* erro, TPainelModal* painel, QPushButton* confirmar, int atrasoMs);
 
   TPaginaItensNFe& pagina_;
@@ -169,6 +174,9 @@ class TPedidoCompraItens : public QObject, public IExtensaoItens {
   std::unique_ptr<ui::MemTableGridModel> modeloRel_, modeloPedidos_, modeloItensPedido_, modeloNotas_,
       modeloItensNota_;
   admin::TTrabalhoJanela trabalho_;
+  // The re-read of the items while a panel opens, beside the panel's own steps.
+  admin::TTrabalhoJanela releitura_;
+  std::unique_ptr<ui::TLoadingPanel> avisoItens_;
   // The quiet read of an item's orders.
   std::thread leitura_;
   std::atomic<bool> leituraAtiva_{false};

@@ -120,8 +120,6 @@ const char* const kItensSemTipo =
     "      from NFE_PROD PU "
     "      where PU.NFPROD_FK_NFE = N.NFE_ID and PU.NFPROD_FK_TIPO_ITEM IS NULL)";
 
-bool SoDigitos(const std::string& texto) { return TCNUtils::isNumeric(platform::Trim(texto)); }
-
 }  // namespace
 
 std::string DataSQL(platform::TDateTime data, bool fimDoDia) {
@@ -274,18 +272,6 @@ std::string SQLConfiguracaoEmpresa(const std::string& idEmpresa) {
          "FROM dbo.CONFIGURACAO C  INNER JOIN dbo.EMPRESA S ON(S.EMP_ID  = C.CONFIG_FK_EMP)  "
          "WHERE C.CONFIG_FK_EMP =  " +
          idEmpresa;
-}
-
-std::string ValidaPesquisa(TCampoPesquisa campo, const std::string& texto) {
-  if (!TemPesquisa(texto) || campo == TCampoPesquisa::Emitente || SoDigitos(texto)) return {};
-  return campo == TCampoPesquisa::Numero ? "Informe somente números para pesquisar pelo número do documento! "
-                                         : "Informe somente números para pesquisar pela chave de acesso! ";
-}
-
-std::string ValidaPesquisaNFSe(TCampoPesquisaNFSe campo, const std::string& texto) {
-  if (!TemPesquisa(texto) || campo == TCampoPesquisaNFSe::RazaoPrestador || SoDigitos(texto)) return {};
-  return campo == TCampoPesquisaNFSe::Numero ? "Informe somente números para pesquisar pelo número da NFS-e! "
-                                             : "Informe somente números para pesquisar pelo CNPJ do prestador! ";
 }
 
 }  // namespace gerenciar

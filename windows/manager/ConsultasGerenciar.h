@@ -92,11 +92,6 @@ std::string SQLXMLNota(const std::string& idNota);
 // The company configuration joined with the company row.
 std::string SQLConfiguracaoEmpresa(const std::string& idEmpresa);
 
-// Checks a typed search: a number, an access key or a CNPJ must be digits
-// only. Empty when the text may be searched, else the message to show.
-std::string ValidaPesquisa(TCampoPesquisa campo, const std::string& texto);
-std::string ValidaPesquisaNFSe(TCampoPesquisaNFSe campo, const std::string& texto);
-
 // A company, note or category id put unquoted into a select: raises
 // EVORuException unless it is digits only.
 void ExigeId(const std::string& id, const char* oque);

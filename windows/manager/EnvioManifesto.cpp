@@ -103,9 +103,8 @@ TAviso TEnvioManifesto::AvisoFim(int codigo) const {
                                           (Falhas() == 0 ? std::string(".")
                                                          : "; " + std::to_string(Falhas()) +
                                                                " registro(s) com erro. Visualize o erro clicando 2x no registro!")};
-  if (Falhas() == 0) return {TAviso::TTipo::ToastSucesso, TextoConfiguracao(kConfiguracaoPronta)};
-  return {TAviso::TTipo::ToastErro, "Processo de envio concluído com " + std::to_string(Falhas()) +
-                                        " registro(s) com erro. Visualize o erro clicando 2x no registro!"};
+  // The rows show their own outcome; the closing text points at them.
+  return {TAviso::TTipo::ToastSucesso, TextoConfiguracao(kConfiguracaoPronta)};
 }
 
 std::string TEnvioManifesto::MensagemErro(int idNF) const {
@@ -219,36 +218,37 @@ void TEnvioManifesto::TrataRetornoNFe(const TDefinicaoOperacao& op, TMemTable& l
   }
   if (cStat == 573) {
     Status(kCabecalhoEnvio, contador, lista, "duplicidade evento. localizando arquivo para consulta.");
-    ArquivoSalvo(op, lista, cStat, xMotivo, arquivoEvento);
+    ArquivoSalvo(op, lista, xMotivo, arquivoEvento);
     return;
   }
   if (cStat >= 489 && cStat <= 658 && cStat != 656) {
     Status(kCabecalhoEnvio, contador, lista, "retorno do evento com rejeição. localizando arquivo para consulta.");
-    ArquivoSalvo(op, lista, cStat, xMotivo, arquivoEvento);
+    ArquivoSalvo(op, lista, xMotivo, arquivoEvento);
     return;
   }
   // Excessive use (656) and any other answer: the event was not registered.
   Falha(lista, Rejeicao(cStat, xMotivo));
 }
 
-void TEnvioManifesto::ArquivoSalvo(const TDefinicaoOperacao& op, TMemTable& lista, int cStat,
-                                   const std::string& xMotivo, const std::string& arquivoEvento) {
+void TEnvioManifesto::ArquivoSalvo(const TDefinicaoOperacao& op, TMemTable& lista, const std::string& xMotivo,
+                                   const std::string& arquivoEvento) {
+  // The error row of a rejection or duplicate carries the service's reason.
   std::error_code ec;
   if (!std::filesystem::exists(arquivoEvento, ec)) {
-    Falha(lista, Rejeicao(cStat, xMotivo));
+    Falha(lista, xMotivo);
     return;
   }
   TEventoArquivo lido;
   if (!LeArquivoEventoNFe(componentes_.NFeLeituraEventos, arquivoEvento, op.CodigoEvento,
                           lista.FieldByName("NFE_CHAVE").AsString(), lido)) {
-    Falha(lista, Linhas(Rejeicao(cStat, xMotivo), "O arquivo do evento " + arquivoEvento + " não pôde ser lido."));
+    Falha(lista, Linhas(xMotivo, "O arquivo do evento " + arquivoEvento + " não pôde ser lido."));
     return;
   }
   const auto gravado = GravaEventoDoArquivo(lista.FieldByName("NFE_ID").AsInteger(), op.TipoEvento,
                                             lido.dhRegEvento, lido.xJust, Agora());
   if (!gravado.Ok) {
-    Falha(lista, Linhas(Rejeicao(cStat, xMotivo),
-                        "O evento já registrado na SEFAZ não foi gravado no servidor do Trelvano: " + gravado.Erro));
+    Falha(lista, Linhas(xMotivo, "O evento já registrado na SEFAZ não foi gravado no servidor do Trelvano: " +
+                                     gravado.Erro));
     return;
   }
   Situacao(lista, kConcluido);

@@ -47,9 +47,10 @@ class TEnvioManifesto {
   // justification of the send page. Answers the last set-up code.
   int Executa(TOperacao op, platform::TMemTable& lista, const std::string& justificativa);
 
-  // The outcome message after Executa answered `codigo`: green when every
-  // note was done, red naming the failures or the stop otherwise, or the
-  // set-up's text.
+  // The outcome message after Executa answered `codigo`: the set-up's red
+  // text when it failed; after a set-up that answered 0, the green closing
+  // text whatever the rows' outcome (each row shows its own), or the red
+  // notice of a run the user stopped.
   TAviso AvisoFim(int codigo) const;
 
   // Asks the run to stop (from any thread): the note being sent finishes,
@@ -84,7 +85,9 @@ class TEnvioManifesto {
   // Handles one reply item of a note.
   void TrataRetornoNFe(const TDefinicaoOperacao& op, platform::TMemTable& lista, int contador, int cStat,
                        const std::string& xMotivo, const std::string& arquivoEvento);
-  void ArquivoSalvo(const TDefinicaoOperacao& op, platform::TMemTable& lista, int cStat, const std::string& xMotivo,
+  // A rejection or duplicate: the event recorded from the note's saved file,
+  // or the note failed with the service's reason `xMotivo`.
+  void ArquivoSalvo(const TDefinicaoOperacao& op, platform::TMemTable& lista, const std::string& xMotivo,
                     const std::string& arquivoEvento);
 
   TConfiguradorGerenciar& configurador_;

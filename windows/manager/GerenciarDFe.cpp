@@ -869,10 +869,6 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
 void TfrmGerenciarDFe::btnPesquisaNFeClick() {
   if (EmExecucao()) return;
   TFiltroNFe f = FiltroNFe();
-  if (const std::string recusa = ValidaPesquisa(f.CampoPesquisa, f.Pesquisa); !recusa.empty()) {
-    ToastErro(recusa);
-    return;
-  }
   const std::string sql = MontaSQLNFe(f, EmpresaAtiva());
   // The select may have changed the date kind or the manifest choice.
   edtDataNFe->setCurrentIndex(static_cast<int>(f.TipoData));
@@ -884,20 +880,12 @@ void TfrmGerenciarDFe::btnPesquisaNFeClick() {
 void TfrmGerenciarDFe::btnPesquisaCTeClick() {
   if (EmExecucao()) return;
   const TFiltroCTe f = FiltroCTe();
-  if (const std::string recusa = ValidaPesquisa(f.CampoPesquisa, f.Pesquisa); !recusa.empty()) {
-    ToastErro(recusa);
-    return;
-  }
   CarregaLista(controle_.tableNotaFiscal, DeclaraNotaFiscal, MontaSQLCTe(f, EmpresaAtiva()), GridCTe, TPagina::tbCTe);
 }
 
 void TfrmGerenciarDFe::SearchEditButton1Click() {
   if (EmExecucao()) return;
   const TFiltroNFSe f = FiltroNFSe();
-  if (const std::string recusa = ValidaPesquisaNFSe(f.CampoPesquisa, f.Pesquisa); !recusa.empty()) {
-    ToastErro(recusa);
-    return;
-  }
   CarregaLista(controle_.tableNFSe, DeclaraNFSe, MontaSQLNFSe(f, EmpresaAtiva()), GridNFSe, TPagina::tbNFSe);
 }
 
@@ -965,10 +953,6 @@ void TfrmGerenciarDFe::btnDanfseClick() { SolicitaDocumentoAuxiliar(TDocumentoAu
 void TfrmGerenciarDFe::btnImpressaoClick() {
   if (EmExecucao() || controle_.IdNotaAtual() == 0) return;
   TFiltroNFe f = FiltroNFe();
-  if (const std::string recusa = ValidaPesquisa(f.CampoPesquisa, f.Pesquisa); !recusa.empty()) {
-    ToastErro(recusa);
-    return;
-  }
   TPedidoRelatorio pedido;
   pedido.Excel = ui::Dialogs::MessageDlg("DESEJA GERAR O RELATÓRIO EM EXCEL ?", ui::TMsgDlgType::mtConfirmation,
                                          {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo}) == ui::TModalResult::mrYes;

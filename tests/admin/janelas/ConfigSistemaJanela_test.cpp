@@ -331,10 +331,8 @@ TEST_F(ConfigSistemaJanela, GravacaoRecusadaNaoEhSucessoEMantemOsValores) {
   ASSERT_EQ(d.size(), 2u);
   for (const auto& m : d) {
     EXPECT_EQ(m.Type, ui::TMsgDlgType::mtError);
-    EXPECT_EQ(m.Text.rfind("Não foi possivel gravar os dados!\r", 0), 0u) << m.Text;
+    EXPECT_EQ(m.Text, "Não foi possivel gravar os dados!");
   }
-  EXPECT_NE(d[0].Text.find("gravação recusada pelo servidor"), std::string::npos) << d[0].Text;
-  EXPECT_NE(d[1].Text.find("12a"), std::string::npos) << d[1].Text;
   EXPECT_EQ(Config(1, "CONFIG_AMBIENTE_WEBSERVICE"), ambiente);
   EXPECT_EQ(dados.EmpresaAtivaAmbiente, "");  // the context is not refreshed
 }
@@ -363,6 +361,8 @@ TEST_F(ConfigSistemaJanela, UsuarioQueNaoEhClienteNaoMexeNasOpcoesDoCliente) {
   EXPECT_EQ(Config(2, "CONFIG_FK_USUARIO"), "2");
 }
 
+// The edit right locks the settings panel and the folder lists; "Salvar",
+// "Cancelar" and the rules grid stay for everyone.
 TEST_F(ConfigSistemaJanela, EdicaoConformeOPerfilOuFuncionario) {
   struct Caso {
     const char* nome;
@@ -378,20 +378,47 @@ TEST_F(ConfigSistemaJanela, EdicaoConformeOPerfilOuFuncionario) {
     auto dados = Contexto(c.usuario, 1);
     ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
       EXPECT_EQ(j.recPersonalizacao->isEnabled(), c.podeEditar);
-      EXPECT_EQ(j.btnSalvar->isEnabled(), c.podeEditar);
+      EXPECT_TRUE(j.btnSalvar->isEnabled());
       EXPECT_TRUE(j.btnCancelar->isEnabled());
       for (auto l : {TListaDiretorio::CopiaNFe, TListaDiretorio::CopiaCTe}) {
         EXPECT_EQ(j.Lista(l).Adiciona->isEnabled(), c.podeEditar);
         EXPECT_EQ(j.Lista(l).Remove->isEnabled(), c.podeEditar);
       }
-      EXPECT_EQ(j.GridRegaCodProduto->editTriggers() == QAbstractItemView::NoEditTriggers, !c.podeEditar);
-      // "Salvar" without the right writes nothing even when clicked.
-      j.btnSalvar->click();
-      EXPECT_FALSE(j.Trabalhando() && !c.podeEditar);
-      EsperaAte([&] { return !j.Trabalhando(); });
+      EXPECT_TRUE(j.GridRegaCodProduto->isEnabled());
+      EXPECT_NE(j.GridRegaCodProduto->editTriggers(), QAbstractItemView::NoEditTriggers);
     }));
     dialogos.Clear();
   }
+}
+
+// A user without the edit flag saves the values the window shows, and edits
+// a product-code rule.
+TEST_F(ConfigSistemaJanela, UsuarioSemDireitoDeEdicaoSalvaOQueAJanelaMostra) {
+  Executa("UPDATE CONFIGURACAO SET CONFIG_USAR_CAPICOM = 'S', CONFIG_GERA_COD_AUT = 'S', CONFIG_ULT_NSU = 4321, "
+          "CONFIG_FK_USUARIO = 1 WHERE CONFIG_FK_EMP = 1;");
+  perfil_ = Perfil(false);
+  auto dados = Contexto(3, 1);
+  ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+    ASSERT_FALSE(j.recPersonalizacao->isEnabled());
+    EXPECT_EQ(S(j.edtNSUNFe->text()), "4321");
+    // The rule of one item type, edited in the grid.
+    int r = -1;
+    for (int i = 0; i < j.GridRegaCodProduto->rowCount(); ++i)
+      if (S(j.GridRegaCodProduto->item(i, 0)->text()) == "EMBALAGEM") r = i;
+    ASSERT_GE(r, 0);
+    j.GridRegaCodProduto->item(r, 2)->setText("PKX");
+    ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando(); }));
+    ASSERT_TRUE(j.btnSalvar->isEnabled());
+    Salva(j);
+  }));
+  ASSERT_FALSE(dialogos.Texts().empty());
+  EXPECT_EQ(dialogos.Texts().front(), "Dados gravado com sucesso!");
+  EXPECT_EQ(std::stod(Config(1, "CONFIG_ULT_NSU")), 4321.0);
+  EXPECT_EQ(Config(1, "CONFIG_USAR_CAPICOM"), "N");
+  EXPECT_EQ(Config(1, "CONFIG_FK_USUARIO"), "3");
+  EXPECT_EQ(Banco("SELECT CDA_TXT_INICIAL FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = 1 AND "
+                  "CDA_FK_TIPO_ITEM = 13"),
+            "PKX");
 }
 
 TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {

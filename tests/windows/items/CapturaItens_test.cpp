@@ -1,10 +1,11 @@
-// Renders the items page of a demo note (with its item-data panel open), the
-// item-relation window (list and data pages) and the stock-control window
-// (list and product panel) to pictures. With
-// TRELVANO_CAPTURA=<prefix> they are kept as <prefix>-itens-pagina.png,
-// -itens-painel.png, -relacao-lista.png, -relacao-dados.png, and the
-// stock-control window's -estoque-lista.png and -estoque-painel.png (see the
-// README's development notes for the command that takes them under Xvfb).
+// Renders the items page of a demo note (with its item-data panel open, and
+// with the purchase-order panel of an item open), the item-relation window
+// (list and data pages) and the stock-control window (list and product
+// panel) to pictures. With TRELVANO_CAPTURA=<prefix> they are kept as
+// <prefix>-itens-pagina.png, -itens-painel.png, -itens-pedido.png,
+// -relacao-lista.png, -relacao-dados.png, and the stock-control window's
+// -estoque-lista.png and -estoque-painel.png (see the README's development
+// notes for the command that takes them under Xvfb).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,6 +22,7 @@
 #include "windows/items/ControleEstoque.h"
 #include "windows/items/PainelProdutos.h"
 #include "windows/items/PaginaItensNFe.h"
+#include "windows/items/PedidoCompraPainel.h"
 #include "windows/items/RelacaoItens.h"
 
 namespace {
@@ -58,6 +60,18 @@ TEST_F(CapturaItens, PaginaDeItensERelacaoDeItens) {
     ASSERT_TRUE(EsperaAte([&] { return !pagina->Trabalhando() && pagina->PopupDetalheProduto->Aberto(); }));
     Guarda(*janela, "itens-painel");
     pagina->btnCancelarItemClick();
+    // The supplier's orders for the current item, once the items were read again.
+    auto* pedidos = new itens::TPedidoCompraItens(*pagina, janela.get());
+    pedidos->SetDadosBasicos(Cliente(), true);
+    pronto = false;
+    pagina->btnItensNFClick(nota, [&](bool ok) { pronto = ok; });
+    ASSERT_TRUE(EsperaAte([&] { return pronto && !pagina->Trabalhando() && !pedidos->Trabalhando(); }));
+    pagina->gridItensNFe->selectRow(2);
+    pedidos->btnSelPedidoNotasClick();
+    ASSERT_TRUE(EsperaAte([&] { return !pedidos->Trabalhando() && !pagina->Trabalhando(); }));
+    EXPECT_TRUE(pedidos->PopupPedCompra->Aberto());
+    Guarda(*janela, "itens-pedido");
+    pedidos->Rectangle45Click();
   }
   {
     itens::TfrmRelacaoItens j([&] { return perfil.get(); });

@@ -1,8 +1,9 @@
 // The relation of items to purchase orders and issued notes on the items page
 // of demo notes, offscreen, against the real stand-in: the orders of the
 // current item in the tab under the grid, the order panel (search, the
-// order's items with what is open of each, the relation and a new relation),
-// and the issued-notes panel opened by a return CFOP with the referenced keys.
+// order's items with what is open of each, the relation and a second one kept
+// beside it, the items read again while the panel opens), and the
+// issued-notes panel opened by a return CFOP with the referenced keys.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -42,7 +43,7 @@ class PedidosNaPagina : public PaginaItensFixture {
   static std::vector<std::string> Relacoes(int item) {
     platform::TMemTable t;
     TRestEntityTrelvano rest("", "", false);
-    rest.get(t, "SELECT * FROM PED_COMPRA_REL WHERE PCREL_FK_NFEPROD = " + std::to_string(item));
+    rest.get(t, "SELECT * FROM PED_COMPRA_REL WHERE PCREL_FK_NFEPROD = " + std::to_string(item) + " ORDER BY PCREL_ID");
     std::vector<std::string> v;
     if (t.Active() && t.FindField("PCREL_FK_PCPROD"))
       for (t.First(); !t.Eof(); t.Next()) v.push_back(t.FieldByName("PCREL_FK_PCPROD").AsString());
@@ -85,9 +86,17 @@ TEST_F(PedidosNaPagina, RelacaoComPedidoENovaRelacao) {
   Seleciona(2);
   EXPECT_TRUE(pedidos->gridDadosPedCompraRel->isHidden());
 
-  // The supplier's open orders, then the search by number.
+  // The supplier's open orders, then the search by number. Meanwhile the
+  // note's items are read again under the page's own overlay.
   pedidos->btnSelPedidoNotasClick();
+  EXPECT_TRUE(pagina->gridItensNFe->isHidden());
+  auto* aviso = pagina->findChild<QLabel*>("Mensagem");
+  ASSERT_NE(aviso, nullptr);
+  EXPECT_EQ(aviso->text().toStdString(), "aguarde. atualizando itens...");
   Espera();
+  EXPECT_FALSE(pagina->gridItensNFe->isHidden());
+  EXPECT_EQ(pagina->findChild<QLabel*>("Mensagem"), nullptr);
+  ASSERT_EQ(LinhaAtual(), 2);
   ASSERT_TRUE(pedidos->PopupPedCompra->Aberto());
   EXPECT_EQ(pedidos->lblTituloPedidoCompra->text().toStdString(),
             "PEDIDO COMPRA - [ ATACADISTA SERRANA DE ALIMENTOS LTDA ]");
@@ -114,32 +123,39 @@ TEST_F(PedidosNaPagina, RelacaoComPedidoENovaRelacao) {
   pedidos->Rectangle45Click();
   EXPECT_FALSE(pedidos->PopupPedCompra->Aberto());
 
-  // Related to the order's first item: the grid read again, the item still current.
+  // Related to the order's first item; the grid is not read again by the relation.
   EscolhePedido(1);
   Confirma(0);
   EXPECT_EQ(UltimoAviso(), "Produto relacionado com sucesso!");
   EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9663"}));
   ASSERT_EQ(LinhaAtual(), 2);
   EXPECT_EQ(pagina->tableViewNFProduto.FieldByName("NFPROD_ID").AsInteger(), kItemOleo);
+  EXPECT_EQ(pagina->tableViewNFProduto.FieldByName("TOTALPEDIDO").AsInteger(), 0);
+
+  // Opening the panel again reads the items again, the item still current.
+  EscolhePedido(1);
+  EXPECT_FALSE(pagina->gridItensNFe->isHidden()) << "the grid shows again after the read";
+  ASSERT_EQ(LinhaAtual(), 2);
+  EXPECT_EQ(pagina->tableViewNFProduto.FieldByName("NFPROD_ID").AsInteger(), kItemOleo);
   EXPECT_EQ(pagina->tableViewNFProduto.FieldByName("TOTALPEDIDO").AsInteger(), 1);
   EXPECT_EQ(pagina->tableViewNFProduto.FieldByName("INFOPEDIDO").AsString(), "PC-2025-019 - 0001");
-  Espera();
   EXPECT_EQ(Celula(pedidos->gridDadosPedCompraRel, 0, 0), "PC-2025-019");
 
-  // Another item of the order: the earlier relation goes.
-  EscolhePedido(1);
+  // Another item of the order: a second relation row beside the first.
   Confirma(1);
-  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9664"}));
+  EXPECT_EQ(UltimoAviso(), "Produto relacionado com sucesso!");
+  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9663", "9664"}));
   EXPECT_EQ(Item(kItemOleo, "NFPROD_NUM_ITEM_PED"), "0002");
 
-  // A refused relation row is reported and leaves the item as it was.
+  // A refused relation row (to an item of the other order) is reported and
+  // leaves the item as it was.
   {
     testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "INSERT", "PED_COMPRA_REL");
-    EscolhePedido(1);
-    Confirma(0);
+    EscolhePedido(0);
+    Confirma(1);
     EXPECT_EQ(UltimoAviso(), "Erro ao relacionar o pedido com o item da NF-e.\r");
   }
-  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9664"}));
+  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9663", "9664"}));
   EXPECT_EQ(Item(kItemOleo, "NFPROD_NUM_ITEM_PED"), "0002");
   EXPECT_TRUE(pedidos->btnConfirmaItemPedido->isEnabled());
 }
@@ -209,8 +225,14 @@ TEST_F(PedidosNaPagina, RelacaoComNotaEmitidaPeloCFOPDeRetorno) {
   EXPECT_TRUE(pedidos->edtPesqNotaSaida->toPlainText().isEmpty());
   EXPECT_EQ(Item(kItemRetorno, "NFPROD_FK_PRODUTO"), "9407");
   ASSERT_EQ(LinhaAtual(), 0);
+  // The panel opened again shows the item with its product.
+  pedidos->btnSelPedidoNotasClick();
+  Espera();
+  ASSERT_TRUE(pedidos->PopupNotasSaida->Aberto());
+  ASSERT_EQ(LinhaAtual(), 0);
   EXPECT_EQ(pagina->tableViewNFProduto.FieldByName("PRODUTOINTERNO").AsString(),
             "BR-1045-25  |  BARRA REDONDA ACO SAE 1045 D 1 POL");
+  pedidos->Rectangle50Click();
 
   // CFOP 5124: the order panel (the supplier has no order).
   Seleciona(1);

@@ -5,6 +5,7 @@
 // issued note by the return CFOPs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,16 +112,20 @@ TEST_F(Pedidos, RelacaoENovaRelacaoDoMesmoItem) {
   ASSERT_TRUE(pedidos.RelacionaItemPedido(oleo, ItemPedido(9663)));
   EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9663"}));
 
-  // Related to another order item: the earlier relation goes.
+  // Related to another order item: a second relation row, the first one kept;
+  // the item's order number and order item follow the latest relation.
   ASSERT_TRUE(pedidos.RelacionaItemPedido(oleo, ItemPedido(9664)));
-  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9664"}));
-  EXPECT_FALSE(pedidos.VerificaRelacaoPedido(oleo, "9663"));
+  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9663", "9664"}));
+  EXPECT_TRUE(pedidos.VerificaRelacaoPedido(oleo, "9663"));
+  EXPECT_TRUE(pedidos.VerificaRelacaoPedido(oleo, "9664"));
   EXPECT_EQ(Item(kItemOleo, "NFPROD_NUM_ITEM_PED"), "0002");
-  // To an item of another order: one relation, to that order.
+  // To an item of another order: a third row, and the item shows both orders.
   ASSERT_TRUE(pedidos.RelacionaItemPedido(oleo, ItemPedido(9662)));
-  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9662"}));
+  EXPECT_EQ(Relacoes(kItemOleo), (std::vector<std::string>{"9663", "9664", "9662"}));
   ASSERT_TRUE(pedidos.CarregaPedidosItem(oleo, doItem));
-  EXPECT_EQ(Coluna(doItem, "PC_NUMERO"), (std::vector<std::string>{"PC-2025-014"}));
+  auto pedidosDoItem = Coluna(doItem, "PC_NUMERO");
+  std::sort(pedidosDoItem.begin(), pedidosDoItem.end());
+  EXPECT_EQ(pedidosDoItem, (std::vector<std::string>{"PC-2025-014", "PC-2025-019", "PC-2025-019"}));
   EXPECT_EQ(Item(kItemOleo, "NFPROD_NUM_PED"), "PC-2025-014");
   // The other items' relations stay, and what is open of each order item is
   // what the company's system recorded.
@@ -128,7 +133,7 @@ TEST_F(Pedidos, RelacaoENovaRelacaoDoMesmoItem) {
   EXPECT_EQ(Relacoes(kItemFeijao), (std::vector<std::string>{"9662"}));
   ASSERT_TRUE(pedidos.CarregaItensPedidoCompra("9651", itensPedido));
   EXPECT_EQ(Coluna(itensPedido, "SALDO"), (std::vector<std::string>{"20", "15"}));
-  EXPECT_EQ(Conta("PED_COMPRA_REL"), 5);
+  EXPECT_EQ(Conta("PED_COMPRA_REL"), 7);
 }
 
 TEST_F(Pedidos, RelacaoRecusadaNaoMexeNoItem) {
@@ -140,12 +145,14 @@ TEST_F(Pedidos, RelacaoRecusadaNaoMexeNoItem) {
   EXPECT_TRUE(Relacoes(kItemAcucar).empty());
   EXPECT_EQ(Item(kItemAcucar, "NFPROD_NUM_PED"), "");
 
-  // The earlier relation cannot be removed: reported, the new one stays.
+  // Nothing is ever removed: with removals refused the second relation is
+  // still written, beside the first.
   ASSERT_TRUE(pedidos.RelacionaItemPedido(acucar, ItemPedido(9663)));
   {
     testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "DELETE", "PED_COMPRA_REL");
-    EXPECT_FALSE(pedidos.RelacionaItemPedido(acucar, ItemPedido(9664)));
+    EXPECT_TRUE(pedidos.RelacionaItemPedido(acucar, ItemPedido(9664)));
   }
+  EXPECT_EQ(Relacoes(kItemAcucar), (std::vector<std::string>{"9663", "9664"}));
   {
     testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "UPDATE", "NFE_PROD");
     EXPECT_FALSE(pedidos.RelacionaItemPedido(acucar, ItemPedido(9664)));

@@ -278,8 +278,8 @@ TEST(ConsultasGerenciar, EventosXMLEConfiguracao) {
             "JOIN dbo.EMPRESA S ON(S.EMP_ID  = C.CONFIG_FK_EMP)  WHERE C.CONFIG_FK_EMP =  2");
 }
 
-// Values put into a select without quotes must be ids; typed numbers, keys
-// and CNPJs must be digits.
+// Values put into a select without quotes must be ids; typed text goes in
+// quoted, whatever it holds.
 TEST(ConsultasGerenciar, ValoresDigitadosSaoConferidos) {
   TFiltroNFe nfe;
   EXPECT_THROW(MontaSQLNFe(nfe, "2 OR 1=1"), EVORuException);
@@ -292,22 +292,14 @@ TEST(ConsultasGerenciar, ValoresDigitadosSaoConferidos) {
   EXPECT_THROW(SQLEventosNota("1 OR 1=1"), EVORuException);
   EXPECT_THROW(SQLXMLNota(""), EVORuException);
 
-  const struct {
-    TCampoPesquisa campo;
-    const char* texto;
-    bool aceita;
-  } casos[] = {
-      {TCampoPesquisa::Numero, "4521", true},      {TCampoPesquisa::Numero, " 4521 ", true},
-      {TCampoPesquisa::Numero, "", true},          {TCampoPesquisa::Numero, "45A1", false},
-      {TCampoPesquisa::Numero, "45%", false},      {TCampoPesquisa::Chave, "3525", true},
-      {TCampoPesquisa::Chave, "35 25", false},     {TCampoPesquisa::Emitente, "D'AVILA / 100%", true},
-  };
-  for (const auto& c : casos) EXPECT_EQ(ValidaPesquisa(c.campo, c.texto).empty(), c.aceita) << c.texto;
-  EXPECT_EQ(ValidaPesquisa(TCampoPesquisa::Numero, "x"), "Informe somente números para pesquisar pelo número do documento! ");
-  EXPECT_TRUE(ValidaPesquisaNFSe(TCampoPesquisaNFSe::CNPJPrestador, "27135790000199").empty());
-  EXPECT_FALSE(ValidaPesquisaNFSe(TCampoPesquisaNFSe::CNPJPrestador, "27.135.790/0001-99").empty());
-  EXPECT_FALSE(ValidaPesquisaNFSe(TCampoPesquisaNFSe::Numero, "2025-98").empty());
-  EXPECT_TRUE(ValidaPesquisaNFSe(TCampoPesquisaNFSe::RazaoPrestador, "A&B").empty());
+  // Typed search text is any text, put into the select as a quoted value.
+  TFiltroNFe numero;
+  numero.Pesquisa = "45%1' OR '1'='1";
+  EXPECT_NE(MontaSQLNFe(numero, "2").find(" AND NFE_NUMERO LIKE '%45%1'' OR ''1''=''1%' "), std::string::npos);
+  TFiltroNFSe cnpj;
+  cnpj.CampoPesquisa = TCampoPesquisaNFSe::CNPJPrestador;
+  cnpj.Pesquisa = "27.135.790/0001-99";
+  EXPECT_NE(MontaSQLNFSe(cnpj, "2").find(" AND NFSTM_CNPJ_EMIT LIKE '%27.135.790/0001-99%'"), std::string::npos);
 }
 
 }  // namespace

@@ -35,12 +35,18 @@ TEST_P(OperacaoNFe, RecordsTheAcceptedNoteAndReportsTheRefusedOne) {
   EXPECT_EQ(Situacao(ids::kNFeHoje), "3");
   EXPECT_EQ(Situacao(ids::kNFeRetorno), "2");
   EXPECT_EQ(lista.RecordCount(), 2) << "the ticked rows stay on the send page";
-  // The error list holds the refused note only, with the service's status and reason.
+  // The error list holds the refused note only: a duplicate without its saved
+  // file with the service's reason as it came; any other refused answer with
+  // its status too.
   EXPECT_EQ(envio->Falhas(), 1);
   EXPECT_EQ(envio->MensagemErro(ids::kNFeHoje), "");
-  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), std::to_string(c.cStatRecusa) + " - " + c.motivoRecusa);
-  EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastErro) << "the closing toast names the failure";
-  EXPECT_NE(envio->AvisoFim(kConfiguracaoPronta).Texto.find("1 registro(s) com erro"), std::string::npos);
+  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), c.cStatRecusa == 573
+                                                       ? std::string(c.motivoRecusa)
+                                                       : std::to_string(c.cStatRecusa) + " - " + c.motivoRecusa);
+  // The closing toast is the green one whatever the rows' outcome: the rows show their errors.
+  EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
+  EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Texto,
+            "Processo de envio concluído. Caso tenha registro com erro, visualize clicando 2x no registro!");
 
   // What reached the service.
   const auto pedidos = servicos->eventos.Pedidos();
@@ -128,7 +134,7 @@ TEST_F(EnvioNFe, RefusedBatchFailsEveryNoteWithTheServicesReason) {
     EXPECT_EQ(ManifestosDaNota(id, "CONFIRMAÇÃO NF-E"), 0);
   }
   EXPECT_TRUE(acompanhamento.Mostrou("sefaz fora do ar."));
-  EXPECT_NE(envio->AvisoFim(kConfiguracaoPronta).Texto.find("2 registro(s) com erro"), std::string::npos);
+  EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
 }
 
 // A reply that leaves a note out, and an accepted event whose central row is

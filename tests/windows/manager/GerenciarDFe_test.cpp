@@ -151,7 +151,7 @@ TEST_F(JanelaGerenciar, PesquisaDeNFeOrdemEMarcarTodas) {
   EXPECT_FALSE(t.Filtered());
 }
 
-TEST_F(JanelaGerenciar, FiltrosAjustadosEPesquisasRecusadas) {
+TEST_F(JanelaGerenciar, FiltrosAjustadosEPesquisaDeNumeroComPorcento) {
   auto& j = Abre();
   // Date kind "Data de Confirmação" turns the manifest choice to "Confirmadas".
   j.edtDataNFe->setCurrentIndex(1);
@@ -163,11 +163,12 @@ TEST_F(JanelaGerenciar, FiltrosAjustadosEPesquisasRecusadas) {
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   EXPECT_EQ(j.edtDataNFe->currentIndex(), 1);
 
-  // A number that is no number is refused before anything is sent.
-  j.edtPesquisaNFe->setText("45A1");
-  j.btnPesquisaNFe->click();
-  EXPECT_FALSE(j.EmExecucao());
-  EXPECT_EQ(TextoDoToast(), "Informe somente números para pesquisar pelo número do documento! ");
+  // A number search takes any text as its pattern: "%" reaches the server
+  // intact and matches there.
+  j.edtSituacaoManifestoNfe->setCurrentIndex(0);
+  j.edtPesquisaNFe->setText("45%1");
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  EXPECT_EQ(Ids(j.Controle().tableNotaFiscal), std::set<int>{9001});
   // Typed text is kept in upper case; Enter searches.
   j.edtPesquisaNFe->clear();
   j.edtCampoPesquisaNFe->setCurrentIndex(2);

@@ -54,6 +54,9 @@ TEST_F(ListasNoServidor, ListasDeNFeTrazemSoAEmpresaAtiva) {
   } casos[] = {
       {"padrões: não manifestadas ou com ciência do período", [](TFiltroNFe&) {}, {9001, 9003, 9004, 7201}},
       {"número sem período", [](TFiltroNFe& f) { f.Pesquisa = "4521"; }, {9001}},
+      // The "%" reaches the server as typed, inside the quoted pattern.
+      {"número com '%'", [](TFiltroNFe& f) { f.Pesquisa = "45%1"; }, {9001}},
+      {"número com '/'", [](TFiltroNFe& f) { f.Pesquisa = "4521/"; }, {}},
       {"emitente com '%' no meio",
        [](TFiltroNFe& f) {
          f.CampoPesquisa = TCampoPesquisa::Emitente;

@@ -182,7 +182,14 @@ TEST_F(JanelaManifesto, CapturaConfirmacaoEOperacaoNaoRealizadaComEstadosEErros)
   EXPECT_TRUE(m->recFundo->isHidden()) << "the progress box goes";
   EXPECT_TRUE(m->GridManifesto->isVisible());
   EXPECT_FALSE(m->btnEnviarOPNFe->isEnabled()) << "one run per arming";
-  EXPECT_NE(TextoDoToast().find("1 registro(s) com erro"), std::string::npos) << TextoDoToast();
+  // The closing toast of a run with a rejected row: the green text; the row shows its error.
+  EXPECT_EQ(TextoDoToast(),
+            "Processo de envio concluído. Caso tenha registro com erro, visualize clicando 2x no registro!");
+  {
+    auto* barra = ui::TLoading::Toast()->findChild<QLabel*>("Mensagem");
+    ASSERT_NE(barra, nullptr);
+    EXPECT_NE(barra->styleSheet().indexOf("background-color: rgba(6,190,88,255)"), -1) << S(barra->styleSheet());
+  }
   EXPECT_EQ(m->ProgressBar->value(), 2);
   EXPECT_NE(S(m->lblInfoEvento->text()).find("Enviando evento [ 2/2 ]\n"), std::string::npos);
   EXPECT_EQ(LinhaDoEnvio(ids::kNFeRetorno).siblingAtColumn(0).data(Qt::DecorationRole).isNull(), false);
@@ -192,7 +199,7 @@ TEST_F(JanelaManifesto, CapturaConfirmacaoEOperacaoNaoRealizadaComEstadosEErros)
   EXPECT_TRUE(m->PopupMensagemErro->isHidden());
   Q_EMIT m->GridManifesto->doubleClicked(LinhaDoEnvio(ids::kNFeRetorno));
   ASSERT_TRUE(m->PopupMensagemErro->isVisible());
-  EXPECT_EQ(S(m->edtMensagemErro->toPlainText()), "573 - Rejeicao: Duplicidade de evento");
+  EXPECT_EQ(S(m->edtMensagemErro->toPlainText()), "Rejeicao: Duplicidade de evento");
   Guarda(j.grab().toImage(), "gerenciar-manifesto.png");
   m->btnVoltaMensagemCancelar->click();
   EXPECT_TRUE(m->recFundo->isHidden());
