@@ -1,15 +1,28 @@
 #include "nfse/providers/proprios/Registro.h"
 
 #include "nfse/framework/ProviderManager.h"
+#include "nfse/providers/proprios/AssessorPublico.h"
+#include "nfse/providers/proprios/EL.h"
+#include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/Infisc.h"
+#include "nfse/providers/proprios/RLZ.h"
+#include "nfse/providers/proprios/SmarAPD.h"
 
 namespace nfse {
 
 void RegistrarProvedoresProprios() {
   using M = TVORuNFSeProviderManager;
+  M::RegistrarClasse("TVORuNFSeProviderAssessorPublico", &CriadorDeProvedor<TVORuNFSeProviderAssessorPublico>);
+  M::RegistrarClasse("TVORuNFSeProviderEL", &CriadorDeProvedor<TVORuNFSeProviderEL>);
+  M::RegistrarClasse("TVORuNFSeProviderGoverna", &CriadorDeProvedor<TVORuNFSeProviderGoverna>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
+  M::RegistrarClasse("TVORuNFSeProviderInfisc", &CriadorDeProvedor<TVORuNFSeProviderInfisc>);
+  M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
+  M::RegistrarClasse("TVORuNFSeProviderRLZ", &CriadorDeProvedor<TVORuNFSeProviderRLZ>);
+  M::RegistrarClasse("TVORuNFSeProviderSmarAPD", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD>);
 }
 
 }  // namespace nfse
