@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "platform/Codepage.h"
@@ -76,6 +77,13 @@ std::string ElementoRefeito(std::string_view AXml, std::string_view ANome) {
   if (conteudo == AXml) conteudo.clear();  // no such element
   const std::string nome(ANome);
   return "<" + nome + ">" + conteudo + "</" + nome + ">";
+}
+
+void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz) {
+  if (ARaiz.LocalName() != "Fault") return;
+  const std::string codigo = Texto(&ARaiz, "faultcode"), texto = Texto(&ARaiz, "faultstring");
+  throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
+                               (texto.empty() ? "Erro Desconhecido." : texto));
 }
 
 std::string ComQuebras(const std::string& ATexto, const std::string& AQuebra) {

@@ -71,14 +71,22 @@ void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
   }
 }
 
+// A SOAP fault that reached a reply step as the reply (the services whose
+// answer is the whole SOAP body) raises with its code and text: the
+// exchange failed, which is never a reply without messages.
+void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz);
+
 // LerRetornoComGuarda on the reply parsed as XML: ALer gets the root element
-// (a reply without one reads nothing).
+// (a reply without one reads nothing; a SOAP fault is the row "X999").
 template <class F>
 void LerRetornoXml(TNFSeWebserviceResponse& AResponse, F ALer) {
   LerRetornoComGuarda(AResponse, [&] {
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(AResponse.ArquivoRetorno);
-    if (dfe::TVORuXmlNode* raiz = doc.Root()) ALer(raiz);
+    if (dfe::TVORuXmlNode* raiz = doc.Root()) {
+      RejeitarFalhaSoap(*raiz);
+      ALer(raiz);
+    }
   });
 }
 

@@ -273,7 +273,10 @@ void TVORuNFSeProviderEL::FecharSessao(TNFSeEmiteResponse& AEmissao) {
       try {
         dfe::TVORuXmlDocument doc;
         doc.LoadFromXml(sessao.ArquivoRetorno);
-        if (dfe::TVORuXmlNode* raiz = doc.Root()) LerMensagensRetorno(raiz, sessao, "return", "mensagens");
+        if (dfe::TVORuXmlNode* raiz = doc.Root()) {
+          campos::RejeitarFalhaSoap(*raiz);
+          LerMensagensRetorno(raiz, sessao, "return", "mensagens");
+        }
       } catch (const std::exception& e) {
         AEmissao.Erros.NovoCodigo("X999", e.what());
       }

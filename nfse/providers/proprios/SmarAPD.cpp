@@ -59,7 +59,7 @@ std::string ProtegerTagEmMensagem(std::string_view t) {
 
 const TDialetoWebNFSe& Web() {
   static const TDialetoWebNFSe web = [] {
-    std::vector<TLimpezaRetorno> limpezas{&ProtegerTagEmMensagem};
+    std::vector<TLimpezaRetorno> limpezas{&ProtegerTagEmMensagem, &limpeza::ConteudoEscapadoDecodificado<"return">};
     for (TLimpezaRetorno l : LimpezasSmarAPD()) limpezas.push_back(l);
     return TDialetoWebNFSe{
         .Transporte = TTransporteNFSe::Soap11,
