@@ -49,7 +49,7 @@ TEST(DialetoEL, ConsultasDoProgramaRecusadas) {
 }
 
 struct EmissaoEL : ::testing::Test {
-  Emissao() {
+  EmissaoEL() {
     auto& e = a.nfse.Configuracoes().Geral().Emitente;
     e.CNPJ = "11.222.333/0001-81";
     e.InscMun = "12.345";
