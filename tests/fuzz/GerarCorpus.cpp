@@ -9,6 +9,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fakes/FakeDistribuicao.h"
@@ -380,6 +381,11 @@ void NfseLimpezasDialetos() {
          "TVORuNFSeWebserviceCIGA" + kSep +
              "<!DOCTYPE html>\n<html><head><title>503</title></head><body><h1>Servi&ccedil;o indispon&iacute;vel</h1>"
              "<p>Tente mais tarde.</p></body></html>");
+  // SmarAPD's own layout: two notes escaped one after the other in "return".
+  Gravar("NfseLimpezasDialetos", "smarapd-duas-notas",
+         "TVORuNFSeProviderSmarAPD" + kSep + "<ns2:nfdSaidaResponse xmlns:ns2=\"http://webservices.sil.com/\"><return>" +
+             Escapado(Arquivo("nfse/smarapd100/nota.xml") + Arquivo("nfse/smarapd100/nota.xml")) +
+             "</return></ns2:nfdSaidaResponse>");
   for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
     Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
            "TVORuNFSeProviderISSSaoPaulo" + kSep +
@@ -420,6 +426,14 @@ void NfseLeitores() {
                                       testnfse::kTextoLivreXml));
   Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
   Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
+  // The own layouts over SOAP: a note with every field of each reader (and
+  // Governa's RPS).
+  for (const auto& [byte, nome, arquivo] :
+       {std::tuple{5, "smarapd-nota", "smarapd100/nota.xml"}, std::tuple{6, "assessorpublico-nota", "assessorpublico/nota.xml"},
+        std::tuple{7, "infisc-nota", "infisc1/nota.xml"}, std::tuple{8, "governa-nota", "governa/nota.xml"},
+        std::tuple{8, "governa-rps", "governa/rps.xml"}, std::tuple{9, "el-nota", "el/nota.xml"},
+        std::tuple{10, "rlz-nota", "rlz/nota.xml"}})
+    Gravar("NfseLeitores", nome, Byte(byte) + Arquivo(std::string("nfse/") + arquivo));
 }
 
 }  // namespace

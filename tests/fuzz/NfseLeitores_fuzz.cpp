@@ -2,8 +2,9 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"). The first byte picks the reader, the rest is the
-// text.
+// does not start with "<"), and the own layouts over SOAP (SmarAPD,
+// AssessorPublico, Infisc, Governa, EL, RLZ). The first byte picks the
+// reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -23,8 +24,14 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "nfse/providers/proprios/AssessorPublico.h"
+#include "nfse/providers/proprios/EL.h"
+#include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/Infisc.h"
+#include "nfse/providers/proprios/RLZ.h"
+#include "nfse/providers/proprios/SmarAPD.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -40,6 +47,12 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
       CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
+      CriarProvedor<TVORuNFSeProviderSmarAPD>(&componente, "TVORuNFSeProviderSmarAPD"),
+      CriarProvedor<TVORuNFSeProviderAssessorPublico>(&componente, "TVORuNFSeProviderAssessorPublico"),
+      CriarProvedor<TVORuNFSeProviderInfisc>(&componente, "TVORuNFSeProviderInfisc"),
+      CriarProvedor<TVORuNFSeProviderGoverna>(&componente, "TVORuNFSeProviderGoverna"),
+      CriarProvedor<TVORuNFSeProviderEL>(&componente, "TVORuNFSeProviderEL"),
+      CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
   };
 };
 
