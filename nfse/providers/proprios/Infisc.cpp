@@ -219,9 +219,10 @@ void TVORuNFSeProviderInfisc::LerNotas(TNFSeConsultaNFSeResponse& Response) {
       return;
     }
     for (const dfe::TVORuXmlNode* no : notas) {
-      // A note without its identification ends the reading.
+      // A note element without its identification holds no note to read;
+      // the notes after it are still read (none is lost for it).
       const dfe::TVORuXmlNode* id = campos::Caminho(no, {"infNFSe", "Id"});
-      if (!id) return;
+      if (!id) continue;
       TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(id, "nNFS-e")), no->OuterXml());
       if (nota) SalvarXmlNfse(*nota);
     }

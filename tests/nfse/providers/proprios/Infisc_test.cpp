@@ -79,6 +79,22 @@ TEST(DialetoInfisc, ConsultasDoPrograma) {
   }
 }
 
+// A note element without its identification is passed over without an
+// error; the notes after it are read.
+TEST(DialetoInfisc, NotaSemIdentificacaoNaoEncerraALeitura) {
+  testnfse::AmbienteDialeto a(kInfisc100);
+  a.servico.Responder("/ws", "",
+                      Resposta("resPedidoLoteNFSe",
+                               "<NFS-e><infNFSe><Id><nNFS-e>501</nNFS-e></Id></infNFSe></NFS-e><NFS-e><outro/></NFS-e>"
+                               "<NFS-e><infNFSe><Id><nNFS-e>503</nNFS-e></Id></infNFSe></NFS-e>"));
+  a.nfse.ConsultarNFSePorFaixa("501", "503", 1);
+  const auto& r = a.nfse.WebService().ConsultaNFSe;
+  EXPECT_EQ(r.Erros.Count(), 0);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "501");
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(1).NFSe().Numero, "503");
+}
+
 // A range consult in 1.00: both numbers send the numbers, one missing sends
 // the two dates, even when they are zero.
 TEST(DialetoInfisc, FaixaNaVersao100) {
