@@ -66,6 +66,36 @@ void LerResultado(const dfe::TVORuXmlNode* AInf, TNFSeResumoCollectionItem& ARes
   AResumo.DescSituacao = Texto(AInf, "tsDesOco");
 }
 
+// The four result fields of an entry, into the response too.
+void ResultadoNaResposta(const TNFSeResumoCollectionItem& AResumo, TNFSeWebserviceResponse& Response) {
+  Response.NumeroNota = AResumo.NumeroNota;
+  Response.CodigoVerificacao = AResumo.CodigoVerificacao;
+  Response.Situacao = AResumo.Situacao;
+  Response.DescSituacao = AResumo.DescSituacao;
+}
+
+// Each entry AItem of the root's group AGrupo into a new summary and the
+// response (the last entry's values remain), then AEntrada with the entry
+// and its summary; nothing without the group, "X203" for a group without
+// entries.
+template <class F>
+void LerEntradas(const dfe::TVORuXmlNode* ARaiz, std::string_view AGrupo, std::string_view AItem,
+                 TNFSeWebserviceResponse& Response, F AEntrada) {
+  const dfe::TVORuXmlNode* grupo = Filho(ARaiz, AGrupo);
+  if (!grupo) return;
+  const auto entradas = grupo->Childrens().FindAllAnyNs(std::string(AItem));
+  if (entradas.empty()) {
+    Response.Erros.NovoCodigo("X203");
+    return;
+  }
+  for (const dfe::TVORuXmlNode* inf : entradas) {
+    TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+    LerResultado(inf, resumo);
+    AEntrada(inf, resumo);
+    ResultadoNaResposta(resumo, Response);
+  }
+}
+
 }  // namespace
 
 void TVORuNFSeProviderGoverna::Configuracao() {
@@ -112,28 +142,15 @@ void TVORuNFSeProviderGoverna::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response,
 
 void TVORuNFSeProviderGoverna::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
   LerRetorno(Response, "tcValidaLoteRps", [&](dfe::TVORuXmlNode* raiz) {
-    const dfe::TVORuXmlNode* lista = Filho(raiz, "tcRetRps");
-    if (!lista) return;
-    const auto retornos = lista->Childrens().FindAllAnyNs("tcInfRetRps");
-    if (retornos.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const dfe::TVORuXmlNode* inf : retornos) {
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      LerResultado(inf, resumo);
-      resumo.NumeroRps = Texto(inf, "tsNumRps");
-      if (resumo.Situacao != "V") {
-        TNFSeEventoCollectionItem& erro = Response.Erros.New();
-        erro.Codigo = resumo.Situacao;
-        erro.Descricao = resumo.DescSituacao.empty() ? platform::Trim(inf->Content()) : resumo.DescSituacao;
-      }
-      Response.NumeroRps = resumo.NumeroRps;
-      Response.NumeroNota = resumo.NumeroNota;
-      Response.CodigoVerificacao = resumo.CodigoVerificacao;
-      Response.Situacao = resumo.Situacao;
-      Response.DescSituacao = resumo.DescSituacao;
-    }
+    LerEntradas(raiz, "tcRetRps", "tcInfRetRps", Response,
+                [&](const dfe::TVORuXmlNode* inf, TNFSeResumoCollectionItem& resumo) {
+                  resumo.NumeroRps = Texto(inf, "tsNumRps");
+                  Response.NumeroRps = resumo.NumeroRps;
+                  if (resumo.Situacao == "V") return;
+                  TNFSeEventoCollectionItem& erro = Response.Erros.New();
+                  erro.Codigo = resumo.Situacao;
+                  erro.Descricao = resumo.DescSituacao.empty() ? platform::Trim(inf->Content()) : resumo.DescSituacao;
+                });
   });
 }
 
@@ -155,10 +172,7 @@ void TVORuNFSeProviderGoverna::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSe
     TNFSeResumoCollectionItem r;
     LerResultado(inf, r);
     Response.NumeroRps = Texto(inf, "tsNumRps");
-    Response.NumeroNota = r.NumeroNota;
-    Response.CodigoVerificacao = r.CodigoVerificacao;
-    Response.Situacao = r.Situacao;
-    Response.DescSituacao = r.DescSituacao;
+    ResultadoNaResposta(r, Response);
   });
 }
 
@@ -179,21 +193,8 @@ void TVORuNFSeProviderGoverna::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Res
 
 void TVORuNFSeProviderGoverna::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
   LerRetorno(Response, "tcValidaLoteCancelamento", [&](dfe::TVORuXmlNode* raiz) {
-    const dfe::TVORuXmlNode* lista = Filho(raiz, "tcRetNotCan");
-    if (!lista) return;
-    const auto retornos = lista->Childrens().FindAllAnyNs("tcInfRetNotCan");
-    if (retornos.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const dfe::TVORuXmlNode* inf : retornos) {
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      LerResultado(inf, resumo);
-      Response.NumeroNota = resumo.NumeroNota;
-      Response.CodigoVerificacao = resumo.CodigoVerificacao;
-      Response.Situacao = resumo.Situacao;
-      Response.DescSituacao = resumo.DescSituacao;
-    }
+    LerEntradas(raiz, "tcRetNotCan", "tcInfRetNotCan", Response,
+                [](const dfe::TVORuXmlNode*, TNFSeResumoCollectionItem&) {});
   });
 }
 

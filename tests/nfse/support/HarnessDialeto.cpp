@@ -32,6 +32,14 @@ std::string Dinheiro(double v) {
   return buf;
 }
 
+std::string Escapado(const std::string& xml) {
+  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+}
+
+std::string Desescapado(const std::string& texto) {
+  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(texto, "&lt;", "<"), "&gt;", ">"), "&amp;", "&");
+}
+
 // A field of a note as text, by the name used in campos.tsv.
 std::string Campo(const nfse::TNFSe& n, const std::string& nome) {
   const auto& v = n.Servico.Valores;

@@ -103,6 +103,11 @@ std::string SemValoresDaAssinatura(const std::string& texto);
 
 std::string Dinheiro(double v);
 
+// "&", "<" and ">" escaped, as a service carries a message as text; and the
+// three back (the message a request carries as text).
+std::string Escapado(const std::string& xml);
+std::string Desescapado(const std::string& texto);
+
 // A field of a note as text, by the name used in campos.tsv.
 std::string Campo(const nfse::TNFSe& n, const std::string& nome);
 

@@ -13,6 +13,8 @@
 namespace nfse {
 namespace {
 
+using testnfse::Escapado;
+
 const testnfse::TCasoDialeto kAssessor{
     .Pasta = "assessorpublico",
     .Provedor = "AssessorPublico",
@@ -23,10 +25,6 @@ const testnfse::TCasoDialeto kAssessor{
 
 fakes::Reply Resposta(const std::string& conteudo) {
   return fakes::FakeNFSe::Soap11("<Nfse.ExecuteResponse xmlns=\"nfse\">" + conteudo + "</Nfse.ExecuteResponse>");
-}
-
-std::string Escapado(const std::string& xml) {
-  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
 }
 
 // The operation element of a request body.

@@ -13,6 +13,9 @@
 namespace nfse {
 namespace {
 
+using testnfse::Desescapado;
+using testnfse::Escapado;
+
 const std::string kNs = "http://tempuri.org/";
 
 const testnfse::TCasoDialeto kGoverna{
@@ -23,10 +26,6 @@ const testnfse::TCasoDialeto kGoverna{
     .SecaoExtra = "Params=VersaoArquivo:4|VersaoImpressao:5\n",
     .CertificadoCliente = false,
 };
-
-std::string Escapado(const std::string& xml) {
-  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
-}
 
 fakes::Reply Resposta(const std::string& operacao, const std::string& retorno) {
   return fakes::FakeNFSe::Soap11("<" + operacao + "Response xmlns=\"" + kNs + "\"><" + operacao + "Result>" +
@@ -39,7 +38,7 @@ std::string Mensagem(const std::string& envelope) {
   const auto f = envelope.find("</tem:pArquivoXML>");
   if (i == std::string::npos || f == std::string::npos) return envelope;
   const std::string m = envelope.substr(i + 17, f - i - 17);
-  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(m, "&lt;", "<"), "&gt;", ">"), "&amp;", "&");
+  return Desescapado(m);
 }
 
 const std::string kCabecalho = "<tsCodCadBic>12345</tsCodCadBic><tsVrsArq>4</tsVrsArq><tsChvAcs>CHAVE-1</tsChvAcs>";

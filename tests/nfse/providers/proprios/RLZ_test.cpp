@@ -13,6 +13,9 @@
 namespace nfse {
 namespace {
 
+using testnfse::Desescapado;
+using testnfse::Escapado;
+
 const std::string kNs = "urn:server.issqn";
 
 const testnfse::TCasoDialeto kRLZ{
@@ -21,10 +24,6 @@ const testnfse::TCasoDialeto kRLZ{
     .Versao = "1.00",
     .Classe = "TVORuNFSeProviderRLZ",
 };
-
-std::string Escapado(const std::string& xml) {
-  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
-}
 
 fakes::Reply Resposta(const std::string& operacao, const std::string& retorno) {
   return fakes::FakeNFSe::Soap11("<ns1:" + operacao + "Response xmlns:ns1=\"" + kNs + "\"><return>" +
@@ -36,7 +35,7 @@ std::string Mensagem(const std::string& envelope) {
   const auto f = envelope.find("</params>");
   if (i == std::string::npos || f == std::string::npos) return envelope;
   const std::string m = envelope.substr(i + 8, f - i - 8);
-  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(m, "&lt;", "<"), "&gt;", ">"), "&amp;", "&");
+  return Desescapado(m);
 }
 
 const fakes::RequisicaoNFSe Unica(testnfse::AmbienteDialeto& a, const std::string& operacao) {

@@ -14,6 +14,8 @@
 namespace nfse {
 namespace {
 
+using testnfse::Escapado;
+
 const std::string kNs(kNameSpaceSmarAPD);
 
 const testnfse::TCasoDialeto kSmarAPD{
@@ -28,10 +30,6 @@ const testnfse::TCasoDialeto kSmarAPD{
 fakes::Reply Retorno(const std::string& conteudo) {
   return fakes::FakeNFSe::Soap11("<ns2:resposta xmlns:ns2=\"" + kNs + "\"><return>" + conteudo +
                                  "</return></ns2:resposta>");
-}
-
-std::string Escapado(const std::string& xml) {
-  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
 }
 
 // The request element of a body, the signature as "<Signature/>".
