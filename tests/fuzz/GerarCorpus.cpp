@@ -427,9 +427,11 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
   Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
   // The own layouts over SOAP: a note with every field of each reader (and
-  // Governa's RPS).
+  // the RPS of SmarAPD, AssessorPublico and Governa).
   for (const auto& [byte, nome, arquivo] :
-       {std::tuple{5, "smarapd-nota", "smarapd100/nota.xml"}, std::tuple{6, "assessorpublico-nota", "assessorpublico/nota.xml"},
+       {std::tuple{5, "smarapd-nota", "smarapd100/nota.xml"}, std::tuple{5, "smarapd-rps", "smarapd100/rps.xml"},
+        std::tuple{6, "assessorpublico-nota", "assessorpublico/nota.xml"},
+        std::tuple{6, "assessorpublico-rps", "assessorpublico/rps.xml"},
         std::tuple{7, "infisc-nota", "infisc1/nota.xml"}, std::tuple{8, "governa-nota", "governa/nota.xml"},
         std::tuple{8, "governa-rps", "governa/rps.xml"}, std::tuple{9, "el-nota", "el/nota.xml"},
         std::tuple{10, "rlz-nota", "rlz/nota.xml"}})

@@ -217,3 +217,49 @@ TEST(LeitorAssessorPublico, NotaCampoACampo) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// The reader over an RPS with every field of its table.
+TEST(LeitorAssessorPublico, RpsCampoACampo) {
+  testnfse::AmbienteDialeto a(kAssessor);
+  a.nfse.NotasFiscais().LoadFromString(
+      testsupport::ReadFileBytes(testsupport::Fixture("nfse/assessorpublico/rps.xml")), false);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+  const auto& v = n.Servico.Valores;
+  const auto& t = n.Tomador;
+  auto num = [](double d) { return testnfse::Dinheiro(d); };
+  auto data = [](platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", d); };
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 1);
+  const auto& i0 = n.Servico.ItemServico.Items(0);
+  const std::vector<std::pair<std::string, std::string>> campos{
+      {n.tpXML == TtpXML::txmlRPS ? "rps" : "nfse", "rps"},
+      {n.NumeroLote + "|" + n.IdentificacaoRps.Numero, "7|15"},
+      {data(n.DataEmissao), "2024-03-05 10:20:30"},
+      {n.Servico.LocalPrestacao == TLocalPrestacao::lpMunicipio ? "município" : "fora", "município"},
+      {n.Servico.UFPrestacao + "|" + std::to_string(n.Servico.MunicipioIncidencia), "SP|3550308"},
+      {std::to_string(n.Situacao) + "|" + n.Servico.CodigoCnae + "|" + n.Servico.Discriminacao, "1|4520001|Obra civil"},
+      {v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "retido" : "normal", "retido"},
+      {num(v.Aliquota) + "|" + num(v.ValorDeducoes) + "|" + num(v.valorOutrasRetencoes) + "|" + num(v.ValorIssRetido),
+       "5.00|10.00|4.50|4.50"},
+      {num(v.ValorPis) + "|" + num(v.ValorCofins) + "|" + num(v.ValorInss) + "|" + num(v.ValorIr) + "|" +
+           num(v.ValorCsll),
+       "1.00|2.00|3.00|4.00|5.00"},
+      {t.IdentificacaoTomador.CpfCnpj + "|" + t.IdentificacaoTomador.InscricaoEstadual + "|" + t.RazaoSocial + "|" +
+           t.NomeFantasia,
+       "33444555000166|IE2|Tomadora SA|Tomadora"},
+      {t.Endereco.CodigoMunicipio + "|" + t.Endereco.Bairro + "|" + t.Endereco.CEP + "|" + t.Endereco.TipoLogradouro +
+           "|" + t.Endereco.Endereco + "|" + t.Endereco.Complemento + "|" + t.Endereco.Numero + "|" + t.Contato.Email,
+       "3550308|Bela Vista|01310000|Av|Paulista|cj 5|2000|t@teste.br"},
+      {platform::FormatDateTime("yyyy-mm-dd", n.Vencimento), "2024-04-10"},
+      {i0.Descricao + "|" + num(i0.ValorUnitario) + "|" + num(i0.Quantidade) + "|" + num(i0.ValorTotal) + "|" +
+           num(i0.DescontoIncondicionado),
+       "Obra|40.00|2.00|80.00|1.00"},
+  };
+  for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
+}
+
+}  // namespace
+}  // namespace nfse

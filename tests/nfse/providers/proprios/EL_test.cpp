@@ -381,3 +381,73 @@ TEST(LeitorEL, NotaCampoACampo) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// The RPS the writer builds reads back into the same note (the reader's
+// RPS side, on every group of its table).
+TEST(LeitorEL, RpsDoEscritorLidoDeVolta) {
+  testnfse::AmbienteDialeto a(kEL);
+  TNotaFiscal& nota = a.nfse.NotasFiscais().New();
+  TNFSe& n = nota.NFSe();
+  n.IdentificacaoRps.Numero = "15";
+  n.IdentificacaoRps.Serie = "A";
+  n.DataEmissao = platform::EncodeDateTime(2024, 3, 5, 10, 20, 30, 0);
+  n.OutrasInformacoes = "linha 1;linha 2";
+  n.StatusRps = TStatusRPS::srCancelado;
+  n.Servico.Valores.IssRetido = TnfseSituacaoTributaria::stRetencao;
+  n.OptanteSimplesNacional = TnfseSimNao::snSim;
+  n.RegimeEspecialTributacao = TnfseRegimeEspecialTributacao::retCooperativa;
+  n.Prestador.RazaoSocial = "Prestadora Ltda";
+  n.Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  n.Prestador.Endereco.Endereco = "Rua A";
+  n.Prestador.Endereco.xMunicipio = "Vitória";
+  n.Prestador.Contato.Email = "p@teste.br";
+  n.Tomador.RazaoSocial = "Tomadora SA";
+  n.Tomador.IdentificacaoTomador.InscricaoMunicipal = "7788";
+  n.Tomador.Endereco.CEP = "29100000";
+  n.Tomador.Contato.Telefone = "2722220000";
+  auto& item = n.Servico.ItemServico.New();
+  item.CodLCServ = "1401";
+  item.CodServ = "M1";
+  item.Quantidade = 3;
+  item.ValorUnitario = 33.33;
+  item.Descricao = "Troca;de óleo";
+  n.Servico.Valores.ValorServicos = 99.99;
+  n.Servico.Valores.ValorPis = 1;
+  const std::string rps = nota.GerarXML();
+  ASSERT_FALSE(rps.empty());
+
+  a.nfse.NotasFiscais().LoadFromString(rps, false);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2);
+  const TNFSe& l = a.nfse.NotasFiscais().Items(1).NFSe();
+  const std::vector<std::pair<std::string, std::string>> campos{
+      {l.tpXML == TtpXML::txmlRPS ? "rps" : "nfse", "rps"},
+      {l.CodigoVerificacao + "|" + l.IdentificacaoRps.Numero + "|" + l.IdentificacaoRps.Serie, "15|15|A"},
+      {platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", l.DataEmissao), "2024-03-05 10:20:30"},
+      {l.OutrasInformacoes, "linha 1\r\nlinha 2"},
+      {l.SituacaoNfse == TStatusNFSe::snCancelado ? "cancelada" : "normal", "cancelada"},
+      {l.Servico.Valores.IssRetido == TnfseSituacaoTributaria::stRetencao ? "retido" : "normal", "retido"},
+      {l.OptanteSimplesNacional == TnfseSimNao::snSim ? "sim" : "não", "sim"},
+      {l.RegimeEspecialTributacao == TnfseRegimeEspecialTributacao::retCooperativa ? "cooperativa" : "outro",
+       "cooperativa"},
+      {l.Prestador.RazaoSocial + "|" + l.Prestador.IdentificacaoPrestador.CpfCnpj + "|" + l.Prestador.Endereco.Endereco +
+           "|" + l.Prestador.Endereco.xMunicipio + "|" + l.Prestador.Contato.Email,
+       "Prestadora Ltda|11222333000181|Rua A|Vitória|p@teste.br"},
+      {l.Tomador.RazaoSocial + "|" + l.Tomador.IdentificacaoTomador.InscricaoMunicipal + "|" + l.Tomador.Endereco.CEP +
+           "|" + l.Tomador.Contato.Telefone,
+       "Tomadora SA|7788|29100000|2722220000"},
+      {l.Servico.ItemListaServico, "14.01"},
+      {std::to_string(l.Servico.ItemServico.Count()), "1"},
+      {l.Servico.ItemServico.Items(0).CodLCServ + "|" + l.Servico.ItemServico.Items(0).CodServ + "|" +
+           l.Servico.ItemServico.Items(0).Descricao + "|" + testnfse::Dinheiro(l.Servico.ItemServico.Items(0).ValorTotal),
+       "1401|M1|Troca\r\nde óleo|99.99"},
+      {testnfse::Dinheiro(l.Servico.Valores.ValorServicos) + "|" + testnfse::Dinheiro(l.Servico.Valores.ValorPis),
+       "99.99|1.00"},
+  };
+  for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
+}
+
+}  // namespace
+}  // namespace nfse

@@ -233,3 +233,55 @@ TEST(LeitorSmarAPD, NotaCampoACampo) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// The reader over an RPS with every field of its table.
+TEST(LeitorSmarAPD, RpsCampoACampo) {
+  testnfse::AmbienteDialeto a(kSmarAPD);
+  a.nfse.NotasFiscais().LoadFromString(testsupport::ReadFileBytes(testsupport::Fixture("nfse/smarapd100/rps.xml")),
+                                       false);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+  const auto& v = n.Servico.Valores;
+  const auto& t = n.Tomador;
+  auto num = [](double d) { return testnfse::Dinheiro(d); };
+  auto data = [](platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); };
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 1);
+  ASSERT_EQ(n.CondicaoPagamento.Parcelas.Count(), 1);
+  const auto& i0 = n.Servico.ItemServico.Items(0);
+  const auto& f0 = n.CondicaoPagamento.Parcelas.Items(0);
+  const std::vector<std::pair<std::string, std::string>> campos{
+      {n.tpXML == TtpXML::txmlRPS ? "rps" : "nfse", "rps"},
+      {n.IdentificacaoRps.Serie + "|" + n.IdentificacaoRps.Numero, "7|15"},
+      {data(n.DataEmissaoRps) + "|" + data(n.Competencia) + "|" + data(n.DataEmissao),
+       "2024-03-05|2024-03-01|2024-03-06"},
+      {std::to_string(static_cast<int>(n.NaturezaOperacao)),
+       std::to_string(static_cast<int>(TnfseNaturezaOperacao::no50))},
+      {n.Prestador.IdentificacaoPrestador.InscricaoMunicipal, "12345"},
+      {t.RazaoSocial + "|" + t.NomeFantasia + "|" + t.IdentificacaoTomador.CpfCnpj + "|" +
+           t.IdentificacaoTomador.InscricaoEstadual + "|" + t.IdentificacaoTomador.InscricaoMunicipal,
+       "Tomadora SA|Tomadora|33444555000166|IE2|7788"},
+      {t.Endereco.CodigoMunicipio + "|" + t.Endereco.Endereco + "|" + t.Endereco.Numero + "|" + t.Endereco.xMunicipio +
+           "|" + t.Endereco.UF + "|" + t.Endereco.xPais + "|" + t.Endereco.CEP + "|" + t.Endereco.Bairro,
+       "9999999|Av B|20|Vitória|ES|Brasil|29100000|Praia"},
+      {t.Contato.Telefone + "|" + t.Contato.Email, "2722220000|t@teste.br"},
+      {n.OutrasInformacoes, "obs\r\nfinal"},
+      {f0.Parcela + "|" + data(f0.DataVencimento) + "|" + num(f0.Valor), "1|2024-04-10|150.00"},
+      {num(i0.Quantidade) + "|" + i0.Descricao + "|" + i0.CodServ + "|" + num(i0.ValorUnitario) + "|" +
+           num(i0.Aliquota) + "|" + num(i0.ValorTotal),
+       "2.00|Obra\r\ncivil|0701|50.00|2.00|100.00"},
+      {v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "retido" : "normal", "retido"},
+      {n.Transportadora.xNomeTrans + "|" + n.Transportadora.xCpfCnpjTrans + "|" + n.Transportadora.xEndTrans,
+       "Transp|55666777000188|Rua T"},
+      {num(v.ValorPis) + "|" + num(v.ValorCofins) + "|" + num(v.ValorCsll) + "|" + num(v.ValorIr) + "|" +
+           num(v.ValorInss),
+       "1.00|2.00|3.00|4.00|5.00"},
+      {v.JustificativaDeducao + "|" + num(v.ValorDeducoes), "Materiais|10.00"},
+  };
+  for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
+}
+
+}  // namespace
+}  // namespace nfse
