@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -50,6 +52,49 @@ TEST(DialetoRLZ203, FaixaDeNumeros) {
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_NE(reqs[0].body.find("&lt;NumeroNfseInicial&gt;10&lt;/NumeroNfseInicial&gt;"), std::string::npos);
     EXPECT_EQ(reqs[0].body.find("&lt;NumeroNfseFinal&gt;" + fim) != std::string::npos, final) << reqs[0].body;
+  }
+}
+
+// Every other operation goes out through its request element alone (no
+// operation element around it) and its action; the batch is signed.
+TEST(DialetoRLZ203, OutrasOperacoes) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TVORuNFSe&)> executar;
+    std::string acao;
+  };
+  const std::vector<Caso> casos{
+      {"lote", [](TVORuNFSe& n) { n.ConsultarLoteRps("998877"); }, "ConsultarLoteRps"},
+      {"rps", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("41", "E1", "1"); }, "ConsultarNfsePorRps"},
+      {"cancelamento",
+       [](TVORuNFSe& n) {
+         n.Configuracoes().Geral().ConsultaAposCancelar = false;
+         TInfCancelamento c;
+         c.NumeroNFSe = "3001";
+         c.CodCancelamento = "1";
+         n.CancelarNFSe(c);
+       },
+       "CancelarNfse"},
+      {"lote síncrono",
+       [](TVORuNFSe& n) {
+         n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+         n.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = "15";
+         n.Emitir("5", TmodoEnvio::meLoteSincrono);
+       },
+       "RecepcionarLoteRpsSincrono"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testnfse::AmbienteDialeto a(kRLZ203);
+    a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
+    c.executar(a.nfse);
+    const auto reqs = a.servico.Requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].acao, kAcoes + c.acao);
+    EXPECT_NE(reqs[0].body.find("<soapenv:Body><nfse:" + c.acao + "Request><nfseCabecMsg>&lt;cabecalho versao=\"2.03\""),
+              std::string::npos)
+        << reqs[0].body;
+    EXPECT_TRUE(reqs[0].clientSubject.empty());
   }
 }
 
