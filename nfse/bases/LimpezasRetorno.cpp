@@ -133,7 +133,12 @@ std::string GarantirXmlUtf8(std::string_view texto) {
   return std::string(dfe::kDeclaracaoUTF8) + platform::EnsureUtf8(dfe::RemoverPrimeiraInstrucao(texto));
 }
 
-std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome) {
+namespace {
+
+// Start and end of the content of the first element of that name (any
+// prefix, letter case ignored); npos when there is none.
+std::pair<std::size_t, std::size_t> PosicaoConteudo(std::string_view texto, std::string_view nome) {
+  constexpr auto nenhum = std::pair{std::string::npos, std::string::npos};
   const std::string minusculo = platform::LowerCase(texto);
   const std::string alvo = platform::LowerCase(nome);
   // The start tag: "<nome" or "<prefixo:nome", followed by ">", a blank or "/".
@@ -154,15 +159,49 @@ std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nom
     if (local == alvo) {
       const std::size_t abre = minusculo.find('>', fimNome);
       if (abre == std::string::npos) break;
-      if (minusculo[abre - 1] == '/') return {};
+      if (minusculo[abre - 1] == '/') return {abre + 1, abre + 1};
       const std::string fecha = "</" + std::string(nomeTag) + ">";
       const std::size_t f = minusculo.find(fecha, abre + 1);
       if (f == std::string::npos) break;
-      return std::string(texto.substr(abre + 1, f - abre - 1));
+      return {abre + 1, f};
     }
     p = fimNome;
   }
-  return std::string(texto);
+  return nenhum;
+}
+
+}  // namespace
+
+std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome) {
+  const auto [inicio, fim] = PosicaoConteudo(texto, nome);
+  if (inicio == std::string::npos) return std::string(texto);
+  return std::string(texto.substr(inicio, fim - inicio));
+}
+
+std::string DecodificarConteudoEscapado(std::string_view texto, std::string_view nome) {
+  const auto [inicio, fim] = PosicaoConteudo(texto, nome);
+  if (inicio == std::string::npos) return std::string(texto);
+  std::string_view conteudo = texto.substr(inicio, fim - inicio);
+  if (conteudo.find('<') != std::string_view::npos || conteudo.find("&lt;") == std::string_view::npos)
+    return std::string(texto);
+  // An escaped declaration in front is dropped; the elements are decoded as
+  // the one document they make inside a wrapper.
+  const std::string_view semEspacos = platform::TrimmedView(conteudo);
+  if (semEspacos.starts_with("&lt;?")) {
+    const std::size_t fimDeclaracao = semEspacos.find("?&gt;");
+    if (fimDeclaracao != std::string_view::npos) conteudo = semEspacos.substr(fimDeclaracao + 5);
+  }
+  // Decoded once; only markup that reads as elements takes the place of the
+  // text ("a &lt; b" is a text, not markup).
+  const std::string marcado = "<c>" + DecodificarUmaVez(DecodificarUmaVez(conteudo, false, {kXml, Letras()}), false, {Letras()}) + "</c>";
+  try {
+    dfe::TVORuXmlDocument doc;
+    doc.LoadFromXml(marcado);
+    if (!doc.Root() || doc.Root()->Childrens().Count() == 0) return std::string(texto);
+  } catch (const std::exception&) {
+    return std::string(texto);
+  }
+  return std::string(texto.substr(0, inicio)) + marcado.substr(3, marcado.size() - 7) + std::string(texto.substr(fim));
 }
 
 std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca) {

@@ -55,6 +55,7 @@ std::string GarantirXmlUtf8(std::string_view texto);
 
 // Steps with a parameter, named by template arguments so that a dialect
 // still lists a plain function: ConteudoDoElemento<"return">,
+// ConteudoEscapadoDecodificado<"return">,
 // TrocarQuebrasDeLinha<"\\s\\n">, SubstituirTexto<"de", "para">.
 template <std::size_t N>
 struct TTextoFixo {
@@ -69,6 +70,15 @@ std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nom
 // CR LF and CR become LF, then LF becomes the marker; a blank text stays.
 std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca);
 
+// The content of the first element of that name, when it is escaped markup
+// of one or more elements in a row (several notes, say), as that markup,
+// decoded once; the text unchanged otherwise.
+std::string DecodificarConteudoEscapado(std::string_view texto, std::string_view nome);
+
+template <TTextoFixo Nome>
+std::string ConteudoEscapadoDecodificado(std::string_view texto) {
+  return DecodificarConteudoEscapado(texto, Nome.sv());
+}
 template <TTextoFixo Nome>
 std::string ConteudoDoElemento(std::string_view texto) {
   return ExtrairConteudoElemento(texto, Nome.sv());

@@ -11,6 +11,10 @@ std::string Elemento(const std::string& ANome, const std::string& AConteudo) {
   return "<" + ANome + ">" + AConteudo + "</" + ANome + ">";
 }
 
+std::string ElementoTexto(const std::string& ANome, std::string_view AValor) {
+  return Elemento(ANome, Escapar(AValor));
+}
+
 dfe::TVORuXmlNode* Filho(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {
   return ANo ? ANo->Childrens().FindAnyNs(ANome) : nullptr;
 }

@@ -14,6 +14,8 @@ namespace nfse::mensagem {
 std::string Escapar(std::string_view valor);
 // "<nome>conteudo</nome>" (the content as given).
 std::string Elemento(const std::string& ANome, const std::string& AConteudo);
+// "<nome>valor</nome>" with the value escaped.
+std::string ElementoTexto(const std::string& ANome, std::string_view AValor);
 // The first child of that local name (any prefix); nullptr for a null node.
 dfe::TVORuXmlNode* Filho(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 // The trimmed text of that child; empty when either is missing.

@@ -78,6 +78,22 @@ struct TConfiguracaoDialetoNFSe {
   std::optional<TVORuNFSeParticularidades> Particularidades;
   std::optional<bool> IncluirURI;      // ConfigAssinar.IncluirURI
   std::string IdSignatureValue;        // ConfigAssinar.IdSignatureValue when set
+
+  // ---- Further values the own layouts set ----
+  std::optional<std::string> QuebradeLinha;
+  // The whole record (RequerCertificado included).
+  std::optional<TVORuNFSeAutenticacao> Autenticacao;
+  std::optional<bool> ConsultaLote;
+  std::optional<bool> ConsultaNFSe;
+  std::optional<bool> ConsultaPorFaixa;
+  std::optional<int> NumMaxRpsEnviar;
+  std::optional<bool> UsarNumLoteConsLote;  // ConfigMsgDados.UsarNumLoteConsLote
+  // ConfigSchemas.Validar, set after Schema and Schemas.
+  std::optional<bool> ValidarSchema;
+  // The ConfigAssinar flags turned on.
+  std::vector<bool TConfigAssinar::*> Assinar;
+  // Message elements replaced whole (namespace included), after NameSpace.
+  std::vector<std::pair<TMetodo, TDocElement>> Elementos;
 };
 
 // What the component and the readers use of a provider. The conversions of

@@ -108,6 +108,18 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (d.Particularidades) FConfigGeral.Particularidades = *d.Particularidades;
   if (d.IncluirURI) FConfigAssinar.IncluirURI = *d.IncluirURI;
   if (!d.IdSignatureValue.empty()) FConfigAssinar.IdSignatureValue = d.IdSignatureValue;
+
+  if (d.QuebradeLinha) FConfigGeral.QuebradeLinha = *d.QuebradeLinha;
+  if (d.Autenticacao) FConfigGeral.Autenticacao = *d.Autenticacao;
+  if (d.ConsultaLote) FConfigGeral.ConsultaLote = *d.ConsultaLote;
+  if (d.ConsultaNFSe) FConfigGeral.ConsultaNFSe = *d.ConsultaNFSe;
+  if (d.ConsultaPorFaixa) FConfigGeral.ConsultaPorFaixa = *d.ConsultaPorFaixa;
+  if (d.NumMaxRpsEnviar) FConfigGeral.NumMaxRpsEnviar = *d.NumMaxRpsEnviar;
+  if (d.UsarNumLoteConsLote) FConfigMsgDados.UsarNumLoteConsLote = *d.UsarNumLoteConsLote;
+  if (d.ValidarSchema) FConfigSchemas.Validar = *d.ValidarSchema;
+  for (bool TConfigAssinar::*flag : d.Assinar) FConfigAssinar.*flag = true;
+  for (const auto& [m, elemento] : d.Elementos)
+    if (const TDocElement* e = FConfigMsgDados.Elemento(m)) *const_cast<TDocElement*>(e) = elemento;
 }
 
 void TVORuNFSeProvider::CarregarURL() {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
+#include "nfse/bases/LimpezasRetorno.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -68,6 +70,24 @@ platform::TDateTime DataAAAAMMDD(const std::string& ATexto) {
       !platform::TryEncodeDate(ano, NumeroPorPosicao(ATexto, 5, 2), NumeroPorPosicao(ATexto, 7, 2), data))
     return 0;
   return data;
+}
+
+std::string ElementoRefeito(std::string_view AXml, std::string_view ANome) {
+  std::string conteudo = limpeza::ExtrairConteudoElemento(AXml, ANome);
+  if (conteudo == AXml) conteudo.clear();  // no such element
+  const std::string nome(ANome);
+  return "<" + nome + ">" + conteudo + "</" + nome + ">";
+}
+
+void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz) {
+  if (ARaiz.LocalName() != "Fault") return;
+  const std::string codigo = Texto(&ARaiz, "faultcode"), texto = Texto(&ARaiz, "faultstring");
+  throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
+                               (texto.empty() ? "Erro Desconhecido." : texto));
+}
+
+std::string ComQuebras(const std::string& ATexto, const std::string& AQuebra) {
+  return AQuebra.empty() ? ATexto : platform::ReplaceAll(ATexto, AQuebra, "\r\n");
 }
 
 }  // namespace nfse::campos

@@ -44,6 +44,17 @@ platform::TDateTime DataHoraPorPosicao(const std::string& ATexto);
 // "yyyymmdd"; no date for a blank, all-zero or invalid text.
 platform::TDateTime DataAAAAMMDD(const std::string& ATexto);
 
+// ---- Own-layout messages ----
+
+// "<ANome>" + the content of the first ANome element of the text (any
+// prefix, letter case ignored; its own tags and attributes dropped) +
+// "</ANome>": an RPS reduced to the element a batch of the layout carries.
+// Without such an element the content is empty.
+std::string ElementoRefeito(std::string_view AXml, std::string_view ANome);
+// The text with every occurrence of the provider's line-break text turned
+// into CR LF (an empty line-break text changes nothing).
+std::string ComQuebras(const std::string& ATexto, const std::string& AQuebra);
+
 // The guard of a reply step: an empty reply is the row "X201"; otherwise
 // ALer reads it, and whatever it raises becomes the row "X999" with the
 // reason (rows and notes read before stay).
@@ -58,6 +69,25 @@ void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
   } catch (const std::exception& e) {
     AResponse.Erros.NovoCodigo("X999", e.what());
   }
+}
+
+// A SOAP fault that reached a reply step as the reply (the services whose
+// answer is the whole SOAP body) raises with its code and text: the
+// exchange failed, which is never a reply without messages.
+void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz);
+
+// LerRetornoComGuarda on the reply parsed as XML: ALer gets the root element
+// (a reply without one reads nothing; a SOAP fault is the row "X999").
+template <class F>
+void LerRetornoXml(TNFSeWebserviceResponse& AResponse, F ALer) {
+  LerRetornoComGuarda(AResponse, [&] {
+    dfe::TVORuXmlDocument doc;
+    doc.LoadFromXml(AResponse.ArquivoRetorno);
+    if (dfe::TVORuXmlNode* raiz = doc.Root()) {
+      RejeitarFalhaSoap(*raiz);
+      ALer(raiz);
+    }
+  });
 }
 
 }  // namespace nfse::campos

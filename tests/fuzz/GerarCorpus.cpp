@@ -9,6 +9,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fakes/FakeDistribuicao.h"
@@ -399,6 +400,11 @@ void NfseLimpezasDialetos() {
   Gravar("NfseLimpezasDialetos", "ipm204-msg",
          "TVORuNFSeProviderIPM204" + kSep + "<retorno><msg>Acesso negado</msg><code>E12</code></retorno>");
   Gravar("NfseLimpezasDialetos", "aspec-reparo", "TVORuNFSeProviderAspec" + kSep + R"({"numeroNFSe":"5","obj":{"a":"b"}"})");
+  // SmarAPD's own layout: two notes escaped one after the other in "return".
+  Gravar("NfseLimpezasDialetos", "smarapd-duas-notas",
+         "TVORuNFSeProviderSmarAPD" + kSep + "<ns2:nfdSaidaResponse xmlns:ns2=\"http://webservices.sil.com/\"><return>" +
+             Escapado(Arquivo("nfse/smarapd100/nota.xml") + Arquivo("nfse/smarapd100/nota.xml")) +
+             "</return></ns2:nfdSaidaResponse>");
   for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
     Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
            "TVORuNFSeProviderISSSaoPaulo" + kSep +
@@ -449,6 +455,16 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "agili-nota", Byte(7) + Arquivo("nfse/agili/nota.xml"));
   Gravar("NfseLeitores", "aspec-nfse", Byte(8) + Arquivo("nfse/aspec/nfse.json"));
   Gravar("NfseLeitores", "aspec-rps", Byte(8) + Arquivo("nfse/aspec/rps.json"));
+  // The own layouts over SOAP: a note with every field of each reader (and
+  // the RPS of SmarAPD, AssessorPublico and Governa).
+  for (const auto& [byte, nome, arquivo] :
+       {std::tuple{9, "smarapd-nota", "smarapd100/nota.xml"}, std::tuple{9, "smarapd-rps", "smarapd100/rps.xml"},
+        std::tuple{10, "assessorpublico-nota", "assessorpublico/nota.xml"},
+        std::tuple{10, "assessorpublico-rps", "assessorpublico/rps.xml"},
+        std::tuple{11, "infisc-nota", "infisc1/nota.xml"}, std::tuple{12, "governa-nota", "governa/nota.xml"},
+        std::tuple{12, "governa-rps", "governa/rps.xml"}, std::tuple{13, "el-nota", "el/nota.xml"},
+        std::tuple{14, "rlz-nota", "rlz/nota.xml"}})
+    Gravar("NfseLeitores", nome, Byte(byte) + Arquivo(std::string("nfse/") + arquivo));
 }
 
 }  // namespace

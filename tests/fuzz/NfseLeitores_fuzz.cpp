@@ -3,7 +3,8 @@
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
 // does not start with "<"), IPM's, IPM 2.04's, Agili's and Aspec's (a JSON
-// note). The first byte picks the reader, the rest is the text.
+// note), and the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
+// Governa, EL, RLZ). The first byte picks the reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -25,10 +26,16 @@
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "nfse/providers/proprios/Agili.h"
 #include "nfse/providers/proprios/Aspec.h"
+#include "nfse/providers/proprios/AssessorPublico.h"
+#include "nfse/providers/proprios/EL.h"
+#include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/IPM.h"
 #include "nfse/providers/proprios/IPM204.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/Infisc.h"
+#include "nfse/providers/proprios/RLZ.h"
+#include "nfse/providers/proprios/SmarAPD.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -48,6 +55,12 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderIPM204>(&componente, "TVORuNFSeProviderIPM204"),
       CriarProvedor<TVORuNFSeProviderAgili>(&componente, "TVORuNFSeProviderAgili"),
       CriarProvedor<TVORuNFSeProviderAspec>(&componente, "TVORuNFSeProviderAspec"),
+      CriarProvedor<TVORuNFSeProviderSmarAPD>(&componente, "TVORuNFSeProviderSmarAPD"),
+      CriarProvedor<TVORuNFSeProviderAssessorPublico>(&componente, "TVORuNFSeProviderAssessorPublico"),
+      CriarProvedor<TVORuNFSeProviderInfisc>(&componente, "TVORuNFSeProviderInfisc"),
+      CriarProvedor<TVORuNFSeProviderGoverna>(&componente, "TVORuNFSeProviderGoverna"),
+      CriarProvedor<TVORuNFSeProviderEL>(&componente, "TVORuNFSeProviderEL"),
+      CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
   };
 };
 

@@ -26,14 +26,6 @@ TServicoNFSe OperacaoCDATA(const TOperacaoABRASF& o) {
           .Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""}};
 }
 
-// Body taken out, entities decoded once, line breaks dropped, the embedded
-// reply's declaration removed, blanks between tags dropped. The line breaks
-// go after the decoding: dropped before it, the step would also drop the
-// escaped "<" and ">" of the note texts ("&amp;lt;") of an escaped reply.
-std::vector<TLimpezaRetorno> LimpezasSmarAPD() {
-  return {&DecodificarEntidadesXml, &RetirarQuebrasDeLinha, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags};
-}
-
 // The web side of the CDATA form.
 TDialetoWebNFSe WebCDATA() {
   auto l = LimpezasSmarAPD();
@@ -63,6 +55,13 @@ TDialetoABRASFv2 Dialeto204(bool formaCDATA) {
 }
 
 }  // namespace
+
+// The line breaks go after the decoding: dropped before it, the step would
+// also drop the escaped "<" and ">" of the note texts ("&amp;lt;") of an
+// escaped reply.
+std::vector<TLimpezaRetorno> LimpezasSmarAPD() {
+  return {&DecodificarEntidadesXml, &RetirarQuebrasDeLinha, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags};
+}
 
 const TDialetoABRASFv2& TVORuNFSeProviderSmarAPD203::Dialeto() const {
   static const TDialetoABRASFv2 d{

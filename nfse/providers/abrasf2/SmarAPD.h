@@ -4,9 +4,16 @@
 // in a CDATA section of "xml" inside "nfse:<operation>" with no SOAP action;
 // 2.04 otherwise speaks the standard ABRASF 2 binding. The reply is escaped
 // inside "return" or "outputXML".
+#include <vector>
+
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
+
+// The clean-up of SmarAPD's replies (its ABRASF and own layouts): entities
+// decoded once, line breaks dropped, the embedded reply's declaration
+// removed, blanks between tags dropped.
+std::vector<TLimpezaRetorno> LimpezasSmarAPD();
 
 class TVORuNFSeProviderSmarAPD203 : public TVORuNFSeProviderDialetoABRASFv2 {
  public:

@@ -58,6 +58,14 @@ TEST(LimpezasRetorno, PassosNomeados) {
   EXPECT_EQ(RecodificarUtf8ComDeclaracao("texto"), "texto");
   EXPECT_EQ(GarantirXmlUtf8("texto"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>texto");
   EXPECT_EQ((ConteudoDoElemento<"return">("<S><ns2:Return a=\"1\">&lt;x/&gt;</ns2:Return></S>")), "&lt;x/&gt;");
+  // several escaped elements in a row (no one document) become markup, each
+  // note text at its one level of escaping; a text that is no markup stays
+  EXPECT_EQ((ConteudoEscapadoDecodificado<"return">(
+                "<r><ns2:return>&lt;?xml version=\"1.0\"?&gt;&lt;a&gt;1 &amp;amp;lt; 2&lt;/a&gt;&lt;a/&gt;</ns2:return></r>")),
+            "<r><ns2:return><a>1 &amp;lt; 2</a><a/></ns2:return></r>");
+  EXPECT_EQ((ConteudoEscapadoDecodificado<"return">("<r><return>a &lt; b</return></r>")),
+            "<r><return>a &lt; b</return></r>");
+  EXPECT_EQ((ConteudoEscapadoDecodificado<"return">("<r><return><a/></return></r>")), "<r><return><a/></return></r>");
   EXPECT_EQ((ConteudoDoElemento<"return">("<S>nada</S>")), "<S>nada</S>");
   EXPECT_EQ((TrocarQuebrasDeLinha<"|">("a\r\nb\rc\nd")), "a|b|c|d");
   EXPECT_EQ((TrocarQuebrasDeLinha<"|">("  ")), "  ");

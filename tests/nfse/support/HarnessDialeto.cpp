@@ -32,6 +32,14 @@ std::string Dinheiro(double v) {
   return buf;
 }
 
+std::string Escapado(const std::string& xml) {
+  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+}
+
+std::string Desescapado(const std::string& texto) {
+  return platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(texto, "&lt;", "<"), "&gt;", ">"), "&amp;", "&");
+}
+
 // A field of a note as text, by the name used in campos.tsv.
 std::string Campo(const nfse::TNFSe& n, const std::string& nome) {
   const auto& v = n.Servico.Valores;
@@ -246,6 +254,123 @@ void TestarRecusas(const TCasoDialeto& c) {
   }
   EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
   EXPECT_TRUE(a.srv.Requests().empty());
+}
+
+// ---- The program's four consults -------------------------------------------------------
+
+std::string NomeConsulta(TConsultaPrograma AConsulta) {
+  switch (AConsulta) {
+    case TConsultaPrograma::Periodo: return "periodo";
+    case TConsultaPrograma::PrestadoPorNumero: return "prestado-numero";
+    case TConsultaPrograma::ServicoTomado: return "servico-tomado";
+    case TConsultaPrograma::TomadoPorTomador: return "tomado-tomador";
+  }
+  return {};
+}
+
+void ConsultarPrograma(nfse::TVORuNFSe& n, TConsultaPrograma AConsulta) {
+  const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
+  switch (AConsulta) {
+    case TConsultaPrograma::Periodo:
+      n.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
+      return;
+    case TConsultaPrograma::PrestadoPorNumero:
+      n.ConsultarNFSeServicoPrestadoPorNumero("123", 1, inicio, fim);
+      return;
+    case TConsultaPrograma::ServicoTomado:
+      n.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim);
+      return;
+    case TConsultaPrograma::TomadoPorTomador:
+      n.ConsultarNFSeServicoTomadoPorTomador("33444555000166", "7788", 1, inicio, fim);
+      return;
+  }
+}
+
+void TestarConsultasDoPrograma(const TCasoDialeto& c, const std::vector<TPedidoPrograma>& APedidos) {
+  for (const TPedidoPrograma& p : APedidos) {
+    SCOPED_TRACE(NomeConsulta(p.Consulta));
+    AmbienteDialeto a(c);
+    a.servico.Responder("/ws", p.Acao, RespostaFixture("nfse/" + c.Pasta + "/resposta-vazia.xml"));
+    ConsultarPrograma(a.nfse, p.Consulta);
+    const auto reqs = a.servico.Requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].acao, p.Acao);
+    EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(reqs[0].body) : reqs[0].body,
+              testsupport::ReadFileBytes(
+                  testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + NomeConsulta(p.Consulta) + ".xml")))
+        << reqs[0].body;
+    const auto& r = a.Resposta();
+    ASSERT_GE(r.Erros.Count(), 1);
+    EXPECT_NE(r.Erros.Items(0).Codigo, "X999") << r.Erros.Items(0).Descricao;
+    EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+  }
+}
+
+void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas) {
+  AmbienteDialeto a(c);
+  for (TConsultaPrograma consulta : AConsultas) {
+    SCOPED_TRACE(NomeConsulta(consulta));
+    try {
+      ConsultarPrograma(a.nfse, consulta);
+      ADD_FAILURE() << "sem exceção";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+    }
+    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
+    EXPECT_TRUE(a.servico.Requisicoes().empty());
+  }
+}
+
+void TestarClassesPorVersao(const TCasoDialeto& c,
+                            const std::vector<std::pair<std::string, std::string>>& AVersoes) {
+  for (const auto& [versao, classe] : AVersoes) {
+    SCOPED_TRACE(versao);
+    TCasoDialeto caso = c;
+    caso.Versao = versao;
+    AmbienteDialeto a(caso);
+    if (classe.empty()) {
+      EXPECT_FALSE(a.nfse.Provider());
+      continue;
+    }
+    ASSERT_TRUE(a.nfse.Provider());
+    EXPECT_EQ(a.nfse.Provider()->NomeClasse(), classe);
+  }
+}
+
+// ---- Replies that are not the service's answer ------------------------------------------
+
+TOperacaoDialeto OperacaoConsulta(const TCasoDialeto& c) {
+  return {[c](nfse::TVORuNFSe& n) {
+            ConsultarPrograma(n, c.Consulta == TConsultaDialeto::Periodo ? TConsultaPrograma::Periodo
+                                                                          : TConsultaPrograma::ServicoTomado);
+          },
+          [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; }};
+}
+
+void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOperacao) {
+  struct Caso {
+    const char* nome;
+    fakes::Reply resposta;
+    const char* codigo;
+  };
+  const std::vector<Caso> casos{
+      {"falha SOAP", fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do servidor"), "X999"},
+      {"texto que não é XML", fakes::Reply::Ok("Serviço temporariamente indisponível", "text/plain; charset=utf-8"),
+       "X999"},
+      {"resposta vazia", fakes::FakeNFSe::Soap11(""), "X201"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    AmbienteDialeto a(c);
+    a.servico.Responder("/ws", c.Acao, caso.resposta);
+    ASSERT_NO_THROW(AOperacao.Executar(a.nfse));
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    const nfse::TNFSeWebserviceResponse& r = AOperacao.Resposta(a.nfse);
+    EXPECT_FALSE(r.Sucesso);
+    ASSERT_GE(r.Erros.Count(), 1);
+    EXPECT_EQ(r.Erros.Items(0).Codigo, caso.codigo) << r.Erros.Items(0).Descricao;
+    EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+  }
 }
 
 }  // namespace testnfse

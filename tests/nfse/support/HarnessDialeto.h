@@ -108,6 +108,11 @@ std::string SemValoresDaAssinatura(const std::string& texto);
 
 std::string Dinheiro(double v);
 
+// "&", "<" and ">" escaped, as a service carries a message as text; and the
+// three back (the message a request carries as text).
+std::string Escapado(const std::string& xml);
+std::string Desescapado(const std::string& texto);
+
 // A field of a note as text, by the name used in campos.tsv.
 std::string Campo(const nfse::TNFSe& n, const std::string& nome);
 
@@ -149,6 +154,54 @@ void TestarRecusas(const TCasoDialeto& c);
 // fixture has it (the answer escaped) and with the answer in CDATA, give the
 // same notes and messages, and those of campos.tsv and erros.tsv.
 void TestarRespostaEmCDATA(const TCasoDialeto& c);
+
+// ---- The program's four consults -------------------------------------------------------
+
+// The consults the download window runs: the notes the company issued in a
+// period, one it issued by number, the services taken in a period and those
+// taken by a taker.
+enum class TConsultaPrograma { Periodo, PrestadoPorNumero, ServicoTomado, TomadoPorTomador };
+inline constexpr TConsultaPrograma kConsultasPrograma[] = {TConsultaPrograma::Periodo,
+                                                           TConsultaPrograma::PrestadoPorNumero,
+                                                           TConsultaPrograma::ServicoTomado,
+                                                           TConsultaPrograma::TomadoPorTomador};
+// "periodo", "prestado-numero", "servico-tomado", "tomado-tomador": the
+// request file of a consult is "envio-<name>.xml".
+std::string NomeConsulta(TConsultaPrograma AConsulta);
+// The consult for the fixed input (number "123"; taker 33444555000166,
+// registration 7788).
+void ConsultarPrograma(nfse::TVORuNFSe& n, TConsultaPrograma AConsulta);
+
+struct TPedidoPrograma {
+  TConsultaPrograma Consulta;
+  std::string Acao;  // the request's SOAP action
+};
+// Each consult sends exactly the folder's "envio-<name>.xml" (a signed
+// row's signature compared as "<Signature/>") with its action, and reads
+// the folder's empty reply as a list without notes.
+void TestarConsultasDoPrograma(const TCasoDialeto& c, const std::vector<TPedidoPrograma>& APedidos);
+// Each consult raises "Serviço não implementado para este provedor."
+// before anything is sent, and the component is idle again.
+void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas);
+
+// The class the factory builds for each version of the row's provider
+// (pairs of version and class; an empty class: no provider).
+void TestarClassesPorVersao(const TCasoDialeto& c,
+                            const std::vector<std::pair<std::string, std::string>>& AVersoes);
+
+// ---- Replies that are not the service's answer ------------------------------------------
+
+// One operation of a dialect run through the component, and its response.
+struct TOperacaoDialeto {
+  std::function<void(nfse::TVORuNFSe&)> Executar;
+  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
+};
+// The row's consult as such an operation.
+TOperacaoDialeto OperacaoConsulta(const TCasoDialeto& c);
+// A SOAP fault, a text that is not XML and an empty SOAP body, each
+// answering the operation: the fault and the text end in an "X999" row
+// (never an exception), the empty answer in "X201"; no success and no note.
+void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOperacao);
 
 }  // namespace testnfse
 

@@ -1,0 +1,33 @@
+#include "nfse/providers/LeitorProprio.h"
+
+#include "dfe/core/Exceptions.h"
+#include "nfse/framework/NFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/providers/CamposXml.h"
+
+namespace nfse {
+
+bool TLeitorProprioNFSe::LerXml() {
+  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
+  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
+  LerParamsTabIni(true);
+  SetArquivo(NormatizarXml(Arquivo()));
+  FDocument = std::make_unique<dfe::TVORuXmlDocument>();
+  FDocument->LoadFromXml(Arquivo());
+  tpXML = TipoDoDocumento(Arquivo());
+  NFSe().tpXML = tpXML;
+  const dfe::TVORuXmlNode* raiz = FDocument->Root();
+  if (!raiz) {
+    FDocument.reset();
+    throw dfe::EVORuDFeException("Arquivo xml vazio.");
+  }
+  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
+  FDocument.reset();
+  return lido;
+}
+
+std::string TLeitorProprioNFSe::ComQuebras(const std::string& ATexto) const {
+  return campos::ComQuebras(ATexto, FpQuebradeLinha);
+}
+
+}  // namespace nfse

@@ -1,0 +1,217 @@
+#include "nfse/providers/proprios/AssessorPublicoLerXml.h"
+
+#include <algorithm>
+
+#include "nfse/framework/NFSe.h"
+#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/TabelaLeitura.h"
+#include "platform/DateTime.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+using campos::Filho;
+using campos::Texto;
+using dfe::TVORuTipoCampo;
+using leitura::LerCampos;
+using leitura::TTabelaLeitura;
+
+namespace {
+
+constexpr auto tcInt = TVORuTipoCampo::tcInt;
+constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
+constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
+constexpr auto tcDatVcto = TVORuTipoCampo::tcDatVcto;
+
+const TTabelaLeitura<TNFSe> kNota{
+    {"LOTE", NFSE_CAMPO(NumeroLote)},
+    {"COD", NFSE_CAMPO(Numero)},
+    {"COD", NFSE_CAMPO(InfID.ID)},
+    {"SITCOD", NFSE_CAMPO(Situacao), tcInt},
+    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
+    {"RPS", NFSE_CAMPO(CodigoVerificacao)},
+    {"ATIVCOD", NFSE_CAMPO(Servico.ItemListaServico)},
+    {"ATIVDESC", NFSE_CAMPO(Servico.xItemListaServico)},
+    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.CodigoMunicipio)},
+    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
+    {"BASECALC", NFSE_CAMPO(Servico.Valores.BaseCalculo), tcDe2},
+    {"VALORTOTALSERVICOS", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe2},
+    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe2},
+    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
+    {"RETENCAO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
+    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
+    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
+    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
+    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
+    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
+    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
+    {"ALIQUOTA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe4},
+    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.RazaoSocial)},
+    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.NomeFantasia)},
+    {"PRESTCPFCNPJ", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
+    {"PRESTCODMOBILIARIO", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
+    {"PRESTNUMERO", NFSE_CAMPO(Prestador.Endereco.Numero)},
+    {"PRESTBAIRRODESC", NFSE_CAMPO(Prestador.Endereco.Bairro)},
+    {"PRESTMUNICIPIOCOD", NFSE_CAMPO(Prestador.Endereco.CodigoMunicipio)},
+    {"PRESTMUNICIPIODESC", NFSE_CAMPO(Prestador.Endereco.xMunicipio)},
+    {"PRESTMUNICIPIOUF", NFSE_CAMPO(Prestador.Endereco.UF)},
+    {"PRESTCEP", NFSE_CAMPO(Prestador.Endereco.CEP)},
+    {"TOMNOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
+    {"TOMCPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
+    {"TOMINSCRICAOMUN", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
+    {"TOMNUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
+    {"TOMBAIRRODESC", NFSE_CAMPO(Tomador.Endereco.Bairro)},
+    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
+    {"TOMMUNICIPIODESC", NFSE_CAMPO(Tomador.Endereco.xMunicipio)},
+    {"TOMMUNICIPIOUF", NFSE_CAMPO(Tomador.Endereco.UF)},
+    {"TOMCEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
+};
+
+const TTabelaLeitura<TNFSe> kRps{
+    {"LOTE", NFSE_CAMPO(NumeroLote)},
+    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
+    {"UFFORA", NFSE_CAMPO(Servico.UFPrestacao)},
+    {"MUNICIPIOFORA", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
+    {"SITUACAO", NFSE_CAMPO(Situacao), tcInt},
+    {"ATIVIDADE", NFSE_CAMPO(Servico.CodigoCnae)},
+    {"ALIQUOTAAPLICADA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe2},
+    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
+    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
+    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
+    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
+    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
+    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
+    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
+    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
+    {"CPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
+    {"RGIE", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
+    {"NOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
+    {"NOMEFANTASIA", NFSE_CAMPO(Tomador.NomeFantasia)},
+    {"MUNICIPIO", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
+    {"BAIRRO", NFSE_CAMPO(Tomador.Endereco.Bairro)},
+    {"CEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
+    {"PREFIXO", NFSE_CAMPO(Tomador.Endereco.TipoLogradouro)},
+    {"LOGRADOURO", NFSE_CAMPO(Tomador.Endereco.Endereco)},
+    {"COMPLEMENTO", NFSE_CAMPO(Tomador.Endereco.Complemento)},
+    {"NUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
+    {"EMAIL", NFSE_CAMPO(Tomador.Contato.Email)},
+    {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), tcDatVcto},
+};
+
+const TTabelaLeitura<TItemServicoCollectionItem> kServicoNota{
+    {"CODIGO", NFSE_CAMPO(CodServ)},
+    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe2},
+    {"VALOR", NFSE_CAMPO(ValorUnitario), tcDe2},
+    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
+};
+
+const TTabelaLeitura<TItemServicoCollectionItem> kServicoRps{
+    {"VALORUNIT", NFSE_CAMPO(ValorUnitario), tcDe2},
+    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe4},
+    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
+};
+
+bool TemDigitos(std::string_view t) {
+  return std::any_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "DD/MM/YYYY" and, when the time holds digits, " hh:nn:ss"; no date when
+// the text holds no digits or is no date.
+TDateTime DataHora(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora) {
+  std::string texto = Texto(ANo, AData);
+  const std::string hora = Texto(ANo, AHora);
+  if (TemDigitos(hora)) texto += " " + hora;
+  TDateTime valor = 0;
+  if (TemDigitos(texto)) platform::TryStrToDateTime(texto, valor);
+  return valor;
+}
+
+// "PREFIX street": the street type before the street's name.
+std::string Logradouro(const dfe::TVORuXmlNode* ANo, std::string_view APrefixo, std::string_view ANome) {
+  return platform::Trim(Texto(ANo, APrefixo) + " " + Texto(ANo, ANome));
+}
+
+}  // namespace
+
+TtpXML TNFSeR_AssessorPublico::TipoDoDocumento(const std::string& AXml) const {
+  return AXml.find("RPS") != std::string::npos || AXml.find("PRESTCPFCNPJ") != std::string::npos ? TtpXML::txmlNFSe
+                                                                                                   : TtpXML::txmlRPS;
+}
+
+bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
+  const dfe::TVORuXmlNode* no = Filho(ARaiz, "NOTA");
+  if (!no) no = ARaiz;
+  TNFSe& n = NFSe();
+
+  TConfirmacaoCancelamento& canc = n.NfseCancelamento;
+  canc.DataHora = DataHora(no, "DATACANCEL", "HORACANCEL");
+  n.MotivoCancelamento = Texto(no, "MOTIVOCANCEL");
+  n.JustificativaCancelamento = Texto(no, "JUSTCANCEL");
+  canc.Sucesso = canc.DataHora > 0 || !platform::Trim(n.MotivoCancelamento).empty() ||
+                 !platform::Trim(n.JustificativaCancelamento).empty();
+  if (canc.Sucesso) n.SituacaoNfse = TStatusNFSe::snCancelado;
+
+  n.Link = platform::ReplaceAll(Texto(no, "LINK"), "&amp;", "&");
+  LerCampos(no, n, kNota);
+  const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
+  if (mes > 0 && ano > 0) platform::TryEncodeDate(ano, mes, 1, n.Competencia);
+  if (const TDateTime emissao = DataHora(no, "DATA", "HORA"); emissao > 0) n.DataEmissao = emissao;
+  n.OptanteSimplesNacional = Texto(no, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
+  n.OutrasInformacoes = ComQuebras(Texto(no, "OBSSERVICO"));
+
+  TValores& v = n.Servico.Valores;
+  const std::string retido = Texto(no, "RETIDO");
+  if (retido == "N") v.IssRetido = TnfseSituacaoTributaria::stNormal;
+  if (retido == "S") v.IssRetido = TnfseSituacaoTributaria::stRetencao;
+  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
+  for (const char* outro : {"ICMS", "IOF", "CIDE", "OUTROSTRIBUTOS", "OUTRASRETENCOES", "IPI"})
+    v.OutrasRetencoes += campos::Decimal(no, outro);
+
+  n.Prestador.Endereco.Endereco = Logradouro(no, "PRESTPREFIXODESC", "PRESTLOGDESC");
+  n.Tomador.Endereco.Endereco = Logradouro(no, "TOMPREFIXODESC", "TOMLOGDESC");
+
+  if (const dfe::TVORuXmlNode* servicos = Filho(no, "SERVICOS")) {
+    n.Servico.ItemServico.Clear();
+    for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
+      TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
+      LerCampos(s, item, kServicoNota);
+      item.Descricao = ComQuebras(Texto(s, "DESCRICAO"));
+      item.ValorTotal = item.Quantidade * item.ValorUnitario;
+      item.Tributavel = TnfseSimNao::snSim;
+    }
+  }
+
+  v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
+                                          v.ValorIssRetido);
+  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  return true;
+}
+
+bool TNFSeR_AssessorPublico::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
+  const dfe::TVORuXmlNode* no = campos::Caminho(ARaiz, {"NOTAS", "NOTA"});
+  if (!no) no = ARaiz;
+  TNFSe& n = NFSe();
+  LerCampos(no, n, kRps);
+  TDateTime emissao = 0;
+  n.DataEmissao = platform::TryStrToDateTime(Texto(no, "DATAEMISSAO") + " " + Texto(no, "HORAEMISSAO"), emissao)
+                      ? emissao
+                      : 0;
+  n.Servico.LocalPrestacao =
+      Texto(no, "LOCAL") == "D" ? TLocalPrestacao::lpMunicipio : TLocalPrestacao::lpForaMunicipio;
+  n.Servico.Discriminacao = ComQuebras(Texto(no, "OBSERVACAO"));
+  n.Servico.Valores.IssRetido =
+      Texto(no, "RETIDO") == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
+  if (const dfe::TVORuXmlNode* servicos = Filho(no, "SERVICOS")) {
+    n.Servico.ItemServico.Clear();
+    for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
+      TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
+      LerCampos(s, item, kServicoRps);
+      item.Descricao = ComQuebras(Texto(s, "DESCRICAO"));
+      item.ValorTotal = item.Quantidade * item.ValorUnitario;
+    }
+  }
+  return true;
+}
+
+}  // namespace nfse

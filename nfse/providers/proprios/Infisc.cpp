@@ -1,0 +1,275 @@
+#include "nfse/providers/proprios/Infisc.h"
+
+#include "dfe/core/XmlReader.h"
+#include "dfe/core/XmlTipos.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/ConfiguracoesNFSe.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/proprios/InfiscGerarXml.h"
+#include "nfse/providers/proprios/InfiscLerXml.h"
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+using campos::Filho;
+using campos::Texto;
+using mensagem::Elemento;
+using mensagem::ElementoTexto;
+
+const std::string kNs(kNameSpaceInfisc);
+
+// The message as XML inside the operation's request element, the answer
+// under one element; the envelope declares the namespace as the default.
+TServicoNFSe Servico(const std::string& ARequisicao, const std::string& AResposta) {
+  return {.Acao = "",
+          .Corpo = "<" + ARequisicao + ">{dados}</" + ARequisicao + ">",
+          .CaminhoResposta = {AResposta},
+          .Namespaces = {"xmlns=\"" + kNs + "\""}};
+}
+
+const TDialetoWebNFSe kWeb{
+    .Transporte = TTransporteNFSe::Soap11,
+    .MimeType = "text/xml",
+    .MetodoHttp = "POST",
+    .UseOuterXml = true,
+    .Servicos = {{TMetodo::tmRecepcionar, Servico("enviarLoteNotasRequest", "confirmaLote")},
+                 {TMetodo::tmConsultarLote, Servico("obterCriticaLoteRequest", "resultadoLote")},
+                 {TMetodo::tmConsultarNFSePorChave, Servico("obterNotaFiscalRequest", "resPedidoNFSe")},
+                 {TMetodo::tmConsultarNFSePorFaixa, Servico("obterLoteNotaFiscalRequest", "resPedidoLoteNFSe")},
+                 {TMetodo::tmCancelarNFSe, Servico("cancelarNotaFiscalRequest", "resCancelaNFSe")}},
+    .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml,
+                 &limpeza::RetirarEspacosEntreTags},
+};
+
+// 1.01 signs its five requests, each whole (the signed element holds the
+// signature).
+TConfiguracaoDialetoNFSe ConfiguracaoInfisc(bool AVersao101) {
+  TConfiguracaoDialetoNFSe c{
+      .NameSpace = kNs,
+      .VersaoDados = AVersao101 ? "1.1" : "1.00",
+      .VersaoAtrib = "1.0",
+      .AtribVerLote = std::string("versao"),
+      .Identificador = std::string(),
+      .ModoEnvio = TmodoEnvio::meLoteAssincrono,
+      .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
+                                                  .ConsultarLote = true,
+                                                  .ConsultarFaixaNfse = true,
+                                                  .CancelarNfse = true,
+                                                  .ConsultarNfseChave = true},
+      .DetalharServico = true,
+      .Particularidades =
+          TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true, .PermiteTagOutrasInformacoes = true},
+      .ConsultaPorFaixa = true,
+      .UsarNumLoteConsLote = true,
+  };
+  if (AVersao101) {
+    c.IncluirURI = false;
+    c.Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarLote, &TConfigAssinar::ConsultarNFSePorChave,
+                 &TConfigAssinar::ConsultarNFSePorFaixa, &TConfigAssinar::CancelarNFSe};
+    for (const auto& [metodo, nome] : {std::pair{TMetodo::tmRecepcionar, "envioLote"},
+                                       std::pair{TMetodo::tmConsultarLote, "pedidoStatusLote"},
+                                       std::pair{TMetodo::tmConsultarNFSePorFaixa, "pedidoLoteNFSe"},
+                                       std::pair{TMetodo::tmConsultarNFSePorChave, "pedidoNFSe"},
+                                       std::pair{TMetodo::tmCancelarNFSe, "pedCancelaNFSe"}})
+      c.Elementos.push_back({metodo, TDocElement{kNs, nome, nome}});
+  }
+  return c;
+}
+
+std::string Data(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
+
+// The note elements of an answer: "NFS-e", else "NFSe".
+dfe::TVORuXmlNodeArray Notas(const dfe::TVORuXmlNode* ARaiz) {
+  auto notas = ARaiz->Childrens().FindAllAnyNs("NFS-e");
+  return notas.empty() ? ARaiz->Childrens().FindAllAnyNs("NFSe") : notas;
+}
+
+// The receipt of a batch: its number, date and situation.
+void LerRecibo(const dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response) {
+  Response.NumeroLote = Texto(ARaiz, "cLote");
+  Response.Data = dfe::ObterConteudoDoNo(Filho(ARaiz, "dhRecbto"), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
+  Response.Situacao = Texto(ARaiz, "sit");
+}
+
+constexpr std::string_view kTextosSimNao[] = {"N", "S"};
+constexpr TnfseSimNao kValoresSimNao[] = {TnfseSimNao::snNao, TnfseSimNao::snSim};
+
+}  // namespace
+
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderInfisc::ConfiguracaoDialeto() const {
+  static const TConfiguracaoDialetoNFSe c = ConfiguracaoInfisc(false);
+  return &c;
+}
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderInfisc101::ConfiguracaoDialeto() const {
+  static const TConfiguracaoDialetoNFSe c = ConfiguracaoInfisc(true);
+  return &c;
+}
+const TDialetoWebNFSe* TVORuNFSeProviderInfisc::DialetoWeb() const { return &kWeb; }
+
+std::unique_ptr<TNFSeWClass> TVORuNFSeProviderInfisc::CriarGeradorXml(TNFSe& ANFSe) {
+  return std::make_unique<TNFSeW_Infisc>(shared_from_this(), ANFSe);
+}
+std::unique_ptr<TNFSeWClass> TVORuNFSeProviderInfisc101::CriarGeradorXml(TNFSe& ANFSe) {
+  return std::make_unique<TNFSeW_Infisc101>(shared_from_this(), ANFSe);
+}
+std::unique_ptr<TNFSeRClass> TVORuNFSeProviderInfisc::CriarLeitorXml(TNFSe& ANFSe) {
+  return CriarLeitorNFSe<TNFSeR_Infisc>(shared_from_this(), ANFSe);
+}
+
+std::string TVORuNFSeProviderInfisc::SimNaoToStr(TnfseSimNao t) const {
+  return dfe::EnumeradoToTexto(t, kTextosSimNao, kValoresSimNao);
+}
+TnfseSimNao TVORuNFSeProviderInfisc::StrToSimNao(bool& ok, std::string_view s) const {
+  return dfe::TextoToEnumerado(ok, s, kTextosSimNao, kValoresSimNao);
+}
+
+std::string TVORuNFSeProviderInfisc::Pedido(const std::string& ANome, const std::string& AConteudo) {
+  const TConfigWebServices& ws = ConfigWebServices();
+  return "<" + ANome + " " + ws.AtribVerLote + "=\"" + ws.VersaoAtrib + "\"><CNPJ>" +
+         util::Digitos(Owner().Configuracoes().Geral().Emitente.CNPJ) + "</CNPJ>" + AConteudo + "</" + ANome + ">";
+}
+
+// ---- Issuing and the batch ---------------------------------------------------------------------------
+
+std::string TVORuNFSeProviderInfisc::AjustarTagRps(const std::string& AXml) {
+  return campos::ElementoRefeito(AXml, "NFS-e");
+}
+
+void TVORuNFSeProviderInfisc::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {
+  Response.ArquivoEnvio =
+      Pedido("envioLote", Elemento("dhTrans", platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", platform::Now())) +
+                              Params.Xml);
+}
+
+void TVORuNFSeProviderInfisc::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
+  campos::LerRetornoXml(Response, [&](dfe::TVORuXmlNode* raiz) {
+    LerRecibo(raiz, Response);
+    LerMensagensRetorno(raiz, Response, "motivos", "mot");
+  });
+}
+
+void TVORuNFSeProviderInfisc::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  if (Response.NumeroLote.empty()) {
+    Response.Erros.NovoCodigo("X111");
+    return;
+  }
+  Response.ArquivoEnvio = Pedido("pedidoStatusLote", ElementoTexto("cLote", Response.NumeroLote));
+}
+
+void TVORuNFSeProviderInfisc::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  campos::LerRetornoXml(Response, [&](dfe::TVORuXmlNode* raiz) {
+    LerRecibo(raiz, Response);
+    const auto notas = Notas(raiz);
+    if (notas.empty()) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    for (dfe::TVORuXmlNode* no : notas) {
+      Response.idNota = Texto(no, "chvAcessoNFSe");
+      Response.Situacao = FpSituacao = Texto(no, "sit");
+      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+      resumo.ChaveDFe = Response.idNota;
+      resumo.Situacao = Response.Situacao;
+      LerMensagensRetorno(no, Response, "motivos", "mot");
+    }
+  });
+}
+
+// ---- Consults of notes ---------------------------------------------------------------------------------
+
+void TVORuNFSeProviderInfisc::PrepararConsultaNFSePorChave(TNFSeConsultaNFSeResponse& Response) {
+  const std::string& chave = Response.InfConsultaNFSe.ChaveNFSe;
+  if (chave.empty()) {
+    Response.Erros.NovoCodigo("X118");
+    return;
+  }
+  Response.Metodo = TMetodo::tmConsultarNFSePorChave;
+  Response.ArquivoEnvio = Pedido("pedidoNFSe", ElementoTexto("chvAcessoNFS-e", chave));
+}
+
+void TVORuNFSeProviderInfisc::PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response) {
+  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
+  Response.Metodo = TMetodo::tmConsultarNFSePorFaixa;
+  std::string selecao;
+  if (ConfigGeral().Versao == TVersaoNFSe::ve101) {
+    selecao = ElementoTexto("notaInicial", c.NumeroIniNFSe) + ElementoTexto("notaFinal", c.NumeroFinNFSe);
+    if (c.DataInicial > 0) selecao += Elemento("emissaoInicial", Data(c.DataInicial));
+    if (c.DataFinal > 0) selecao += Elemento("emissaoFinal", Data(c.DataFinal));
+  } else if (!c.NumeroIniNFSe.empty() && !c.NumeroFinNFSe.empty()) {
+    selecao = ElementoTexto("notaInicial", c.NumeroIniNFSe) + ElementoTexto("notaFinal", c.NumeroFinNFSe);
+  } else {
+    selecao = Elemento("emissaoInicial", Data(c.DataInicial)) + Elemento("emissaoFinal", Data(c.DataFinal));
+  }
+  if (!c.SerieNFSe.empty()) selecao += ElementoTexto("serieNotaFiscal", c.SerieNFSe);
+  Response.ArquivoEnvio = Pedido("pedidoLoteNFSe", selecao);
+}
+
+void TVORuNFSeProviderInfisc::LerNotas(TNFSeConsultaNFSeResponse& Response) {
+  campos::LerRetornoXml(Response, [&](dfe::TVORuXmlNode* raiz) {
+    LerMensagensRetorno(raiz, Response, "motivos", "mot");
+    const auto notas = Notas(raiz);
+    if (notas.empty()) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    for (const dfe::TVORuXmlNode* no : notas) {
+      // A note element without its identification holds no note to read;
+      // the notes after it are still read (none is lost for it).
+      const dfe::TVORuXmlNode* id = campos::Caminho(no, {"infNFSe", "Id"});
+      if (!id) continue;
+      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(id, "nNFS-e")), no->OuterXml());
+      if (nota) SalvarXmlNfse(*nota);
+    }
+  });
+}
+
+void TVORuNFSeProviderInfisc::TratarRetornoConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response) {
+  LerNotas(Response);
+}
+
+void TVORuNFSeProviderInfisc::TratarRetornoConsultaNFSePorChave(TNFSeConsultaNFSeResponse& Response) {
+  LerNotas(Response);
+}
+
+// ---- Cancellation ------------------------------------------------------------------------------------
+
+void TVORuNFSeProviderInfisc::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
+  const TInfCancelamento& c = Response.InfCancelamento;
+  if (c.ChaveNFSe.empty()) Response.Erros.NovoCodigo("X118");
+  else if (c.CodCancelamento.empty()) Response.Erros.NovoCodigo("X109");
+  if (Response.Erros.Count() > 0) return;
+  Response.ArquivoEnvio =
+      Pedido("pedCancelaNFSe", ElementoTexto("chvAcessoNFS-e", c.ChaveNFSe) + ElementoTexto("motivo", c.CodCancelamento));
+}
+
+void TVORuNFSeProviderInfisc::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
+  campos::LerRetornoXml(Response, [&](dfe::TVORuXmlNode* raiz) {
+    LerMensagensRetorno(raiz, Response, "motivos", "mot");
+    Response.DataCanc = dfe::ObterConteudoDoNo(Filho(raiz, "dhRecbto"), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
+    Response.Protocolo = Texto(raiz, "nProt");
+    Response.Situacao = Texto(raiz, "sit");
+    if (Response.Situacao == "100") Response.DescSituacao = "NFS-e Cancelada";
+  });
+}
+
+// ---- Messages ----------------------------------------------------------------------------------------------
+
+void TVORuNFSeProviderInfisc::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,
+                                                  const std::string& AListTag, const std::string& AMessageTag) {
+  const dfe::TVORuXmlNode* lista = Filho(RootNode, AListTag);
+  if (!lista) lista = RootNode;
+  TNFSeEventoCollection& destino = FpSituacao == "100" ? Response.Alertas : Response.Erros;
+  for (const dfe::TVORuXmlNode* m : lista->Childrens().FindAllAnyNs(AMessageTag)) {
+    std::string texto = Texto(m, "mot");
+    if (texto.empty()) texto = platform::Trim(m->Content());
+    if (!texto.empty()) destino.New().Descricao = texto;
+  }
+}
+
+}  // namespace nfse
