@@ -37,9 +37,11 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
 
   // The reply's messages (children M of R's list L, or of
   // "ListaMensagemRetornoLote", "Listamensagemretorno" or R itself) as
-  // error rows; messages with an empty text are skipped.
-  void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
-                           const std::string& L = "ListaMensagemRetorno", const std::string& M = "MensagemRetorno");
+  // error rows; messages with an empty text are skipped. Dialects whose
+  // services answer in lists of their own override it.
+  virtual void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
+                                   const std::string& L = "ListaMensagemRetorno",
+                                   const std::string& M = "MensagemRetorno");
   // One returned NFS-e (ANfse: its "Nfse" element, AComp: the element whose
   // whole text is the note): a summary row, the response's fields, the note
   // loaded into the notes list and saved. False when there is no "InfNfse".
