@@ -1,0 +1,31 @@
+#include "nfse/providers/abrasf1/ISSNatal.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/support/HarnessDialeto.h"
+
+namespace nfse {
+namespace {
+
+// Header (versao 1, versaoDados 1) and message escaped in "nfseCabecMsg" and
+// "nfseDadosMsg" of "wsn:ConsultarNfseRequest", the production namespace,
+// an empty action.
+const testnfse::TCasoDialeto kISSNatal{
+    .Pasta = "issnatal",
+    .Provedor = "ISSNatal",
+    .Versao = "1.00",
+    .Classe = "TVORuNFSeProviderISSNatal",
+    .Acao = "",
+    .NameSpace = "xmlns:wsn=\"https://wsnfse.natal.rn.gov.br:8444\"",
+    .SchemaNameSpace = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
+    .Consulta = testnfse::TConsultaDialeto::Periodo,
+    .Recusada = &testnfse::RecusarToken,
+};
+
+NFSE_TESTES_DIALETO(ISSNatal, kISSNatal)
+NFSE_TESTES_FALHAS(ISSNatal, kISSNatal)
+// Each RPS, the batch and the cancellation signed.
+NFSE_TESTES_OPERACOES(ISSNatal, kISSNatal, testnfse::OperacoesABRASFv1())
+
+}  // namespace
+}  // namespace nfse
