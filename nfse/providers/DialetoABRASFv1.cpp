@@ -22,7 +22,8 @@ void TVORuNFSeProviderDialetoABRASFv1::Configuracao() {
 TServicoNFSe ServicoInputXml(const std::string& AServico, const TOperacaoABRASF& AOperacao) {
   const std::string elemento = AOperacao.Operacao + "Request";
   return TServicoNFSe{.Acao = AServico + AOperacao.Operacao,
-                      .Corpo = "<" + elemento + " xmlns=\"" + AServico + "\"><inputXML>{dados}</inputXML></" + elemento + ">",
+                      .Corpo = "<" + elemento + " xmlns=\"" + AServico + "\"><inputXML>{dados}</inputXML></" +
+                               elemento + ">",
                       .Embutir = TEmbutirMensagem::emTexto,
                       .CaminhoResposta = {"outputXML", AOperacao.Resposta}};
 }

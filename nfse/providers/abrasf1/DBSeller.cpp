@@ -13,11 +13,12 @@ using namespace limpeza;
 using dfe::TVORuXmlNode;
 
 const std::vector<TLimpezaRetorno> kLimpezasDBSeller{&DecodificarEntidadesXml, &RemoverDeclaracaoXml,
-                                                      &RetirarPrefixosPadrao};
+                                                     &RetirarPrefixosPadrao};
 
 // "<e:<op>><xml>message</xml></e:<op>>", the answer at "return" and, below
 // it, at the operation's answer element when the service wraps it there.
-TServicoNFSe ServicoDBSeller(const TOperacaoABRASF& o, TEmbutirMensagem AEmbutir, std::vector<std::string> ANamespaces) {
+TServicoNFSe ServicoDBSeller(const TOperacaoABRASF& o, TEmbutirMensagem AEmbutir,
+                             std::vector<std::string> ANamespaces) {
   return TServicoNFSe{.Acao = "",
                       .Corpo = "<e:" + o.Operacao + "><xml>{dados}</xml></e:" + o.Operacao + ">",
                       .Embutir = AEmbutir,

@@ -81,8 +81,8 @@ class TVORuNFSeWebserviceDBSeller204 : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderDBSeller
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceDBSeller,
-                                         TNFSeR_DBSeller, TNFSeW_DBSeller> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceDBSeller, TNFSeR_DBSeller,
+                                         TNFSeW_DBSeller> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

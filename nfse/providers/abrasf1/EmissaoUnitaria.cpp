@@ -17,17 +17,15 @@ void TVORuNFSeProviderEmissaoUnitariaABRASFv1::PrepararEmitir(TNFSeEmiteResponse
   }
   const int quantidade = Owner().NotasFiscais().Count();
   if (quantidade == 0) Response.Erros.NovoCodigo("X002");
-  if (quantidade > Response.MaxRps) {
-    TNFSeEventoCollectionItem& e = Response.Erros.New();
-    e.Codigo = "X003";
-    e.Descricao = TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade);
-  }
+  if (quantidade > Response.MaxRps)
+    Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade));
   if (Response.Erros.Count() > 0) return;
   const TConfigMsgDados& m = ConfigMsgDados();
   std::string lista;
   if (!GerarListaRps(Response, ConfigAssinar().RpsGerarNFSe, ComDoisPontos(m.PrefixoTS), lista)) return;
   lista = platform::ReplaceAll(platform::ReplaceAll(lista, "\r", ""), "\n", "");
-  const std::string ns = m.GerarNFSe.xmlns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(m.GerarNFSe.xmlns) + "\"";
+  const std::string ns =
+      m.GerarNFSe.xmlns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(m.GerarNFSe.xmlns) + "\"";
   Response.ArquivoEnvio = "<GerarNfseEnvio" + ns + ">" + lista + "</GerarNfseEnvio>";
 }
 
@@ -53,7 +51,8 @@ void TVORuNFSeProviderEmissaoUnitariaABRASFv1::TratarRetornoEmitir(TNFSeEmiteRes
 bool TVORuNFSeProviderEmissaoUnitariaABRASFv1::GuardarPorRps(const TVORuXmlNode* AComp) {
   const TVORuXmlNode* numero = Filho(Filho(Filho(Filho(AComp, "Nfse"), "InfNfse"), "IdentificacaoRps"), "Numero");
   if (!numero) return false;
-  TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(platform::Trim(numero->Content())), XmlCompleto(AComp));
+  TNotaFiscal* nota =
+      CarregarXmlNfse(Owner().NotasFiscais().FindByRps(platform::Trim(numero->Content())), XmlCompleto(AComp));
   if (nota) SalvarXmlNfse(*nota);
   return true;
 }

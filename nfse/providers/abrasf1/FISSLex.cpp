@@ -25,18 +25,42 @@ const TDialetoWebNFSe& WebFISSLex() {
   using enum TMetodo;
   using enum TEmbutirMensagem;
   static const TOperacaoFISSLex operacoes[] = {
-      {tmRecepcionar, "WS_RecepcionarLoteRps.Execute", "Enviarloterpsenvio",
-       "FISS-LEXaction/AWS_RECEPCIONARLOTERPS.Execute", emTexto, {"Enviarloterpsresposta", "EnviarLoteRpsResposta"}},
-      {tmConsultarLote, "WS_ConsultaLoteRps.Execute", "Consultarloterpsenvio",
-       "FISS-LEXaction/AWS_CONSULTALOTERPS.Execute", emXml, {}},
-      {tmConsultarSituacao, "WS_ConsultarSituacaoLoteRps.Execute", "Consultarsituacaoloterpsenvio",
-       "FISS-LEXaction/AWS_CONSULTARSITUACAOLOTERPS.Execute", emXml, {"Consultarsituacaoloterpsresposta"}},
-      {tmConsultarNFSePorRps, "WS_ConsultaNfsePorRps.Execute", "Consultarnfserpsenvio",
-       "FISS-LEXaction/AWS_CONSULTANFSEPORRPS.Execute", emXml, {}},
-      {tmConsultarNFSe, "WS_ConsultaNfse.Execute", "Consultarnfseenvio", "FISS-LEXaction/AWS_CONSULTANFSE.Execute",
-       emXml, {}},
-      {tmCancelarNFSe, "WS_CancelarNfse.Execute", "Cancelarnfseenvio", "FISS-LEXaction/AWS_CANCELARNFSE.Execute",
-       emTexto, {"Cancelarnfseresposta", "CancelarNfseResposta"}},
+      {tmRecepcionar,
+       "WS_RecepcionarLoteRps.Execute",
+       "Enviarloterpsenvio",
+       "FISS-LEXaction/AWS_RECEPCIONARLOTERPS.Execute",
+       emTexto,
+       {"Enviarloterpsresposta", "EnviarLoteRpsResposta"}},
+      {tmConsultarLote,
+       "WS_ConsultaLoteRps.Execute",
+       "Consultarloterpsenvio",
+       "FISS-LEXaction/AWS_CONSULTALOTERPS.Execute",
+       emXml,
+       {}},
+      {tmConsultarSituacao,
+       "WS_ConsultarSituacaoLoteRps.Execute",
+       "Consultarsituacaoloterpsenvio",
+       "FISS-LEXaction/AWS_CONSULTARSITUACAOLOTERPS.Execute",
+       emXml,
+       {"Consultarsituacaoloterpsresposta"}},
+      {tmConsultarNFSePorRps,
+       "WS_ConsultaNfsePorRps.Execute",
+       "Consultarnfserpsenvio",
+       "FISS-LEXaction/AWS_CONSULTANFSEPORRPS.Execute",
+       emXml,
+       {}},
+      {tmConsultarNFSe,
+       "WS_ConsultaNfse.Execute",
+       "Consultarnfseenvio",
+       "FISS-LEXaction/AWS_CONSULTANFSE.Execute",
+       emXml,
+       {}},
+      {tmCancelarNFSe,
+       "WS_CancelarNfse.Execute",
+       "Cancelarnfseenvio",
+       "FISS-LEXaction/AWS_CANCELARNFSE.Execute",
+       emTexto,
+       {"Cancelarnfseresposta", "CancelarNfseResposta"}},
   };
   static const TDialetoWebNFSe web = [] {
     TDialetoWebNFSe w{.Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarEspacosEntreTags}};
@@ -58,11 +82,16 @@ const TDialetoWebNFSe& WebFISSLex() {
 // The root element of the consult whose message travels without it.
 const char* RaizDaConsulta(TMetodo AMetodo) {
   switch (AMetodo) {
-    case TMetodo::tmConsultarSituacao: return "ConsultarSituacaoLoteRpsEnvio";
-    case TMetodo::tmConsultarLote: return "ConsultarLoteRpsEnvio";
-    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRpsEnvio";
-    case TMetodo::tmConsultarNFSe: return "ConsultarNfseEnvio";
-    default: return nullptr;
+    case TMetodo::tmConsultarSituacao:
+      return "ConsultarSituacaoLoteRpsEnvio";
+    case TMetodo::tmConsultarLote:
+      return "ConsultarLoteRpsEnvio";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "ConsultarNfseRpsEnvio";
+    case TMetodo::tmConsultarNFSe:
+      return "ConsultarNfseEnvio";
+    default:
+      return nullptr;
   }
 }
 
@@ -82,15 +111,9 @@ std::string TextoEntre(const std::string& ATexto, const std::string& AInicio, co
 bool LerFalhaSoap(const TVORuXmlNode& ARaiz, TNFSeWebserviceResponse& Response) {
   if (ARaiz.LocalName() != "Fault") return false;
   const std::string codigo = mensagem::Texto(&ARaiz, "faultcode"), texto = mensagem::Texto(&ARaiz, "faultstring");
-  Response.Erros.NovoCodigo("X999", (codigo.empty() ? "999" : codigo) + " - " +
-                                        (texto.empty() ? "Erro Desconhecido." : texto));
+  Response.Erros.NovoCodigo("X999",
+                            (codigo.empty() ? "999" : codigo) + " - " + (texto.empty() ? "Erro Desconhecido." : texto));
   return true;
-}
-
-// The "CompNfse" children of a list, else its "ComplNfse" children.
-dfe::TVORuXmlNodeArray NotasDaLista(const TVORuXmlNode* ALista) {
-  auto itens = ALista->Childrens().FindAllAnyNs("CompNfse");
-  return itens.empty() ? ALista->Childrens().FindAllAnyNs("ComplNfse") : itens;
 }
 
 }  // namespace
@@ -109,9 +132,9 @@ void TVORuNFSeProviderFISSLex::ValidarSchema(TNFSeWebserviceResponse& Response, 
   TVORuNFSeProviderComClasses::ValidarSchema(Response, AMetodo);
   const char* raiz = RaizDaConsulta(AMetodo);
   if (!raiz) return;
-  Response.ArquivoEnvio = TextoEntre(Response.ArquivoEnvio,
-                                     "<" + std::string(raiz) + " xmlns=\"" + kNameSpaceABRASFv1 + "\">",
-                                     "</" + std::string(raiz) + ">");
+  Response.ArquivoEnvio =
+      TextoEntre(Response.ArquivoEnvio, "<" + std::string(raiz) + " xmlns=\"" + kNameSpaceABRASFv1 + "\">",
+                 "</" + std::string(raiz) + ">");
 }
 
 void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
@@ -120,17 +143,8 @@ void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespon
     if (LerFalhaSoap(raiz, Response)) return;
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
-    const TVORuXmlNode* lista = Filho(Filho(&raiz, "Consultarnfseresposta"), "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    const auto itens = NotasDaLista(lista);
-    if (itens.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const TVORuXmlNode* item : itens) {
+    // Each note is stored whole, found by its NFS-e number.
+    for (const TVORuXmlNode* item : NotasDaLista(Filho(&raiz, "Consultarnfseresposta"), Response)) {
       const TVORuXmlNode* tc = Filho(item, "tcCompNfse");
       const TVORuXmlNode* nfse = Filho(tc ? tc : item, "Nfse");
       if (!nfse) {
@@ -178,27 +192,7 @@ void TVORuNFSeProviderFISSLex::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRps
     Response.Sucesso = Response.Erros.Count() == 0;
     // The situation and the notes are read whatever the messages were.
     Response.Situacao = mensagem::Texto(&raiz, "SituacaoLoteRps");
-    const TVORuXmlNode* lista = Filho(Filho(&raiz, "Consultarloterpsresposta"), "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    const auto itens = NotasDaLista(lista);
-    if (itens.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const TVORuXmlNode* item : itens) {
-      auto notas = item->Childrens().FindAllAnyNs("tcCompNfse");
-      if (notas.empty()) notas.push_back(const_cast<TVORuXmlNode*>(item));
-      for (const TVORuXmlNode* n : notas) {
-        if (!ProcessarCompNfse(Filho(n, "Nfse"), n, Response)) {
-          Response.Erros.NovoCodigo("X203");
-          return;
-        }
-        Response.Situacao = "4";
-      }
-    }
+    LerListaNfse(Filho(&raiz, "Consultarloterpsresposta"), Response);
   });
 }
 

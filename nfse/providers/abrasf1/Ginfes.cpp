@@ -32,28 +32,29 @@ std::string RespostaDaConsultaPorRps(std::string_view texto) {
 
 const TDialetoABRASFv1& DialetoGinfes() {
   static const TDialetoABRASFv1 d = [] {
-    TDialetoABRASFv1 r = DialetoGinfesV03("/servico_cancelar_nfse_envio_v03.xsd", "servico_cancelar_nfse_envio_v03.xsd");
+    TDialetoABRASFv1 r =
+        DialetoGinfesV03("/servico_cancelar_nfse_envio_v03.xsd", "servico_cancelar_nfse_envio_v03.xsd");
     r.Configuracao.Schemas.emplace_back(TMetodo::tmConsultarNFSePorFaixa, "servico_consultar_nfse_envio_v03.xsd");
     r.Web.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
       const std::string elemento = "ns1:" + o.Operacao + "V3";
       // The cancellation's element declares nothing: its namespace goes on
       // the envelope.
       const bool cancelamento = o.Metodo == TMetodo::tmCancelarNFSe;
-      return TServicoNFSe{
-          .Acao = "",
-          .Corpo = "<" + elemento + (cancelamento ? "" : " xmlns:ns1=\"{NameSpace}\"") +
-                   "><arg0>{cabecalho}</arg0><arg1>{dados}</arg1></" + elemento + ">",
-          .Embutir = TEmbutirMensagem::emTexto,
-          .CaminhoResposta = {"return", o.Resposta},
-          .Namespaces = cancelamento ? std::vector<std::string>{"xmlns:ns1=\"{NameSpace}\""} : std::vector<std::string>{}};
+      return TServicoNFSe{.Acao = "",
+                          .Corpo = "<" + elemento + (cancelamento ? "" : " xmlns:ns1=\"{NameSpace}\"") +
+                                   "><arg0>{cabecalho}</arg0><arg1>{dados}</arg1></" + elemento + ">",
+                          .Embutir = TEmbutirMensagem::emTexto,
+                          .CaminhoResposta = {"return", o.Resposta},
+                          .Namespaces = cancelamento ? std::vector<std::string>{"xmlns:ns1=\"{NameSpace}\""}
+                                                     : std::vector<std::string>{}};
     });
     // Line breaks go after the decoding: removed before it, the step would
     // also take away the escaped "<" and ">" of a note's text.
     r.Web.Limpezas = {&DecodificarEntidadesXml, &RetirarQuebrasDeLinha, &RemoverDeclaracaoXml,
                       &RespostaDaConsultaPorRps, &RetirarPrefixosPadrao};
-    r.Assinar = {&TConfigAssinar::LoteRps,         &TConfigAssinar::ConsultarSituacao,
-                 &TConfigAssinar::ConsultarLote,   &TConfigAssinar::ConsultarNFSeRps,
-                 &TConfigAssinar::ConsultarNFSe,   &TConfigAssinar::ConsultarNFSePorFaixa,
+    r.Assinar = {&TConfigAssinar::LoteRps,       &TConfigAssinar::ConsultarSituacao,
+                 &TConfigAssinar::ConsultarLote, &TConfigAssinar::ConsultarNFSeRps,
+                 &TConfigAssinar::ConsultarNFSe, &TConfigAssinar::ConsultarNFSePorFaixa,
                  &TConfigAssinar::CancelarNFSe};
     r.QuebradeLinha = "\\n";
     r.NameSpaceServicoProducao = kServicoProducao;
@@ -88,7 +89,8 @@ TDialetoABRASFv1 DialetoGinfesV03(const std::string& ACaminhoCancelamento, const
                               {&TConfigMsgDados::ConsultarNFSeRps, NoHost("/servico_consultar_nfse_rps_envio_v03.xsd")},
                               {&TConfigMsgDados::ConsultarNFSe, NoHost("/servico_consultar_nfse_envio_v03.xsd")},
                               // The consult by period is signed with the range consult's names.
-                              {&TConfigMsgDados::ConsultarNFSePorFaixa, NoHost("/servico_consultar_nfse_envio_v03.xsd")},
+                              {&TConfigMsgDados::ConsultarNFSePorFaixa,
+                               NoHost("/servico_consultar_nfse_envio_v03.xsd")},
                               {&TConfigMsgDados::CancelarNFSe, NoHost(ACaminhoCancelamento)}},
   };
 }
@@ -113,18 +115,19 @@ void TVORuNFSeProviderGinfes::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse&
   const TConfigMsgDados& m = ConfigMsgDados();
   const TInfCancelamento& c = Response.InfCancelamento;
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  P.NameSpace = " xmlns=\"" + mensagem::Escapar(m.CancelarNFSe.xmlns) +
-                "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+  P.NameSpace =
+      " xmlns=\"" + mensagem::Escapar(m.CancelarNFSe.xmlns) +
+      "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
   char codigo[16];
   std::snprintf(codigo, sizeof codigo, "%04d", platform::StrToIntDef(platform::Trim(c.CodCancelamento), 1));
-  Response.ArquivoEnvio =
-      "<CancelarNfseEnvio" + P.NameSpace + "><Pedido xmlns=\"\"><InfPedidoCancelamento xmlns=\"" +
-      mensagem::Escapar(m.XmlRps.xmlns) + "\"><IdentificacaoNfse>" +
-      mensagem::Elemento("Numero", mensagem::Escapar(c.NumeroNFSe)) +
-      mensagem::Elemento("Cnpj", util::Digitos(emitente.CNPJ)) +
-      GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), "") +
-      mensagem::Elemento("CodigoMunicipio", mensagem::Escapar(ConfigGeral().CodIBGE)) + "</IdentificacaoNfse>" +
-      mensagem::Elemento("CodigoCancelamento", codigo) + P.Motivo + "</InfPedidoCancelamento></Pedido></CancelarNfseEnvio>";
+  Response.ArquivoEnvio = "<CancelarNfseEnvio" + P.NameSpace + "><Pedido xmlns=\"\"><InfPedidoCancelamento xmlns=\"" +
+                          mensagem::Escapar(m.XmlRps.xmlns) + "\"><IdentificacaoNfse>" +
+                          mensagem::Elemento("Numero", mensagem::Escapar(c.NumeroNFSe)) +
+                          mensagem::Elemento("Cnpj", util::Digitos(emitente.CNPJ)) +
+                          GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), "") +
+                          mensagem::Elemento("CodigoMunicipio", mensagem::Escapar(ConfigGeral().CodIBGE)) +
+                          "</IdentificacaoNfse>" + mensagem::Elemento("CodigoCancelamento", codigo) + P.Motivo +
+                          "</InfPedidoCancelamento></Pedido></CancelarNfseEnvio>";
 }
 
 }  // namespace nfse

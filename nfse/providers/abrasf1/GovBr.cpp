@@ -10,12 +10,13 @@ const TDialetoABRASFv1& TVORuNFSeProviderGovBr::Dialeto() const {
                 // interface, the consults to the consult interface.
                 const bool geracao = o.Metodo == TMetodo::tmRecepcionar || o.Metodo == TMetodo::tmCancelarNFSe;
                 const std::string elemento = "tem:" + o.Operacao;
-                return TServicoNFSe{.Acao = std::string(kNameSpaceServicoPadrao) +
-                                            (geracao ? "INFSEGeracao/" : "INFSEConsultas/") + o.Operacao,
-                                    .Corpo = "<" + elemento + "><tem:xmlEnvio>{dados}</tem:xmlEnvio></" + elemento + ">",
-                                    .Embutir = TEmbutirMensagem::emTexto,
-                                    .CaminhoResposta = {"outputXML", o.Resposta},
-                                    .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""}};
+                return TServicoNFSe{
+                    .Acao = std::string(kNameSpaceServicoPadrao) + (geracao ? "INFSEGeracao/" : "INFSEConsultas/") +
+                            o.Operacao,
+                    .Corpo = "<" + elemento + "><tem:xmlEnvio>{dados}</tem:xmlEnvio></" + elemento + ">",
+                    .Embutir = TEmbutirMensagem::emTexto,
+                    .CaminhoResposta = {"outputXML", o.Resposta},
+                    .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""}};
               })},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::CancelarNFSe},
   };

@@ -21,7 +21,10 @@ void TVORuNFSeProviderHorus::Configuracao() {
 
 const TDialetoABRASFv1& TVORuNFSeProviderHorus::Dialeto() const {
   static const TDialetoABRASFv1 d{
-      .Configuracao = {.NameSpace = kNameSpaceABRASFv2, .VersaoDados = "1.00", .VersaoAtrib = "1.00", .AtribVerLote = "versao"},
+      .Configuracao = {.NameSpace = kNameSpaceABRASFv2,
+                       .VersaoDados = "1.00",
+                       .VersaoAtrib = "1.00",
+                       .AtribVerLote = "versao"},
       .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
                 const std::string elemento = "ser:" + MensagemEnvio(o);
                 return TServicoNFSe{.Acao = "{SoapAction}" + MensagemEnvio(o),

@@ -8,11 +8,11 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSCuritiba::Dialeto() const {
       .Web = {.Transporte = TTransporteNFSe::Soap12,
               .MimeType = "application/soap+xml",
               .Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
-                return TServicoNFSe{.Acao = kNameSpaceServico + o.Operacao,
-                                    .Corpo = "<" + o.Operacao + " xmlns=\"" + kNameSpaceServico + "\">{dados}</" +
-                                             o.Operacao + ">",
-                                    .Embutir = TEmbutirMensagem::emXml,
-                                    .CaminhoResposta = {o.Operacao + "Result"}};
+                return TServicoNFSe{
+                    .Acao = kNameSpaceServico + o.Operacao,
+                    .Corpo = "<" + o.Operacao + " xmlns=\"" + kNameSpaceServico + "\">{dados}</" + o.Operacao + ">",
+                    .Embutir = TEmbutirMensagem::emXml,
+                    .CaminhoResposta = {o.Operacao + "Result"}};
               })},
       .Assinar = {&TConfigAssinar::LoteRps},
   };

@@ -17,8 +17,7 @@ using dfe::TVORuXmlNode;
 
 const TDialetoABRASFv1& DialetoISSFortaleza() {
   static const TDialetoABRASFv1 d = [] {
-    TDialetoABRASFv1 r =
-        DialetoGinfesV03("/servico_cancelar_nfse_envio", "servico_cancelar_nfse_envio_v02.xsd");
+    TDialetoABRASFv1 r = DialetoGinfesV03("/servico_cancelar_nfse_envio", "servico_cancelar_nfse_envio_v02.xsd");
     r.Web.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
       const bool cancelamento = o.Metodo == TMetodo::tmCancelarNFSe;
       const std::string elemento = "ns1:" + o.Operacao + (cancelamento ? "" : "V3");
@@ -30,13 +29,13 @@ const TDialetoABRASFv1& DialetoISSFortaleza() {
                           .Embutir = TEmbutirMensagem::emTexto,
                           .CaminhoResposta = {o.Resposta, o.Resposta}};
     });
-    r.Web.Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &DecodificarEntidadesXml,
+    r.Web.Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml,  &DecodificarEntidadesXml,
                       &RetirarEspacosEntreTags,      &RetirarQuebrasDeLinha, &RetirarPrefixosPadrao};
     // The consult of the notes issued in a period goes signed, as the
     // consult by number: it is signed under the range consult's flag.
-    r.Assinar = {&TConfigAssinar::LoteRps,          &TConfigAssinar::ConsultarSituacao,
-                 &TConfigAssinar::ConsultarLote,    &TConfigAssinar::ConsultarNFSeRps,
-                 &TConfigAssinar::ConsultarNFSe,    &TConfigAssinar::ConsultarNFSePorFaixa,
+    r.Assinar = {&TConfigAssinar::LoteRps,       &TConfigAssinar::ConsultarSituacao,
+                 &TConfigAssinar::ConsultarLote, &TConfigAssinar::ConsultarNFSeRps,
+                 &TConfigAssinar::ConsultarNFSe, &TConfigAssinar::ConsultarNFSePorFaixa,
                  &TConfigAssinar::CancelarNFSe};
     r.QuebradeLinha = ";";
     r.NameSpaceServicoProducao = "http://iss.fortaleza.ce.gov.br";
@@ -68,8 +67,9 @@ void TVORuNFSeProviderISSFortaleza::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   Response.ArquivoEnvio =
       "<" + raiz + platform::ReplaceAll(p.NameSpace, "_v03.xsd", "") + ">" +
-      mensagem::Elemento(p.Prefixo + "Prestador", mensagem::Elemento(p.Prefixo2 + "Cnpj", util::Digitos(emitente.CNPJ)) +
-                                                      GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), p.Prefixo2)) +
+      mensagem::Elemento(p.Prefixo + "Prestador",
+                         mensagem::Elemento(p.Prefixo2 + "Cnpj", util::Digitos(emitente.CNPJ)) +
+                             GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), p.Prefixo2)) +
       mensagem::Elemento(p.Prefixo + "NumeroNfse", mensagem::Escapar(c.NumeroNFSe)) + "</" + raiz + ">";
 }
 

@@ -22,7 +22,8 @@ std::string PaginaComoMensagem(std::string_view texto) {
   const std::string minusculo = platform::LowerCase(texto);
   if (minusculo.find("<html") == std::string::npos && minusculo.find("<h1") == std::string::npos)
     return std::string(texto);
-  return "<a><ListaMensagemRetorno><MensagemRetorno><Codigo></Codigo><Mensagem>" + ExtrairTagXml(texto, "h1", false, true) +
+  return "<a><ListaMensagemRetorno><MensagemRetorno><Codigo></Codigo><Mensagem>" +
+         ExtrairTagXml(texto, "h1", false, true) +
          "</Mensagem><Correcao></Correcao></MensagemRetorno></ListaMensagemRetorno></a>";
 }
 

@@ -29,8 +29,8 @@ class TVORuNFSeWebserviceISSIntel : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderISSIntel
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSIntel,
-                                         TNFSeR_ISSIntel, TNFSeW_ISSIntel> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSIntel, TNFSeR_ISSIntel,
+                                         TNFSeW_ISSIntel> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

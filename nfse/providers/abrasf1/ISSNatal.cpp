@@ -12,7 +12,8 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSNatal::Dialeto() const {
                 return TServicoNFSe{.Acao = "",
                                     .Corpo = "<" + elemento +
                                              "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}"
-                                             "</nfseDadosMsg></" + elemento + ">",
+                                             "</nfseDadosMsg></" +
+                                             elemento + ">",
                                     .Embutir = TEmbutirMensagem::emTexto,
                                     .CaminhoResposta = {"outputXML", o.Resposta},
                                     .Namespaces = {"xmlns:wsn=\"{NameSpace}\""}};

@@ -27,8 +27,8 @@ class TVORuNFSeWebserviceISSNatal : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderISSNatal
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSNatal,
-                                         TNFSeR_ISSNatal, TNFSeW_ISSNatal> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSNatal, TNFSeR_ISSNatal,
+                                         TNFSeW_ISSNatal> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -38,19 +38,10 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSRecife::Dialeto() const {
 }
 
 void TVORuNFSeProviderISSRecife::LerNotasEmitidas(const TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response) {
-  const TVORuXmlNode* lista = mensagem::Filho(&ARaiz, "ListaNfse");
-  if (!lista) {
-    Response.Erros.NovoCodigo("X202");
-    return;
-  }
-  const auto notas = lista->Childrens().FindAllAnyNs("CompNfse");
-  if (notas.empty()) {
-    Response.Erros.NovoCodigo("X203");
-    return;
-  }
-  for (const TVORuXmlNode* comp : notas)
+  for (const TVORuXmlNode* comp : NotasDaLista(&ARaiz, Response))
     if (!GuardarPorRps(comp))
-      throw dfe::EVORuDFeException("a NFS-e devolvida não traz o número do RPS (Nfse/InfNfse/IdentificacaoRps/Numero).");
+      throw dfe::EVORuDFeException(
+          "a NFS-e devolvida não traz o número do RPS (Nfse/InfNfse/IdentificacaoRps/Numero).");
 }
 
 }  // namespace nfse

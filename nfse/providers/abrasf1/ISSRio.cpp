@@ -15,8 +15,8 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSRio::Dialeto() const {
                                                                    .ConsultarRps = true,
                                                                    .ConsultarNfse = true,
                                                                    .CancelarNfse = true}},
-      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) { return ServicoInputXml(kNameSpaceServico, o); },
-                                          {TMetodo::tmGerar}),
+      .Web = {.Servicos = BindingABRASFv1(
+                  [](const TOperacaoABRASF& o) { return ServicoInputXml(kNameSpaceServico, o); }, {TMetodo::tmGerar}),
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .Assinar = {&TConfigAssinar::CancelarNFSe},
       .QuebradeLinha = "\r\n",

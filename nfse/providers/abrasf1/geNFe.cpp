@@ -8,9 +8,12 @@ namespace {
 // without "Por".
 std::string OperacaogeNFe(const TOperacaoABRASF& o) {
   switch (o.Metodo) {
-    case TMetodo::tmRecepcionar: return "RecepcionarLoteRPS";
-    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRps";
-    default: return o.Operacao;
+    case TMetodo::tmRecepcionar:
+      return "RecepcionarLoteRPS";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "ConsultarNfseRps";
+    default:
+      return o.Operacao;
   }
 }
 
@@ -21,11 +24,11 @@ const TDialetoABRASFv1& TVORuNFSeProvidergeNFe::Dialeto() const {
       .Configuracao = {.Identificador = "id", .UseCertificateHTTP = false},
       .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
                 const std::string elemento = "ns1:" + OperacaogeNFe(o) + "Request";
-                return TServicoNFSe{.Acao = "urn:NFSE#" + OperacaogeNFe(o),
-                                    .Corpo = "<" + elemento + " xmlns:ns1=\"urn:NFSE\"><inputXML>{dados}</inputXML></" +
-                                             elemento + ">",
-                                    .Embutir = TEmbutirMensagem::emTexto,
-                                    .CaminhoResposta = {"outputXML", o.Resposta}};
+                return TServicoNFSe{
+                    .Acao = "urn:NFSE#" + OperacaogeNFe(o),
+                    .Corpo = "<" + elemento + " xmlns:ns1=\"urn:NFSE\"><inputXML>{dados}</inputXML></" + elemento + ">",
+                    .Embutir = TEmbutirMensagem::emTexto,
+                    .CaminhoResposta = {"outputXML", o.Resposta}};
               })},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarSituacao, &TConfigAssinar::ConsultarLote,
                   &TConfigAssinar::ConsultarNFSeRps, &TConfigAssinar::CancelarNFSe},
