@@ -285,7 +285,8 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
               testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
         << req.body;
-    EXPECT_EQ(r.Erros.Count(), 0) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
+    EXPECT_EQ(r.Erros.Count(), 0)
+        << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
     EXPECT_TRUE(r.Sucesso);
     if (o.Verificar) o.Verificar(a.nfse);
   }
@@ -318,6 +319,15 @@ void NotaDeEmissao(nfse::TVORuNFSe& n) {
   nota.Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
   nota.Tomador.IdentificacaoTomador.CpfCnpj = "33444555000166";
   nota.Tomador.RazaoSocial = "Construtora Alfa Ltda";
+}
+
+std::map<nfse::TMetodo, std::string> AcoesABRASFv1(const std::string& APrefixo) {
+  using nfse::TMetodo;
+  return {{TMetodo::tmRecepcionar, APrefixo + "RecepcionarLoteRps"},
+          {TMetodo::tmConsultarSituacao, APrefixo + "ConsultarSituacaoLoteRps"},
+          {TMetodo::tmConsultarLote, APrefixo + "ConsultarLoteRps"},
+          {TMetodo::tmConsultarNFSePorRps, APrefixo + "ConsultarNfsePorRps"},
+          {TMetodo::tmCancelarNFSe, APrefixo + "CancelarNfse"}};
 }
 
 std::vector<TOperacaoDialeto> OperacoesABRASFv1(const std::map<nfse::TMetodo, std::string>& AAcoes) {

@@ -182,6 +182,9 @@ std::string CorpoEmHomologacao(const TCasoDialeto& c);
 //                 protocol P123 received on 2024-03-05 10:30
 // AAcoes: the SOAP action of each method (none: empty).
 std::vector<TOperacaoDialeto> OperacoesABRASFv1(const std::map<nfse::TMetodo, std::string>& AAcoes = {});
+// The actions of a service whose SOAP action is a prefix followed by the
+// ABRASF name of the operation ("RecepcionarLoteRps", "ConsultarNfsePorRps"...).
+std::map<nfse::TMetodo, std::string> AcoesABRASFv1(const std::string& APrefixo);
 // The RPS the issue tests send: number 10, series A, 2024-03-05 10:00,
 // item 07.02, 1000.00 at 5 %, the test company to Construtora Alfa.
 void NotaDeEmissao(nfse::TVORuNFSe& n);

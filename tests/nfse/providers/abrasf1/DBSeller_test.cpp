@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/DateTime.h"
 
@@ -56,8 +57,9 @@ const testnfse::TCasoDialeto kDBSeller204{
     .Classe = "TVORuNFSeProviderDBSeller204",
     .Acao = "",
     .NameSpace = "xmlns:e=\"http://nfse.exemplo/webservice/index/producao\"",
-    .SecaoExtra = "ProNameSpace=http://nfse.exemplo/webservice/index/producao\n"
-                  "HomNameSpace=http://nfse.exemplo/webservice/index/homologacao\n",
+    .SecaoExtra =
+        "ProNameSpace=http://nfse.exemplo/webservice/index/producao\n"
+        "HomNameSpace=http://nfse.exemplo/webservice/index/homologacao\n",
     .SchemaNameSpace = kNsAbrasf1,
 };
 
@@ -85,10 +87,14 @@ const std::vector<TOperacaoDialeto> kOperacoes204{
                                  TtpPeriodo::tpEmissao);
      },
      [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
-     [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), (std::vector<std::string>{"1001", "1002"})); }},
+     [](TVORuNFSe& n) {
+       EXPECT_EQ(Numeros(n), (std::vector<std::string>{"1001", "1002"}));
+     }},
     {"numero", "", [](TVORuNFSe& n) { n.ConsultarNFSeServicoPrestadoPorNumero("1001"); },
      [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
-     [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), (std::vector<std::string>{"1001", "1002"})); }},
+     [](TVORuNFSe& n) {
+       EXPECT_EQ(Numeros(n), (std::vector<std::string>{"1001", "1002"}));
+     }},
     {"faixa", "", [](TVORuNFSe& n) { n.ConsultarNFSePorFaixa("7001", "7001"); },
      [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
      [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"}); }},
@@ -151,6 +157,69 @@ const std::vector<TOperacaoDialeto> kOperacoes204{
 };
 
 NFSE_TESTES_OPERACOES(DBSeller204, kDBSeller204, kOperacoes204)
+
+// The embedded table's DBSeller cities; a DBSeller city at a version the
+// provider does not serve has no provider.
+TEST(DBSeller, MunicipiosEVersoes) {
+  {
+    testsupport::ScopedAppHome home;
+    RegistrarProvedoresNFSe();
+    for (const auto& [ibge, classe] :
+         std::vector<std::pair<int, std::string>>{{4304689, "TVORuNFSeProviderDBSeller"},
+                                                  {4317103, "TVORuNFSeProviderDBSeller204"},
+                                                  {4319901, "TVORuNFSeProviderDBSeller204"}}) {
+      TVORuNFSe c;
+      c.Configuracoes().Geral().SetCodigoMunicipio(ibge);
+      ASSERT_TRUE(c.Provider()) << ibge;
+      EXPECT_EQ(c.Provider()->NomeClasse(), classe);
+    }
+  }
+  testnfse::TCasoDialeto v200 = kDBSeller;
+  v200.Versao = "2.00";
+  testnfse::AmbienteDialeto a(v200);
+  EXPECT_FALSE(a.nfse.Provider());
+}
+
+// The "e" namespace follows the environment in use: on 1.00 the service's
+// host with "homologacao", on 2.04 the table's homologation value.
+TEST(DBSeller, NamespaceDoAmbiente) {
+  EXPECT_NE(testnfse::CorpoEmHomologacao(kDBSeller).find("xmlns:e=\"{servico}/webservice/index/homologacao\""),
+            std::string::npos);
+  EXPECT_NE(
+      testnfse::CorpoEmHomologacao(kDBSeller204).find("xmlns:e=\"http://nfse.exemplo/webservice/index/homologacao\""),
+      std::string::npos);
+}
+
+// A reply without the message list whose service failure is
+// "ErroWebServiceResposta": one row with its code and text, none when the
+// text is empty; then the reading's own row for the missing notes.
+TEST(DBSeller, FalhaDoServicoForaDaLista) {
+  struct Caso {
+    testnfse::TCasoDialeto caso;
+    std::string mensagem, nota;
+  };
+  for (const Caso& c : {Caso{kDBSeller, "Acesso negado", "X202"}, Caso{kDBSeller, "", "X202"},
+                        Caso{kDBSeller204, "Acesso negado", "X203"}, Caso{kDBSeller204, "", "X203"}}) {
+    SCOPED_TRACE(c.caso.Classe + " [" + c.mensagem + "]");
+    testnfse::AmbienteDialeto a(c.caso);
+    const std::string erro = "<ErroWebServiceResposta><CodigoErro>E10</CodigoErro><MensagemErro>" + c.mensagem +
+                             "</MensagemErro></ErroWebServiceResposta>";
+    a.servico.Responder("/ws", "",
+                        fakes::FakeNFSe::Soap11("<ns1:Resposta xmlns:ns1=\"urn:teste\"><return>" +
+                                                mensagem::Escapar(erro) + "</return></ns1:Resposta>"));
+    a.Consultar();
+    const TNFSeEventoCollection& erros = a.Resposta().Erros;
+    std::vector<std::string> obtido;
+    for (int i = 0; i < erros.Count(); ++i)
+      obtido.push_back(erros.Items(i).Codigo + "|" + erros.Items(i).Descricao + "|" + erros.Items(i).Correcao);
+    std::vector<std::string> esperado;
+    if (!c.mensagem.empty()) esperado.push_back("E10|" + c.mensagem + "|");
+    esperado.push_back(
+        c.nota + "|" +
+        (c.nota == "X202" ? "Lista de NFSe não encontrada! (ListaNfse)" : "Não foi retornado nenhuma NFSe.") + "|");
+    EXPECT_EQ(obtido, esperado);
+  }
+}
 
 }  // namespace
 }  // namespace nfse

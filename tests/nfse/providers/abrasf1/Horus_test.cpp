@@ -35,5 +35,17 @@ NFSE_TESTES_OPERACOES(Horus, kHorus,
                           {tmCancelarNFSe, std::string(kServico) + "#CancelarNfseEnvio"},
                       }))
 
+// In homologation the alias is "teste", whatever the municipality's.
+TEST(Horus, AliasDeHomologacao) {
+  EXPECT_NE(testnfse::CorpoEmHomologacao(kHorus).find("xmlns:ser=\"https://teste.horusnfse.com.br/service?wsdl\""),
+            std::string::npos);
+  testnfse::AmbienteDialeto a(kHorus);
+  a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+  a.servico.Responder("/ws", "", testnfse::RespostaFixture("nfse/horus/resposta-vazia.xml"));
+  a.Consultar();
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  EXPECT_EQ(a.servico.Requisicoes()[0].acao, "https://teste.horusnfse.com.br/service?wsdl#ConsultarNfseEnvio");
+}
+
 }  // namespace
 }  // namespace nfse

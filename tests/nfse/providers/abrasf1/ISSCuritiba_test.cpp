@@ -7,9 +7,9 @@
 namespace nfse {
 namespace {
 
-using enum TMetodo;
-
-std::string Acao(const char* operacao) { return std::string(TVORuNFSeProviderISSCuritiba::kNameSpaceServico) + operacao; }
+std::string Acao(const char* operacao) {
+  return std::string(TVORuNFSeProviderISSCuritiba::kNameSpaceServico) + operacao;
+}
 
 // SOAP 1.2: the message as plain XML inside "ConsultarNfse" of the service's
 // namespace, the action in the content type; the answer at
@@ -29,14 +29,9 @@ const testnfse::TCasoDialeto kISSCuritiba{
 
 NFSE_TESTES_DIALETO(ISSCuritiba, kISSCuritiba)
 NFSE_TESTES_FALHAS(ISSCuritiba, kISSCuritiba)
-NFSE_TESTES_OPERACOES(ISSCuritiba, kISSCuritiba,
-                      testnfse::OperacoesABRASFv1({
-                          {tmRecepcionar, Acao("RecepcionarLoteRps")},
-                          {tmConsultarSituacao, Acao("ConsultarSituacaoLoteRps")},
-                          {tmConsultarLote, Acao("ConsultarLoteRps")},
-                          {tmConsultarNFSePorRps, Acao("ConsultarNfsePorRps")},
-                          {tmCancelarNFSe, Acao("CancelarNfse")},
-                      }))
+NFSE_TESTES_OPERACOES(
+    ISSCuritiba, kISSCuritiba,
+    testnfse::OperacoesABRASFv1(testnfse::AcoesABRASFv1(std::string(TVORuNFSeProviderISSCuritiba::kNameSpaceServico))))
 
 }  // namespace
 }  // namespace nfse

@@ -42,5 +42,50 @@ NFSE_TESTES_FALHAS(ISSFortaleza, kISSFortaleza)
 // The cancellation: no "Cabecalho", its own request and reply.
 NFSE_TESTES_OPERACOES(ISSFortaleza, kISSFortaleza, testnfse::OperacoesABRASFv1())
 
+// Fortaleza is the provider's municipality in the embedded table: requests
+// validated, the cancellation signed at "Prestador".
+TEST(ISSFortaleza, Fortaleza) {
+  testsupport::ScopedAppHome home;
+  RegistrarProvedoresNFSe();
+  TVORuNFSe c;
+  c.Configuracoes().Geral().SetCodigoMunicipio(2304400);
+  ASSERT_TRUE(c.Provider());
+  EXPECT_EQ(c.Provider()->NomeClasse(), "TVORuNFSeProviderISSFortaleza");
+  EXPECT_TRUE(c.Provider()->ConfigSchemas().Validar);
+  EXPECT_EQ(c.Provider()->ConfigMsgDados().CancelarNFSe.InfElemento, "Prestador");
+  EXPECT_EQ(c.Provider()->ConfigMsgDados().CancelarNFSe.DocElemento, "CancelarNfseEnvio");
+}
+
+// The "ns1" namespace follows the environment in use.
+TEST(ISSFortaleza, NamespaceDoAmbiente) {
+  EXPECT_NE(testnfse::CorpoEmHomologacao(kISSFortaleza)
+                .find("<ns1:ConsultarNfseV3 xmlns:ns1=\"http://isshomo.sefin.fortaleza.ce.gov.br\">"),
+            std::string::npos);
+}
+
+// A cancellation needs the NFS-e number only ("X108", nothing sent); a
+// reply without "Sucesso" stores "False".
+TEST(ISSFortaleza, Cancelamento) {
+  testnfse::AmbienteDialeto a(kISSFortaleza);
+  a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+  TInfCancelamento pedido;
+  a.nfse.CancelarNFSe(pedido);
+  ASSERT_EQ(a.nfse.WebService().CancelaNFSe.Erros.Count(), 1);
+  EXPECT_EQ(a.nfse.WebService().CancelaNFSe.Erros.Items(0).Codigo, "X108");
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+
+  a.servico.Responder(
+      "/ws", "",
+      fakes::FakeNFSe::Soap11("<ns2:CancelarNfseResposta xmlns:ns2=\"http://iss.fortaleza.ce.gov.br\">"
+                              "&lt;CancelarNfseResposta&gt;&lt;DataHora&gt;2024-04-01T10:05:00&lt;/DataHora"
+                              "&gt;&lt;/CancelarNfseResposta&gt;</ns2:CancelarNfseResposta>"));
+  pedido.NumeroNFSe = "7001";
+  a.nfse.CancelarNFSe(pedido);
+  const TNFSeCancelaNFSeResponse& r = a.nfse.WebService().CancelaNFSe;
+  EXPECT_EQ(r.Erros.Count(), 0);
+  EXPECT_EQ(r.RetCancelamento.Sucesso, "False");
+  EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", r.RetCancelamento.DataHora), "2024-04-01 10:05");
+}
+
 }  // namespace
 }  // namespace nfse

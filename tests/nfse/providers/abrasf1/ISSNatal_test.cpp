@@ -27,5 +27,11 @@ NFSE_TESTES_FALHAS(ISSNatal, kISSNatal)
 // Each RPS, the batch and the cancellation signed.
 NFSE_TESTES_OPERACOES(ISSNatal, kISSNatal, testnfse::OperacoesABRASFv1())
 
+// The "wsn" namespace follows the environment in use, whatever the address.
+TEST(ISSNatal, NamespaceDoAmbiente) {
+  EXPECT_NE(testnfse::CorpoEmHomologacao(kISSNatal).find("xmlns:wsn=\"https://wsnfse.natal.rn.gov.br:8443\""),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace nfse

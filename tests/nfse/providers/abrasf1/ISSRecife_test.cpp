@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/abrasf1/EmissaoUnitariaTeste.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
 namespace {
-
-using enum TMetodo;
 
 std::string Acao(const char* operacao) { return std::string(TVORuNFSeProviderISSRecife::kNameSpaceServico) + operacao; }
 
@@ -27,14 +26,24 @@ const testnfse::TCasoDialeto kISSRecife{
 
 NFSE_TESTES_DIALETO(ISSRecife, kISSRecife)
 NFSE_TESTES_FALHAS(ISSRecife, kISSRecife)
-NFSE_TESTES_OPERACOES(ISSRecife, kISSRecife,
-                      testnfse::OperacoesABRASFv1({
-                          {tmRecepcionar, Acao("RecepcionarLoteRps")},
-                          {tmConsultarSituacao, Acao("ConsultarSituacaoLoteRps")},
-                          {tmConsultarLote, Acao("ConsultarLoteRps")},
-                          {tmConsultarNFSePorRps, Acao("ConsultarNfsePorRps")},
-                          {tmCancelarNFSe, Acao("CancelarNfse")},
-                      }))
+NFSE_TESTES_OPERACOES(
+    ISSRecife, kISSRecife,
+    testnfse::OperacoesABRASFv1(testnfse::AcoesABRASFv1(TVORuNFSeProviderISSRecife::kNameSpaceServico)))
+
+// The direct issue of one RPS: "GerarNfseEnvio" in the municipality's data namespace, the ABRASF one under
+// "ns2"; the returned notes in "ListaNfse".
+NFSE_TESTES_OPERACOES(ISSRecifeEmissaoUnitaria, kISSRecife, {testnfse::OperacaoGerar(Acao("GerarNfse"))})
+
+TEST(ISSRecife, EmissaoUnitaria) {
+  testnfse::TestarEmissaoUnitaria(
+      kISSRecife, TVORuNFSeProviderISSRecife::kNameSpaceServico,
+      {{"sem ListaNfse", "<GerarNfseResposta/>", {"X202|"}},
+       {"lista vazia", "<GerarNfseResposta><ListaNfse/></GerarNfseResposta>", {"X203|"}},
+       // A returned note without its RPS number is a reading failure.
+       {"nota sem o número do RPS",
+        std::string("<GerarNfseResposta><ListaNfse>") + testnfse::kCompSemRps + "</ListaNfse></GerarNfseResposta>",
+        {"X999|Erro de Conexão: "}}});
+}
 
 }  // namespace
 }  // namespace nfse

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -38,6 +39,22 @@ NFSE_TESTES_OPERACOES(geNFe, kgeNFe,
                           {tmConsultarNFSePorRps, "urn:NFSE#ConsultarNfseRps"},
                           {tmCancelarNFSe, "urn:NFSE#CancelarNfse"},
                       }))
+
+// An answer the service sends escaped inside "outputXML" is not decoded:
+// the exchange hands on "outputXML" itself, which holds no list of notes.
+TEST(geNFe, RespostaEscapadaNaoEhLida) {
+  testnfse::AmbienteDialeto a(kgeNFe);
+  const std::string resposta = testsupport::ReadFileBytes(testsupport::Fixture("nfse/genfe/resposta-periodo.xml"));
+  const std::size_t de = resposta.find("<outputXML>") + 11, ate = resposta.find("</outputXML>");
+  a.servico.Responder("/ws", kgeNFe.Acao,
+                      fakes::FakeNFSe::Soap11("<ns1:ConsultarNfseResponse xmlns:ns1=\"urn:NFSE\"><outputXML>" +
+                                              mensagem::Escapar(resposta.substr(de, ate - de)) +
+                                              "</outputXML></ns1:ConsultarNfseResponse>"));
+  a.Consultar();
+  ASSERT_EQ(a.Resposta().Erros.Count(), 1);
+  EXPECT_EQ(a.Resposta().Erros.Items(0).Codigo, "X202");
+  EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+}
 
 }  // namespace
 }  // namespace nfse
