@@ -250,7 +250,7 @@ TEST(TabelaEmbutida, OsVinteMunicipiosFixos) {
       {3551702, TnfseProvedor::proSmarAPD, TVersaoNFSe::ve204, true},
       {3556503, TnfseProvedor::proGovDigital, TVersaoNFSe::ve200, false},
       {2914802, TnfseProvedor::proWebISS, TVersaoNFSe::ve202, true},
-      {3509502, TnfseProvedor::proISSCampinas, TVersaoNFSe::ve203, false},
+      {3509502, TnfseProvedor::proISSCampinas, TVersaoNFSe::ve203, true},
       {3504008, TnfseProvedor::proFiorilli, TVersaoNFSe::ve200, true},
       {3530300, TnfseProvedor::proPronim, TVersaoNFSe::ve203, true},
   };
