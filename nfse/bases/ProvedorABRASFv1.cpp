@@ -200,20 +200,22 @@ bool TVORuNFSeProviderABRASFv1::ProcessarCompNfse(const TVORuXmlNode* ANfse, con
   return RegistrarCompNfse(ANfse, AComp, Response, base.CodigoVerificacao);
 }
 
-template <class TResposta>
-void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TResposta& Response) {
-  const TVORuXmlNode* lista = mensagem::Filho(&ARaiz, "ListaNfse");
+dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv1::NotasDaLista(const TVORuXmlNode* ARaiz,
+                                                               TNFSeWebserviceResponse& Response) {
+  const TVORuXmlNode* lista = mensagem::Filho(ARaiz, "ListaNfse");
   if (!lista) {
     Response.Erros.NovoCodigo("X202");
-    return;
+    return {};
   }
   auto elementos = lista->Childrens().FindAllAnyNs("CompNfse");
   if (elementos.empty()) elementos = lista->Childrens().FindAllAnyNs("ComplNfse");
-  if (elementos.empty()) {
-    Response.Erros.NovoCodigo("X203");
-    return;
-  }
-  for (const TVORuXmlNode* c : elementos) {
+  if (elementos.empty()) Response.Erros.NovoCodigo("X203");
+  return elementos;
+}
+
+template <class TResposta>
+void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode* ARaiz, TResposta& Response) {
+  for (const TVORuXmlNode* c : NotasDaLista(ARaiz, Response)) {
     auto notas = c->Childrens().FindAllAnyNs("tcCompNfse");
     if (notas.empty()) notas.push_back(const_cast<TVORuXmlNode*>(c));
     for (const TVORuXmlNode* n : notas) {
@@ -227,6 +229,8 @@ void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TRespost
     }
   }
 }
+template void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode*, TNFSeConsultaLoteRpsResponse&);
+template void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode*, TNFSeConsultaNFSeResponse&);
 
 // ---- Situation of a batch -------------------------------------------------------------------------
 
@@ -286,7 +290,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
     Response.Sucesso = Response.Erros.Count() == 0;
     if (!Response.Sucesso) return;
     Response.Situacao = mensagem::Texto(&raiz, "SituacaoLoteRps");
-    LerListaNfse(raiz, Response);
+    LerListaNfse(&raiz, Response);
   });
 }
 
@@ -384,7 +388,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespo
   Owner().NotasFiscais().Clear();
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
     LerMensagensRetorno(&raiz, Response);
-    LerListaNfse(raiz, Response);
+    LerListaNfse(&raiz, Response);
   });
 }
 

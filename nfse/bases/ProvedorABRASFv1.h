@@ -37,9 +37,11 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
 
   // The reply's messages (children M of R's list L, or of
   // "ListaMensagemRetornoLote", "Listamensagemretorno" or R itself) as
-  // error rows; messages with an empty text are skipped.
-  void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
-                           const std::string& L = "ListaMensagemRetorno", const std::string& M = "MensagemRetorno");
+  // error rows; messages with an empty text are skipped. Dialects whose
+  // services answer in lists of their own override it.
+  virtual void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
+                                   const std::string& L = "ListaMensagemRetorno",
+                                   const std::string& M = "MensagemRetorno");
   // One returned NFS-e (ANfse: its "Nfse" element, AComp: the element whose
   // whole text is the note): a summary row, the response's fields, the note
   // loaded into the notes list and saved. False when there is no "InfNfse".
@@ -122,14 +124,22 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // has no "IdentificacaoNfse" (the rest is read).
   bool LerPedidoCancelamento(const dfe::TVORuXmlNode* AInfPedido, TPedidoCancelamento& APedido);
 
+  // The "CompNfse" (else "ComplNfse") elements of ARaiz's "ListaNfse";
+  // none after adding "X202" without the list (or without ARaiz) and "X203"
+  // without notes.
+  dfe::TVORuXmlNodeArray NotasDaLista(const dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response);
+  // The returned NFS-e of a batch or NFS-e consult reply (ARaiz: the element
+  // that holds "ListaNfse"): each note (or each "tcCompNfse" of one) with its
+  // cancellation and substitution into the notes list and the summaries,
+  // Situacao "4" for each; "X203" and stop at one without "InfNfse".
+  template <class TResposta>
+  void LerListaNfse(const dfe::TVORuXmlNode* ARaiz, TResposta& Response);
+
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataHora = dfe::TVORuTipoCampo::tcDatHor;
 
  private:
-  // The list of returned NFS-e of a batch or NFS-e consult reply.
-  template <class TResposta>
-  void LerListaNfse(const dfe::TVORuXmlNode& ARaiz, TResposta& Response);
   bool RegistrarCompNfse(const dfe::TVORuXmlNode* ANfse, const dfe::TVORuXmlNode* AComp,
                          TNFSeWebserviceResponse& Response, std::string& ACodigoVerificacao);
 };

@@ -10,7 +10,22 @@ void TVORuNFSeProviderDialetoABRASFv1::Configuracao() {
     if (d.Configuracao.CabecalhoPadrao) ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
   }
   for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
+  if (d.QuebradeLinha) ConfigGeral().QuebradeLinha = *d.QuebradeLinha;
+  for (const auto& [elemento, ns] : d.NameSpacesMensagens) (ConfigMsgDados().*elemento).xmlns = ns;
+  if (!d.NameSpaceServicoProducao.empty()) ConfigWebServices().Producao.NameSpace = d.NameSpaceServicoProducao;
+  if (!d.NameSpaceServicoHomologacao.empty())
+    ConfigWebServices().Homologacao.NameSpace = d.NameSpaceServicoHomologacao;
+  if (!d.ValidarSchemas) ConfigSchemas().Validar = false;
   if (d.SemNameSpace) SetXmlNameSpace("");
+}
+
+TServicoNFSe ServicoInputXml(const std::string& AServico, const TOperacaoABRASF& AOperacao) {
+  const std::string elemento = AOperacao.Operacao + "Request";
+  return TServicoNFSe{.Acao = AServico + AOperacao.Operacao,
+                      .Corpo = "<" + elemento + " xmlns=\"" + AServico + "\"><inputXML>{dados}</inputXML></" +
+                               elemento + ">",
+                      .Embutir = TEmbutirMensagem::emTexto,
+                      .CaminhoResposta = {"outputXML", AOperacao.Resposta}};
 }
 
 void TVORuNFSeProviderDialetoABRASFv1::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {

@@ -7,7 +7,9 @@
 // from TVORuNFSeProviderDialetoABRASFv1, returns the table and overrides a
 // step only where its service has logic of its own. Notes are read by the
 // ABRASF 1 reader. See nfse/README.md ("ABRASF 1 dialects").
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nfse/bases/ProvedorABRASFv1.h"
@@ -28,7 +30,24 @@ struct TDialetoABRASFv1 {
   bool SemNameSpace = false;
   // Taken off the request after the validation.
   TRetiradaNameSpace RetirarNameSpace;
+  // ConfigGeral.QuebradeLinha.
+  std::optional<std::string> QuebradeLinha;
+  // The namespace of single messages (the types namespace under XmlRps),
+  // set after the one of them all.
+  std::vector<std::pair<TDocElement TConfigMsgDados::*, std::string>> NameSpacesMensagens;
+  // The service's own namespace of each environment, where the provider
+  // fixes it: it takes the place of the municipality table's "NameSpace",
+  // so the "{NameSpace}" mark of the web table gives it.
+  std::string NameSpaceServicoProducao;
+  std::string NameSpaceServicoHomologacao;
+  // ConfigSchemas.Validar: false when no request is validated.
+  bool ValidarSchemas = true;
 };
+
+// One operation as "<op>Request" in the service's namespace AServico (which
+// the SOAP action also begins with), the message escaped in "inputXML" and
+// the answer element under "outputXML"; no header.
+TServicoNFSe ServicoInputXml(const std::string& AServico, const TOperacaoABRASF& AOperacao);
 
 class TVORuNFSeProviderDialetoABRASFv1 : public TVORuNFSeProviderABRASFv1 {
  public:

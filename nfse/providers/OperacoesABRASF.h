@@ -28,8 +28,10 @@ struct TOperacaoABRASF {
 using TServicoDaOperacao = std::function<TServicoNFSe(const TOperacaoABRASF&)>;
 
 // The six operations of the ABRASF 1.00 contract (batch, batch situation,
-// batch consult, consult by RPS, NFS-e consult, cancellation).
-std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico);
+// batch consult, consult by RPS, NFS-e consult, cancellation), and the
+// operations of AMais that a service offers besides them (the direct issue).
+std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico,
+                                                const std::vector<TMetodo>& AMais = {});
 // The ten operations the ABRASF 2 base sends; the methods of AFora are left
 // out (the client refuses them).
 std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServico,
@@ -40,6 +42,9 @@ std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServi
 std::string OperacaoFaixa(const TOperacaoABRASF& AOperacao);
 // The operation's name in lower camel case ("consultarNfseServicoTomado").
 std::string OperacaoMinuscula(const TOperacaoABRASF& AOperacao);
+// The root element of the operation's request message, named as its answer
+// with "Envio" for "Resposta" ("ConsultarNfseRpsEnvio").
+std::string MensagemEnvio(const TOperacaoABRASF& AOperacao);
 
 // A default namespace declaration (" xmlns=\"<NameSpace>\"") that a service
 // wants taken off its messages after they are validated (and signed): the

@@ -365,6 +365,22 @@ void NfseLimpezasDialetos() {
         Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta + "-cdata",
                classe + kSep + testnfse::RespostaEmCDATA(corpo));
     }
+  // The ABRASF 1 dialects that ask by period, each chain once with notes,
+  // messages and an empty list.
+  const std::pair<const char*, const char*> abrasf1Periodo[] = {
+      {"dbseller", "TVORuNFSeProviderDBSeller"},       {"dbseller204", "TVORuNFSeProviderDBSeller204"},
+      {"fisslex", "TVORuNFSeProviderFISSLex"},         {"ginfes", "TVORuNFSeProviderGinfes"},
+      {"horus", "TVORuNFSeProviderHorus"},             {"issfortaleza", "TVORuNFSeProviderISSFortaleza"},
+      {"issintel", "TVORuNFSeProviderISSIntel"},       {"issnatal", "TVORuNFSeProviderISSNatal"},
+      {"issrecife", "TVORuNFSeProviderISSRecife"},
+  };
+  for (const auto& [pasta, classe] : abrasf1Periodo)
+    for (const char* resposta : {"resposta-periodo", "resposta-erro", "resposta-vazia"})
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
+  Gravar("NfseLimpezasDialetos", "issintel-pagina-de-erro",
+         std::string("TVORuNFSeProviderISSIntel") + kSep +
+             "<html><body><center><h1>Servi&ccedil;o &lt;indispon&iacute;vel&gt; &amp; fora</h1></center></body></html>");
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
   Gravar("NfseLimpezasDialetos", "bhiss",
          "TVORuNFSeProviderBHISS" + kSep + "<ns2:ConsultarNfsePorFaixaResponse xmlns:ns2=\"http://ws.bhiss.pbh.gov.br\">"

@@ -4,11 +4,23 @@
 #include "nfse/providers/abrasf1/Abaco.h"
 #include "nfse/providers/abrasf1/BHISS.h"
 #include "nfse/providers/abrasf1/CIGA.h"
+#include "nfse/providers/abrasf1/DBSeller.h"
 #include "nfse/providers/abrasf1/DSF.h"
+#include "nfse/providers/abrasf1/FISSLex.h"
+#include "nfse/providers/abrasf1/Ginfes.h"
+#include "nfse/providers/abrasf1/GovBr.h"
+#include "nfse/providers/abrasf1/Horus.h"
+#include "nfse/providers/abrasf1/ISSCuritiba.h"
+#include "nfse/providers/abrasf1/ISSFortaleza.h"
+#include "nfse/providers/abrasf1/ISSIntel.h"
+#include "nfse/providers/abrasf1/ISSNatal.h"
+#include "nfse/providers/abrasf1/ISSRecife.h"
+#include "nfse/providers/abrasf1/ISSRio.h"
 #include "nfse/providers/abrasf1/Pronim.h"
 #include "nfse/providers/abrasf1/SilTecnologia.h"
 #include "nfse/providers/abrasf1/Tiplan.h"
 #include "nfse/providers/abrasf1/WebISS.h"
+#include "nfse/providers/abrasf1/geNFe.h"
 
 namespace nfse {
 
@@ -19,9 +31,23 @@ void RegistrarProvedoresABRASFv1() {
   M::RegistrarClasse("TVORuNFSeProviderAbaco204", &CriadorDeProvedor<TVORuNFSeProviderAbaco204>);
   M::RegistrarClasse("TVORuNFSeProviderBHISS", &CriadorDeProvedor<TVORuNFSeProviderBHISS>);
   M::RegistrarClasse("TVORuNFSeProviderCIGA", &CriadorDeProvedor<TVORuNFSeProviderCIGA>);
+  M::RegistrarClasse("TVORuNFSeProviderContass", &CriadorDeProvedor<TVORuNFSeProviderContass>);
+  M::RegistrarClasse("TVORuNFSeProviderDBSeller", &CriadorDeProvedor<TVORuNFSeProviderDBSeller>);
+  M::RegistrarClasse("TVORuNFSeProviderDBSeller204", &CriadorDeProvedor<TVORuNFSeProviderDBSeller204>);
   M::RegistrarClasse("TVORuNFSeProviderDSF", &CriadorDeProvedor<TVORuNFSeProviderDSF>);
   M::RegistrarClasse("TVORuNFSeProviderDSF200", &CriadorDeProvedor<TVORuNFSeProviderDSF200>);
   M::RegistrarClasse("TVORuNFSeProviderDSF203", &CriadorDeProvedor<TVORuNFSeProviderDSF203>);
+  M::RegistrarClasse("TVORuNFSeProviderFISSLex", &CriadorDeProvedor<TVORuNFSeProviderFISSLex>);
+  M::RegistrarClasse("TVORuNFSeProvidergeNFe", &CriadorDeProvedor<TVORuNFSeProvidergeNFe>);
+  M::RegistrarClasse("TVORuNFSeProviderGinfes", &CriadorDeProvedor<TVORuNFSeProviderGinfes>);
+  M::RegistrarClasse("TVORuNFSeProviderGovBr", &CriadorDeProvedor<TVORuNFSeProviderGovBr>);
+  M::RegistrarClasse("TVORuNFSeProviderHorus", &CriadorDeProvedor<TVORuNFSeProviderHorus>);
+  M::RegistrarClasse("TVORuNFSeProviderISSCuritiba", &CriadorDeProvedor<TVORuNFSeProviderISSCuritiba>);
+  M::RegistrarClasse("TVORuNFSeProviderISSFortaleza", &CriadorDeProvedor<TVORuNFSeProviderISSFortaleza>);
+  M::RegistrarClasse("TVORuNFSeProviderISSIntel", &CriadorDeProvedor<TVORuNFSeProviderISSIntel>);
+  M::RegistrarClasse("TVORuNFSeProviderISSNatal", &CriadorDeProvedor<TVORuNFSeProviderISSNatal>);
+  M::RegistrarClasse("TVORuNFSeProviderISSRecife", &CriadorDeProvedor<TVORuNFSeProviderISSRecife>);
+  M::RegistrarClasse("TVORuNFSeProviderISSRio", &CriadorDeProvedor<TVORuNFSeProviderISSRio>);
   M::RegistrarClasse("TVORuNFSeProviderPronim", &CriadorDeProvedor<TVORuNFSeProviderPronim>);
   M::RegistrarClasse("TVORuNFSeProviderPronim202", &CriadorDeProvedor<TVORuNFSeProviderPronim202>);
   M::RegistrarClasse("TVORuNFSeProviderPronim203", &CriadorDeProvedor<TVORuNFSeProviderPronim203>);

@@ -1,0 +1,45 @@
+#pragma once
+// A dialect whose factories create classes of its own name: the client of
+// each operation (TCliente, a transport class on the dialect's web table and
+// the operation's address), the reader of a note (TLeitor) and the writer
+// of an RPS (TGerador). The provider class of such a dialect derives from
+// TVORuNFSeProviderComClasses<its table-driven base, ...>; a dialect that
+// takes another's classes over and only renames them (Contass) derives from
+// it again with its own three.
+//
+//   class TVORuNFSeProviderGinfes
+//       : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceGinfes,
+//                                            TNFSeR_Ginfes, TNFSeW_Ginfes> { ... };
+#include <memory>
+
+#include "nfse/framework/GeradorNFSe.h"
+#include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+
+namespace nfse {
+
+template <class TBase, class TCliente, class TLeitor, class TGerador>
+class TVORuNFSeProviderComClasses : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  // The dialect's client on the operation's address; without one the
+  // operation raises the message that names the environment.
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override {
+    const TDialetoWebNFSe& web = *this->DialetoWeb();
+    auto cliente = std::make_unique<TCliente>(&this->Owner(), AMetodo, this->URLObrigatoria(AMetodo), web.MetodoHttp,
+                                              web.MimeType);
+    cliente->SetDialeto(&web, &this->InfoAmbiente());
+    return cliente;
+  }
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override {
+    return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe);
+  }
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override {
+    return std::make_unique<TGerador>(this->shared_from_this(), ANFSe);
+  }
+};
+
+}  // namespace nfse
