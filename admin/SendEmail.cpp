@@ -6,6 +6,7 @@
 
 #include "admin/ConfiguracaoEmail.h"
 #include "platform/Errors.h"
+#include "platform/Text.h"
 
 namespace admin {
 namespace {
@@ -41,21 +42,7 @@ std::string EscapaHtml(const std::string& texto) {
   return out;
 }
 
-std::string CodificaUrl(const std::string& valor) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : valor) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string CodificaUrl(const std::string& valor) { return platform::PercentEncode(valor); }
 
 TSendEmail::TSendEmail() {
   FTextPlain = "E-mail formatado em html";

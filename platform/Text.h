@@ -32,5 +32,8 @@ std::vector<std::string> SplitString(std::string_view s, std::string_view separa
 std::string JoinStrings(const std::vector<std::string>& parts, std::string_view separator);
 // A text in single quotes with inner quotes doubled, as SQL text quotes a value.
 std::string QuotedStr(std::string_view s);
+// A value of a web address (a path segment, a query value): ASCII letters,
+// digits and "-._~" as they are, every other byte as "%XX".
+std::string PercentEncode(std::string_view s);
 
 }  // namespace platform

@@ -97,8 +97,8 @@ platform::TDateTime LerDataXml(std::string_view texto) {
   return v;
 }
 
-TValorCampo ObterConteudoDoNo(const TVORuXmlNode* ANode, TVORuTipoCampo Tipo) {
-  const std::string conteudo = ANode ? platform::Trim(ANode->Content()) : std::string();
+TValorCampo ObterConteudoDoTexto(std::string_view ATexto, TVORuTipoCampo Tipo) {
+  const std::string conteudo = platform::Trim(ATexto);
   using enum TVORuTipoCampo;
   switch (Tipo) {
     case tcStr:
@@ -118,7 +118,6 @@ TValorCampo ObterConteudoDoNo(const TVORuXmlNode* ANode, TVORuTipoCampo Tipo) {
     case tcDe7:
     case tcDe8:
     case tcDe10:
-      if (ANode && ANode->FloatIsIntString()) return DecimalImplicito(conteudo, CasasDecimaisDoTipo(Tipo));
       return LerNumeroDecimal(conteudo).value_or(0.0);
     case tcDat:
     case tcDatHor:
@@ -137,6 +136,13 @@ TValorCampo ObterConteudoDoNo(const TVORuXmlNode* ANode, TVORuTipoCampo Tipo) {
       return platform::SameText(conteudo, "true");
   }
   return conteudo;
+}
+
+TValorCampo ObterConteudoDoNo(const TVORuXmlNode* ANode, TVORuTipoCampo Tipo) {
+  const std::string conteudo = ANode ? platform::Trim(ANode->Content()) : std::string();
+  if (ANode && ANode->FloatIsIntString() && CasasDecimaisDoTipo(Tipo) > 0)
+    return DecimalImplicito(conteudo, CasasDecimaisDoTipo(Tipo));
+  return ObterConteudoDoTexto(conteudo, Tipo);
 }
 
 std::string ObterConteudoDoAtributo(const TVORuXmlAttribute* AAttribute) {

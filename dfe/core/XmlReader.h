@@ -39,6 +39,9 @@ platform::TDateTime LerDataXml(std::string_view texto);
 
 // Typed read of the node's trimmed content (nullptr allowed).
 TValorCampo ObterConteudoDoNo(const TVORuXmlNode* ANode, TVORuTipoCampo Tipo);
+// The same typed read of a text (trimmed first), for values that do not come
+// from an element (a JSON member, a part of a text).
+TValorCampo ObterConteudoDoTexto(std::string_view ATexto, TVORuTipoCampo Tipo);
 // The attribute's trimmed value; empty when the attribute is nullptr.
 std::string ObterConteudoDoAtributo(const TVORuXmlAttribute* AAttribute);
 // The child "CNPJ"'s text, or the child "CPF"'s when that is blank.

@@ -118,6 +118,7 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   R.Erros.Clear();
   R.Alertas.Clear();
   R.Resumos.Clear();
+  FValoresCaminho.clear();
   FOwner.SetStatus(E.Inicio);
   auto parou = [&] {
     if (R.Erros.Count() == 0) return false;

@@ -22,6 +22,7 @@
 // (DialetoWeb): given it, the base creates the client of each operation
 // itself.
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -191,6 +192,19 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   std::string URLObrigatoria(TMetodo AMetodo);
   // The table values (SOAP action, namespaces) of the environment in use.
   const TWebserviceInfo& InfoAmbiente();
+  // The value of the mark "{ANome}" of the operation's path
+  // (TServicoNFSe::Caminho), given by a Preparar step for the operation it
+  // prepares; every operation starts without values.
+  void ValorCaminho(const std::string& ANome, std::string AValor);
+  // Where and how an operation goes by the dialect's table: AURL followed by
+  // the operation's path (marks filled), its verb and its content type (the
+  // dialect's when the operation names none).
+  struct TEnderecoOperacao {
+    std::string URL;
+    std::string Metodo;
+    std::string MimeType;
+  };
+  TEnderecoOperacao EnderecoOperacao(TMetodo AMetodo, const std::string& AURL);
   void SetSchema(const std::string& AName);
   void SetXmlNameSpace(const std::string& ANameSpace);
   void DefinirNameSpaceURI(TMetodo AMetodo);
@@ -226,6 +240,18 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   virtual std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo);
   // The web side of the dialect as data; nullptr: none.
   virtual const TDialetoWebNFSe* DialetoWeb() const { return nullptr; }
+  // A client of the dialect's own class TCliente (a transport's
+  // subclass) for the operation, addressed, verb and content type set by
+  // EnderecoOperacao from AURL, and given the dialect's table: what a
+  // dialect's CriarServiceClient returns when its client has logic of its
+  // own (clean-up, headers).
+  template <class TCliente>
+  std::unique_ptr<TVORuNFSeWebservice> CriarClienteDialeto(TMetodo AMetodo, const std::string& AURL) {
+    const TEnderecoOperacao e = EnderecoOperacao(AMetodo, AURL);
+    auto cliente = std::make_unique<TCliente>(&Owner(), AMetodo, e.URL, e.Metodo, e.MimeType);
+    cliente->SetDialeto(DialetoWeb(), &InfoAmbiente());
+    return cliente;
+  }
   // The configuration values of the dialect as data; nullptr: none.
   virtual const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const { return nullptr; }
   // Applies a configuration table (Configuracao does, for ConfiguracaoDialeto).
@@ -369,6 +395,7 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   TConfigMsgDados FConfigMsgDados;
   TConfigAssinar FConfigAssinar;
   TConfigSchemas FConfigSchemas;
+  std::map<std::string, std::string> FValoresCaminho;
 };
 
 // The method of an emission by its sending mode.

@@ -167,11 +167,38 @@ std::string TVORuNFSeProvider::URLObrigatoria(TMetodo AMetodo) {
   return url;
 }
 
+void TVORuNFSeProvider::ValorCaminho(const std::string& ANome, std::string AValor) {
+  FValoresCaminho[ANome] = std::move(AValor);
+}
+
+TVORuNFSeProvider::TEnderecoOperacao TVORuNFSeProvider::EnderecoOperacao(TMetodo AMetodo, const std::string& AURL) {
+  const TDialetoWebNFSe* dialeto = DialetoWeb();
+  TEnderecoOperacao e{AURL, dialeto ? dialeto->MetodoHttp : "POST", dialeto ? dialeto->MimeType : "text/xml"};
+  const TServicoNFSe* servico = dialeto ? dialeto->Servico(AMetodo) : nullptr;
+  if (!servico) return e;
+  if (!servico->MetodoHttp.empty()) e.Metodo = servico->MetodoHttp;
+  if (!servico->MimeType.empty()) e.MimeType = servico->MimeType;
+  // The marks of the path, each replaced once by its value, percent-encoded.
+  const std::string& caminho = servico->Caminho;
+  std::size_t i = 0;
+  while (i < caminho.size()) {
+    const std::size_t fim = caminho[i] == '{' ? caminho.find('}', i) : std::string::npos;
+    if (fim == std::string::npos) {
+      e.URL += caminho[i++];
+      continue;
+    }
+    const auto valor = FValoresCaminho.find(caminho.substr(i + 1, fim - i - 1));
+    if (valor != FValoresCaminho.end()) e.URL += platform::PercentEncode(valor->second);
+    i = fim + 1;
+  }
+  return e;
+}
+
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProvider::CriarServiceClient(TMetodo AMetodo) {
   const TDialetoWebNFSe* dialeto = DialetoWeb();
   if (!dialeto) throw dfe::EVORuDFeException(std::string(kServicoNaoImplementado));
-  auto cliente = CriarClienteNFSe(dialeto->Transporte, &FOwner, AMetodo, URLObrigatoria(AMetodo),
-                                  dialeto->MetodoHttp, dialeto->MimeType);
+  const TEnderecoOperacao e = EnderecoOperacao(AMetodo, URLObrigatoria(AMetodo));
+  auto cliente = CriarClienteNFSe(dialeto->Transporte, &FOwner, AMetodo, e.URL, e.Metodo, e.MimeType);
   cliente->SetDialeto(dialeto, &InfoAmbiente());
   return cliente;
 }

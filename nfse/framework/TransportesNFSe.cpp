@@ -1,10 +1,8 @@
 #include "nfse/framework/TransportesNFSe.h"
 
-#include <chrono>
 #include <cstdio>
-#include <mutex>
-#include <random>
 
+#include "nfse/framework/Multipart.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Codepage.h"
 #include "platform/Text.h"
@@ -12,25 +10,6 @@
 namespace nfse {
 
 namespace {
-
-const char* const kCRLF = "\r\n";
-
-// One number from 0 to 2147483646 of the framework's generator, seeded once
-// from the clock.
-uint32_t NumeroAleatorio() {
-  static std::mutex trava;
-  static std::mt19937 gerador(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  std::lock_guard lock(trava);
-  return std::uniform_int_distribution<uint32_t>(0, 2147483646u)(gerador);
-}
-
-std::string Hex8(uint32_t n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", n);
-  return buf;
-}
-
-std::string Aspas(const std::string& s) { return "\"" + platform::ReplaceAll(s, "\"", "\"\"") + "\""; }
 
 std::string EnvelopeSoap(std::string_view namespaceEnvelope, const std::string& msg, const std::string& cabecalho,
                          const std::vector<std::string>& namespaces) {
@@ -173,8 +152,8 @@ std::string TVORuNFSeWebserviceRest2::GerarEnvelope(const std::string& AMsg, con
 TVORuNFSeWebserviceMulti1::TVORuNFSeWebserviceMulti1(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
                                                      const std::string& AMethod, const std::string&)
     : TVORuNFSeWebserviceNoSoap(AOwner, AMetodo, AURL, AMethod, "application/xml"),
-      FPBound(Hex8(NumeroAleatorio()) + "_Synapse_boundary") {
-  FPMimeType = "multipart/form-data; boundary=" + Aspas(FPBound);
+      FPBound(HexAleatorio8() + "_Synapse_boundary") {
+  FPMimeType = TipoConteudoMultipart(FPBound);
 }
 
 std::string TVORuNFSeWebserviceMulti1::GerarEnvelope(const std::string& AMsg, const std::string&, const std::string&,
@@ -183,15 +162,9 @@ std::string TVORuNFSeWebserviceMulti1::GerarEnvelope(const std::string& AMsg, co
   auto lancar = [this](const std::string& m) { GerarException(m); };
   const std::string usuario = Credencial(geral.Emitente.WSUser, geral.xProvedor(), "WSUser", lancar);
   const std::string senha = Credencial(geral.Emitente.WSSenha, geral.xProvedor(), "WSSenha", lancar);
-  const std::string arquivo = GerarPrefixoArquivo() + "-" + FPArqEnv + ".xml";
-  std::string corpo;
-  corpo += "--" + FPBound + kCRLF + "Content-Disposition: form-data; name=" + Aspas("login") + kCRLF + kCRLF +
-           usuario + kCRLF;
-  corpo += "--" + FPBound + kCRLF + "Content-Disposition: form-data; name=" + Aspas("senha") + kCRLF + kCRLF +
-           senha + kCRLF;
-  corpo += "--" + FPBound + kCRLF + "Content-Disposition: form-data; name=" + Aspas("f1") + "; filename=" +
-           Aspas(arquivo) + kCRLF + "Content-Type: text/xml" + kCRLF + kCRLF + AMsg + kCRLF;
-  corpo += "--" + FPBound + "--" + kCRLF;
+  const std::string corpo =
+      CorpoMultipart(FPBound, {CampoMultipart("login", usuario), CampoMultipart("senha", senha),
+                               ArquivoMultipart("f1", GerarPrefixoArquivo() + "-" + FPArqEnv + ".xml", "text/xml", AMsg)});
   TomarHttpClient();
   return platform::Utf8ToCp1252(corpo);
 }
@@ -199,19 +172,17 @@ std::string TVORuNFSeWebserviceMulti1::GerarEnvelope(const std::string& AMsg, co
 TVORuNFSeWebserviceMulti2::TVORuNFSeWebserviceMulti2(TVORuNFSe* AOwner, TMetodo AMetodo, const std::string& AURL,
                                                      const std::string& AMethod, const std::string&)
     : TVORuNFSeWebserviceNoSoap(AOwner, AMetodo, AURL, AMethod, "application/xml"),
-      FPBound("----=_Part_3_" + Hex8(NumeroAleatorio())) {
-  FPMimeType = "multipart/form-data; boundary=" + Aspas(FPBound);
+      FPBound("----=_Part_3_" + HexAleatorio8()) {
+  FPMimeType = TipoConteudoMultipart(FPBound);
 }
 
 std::string TVORuNFSeWebserviceMulti2::GerarEnvelope(const std::string& AMsg, const std::string&, const std::string&,
                                                      const std::vector<std::string>&) {
   const std::string nome = GerarPrefixoArquivo() + "-" + FPArqEnv + ".xml";
-  std::string corpo = "--" + FPBound + kCRLF;
-  corpo += "Content-Type: text/xml; charset=Cp1252; name=" + nome + kCRLF;
-  corpo += std::string("Content-Transfer-Encoding: binary") + kCRLF;
-  corpo += "Content-Disposition: form-data; name=" + Aspas(nome) + "; filename=" + Aspas(nome) + kCRLF + kCRLF;
-  corpo += AMsg + kCRLF;
-  corpo += "--" + FPBound + "--" + kCRLF;
+  const std::string corpo = CorpoMultipart(
+      FPBound, {{{"Content-Type: text/xml; charset=Cp1252; name=" + nome, "Content-Transfer-Encoding: binary",
+                  "Content-Disposition: form-data; name=" + EntreAspas(nome) + "; filename=" + EntreAspas(nome)},
+                 AMsg}});
   TomarHttpClient();
   return platform::Utf8ToCp1252(corpo);
 }

@@ -7,6 +7,8 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
+#include "nfse/framework/JsonNFSe.h"
+#include "nfse/framework/Multipart.h"
 #include "nfse/framework/Respostas.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -23,6 +25,26 @@ using util::Extensao;
 
 bool PareceXml(const std::string& texto) {
   return texto.find('<') != std::string::npos && texto.find('>') != std::string::npos;
+}
+
+// A JSON object or array: the first character that is not blank.
+bool PareceJson(const std::string& texto) {
+  const std::size_t p = texto.find_first_not_of(" \t\r\n");
+  return p != std::string::npos && (texto[p] == '{' || texto[p] == '[');
+}
+
+// The member at the response path of a JSON reply: a text member's text,
+// any other value's JSON text; the reply unchanged when it does not parse
+// or the path is missing (the reading step then sees the whole reply).
+std::string ExtrairDoJson(const std::string& texto, const std::vector<std::string>& caminho) {
+  const json::TJson documento = json::TJson::parse(texto, nullptr, false);
+  if (documento.is_discarded()) return texto;
+  const json::TJson* no = &documento;
+  for (const auto& passo : caminho) {
+    no = json::MembroJson(*no, passo);
+    if (!no) return texto;
+  }
+  return no->is_string() ? no->get<std::string>() : json::EscreverJson(*no);
 }
 
 // Replaces the marks "{nome}" of a template in one pass: a value put in is
@@ -81,6 +103,17 @@ std::string TextoLegivel(std::string_view texto) {
 }
 
 }  // namespace
+
+std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
+  const std::string boundary = HexAleatorio8() + "_boundary";
+  APedido.MimeType = TipoConteudoMultipart(boundary);
+  return CorpoMultipart(boundary, {ArquivoMultipart(std::string(ACampo), APedido.NomeArquivo, std::string(ATipo),
+                                                    APedido.Mensagem)});
+}
+
+std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
+  return json::EscreverJson({{AMembro, APedido.Mensagem}});
+}
 
 std::string EscaparTextoXml(std::string_view texto) {
   std::string out;
@@ -205,9 +238,16 @@ std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::str
     }
     return platform::StartsText("<?xml", texto) ? dfe::RemoverPrimeiraInstrucao(texto) : texto;
   };
-  const std::string corpo =
-      SubstituirMarcas(Marcas(s.Corpo), {{"{cabecalho}", embutir(ACabecalho)},
-                                         {"{dados}", embutir(s.AjusteMensagem ? s.AjusteMensagem(AMSG) : AMSG)}});
+  const std::string mensagem = s.AjusteMensagem ? s.AjusteMensagem(AMSG) : AMSG;
+  std::string corpo;
+  if (s.MontarCorpo) {
+    TPedidoHttp pedido{mensagem, ACabecalho, FPConfiguracoes->Geral().Emitente,
+                       GerarPrefixoArquivo() + "-" + FPArqEnv + ".xml", FPMimeType};
+    corpo = s.MontarCorpo(pedido);
+    FPMimeType = pedido.MimeType;
+  } else {
+    corpo = SubstituirMarcas(Marcas(s.Corpo), {{"{cabecalho}", embutir(ACabecalho)}, {"{dados}", embutir(mensagem)}});
+  }
   std::vector<std::string> namespaces;
   for (const auto& ns : s.Namespaces) namespaces.push_back(Marcas(ns));
   const std::string cabecalhoSoap = SubstituirMarcas(Marcas(s.CabecalhoSoap), {{"{cabecalho}", ACabecalho}});
@@ -412,7 +452,10 @@ void TVORuNFSeWebservice::PrepararRequisicaoHttp() {
   h.MimeType.clear();
   if (!FPMimeType.empty()) h.HeaderReq.AddHeader("Content-Type", FPMimeType);
   DefinirCabecalhosHttp(h.HeaderReq);
-  h.DataReq = FPMethod == "POST" ? FPEnvio : std::string();
+  // The verbs that carry a body (POST, PUT, PATCH) send the request; the
+  // others (GET, DELETE ...) send none.
+  const std::string verbo = platform::UpperCase(FPMethod);
+  h.DataReq = verbo == "POST" || verbo == "PUT" || verbo == "PATCH" ? FPEnvio : std::string();
 }
 
 void TVORuNFSeWebservice::EnviarHttp(int32_t& AHttpResultCode, int32_t& AInternalErrorCode) {
@@ -504,7 +547,9 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
                                                 const std::vector<std::string>& AResponseTag) {
   const std::string texto = TratarXmlRetornado(ARetorno);
   if (texto.empty()) return {};
-  if (!PareceXml(texto) || AResponseTag.empty()) return texto;
+  if (AResponseTag.empty()) return texto;
+  if (PareceJson(texto)) return ExtrairDoJson(texto, AResponseTag);
+  if (!PareceXml(texto)) return texto;
 
   dfe::TVORuXmlDocument doc;
   try {

@@ -9,9 +9,11 @@
 // that too (Executar, a fixed order of overridable steps).
 //
 // A dialect describes its services as data (TDialetoWebNFSe): per operation
-// the SOAP action, the body around the message, the response path and the
-// namespace declarations, plus the transport, content type and the clean-up
-// steps of its replies. The base's operation methods run the operation of
+// the SOAP action, the body around the message (or a body builder), the
+// response path (elements of an XML reply, members of a JSON one), the
+// namespace declarations, and for services over plain HTTP the path below
+// the address, the verb and the content type; plus the transport, content
+// type and the clean-up steps of its replies. The base's operation methods run the operation of
 // the table and refuse ("Serviço não implementado para este provedor.") an
 // operation the table does not list; a dialect overrides an operation
 // method, TratarXmlRetornado or DefinirCabecalhosHttp only where its service
@@ -21,6 +23,8 @@
 // SOAP and plain transports, Windows-1252 for REST and multipart) and the
 // reply as received. Every failure raises EVORuDFeException; the provider's
 // operation template turns it into an "X999" row.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -54,6 +58,24 @@ enum class TEmbutirMensagem {
 // A change of a text (a reply's clean-up step, a message's adjustment).
 using TLimpezaRetorno = std::string (*)(std::string_view);
 
+struct TEmitenteConfNFSe;
+
+// What a body builder (TServicoNFSe::MontarCorpo) works from: the message
+// (after the operation's AjusteMensagem), the message header, the issuer's
+// settings (web-service user, password, keys, as they are), the name of the
+// saved request file ("<prefix>-<operation part>.xml", the name an uploaded
+// file part takes) and the content type, which the builder may replace (a
+// multipart boundary).
+struct TPedidoHttp {
+  const std::string& Mensagem;
+  const std::string& Cabecalho;
+  const TEmitenteConfNFSe& Emitente;
+  std::string NomeArquivo;
+  std::string MimeType;
+};
+// Builds an operation's body; it may raise EVORuDFeException.
+using TMontarCorpo = std::string (*)(TPedidoHttp&);
+
 // One operation of a dialect's service.
 //
 // Marks replaced in Acao, Corpo, CabecalhoSoap and Namespaces: "{SoapAction}",
@@ -67,6 +89,9 @@ struct TServicoNFSe {
   std::string Acao;
   std::string Corpo = "{dados}";
   TEmbutirMensagem Embutir = TEmbutirMensagem::emXml;
+  // The answer's place in the reply: element names below the root of an
+  // XML reply, member names (or array indexes) of a JSON one (a text member
+  // gives its text, any other value its JSON text).
   std::vector<std::string> CaminhoResposta;
   // Each a complete attribute text: xmlns:p="uri".
   std::vector<std::string> Namespaces;
@@ -74,6 +99,21 @@ struct TServicoNFSe {
   // Applied to the message (not the header) before it is put into the body;
   // the request file keeps the message as the provider built it.
   TLimpezaRetorno AjusteMensagem = nullptr;
+
+  // ---- Own layouts over plain HTTP (REST, JSON, multipart forms) ----
+  // Appended to the operation's address: a path, a query, or both. Marks
+  // "{nome}" take the values the provider's Preparar step gave
+  // (TVORuNFSeProvider::ValorCaminho), percent-encoded; a mark without a
+  // value becomes empty.
+  std::string Caminho;
+  // The HTTP verb and the content type of this operation; empty: the
+  // dialect's (TDialetoWebNFSe::MetodoHttp, MimeType).
+  std::string MetodoHttp;
+  std::string MimeType;
+  // Builds the body in place of Corpo (the transport still wraps and
+  // encodes it as it does any body). See CorpoArquivoMultipart and
+  // CorpoMembroJson below.
+  TMontarCorpo MontarCorpo = nullptr;
 };
 
 // The web side of a dialect.
@@ -84,6 +124,11 @@ struct TDialetoWebNFSe {
   bool UseOuterXml = true;
   // The operations offered; the client refuses the others.
   std::map<TMetodo, TServicoNFSe> Servicos;
+  // The operation's entry; nullptr when it is not offered.
+  const TServicoNFSe* Servico(TMetodo AMetodo) const {
+    const auto it = Servicos.find(AMetodo);
+    return it == Servicos.end() ? nullptr : &it->second;
+  }
   std::vector<TLimpezaRetorno> Limpezas;
 };
 
@@ -94,6 +139,29 @@ struct TPartesArquivo {
   std::string_view Resposta;
 };
 TPartesArquivo PartesArquivo(TMetodo AMetodo);
+
+// Body builders of the toolkit, named by template arguments so that a table
+// lists a plain function (TTextoModelo as in LimpezasRetorno.h):
+// CorpoArquivoMultipart<"f1", "text/xml">: a multipart form whose one part
+// is the message as an uploaded file of that field name and type, named as
+// the request file; CorpoMembroJson<"xml">: a JSON object whose one member
+// holds the message as text.
+template <std::size_t N>
+struct TTextoModelo {
+  char v[N];
+  constexpr TTextoModelo(const char (&s)[N]) { std::copy_n(s, N, v); }
+  constexpr std::string_view sv() const { return {v, N - 1}; }
+};
+std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo);
+std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro);
+template <TTextoModelo Campo, TTextoModelo Tipo>
+std::string CorpoArquivoMultipart(TPedidoHttp& APedido) {
+  return CorpoArquivoMultipart(APedido, Campo.sv(), Tipo.sv());
+}
+template <TTextoModelo Membro>
+std::string CorpoMembroJson(TPedidoHttp& APedido) {
+  return CorpoMembroJson(APedido, Membro.sv());
+}
 
 // "&", "<" and ">" as entities.
 std::string EscaparTextoXml(std::string_view texto);

@@ -12,27 +12,6 @@
 
 namespace nfse::nacional {
 
-std::string TextoJson(const TJson& AObjeto, std::string_view ANome) {
-  if (!AObjeto.is_object()) return {};
-  const auto it = AObjeto.find(ANome);
-  if (it == AObjeto.end() || it->is_null()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return it->is_number_unsigned() ? std::to_string(it->get<uint64_t>())
-                                                                : std::to_string(it->get<int64_t>());
-  if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
-  if (it->is_number_float()) return it->dump();
-  return {};
-}
-
-TJson LerObjetoJson(const std::string& ATexto) {
-  TJson json = TJson::parse(ATexto, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    std::string inicio = ATexto.substr(0, 200);
-    throw dfe::EVORuDFeException("O WebService não retornou um JSON válido: " + inicio);
-  }
-  return json;
-}
-
 namespace {
 
 void LerMensagem(const TJson& AMensagem, TNFSeEventoCollection& ALista) {
@@ -71,13 +50,6 @@ void LerMensagensJson(const TJson& AJson, TNFSeWebserviceResponse& Response, con
   LerLista(AJson, "erro", Response.Erros);
   LerLista(AJson, "Alertas", Response.Alertas);
   LerLista(AJson, "alertas", Response.Alertas);
-}
-
-platform::TDateTime LerDataHoraJson(const TJson& AJson, std::string_view ANome) {
-  const std::string texto = platform::Trim(TextoJson(AJson, ANome));
-  platform::TDateTime data = 0;
-  if (texto.empty() || !platform::TryISO8601ToDate(texto, data)) return 0;
-  return data;
 }
 
 int64_t LerNSU(const TJson& AObjeto, std::string_view ANome) {

@@ -8,22 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "nfse/framework/JsonNFSe.h"
 #include "nfse/framework/Respostas.h"
 #include "platform/DateTime.h"
 
 namespace nfse::nacional {
 
-using TJson = nlohmann::json;
-
-// A member of the object as text: a text as it is, a number in decimal,
-// a Boolean as "true"/"false"; empty when absent, null or not an object.
-std::string TextoJson(const TJson& AObjeto, std::string_view ANome);
-
-// Parses the reply; a text that is not a JSON object raises
-// EVORuDFeException ("O WebService não retornou um JSON válido: ...").
-TJson LerObjetoJson(const std::string& ATexto);
+// Members read as text, the parse of a reply and ISO 8601 members: the
+// JSON toolkit's (JsonNFSe.h).
+using json::TJson;
+using json::TextoJson;
+using json::LerObjetoJson;
 
 // Appends the messages of the members ANome ("Erros"), "erros" and "erro"
 // to Response.Erros and of "Alertas" and "alertas" to Response.Alertas. A
@@ -32,7 +27,9 @@ TJson LerObjetoJson(const std::string& ATexto);
 void LerMensagensJson(const TJson& AJson, TNFSeWebserviceResponse& Response, const std::string& ANome);
 
 // An ISO 8601 date-time member; 0 when empty or unreadable.
-platform::TDateTime LerDataHoraJson(const TJson& AJson, std::string_view ANome);
+inline platform::TDateTime LerDataHoraJson(const TJson& AJson, std::string_view ANome) {
+  return json::DataHoraJson(AJson, ANome);
+}
 
 // A sequence number: a JSON integer, or a text of digits, from 0 to the
 // largest 64-bit value. Anything else (absent, negative, a fraction, letters,

@@ -50,6 +50,7 @@ Reply FakeNFSe::Atender(const Request& r) {
   q.method = r.method;
   q.path = r.path;
   q.query = r.query;
+  q.target = r.target;
   q.contentType = r.Header("Content-Type");
   for (const auto& [nome, valor] : r.headers)
     if (platform::SameText(nome, "SOAPAction")) {

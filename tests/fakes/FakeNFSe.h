@@ -33,6 +33,7 @@ struct RequisicaoNFSe {
   std::string method;
   std::string path;
   std::string query;
+  std::string target;        // path and query as sent (not decoded)
   std::string acao;          // SOAP action, empty when none
   std::string contentType;
   std::string soapActionHeader;  // the header as sent; empty when absent

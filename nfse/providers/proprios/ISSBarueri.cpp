@@ -1,7 +1,6 @@
 #include "nfse/providers/proprios/ISSBarueri.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlTipos.h"
@@ -277,23 +276,6 @@ namespace {
 // The path of the municipality's note document below its address.
 const std::string kCaminhoDocumento = "/nfe/xmlNFe.ashx";
 
-// A value of a query string: letters, digits and "-._~" as they are, every
-// other byte as "%XX".
-std::string CodificarUrl(std::string_view AValor) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string r;
-  for (unsigned char c : AValor) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      r += static_cast<char>(c);
-    } else {
-      r += '%';
-      r += kHex[c >> 4];
-      r += kHex[c & 15];
-    }
-  }
-  return r;
-}
-
 // The items of a line's error part: separated by ";" and by blanks, double
 // quotes grouping.
 std::vector<std::string> ItensDeErro(const std::string& ATexto) {
@@ -379,8 +361,8 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLote
     if (importado) {
       const std::string endereco = EnderecoDocumentos();
       if (!endereco.empty()) {
-        Response.Link = endereco + kCaminhoDocumento + "?codigoautenticidade=" + CodificarUrl(Response.Protocolo) +
-                        "&numdoc=" + CodificarUrl(campos::Posicao(nota, 94, 107));
+        Response.Link = endereco + kCaminhoDocumento + "?codigoautenticidade=" + platform::PercentEncode(Response.Protocolo) +
+                        "&numdoc=" + platform::PercentEncode(campos::Posicao(nota, 94, 107));
         if (std::string documento = BaixarDocumento(Response.Link); !documento.empty()) texto = std::move(documento);
       }
     }
