@@ -38,7 +38,7 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // The reply's messages (children M of R's list L, or of
   // "ListaMensagemRetornoLote", "Listamensagemretorno" or R itself) as
   // error rows; messages with an empty text are skipped.
-  void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
+  virtual void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
                            const std::string& L = "ListaMensagemRetorno", const std::string& M = "MensagemRetorno");
   // One returned NFS-e (ANfse: its "Nfse" element, AComp: the element whose
   // whole text is the note): a summary row, the response's fields, the note
@@ -117,6 +117,14 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // returns them as one list, each with its root tag as AjustarTagRps gives
   // it; false after adding "X801" when a signature fails.
   bool GerarListaRps(TNFSeEmiteResponse& Response, bool AAssinar, const std::string& APrefixoTS, std::string& ALista);
+  // The batch of the notes in the message element AElemento: its
+  // declarations and prefixes, the RPS list (signed by ConfigAssinar.Rps),
+  // the batch's namespace (GerarNSLoteRps), version and identifier
+  // attributes. False after "X801".
+  bool ParamsDoLote(TNFSeEmiteResponse& Response, const TDocElement& AElemento, TNFSeParamsResponse& P);
+  // The batch message of those parameters: the root, "LoteRps" with its
+  // attributes, the batch number, the issuer, the count and the RPS list.
+  std::string MensagemLoteRps(const TNFSeEmiteResponse& Response, const TNFSeParamsResponse& P);
   // The request data of a cancellation confirmation ("InfPedidoCancelamento"):
   // its identifier, code and NFS-e identification. False when the element
   // has no "IdentificacaoNfse" (the rest is read).

@@ -7,13 +7,24 @@
 // from TVORuNFSeProviderDialetoABRASFv1, returns the table and overrides a
 // step only where its service has logic of its own. Notes are read by the
 // ABRASF 1 reader. See nfse/README.md ("ABRASF 1 dialects").
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dfe/core/XmlTipos.h"
 #include "nfse/bases/ProvedorABRASFv1.h"
 #include "nfse/providers/OperacoesABRASF.h"
 
 namespace nfse {
+
+// The names of one message element that a dialect changes: the namespace
+// written on its root, its root and its signed element.
+struct TElementoMensagem {
+  TDocElement TConfigMsgDados::*Elemento = nullptr;
+  std::optional<std::string> xmlns;
+  std::optional<std::string> DocElemento;
+  std::optional<std::string> InfElemento;
+};
 
 struct TDialetoABRASFv1 {
   TConfiguracaoDialetoNFSe Configuracao;
@@ -28,6 +39,20 @@ struct TDialetoABRASFv1 {
   bool SemNameSpace = false;
   // Taken off the request after the validation.
   TRetiradaNameSpace RetirarNameSpace;
+  // Message elements with names of their own, applied after the namespaces.
+  std::vector<TElementoMensagem> Elementos;
+  // What the dialect needs besides the message (ConfigGeral.Autenticacao).
+  std::optional<TVORuNFSeAutenticacao> Autenticacao;
+  std::optional<std::string> QuebradeLinha;
+  std::optional<bool> CancPreencherMotivo;
+  // ConfigGeral.ConsultaSitLote, ConsultaLote and ConsultaNFSe.
+  std::optional<bool> ConsultaSitLote;
+  std::optional<bool> ConsultaLote;
+  std::optional<bool> ConsultaNFSe;
+  // ConfigSchemas.Validar, after the schema names.
+  std::optional<bool> ValidarSchemas;
+  // How the batch receipt's "DataRecebimento" is read.
+  std::optional<dfe::TVORuTipoCampo> FormatoDataRecebimento;
 };
 
 class TVORuNFSeProviderDialetoABRASFv1 : public TVORuNFSeProviderABRASFv1 {
@@ -41,6 +66,14 @@ class TVORuNFSeProviderDialetoABRASFv1 : public TVORuNFSeProviderABRASFv1 {
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override { return &Dialeto().Configuracao; }
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
+
+  // The reply of an issue that returns its notes (a synchronous batch or a
+  // direct issue): the messages of "ListaMensagemRetorno" and of
+  // "ListaMensagemRetornoLote", "DataRecebimento", "Protocolo", and each
+  // "CompNfse" of "ListaNfse" into the note of its RPS number (a new note
+  // when none has it), saved; "X202" without the list, "X203" for a list
+  // without notes.
+  void LerRetornoEmissaoComNotas(TNFSeEmiteResponse& Response);
 };
 
 }  // namespace nfse

@@ -49,8 +49,8 @@ std::map<TMetodo, TServicoNFSe> Binding(TLayoutABRASF ALayout, const TServicoDaO
 
 }  // namespace
 
-std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico) {
-  return Binding(TLayoutABRASF::V1, AServico, {});
+std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico, const std::vector<TMetodo>& AFora) {
+  return Binding(TLayoutABRASF::V1, AServico, AFora);
 }
 
 std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServico, const std::vector<TMetodo>& AFora) {

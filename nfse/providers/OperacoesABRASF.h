@@ -28,8 +28,10 @@ struct TOperacaoABRASF {
 using TServicoDaOperacao = std::function<TServicoNFSe(const TOperacaoABRASF&)>;
 
 // The six operations of the ABRASF 1.00 contract (batch, batch situation,
-// batch consult, consult by RPS, NFS-e consult, cancellation).
-std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico);
+// batch consult, consult by RPS, NFS-e consult, cancellation); the methods
+// of AFora are left out (the client refuses them).
+std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico,
+                                                const std::vector<TMetodo>& AFora = {});
 // The ten operations the ABRASF 2 base sends; the methods of AFora are left
 // out (the client refuses them).
 std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServico,
