@@ -148,8 +148,14 @@ std::string TVORuNFSeProvider::GerarIdAssinatura(const std::string& AXml, const 
 
 std::string TVORuNFSeProvider::AjustarTagRps(const std::string& AXml) {
   const std::size_t fim = AXml.find('>');
-  const std::string resto = fim == std::string::npos ? AXml : AXml.substr(fim + 1);
-  return "<" + ComDoisPontos(FConfigMsgDados.PrefixoTS) + "Rps>" + resto;
+  std::string resto = fim == std::string::npos ? AXml : AXml.substr(fim + 1);
+  const std::string prefixo = ComDoisPontos(FConfigMsgDados.PrefixoTS);
+  // The end tag takes the prefix of the start tag: "<tc:Rps>...</Rps>" is
+  // no XML.
+  const std::string_view fecha = "</Rps>";
+  if (!prefixo.empty() && resto.ends_with(fecha))
+    resto.replace(resto.size() - fecha.size(), fecha.size(), "</" + prefixo + "Rps>");
+  return "<" + prefixo + "Rps>" + resto;
 }
 
 std::string TVORuNFSeProvider::GerarIdLote(const std::string& ANumeroLote) {

@@ -361,7 +361,7 @@ TEST(IdentificadoresProvedor, AtributosEFragmentos) {
             " Id=\"Ass_L1\"");
   EXPECT_THROW(p.GerarIdAssinatura("<LoteRps Id=L1/>", "LoteRps", "Id"), dfe::EVORuDFeException);
   p.ConfigMsgDados().PrefixoTS = "tc";
-  EXPECT_EQ(p.AjustarTagRps("<Rps Id=\"r1\" xmlns=\"x\"><InfRps/></Rps>"), "<tc:Rps><InfRps/></Rps>");
+  EXPECT_EQ(p.AjustarTagRps("<Rps Id=\"r1\" xmlns=\"x\"><InfRps/></Rps>"), "<tc:Rps><InfRps/></tc:Rps>");
   EXPECT_EQ(p.AjustarTagRps("sem tag"), "<tc:Rps>sem tag");
   p.ConfigGeral().Identificador.clear();
   EXPECT_EQ(p.GerarIdLote("15"), "");

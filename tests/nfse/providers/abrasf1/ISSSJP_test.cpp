@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
+#include "fakes/FakeNFSe.h"
+#include "nfse/framework/AmbienteNFSe.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -24,6 +27,91 @@ const testnfse::TCasoDialeto kISSSJP{
 };
 
 NFSE_TESTES_DIALETO(ISSSJP, kISSSJP)
+
+TEST(DialetoISSSJP, FalhasDoServico) { testnfse::TestarFalhasDoServico(kISSSJP); }
+
+// The reply of an operation: the answer escaped in "return".
+std::function<std::string(const std::string&)> Retorno(const std::string& op) {
+  return testnfse::Entre("<ns2:nfse_" + op + "Response xmlns:ns2=\"http://nfe.sjp.pr.gov.br\"><return>",
+                         "</return></ns2:nfse_" + op + "Response>");
+}
+
+std::string Schema(const std::string& arquivo) { return "ISSSJP/1.00/" + arquivo; }
+std::string NameSpace(const std::string& arquivo) { return "http://nfe.sjp.pr.gov.br/" + arquivo; }
+
+// The batch and the consults in their own namespaces; the batch as CDATA,
+// the others escaped; the batch consult identified by the batch number, the
+// situation signed without an identifier.
+TEST(DialetoISSSJP, OutrasOperacoes) {
+  using testnfse::TLigacaoAbrasf1;
+  const std::string cabecalho = "&lt;ns2:cabecalho versao=\"3\"";
+  testnfse::TestarOperacoes(
+      kISSSJP,
+      testnfse::OperacoesAbrasf1({
+          {TMetodo::tmRecepcionar,
+           TLigacaoAbrasf1{.Acao = "RecepcionarLoteRpsV3",
+                           .Envolver = Retorno("RecepcionarLoteRpsV3"),
+                           .Pedido = {"<nfse:nfse_RecepcionarLoteRpsV3><arg0><![CDATA[<ns2:cabecalho versao=\"3\"",
+                                      "<arg1><![CDATA[<EnviarLoteRpsEnvio xmlns=\"" +
+                                          NameSpace("servico_enviar_lote_rps_envio_v03.xsd") + "\" xmlns:tipos=\"" +
+                                          NameSpace("tipos_v03.xsd") + "\">",
+                                      "<tipos:NumeroLote>7</tipos:NumeroLote>", "<Signature", "]]></arg1>"},
+                           .Schema = Schema("servico_enviar_lote_rps_envio_v03.xsd"),
+                           .SchemaNameSpace = NameSpace("servico_enviar_lote_rps_envio_v03.xsd")}},
+          {TMetodo::tmConsultarSituacao,
+           TLigacaoAbrasf1{
+               .Acao = "ConsultarSituacaoLoteRpsV3",
+               .Envolver = Retorno("ConsultarSituacaoLoteRpsV3"),
+               .Pedido = {"<arg0>" + cabecalho, "<arg1>&lt;ConsultarSituacaoLoteRpsEnvio xmlns=", "&lt;Signature"},
+               .Schema = Schema("servico_consultar_situacao_lote_rps_envio_v03.xsd"),
+               .SchemaNameSpace = NameSpace("servico_consultar_situacao_lote_rps_envio_v03.xsd")}},
+          {TMetodo::tmConsultarLote,
+           TLigacaoAbrasf1{.Acao = "ConsultarLoteRpsV3",
+                           .Envolver = Retorno("ConsultarLoteRpsV3"),
+                           .Pedido = {"<arg0>" + cabecalho, "<arg1>&lt;ConsultarLoteRpsEnvio xmlns=", " Id=\"7\"&gt;",
+                                      "&lt;Protocolo&gt;PROT-77&lt;/Protocolo&gt;", "&lt;Signature"},
+                           .Schema = Schema("servico_consultar_lote_rps_envio_v03.xsd"),
+                           .SchemaNameSpace = NameSpace("servico_consultar_lote_rps_envio_v03.xsd")}},
+          {TMetodo::tmConsultarNFSePorRps,
+           TLigacaoAbrasf1{.Acao = "ConsultarNfsePorRpsV3",
+                           .Envolver = Retorno("ConsultarNfsePorRpsV3"),
+                           .Pedido = {"<arg1>&lt;ConsultarNfseRpsEnvio xmlns=", "&lt;Signature"},
+                           .Schema = Schema("servico_consultar_nfse_rps_envio_v03.xsd"),
+                           .SchemaNameSpace = NameSpace("servico_consultar_nfse_rps_envio_v03.xsd")}},
+          {TMetodo::tmCancelarNFSe,
+           TLigacaoAbrasf1{.Acao = "CancelarNfseV3",
+                           .Envolver = Retorno("CancelarNfseV3"),
+                           .Pedido = {"<arg1>&lt;CancelarNfseEnvio xmlns=", "&lt;tipos:Numero&gt;901&lt;/tipos:Numero&gt;",
+                                      "&lt;/CancelarNfseEnvio&gt;</arg1>"},
+                           .Schema = Schema("servico_cancelar_nfse_envio_v03.xsd"),
+                           .SchemaNameSpace = NameSpace("servico_cancelar_nfse_envio_v03.xsd")}},
+      }));
+}
+
+// The situation's root carries no identifier, the cancellation no
+// signature; a CNPJ written with its punctuation identifies the NFS-e
+// consult by its digits.
+TEST(DialetoISSSJP, IdentificadoresEAssinaturas) {
+  testnfse::AmbienteDialeto a(kISSSJP);
+  for (const char* arquivo : {"servico_consultar_situacao_lote_rps_envio_v03.xsd", "servico_cancelar_nfse_envio_v03.xsd"})
+    testnfse::GravarTexto(a.pastaSchemas / Schema(arquivo),
+                          testnfse::SchemaAberto(NameSpace(arquivo), {"ConsultarSituacaoLoteRpsEnvio", "CancelarNfseEnvio"}));
+  a.nfse.Configuracoes().Geral().Emitente.CNPJ = "11.222.333/0001-81";
+  a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11("<r/>"));
+  a.nfse.ConsultarSituacao("PROT-77", "7");
+  TInfCancelamento inf;
+  inf.NumeroNFSe = "901";
+  inf.CodCancelamento = "1";
+  a.nfse.CancelarNFSe(inf);
+  a.Consultar();
+  const auto reqs = a.servico.Requisicoes();
+  ASSERT_EQ(reqs.size(), 3u);
+  EXPECT_NE(reqs[0].body.find("&lt;Signature"), std::string::npos);
+  EXPECT_EQ(reqs[0].body.find(" Id="), std::string::npos) << reqs[0].body;
+  EXPECT_EQ(reqs[1].body.find("Signature"), std::string::npos) << reqs[1].body;
+  EXPECT_NE(reqs[2].body.find(" Id=\"11222333000181\""), std::string::npos) << reqs[2].body;
+}
 
 }  // namespace
 }  // namespace nfse

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
+#include "platform/Text.h"
 
 namespace nfse {
 namespace {
@@ -24,6 +26,49 @@ const testnfse::TCasoDialeto kKalana{
 };
 
 NFSE_TESTES_DIALETO(Kalana, kKalana)
+
+TEST(DialetoKalana, FalhasDoServico) { testnfse::TestarFalhasDoServico(kKalana); }
+
+// The batch and three consults: the key, then the message's children inside
+// the request element; the consult by RPS answers in
+// "ConsultarNfsePorRpsResposta".
+TEST(DialetoKalana, OutrasOperacoes) {
+  using testnfse::TLigacaoAbrasf1;
+  const std::string ns = " xmlns:wsn=\"http://www.kalana.com.br/wsnfe\"";
+  auto resposta = [](const std::string& elemento) {
+    return testnfse::Entre("<wsn:" + elemento + " xmlns:wsn=\"http://www.kalana.com.br/wsnfe\"><outputXML>",
+                           "</outputXML></wsn:" + elemento + ">");
+  };
+  auto porRps = [](const std::string& r) {
+    return "<wsn:ConsultarNfsePorRpsResposta xmlns:wsn=\"http://www.kalana.com.br/wsnfe\">" +
+           platform::ReplaceAll(r, "ConsultarNfseRpsResposta", "ConsultarNfsePorRpsResposta") +
+           "</wsn:ConsultarNfsePorRpsResposta>";
+  };
+  auto unica = [](const std::string& r) { return r; };
+  testnfse::TestarOperacoes(
+      kKalana,
+      testnfse::OperacoesAbrasf1({
+          {TMetodo::tmRecepcionar,
+           TLigacaoAbrasf1{.Envolver = unica,
+                           .Pedido = {ns, "<wsn:EnviarLoteRpsEnvio><Chave>CH&amp;1</Chave><LoteRps Id=\"Lote_7\">",
+                                      "</LoteRps></wsn:EnviarLoteRpsEnvio>"}}},
+          {TMetodo::tmConsultarSituacao,
+           TLigacaoAbrasf1{.Envolver = unica,
+                           .Pedido = {"<wsn:ConsultarSituacaoLoteRpsEnvio><Chave>CH&amp;1</Chave><Prestador>",
+                                      "<Protocolo>PROT-77</Protocolo></wsn:ConsultarSituacaoLoteRpsEnvio>"}}},
+          {TMetodo::tmConsultarLote,
+           TLigacaoAbrasf1{.Envolver = unica,
+                           .Pedido = {"<wsn:ConsultarLoteRpsEnvio><Chave>CH&amp;1</Chave><Prestador>"}}},
+          {TMetodo::tmConsultarNFSePorRps,
+           TLigacaoAbrasf1{.Envolver = porRps,
+                           .Pedido = {"<wsn:ConsultarNfsePorRpsEnvio><Chave>CH&amp;1</Chave><IdentificacaoRps>"}}},
+          {TMetodo::tmCancelarNFSe,
+           TLigacaoAbrasf1{.Envolver = resposta("CancelarNfseResponse"),
+                           .Pedido = {ns, "<wsn:CancelarNfseRequest><nfseCabecMsg>&lt;cabecalho",
+                                      "<nfseDadosMsg>&lt;CancelarNfseEnvio"}}},
+      }),
+      [](TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSChaveAcesso = "CH&1"; });
+}
 
 }  // namespace
 }  // namespace nfse
