@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -23,6 +24,31 @@ const testnfse::TCasoDialeto kMetropolisWeb{
 };
 
 NFSE_TESTES_DIALETO(MetropolisWeb, kMetropolisWeb)
+
+TEST(DialetoMetropolisWeb, FalhasDoServico) { testnfse::TestarFalhasDoServico(kMetropolisWeb); }
+
+// Each operation wrapped twice ("end:<op>" and "<op>Request"), header and
+// message escaped, no SOAP action; the batch and the cancellation signed.
+TEST(DialetoMetropolisWeb, OutrasOperacoes) {
+  using testnfse::TLigacaoAbrasf1;
+  auto ligacao = [](const std::string& op, const std::string& raiz) {
+    return TLigacaoAbrasf1{
+        .Envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"" +
+                                        TVORuNFSeProviderMetropolisWeb::kNameSpaceServico + "\"><" + op +
+                                        "Response><outputXML>",
+                                    "</outputXML></" + op + "Response></ns2:" + op + "Response>"),
+        .Pedido = {"<end:" + op + "><" + op + "Request><nfseCabecMsg>&lt;cabecalho", "<nfseDadosMsg>&lt;" + raiz,
+                   "</" + op + "Request></end:" + op + ">"}};
+  };
+  testnfse::TestarOperacoes(
+      kMetropolisWeb, testnfse::OperacoesAbrasf1({
+                          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio")},
+                          {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio")},
+                          {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
+                          {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", "ConsultarNfseRpsEnvio")},
+                          {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio")},
+                      }));
+}
 
 }  // namespace
 }  // namespace nfse

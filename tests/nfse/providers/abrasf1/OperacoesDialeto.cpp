@@ -142,6 +142,143 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf1(const std::map<nfse::TMetodo, TLi
   return r;
 }
 
+namespace {
+
+std::string Comp2(const std::string& numero) {
+  return "<CompNfse><Nfse><InfNfse><Numero>" + numero + "</Numero><CodigoVerificacao>CV-" + numero +
+         "</CodigoVerificacao><DataEmissao>2024-03-06T08:00:00</DataEmissao><DeclaracaoPrestacaoServico>"
+         "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>1</Numero><Serie>A</Serie><Tipo>1</Tipo>"
+         "</IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse>"
+         "</CompNfse>";
+}
+
+}  // namespace
+
+std::string ConteudoDaRaiz(const std::string& resposta) {
+  return resposta.substr(resposta.find('>') + 1, resposta.rfind("</") - resposta.find('>') - 1);
+}
+
+std::string RespostaAbrasf2(nfse::TMetodo metodo) {
+  using nfse::TMetodo;
+  const std::string lista = "<ListaNfse>" + Comp2("901") + "</ListaNfse>";
+  const std::string recibo =
+      "<NumeroLote>7</NumeroLote><DataRecebimento>2024-03-05T10:00:00</DataRecebimento><Protocolo>PROT-77</Protocolo>";
+  switch (metodo) {
+    case TMetodo::tmRecepcionar: return "<EnviarLoteRpsResposta>" + recibo + "</EnviarLoteRpsResposta>";
+    case TMetodo::tmRecepcionarSincrono:
+      return "<EnviarLoteRpsSincronoResposta>" + recibo + lista + "</EnviarLoteRpsSincronoResposta>";
+    case TMetodo::tmGerar: return "<GerarNfseResposta>" + lista + "</GerarNfseResposta>";
+    case TMetodo::tmConsultarLote:
+      return "<ConsultarLoteRpsResposta><Situacao>4</Situacao>" + lista + "</ConsultarLoteRpsResposta>";
+    case TMetodo::tmConsultarNFSePorRps: return "<ConsultarNfseRpsResposta>" + Comp2("901") + "</ConsultarNfseRpsResposta>";
+    case TMetodo::tmConsultarNFSePorFaixa: return "<ConsultarNfseFaixaResposta>" + lista + "</ConsultarNfseFaixaResposta>";
+    case TMetodo::tmConsultarNFSeServicoPrestado:
+      return "<ConsultarNfseServicoPrestadoResposta>" + lista + "</ConsultarNfseServicoPrestadoResposta>";
+    case TMetodo::tmSubstituirNFSe:
+      return "<SubstituirNfseResposta><RetSubstituicao><NfseSubstituida>" + Comp2("901") +
+             "</NfseSubstituida><NfseSubstituidora>" + Comp2("902") +
+             "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>";
+    default:
+      return "<CancelarNfseResposta><RetCancelamento><NfseCancelamento><Confirmacao><Pedido><InfPedidoCancelamento>"
+             "<IdentificacaoNfse><Numero>901</Numero><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"
+             "<CodigoMunicipio>9999101</CodigoMunicipio></IdentificacaoNfse><CodigoCancelamento>1</CodigoCancelamento>"
+             "</InfPedidoCancelamento></Pedido><DataHora>2024-03-07T11:00:00</DataHora></Confirmacao>"
+             "</NfseCancelamento></RetCancelamento></CancelarNfseResposta>";
+  }
+}
+
+std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes) {
+  using nfse::TMetodo;
+  using nfse::TVORuNFSe;
+  auto semErros = [](const nfse::TNFSeWebserviceResponse& r) {
+    EXPECT_EQ(r.Erros.Count(), 0) << (r.Erros.Count() ? LinhasDe(r.Erros).front() : "");
+  };
+  auto umaNota = [semErros](const nfse::TNFSeWebserviceResponse& r, TVORuNFSe& n) {
+    semErros(r);
+    ASSERT_EQ(n.NotasFiscais().Count(), 1);
+    EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "901");
+  };
+  std::vector<TOperacaoDialeto> r;
+  for (const auto& [metodo, l] : ligacoes) {
+    TOperacaoDialeto op{.Acao = l.Acao, .Resposta = l.Envolver(RespostaAbrasf2(metodo)), .Pedido = l.Pedido,
+                        .Schema = l.Schema, .SchemaNameSpace = l.SchemaNameSpace};
+    auto emitir = [](nfse::TmodoEnvio modo) {
+      return [modo](TVORuNFSe& n) {
+        AdicionarRps(n, "1");
+        n.Emitir("7", modo);
+      };
+    };
+    switch (metodo) {
+      case TMetodo::tmRecepcionar:
+        op.Nome = "lote";
+        op.Executar = emitir(nfse::TmodoEnvio::meLoteAssincrono);
+        op.Conferir = [semErros](TVORuNFSe& n) {
+          semErros(n.WebService().Emite);
+          EXPECT_EQ(n.WebService().Emite.Protocolo, "PROT-77");
+        };
+        break;
+      case TMetodo::tmRecepcionarSincrono:
+      case TMetodo::tmGerar:
+        op.Nome = metodo == TMetodo::tmGerar ? "emissão unitária" : "lote síncrono";
+        op.Executar =
+            emitir(metodo == TMetodo::tmGerar ? nfse::TmodoEnvio::meUnitario : nfse::TmodoEnvio::meLoteSincrono);
+        op.Conferir = [umaNota](TVORuNFSe& n) { umaNota(n.WebService().Emite, n); };
+        break;
+      case TMetodo::tmConsultarLote:
+        op.Nome = "notas do lote";
+        op.Executar = [](TVORuNFSe& n) { n.ConsultarLoteRps("PROT-77", "7"); };
+        op.Conferir = [umaNota](TVORuNFSe& n) { umaNota(n.WebService().ConsultaLoteRps, n); };
+        break;
+      case TMetodo::tmConsultarNFSePorRps:
+        op.Nome = "nota do RPS";
+        op.Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorRps("1", "A", "1"); };
+        op.Conferir = [semErros](TVORuNFSe& n) {
+          semErros(n.WebService().ConsultaNFSeporRps);
+          EXPECT_EQ(n.WebService().ConsultaNFSeporRps.NumeroNota, "901");
+        };
+        break;
+      case TMetodo::tmConsultarNFSePorFaixa:
+        op.Nome = "faixa";
+        op.Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorFaixa("901", "901"); };
+        op.Conferir = [umaNota](TVORuNFSe& n) { umaNota(n.WebService().ConsultaNFSe, n); };
+        break;
+      case TMetodo::tmConsultarNFSeServicoPrestado:
+        op.Nome = "serviços prestados";
+        op.Executar = [](TVORuNFSe& n) { n.ConsultarNFSeServicoPrestadoPorNumero("901"); };
+        op.Conferir = [umaNota](TVORuNFSe& n) { umaNota(n.WebService().ConsultaNFSe, n); };
+        break;
+      case TMetodo::tmSubstituirNFSe:
+        op.Nome = "substituição";
+        op.Executar = [](TVORuNFSe& n) {
+          AdicionarRps(n, "1");
+          n.SubstituirNFSe("901", "", "1", "Erro de digitação");
+        };
+        op.Conferir = [semErros](TVORuNFSe& n) {
+          semErros(n.WebService().SubstituiNFSe);
+          EXPECT_EQ(n.WebService().SubstituiNFSe.NumNotaSubstituidora, "902");
+        };
+        break;
+      default:
+        op.Nome = "cancelamento";
+        op.Executar = [](TVORuNFSe& n) {
+          nfse::TInfCancelamento inf;
+          inf.NumeroNFSe = "901";
+          inf.CodCancelamento = "1";
+          inf.MotCancelamento = "Erro de digitação";
+          n.CancelarNFSe(inf);
+        };
+        op.Conferir = [semErros](TVORuNFSe& n) {
+          semErros(n.WebService().CancelaNFSe);
+          EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", n.WebService().CancelaNFSe.RetCancelamento.DataHora),
+                    "2024-03-07 11:00");
+        };
+        break;
+    }
+    r.push_back(std::move(op));
+  }
+  return r;
+}
+
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& operacoes,
                      const std::function<void(nfse::TVORuNFSe&)>& APreparar) {
   for (const TOperacaoDialeto& op : operacoes) {

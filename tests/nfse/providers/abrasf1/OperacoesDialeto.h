@@ -54,6 +54,17 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf1(const std::map<nfse::TMetodo, TLi
 // The ABRASF 1.00 answer of one of those operations (without namespace).
 std::string RespostaAbrasf1(nfse::TMetodo metodo);
 
+// The ABRASF 2.0x operations of the map, in the same way: the asynchronous,
+// synchronous and direct issues of RPS "1" (batch "7"), the batch, RPS,
+// range and services-provided consults of NFS-e 901, its cancellation and
+// its substitution by NFS-e 902.
+std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes);
+std::string RespostaAbrasf2(nfse::TMetodo metodo);
+
+// The content of an answer's root element (a service that returns the
+// answer's children inside its result element).
+std::string ConteudoDaRaiz(const std::string& resposta);
+
 // Each operation on a new component of the row (set up by APreparar), with
 // one request each (the batch is not consulted after it is sent).
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& operacoes,

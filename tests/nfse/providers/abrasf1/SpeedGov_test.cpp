@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
+#include "fakes/FakeNFSe.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/support/HarnessDialeto.h"
+#include "platform/Text.h"
 
 namespace nfse {
 namespace {
@@ -25,6 +29,43 @@ const testnfse::TCasoDialeto kSpeedGov{
 };
 
 NFSE_TESTES_DIALETO(SpeedGov, kSpeedGov)
+
+TEST(DialetoSpeedGov, FalhasDoServico) { testnfse::TestarFalhasDoServico(kSpeedGov); }
+
+// Each message in its own namespace under "p:", typed elements under "p1:",
+// validated against its own schema file; the batch's answer named after
+// its operation.
+TEST(DialetoSpeedGov, OutrasOperacoes) {
+  using testnfse::TLigacaoAbrasf1;
+  auto ligacao = [](const std::string& op, const std::string& raiz, const std::string& arquivo,
+                    const std::string& resposta = {}) {
+    const std::string ns = std::string(TVORuNFSeProviderSpeedGov::kNameSpaceSpeedGov) + "/" + arquivo;
+    auto envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"http://www.abrasf.org.br/ABRASF/arquivos/"
+                                    "nfse.xsd\"><return>",
+                                    "</return></ns2:" + op + "Response>");
+    return TLigacaoAbrasf1{
+        .Envolver = [envolver, resposta](const std::string& r) {
+          return envolver(resposta.empty() ? r : platform::ReplaceAll(r, "EnviarLoteRpsResposta", resposta));
+        },
+        .Pedido = {"<nfse:" + op + "><header>&lt;p:cabecalho versao=\"1\"",
+                   "<parameters>&lt;p:" + raiz + " xmlns:p=\"" + ns + "\""},
+        .Schema = "SpeedGov/1.00/" + arquivo,
+        .SchemaNameSpace = ns};
+  };
+  testnfse::TestarOperacoes(
+      kSpeedGov,
+      testnfse::OperacoesAbrasf1({
+          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio", "enviar_lote_rps_envio_v1.xsd",
+                                           "RecepcionarLoteRpsResposta")},
+          {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio",
+                                                 "consultar_situacao_lote_rps_envio_v1.xsd")},
+          {TMetodo::tmConsultarLote,
+           ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio", "consultar_lote_rps_envio_v1.xsd")},
+          {TMetodo::tmConsultarNFSePorRps,
+           ligacao("ConsultarNfsePorRps", "ConsultarNfseRpsEnvio", "consultar_nfse_rps_envio_v1.xsd")},
+          {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio", "cancelar_nfse_envio_v1.xsd")},
+      }));
+}
 
 }  // namespace
 }  // namespace nfse
