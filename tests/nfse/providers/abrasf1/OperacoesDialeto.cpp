@@ -47,6 +47,11 @@ const std::string kCompNfse901 =
 
 }  // namespace
 
+void AbrirSchemaDaLinha(const AmbienteDialeto& a) {
+  const TCasoDialeto& c = a.caso;
+  SchemaAbertoEm(a, c.Schema.empty() ? c.Provedor + "/" + c.Versao + "/nfse.xsd" : c.Schema, c.SchemaNameSpace);
+}
+
 std::function<std::string(const std::string&)> Entre(const std::string& antes, const std::string& depois,
                                                      bool escapada) {
   return [=](const std::string& r) { return antes + (escapada ? nfse::mensagem::Escapar(r) : r) + depois; };
@@ -288,7 +293,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
     if (APreparar) APreparar(a.nfse);
     // The row's schema takes every message, and the operation's own.
-    SchemaAbertoEm(a, c.Schema.empty() ? c.Provedor + "/" + c.Versao + "/nfse.xsd" : c.Schema, c.SchemaNameSpace);
+    AbrirSchemaDaLinha(a);
     if (!op.Schema.empty()) SchemaAbertoEm(a, op.Schema, op.SchemaNameSpace);
     a.servico.Responder("/ws", op.Acao, fakes::FakeNFSe::Soap11(op.Resposta));
     op.Executar(a.nfse);

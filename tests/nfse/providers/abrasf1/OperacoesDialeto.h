@@ -75,6 +75,9 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
 // notes, nothing raised.
 void TestarFalhasDoServico(const TCasoDialeto& c);
 
+// The row's schema file as an open schema that takes every ABRASF request.
+void AbrirSchemaDaLinha(const AmbienteDialeto& a);
+
 // A note whose RPS has the number (series "A", type 1), for the issues.
 void AdicionarRps(nfse::TVORuNFSe& n, const std::string& numero);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/FakeNFSe.h"
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -51,6 +53,55 @@ const testnfse::TCasoDialeto kTinus102{
     .Recusada = &testnfse::RecusarToken,
 };
 NFSE_TESTES_DIALETO(Tinus102, kTinus102)
+
+TEST(DialetoTinus100, FalhasDoServico) { testnfse::TestarFalhasDoServico(kTinus100); }
+
+// Each operation "tin:<op>" with the action "<prefix><op>.<op>", the answer
+// as the children of "<op>Result". In 1.00 every message's root is "Arg".
+TEST(DialetoTinus100, OutrasOperacoes) {
+  using testnfse::TLigacaoAbrasf1;
+  auto ligacao = [](const std::string& op, std::vector<std::string> pedido) {
+    return TLigacaoAbrasf1{.Acao = "http://www.tinus.com.br/WSNFSE." + op + "." + op,
+                           .Envolver =
+                               [op](const std::string& r) {
+                                 return "<" + op + "Response xmlns=\"http://www.tinus.com.br\"><" + op + "Result>" +
+                                        testnfse::ConteudoDaRaiz(r) + "</" + op + "Result></" + op + "Response>";
+                               },
+                           .Pedido = std::move(pedido)};
+  };
+  testnfse::TestarOperacoes(
+      kTinus100,
+      testnfse::OperacoesAbrasf1({
+          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", {"<tin:RecepcionarLoteRps><Arg xmlns=\"http://www.tinus.com.br\">",
+                                                                  "<LoteRps id=\"Lote_7\">", "<Signature",
+                                                                  "</Arg></tin:RecepcionarLoteRps>"})},
+          {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", {"<tin:ConsultarSituacaoLoteRps><Arg "})},
+          {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", {"<tin:ConsultarLoteRps><Arg "})},
+          {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", {"<tin:ConsultarNfsePorRps><Arg "})},
+          {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", {"<tin:CancelarNfse><Arg ", "<Signature", "</Arg>"})},
+      }));
+}
+
+// In homologation 1.00 and 1.01 declare the homologation host, in the
+// envelope and in the message, and keep the production host in the SOAP
+// action; 1.02 keeps the ABRASF 2 namespace in both environments.
+TEST(DialetoTinus, Homologacao) {
+  for (const testnfse::TCasoDialeto* c : {&kTinus100, &kTinus101, &kTinus102}) {
+    SCOPED_TRACE(c->Versao);
+    testnfse::AmbienteDialeto a(*c);
+    a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+    a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11("<r/>"));
+    a.Consultar();
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    const auto req = a.servico.Requisicoes()[0];
+    EXPECT_EQ(req.acao, c->Acao);
+    const bool abrasf2 = c->Versao == "1.02";
+    const std::string ns = abrasf2 ? "http://www.abrasf.org.br/nfse.xsd" : "http://www2.tinus.com.br";
+    EXPECT_NE(req.body.find("xmlns:tin=\"" + ns + "\""), std::string::npos) << req.body;
+    EXPECT_NE(req.body.find("xmlns=\"" + ns + "\""), std::string::npos) << req.body;
+    EXPECT_EQ(req.body.find("www.tinus"), std::string::npos) << req.body;
+  }
+}
 
 }  // namespace
 }  // namespace nfse
