@@ -1,5 +1,6 @@
 #include "nfse/providers/abrasf1/NFEletronica.h"
 
+#include "dfe/core/XmlDocument.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
@@ -66,6 +67,25 @@ std::string Elemento(const std::string& nome, const std::string& valor) {
 }
 
 }  // namespace
+
+// ---- Client ----------------------------------------------------------------------------------------------
+
+std::string TVORuNFSeWebserviceNFEletronica::ExtrairRetorno(const std::string& ARetorno,
+                                                            const std::vector<std::string>& AResponseTag) {
+  const std::string texto = TVORuNFSeWebserviceSoap11::ExtrairRetorno(ARetorno, AResponseTag);
+  // A fault would otherwise reach the reply steps as a reply without result.
+  if (texto.find(FPFaultNode) == std::string::npos) return texto;
+  dfe::TVORuXmlDocument doc;
+  try {
+    doc.LoadFromXml(texto);
+  } catch (const std::exception&) {
+    return texto;
+  }
+  VerificarFalhaSoap(doc);
+  return texto;
+}
+
+// ---- Provider --------------------------------------------------------------------------------------------
 
 const TDialetoABRASFv1& TVORuNFSeProviderNFEletronica::Dialeto() const { return DialetoNFEletronica(); }
 

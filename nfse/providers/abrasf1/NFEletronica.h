@@ -10,6 +10,7 @@
 // service's error message. No client certificate; no batch situation or
 // batch consult; a link consult.
 #include <string>
+#include <vector>
 
 #include "nfse/bases/GeradorABRASFv1.h"
 #include "nfse/framework/TransportesNFSe.h"
@@ -23,9 +24,14 @@ class TNFSeW_NFEletronica : public TNFSeW_ABRASFv1 {
  public:
   using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
 };
+// Its operations give no response path (the reply's body is the result), so
+// the client itself looks for a SOAP fault in it.
 class TVORuNFSeWebserviceNFEletronica : public TVORuNFSeWebserviceSoap11 {
  public:
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+
+ protected:
+  std::string ExtrairRetorno(const std::string& ARetorno, const std::vector<std::string>& AResponseTag) override;
 };
 
 class TVORuNFSeProviderNFEletronica
