@@ -348,10 +348,25 @@ void NfseLimpezasDialetos() {
       {"pronim", "TVORuNFSeProviderPronim203"},        {"sigcorp", "TVORuNFSeProviderSigCorp204"},
       {"siltecnologia", "TVORuNFSeProviderSilTecnologia203"}, {"smarapd", "TVORuNFSeProviderSmarAPD203"},
       {"smarapd204", "TVORuNFSeProviderSmarAPD204"},   {"tiplan", "TVORuNFSeProviderTiplan203"},
-      {"webiss", "TVORuNFSeProviderWebISS202"},
+      {"webiss", "TVORuNFSeProviderWebISS202"},         {"betha", "TVORuNFSeProviderBetha202"},
+      {"issnet", "TVORuNFSeProviderISSNet204"},         {"simpliss", "TVORuNFSeProviderSimplISS203"},
   };
   for (const auto& [pasta, classe] : dialetos)
     for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"})
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
+  // The ABRASF 1.00 dialects' replies to the consult of a period.
+  const std::pair<const char*, const char*> dialetosPorPeriodo[] = {
+      {"betha100", "TVORuNFSeProviderBetha"},        {"isssalvador", "TVORuNFSeProviderISSSalvador"},
+      {"isssjp", "TVORuNFSeProviderISSSJP"},         {"issnet100", "TVORuNFSeProviderISSNet"},
+      {"kalana", "TVORuNFSeProviderKalana"},         {"lexsom", "TVORuNFSeProviderLexsom"},
+      {"metropolisweb", "TVORuNFSeProviderMetropolisWeb"}, {"nfeletronica", "TVORuNFSeProviderNFEletronica"},
+      {"nfsebrasil", "TVORuNFSeProviderNFSeBrasil"}, {"publica", "TVORuNFSeProviderPublica"},
+      {"simpliss100", "TVORuNFSeProviderSimplISS"},  {"speedgov", "TVORuNFSeProviderSpeedGov"},
+      {"thema", "TVORuNFSeProviderThema"},           {"tinus", "TVORuNFSeProviderTinus"},
+  };
+  for (const auto& [pasta, classe] : dialetosPorPeriodo)
+    for (const char* resposta : {"resposta-periodo", "resposta-erro", "resposta-vazia"})
       Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
              classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
@@ -378,7 +393,7 @@ void NfseLimpezasDialetos() {
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri), then the text.
+// national, São Paulo, Barueri, NFSeBrasil, NFEletronica), then the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -397,6 +412,10 @@ void NfseLeitores() {
          Byte(4) + PrimeiroElemento(Arquivo("nfse/barueri/retorno-duas-notas.xml"), "CompNfe"));
   Gravar("NfseLeitores", "barueri-arquivo",
          Byte(4) + platform::Utf8ToCp1252(Arquivo("nfse/barueri/arquivo-retorno-duas-notas.txt")));
+  Gravar("NfseLeitores", "nfsebrasil-nfse", Byte(5) + Arquivo("nfse/nfsebrasil/nfse.xml"));
+  Gravar("NfseLeitores", "nfsebrasil-lista",
+         Byte(5) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
+  Gravar("NfseLeitores", "nfeletronica-nfse", Byte(6) + Arquivo("nfse/nfeletronica/nfse.xml"));
 }
 
 }  // namespace
