@@ -43,8 +43,8 @@ class TComClassesDialeto : public TBase {
 
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override {
     const TDialetoWebNFSe* web = this->DialetoWeb();
-    auto cliente = std::make_unique<TCliente>(&this->Owner(), AMetodo, this->URLObrigatoria(AMetodo),
-                                              web->MetodoHttp, web->MimeType);
+    auto cliente = std::make_unique<TCliente>(&this->Owner(), AMetodo, this->URLObrigatoria(AMetodo), web->MetodoHttp,
+                                              web->MimeType);
     cliente->SetDialeto(web, &this->InfoAmbiente());
     return cliente;
   }

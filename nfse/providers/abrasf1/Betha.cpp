@@ -14,10 +14,10 @@ using namespace limpeza;
 using CP = TnfseCondicaoPagamento;
 
 constexpr dfe::TTabelaCodigo<CP, 5> kCondicaoBetha{{{CP::cpAVista, "A_VISTA"},
-                                                     {CP::cpNaApresentacao, "NA_APRESENTACAO"},
-                                                     {CP::cpAPrazo, "A_PRAZO"},
-                                                     {CP::cpCartaoDebito, "CARTAO_DEBITO"},
-                                                     {CP::cpCartaoCredito, "CARTAO_CREDITO"}}};
+                                                    {CP::cpNaApresentacao, "NA_APRESENTACAO"},
+                                                    {CP::cpAPrazo, "A_PRAZO"},
+                                                    {CP::cpCartaoDebito, "CARTAO_DEBITO"},
+                                                    {CP::cpCartaoCredito, "CARTAO_CREDITO"}}};
 
 const std::string kNameSpace = TVORuNFSeProviderBetha::kNameSpaceBetha;
 
@@ -35,9 +35,8 @@ const TDialetoABRASFv1& DialetoBetha100() {
                                    {TMetodo::tmCancelarNFSe, "servico_cancelar_nfse_envio_v01.xsd"}},
                        .DetalharServico = true,
                        .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
-      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
-                return TServicoNFSe{.CaminhoResposta = {o.Resposta}};
-              }),
+      .Web = {.Servicos = BindingABRASFv1(
+                  [](const TOperacaoABRASF& o) { return TServicoNFSe{.CaminhoResposta = {o.Resposta}}; }),
               .Limpezas = {&DecodificarEntidadesXml, &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
       .Elementos = {{.Elemento = &TConfigMsgDados::ConsultarNFSeRps, .DocElemento = "ConsultarNfsePorRpsEnvio"},
@@ -52,8 +51,8 @@ TServicoNFSe Servico202(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   const std::string acao = o.Metodo == TMetodo::tmConsultarNFSePorRps ? "ConsultarNfseRpsEnvio" : op + "Envio";
   return {.Acao = acao,
-          .Corpo = "<tns:" + op + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></tns:" +
-                   op + ">",
+          .Corpo = "<tns:" + op +
+                   "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></tns:" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return", o.Resposta},
           .Namespaces = {"xmlns:tns=\"" + kNameSpace + "\""}};
@@ -97,7 +96,8 @@ void TVORuNFSeProviderBetha::PrepararEmitir(TNFSeEmiteResponse& Response) {
 }
 
 void TVORuNFSeProviderBetha::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
-  ComRaizNs3(Response, "ConsultarSituacaoLoteRpsEnvio", [&] { TComClassesDialeto::PrepararConsultaSituacao(Response); });
+  ComRaizNs3(Response, "ConsultarSituacaoLoteRpsEnvio",
+             [&] { TComClassesDialeto::PrepararConsultaSituacao(Response); });
 }
 
 void TVORuNFSeProviderBetha::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
@@ -121,8 +121,8 @@ void TVORuNFSeProviderBetha::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Respo
 
 void TVORuNFSeProviderBetha::AssinarCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
   TComClassesDialeto::AssinarCancelaNFSe(Response);
-  Response.ArquivoEnvio = "<ns3:CancelarNfseEnvio xmlns:ns3=\"" + kNameSpace + "\">" + Response.ArquivoEnvio +
-                          "</ns3:CancelarNfseEnvio>";
+  Response.ArquivoEnvio =
+      "<ns3:CancelarNfseEnvio xmlns:ns3=\"" + kNameSpace + "\">" + Response.ArquivoEnvio + "</ns3:CancelarNfseEnvio>";
 }
 
 bool TNFSeR_Betha::LerXmlRps(const dfe::TVORuXmlNode* ANode) {

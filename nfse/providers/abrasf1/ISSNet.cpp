@@ -52,7 +52,8 @@ const TDialetoABRASFv1& DialetoISSNet100() {
                                    {TMetodo::tmConsultarNFSePorRps, "servico_consultar_nfse_rps_envio.xsd"},
                                    {TMetodo::tmConsultarNFSe, "servico_consultar_nfse_envio.xsd"},
                                    {TMetodo::tmCancelarNFSe, "servico_cancelar_nfse_envio.xsd"},
-                                   {TMetodo::tmConsultarLinkNFSe, "servico_consultar_url_visualizacao_nfse_serie_envio.xsd"}}},
+                                   {TMetodo::tmConsultarLinkNFSe,
+                                    "servico_consultar_url_visualizacao_nfse_serie_envio.xsd"}}},
       .Web = {.Servicos = BindingABRASFv1(&Servico100),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha}},
@@ -89,8 +90,8 @@ std::string CnpjEmCpfCnpj(const std::string& mensagem) {
 
 TServicoNFSe Servico204(const std::string& op, const std::string& resposta) {
   return {.Acao = std::string(kServicoABRASFv2) + "/" + op,
-          .Corpo = "<nfse:" + op + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></nfse:" +
-                   op + ">",
+          .Corpo = "<nfse:" + op +
+                   "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></nfse:" + op + ">",
           .CaminhoResposta = {resposta},
           .Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""}};
 }
@@ -131,8 +132,8 @@ template class TLeitorSemPrefixos<TNFSeR_ABRASFv2>;
 // ---- 1.00 ------------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderISSNet::NameSpacesCancelamento() {
-  return " xmlns:ts=\"" + Vsd("tipos_simples.xsd") + "\" xmlns:tc=\"" + Vsd("tipos_complexos.xsd") +
-         "\" xmlns:p1=\"" + Vsd("servico_cancelar_nfse_envio.xsd") + "\"";
+  return " xmlns:ts=\"" + Vsd("tipos_simples.xsd") + "\" xmlns:tc=\"" + Vsd("tipos_complexos.xsd") + "\" xmlns:p1=\"" +
+         Vsd("servico_cancelar_nfse_envio.xsd") + "\"";
 }
 
 const TDialetoABRASFv1& TVORuNFSeProviderISSNet::Dialeto() const { return DialetoISSNet100(); }
@@ -146,7 +147,8 @@ void TVORuNFSeProviderISSNet::AssinarEmitir(TNFSeEmiteResponse& Response) {
 void TVORuNFSeProviderISSNet::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
   std::string& envio = Response.ArquivoEnvio;
   if (AMetodo == TMetodo::tmCancelarNFSe) {
-    if (const std::size_t p = envio.find(FpNameSpaceCanc); p != std::string::npos) envio.erase(p, FpNameSpaceCanc.size());
+    if (const std::size_t p = envio.find(FpNameSpaceCanc); p != std::string::npos)
+      envio.erase(p, FpNameSpaceCanc.size());
     envio = "<p1:CancelarNfseEnvio" + FpNameSpaceCanc + ">" + envio + "</p1:CancelarNfseEnvio>";
     return;
   }
@@ -198,13 +200,20 @@ const TDialetoABRASFv2& TVORuNFSeProviderISSNet204::Dialeto() const {
 
 std::string TVORuNFSeProviderISSNet204::NaturezaOperacaoDescricao(TnfseNaturezaOperacao t) const {
   switch (t) {
-    case TnfseNaturezaOperacao::no1: return "1 - Exigível";
-    case TnfseNaturezaOperacao::no2: return "2 - Não Incidência";
-    case TnfseNaturezaOperacao::no4: return "4 - Exportação";
-    case TnfseNaturezaOperacao::no5: return "5 - Imunidade";
-    case TnfseNaturezaOperacao::no6: return "6 - Exigibilidade Suspensa por Decisão Judicial";
-    case TnfseNaturezaOperacao::no7: return "7 - Exigibilidade Suspensa por Processo Administrativo";
-    default: return TComClassesDialeto::NaturezaOperacaoDescricao(t);
+    case TnfseNaturezaOperacao::no1:
+      return "1 - Exigível";
+    case TnfseNaturezaOperacao::no2:
+      return "2 - Não Incidência";
+    case TnfseNaturezaOperacao::no4:
+      return "4 - Exportação";
+    case TnfseNaturezaOperacao::no5:
+      return "5 - Imunidade";
+    case TnfseNaturezaOperacao::no6:
+      return "6 - Exigibilidade Suspensa por Decisão Judicial";
+    case TnfseNaturezaOperacao::no7:
+      return "7 - Exigibilidade Suspensa por Processo Administrativo";
+    default:
+      return TComClassesDialeto::NaturezaOperacaoDescricao(t);
   }
 }
 

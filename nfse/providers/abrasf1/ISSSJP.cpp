@@ -43,20 +43,19 @@ const TDialetoABRASFv1& DialetoISSSJP() {
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarSituacao, &TConfigAssinar::ConsultarLote,
                   &TConfigAssinar::ConsultarNFSeRps, &TConfigAssinar::ConsultarNFSe,
                   &TConfigAssinar::ConsultarNFSePorFaixa},
-      .Elementos = {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NameSpace("/tipos_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpace("/servico_enviar_lote_rps_envio_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarSituacao,
-                     .xmlns = NameSpace("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarLote,
-                     .xmlns = NameSpace("/servico_consultar_lote_rps_envio_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarNFSeRps,
-                     .xmlns = NameSpace("/servico_consultar_nfse_rps_envio_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarNFSe,
-                     .xmlns = NameSpace("/servico_consultar_nfse_envio_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarNFSePorFaixa,
-                     .xmlns = NameSpace("/servico_consultar_nfse_envio_v03.xsd")},
-                    {.Elemento = &TConfigMsgDados::CancelarNFSe,
-                     .xmlns = NameSpace("/servico_cancelar_nfse_envio_v03.xsd")}},
+      .Elementos =
+          {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NameSpace("/tipos_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpace("/servico_enviar_lote_rps_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::ConsultarSituacao,
+            .xmlns = NameSpace("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::ConsultarLote,
+            .xmlns = NameSpace("/servico_consultar_lote_rps_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::ConsultarNFSeRps,
+            .xmlns = NameSpace("/servico_consultar_nfse_rps_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NameSpace("/servico_consultar_nfse_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::ConsultarNFSePorFaixa,
+            .xmlns = NameSpace("/servico_consultar_nfse_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NameSpace("/servico_cancelar_nfse_envio_v03.xsd")}},
   };
   return d;
 }
@@ -72,8 +71,7 @@ void TVORuNFSeProviderISSSJP::GerarMsgDadosConsultaLoteRps(TNFSeConsultaLoteRpsR
   Response.ArquivoEnvio.insert(P.Prefixo.size() + P.TagEnvio.size() + 1, P.IdAttr);
 }
 
-void TVORuNFSeProviderISSSJP::GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeResponse& Response,
-                                                        TNFSeParamsResponse& P) {
+void TVORuNFSeProviderISSSJP::GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& P) {
   P.IdAttr = " Id=\"" + util::Digitos(Owner().Configuracoes().Geral().Emitente.CNPJ) + "\"";
   TVORuNFSeProviderDialetoABRASFv1::GerarMsgDadosConsultaNFSe(Response, P);
   Response.ArquivoEnvio.insert(P.Prefixo.size() + P.TagEnvio.size() + 1, P.IdAttr);

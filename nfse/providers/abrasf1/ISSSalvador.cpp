@@ -25,26 +25,27 @@ TServicoNFSe Servico(const TOperacaoABRASF& o) {
   };
   const TOperacaoSalvador& op = operacoes.at(o.Metodo);
   const std::string operacao = op.Operacao, parametro = op.Parametro;
-  return {.Acao = std::string(kNameSpaceServicoPadrao) + op.Interface + "/" + operacao,
-          .Corpo = "<tem:" + operacao + "><tem:" + parametro + ">{dados}</tem:" + parametro + "></tem:" + operacao + ">",
-          .Embutir = TEmbutirMensagem::emCDATA,
-          .CaminhoResposta = {operacao + "Result", o.Resposta},
-          .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""}};
+  return {
+      .Acao = std::string(kNameSpaceServicoPadrao) + op.Interface + "/" + operacao,
+      .Corpo = "<tem:" + operacao + "><tem:" + parametro + ">{dados}</tem:" + parametro + "></tem:" + operacao + ">",
+      .Embutir = TEmbutirMensagem::emCDATA,
+      .CaminhoResposta = {operacao + "Result", o.Resposta},
+      .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoPadrao) + "\""}};
 }
 
 const TDialetoABRASFv1& DialetoISSSalvador() {
   static const TDialetoABRASFv1 d{
-        .Configuracao = {.Identificador = "id",
-                         .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
-                                                                     .ConsultarSituacao = true,
-                                                                     .ConsultarLote = true,
-                                                                     .ConsultarRps = true,
-                                                                     .ConsultarNfse = true}},
-        .Web = {.Servicos = BindingABRASFv1(&Servico, {TMetodo::tmCancelarNFSe}),
-                .Limpezas = {&limpeza::DecodificarEntidadesXml}},
-        .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
-                    &TConfigAssinar::RpsGerarNFSe},
-        .FormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatVcto,
+      .Configuracao = {.Identificador = "id",
+                       .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
+                                                                   .ConsultarSituacao = true,
+                                                                   .ConsultarLote = true,
+                                                                   .ConsultarRps = true,
+                                                                   .ConsultarNfse = true}},
+      .Web = {.Servicos = BindingABRASFv1(&Servico, {TMetodo::tmCancelarNFSe}),
+              .Limpezas = {&limpeza::DecodificarEntidadesXml}},
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe},
+      .FormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatVcto,
   };
   return d;
 }

@@ -26,8 +26,9 @@ TServicoNFSe ComChave(const std::string& elemento, TLimpezaRetorno conteudo, con
 
 // The second shape: header and message escaped in the ABRASF parameters.
 TServicoNFSe ComCabecalho(const std::string& elemento, const std::string& resposta) {
-  return {.Corpo = "<wsn:" + elemento + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></wsn:" +
-                   elemento + ">",
+  return {.Corpo = "<wsn:" + elemento +
+                   "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></wsn:" + elemento +
+                   ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"outputXML", resposta}};
 }
@@ -36,17 +37,17 @@ TDialetoWebNFSe WebKalana() {
   TDialetoWebNFSe web{
       .Servicos =
           {
-              {TMetodo::tmRecepcionar, ComChave("EnviarLoteRpsEnvio", &ConteudoDaRaiz<"EnviarLoteRpsEnvio">,
-                                                "EnviarLoteRpsResposta")},
-              {TMetodo::tmConsultarLote, ComChave("ConsultarLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarLoteRpsEnvio">,
-                                                  "ConsultarLoteRpsResposta")},
+              {TMetodo::tmRecepcionar,
+               ComChave("EnviarLoteRpsEnvio", &ConteudoDaRaiz<"EnviarLoteRpsEnvio">, "EnviarLoteRpsResposta")},
+              {TMetodo::tmConsultarLote,
+               ComChave("ConsultarLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarLoteRpsEnvio">, "ConsultarLoteRpsResposta")},
               {TMetodo::tmConsultarSituacao,
                ComChave("ConsultarSituacaoLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarSituacaoLoteRpsEnvio">,
                         "ConsultarSituacaoLoteRpsResposta")},
               // The reply of the consult by RPS is named after its request.
-              {TMetodo::tmConsultarNFSePorRps, ComChave("ConsultarNfsePorRpsEnvio",
-                                                        &ConteudoDaRaiz<"ConsultarNfseRpsEnvio">,
-                                                        "ConsultarNfsePorRpsResposta")},
+              {TMetodo::tmConsultarNFSePorRps,
+               ComChave("ConsultarNfsePorRpsEnvio", &ConteudoDaRaiz<"ConsultarNfseRpsEnvio">,
+                        "ConsultarNfsePorRpsResposta")},
               {TMetodo::tmConsultarNFSe, ComCabecalho("ConsultarNfseRequest", "ConsultarNfseResposta")},
               {TMetodo::tmCancelarNFSe, ComCabecalho("CancelarNfseRequest", "CancelarNfseResposta")},
           },

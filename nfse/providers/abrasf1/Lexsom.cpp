@@ -7,12 +7,18 @@ namespace {
 // The service's name of each operation; its result element ends in "Result".
 std::string OperacaoLexsom(TMetodo metodo) {
   switch (metodo) {
-    case TMetodo::tmRecepcionar: return "RecebeLoteRPS";
-    case TMetodo::tmConsultarLote: return "ConsultarLoteRPS";
-    case TMetodo::tmConsultarSituacao: return "ConsultarSituacaoLoteRPS";
-    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNFSEPorRPS";
-    case TMetodo::tmConsultarNFSe: return "ConsultaNFSE";
-    default: return "CancelamentoNFSE";
+    case TMetodo::tmRecepcionar:
+      return "RecebeLoteRPS";
+    case TMetodo::tmConsultarLote:
+      return "ConsultarLoteRPS";
+    case TMetodo::tmConsultarSituacao:
+      return "ConsultarSituacaoLoteRPS";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "ConsultarNFSEPorRPS";
+    case TMetodo::tmConsultarNFSe:
+      return "ConsultaNFSE";
+    default:
+      return "CancelamentoNFSE";
   }
 }
 

@@ -190,8 +190,7 @@ void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaLinkNFSe(TNFSeConsultaL
   });
 }
 
-void TVORuNFSeProviderNFEletronica::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response,
-                                                             TNFSeParamsResponse&) {
+void TVORuNFSeProviderNFEletronica::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse&) {
   const TInfCancelamento& c = Response.InfCancelamento;
   Response.ArquivoEnvio = Elemento("nNF", c.NumeroNFSe) + Elemento("motivo", c.MotCancelamento);
 }

@@ -47,8 +47,10 @@ const TCampoNota kRetencao[]{
 const TCampoNota kPrestador[]{
     {"Nome", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.RazaoSocial; }},
     {"CNPJ", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.IdentificacaoPrestador.CpfCnpj; }},
-    {"InscricaoMunicipal", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.IdentificacaoPrestador.InscricaoMunicipal; }},
-    {"InscricaoEstadual", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.IdentificacaoPrestador.InscricaoEstadual; }},
+    {"InscricaoMunicipal", T::tcStr,
+     [](TNFSe& n) -> D { return &n.Prestador.IdentificacaoPrestador.InscricaoMunicipal; }},
+    {"InscricaoEstadual", T::tcStr,
+     [](TNFSe& n) -> D { return &n.Prestador.IdentificacaoPrestador.InscricaoEstadual; }},
     {"xLgr", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.Endereco.Endereco; }},
     {"Numero", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.Endereco.Numero; }},
     {"Complemento", T::tcStr, [](TNFSe& n) -> D { return &n.Prestador.Endereco.Complemento; }},

@@ -20,8 +20,8 @@ constexpr const char* kNameSpaceXsi = "http://www.w3.org/2001/XMLSchema-instance
 
 // One RPC operation of the service: its element, its parameter (typed as a
 // string when it carries XML) and the user parameters.
-TServicoNFSe Servico(const std::string& elemento, const std::string& acao, const std::string& parametro,
-                     bool tipado, std::vector<std::string> resposta) {
+TServicoNFSe Servico(const std::string& elemento, const std::string& acao, const std::string& parametro, bool tipado,
+                     std::vector<std::string> resposta) {
   const std::string op = "urn:tm_lote_rps_service." + elemento;
   return {.Acao = "urn:loterpswsdl#tm_lote_rps_service." + acao,
           .Corpo = "<" + op + " soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><" + parametro +
@@ -57,15 +57,15 @@ const TDialetoABRASFv1& DialetoNFSeBrasil() {
                       // The cancellation answers as the NFS-e consult.
                       {TMetodo::tmCancelarNFSe, Servico("cancelarNFSE", "cancelarNFSE", "numeroNFSE", false,
                                                         {"return", "ConsultarNfseResposta"})},
-                      {TMetodo::tmTeste, Servico("testarLoteRPSRequest", "testarLoteRPS", "xml", true,
-                                                 {"return", "RespostaLoteRps"})},
+                      {TMetodo::tmTeste,
+                       Servico("testarLoteRPSRequest", "testarLoteRPS", "xml", true, {"return", "RespostaLoteRps"})},
                   },
               // Decoded once, then the amounts' currency sign, a "&" the
               // decoding set free and leftovers of CDATA sections.
               .Limpezas = {&RecodificarUtf8ComDeclaracao, &DecodificarEntidadesXml, &RemoverDeclaracaoXml,
-                           &RemoverDeclaracaoXml, &RetirarMarcasCDATA, &RetirarEspacosEntreTags,
-                           &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha, &SubstituirTexto<"R$", "">,
-                           &EscaparEComercialSolto, &SubstituirTexto<"]]", "">}},
+                           &RemoverDeclaracaoXml, &RetirarMarcasCDATA, &RetirarEspacosEntreTags, &RetirarPrefixosPadrao,
+                           &RetirarQuebrasDeLinha, &SubstituirTexto<"R$", "">, &EscaparEComercialSolto,
+                           &SubstituirTexto<"]]", "">}},
       .Elementos = {{.Elemento = &TConfigMsgDados::ConsultarNFSe, .DocElemento = "ConsultarNfsePorRpsEnvio"}},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true},
       .ConsultaSitLote = false,
@@ -155,14 +155,14 @@ void TVORuNFSeProviderNFSeBrasil::GerarMsgDadosEmitir(TNFSeEmiteResponse& Respon
   }
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
   const std::string& t = P.Prefixo2;
-  Response.ArquivoEnvio =
-      "<" + P.TagEnvio + P.NameSpace + "><LoteRps codMunicipio=\"" +
-      std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "\"" + P.Versao + P.NameSpace2 + P.IdAttr +
-      ">" + mensagem::Elemento(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) +
-      mensagem::Elemento(t + "Cnpj", util::Digitos(emitente.CNPJ)) +
-      GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
-      mensagem::Elemento(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) +
-      mensagem::Elemento(t + "ListaRps", P.Xml) + "</LoteRps></" + P.TagEnvio + ">";
+  Response.ArquivoEnvio = "<" + P.TagEnvio + P.NameSpace + "><LoteRps codMunicipio=\"" +
+                          std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "\"" + P.Versao +
+                          P.NameSpace2 + P.IdAttr + ">" +
+                          mensagem::Elemento(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) +
+                          mensagem::Elemento(t + "Cnpj", util::Digitos(emitente.CNPJ)) +
+                          GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
+                          mensagem::Elemento(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) +
+                          mensagem::Elemento(t + "ListaRps", P.Xml) + "</LoteRps></" + P.TagEnvio + ">";
 }
 
 void TVORuNFSeProviderNFSeBrasil::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
@@ -212,8 +212,7 @@ void TVORuNFSeProviderNFSeBrasil::LerNotasDoLote(TNFSeWebserviceResponse& Respon
         Response.Erros.NovoCodigo("X203");
         return;
       }
-      const TVORuXmlNode* inf =
-          mensagem::Filho(mensagem::Filho(mensagem::Filho(xml, "CompNfse"), "Nfse"), "InfNfse");
+      const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(mensagem::Filho(xml, "CompNfse"), "Nfse"), "InfNfse");
       if (!inf) throw dfe::EVORuDFeException("nota sem CompNfse/Nfse/InfNfse.");
       const std::string numero = mensagem::Texto(inf, "Numero");
       if (APorRps) {

@@ -32,9 +32,12 @@ TDialetoWebNFSe WebPublica() {
         switch (o.Metodo) {
           // The consult by RPS answers as the NFS-e consult; the NFS-e
           // consult is a range consult.
-          case TMetodo::tmConsultarNFSePorRps: return Servico(o.Operacao, "ConsultarNfseResposta");
-          case TMetodo::tmConsultarNFSe: return Servico("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta");
-          default: return Servico(o.Operacao, o.Resposta);
+          case TMetodo::tmConsultarNFSePorRps:
+            return Servico(o.Operacao, "ConsultarNfseResposta");
+          case TMetodo::tmConsultarNFSe:
+            return Servico("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta");
+          default:
+            return Servico(o.Operacao, o.Resposta);
         }
       }),
       // Line breaks go after the decoding: removed before it, the step would
@@ -73,12 +76,13 @@ const TDialetoABRASFv1& DialetoPublica() {
 // A number as an integer of at least 15 digits (0 for an empty or invalid text).
 std::string Numero15(const std::string& numero) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%015lld",
-                static_cast<long long>(platform::StrToInt64Def(platform::Trim(numero), 0)));
+  std::snprintf(buf, sizeof buf, "%015lld", static_cast<long long>(platform::StrToInt64Def(platform::Trim(numero), 0)));
   return buf;
 }
 
-std::string Xmlns(const std::string& ns) { return ns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(ns) + "\""; }
+std::string Xmlns(const std::string& ns) {
+  return ns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(ns) + "\"";
+}
 
 }  // namespace
 
@@ -147,19 +151,22 @@ void TVORuNFSeProviderPublica::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& R
     case TtpConsulta::tcServicoPrestado:
     case TtpConsulta::tcServicoTomado:
     case TtpConsulta::tcPorCodigoVerificacao:
-    case TtpConsulta::tcPorChave: Response.Erros.NovoCodigo("X001"); return;
-    default: break;
+    case TtpConsulta::tcPorChave:
+      Response.Erros.NovoCodigo("X001");
+      return;
+    default:
+      break;
   }
   c.NumeroIniNFSe = Numero15(c.NumeroIniNFSe);
   c.NumeroFinNFSe = Numero15(c.NumeroFinNFSe);
   Response.Metodo = TMetodo::tmConsultarNFSe;
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  Response.ArquivoEnvio =
-      "<ConsultarNfseFaixaEnvio" + Xmlns(ConfigMsgDados().ConsultarNFSe.xmlns) + "><Prestador>" +
-      mensagem::Elemento("Cnpj", mensagem::Escapar(emitente.CNPJ)) +
-      GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), "") + "</Prestador><Faixa>" +
-      mensagem::Elemento("NumeroNfseInicial", util::Digitos(c.NumeroIniNFSe)) +
-      mensagem::Elemento("NumeroNfseFinal", util::Digitos(c.NumeroFinNFSe)) + "</Faixa></ConsultarNfseFaixaEnvio>";
+  Response.ArquivoEnvio = "<ConsultarNfseFaixaEnvio" + Xmlns(ConfigMsgDados().ConsultarNFSe.xmlns) + "><Prestador>" +
+                          mensagem::Elemento("Cnpj", mensagem::Escapar(emitente.CNPJ)) +
+                          GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), "") + "</Prestador><Faixa>" +
+                          mensagem::Elemento("NumeroNfseInicial", util::Digitos(c.NumeroIniNFSe)) +
+                          mensagem::Elemento("NumeroNfseFinal", util::Digitos(c.NumeroFinNFSe)) +
+                          "</Faixa></ConsultarNfseFaixaEnvio>";
 }
 
 void TVORuNFSeProviderPublica::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {

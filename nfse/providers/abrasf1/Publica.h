@@ -33,8 +33,8 @@ class TVORuNFSeWebservicePublica : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderPublica : public TComClassesDialeto<TVORuNFSeProviderDialetoABRASFv1,
-                                                           TVORuNFSeWebservicePublica, TNFSeR_Publica, TNFSeW_Publica> {
+class TVORuNFSeProviderPublica : public TComClassesDialeto<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebservicePublica,
+                                                           TNFSeR_Publica, TNFSeW_Publica> {
  public:
   using TComClassesDialeto::TComClassesDialeto;
 

@@ -66,13 +66,20 @@ TServicoNFSe Servico203(const TOperacaoABRASF& o) {
 // The message names whose root moves into the service's namespace.
 const char* RaizDaMensagem(TMetodo metodo) {
   switch (metodo) {
-    case TMetodo::tmRecepcionar: return "EnviarLoteRpsEnvio";
-    case TMetodo::tmConsultarSituacao: return "ConsultarSituacaoLoteRpsEnvio";
-    case TMetodo::tmConsultarLote: return "ConsultarLoteRpsEnvio";
-    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRpsEnvio";
-    case TMetodo::tmConsultarNFSe: return "ConsultarNfseEnvio";
-    case TMetodo::tmCancelarNFSe: return "CancelarNfseEnvio";
-    default: return nullptr;
+    case TMetodo::tmRecepcionar:
+      return "EnviarLoteRpsEnvio";
+    case TMetodo::tmConsultarSituacao:
+      return "ConsultarSituacaoLoteRpsEnvio";
+    case TMetodo::tmConsultarLote:
+      return "ConsultarLoteRpsEnvio";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "ConsultarNfseRpsEnvio";
+    case TMetodo::tmConsultarNFSe:
+      return "ConsultarNfseEnvio";
+    case TMetodo::tmCancelarNFSe:
+      return "CancelarNfseEnvio";
+    default:
+      return nullptr;
   }
 }
 
@@ -166,9 +173,8 @@ void TNFSeR_SimplISS203::LerServico(dfe::TVORuXmlNode* ANode) {
   TNFSeR_ABRASFv2::LerServico(ANode);
   TNFSe& n = NFSe();
   if (!ANode || !mensagem::Filho(ANode, "Servico") || !n.OutrasInformacoes.empty()) return;
-  const std::string texto =
-      platform::ReplaceAll(mensagem::Texto(mensagem::Filho(ANode, "Servico"), "OutrasInformacoes"), "&lt;br&gt;",
-                           FpQuebradeLinha);
+  const std::string texto = platform::ReplaceAll(
+      mensagem::Texto(mensagem::Filho(ANode, "Servico"), "OutrasInformacoes"), "&lt;br&gt;", FpQuebradeLinha);
   n.OutrasInformacoes = FpQuebradeLinha.empty() ? texto : platform::ReplaceAll(texto, FpQuebradeLinha, "\r\n");
 }
 

@@ -13,8 +13,8 @@ std::string NameSpace(const char* caminho) {
 TServicoNFSe Servico(const TOperacaoABRASF& o) {
   // The batch's answer is named after its operation.
   const std::string resposta = o.Metodo == TMetodo::tmRecepcionar ? "RecepcionarLoteRpsResposta" : o.Resposta;
-  return {.Corpo = "<nfse:" + o.Operacao + "><header>{cabecalho}</header><parameters>{dados}</parameters></nfse:" +
-                   o.Operacao + ">",
+  return {.Corpo = "<nfse:" + o.Operacao +
+                   "><header>{cabecalho}</header><parameters>{dados}</parameters></nfse:" + o.Operacao + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return", resposta},
           .Namespaces = {"xmlns:nfse=\"" + std::string(TVORuNFSeProviderABRASFv1::kNameSpaceABRASFv1) + "\""}};
@@ -43,7 +43,8 @@ const TDialetoABRASFv1& TVORuNFSeProviderSpeedGov::Dialeto() const {
                     {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpace("/enviar_lote_rps_envio_v1.xsd")},
                     {.Elemento = &TConfigMsgDados::ConsultarSituacao,
                      .xmlns = NameSpace("/consultar_situacao_lote_rps_envio_v1.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarLote, .xmlns = NameSpace("/consultar_lote_rps_envio_v1.xsd")},
+                    {.Elemento = &TConfigMsgDados::ConsultarLote,
+                     .xmlns = NameSpace("/consultar_lote_rps_envio_v1.xsd")},
                     {.Elemento = &TConfigMsgDados::ConsultarNFSeRps,
                      .xmlns = NameSpace("/consultar_nfse_rps_envio_v1.xsd")},
                     {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NameSpace("/consultar_nfse_envio_v1.xsd")},

@@ -25,9 +25,9 @@ class TVORuNFSeWebserviceSpeedGov : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderSpeedGov : public TComClassesDialeto<TVORuNFSeProviderDialetoABRASFv1,
-                                                            TVORuNFSeWebserviceSpeedGov, TNFSeR_SpeedGov,
-                                                            TNFSeW_SpeedGov> {
+class TVORuNFSeProviderSpeedGov
+    : public TComClassesDialeto<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceSpeedGov, TNFSeR_SpeedGov,
+                                TNFSeW_SpeedGov> {
  public:
   using TComClassesDialeto::TComClassesDialeto;
 

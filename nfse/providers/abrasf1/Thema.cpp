@@ -15,8 +15,8 @@ using namespace limpeza;
 
 TServicoNFSe ServicoThema(const std::string& op, const std::string& resposta) {
   return {.Acao = "urn:" + op,
-          .Corpo = "<" + op + " xmlns=\"" + TVORuNFSeProviderThema::kNameSpaceServico + "\"><xml>{dados}</xml></" + op +
-                   ">",
+          .Corpo =
+              "<" + op + " xmlns=\"" + TVORuNFSeProviderThema::kNameSpaceServico + "\"><xml>{dados}</xml></" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return", resposta}};
 }
@@ -24,9 +24,8 @@ TServicoNFSe ServicoThema(const std::string& op, const std::string& resposta) {
 const TDialetoABRASFv1& DialetoThema() {
   static const TDialetoABRASFv1 d{
       .Configuracao = {.Identificador = "id"},
-      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
-                return ServicoThema(OperacaoMinuscula(o), o.Resposta);
-              }),
+      .Web = {.Servicos = BindingABRASFv1(
+                  [](const TOperacaoABRASF& o) { return ServicoThema(OperacaoMinuscula(o), o.Resposta); }),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarPrefixosPadrao}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
@@ -105,34 +104,59 @@ void TVORuNFSeProviderThema::LerCancelamento(const dfe::TVORuXmlNode* N, TNFSeWe
 std::string TVORuNFSeProviderThema::NaturezaOperacaoDescricao(TnfseNaturezaOperacao t) const {
   using N = TnfseNaturezaOperacao;
   switch (t) {
-    case N::no50: return "5.0 - Prestação de Serviços no Município";
-    case N::no51: return "5.1 - Imposto Devido no municipio, com obrigação de retenção na fonte";
-    case N::no52: return "5.2 - Imposto devido no municipio, sem obrigação de retenção na fonte";
-    case N::no53: return "5.3 - Imposto recolhido pelo Regime Único de Arrecadação (Simples Nacional)";
+    case N::no50:
+      return "5.0 - Prestação de Serviços no Município";
+    case N::no51:
+      return "5.1 - Imposto Devido no municipio, com obrigação de retenção na fonte";
+    case N::no52:
+      return "5.2 - Imposto devido no municipio, sem obrigação de retenção na fonte";
+    case N::no53:
+      return "5.3 - Imposto recolhido pelo Regime Único de Arrecadação (Simples Nacional)";
     case N::no54:
       return "5.4 - Imposto devido ao municipio, com obrigação de retenção na fonte, tributado de acordo com o Regime "
              "único Arrec.";
-    case N::no55: return "5.5 - Isento";
-    case N::no56: return "5.6 - Isento";
-    case N::no57: return "5.7 - Exigibilidade suspensa por decisão judicial";
-    case N::no58: return "5.8 - Imposto recolhido com valor fixo";
-    case N::no59: return "5.9 - ";
-    case N::no60: return "6.0 - Prestação de Serviços para outros municípios da federação";
-    case N::no61: return "6.1 - Imposto devido no municipio, com obrigação de retenção na fonte";
-    case N::no62: return "6.2 - Imposto devido no municipio, sem obrigação de retenção na fonte";
-    case N::no63: return "6.3 - Imposto recolhido pelo Regime Único de Arrecadação (Simples Nacional)";
-    case N::no64: return "6.4 - Imposto devido fora do municipio com obrigação de retenção";
-    case N::no65: return "6.5 - Isento";
-    case N::no66: return "6.6 - Imune";
-    case N::no67: return "6.7 - Exigibilidade suspensa por decisão judicial";
-    case N::no68: return "6.8 - Imposto recolhido com valor fixo";
-    case N::no69: return "6.9 - Imposto devido fora do municipio sem obrigação de retenção";
-    case N::no70: return "7.0 - Prestação de Serviços para o Exterior";
-    case N::no71: return "7.1 - Imposto devido ao municipio";
-    case N::no72: return "7.2 - Não tributável";
-    case N::no78: return "7.8 - ";
-    case N::no79: return "7.9 - ";
-    default: return TComClassesDialeto::NaturezaOperacaoDescricao(t);
+    case N::no55:
+      return "5.5 - Isento";
+    case N::no56:
+      return "5.6 - Isento";
+    case N::no57:
+      return "5.7 - Exigibilidade suspensa por decisão judicial";
+    case N::no58:
+      return "5.8 - Imposto recolhido com valor fixo";
+    case N::no59:
+      return "5.9 - ";
+    case N::no60:
+      return "6.0 - Prestação de Serviços para outros municípios da federação";
+    case N::no61:
+      return "6.1 - Imposto devido no municipio, com obrigação de retenção na fonte";
+    case N::no62:
+      return "6.2 - Imposto devido no municipio, sem obrigação de retenção na fonte";
+    case N::no63:
+      return "6.3 - Imposto recolhido pelo Regime Único de Arrecadação (Simples Nacional)";
+    case N::no64:
+      return "6.4 - Imposto devido fora do municipio com obrigação de retenção";
+    case N::no65:
+      return "6.5 - Isento";
+    case N::no66:
+      return "6.6 - Imune";
+    case N::no67:
+      return "6.7 - Exigibilidade suspensa por decisão judicial";
+    case N::no68:
+      return "6.8 - Imposto recolhido com valor fixo";
+    case N::no69:
+      return "6.9 - Imposto devido fora do municipio sem obrigação de retenção";
+    case N::no70:
+      return "7.0 - Prestação de Serviços para o Exterior";
+    case N::no71:
+      return "7.1 - Imposto devido ao municipio";
+    case N::no72:
+      return "7.2 - Não tributável";
+    case N::no78:
+      return "7.8 - ";
+    case N::no79:
+      return "7.9 - ";
+    default:
+      return TComClassesDialeto::NaturezaOperacaoDescricao(t);
   }
 }
 

@@ -12,11 +12,11 @@ namespace {
 // actions begin with APrefixoAcao.
 TDialetoWebNFSe WebTinus(const std::string& ANameSpace, const std::string& APrefixoAcao) {
   return {.Servicos = BindingABRASFv1([&](const TOperacaoABRASF& o) {
-    return TServicoNFSe{.Acao = APrefixoAcao + o.Operacao + "." + o.Operacao,
-                        .Corpo = "<tin:" + o.Operacao + ">{dados}</tin:" + o.Operacao + ">",
-                        .CaminhoResposta = {o.Operacao + "Result"},
-                        .Namespaces = {"xmlns:tin=\"" + ANameSpace + "\""}};
-  })};
+            return TServicoNFSe{.Acao = APrefixoAcao + o.Operacao + "." + o.Operacao,
+                                .Corpo = "<tin:" + o.Operacao + ">{dados}</tin:" + o.Operacao + ">",
+                                .CaminhoResposta = {o.Operacao + "Result"},
+                                .Namespaces = {"xmlns:tin=\"" + ANameSpace + "\""}};
+          })};
 }
 
 const std::string kAcaoTinus = std::string(TVORuNFSeProviderTinus::kNameSpaceProducao) + "/WSNFSE.";
@@ -31,13 +31,20 @@ std::string DoisRotulos(std::string_view uri) {
 // The message root that version 1.00 names "Arg".
 const char* RaizDaMensagem(TMetodo metodo) {
   switch (metodo) {
-    case TMetodo::tmRecepcionar: return "EnviarLoteRpsEnvio";
-    case TMetodo::tmConsultarSituacao: return "ConsultarSituacaoLoteRpsEnvio";
-    case TMetodo::tmConsultarLote: return "ConsultarLoteRpsEnvio";
-    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRpsEnvio";
-    case TMetodo::tmConsultarNFSe: return "ConsultarNfseEnvio";
-    case TMetodo::tmCancelarNFSe: return "CancelarNfseEnvio";
-    default: return nullptr;
+    case TMetodo::tmRecepcionar:
+      return "EnviarLoteRpsEnvio";
+    case TMetodo::tmConsultarSituacao:
+      return "ConsultarSituacaoLoteRpsEnvio";
+    case TMetodo::tmConsultarLote:
+      return "ConsultarLoteRpsEnvio";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "ConsultarNfseRpsEnvio";
+    case TMetodo::tmConsultarNFSe:
+      return "ConsultarNfseEnvio";
+    case TMetodo::tmCancelarNFSe:
+      return "CancelarNfseEnvio";
+    default:
+      return nullptr;
   }
 }
 

@@ -56,11 +56,10 @@ TEST(DialetoBetha, OutrasOperacoes) {
   auto ligacao = [](const std::string& op, const std::string& raiz, std::vector<std::string> pedido = {}) {
     pedido.insert(pedido.begin(), "<tns:" + op + "><nfseCabecMsg>&lt;cabecalho versao=\"2.02\"");
     pedido.insert(pedido.begin() + 1, "<nfseDadosMsg>&lt;" + raiz + " xmlns=\"" + kNs + "\"");
-    return TLigacaoAbrasf1{
-        .Acao = op == "ConsultarNfsePorRps" ? "ConsultarNfseRpsEnvio" : op + "Envio",
-        .Envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"" + kNs + "\"><return>",
-                                    "</return></ns2:" + op + "Response>"),
-        .Pedido = std::move(pedido)};
+    return TLigacaoAbrasf1{.Acao = op == "ConsultarNfsePorRps" ? "ConsultarNfseRpsEnvio" : op + "Envio",
+                           .Envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"" + kNs + "\"><return>",
+                                                       "</return></ns2:" + op + "Response>"),
+                           .Pedido = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
       kBetha,

@@ -42,8 +42,7 @@ struct Caso {
 TEST(FabricaDialetosAbrasf1, CadaClasseParaAsSuasVersoes) {
   using P = TnfseProvedor;
   using V = TVersaoNFSe;
-  const std::vector<V> todas{V::ve100, V::ve101, V::ve102, V::ve103, V::ve200,
-                             V::ve201, V::ve202, V::ve203, V::ve204};
+  const std::vector<V> todas{V::ve100, V::ve101, V::ve102, V::ve103, V::ve200, V::ve201, V::ve202, V::ve203, V::ve204};
   const Caso casos[] = {
       {P::proISSSalvador, todas, typeid(TVORuNFSeProviderISSSalvador)},
       {P::proISSSJP, todas, typeid(TVORuNFSeProviderISSSJP)},
@@ -93,7 +92,7 @@ TEST(FabricaDialetosAbrasf1, CadaClasseParaAsSuasVersoes) {
 // Municipalities of the embedded table on these dialects.
 TEST(FabricaDialetosAbrasf1, MunicipiosDaTabela) {
   const std::pair<int, const char*> casos[] = {
-      {2927408, "TVORuNFSeProviderISSSalvador"},   // Salvador
+      {2927408, "TVORuNFSeProviderISSSalvador"},    // Salvador
       {2919207, "TVORuNFSeProviderMetropolisWeb"},  // Lauro de Freitas
       {2408003, "TVORuNFSeProviderTinus"},          // Mossoró, 1.00
       {5300108, "TVORuNFSeProviderISSNet204"},      // Brasília

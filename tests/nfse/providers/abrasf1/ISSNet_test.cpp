@@ -53,13 +53,14 @@ const std::string kVsd = "http://www.issnetonline.com.br/webserviceabrasf/vsd/";
 TEST(DialetoISSNet100, OutrasOperacoes) {
   using testnfse::TLigacaoAbrasf1;
   auto ligacao = [](const std::string& op, const std::string& arquivo, std::vector<std::string> pedido) {
-    pedido.insert(pedido.begin(), "<" + op + " xmlns=\"http://www.issnetonline.com.br/webservice/nfd\"><xml>&lt;?xml "
-                                  "version=\"1.0\" encoding=\"UTF-8\"?&gt;");
+    pedido.insert(pedido.begin(), "<" + op +
+                                      " xmlns=\"http://www.issnetonline.com.br/webservice/nfd\"><xml>&lt;?xml "
+                                      "version=\"1.0\" encoding=\"UTF-8\"?&gt;");
     return TLigacaoAbrasf1{
         .Acao = "http://www.issnetonline.com.br/webservice/nfd/" + op,
-        .Envolver = testnfse::Entre("<" + op + "Response xmlns=\"http://www.issnetonline.com.br/webservice/nfd\"><" +
-                                        op + "Result>",
-                                    "</" + op + "Result></" + op + "Response>"),
+        .Envolver = testnfse::Entre(
+            "<" + op + "Response xmlns=\"http://www.issnetonline.com.br/webservice/nfd\"><" + op + "Result>",
+            "</" + op + "Result></" + op + "Response>"),
         .Pedido = std::move(pedido),
         .Schema = "ISSNet/1.00/" + arquivo,
         .SchemaNameSpace = kVsd + arquivo};
@@ -69,7 +70,8 @@ TEST(DialetoISSNet100, OutrasOperacoes) {
       testnfse::OperacoesAbrasf1({
           {TMetodo::tmRecepcionar,
            ligacao("RecepcionarLoteRps", "servico_enviar_lote_rps_envio.xsd",
-                   {"&lt;EnviarLoteRpsEnvio", "&lt;LoteRps&gt;&lt;tc:NumeroLote&gt;7&lt;/tc:NumeroLote&gt;&lt;tc:CpfCnpj&gt;"
+                   {"&lt;EnviarLoteRpsEnvio",
+                    "&lt;LoteRps&gt;&lt;tc:NumeroLote&gt;7&lt;/tc:NumeroLote&gt;&lt;tc:CpfCnpj&gt;"
                     "&lt;tc:Cnpj&gt;11222333000181&lt;/tc:Cnpj&gt;&lt;/tc:CpfCnpj&gt;&lt;tc:InscricaoMunicipal&gt;",
                     "&lt;tc:Rps&gt;", "&lt;/tc:Rps&gt;", "&lt;/LoteRps&gt;&lt;Signature"})},
           {TMetodo::tmConsultarSituacao,
@@ -82,7 +84,8 @@ TEST(DialetoISSNet100, OutrasOperacoes) {
           {TMetodo::tmCancelarNFSe,
            ligacao("CancelarNfse", "servico_cancelar_nfse_envio.xsd",
                    {"&lt;p1:CancelarNfseEnvio xmlns:ts=\"" + kVsd + "tipos_simples.xsd\" xmlns:tc=\"" + kVsd +
-                        "tipos_complexos.xsd\" xmlns:p1=\"" + kVsd + "servico_cancelar_nfse_envio.xsd\"&gt;&lt;Pedido&gt;"
+                        "tipos_complexos.xsd\" xmlns:p1=\"" + kVsd +
+                        "servico_cancelar_nfse_envio.xsd\"&gt;&lt;Pedido&gt;"
                         "&lt;tc:InfPedidoCancelamento&gt;&lt;tc:IdentificacaoNfse&gt;&lt;tc:Numero&gt;901",
                     "&lt;tc:CodigoMunicipio&gt;9999101&lt;/tc:CodigoMunicipio&gt;",
                     "&lt;/tc:InfPedidoCancelamento&gt;&lt;Signature", "&lt;/Pedido&gt;&lt;/p1:CancelarNfseEnvio&gt;"})},
@@ -144,7 +147,8 @@ TEST(DialetoISSNet, OutrasOperacoes) {
           {TMetodo::tmRecepcionarSincrono, ligacao("RecepcionarLoteRpsSincrono", {"<EnviarLoteRpsSincronoEnvio"})},
           {TMetodo::tmGerar, ligacao("GerarNfse", {"<GerarNfseEnvio"})},
           {TMetodo::tmConsultarLote,
-           ligacao("ConsultarLoteRps", {"<ConsultarLoteRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Prestador>"})},
+           ligacao("ConsultarLoteRps",
+                   {"<ConsultarLoteRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Prestador>"})},
           {TMetodo::tmConsultarNFSePorRps,
            ligacao("ConsultarNfsePorRps",
                    {"<ConsultarNfseRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Pedido><IdentificacaoRps>",
@@ -191,15 +195,21 @@ TEST(DialetoISSNet, ConsultaDoLink) {
   platform::DecodeDate(hoje, ano, mes, dia);
   const std::string mesAtual = platform::FormatDateTime("yyyy-mm", hoje);
   const Caso casos[] = {
-      {"número da NFS-e e do RPS", {.NumeroNFSe = "901", .NumeroRps = 1, .SerieRps = "A", .TipoRps = "1", .Pagina = 1},
+      {"número da NFS-e e do RPS",
+       {.NumeroNFSe = "901", .NumeroRps = 1, .SerieRps = "A", .TipoRps = "1", .Pagina = 1},
        "<NumeroNfse>901</NumeroNfse>"},
-      {"RPS", {.NumeroRps = 3, .SerieRps = "A", .TipoRps = "1", .Pagina = 2},
+      {"RPS",
+       {.NumeroRps = 3, .SerieRps = "A", .TipoRps = "1", .Pagina = 2},
        "<IdentificacaoRps><Numero>3</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps><Pagina>2</Pagina>"},
-      {"emissão", {.DtEmissao = platform::EncodeDate(2024, 2, 10), .Pagina = 1},
+      {"emissão",
+       {.DtEmissao = platform::EncodeDate(2024, 2, 10), .Pagina = 1},
        "<PeriodoEmissao><DataInicial>2024-02-10</DataInicial><DataFinal>2024-02-10</DataFinal></PeriodoEmissao>"},
-      {"competência passada", {.Competencia = platform::EncodeDate(2024, 2, 10), .Pagina = 1},
-       "<PeriodoCompetencia><DataInicial>2024-02-01</DataInicial><DataFinal>2024-02-29</DataFinal></PeriodoCompetencia>"},
-      {"competência do mês corrente", {.Competencia = hoje, .Pagina = 1},
+      {"competência passada",
+       {.Competencia = platform::EncodeDate(2024, 2, 10), .Pagina = 1},
+       "<PeriodoCompetencia><DataInicial>2024-02-01</DataInicial><DataFinal>2024-02-29</DataFinal></"
+       "PeriodoCompetencia>"},
+      {"competência do mês corrente",
+       {.Competencia = hoje, .Pagina = 1},
        "<PeriodoCompetencia><DataInicial>" + mesAtual + "-01</DataInicial><DataFinal>" +
            platform::FormatDateTime("yyyy-mm-dd", hoje) + "</DataFinal></PeriodoCompetencia>"},
       {"sem critério", {.Pagina = 1}, "X108: Número da NFSe não informado."},
@@ -224,7 +234,8 @@ TEST(DialetoISSNet, ConsultaDoLink) {
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_NE(reqs[0].body.find("<ConsultarUrlNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Pedido><Prestador>"
                                 "<CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
-                                "</InscricaoMunicipal></Prestador>" + c.esperado),
+                                "</InscricaoMunicipal></Prestador>" +
+                                c.esperado),
               std::string::npos)
         << reqs[0].body;
     EXPECT_NE(reqs[0].body.find("<Signature"), std::string::npos);
@@ -249,9 +260,10 @@ std::string Links(const std::string& links) {
 // the response takes the first that has a link.
 TEST(DialetoISSNet, RespostaDoLink) {
   auto link = [](const char* nfse, const char* rps, const char* url) {
-    return std::string("<Links>") + (nfse ? std::string("<IdentificacaoNfse><Numero>") + nfse + "</Numero></IdentificacaoNfse>" : "") +
-           "<IdentificacaoRps><Numero>" + rps + "</Numero><Serie>A</Serie></IdentificacaoRps><UrlVisualizacaoNfse>" + url +
-           "</UrlVisualizacaoNfse></Links>";
+    return std::string("<Links>") +
+           (nfse ? std::string("<IdentificacaoNfse><Numero>") + nfse + "</Numero></IdentificacaoNfse>" : "") +
+           "<IdentificacaoRps><Numero>" + rps + "</Numero><Serie>A</Serie></IdentificacaoRps><UrlVisualizacaoNfse>" +
+           url + "</UrlVisualizacaoNfse></Links>";
   };
   struct Caso {
     const char* nome;
@@ -260,16 +272,24 @@ TEST(DialetoISSNet, RespostaDoLink) {
     std::string link;
     std::vector<std::string> erros;
   } casos[] = {
-      {"dois links", Links("<ListaLinks>" + link("901", "1", "") + link("902", "2", "https://nfse.test/v?n=902&amp;c=1") +
-                           link("903", "3", "https://nfse.test/v?n=903") + "</ListaLinks>"),
-       3, "https://nfse.test/v?n=902&c=1", {}},
-      {"primeiro sem NFS-e", Links("<ListaLinks>" + link(nullptr, "1", "https://x") + link("902", "2", "https://y") +
-                                   "</ListaLinks>"),
-       0, "", {}},
+      {"dois links",
+       Links("<ListaLinks>" + link("901", "1", "") + link("902", "2", "https://nfse.test/v?n=902&amp;c=1") +
+             link("903", "3", "https://nfse.test/v?n=903") + "</ListaLinks>"),
+       3,
+       "https://nfse.test/v?n=902&c=1",
+       {}},
+      {"primeiro sem NFS-e",
+       Links("<ListaLinks>" + link(nullptr, "1", "https://x") + link("902", "2", "https://y") + "</ListaLinks>"),
+       0,
+       "",
+       {}},
       {"lista sem links", Links("<ListaLinks/>"), 0, "", {"X203: Não foi retornado nenhuma NFSe."}},
-      {"mensagens", Links("<ListaMensagemRetorno><MensagemRetorno><Codigo>E5</Codigo><Mensagem>Nota inexistente"
-                          "</Mensagem></MensagemRetorno></ListaMensagemRetorno>"),
-       0, "", {"E5: Nota inexistente"}},
+      {"mensagens",
+       Links("<ListaMensagemRetorno><MensagemRetorno><Codigo>E5</Codigo><Mensagem>Nota inexistente"
+             "</Mensagem></MensagemRetorno></ListaMensagemRetorno>"),
+       0,
+       "",
+       {"E5: Nota inexistente"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

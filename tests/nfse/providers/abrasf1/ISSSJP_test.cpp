@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "fakes/FakeNFSe.h"
 #include "nfse/framework/AmbienteNFSe.h"
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -79,12 +79,13 @@ TEST(DialetoISSSJP, OutrasOperacoes) {
                            .Schema = Schema("servico_consultar_nfse_rps_envio_v03.xsd"),
                            .SchemaNameSpace = NameSpace("servico_consultar_nfse_rps_envio_v03.xsd")}},
           {TMetodo::tmCancelarNFSe,
-           TLigacaoAbrasf1{.Acao = "CancelarNfseV3",
-                           .Envolver = Retorno("CancelarNfseV3"),
-                           .Pedido = {"<arg1>&lt;CancelarNfseEnvio xmlns=", "&lt;tipos:Numero&gt;901&lt;/tipos:Numero&gt;",
-                                      "&lt;/CancelarNfseEnvio&gt;</arg1>"},
-                           .Schema = Schema("servico_cancelar_nfse_envio_v03.xsd"),
-                           .SchemaNameSpace = NameSpace("servico_cancelar_nfse_envio_v03.xsd")}},
+           TLigacaoAbrasf1{
+               .Acao = "CancelarNfseV3",
+               .Envolver = Retorno("CancelarNfseV3"),
+               .Pedido = {"<arg1>&lt;CancelarNfseEnvio xmlns=", "&lt;tipos:Numero&gt;901&lt;/tipos:Numero&gt;",
+                          "&lt;/CancelarNfseEnvio&gt;</arg1>"},
+               .Schema = Schema("servico_cancelar_nfse_envio_v03.xsd"),
+               .SchemaNameSpace = NameSpace("servico_cancelar_nfse_envio_v03.xsd")}},
       }));
 }
 
@@ -93,9 +94,11 @@ TEST(DialetoISSSJP, OutrasOperacoes) {
 // consult by its digits.
 TEST(DialetoISSSJP, IdentificadoresEAssinaturas) {
   testnfse::AmbienteDialeto a(kISSSJP);
-  for (const char* arquivo : {"servico_consultar_situacao_lote_rps_envio_v03.xsd", "servico_cancelar_nfse_envio_v03.xsd"})
-    testnfse::GravarTexto(a.pastaSchemas / Schema(arquivo),
-                          testnfse::SchemaAberto(NameSpace(arquivo), {"ConsultarSituacaoLoteRpsEnvio", "CancelarNfseEnvio"}));
+  for (const char* arquivo :
+       {"servico_consultar_situacao_lote_rps_envio_v03.xsd", "servico_cancelar_nfse_envio_v03.xsd"})
+    testnfse::GravarTexto(
+        a.pastaSchemas / Schema(arquivo),
+        testnfse::SchemaAberto(NameSpace(arquivo), {"ConsultarSituacaoLoteRpsEnvio", "CancelarNfseEnvio"}));
   a.nfse.Configuracoes().Geral().Emitente.CNPJ = "11.222.333/0001-81";
   a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
   a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11("<r/>"));

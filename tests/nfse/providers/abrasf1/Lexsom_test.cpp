@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "fakes/FakeNFSe.h"
 #include "nfse/bases/TextoMensagem.h"
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/Text.h"
 
@@ -44,18 +44,18 @@ TEST(DialetoLexsom, OutrasOperacoes) {
     return TLigacaoAbrasf1{.Acao = "http://tempuri.org/" + op, .Envolver = Resultado(op), .Pedido = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
-      kLexsom, testnfse::OperacoesAbrasf1({
-                   {TMetodo::tmRecepcionar, ligacao("RecebeLoteRPS", {"<RecebeLoteRPS xmlns=\"http://tempuri.org/\"><xml>"
-                                                                      "<EnviarLoteRpsEnvio",
-                                                                      "<LoteRps id=\"Lote_7\">", "<Signature",
-                                                                      "</EnviarLoteRpsEnvio></xml></RecebeLoteRPS>"})},
-                   {TMetodo::tmConsultarSituacao,
-                    ligacao("ConsultarSituacaoLoteRPS", {"<xml><ConsultarSituacaoLoteRpsEnvio"})},
-                   {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRPS", {"<xml><ConsultarLoteRpsEnvio"})},
-                   {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNFSEPorRPS", {"<xml><ConsultarNfseRpsEnvio"})},
-                   {TMetodo::tmCancelarNFSe,
-                    ligacao("CancelamentoNFSE", {"<xml><CancelarNfseEnvio", "<InfPedidoCancelamento id=\"Canc_", "<Signature"})},
-               }));
+      kLexsom,
+      testnfse::OperacoesAbrasf1({
+          {TMetodo::tmRecepcionar, ligacao("RecebeLoteRPS", {"<RecebeLoteRPS xmlns=\"http://tempuri.org/\"><xml>"
+                                                             "<EnviarLoteRpsEnvio",
+                                                             "<LoteRps id=\"Lote_7\">", "<Signature",
+                                                             "</EnviarLoteRpsEnvio></xml></RecebeLoteRPS>"})},
+          {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRPS", {"<xml><ConsultarSituacaoLoteRpsEnvio"})},
+          {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRPS", {"<xml><ConsultarLoteRpsEnvio"})},
+          {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNFSEPorRPS", {"<xml><ConsultarNfseRpsEnvio"})},
+          {TMetodo::tmCancelarNFSe,
+           ligacao("CancelamentoNFSE", {"<xml><CancelarNfseEnvio", "<InfPedidoCancelamento id=\"Canc_", "<Signature"})},
+      }));
 }
 
 // An answer the service escaped inside the result element is not read as

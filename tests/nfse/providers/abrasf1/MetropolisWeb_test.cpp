@@ -32,22 +32,22 @@ TEST(DialetoMetropolisWeb, FalhasDoServico) { testnfse::TestarFalhasDoServico(kM
 TEST(DialetoMetropolisWeb, OutrasOperacoes) {
   using testnfse::TLigacaoAbrasf1;
   auto ligacao = [](const std::string& op, const std::string& raiz) {
-    return TLigacaoAbrasf1{
-        .Envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"" +
-                                        TVORuNFSeProviderMetropolisWeb::kNameSpaceServico + "\"><" + op +
-                                        "Response><outputXML>",
-                                    "</outputXML></" + op + "Response></ns2:" + op + "Response>"),
-        .Pedido = {"<end:" + op + "><" + op + "Request><nfseCabecMsg>&lt;cabecalho", "<nfseDadosMsg>&lt;" + raiz,
-                   "</" + op + "Request></end:" + op + ">"}};
+    return TLigacaoAbrasf1{.Envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"" +
+                                                           TVORuNFSeProviderMetropolisWeb::kNameSpaceServico + "\"><" +
+                                                           op + "Response><outputXML>",
+                                                       "</outputXML></" + op + "Response></ns2:" + op + "Response>"),
+                           .Pedido = {"<end:" + op + "><" + op + "Request><nfseCabecMsg>&lt;cabecalho",
+                                      "<nfseDadosMsg>&lt;" + raiz, "</" + op + "Request></end:" + op + ">"}};
   };
   testnfse::TestarOperacoes(
-      kMetropolisWeb, testnfse::OperacoesAbrasf1({
-                          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio")},
-                          {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio")},
-                          {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
-                          {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", "ConsultarNfseRpsEnvio")},
-                          {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio")},
-                      }));
+      kMetropolisWeb,
+      testnfse::OperacoesAbrasf1({
+          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio")},
+          {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio")},
+          {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
+          {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", "ConsultarNfseRpsEnvio")},
+          {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio")},
+      }));
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ const TChamada kEmitir{"UploadArquivo",
                          n.Emitir("7", TmodoEnvio::meLoteAssincrono);
                        },
                        [](TVORuNFSe& n) -> const TNFSeWebserviceResponse& { return n.WebService().Emite; }};
-const TChamada kPorRps{"Consulta_Ref_Detalhe", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("41", "A", "1"); },
-                       [](TVORuNFSe& n) -> const TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; }};
-const TChamada kLink{"Consulta_Link",
-                     [](TVORuNFSe& n) { n.ConsultarLinkNFSe({.NumeroNFSe = "901", .NumeroRps = 41}); },
+const TChamada kPorRps{
+    "Consulta_Ref_Detalhe", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("41", "A", "1"); },
+    [](TVORuNFSe& n) -> const TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; }};
+const TChamada kLink{"Consulta_Link", [](TVORuNFSe& n) { n.ConsultarLinkNFSe({.NumeroNFSe = "901", .NumeroRps = 41}); },
                      [](TVORuNFSe& n) -> const TNFSeWebserviceResponse& { return n.WebService().ConsultaLinkNFSe; }};
 const TChamada kCancelar{"Cancela_NFe",
                          [](TVORuNFSe& n) {
@@ -74,8 +74,9 @@ const TChamada kCancelar{"Cancela_NFe",
 TEST(DialetoNFEletronica, PedidosDasOperacoes) {
   const std::string chaves = "<ws:token_nick>ch&amp;ve</ws:token_nick><ws:token_pass>&lt;aut&gt;</ws:token_pass>";
   const std::pair<const TChamada*, std::string> casos[] = {
-      {&kEmitir, "<ws:UploadArquivo><ws:doc><EnviarLoteRpsEnvio xmlns=\"http://www.nfeletronica.com.br/nfse\">"
-                 "<LoteRps Id=\"7\"><NumeroLote>7</NumeroLote>"},
+      {&kEmitir,
+       "<ws:UploadArquivo><ws:doc><EnviarLoteRpsEnvio xmlns=\"http://www.nfeletronica.com.br/nfse\">"
+       "<LoteRps Id=\"7\"><NumeroLote>7</NumeroLote>"},
       {&kPorRps, "<ws:Consulta_Ref_Detalhe><ws:referencia>41</ws:referencia>" + chaves + "</ws:Consulta_Ref_Detalhe>"},
       {&kLink, "<ws:Consulta_Link><ws:referencia>41</ws:referencia><ws:num_NF>901</ws:num_NF>" + chaves +
                    "</ws:Consulta_Link>"},
@@ -94,7 +95,8 @@ TEST(DialetoNFEletronica, PedidosDasOperacoes) {
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
     const std::string corpo = a.servico.Requisicoes()[0].body;
     EXPECT_NE(corpo.find(esperado), std::string::npos) << corpo;
-    if (chamada == &kEmitir) EXPECT_NE(corpo.find("</ws:doc>" + chaves + "</ws:UploadArquivo>"), std::string::npos) << corpo;
+    if (chamada == &kEmitir)
+      EXPECT_NE(corpo.find("</ws:doc>" + chaves + "</ws:UploadArquivo>"), std::string::npos) << corpo;
   }
 }
 
@@ -112,13 +114,17 @@ TEST(DialetoNFEletronica, RespostasSimples) {
       {&kEmitir, "0", {": 0"}, [](const auto& r) { EXPECT_EQ(r.NumeroNota, "0"); }},
       {&kEmitir, "", {}, [](const auto& r) { EXPECT_EQ(r.NumeroNota, "0"); }},
       {&kEmitir, "Lote com erro &amp; recusado", {": Lote com erro & recusado"}, nullptr},
-      {&kPorRps, "NFS-e 55 EMITIDA", {},
+      {&kPorRps,
+       "NFS-e 55 EMITIDA",
+       {},
        [](const auto& r) {
          EXPECT_EQ(r.NumeroNota, "55");
          EXPECT_EQ(r.Situacao, "NFS-e 55 EMITIDA");
        }},
       {&kPorRps, "RPS 41 não encontrado", {": RPS 41 não encontrado"}, nullptr},
-      {&kLink, "https://www.nfeletronica.com.br/ver.aspx?a=x&b=y", {},
+      {&kLink,
+       "https://www.nfeletronica.com.br/ver.aspx?a=x&b=y",
+       {},
        [](const auto& r) { EXPECT_EQ(r.Link, "https://www.nfeletronica.com.br/ver.aspx?a=x&b=y"); }},
       {&kLink, "ver 12345", {}, [](const auto& r) { EXPECT_EQ(r.Link, "ver 12345"); }},
       {&kLink, "Nota inexistente", {": Nota inexistente"}, nullptr},

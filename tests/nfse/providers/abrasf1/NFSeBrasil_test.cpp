@@ -27,8 +27,9 @@ const testnfse::TCasoDialeto kNFSeBrasil{
     .Classe = "TVORuNFSeProviderNFSeBrasil",
     .Acao = "urn:loterpswsdl#tm_lote_rps_service.consultarNFSE",
     .NameSpace = "xmlns:urn=\"urn:loterpswsdl\"",
-    .SecaoExtra = "ProXMLNameSpace=http://www.nfsebrasil.net.br/nfse/rps.xsd\" "
-                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\n",
+    .SecaoExtra =
+        "ProXMLNameSpace=http://www.nfsebrasil.net.br/nfse/rps.xsd\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\n",
     .Consulta = testnfse::TConsultaDialeto::Periodo,
     .CertificadoCliente = false,
 };
@@ -42,8 +43,8 @@ TEST(DialetoNFSeBrasil, FalhasDoServico) { testnfse::TestarFalhasDoServico(kNFSe
 
 // The reply of an RPC operation: its "return" holding the answer as text.
 std::string Retorno(const std::string& op, const std::string& resposta) {
-  return "<ns1:" + op + "Response xmlns:ns1=\"urn:loterpswsdl\"><return>" + mensagem::Escapar(resposta) + "</return></ns1:" +
-         op + "Response>";
+  return "<ns1:" + op + "Response xmlns:ns1=\"urn:loterpswsdl\"><return>" + mensagem::Escapar(resposta) +
+         "</return></ns1:" + op + "Response>";
 }
 
 const std::string kUsuario =
@@ -58,23 +59,29 @@ std::string Operacao(const std::string& op, const std::string& parametro) {
 // The batch (and the send test) of the dialect's own message, its receipt
 // read from the service's envelope.
 TEST(DialetoNFSeBrasil, LoteETesteDeEnvio) {
-  const std::string ns = " xmlns:xs=\"http://www.nfsebrasil.net.br/nfse/rps.xsd\" xmlns=\"http://www.nfsebrasil.net.br/nfse/"
-                         "rps.xsd\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+  const std::string ns =
+      " xmlns:xs=\"http://www.nfsebrasil.net.br/nfse/rps.xsd\" xmlns=\"http://www.nfsebrasil.net.br/nfse/"
+      "rps.xsd\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
   for (const auto& [modo, op, acao, inicio] :
-       {std::tuple{TmodoEnvio::meLoteAssincrono, "importarLoteRPS", "importarLoteRPS",
-                   "&lt;EnviarLoteRpsEnvio" + ns + "&gt;&lt;LoteRps codMunicipio=\"9999101\" versao=\"1\" Id=\"7\"&gt;"
-                   "&lt;NumeroLote&gt;7&lt;/NumeroLote&gt;&lt;Cnpj&gt;11222333000181&lt;/Cnpj&gt;&lt;InscricaoMunicipal"
-                   "&gt;12345&lt;/InscricaoMunicipal&gt;&lt;QuantidadeRps&gt;1&lt;/QuantidadeRps&gt;&lt;ListaRps&gt;&lt;Rps"},
-        std::tuple{TmodoEnvio::meTeste, "testarLoteRPSRequest", "testarLoteRPS", "&lt;xs:EnviarLoteRpsEnvio" + ns + "&gt;&lt;Rps"}}) {
+       {std::tuple{
+            TmodoEnvio::meLoteAssincrono, "importarLoteRPS", "importarLoteRPS",
+            "&lt;EnviarLoteRpsEnvio" + ns +
+                "&gt;&lt;LoteRps codMunicipio=\"9999101\" versao=\"1\" Id=\"7\"&gt;"
+                "&lt;NumeroLote&gt;7&lt;/NumeroLote&gt;&lt;Cnpj&gt;11222333000181&lt;/Cnpj&gt;&lt;InscricaoMunicipal"
+                "&gt;12345&lt;/InscricaoMunicipal&gt;&lt;QuantidadeRps&gt;1&lt;/"
+                "QuantidadeRps&gt;&lt;ListaRps&gt;&lt;Rps"},
+        std::tuple{TmodoEnvio::meTeste, "testarLoteRPSRequest", "testarLoteRPS",
+                   "&lt;xs:EnviarLoteRpsEnvio" + ns + "&gt;&lt;Rps"}}) {
     SCOPED_TRACE(op);
     testnfse::AmbienteDialeto a(kNFSeBrasil);
     a.nfse.Configuracoes().Geral().Emitente.WSChaveAcesso = "ABC&1";
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
     testnfse::AdicionarRps(a.nfse, "1");
     a.servico.Responder("/ws", std::string("urn:loterpswsdl#tm_lote_rps_service.") + acao,
-                        fakes::FakeNFSe::Soap11(Retorno(op, "<RespostaLoteRps><status>1</status><protocolo>PR-88"
-                                                            "</protocolo><avisos><aviso>Lote em fila</aviso></avisos>"
-                                                            "</RespostaLoteRps>")));
+                        fakes::FakeNFSe::Soap11(Retorno(op,
+                                                        "<RespostaLoteRps><status>1</status><protocolo>PR-88"
+                                                        "</protocolo><avisos><aviso>Lote em fila</aviso></avisos>"
+                                                        "</RespostaLoteRps>")));
     a.nfse.Emitir("7", modo);
     const auto& r = a.nfse.WebService().Emite;
     EXPECT_EQ(testnfse::LinhasDe(r.Erros), std::vector<std::string>{});
@@ -83,9 +90,10 @@ TEST(DialetoNFSeBrasil, LoteETesteDeEnvio) {
     EXPECT_EQ(r.Protocolo, "PR-88");
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
     const std::string corpo = a.servico.Requisicoes()[0].body;
-    EXPECT_NE(corpo.find("<urn:tm_lote_rps_service." + std::string(op) +
-                         " soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><xml xsi:type=\"xsd:string\">" +
-                         inicio),
+    EXPECT_NE(corpo.find(
+                  "<urn:tm_lote_rps_service." + std::string(op) +
+                  " soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><xml xsi:type=\"xsd:string\">" +
+                  inicio),
               std::string::npos)
         << corpo;
     EXPECT_NE(corpo.find("</xml>" + kUsuario + "</urn:tm_lote_rps_service." + op + ">"), std::string::npos) << corpo;
@@ -113,8 +121,9 @@ TEST(DialetoNFSeBrasil, ReciboDoLote) {
 // The batch and RPS consults send their number alone and read the notes of
 // the service's envelope; a reply without the envelope is its error text.
 TEST(DialetoNFSeBrasil, ConsultasDoLoteEDoRps) {
-  const std::string nota = "<nota><xml>" + testsupport::ReadFileBytes(testsupport::Fixture("nfse/nfsebrasil/nfse.xml"))
-                                               .substr(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size()) +
+  const std::string nota = "<nota><xml>" +
+                           testsupport::ReadFileBytes(testsupport::Fixture("nfse/nfsebrasil/nfse.xml"))
+                               .substr(std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").size()) +
                            "</xml></nota>";
   struct Caso {
     const char* nome;
@@ -124,28 +133,47 @@ TEST(DialetoNFSeBrasil, ConsultasDoLoteEDoRps) {
     std::string situacao;
     int notas;
   } casos[] = {
-      {"lote com nota", false, "<RespostaLoteRps><status>4</status><notas>" + nota + "</notas></RespostaLoteRps>", {}, "4", 1},
-      {"lote com texto de erro", false, "Protocolo inexistente & expirado",
-       {": Protocolo inexistente & expirado", "X202: Lista de NFSe não encontrada! (ListaNfse)"}, "", 0},
-      {"lote com nota sem xml", false,
+      {"lote com nota",
+       false,
+       "<RespostaLoteRps><status>4</status><notas>" + nota + "</notas></RespostaLoteRps>",
+       {},
+       "4",
+       1},
+      {"lote com texto de erro",
+       false,
+       "Protocolo inexistente & expirado",
+       {": Protocolo inexistente & expirado", "X202: Lista de NFSe não encontrada! (ListaNfse)"},
+       "",
+       0},
+      {"lote com nota sem xml",
+       false,
        "<RespostaLoteRps><status>4</status><notas>" + nota + "<nota/></notas></RespostaLoteRps>",
-       {"X203: Não foi retornado nenhuma NFSe."}, "4", 1},
-      {"lote sem notas", false, "<RespostaLoteRps><status>4</status><notas/></RespostaLoteRps>",
-       {"X203: Não foi retornado nenhuma NFSe."}, "4", 0},
-      {"RPS com nota", true,
-       "<RespostaLoteRps><status>4</status><protocolo>P9</protocolo><notas>" + nota + "</notas></RespostaLoteRps>", {},
-       "4", 1},
+       {"X203: Não foi retornado nenhuma NFSe."},
+       "4",
+       1},
+      {"lote sem notas",
+       false,
+       "<RespostaLoteRps><status>4</status><notas/></RespostaLoteRps>",
+       {"X203: Não foi retornado nenhuma NFSe."},
+       "4",
+       0},
+      {"RPS com nota",
+       true,
+       "<RespostaLoteRps><status>4</status><protocolo>P9</protocolo><notas>" + nota + "</notas></RespostaLoteRps>",
+       {},
+       "4",
+       1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     testnfse::AmbienteDialeto a(kNFSeBrasil);
     const std::string op = c.porRps ? "consultarRPS" : "consultarLoteRPS";
-    a.servico.Responder("/ws", "urn:loterpswsdl#tm_lote_rps_service." + op,
-                        fakes::FakeNFSe::Soap11(
-                            c.resposta.front() == '<'
-                                ? Retorno(op, c.resposta)
-                                : "<ns1:" + op + "Response xmlns:ns1=\"urn:loterpswsdl\"><return>" +
-                                      mensagem::Escapar(c.resposta) + "</return></ns1:" + op + "Response>"));
+    a.servico.Responder(
+        "/ws", "urn:loterpswsdl#tm_lote_rps_service." + op,
+        fakes::FakeNFSe::Soap11(c.resposta.front() == '<'
+                                    ? Retorno(op, c.resposta)
+                                    : "<ns1:" + op + "Response xmlns:ns1=\"urn:loterpswsdl\"><return>" +
+                                          mensagem::Escapar(c.resposta) + "</return></ns1:" + op + "Response>"));
     if (c.porRps)
       a.nfse.ConsultarNFSePorRps("77", "1", "1");
     else
@@ -185,9 +213,9 @@ TEST(DialetoNFSeBrasil, CancelamentoERecusas) {
   a.nfse.CancelarNFSe(inf);
   EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().CancelaNFSe.Erros), std::vector<std::string>{});
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
-  EXPECT_NE(a.servico.Requisicoes()[0].body.find(Operacao("cancelarNFSE", "<numeroNFSE>901</numeroNFSE>")
-                                                     .substr(0, 120)),
-            std::string::npos);
+  EXPECT_NE(
+      a.servico.Requisicoes()[0].body.find(Operacao("cancelarNFSE", "<numeroNFSE>901</numeroNFSE>").substr(0, 120)),
+      std::string::npos);
 
   for (TmodoEnvio modo : {TmodoEnvio::meLoteSincrono, TmodoEnvio::meUnitario}) {
     a.nfse.NotasFiscais().Clear();
@@ -300,14 +328,16 @@ TEST(DialetoNFSeBrasil, LeitorCasosDeBorda) {
     p.LerXML(xml, n, tipo, tratado);
     return n;
   };
-  TNFSe n = ler("<Nota><Nfse><InfNfse><Numero>5</Numero><Competencia>2024-03</Competencia><OutrasInformacoes>De "
-                "InfNfse</OutrasInformacoes><Servico><Valores><ValorServicos>10,50</ValorServicos></Valores></Servico>"
-                "</InfNfse></Nfse></Nota>");
+  TNFSe n =
+      ler("<Nota><Nfse><InfNfse><Numero>5</Numero><Competencia>2024-03</Competencia><OutrasInformacoes>De "
+          "InfNfse</OutrasInformacoes><Servico><Valores><ValorServicos>10,50</ValorServicos></Valores></Servico>"
+          "</InfNfse></Nfse></Nota>");
   EXPECT_EQ(n.Numero, "5");
   EXPECT_EQ(n.Competencia, 0);
   EXPECT_EQ(n.OutrasInformacoes, "");
   EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorServicos, 10.5);
-  n = ler("<CompNfse><InfNfse><Numero>6</Numero></InfNfse><NfseCancelamento><Confirmacao><InfConfirmacaoCancelamento>"
+  n =
+      ler("<CompNfse><InfNfse><Numero>6</Numero></InfNfse><NfseCancelamento><Confirmacao><InfConfirmacaoCancelamento>"
           "<DataHora>2024-03-22T09:00:00</DataHora></InfConfirmacaoCancelamento></Confirmacao></NfseCancelamento>"
           "</CompNfse>");
   EXPECT_EQ(n.Numero, "");

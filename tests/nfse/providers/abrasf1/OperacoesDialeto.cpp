@@ -27,15 +27,26 @@ void AdicionarRps(nfse::TVORuNFSe& n, const std::string& numero) {
 namespace {
 
 // Every root element of the ABRASF 1.00 and 2.0x requests.
-const std::vector<std::string> kRaizes{
-    "EnviarLoteRpsEnvio", "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "ConsultarSituacaoLoteRpsEnvio",
-    "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "ConsultarNfsePorRpsEnvio", "ConsultarNfseEnvio",
-    "ConsultarNfseFaixaEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseServicoTomadoEnvio",
-    "ConsultarUrlNfseEnvio", "CancelarNfseEnvio", "SubstituirNfseEnvio", "Arg"};
+const std::vector<std::string> kRaizes{"EnviarLoteRpsEnvio",
+                                       "EnviarLoteRpsSincronoEnvio",
+                                       "GerarNfseEnvio",
+                                       "ConsultarSituacaoLoteRpsEnvio",
+                                       "ConsultarLoteRpsEnvio",
+                                       "ConsultarNfseRpsEnvio",
+                                       "ConsultarNfsePorRpsEnvio",
+                                       "ConsultarNfseEnvio",
+                                       "ConsultarNfseFaixaEnvio",
+                                       "ConsultarNfseServicoPrestadoEnvio",
+                                       "ConsultarNfseServicoTomadoEnvio",
+                                       "ConsultarUrlNfseEnvio",
+                                       "CancelarNfseEnvio",
+                                       "SubstituirNfseEnvio",
+                                       "Arg"};
 
 void SchemaAbertoEm(const AmbienteDialeto& a, const std::string& arquivo, const std::string& ns) {
-  GravarTexto(a.pastaSchemas / arquivo, ns.empty() ? platform::ReplaceAll(SchemaAberto("", kRaizes), " targetNamespace=\"\"", "")
-                                                    : SchemaAberto(ns, kRaizes));
+  GravarTexto(a.pastaSchemas / arquivo,
+              ns.empty() ? platform::ReplaceAll(SchemaAberto("", kRaizes), " targetNamespace=\"\"", "")
+                         : SchemaAberto(ns, kRaizes));
 }
 
 const std::string kCompNfse901 =
@@ -87,8 +98,11 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf1(const std::map<nfse::TMetodo, TLi
   };
   std::vector<TOperacaoDialeto> r;
   for (const auto& [metodo, l] : ligacoes) {
-    TOperacaoDialeto op{.Acao = l.Acao, .Resposta = l.Envolver(RespostaAbrasf1(metodo)), .Pedido = l.Pedido,
-                        .Schema = l.Schema, .SchemaNameSpace = l.SchemaNameSpace};
+    TOperacaoDialeto op{.Acao = l.Acao,
+                        .Resposta = l.Envolver(RespostaAbrasf1(metodo)),
+                        .Pedido = l.Pedido,
+                        .Schema = l.Schema,
+                        .SchemaNameSpace = l.SchemaNameSpace};
     switch (metodo) {
       case TMetodo::tmRecepcionar:
         op.Nome = "lote";
@@ -169,14 +183,18 @@ std::string RespostaAbrasf2(nfse::TMetodo metodo) {
   const std::string recibo =
       "<NumeroLote>7</NumeroLote><DataRecebimento>2024-03-05T10:00:00</DataRecebimento><Protocolo>PROT-77</Protocolo>";
   switch (metodo) {
-    case TMetodo::tmRecepcionar: return "<EnviarLoteRpsResposta>" + recibo + "</EnviarLoteRpsResposta>";
+    case TMetodo::tmRecepcionar:
+      return "<EnviarLoteRpsResposta>" + recibo + "</EnviarLoteRpsResposta>";
     case TMetodo::tmRecepcionarSincrono:
       return "<EnviarLoteRpsSincronoResposta>" + recibo + lista + "</EnviarLoteRpsSincronoResposta>";
-    case TMetodo::tmGerar: return "<GerarNfseResposta>" + lista + "</GerarNfseResposta>";
+    case TMetodo::tmGerar:
+      return "<GerarNfseResposta>" + lista + "</GerarNfseResposta>";
     case TMetodo::tmConsultarLote:
       return "<ConsultarLoteRpsResposta><Situacao>4</Situacao>" + lista + "</ConsultarLoteRpsResposta>";
-    case TMetodo::tmConsultarNFSePorRps: return "<ConsultarNfseRpsResposta>" + Comp2("901") + "</ConsultarNfseRpsResposta>";
-    case TMetodo::tmConsultarNFSePorFaixa: return "<ConsultarNfseFaixaResposta>" + lista + "</ConsultarNfseFaixaResposta>";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "<ConsultarNfseRpsResposta>" + Comp2("901") + "</ConsultarNfseRpsResposta>";
+    case TMetodo::tmConsultarNFSePorFaixa:
+      return "<ConsultarNfseFaixaResposta>" + lista + "</ConsultarNfseFaixaResposta>";
     case TMetodo::tmConsultarNFSeServicoPrestado:
       return "<ConsultarNfseServicoPrestadoResposta>" + lista + "</ConsultarNfseServicoPrestadoResposta>";
     case TMetodo::tmSubstituirNFSe:
@@ -205,8 +223,11 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLi
   };
   std::vector<TOperacaoDialeto> r;
   for (const auto& [metodo, l] : ligacoes) {
-    TOperacaoDialeto op{.Acao = l.Acao, .Resposta = l.Envolver(RespostaAbrasf2(metodo)), .Pedido = l.Pedido,
-                        .Schema = l.Schema, .SchemaNameSpace = l.SchemaNameSpace};
+    TOperacaoDialeto op{.Acao = l.Acao,
+                        .Resposta = l.Envolver(RespostaAbrasf2(metodo)),
+                        .Pedido = l.Pedido,
+                        .Schema = l.Schema,
+                        .SchemaNameSpace = l.SchemaNameSpace};
     auto emitir = [](nfse::TmodoEnvio modo) {
       return [modo](TVORuNFSe& n) {
         AdicionarRps(n, "1");

@@ -47,20 +47,21 @@ TEST(DialetoPublica, OutrasOperacoes) {
   };
   // The consult by RPS answers as the NFS-e consult, its note in the list.
   auto porRps = [](const std::string& r) {
-    return Retorno("ConsultarNfsePorRps")(
-        "<ConsultarNfseResposta><ListaNfse>" + testnfse::ConteudoDaRaiz(r) + "</ListaNfse></ConsultarNfseResposta>");
+    return Retorno("ConsultarNfsePorRps")("<ConsultarNfseResposta><ListaNfse>" + testnfse::ConteudoDaRaiz(r) +
+                                          "</ListaNfse></ConsultarNfseResposta>");
   };
   auto operacoes = testnfse::OperacoesAbrasf1({
       {TMetodo::tmRecepcionar,
        ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio", {"<LoteRps id=\"Lote_7\" versao=\"1.00\">", "<Signature"})},
-      {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio", {"<Signature"})},
+      {TMetodo::tmConsultarSituacao,
+       ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio", {"<Signature"})},
       {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio", {"<Signature"})},
       {TMetodo::tmConsultarNFSePorRps,
-       TLigacaoAbrasf1{.Envolver = porRps, .Pedido = {"<ns2:ConsultarNfsePorRps><XML><![CDATA[<ConsultarNfseRpsEnvio"}}},
-      {TMetodo::tmCancelarNFSe,
-       ligacao("CancelarNfse", "CancelarNfseEnvio",
-               {"<Numero>000000000000901</Numero>", "<MotivoCancelamento>Erro de digitacao</MotivoCancelamento>",
-                "<Signature"})},
+       TLigacaoAbrasf1{.Envolver = porRps,
+                       .Pedido = {"<ns2:ConsultarNfsePorRps><XML><![CDATA[<ConsultarNfseRpsEnvio"}}},
+      {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio",
+                                        {"<Numero>000000000000901</Numero>",
+                                         "<MotivoCancelamento>Erro de digitacao</MotivoCancelamento>", "<Signature"})},
   });
   testnfse::TestarOperacoes(kPublica, operacoes);
 }
@@ -78,8 +79,9 @@ TEST(DialetoPublica, EmissaoUnitaria) {
     testnfse::AmbienteDialeto a(kPublica);
     testnfse::AbrirSchemaDaLinha(a);
     testnfse::AdicionarRps(a.nfse, "1");
-    a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(Retorno("GerarNfse")(
-                                       "<GerarNfseResposta><ListaNfse>" + kComp + "</ListaNfse></GerarNfseResposta>")));
+    a.servico.Responder("/ws", "",
+                        fakes::FakeNFSe::Soap11(Retorno("GerarNfse")("<GerarNfseResposta><ListaNfse>" + kComp +
+                                                                     "</ListaNfse></GerarNfseResposta>")));
     a.nfse.Emitir("7", TmodoEnvio::meUnitario);
     EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros), std::vector<std::string>{});
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
@@ -97,8 +99,9 @@ TEST(DialetoPublica, EmissaoUnitaria) {
     testnfse::AdicionarRps(a.nfse, "1");
     testnfse::AdicionarRps(a.nfse, "2");
     a.nfse.Emitir("7", TmodoEnvio::meUnitario);
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros),
-              std::vector<std::string>{"X003: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2"});
+    EXPECT_EQ(
+        testnfse::LinhasDe(a.nfse.WebService().Emite.Erros),
+        std::vector<std::string>{"X003: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2"});
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
   for (const auto& [resposta, linha] :
@@ -137,8 +140,9 @@ TEST(DialetoPublica, ConsultaPorRpsComNotaCancelada) {
       "<DataEmissao>2024-03-06T08:00:00</DataEmissao><LinkVisualizacaoNfse>https://nfse.test/v?n=901&amp;amp;c=CV9"
       "</LinkVisualizacaoNfse></InfNfse></Nfse><NfseCancelamento><Confirmacao><DataHora>2024-03-09T10:00:00</DataHora>"
       "</Confirmacao></NfseCancelamento></tcCompNfse></ComplNfse>";
-  a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(Retorno("ConsultarNfsePorRps")(
-                                     "<ConsultarNfseResposta>" + comp + "</ConsultarNfseResposta>")));
+  a.servico.Responder("/ws", "",
+                      fakes::FakeNFSe::Soap11(Retorno("ConsultarNfsePorRps")("<ConsultarNfseResposta>" + comp +
+                                                                             "</ConsultarNfseResposta>")));
   a.nfse.ConsultarNFSePorRps("1", "A", "1");
   const auto& r = a.nfse.WebService().ConsultaNFSeporRps;
   EXPECT_EQ(testnfse::LinhasDe(r.Erros), std::vector<std::string>{});

@@ -47,25 +47,26 @@ TEST(DialetoSimplISS100, FalhasDoServico) { testnfse::TestarFalhasDoServico(kSim
 // elements, and the user and password escaped as text.
 TEST(DialetoSimplISS100, OutrasOperacoes) {
   using testnfse::TLigacaoAbrasf1;
-  const std::string usuario = "<sis:pParam><sis1:P1>usu&lt;a&gt;</sis1:P1><sis1:P2>s&amp;nh&lt;a</sis1:P2></sis:pParam>";
+  const std::string usuario =
+      "<sis:pParam><sis1:P1>usu&lt;a&gt;</sis1:P1><sis1:P2>s&amp;nh&lt;a</sis1:P2></sis:pParam>";
   auto ligacao = [&usuario](const std::string& op, const std::string& raiz, std::vector<std::string> pedido = {}) {
     pedido.insert(pedido.begin(), "<sis:" + op + "><sis:" + raiz + ">");
     pedido.push_back("</sis:" + raiz + ">" + usuario + "</sis:" + op + ">");
-    return TLigacaoAbrasf1{
-        .Acao = "http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/" + op,
-        .Envolver =
-            [op](const std::string& r) {
-              return "<" + op + "Response xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse\"><" + op + "Result>" +
-                     testnfse::ConteudoDaRaiz(r) + "</" + op + "Result></" + op + "Response>";
-            },
-        .Pedido = std::move(pedido)};
+    return TLigacaoAbrasf1{.Acao = "http://www.sistema.com.br/Sistema.Ws.Nfse/INfseService/" + op,
+                           .Envolver =
+                               [op](const std::string& r) {
+                                 return "<" + op + "Response xmlns=\"http://www.sistema.com.br/Sistema.Ws.Nfse\"><" +
+                                        op + "Result>" + testnfse::ConteudoDaRaiz(r) + "</" + op + "Result></" + op +
+                                        "Response>";
+                               },
+                           .Pedido = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
       kSimplISS100,
       testnfse::OperacoesAbrasf1({
-          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio",
-                                           {"<nfse:LoteRps id=\"Lote_7\"><nfse:NumeroLote>7</nfse:NumeroLote>",
-                                            "<nfse:Rps>", "</nfse:Rps>"})},
+          {TMetodo::tmRecepcionar,
+           ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio",
+                   {"<nfse:LoteRps id=\"Lote_7\"><nfse:NumeroLote>7</nfse:NumeroLote>", "<nfse:Rps>", "</nfse:Rps>"})},
           {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio")},
           {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
           {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", "ConsultarNfseRpsEnvio")},
@@ -91,21 +92,21 @@ TEST(DialetoSimplISS, OutrasOperacoes) {
         .Pedido = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
-      kSimplISS,
-      testnfse::OperacoesAbrasf2({
-          {TMetodo::tmRecepcionar,
-           ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio",
-                   {"&lt;LoteRps xmlns=\"http://www.abrasf.org.br/nfse.xsd\"",
-                    "&lt;ListaRps&gt;&lt;Rps xmlns=\"http://www.abrasf.org.br/nfse.xsd\"&gt;&lt;InfDeclaracaoPrestacaoServico"})},
-          {TMetodo::tmGerar, ligacao("GerarNfse", "GerarNfseEnvio")},
-          {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
-          {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfseRps", "ConsultarNfseRpsEnvio")},
-          {TMetodo::tmConsultarNFSePorFaixa, ligacao("ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio")},
-          {TMetodo::tmConsultarNFSeServicoPrestado,
-           ligacao("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoEnvio")},
-          {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio")},
-          {TMetodo::tmSubstituirNFSe, ligacao("SubstituirNfse", "SubstituirNfseEnvio")},
-      }));
+      kSimplISS, testnfse::OperacoesAbrasf2({
+                     {TMetodo::tmRecepcionar,
+                      ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio",
+                              {"&lt;LoteRps xmlns=\"http://www.abrasf.org.br/nfse.xsd\"",
+                               "&lt;ListaRps&gt;&lt;Rps "
+                               "xmlns=\"http://www.abrasf.org.br/nfse.xsd\"&gt;&lt;InfDeclaracaoPrestacaoServico"})},
+                     {TMetodo::tmGerar, ligacao("GerarNfse", "GerarNfseEnvio")},
+                     {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
+                     {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfseRps", "ConsultarNfseRpsEnvio")},
+                     {TMetodo::tmConsultarNFSePorFaixa, ligacao("ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio")},
+                     {TMetodo::tmConsultarNFSeServicoPrestado,
+                      ligacao("ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoEnvio")},
+                     {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio")},
+                     {TMetodo::tmSubstituirNFSe, ligacao("SubstituirNfse", "SubstituirNfseEnvio")},
+                 }));
 }
 
 // The special tax regimes of the provider's table, in both layouts.
@@ -135,10 +136,11 @@ TEST(DialetoSimplISS, OutrasInformacoesECancelamento) {
     TNFSe n;
     TtpXML tipo = TtpXML::txmlRPS;
     std::string tratado;
-    p.LerXML("<CompNfse><Nfse><InfNfse><Numero>1</Numero>" + outras + "<DeclaracaoPrestacaoServico>"
-             "<InfDeclaracaoPrestacaoServico><Servico><OutrasInformacoes>Linha 1&amp;lt;br&amp;gt;Linha 2;Linha 3"
-             "</OutrasInformacoes><Discriminacao>x</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>"
-             "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>",
+    p.LerXML("<CompNfse><Nfse><InfNfse><Numero>1</Numero>" + outras +
+                 "<DeclaracaoPrestacaoServico>"
+                 "<InfDeclaracaoPrestacaoServico><Servico><OutrasInformacoes>Linha 1&amp;lt;br&amp;gt;Linha 2;Linha 3"
+                 "</OutrasInformacoes><Discriminacao>x</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>"
+                 "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>",
              n, tipo, tratado);
     return n.OutrasInformacoes;
   };

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "fakes/FakeNFSe.h"
 #include "nfse/bases/TextoMensagem.h"
+#include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/Text.h"
 
@@ -40,13 +40,15 @@ TEST(DialetoSpeedGov, OutrasOperacoes) {
   auto ligacao = [](const std::string& op, const std::string& raiz, const std::string& arquivo,
                     const std::string& resposta = {}) {
     const std::string ns = std::string(TVORuNFSeProviderSpeedGov::kNameSpaceSpeedGov) + "/" + arquivo;
-    auto envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"http://www.abrasf.org.br/ABRASF/arquivos/"
-                                    "nfse.xsd\"><return>",
+    auto envolver = testnfse::Entre("<ns2:" + op +
+                                        "Response xmlns:ns2=\"http://www.abrasf.org.br/ABRASF/arquivos/"
+                                        "nfse.xsd\"><return>",
                                     "</return></ns2:" + op + "Response>");
     return TLigacaoAbrasf1{
-        .Envolver = [envolver, resposta](const std::string& r) {
-          return envolver(resposta.empty() ? r : platform::ReplaceAll(r, "EnviarLoteRpsResposta", resposta));
-        },
+        .Envolver =
+            [envolver, resposta](const std::string& r) {
+              return envolver(resposta.empty() ? r : platform::ReplaceAll(r, "EnviarLoteRpsResposta", resposta));
+            },
         .Pedido = {"<nfse:" + op + "><header>&lt;p:cabecalho versao=\"1\"",
                    "<parameters>&lt;p:" + raiz + " xmlns:p=\"" + ns + "\""},
         .Schema = "SpeedGov/1.00/" + arquivo,

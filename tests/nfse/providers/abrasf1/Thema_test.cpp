@@ -67,10 +67,9 @@ std::string CompDoRps(const std::string& rps) {
 // synchronous batch is the asynchronous batch's message, signed, and its
 // reply gives each RPS its note.
 TEST(DialetoThema, LoteSincronoEOperacaoPelaQuantidade) {
-  for (const auto& [notas, modo, operacao] :
-       {std::tuple{3, TmodoEnvio::meLoteSincrono, "recepcionarLoteRpsLimitado"},
-        std::tuple{4, TmodoEnvio::meLoteSincrono, "recepcionarLoteRps"},
-        std::tuple{4, TmodoEnvio::meLoteAssincrono, "recepcionarLoteRps"}}) {
+  for (const auto& [notas, modo, operacao] : {std::tuple{3, TmodoEnvio::meLoteSincrono, "recepcionarLoteRpsLimitado"},
+                                              std::tuple{4, TmodoEnvio::meLoteSincrono, "recepcionarLoteRps"},
+                                              std::tuple{4, TmodoEnvio::meLoteAssincrono, "recepcionarLoteRps"}}) {
     SCOPED_TRACE(operacao);
     testnfse::AmbienteDialeto a(kThema);
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
@@ -79,10 +78,10 @@ TEST(DialetoThema, LoteSincronoEOperacaoPelaQuantidade) {
       testnfse::AdicionarRps(a.nfse, std::to_string(i));
       lista += CompDoRps(std::to_string(i));
     }
-    a.servico.Responder("/ws", std::string("urn:") + operacao,
-                        fakes::FakeNFSe::Soap11(Retorno(operacao)(
-                            "<EnviarLoteRpsResposta><Protocolo>P8</Protocolo><ListaNfse>" + lista +
-                            "</ListaNfse></EnviarLoteRpsResposta>")));
+    a.servico.Responder(
+        "/ws", std::string("urn:") + operacao,
+        fakes::FakeNFSe::Soap11(Retorno(operacao)("<EnviarLoteRpsResposta><Protocolo>P8</Protocolo><ListaNfse>" +
+                                                  lista + "</ListaNfse></EnviarLoteRpsResposta>")));
     a.nfse.Emitir("8", modo);
     const auto& r = a.nfse.WebService().Emite;
     EXPECT_EQ(testnfse::LinhasDe(r.Erros), std::vector<std::string>{});

@@ -72,9 +72,9 @@ TEST(DialetoTinus100, OutrasOperacoes) {
   testnfse::TestarOperacoes(
       kTinus100,
       testnfse::OperacoesAbrasf1({
-          {TMetodo::tmRecepcionar, ligacao("RecepcionarLoteRps", {"<tin:RecepcionarLoteRps><Arg xmlns=\"http://www.tinus.com.br\">",
-                                                                  "<LoteRps id=\"Lote_7\">", "<Signature",
-                                                                  "</Arg></tin:RecepcionarLoteRps>"})},
+          {TMetodo::tmRecepcionar,
+           ligacao("RecepcionarLoteRps", {"<tin:RecepcionarLoteRps><Arg xmlns=\"http://www.tinus.com.br\">",
+                                          "<LoteRps id=\"Lote_7\">", "<Signature", "</Arg></tin:RecepcionarLoteRps>"})},
           {TMetodo::tmConsultarSituacao, ligacao("ConsultarSituacaoLoteRps", {"<tin:ConsultarSituacaoLoteRps><Arg "})},
           {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", {"<tin:ConsultarLoteRps><Arg "})},
           {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", {"<tin:ConsultarNfsePorRps><Arg "})},
