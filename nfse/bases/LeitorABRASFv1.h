@@ -27,7 +27,7 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   bool LerXml() override;
   bool LerIni() override { return false; }
   // The NFS-e below the root (a "tcCompNfse", a "Nfse" or the root itself).
-  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
+  virtual bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
 
  protected:
   // Entities decoded once: the accented-letter names (no XML entities)

@@ -57,6 +57,15 @@ std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServi
   return Binding(TLayoutABRASF::V2, AServico, AFora);
 }
 
+std::string MensagemABRASFv1(TMetodo AMetodo) {
+  for (const TLinhaOperacao& l : Operacoes()) {
+    if (l.Operacao.Metodo != AMetodo || l.Layout == TLayoutABRASF::V2) continue;
+    const std::string& r = l.Operacao.Resposta;
+    return r.substr(0, r.size() - std::string_view("Resposta").size()) + "Envio";
+  }
+  return {};
+}
+
 std::string OperacaoFaixa(const TOperacaoABRASF& AOperacao) {
   return AOperacao.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfseFaixa" : AOperacao.Operacao;
 }

@@ -37,6 +37,11 @@ std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServi
 std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServico,
                                                 const std::vector<TMetodo>& AFora = {});
 
+// The root of the request of an ABRASF 1.00 operation ("ConsultarNfseRpsEnvio",
+// its answer's element with "Envio" for "Resposta"); empty for a method the
+// 1.00 contract does not have.
+std::string MensagemABRASFv1(TMetodo AMetodo);
+
 // The operation's name, the range consult as "ConsultarNfseFaixa" (the name
 // several services give it in place of "ConsultarNfsePorFaixa").
 std::string OperacaoFaixa(const TOperacaoABRASF& AOperacao);

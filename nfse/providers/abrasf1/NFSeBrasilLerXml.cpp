@@ -87,22 +87,12 @@ double ValorNFSeBrasil(const std::string& ATexto) {
 }
 
 bool TNFSeR_NFSeBrasil::LerXml() {
-  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
   // The text as UTF-8 behind the UTF-8 declaration.
   if (!dfe::XmlDeclaraUTF8(Arquivo()))
     SetArquivo("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" +
                platform::EnsureUtf8(dfe::RemoverPrimeiraInstrucao(Arquivo())));
-  LerParamsTabIni(true);
-  SetArquivo(NormatizarXml(Arquivo()));
-  tpXML = VerificarInfNFSe(Arquivo()) ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  dfe::TVORuXmlDocument documento;
-  documento.LoadFromXml(Arquivo());
-  const TVORuXmlNode* raiz = documento.Root();
-  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
-  NFSe().Clear();
-  NFSe().tpXML = tpXML;
-  return tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
+  return TNFSeR_ABRASFv1::LerXml();
 }
 
 bool TNFSeR_NFSeBrasil::LerXmlNfse(const TVORuXmlNode* ANode) {

@@ -17,8 +17,9 @@ class TNFSeR_NFSeBrasil : public TNFSeR_ABRASFv1 {
   // Raises "Arquivo xml não carregado." for an empty text and "Arquivo xml
   // vazio." for a document without root.
   bool LerXml() override;
-  // The note below the node's "CompNfse" (or the node itself).
-  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
+  // The note in the "Nfse" below the node's "CompNfse" (or the node itself);
+  // without a "Nfse" only the cancellation and substitution are read.
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
 
  protected:
   void LerInfNfse(const dfe::TVORuXmlNode* ANode) override;

@@ -4,6 +4,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
+#include "nfse/providers/OperacoesABRASF.h"
 #include "nfse/providers/abrasf1/LeiturasComuns.h"
 #include "platform/Text.h"
 
@@ -63,26 +64,6 @@ TServicoNFSe Servico203(const TOperacaoABRASF& o) {
   return s;
 }
 
-// The message names whose root moves into the service's namespace.
-const char* RaizDaMensagem(TMetodo metodo) {
-  switch (metodo) {
-    case TMetodo::tmRecepcionar:
-      return "EnviarLoteRpsEnvio";
-    case TMetodo::tmConsultarSituacao:
-      return "ConsultarSituacaoLoteRpsEnvio";
-    case TMetodo::tmConsultarLote:
-      return "ConsultarLoteRpsEnvio";
-    case TMetodo::tmConsultarNFSePorRps:
-      return "ConsultarNfseRpsEnvio";
-    case TMetodo::tmConsultarNFSe:
-      return "ConsultarNfseEnvio";
-    case TMetodo::tmCancelarNFSe:
-      return "CancelarNfseEnvio";
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 template <class TProvedorBase>
@@ -125,9 +106,8 @@ const TDialetoABRASFv1& TVORuNFSeProviderSimplISS::Dialeto() const {
 
 void TVORuNFSeProviderSimplISS::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
   TComClassesDialeto::ValidarSchema(Response, AMetodo);
-  const char* raiz = RaizDaMensagem(AMetodo);
-  if (!raiz) return;
-  const std::string nome = raiz;
+  const std::string nome = MensagemABRASFv1(AMetodo);
+  if (nome.empty()) return;
   const std::string inicio = "<nfse:" + nome + " xmlns:nfse=\"" + kNameSpaceDados + "\">";
   const std::string fim = "</nfse:" + nome + ">";
   const std::string& envio = Response.ArquivoEnvio;

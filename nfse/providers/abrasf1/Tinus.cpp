@@ -2,6 +2,7 @@
 
 #include "nfse/bases/ProvedorABRASFv2.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/OperacoesABRASF.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -26,26 +27,6 @@ const std::string kAcaoTinus = std::string(TVORuNFSeProviderTinus::kNameSpacePro
 std::string DoisRotulos(std::string_view uri) {
   const std::string host(uri.substr(uri.find("//") + 2));
   return host.substr(0, host.find('.', host.find('.') + 1));
-}
-
-// The message root that version 1.00 names "Arg".
-const char* RaizDaMensagem(TMetodo metodo) {
-  switch (metodo) {
-    case TMetodo::tmRecepcionar:
-      return "EnviarLoteRpsEnvio";
-    case TMetodo::tmConsultarSituacao:
-      return "ConsultarSituacaoLoteRpsEnvio";
-    case TMetodo::tmConsultarLote:
-      return "ConsultarLoteRpsEnvio";
-    case TMetodo::tmConsultarNFSePorRps:
-      return "ConsultarNfseRpsEnvio";
-    case TMetodo::tmConsultarNFSe:
-      return "ConsultarNfseEnvio";
-    case TMetodo::tmCancelarNFSe:
-      return "CancelarNfseEnvio";
-    default:
-      return nullptr;
-  }
 }
 
 }  // namespace
@@ -85,7 +66,8 @@ void TVORuNFSeProviderTinus::ValidarSchema(TNFSeWebserviceResponse& Response, TM
   if (NaHomologacao())
     envio = platform::ReplaceAll(envio, DoisRotulos(kNameSpaceProducao), DoisRotulos(kNameSpaceHomologacao));
   if (ConfigGeral().Versao == TVersaoNFSe::ve100)
-    if (const char* raiz = RaizDaMensagem(AMetodo)) envio = platform::ReplaceAll(envio, raiz, "Arg");
+    if (const std::string raiz = MensagemABRASFv1(AMetodo); !raiz.empty())
+      envio = platform::ReplaceAll(envio, raiz, "Arg");
 }
 
 }  // namespace nfse

@@ -90,77 +90,6 @@ std::string RespostaAbrasf1(nfse::TMetodo metodo) {
   }
 }
 
-std::vector<TOperacaoDialeto> OperacoesAbrasf1(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes) {
-  using nfse::TMetodo;
-  using nfse::TVORuNFSe;
-  auto semErros = [](const nfse::TNFSeWebserviceResponse& r) {
-    EXPECT_EQ(r.Erros.Count(), 0) << (r.Erros.Count() ? LinhasDe(r.Erros).front() : "");
-  };
-  std::vector<TOperacaoDialeto> r;
-  for (const auto& [metodo, l] : ligacoes) {
-    TOperacaoDialeto op{.Acao = l.Acao,
-                        .Resposta = l.Envolver(RespostaAbrasf1(metodo)),
-                        .Pedido = l.Pedido,
-                        .Schema = l.Schema,
-                        .SchemaNameSpace = l.SchemaNameSpace};
-    switch (metodo) {
-      case TMetodo::tmRecepcionar:
-        op.Nome = "lote";
-        op.Executar = [](TVORuNFSe& n) {
-          AdicionarRps(n, "1");
-          n.Emitir("7", nfse::TmodoEnvio::meLoteAssincrono);
-        };
-        op.Conferir = [semErros](TVORuNFSe& n) {
-          semErros(n.WebService().Emite);
-          EXPECT_EQ(n.WebService().Emite.Protocolo, "PROT-77");
-        };
-        break;
-      case TMetodo::tmConsultarSituacao:
-        op.Nome = "situação do lote";
-        op.Executar = [](TVORuNFSe& n) { n.ConsultarSituacao("PROT-77", "7"); };
-        op.Conferir = [semErros](TVORuNFSe& n) {
-          semErros(n.WebService().ConsultaSituacao);
-          EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "4");
-        };
-        break;
-      case TMetodo::tmConsultarLote:
-        op.Nome = "notas do lote";
-        op.Executar = [](TVORuNFSe& n) { n.ConsultarLoteRps("PROT-77", "7"); };
-        op.Conferir = [semErros](TVORuNFSe& n) {
-          semErros(n.WebService().ConsultaLoteRps);
-          ASSERT_EQ(n.NotasFiscais().Count(), 1);
-          EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "901");
-        };
-        break;
-      case TMetodo::tmConsultarNFSePorRps:
-        op.Nome = "nota do RPS";
-        op.Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorRps("1", "A", "1"); };
-        op.Conferir = [semErros](TVORuNFSe& n) {
-          semErros(n.WebService().ConsultaNFSeporRps);
-          EXPECT_EQ(n.WebService().ConsultaNFSeporRps.NumeroNota, "901");
-        };
-        break;
-      default:
-        op.Nome = "cancelamento";
-        op.Executar = [](TVORuNFSe& n) {
-          nfse::TInfCancelamento inf;
-          inf.NumeroNFSe = "901";
-          inf.CodCancelamento = "1";
-          inf.MotCancelamento = "Erro de digitação";
-          n.CancelarNFSe(inf);
-        };
-        op.Conferir = [semErros](TVORuNFSe& n) {
-          semErros(n.WebService().CancelaNFSe);
-          EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", n.WebService().CancelaNFSe.RetCancelamento.DataHora),
-                    "2024-03-07 11:00");
-        };
-        break;
-    }
-    r.push_back(std::move(op));
-  }
-  return r;
-}
-
 namespace {
 
 std::string Comp2(const std::string& numero) {
@@ -210,7 +139,12 @@ std::string RespostaAbrasf2(nfse::TMetodo metodo) {
   }
 }
 
-std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes) {
+namespace {
+
+// The operations of the map with the answers of one layout: the fixed
+// request of each method and what its answer must give.
+std::vector<TOperacaoDialeto> Operacoes(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes,
+                                        std::string (*resposta)(nfse::TMetodo)) {
   using nfse::TMetodo;
   using nfse::TVORuNFSe;
   auto semErros = [](const nfse::TNFSeWebserviceResponse& r) {
@@ -221,19 +155,19 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLi
     ASSERT_EQ(n.NotasFiscais().Count(), 1);
     EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "901");
   };
+  auto emitir = [](nfse::TmodoEnvio modo) {
+    return [modo](TVORuNFSe& n) {
+      AdicionarRps(n, "1");
+      n.Emitir("7", modo);
+    };
+  };
   std::vector<TOperacaoDialeto> r;
   for (const auto& [metodo, l] : ligacoes) {
     TOperacaoDialeto op{.Acao = l.Acao,
-                        .Resposta = l.Envolver(RespostaAbrasf2(metodo)),
+                        .Resposta = l.Envolver(resposta(metodo)),
                         .Pedido = l.Pedido,
                         .Schema = l.Schema,
                         .SchemaNameSpace = l.SchemaNameSpace};
-    auto emitir = [](nfse::TmodoEnvio modo) {
-      return [modo](TVORuNFSe& n) {
-        AdicionarRps(n, "1");
-        n.Emitir("7", modo);
-      };
-    };
     switch (metodo) {
       case TMetodo::tmRecepcionar:
         op.Nome = "lote";
@@ -249,6 +183,14 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLi
         op.Executar =
             emitir(metodo == TMetodo::tmGerar ? nfse::TmodoEnvio::meUnitario : nfse::TmodoEnvio::meLoteSincrono);
         op.Conferir = [umaNota](TVORuNFSe& n) { umaNota(n.WebService().Emite, n); };
+        break;
+      case TMetodo::tmConsultarSituacao:
+        op.Nome = "situação do lote";
+        op.Executar = [](TVORuNFSe& n) { n.ConsultarSituacao("PROT-77", "7"); };
+        op.Conferir = [semErros](TVORuNFSe& n) {
+          semErros(n.WebService().ConsultaSituacao);
+          EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "4");
+        };
         break;
       case TMetodo::tmConsultarLote:
         op.Nome = "notas do lote";
@@ -303,6 +245,16 @@ std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLi
     r.push_back(std::move(op));
   }
   return r;
+}
+
+}  // namespace
+
+std::vector<TOperacaoDialeto> OperacoesAbrasf1(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes) {
+  return Operacoes(ligacoes, &RespostaAbrasf1);
+}
+
+std::vector<TOperacaoDialeto> OperacoesAbrasf2(const std::map<nfse::TMetodo, TLigacaoAbrasf1>& ligacoes) {
+  return Operacoes(ligacoes, &RespostaAbrasf2);
 }
 
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& operacoes,
