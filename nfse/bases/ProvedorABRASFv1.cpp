@@ -413,16 +413,21 @@ void TVORuNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& Response) {
   }
   if (Response.Erros.Count() > 0) return;
 
-  const TDocElement& lote = ConfigMsgDados().LoteRps;
-  TNFSeParamsResponse p = ParamsDaMensagem(lote, lote.DocElemento);
+  TNFSeParamsResponse p;
+  if (ParamsDoLote(Response, ConfigMsgDados().LoteRps, p)) GerarMsgDadosEmitir(Response, p);
+}
+
+bool TVORuNFSeProviderABRASFv1::ParamsDoLote(TNFSeEmiteResponse& Response, const TDocElement& AElemento,
+                                             TNFSeParamsResponse& P) {
+  P = ParamsDaMensagem(AElemento, AElemento.DocElemento);
   std::string lista;
-  if (!GerarListaRps(Response, ConfigAssinar().Rps, p.Prefixo2, lista)) return;
-  p.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : std::string();
+  if (!GerarListaRps(Response, ConfigAssinar().Rps, P.Prefixo2, lista)) return false;
+  P.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? P.NameSpace : std::string();
   const TConfigWebServices& ws = ConfigWebServices();
-  if (!ws.AtribVerLote.empty()) p.Versao = " " + ws.AtribVerLote + "=\"" + mensagem::Escapar(ws.VersaoDados) + "\"";
-  p.IdAttr = GerarIdLote(mensagem::Escapar(Response.NumeroLote));
-  p.Xml = SemQuebras(lista);
-  GerarMsgDadosEmitir(Response, p);
+  if (!ws.AtribVerLote.empty()) P.Versao = " " + ws.AtribVerLote + "=\"" + mensagem::Escapar(ws.VersaoDados) + "\"";
+  P.IdAttr = GerarIdLote(mensagem::Escapar(Response.NumeroLote));
+  P.Xml = SemQuebras(lista);
+  return true;
 }
 
 bool TVORuNFSeProviderABRASFv1::GerarListaRps(TNFSeEmiteResponse& Response, bool AAssinar,
@@ -457,14 +462,19 @@ void TVORuNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response
     Response.ArquivoEnvio = "<" + raiz + P.NameSpace + ">" + P.Xml + "</" + raiz + ">";
     return;
   }
+  Response.ArquivoEnvio = MensagemLoteRps(Response, P);
+}
+
+std::string TVORuNFSeProviderABRASFv1::MensagemLoteRps(const TNFSeEmiteResponse& Response,
+                                                       const TNFSeParamsResponse& P) {
+  const std::string raiz = P.Prefixo + P.TagEnvio;
   const std::string& t = P.Prefixo2;
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  Response.ArquivoEnvio = "<" + raiz + P.NameSpace + "><" + P.Prefixo + "LoteRps" + P.NameSpace2 + P.IdAttr +
-                          P.Versao + ">" + Tag(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) +
-                          Tag(t + "Cnpj", Digitos(emitente.CNPJ)) +
-                          GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
-                          Tag(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) +
-                          Tag(t + "ListaRps", P.Xml) + "</" + P.Prefixo + "LoteRps></" + raiz + ">";
+  return "<" + raiz + P.NameSpace + "><" + P.Prefixo + "LoteRps" + P.NameSpace2 + P.IdAttr + P.Versao + ">" +
+         Tag(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) + Tag(t + "Cnpj", Digitos(emitente.CNPJ)) +
+         GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
+         Tag(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) + Tag(t + "ListaRps", P.Xml) +
+         "</" + P.Prefixo + "LoteRps></" + raiz + ">";
 }
 
 void TVORuNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {

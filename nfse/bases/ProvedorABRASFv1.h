@@ -119,6 +119,14 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // returns them as one list, each with its root tag as AjustarTagRps gives
   // it; false after adding "X801" when a signature fails.
   bool GerarListaRps(TNFSeEmiteResponse& Response, bool AAssinar, const std::string& APrefixoTS, std::string& ALista);
+  // The batch of the notes in the message element AElemento: its
+  // declarations and prefixes, the RPS list (signed by ConfigAssinar.Rps),
+  // the batch's namespace (GerarNSLoteRps), version and identifier
+  // attributes. False after "X801".
+  bool ParamsDoLote(TNFSeEmiteResponse& Response, const TDocElement& AElemento, TNFSeParamsResponse& P);
+  // The batch message of those parameters: the root, "LoteRps" with its
+  // attributes, the batch number, the issuer, the count and the RPS list.
+  std::string MensagemLoteRps(const TNFSeEmiteResponse& Response, const TNFSeParamsResponse& P);
   // The request data of a cancellation confirmation ("InfPedidoCancelamento"):
   // its identifier, code and NFS-e identification. False when the element
   // has no "IdentificacaoNfse" (the rest is read).

@@ -49,10 +49,11 @@ std::map<TMetodo, TServicoNFSe> Binding(TLayoutABRASF ALayout, const TServicoDaO
 
 }  // namespace
 
-std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico, const std::vector<TMetodo>& AMais) {
-  std::map<TMetodo, TServicoNFSe> r = Binding(TLayoutABRASF::V1, AServico, {});
+std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico,
+                                                const TOperacoesBindingABRASFv1& AOperacoes) {
+  std::map<TMetodo, TServicoNFSe> r = Binding(TLayoutABRASF::V1, AServico, AOperacoes.Fora);
   for (const TLinhaOperacao& l : Operacoes())
-    if (std::find(AMais.begin(), AMais.end(), l.Operacao.Metodo) != AMais.end())
+    if (std::find(AOperacoes.Mais.begin(), AOperacoes.Mais.end(), l.Operacao.Metodo) != AOperacoes.Mais.end())
       r.emplace(l.Operacao.Metodo, AServico(l.Operacao));
   return r;
 }
@@ -76,6 +77,12 @@ std::string MensagemEnvio(const TOperacaoABRASF& AOperacao) {
   constexpr std::string_view kResposta = "Resposta";
   if (r.size() < kResposta.size() || r.compare(r.size() - kResposta.size(), kResposta.size(), kResposta) != 0) return r;
   return r.substr(0, r.size() - kResposta.size()) + "Envio";
+}
+
+std::string MensagemEnvio(TMetodo AMetodo) {
+  for (const TLinhaOperacao& l : Operacoes())
+    if (l.Operacao.Metodo == AMetodo && l.Layout != TLayoutABRASF::V2) return MensagemEnvio(l.Operacao);
+  return {};
 }
 
 void RetirarNameSpace(std::string& AEnvio, const TRetiradaNameSpace& ARetirada) {

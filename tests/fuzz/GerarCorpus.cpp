@@ -354,7 +354,8 @@ void NfseLimpezasDialetos() {
       {"pronim", "TVORuNFSeProviderPronim203"},        {"sigcorp", "TVORuNFSeProviderSigCorp204"},
       {"siltecnologia", "TVORuNFSeProviderSilTecnologia203"}, {"smarapd", "TVORuNFSeProviderSmarAPD203"},
       {"smarapd204", "TVORuNFSeProviderSmarAPD204"},   {"tiplan", "TVORuNFSeProviderTiplan203"},
-      {"webiss", "TVORuNFSeProviderWebISS202"},
+      {"webiss", "TVORuNFSeProviderWebISS202"},         {"betha", "TVORuNFSeProviderBetha202"},
+      {"issnet", "TVORuNFSeProviderISSNet204"},         {"simpliss", "TVORuNFSeProviderSimplISS203"},
   };
   for (const auto& [pasta, classe] : dialetos)
     for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"}) {
@@ -372,7 +373,14 @@ void NfseLimpezasDialetos() {
       {"fisslex", "TVORuNFSeProviderFISSLex"},         {"ginfes", "TVORuNFSeProviderGinfes"},
       {"horus", "TVORuNFSeProviderHorus"},             {"issfortaleza", "TVORuNFSeProviderISSFortaleza"},
       {"issintel", "TVORuNFSeProviderISSIntel"},       {"issnatal", "TVORuNFSeProviderISSNatal"},
-      {"issrecife", "TVORuNFSeProviderISSRecife"},
+      {"issrecife", "TVORuNFSeProviderISSRecife"},     {"betha100", "TVORuNFSeProviderBetha"},
+      {"isssalvador", "TVORuNFSeProviderISSSalvador"}, {"isssjp", "TVORuNFSeProviderISSSJP"},
+      {"issnet100", "TVORuNFSeProviderISSNet"},        {"kalana", "TVORuNFSeProviderKalana"},
+      {"lexsom", "TVORuNFSeProviderLexsom"},           {"metropolisweb", "TVORuNFSeProviderMetropolisWeb"},
+      {"nfeletronica", "TVORuNFSeProviderNFEletronica"}, {"nfsebrasil", "TVORuNFSeProviderNFSeBrasil"},
+      {"publica", "TVORuNFSeProviderPublica"},         {"simpliss100", "TVORuNFSeProviderSimplISS"},
+      {"speedgov", "TVORuNFSeProviderSpeedGov"},       {"thema", "TVORuNFSeProviderThema"},
+      {"tinus", "TVORuNFSeProviderTinus"},
   };
   for (const auto& [pasta, classe] : abrasf1Periodo)
     for (const char* resposta : {"resposta-periodo", "resposta-erro", "resposta-vazia"})
@@ -405,7 +413,7 @@ void NfseLimpezasDialetos() {
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri), then the text.
+// national, São Paulo, Barueri, NFSeBrasil, NFEletronica), then the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -436,6 +444,10 @@ void NfseLeitores() {
                                       testnfse::kTextoLivreXml));
   Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
   Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
+  Gravar("NfseLeitores", "nfsebrasil-nfse", Byte(5) + Arquivo("nfse/nfsebrasil/nfse.xml"));
+  Gravar("NfseLeitores", "nfsebrasil-lista",
+         Byte(5) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
+  Gravar("NfseLeitores", "nfeletronica-nfse", Byte(6) + Arquivo("nfse/nfeletronica/nfse.xml"));
 }
 
 }  // namespace

@@ -81,17 +81,15 @@ TDialetoABRASFv1 DialetoGinfesV03(const std::string& ACaminhoCancelamento, const
                                    {tmCancelarNFSe, ASchemaCancelamento}},
                        .Cabecalho = "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"" + NoHost("/cabecalho_v03.xsd") +
                                     "\"><versaoDados>3</versaoDados></ns2:cabecalho>"},
-      .NameSpacesMensagens = {{&TConfigMsgDados::XmlRps, NoHost("/tipos_v03.xsd")},
-                              {&TConfigMsgDados::LoteRps, NoHost("/servico_enviar_lote_rps_envio_v03.xsd")},
-                              {&TConfigMsgDados::ConsultarSituacao,
-                               NoHost("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
-                              {&TConfigMsgDados::ConsultarLote, NoHost("/servico_consultar_lote_rps_envio_v03.xsd")},
-                              {&TConfigMsgDados::ConsultarNFSeRps, NoHost("/servico_consultar_nfse_rps_envio_v03.xsd")},
-                              {&TConfigMsgDados::ConsultarNFSe, NoHost("/servico_consultar_nfse_envio_v03.xsd")},
+      .Elementos = {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NoHost("/tipos_v03.xsd")},
+                              {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NoHost("/servico_enviar_lote_rps_envio_v03.xsd")},
+                              {.Elemento = &TConfigMsgDados::ConsultarSituacao, .xmlns = NoHost("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
+                              {.Elemento = &TConfigMsgDados::ConsultarLote, .xmlns = NoHost("/servico_consultar_lote_rps_envio_v03.xsd")},
+                              {.Elemento = &TConfigMsgDados::ConsultarNFSeRps, .xmlns = NoHost("/servico_consultar_nfse_rps_envio_v03.xsd")},
+                              {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NoHost("/servico_consultar_nfse_envio_v03.xsd")},
                               // The consult by period is signed with the range consult's names.
-                              {&TConfigMsgDados::ConsultarNFSePorFaixa,
-                               NoHost("/servico_consultar_nfse_envio_v03.xsd")},
-                              {&TConfigMsgDados::CancelarNFSe, NoHost(ACaminhoCancelamento)}},
+                              {.Elemento = &TConfigMsgDados::ConsultarNFSePorFaixa, .xmlns = NoHost("/servico_consultar_nfse_envio_v03.xsd")},
+                              {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NoHost(ACaminhoCancelamento)}},
   };
 }
 

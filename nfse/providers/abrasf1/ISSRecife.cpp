@@ -30,7 +30,7 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSRecife::Dialeto() const {
                     if (o.Metodo == TMetodo::tmGerar) s.AjusteMensagem = &NameSpaceDadosRecife;
                     return s;
                   },
-                  {TMetodo::tmGerar}),
+                  {.Mais = {TMetodo::tmGerar}}),
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .QuebradeLinha = "&#xD;&#xA;",
   };

@@ -16,7 +16,7 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSRio::Dialeto() const {
                                                                    .ConsultarNfse = true,
                                                                    .CancelarNfse = true}},
       .Web = {.Servicos = BindingABRASFv1(
-                  [](const TOperacaoABRASF& o) { return ServicoInputXml(kNameSpaceServico, o); }, {TMetodo::tmGerar}),
+                  [](const TOperacaoABRASF& o) { return ServicoInputXml(kNameSpaceServico, o); }, {.Mais = {TMetodo::tmGerar}}),
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .Assinar = {&TConfigAssinar::CancelarNFSe},
       .QuebradeLinha = "\r\n",

@@ -129,9 +129,9 @@ AmbienteDialeto::AmbienteDialeto(const TCasoDialeto& c)
   std::vector<std::string> raizes = c.Namespaces;
   if (raizes.empty())
     raizes = {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseFaixaEnvio",
-              "ConsultarNfseEnvio", "ConsultarSituacaoLoteRpsEnvio",
-              "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
-              "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
+              "ConsultarNfseEnvio", "ConsultarSituacaoLoteRpsEnvio", "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio",
+              "ConsultarNfsePorRpsEnvio", "ConsultarUrlNfseEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
+              "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio", "Arg"};
   GravarTexto(c.Schema.empty() ? pastaSchemas / c.Provedor / c.Versao / "nfse.xsd" : pastaSchemas / c.Schema,
               c.SchemaNameSpace.empty()
                   ? platform::ReplaceAll(SchemaAberto("", raizes), " targetNamespace=\"\"", "")
@@ -278,36 +278,35 @@ void TestarFalhas(const TCasoDialeto& c) {
   struct TFalha {
     std::string nome;
     fakes::Reply resposta;
-    bool x999;  // the one row is "X999" (else: rows of any code)
+    // The start of the first row ("X999: ..."); the one row when x999 is set.
+    std::string primeira;
+    bool x999;
   };
+  const std::string conexao = "X999: Erro de Conexão: ";
   const std::vector<TFalha> falhas{
       {"falha SOAP",
        c.Soap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "Tente mais tarde")
                 : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
-       true},
-      {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"), false},
-      {"corpo vazio", fakes::FakeNFSe::Vazia(200), true},
-      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"), false},
+       conexao + (c.Soap12 ? "soap:Receiver" : "soap:Server") + " - Falha interna do serviço", true},
+      {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"), "X999: ", false},
+      {"corpo vazio", fakes::FakeNFSe::Vazia(200), conexao, true},
+      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"), "", false},
   };
   for (const TFalha& f : falhas) {
     SCOPED_TRACE(f.nome);
     AmbienteDialeto a(c);
     a.servico.Responder("/ws", c.Acao, f.resposta);
     a.nfse.NotasFiscais().New();  // a note of an earlier consult
-    a.Consultar();
+    EXPECT_NO_THROW(a.Consultar());
     const auto& r = a.Resposta();
     EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
     EXPECT_FALSE(r.Sucesso);
-    ASSERT_GE(r.Erros.Count(), 1);
+    const std::vector<std::string> linhas = LinhasDe(r.Erros);
+    ASSERT_FALSE(linhas.empty());
     if (f.x999) {
-      EXPECT_EQ(r.Erros.Count(), 1);
-      EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
-      EXPECT_EQ(r.Erros.Items(0).Descricao.rfind("Erro de Conexão: ", 0), 0u) << r.Erros.Items(0).Descricao;
+      EXPECT_EQ(linhas.size(), 1u) << linhas.back();
     }
-    if (f.nome == "falha SOAP") {
-      EXPECT_NE(r.Erros.Items(0).Descricao.find("Falha interna do serviço"), std::string::npos)
-          << r.Erros.Items(0).Descricao;
-    }
+    EXPECT_EQ(linhas[0].rfind(f.primeira, 0), 0u) << linhas[0];
     EXPECT_LE(a.nfse.NotasFiscais().Count(), 1);
     for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i)
       EXPECT_TRUE(a.nfse.NotasFiscais().Items(i).NFSe().Numero.empty());
@@ -315,26 +314,53 @@ void TestarFalhas(const TCasoDialeto& c) {
   }
 }
 
-void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes) {
+std::vector<std::string> LinhasDe(const nfse::TNFSeEventoCollection& AEventos) {
+  std::vector<std::string> r;
+  for (int i = 0; i < AEventos.Count(); ++i) r.push_back(AEventos.Items(i).Codigo + ": " + AEventos.Items(i).Descricao);
+  return r;
+}
+
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
+                     const std::function<void(nfse::TVORuNFSe&)>& APreparar) {
   ASSERT_FALSE(AOperacoes.empty());
   for (const TOperacaoDialeto& o : AOperacoes) {
     SCOPED_TRACE(o.Nome);
     AmbienteDialeto a(c);
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
-    a.servico.Responder("/ws", o.Acao, RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml"));
+    if (APreparar) APreparar(a.nfse);
+    a.servico.Responder("/ws", o.Acao,
+                        o.Retorno.empty() ? RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml")
+                                          : fakes::FakeNFSe::Soap11(o.Retorno));
     o.Executar(a.nfse);
-    const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
-    ASSERT_EQ(a.servico.Requisicoes().size(), 1u)
-        << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
-    const auto req = a.servico.Requisicoes()[0];
+    const auto& ws = a.nfse.WebService();
+    const auto requisicoes = a.servico.Requisicoes();
+    ASSERT_EQ(requisicoes.size(), 1u)
+        << ::testing::PrintToString(o.Resposta ? LinhasDe(o.Resposta(a.nfse).Erros) : std::vector<std::string>{})
+        << ::testing::PrintToString(LinhasDe(ws.Emite.Erros))
+        << ::testing::PrintToString(LinhasDe(ws.ConsultaSituacao.Erros))
+        << ::testing::PrintToString(LinhasDe(ws.ConsultaLoteRps.Erros))
+        << ::testing::PrintToString(LinhasDe(ws.ConsultaNFSeporRps.Erros))
+        << ::testing::PrintToString(LinhasDe(ws.ConsultaLinkNFSe.Erros))
+        << ::testing::PrintToString(LinhasDe(ws.CancelaNFSe.Erros));
+    const auto& req = requisicoes[0];
     EXPECT_EQ(req.acao, o.Acao);
-    EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
-              testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
-        << req.body;
-    EXPECT_EQ(r.Erros.Count(), 0)
-        << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
-    EXPECT_TRUE(r.Sucesso);
+    if (o.Pedido.empty()) {
+      EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
+                testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
+          << req.body;
+    }
+    std::size_t desde = 0;
+    for (const std::string& texto : o.Pedido) {
+      const std::size_t p = req.body.find(texto, desde);
+      EXPECT_NE(p, std::string::npos) << texto << "\n" << req.body;
+      if (p != std::string::npos) desde = p + texto.size();
+    }
+    if (o.Resposta) {
+      const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
+      EXPECT_EQ(LinhasDe(r.Erros), std::vector<std::string>{});
+      EXPECT_TRUE(r.Sucesso);
+    }
     if (o.Verificar) o.Verificar(a.nfse);
   }
 }

@@ -161,26 +161,39 @@ void TestarRecusas(const TCasoDialeto& c);
 // same notes and messages, and those of campos.tsv and erros.tsv.
 void TestarRespostaEmCDATA(const TCasoDialeto& c);
 
-// The row's consult against a service that fails: a SOAP fault, an HTML
-// error page under HTTP 503, an empty body and a reply that is not XML each
-// end in error rows ("X999" for the fault and the empty body), never in a
-// note or an exception.
+// The row's consult against a service that fails: a SOAP fault (one
+// "X999" "Erro de Conexão: " with the fault's code and text), an HTML error
+// page under HTTP 503, an empty body ("X999") and a reply that is not XML
+// each end in error rows, never in a note or an exception.
 void TestarFalhas(const TCasoDialeto& c);
 
-// One more operation of a dialect through the fake service: the request it
-// sends for its fixed input, compared with envio-<Nome>.xml of the row's
-// folder (every signature as "<Signature/>"), and what it reads from the
-// reply resposta-<Nome>.xml.
+// "Codigo: Descricao" of every row.
+std::vector<std::string> LinhasDe(const nfse::TNFSeEventoCollection& AEventos);
+
+// One more operation of a dialect through the fake service, on a new
+// component of the row (the batch not consulted after it is sent, nor the
+// note after its cancellation): the request it sends for its fixed input
+// and what it reads from the reply.
 struct TOperacaoDialeto {
   std::string Nome;
-  std::string Acao;  // the SOAP action of its request
+  std::string Acao;  // the SOAP action of its request (the route of the reply)
   std::function<void(nfse::TVORuNFSe&)> Executar;
-  // The operation's response, which must end without error rows.
+  // The operation's response, which must end without error rows and with
+  // Sucesso (none: the checks below see to it).
   std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
   // The checks of what the reply gave.
   std::function<void(nfse::TVORuNFSe&)> Verificar;
+  // The reply: the content of a SOAP 1.1 body; empty: the row folder's
+  // resposta-<Nome>.xml.
+  std::string Retorno;
+  // Texts the request's body holds, in this order; none: the body is the
+  // row folder's envio-<Nome>.xml (every signature as "<Signature/>", the
+  // fake service's address as "{servico}").
+  std::vector<std::string> Pedido;
 };
-void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes);
+// Each operation once; APreparar sets up each component before it runs.
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
+                     const std::function<void(nfse::TVORuNFSe&)>& APreparar = {});
 
 // The request body of the row's consult in homologation (the component's
 // environment switched after its provider was made), the fake service's

@@ -40,19 +40,14 @@ struct TRetornoGerar {
 // its rows, and no note read.
 inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& AServico,
                                   const std::vector<TRetornoGerar>& ARetornos) {
-  auto linhas = [](const nfse::TNFSeEventoCollection& erros) {
-    std::vector<std::string> r;
-    for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + "|" + erros.Items(i).Descricao);
-    return r;
-  };
   {
     AmbienteDialeto a(c);
     NotaDeEmissao(a.nfse);
     NotaDeEmissao(a.nfse);
     a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
     EXPECT_EQ(
-        linhas(a.nfse.WebService().Emite.Erros),
-        std::vector<std::string>{"X003|Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2"});
+        LinhasDe(a.nfse.WebService().Emite.Erros),
+        std::vector<std::string>{"X003: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2"});
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
   for (const TRetornoGerar& r : ARetornos) {
@@ -64,7 +59,7 @@ inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& ASer
         fakes::FakeNFSe::Soap11("<GerarNfseResponse xmlns=\"" + AServico + "\"><outputXML>" +
                                 nfse::mensagem::Escapar(r.resposta) + "</outputXML></GerarNfseResponse>"));
     a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
-    const auto obtido = linhas(a.nfse.WebService().Emite.Erros);
+    const auto obtido = LinhasDe(a.nfse.WebService().Emite.Erros);
     ASSERT_EQ(obtido.size(), r.erros.size()) << (obtido.empty() ? "" : obtido[0]);
     for (std::size_t i = 0; i < obtido.size(); ++i) EXPECT_EQ(obtido[i].rfind(r.erros[i], 0), 0u) << obtido[i];
     EXPECT_TRUE(a.nfse.NotasFiscais().Items(0).NFSe().Numero.empty());

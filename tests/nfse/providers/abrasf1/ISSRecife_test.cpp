@@ -37,12 +37,12 @@ NFSE_TESTES_OPERACOES(ISSRecifeEmissaoUnitaria, kISSRecife, {testnfse::OperacaoG
 TEST(ISSRecife, EmissaoUnitaria) {
   testnfse::TestarEmissaoUnitaria(
       kISSRecife, TVORuNFSeProviderISSRecife::kNameSpaceServico,
-      {{"sem ListaNfse", "<GerarNfseResposta/>", {"X202|"}},
-       {"lista vazia", "<GerarNfseResposta><ListaNfse/></GerarNfseResposta>", {"X203|"}},
+      {{"sem ListaNfse", "<GerarNfseResposta/>", {"X202: "}},
+       {"lista vazia", "<GerarNfseResposta><ListaNfse/></GerarNfseResposta>", {"X203: "}},
        // A returned note without its RPS number is a reading failure.
        {"nota sem o número do RPS",
         std::string("<GerarNfseResposta><ListaNfse>") + testnfse::kCompSemRps + "</ListaNfse></GerarNfseResposta>",
-        {"X999|Erro de Conexão: "}}});
+        {"X999: Erro de Conexão: "}}});
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ NFSE_TESTES_OPERACOES(ISSRioEmissaoUnitaria, kISSRio, {testnfse::OperacaoGerar(A
 
 TEST(ISSRio, EmissaoUnitaria) {
   testnfse::TestarEmissaoUnitaria(kISSRio, TVORuNFSeProviderISSRio::kNameSpaceServico,
-                                  {{"sem CompNfse", "<GerarNfseResposta/>", {"X203|"}},
+                                  {{"sem CompNfse", "<GerarNfseResposta/>", {"X203: "}},
                                    // A returned note without its RPS number is no note and no error.
                                    {"nota sem o número do RPS",
                                     std::string("<GerarNfseResposta>") + testnfse::kCompSemRps + "</GerarNfseResposta>",
@@ -47,7 +47,7 @@ TEST(ISSRio, EmissaoUnitaria) {
                                     "<GerarNfseResposta><ListaMensagemRetornoLote><MensagemRetorno><Codigo>E5</Codigo>"
                                     "<Mensagem>RPS já enviado</Mensagem></MensagemRetorno></ListaMensagemRetornoLote>"
                                     "</GerarNfseResposta>",
-                                    {"E5|RPS já enviado", "E5|RPS já enviado", "X203|"}}});
+                                    {"E5: RPS já enviado", "E5: RPS já enviado", "X203: "}}});
 }
 
 }  // namespace
