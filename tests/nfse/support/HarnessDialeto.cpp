@@ -301,7 +301,7 @@ void TestarFalhas(const TCasoDialeto& c) {
     const auto& r = a.Resposta();
     EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
     EXPECT_FALSE(r.Sucesso);
-    const std::vector<std::string> linhas = LinhasDe(r.Erros);
+    const std::vector<std::string> linhas = Linhas(r.Erros);
     ASSERT_FALSE(linhas.empty());
     if (f.x999) {
       EXPECT_EQ(linhas.size(), 1u) << linhas.back();
@@ -312,12 +312,6 @@ void TestarFalhas(const TCasoDialeto& c) {
       EXPECT_TRUE(a.nfse.NotasFiscais().Items(i).NFSe().Numero.empty());
     EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
   }
-}
-
-std::vector<std::string> LinhasDe(const nfse::TNFSeEventoCollection& AEventos) {
-  std::vector<std::string> r;
-  for (int i = 0; i < AEventos.Count(); ++i) r.push_back(AEventos.Items(i).Codigo + ": " + AEventos.Items(i).Descricao);
-  return r;
 }
 
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
@@ -336,13 +330,13 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     const auto& ws = a.nfse.WebService();
     const auto requisicoes = a.servico.Requisicoes();
     ASSERT_EQ(requisicoes.size(), 1u)
-        << ::testing::PrintToString(o.Resposta ? LinhasDe(o.Resposta(a.nfse).Erros) : std::vector<std::string>{})
-        << ::testing::PrintToString(LinhasDe(ws.Emite.Erros))
-        << ::testing::PrintToString(LinhasDe(ws.ConsultaSituacao.Erros))
-        << ::testing::PrintToString(LinhasDe(ws.ConsultaLoteRps.Erros))
-        << ::testing::PrintToString(LinhasDe(ws.ConsultaNFSeporRps.Erros))
-        << ::testing::PrintToString(LinhasDe(ws.ConsultaLinkNFSe.Erros))
-        << ::testing::PrintToString(LinhasDe(ws.CancelaNFSe.Erros));
+        << ::testing::PrintToString(o.Resposta ? Linhas(o.Resposta(a.nfse).Erros) : std::vector<std::string>{})
+        << ::testing::PrintToString(Linhas(ws.Emite.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaSituacao.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaLoteRps.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaNFSeporRps.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaLinkNFSe.Erros))
+        << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
     const auto& req = requisicoes[0];
     EXPECT_EQ(req.acao, o.Acao);
     if (o.Pedido.empty()) {
@@ -358,7 +352,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     }
     if (o.Resposta) {
       const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
-      EXPECT_EQ(LinhasDe(r.Erros), std::vector<std::string>{});
+      EXPECT_EQ(Linhas(r.Erros), std::vector<std::string>{});
       EXPECT_TRUE(r.Sucesso);
     }
     if (o.Verificar) o.Verificar(a.nfse);

@@ -167,9 +167,6 @@ void TestarRespostaEmCDATA(const TCasoDialeto& c);
 // each end in error rows, never in a note or an exception.
 void TestarFalhas(const TCasoDialeto& c);
 
-// "Codigo: Descricao" of every row.
-std::vector<std::string> LinhasDe(const nfse::TNFSeEventoCollection& AEventos);
-
 // One more operation of a dialect through the fake service, on a new
 // component of the row (the batch not consulted after it is sent, nor the
 // note after its cancellation): the request it sends for its fixed input

@@ -46,7 +46,7 @@ inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& ASer
     NotaDeEmissao(a.nfse);
     a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
     EXPECT_EQ(
-        LinhasDe(a.nfse.WebService().Emite.Erros),
+        Linhas(a.nfse.WebService().Emite.Erros),
         std::vector<std::string>{"X003: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2"});
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
@@ -59,7 +59,7 @@ inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& ASer
         fakes::FakeNFSe::Soap11("<GerarNfseResponse xmlns=\"" + AServico + "\"><outputXML>" +
                                 nfse::mensagem::Escapar(r.resposta) + "</outputXML></GerarNfseResponse>"));
     a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
-    const auto obtido = LinhasDe(a.nfse.WebService().Emite.Erros);
+    const auto obtido = Linhas(a.nfse.WebService().Emite.Erros);
     ASSERT_EQ(obtido.size(), r.erros.size()) << (obtido.empty() ? "" : obtido[0]);
     for (std::size_t i = 0; i < obtido.size(); ++i) EXPECT_EQ(obtido[i].rfind(r.erros[i], 0), 0u) << obtido[i];
     EXPECT_TRUE(a.nfse.NotasFiscais().Items(0).NFSe().Numero.empty());

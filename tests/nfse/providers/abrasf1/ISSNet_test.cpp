@@ -226,7 +226,7 @@ TEST(DialetoISSNet, ConsultaDoLink) {
     const auto reqs = a.servico.Requisicoes();
     if (c.esperado.rfind("X1", 0) == 0) {
       EXPECT_TRUE(reqs.empty());
-      EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().ConsultaLinkNFSe.Erros), std::vector<std::string>{c.esperado});
+      EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().ConsultaLinkNFSe.Erros), std::vector<std::string>{c.esperado});
       continue;
     }
     ASSERT_EQ(reqs.size(), 1u);
@@ -245,7 +245,7 @@ TEST(DialetoISSNet, ConsultaDoLink) {
                                      : a.nfse.Configuracoes().Geral().Emitente.InscMun)
         .clear();
     a.nfse.ConsultarLinkNFSe({.NumeroNFSe = "901", .Pagina = 1});
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().ConsultaLinkNFSe.Erros), std::vector<std::string>{linha});
+    EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().ConsultaLinkNFSe.Erros), std::vector<std::string>{linha});
   }
 }
 
@@ -295,7 +295,7 @@ TEST(DialetoISSNet, RespostaDoLink) {
     a.servico.Responder("/ws", "http://nfse.abrasf.org.br/ConsultarUrlNfse", fakes::FakeNFSe::Soap11(c.resposta));
     a.nfse.ConsultarLinkNFSe({.NumeroNFSe = "901", .Pagina = 1});
     const auto& r = a.nfse.WebService().ConsultaLinkNFSe;
-    EXPECT_EQ(testnfse::LinhasDe(r.Erros), c.erros);
+    EXPECT_EQ(testnfse::Linhas(r.Erros), c.erros);
     EXPECT_EQ(r.Resumos.Count(), c.resumos);
     EXPECT_EQ(r.Link, c.link);
     if (!c.link.empty()) {

@@ -76,7 +76,7 @@ TEST(DialetoISSSalvador, CancelamentoNaoOferecido) {
   inf.CodCancelamento = "1";
   a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
   a.nfse.CancelarNFSe(inf);
-  EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().CancelaNFSe.Erros),
+  EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().CancelaNFSe.Erros),
             std::vector<std::string>{"X001: Serviço não implementado pelo Provedor."});
   EXPECT_TRUE(a.servico.Requisicoes().empty());
   EXPECT_EQ(a.nfse.Status(), TStatusVORuNFSe::stNFSeIdle);

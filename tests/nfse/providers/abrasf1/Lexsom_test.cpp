@@ -66,7 +66,7 @@ TEST(DialetoLexsom, RespostaEscapadaNaoViraElementos) {
                       fakes::FakeNFSe::Soap11(Resultado("ConsultaNFSE")(
                           nfse::mensagem::Escapar(testnfse::RespostaABRASFv1(TMetodo::tmConsultarLote)))));
   a.Consultar();
-  EXPECT_EQ(testnfse::LinhasDe(a.Resposta().Erros),
+  EXPECT_EQ(testnfse::Linhas(a.Resposta().Erros),
             std::vector<std::string>{"X202: Lista de NFSe não encontrada! (ListaNfse)"});
 }
 

@@ -139,7 +139,7 @@ TEST(DialetoNFEletronica, RespostasSimples) {
                         fakes::FakeNFSe::Soap11(Resultado(c.chamada->Operacao, c.resultado)));
     c.chamada->Executar(a.nfse);
     const TNFSeWebserviceResponse& r = c.chamada->Resposta(a.nfse);
-    EXPECT_EQ(testnfse::LinhasDe(r.Erros), c.erros);
+    EXPECT_EQ(testnfse::Linhas(r.Erros), c.erros);
     if (c.conferir) c.conferir(r);
   }
 }
@@ -149,10 +149,10 @@ TEST(DialetoNFEletronica, RespostasSimples) {
 TEST(DialetoNFEletronica, ChecagensDoLinkEConsultaSemResultado) {
   testnfse::AmbienteDialeto a(kNFEletronica);
   a.nfse.ConsultarLinkNFSe({.NumeroRps = 41});
-  EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().ConsultaLinkNFSe.Erros),
+  EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().ConsultaLinkNFSe.Erros),
             std::vector<std::string>{"X108: Número da NFSe não informado."});
   a.nfse.ConsultarLinkNFSe({.NumeroNFSe = "901"});
-  EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().ConsultaLinkNFSe.Erros),
+  EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().ConsultaLinkNFSe.Erros),
             std::vector<std::string>{"X102: Número do RPS não informado."});
   EXPECT_TRUE(a.servico.Requisicoes().empty());
 

@@ -84,8 +84,8 @@ TEST(DialetoNFSeBrasil, LoteETesteDeEnvio) {
                                                         "</RespostaLoteRps>")));
     a.nfse.Emitir("7", modo);
     const auto& r = a.nfse.WebService().Emite;
-    EXPECT_EQ(testnfse::LinhasDe(r.Erros), std::vector<std::string>{});
-    EXPECT_EQ(testnfse::LinhasDe(r.Alertas), std::vector<std::string>{": Lote em fila"});
+    EXPECT_EQ(testnfse::Linhas(r.Erros), std::vector<std::string>{});
+    EXPECT_EQ(testnfse::Linhas(r.Alertas), std::vector<std::string>{": Lote em fila"});
     EXPECT_EQ(r.Situacao, "1");
     EXPECT_EQ(r.Protocolo, "PR-88");
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
@@ -113,7 +113,7 @@ TEST(DialetoNFSeBrasil, ReciboDoLote) {
                                                       "</erro></erros></RespostaLoteRps>")));
   a.nfse.Emitir("7", TmodoEnvio::meLoteAssincrono);
   const auto& r = a.nfse.WebService().Emite;
-  EXPECT_EQ(testnfse::LinhasDe(r.Erros), (std::vector<std::string>{": CNPJ inválido", ": Lote vazio"}));
+  EXPECT_EQ(testnfse::Linhas(r.Erros), (std::vector<std::string>{": CNPJ inválido", ": Lote vazio"}));
   EXPECT_EQ(r.Protocolo, "");
   EXPECT_EQ(r.Situacao, "2");
 }
@@ -181,7 +181,7 @@ TEST(DialetoNFSeBrasil, ConsultasDoLoteEDoRps) {
     const TNFSeWebserviceResponse& r =
         c.porRps ? static_cast<const TNFSeWebserviceResponse&>(a.nfse.WebService().ConsultaNFSeporRps)
                  : a.nfse.WebService().ConsultaLoteRps;
-    EXPECT_EQ(testnfse::LinhasDe(r.Erros), c.erros);
+    EXPECT_EQ(testnfse::Linhas(r.Erros), c.erros);
     EXPECT_EQ(r.Situacao, c.situacao);
     EXPECT_EQ(a.nfse.NotasFiscais().Count(), c.notas);
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
@@ -211,7 +211,7 @@ TEST(DialetoNFSeBrasil, CancelamentoERecusas) {
   TInfCancelamento inf;
   inf.NumeroNFSe = "901";
   a.nfse.CancelarNFSe(inf);
-  EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().CancelaNFSe.Erros), std::vector<std::string>{});
+  EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().CancelaNFSe.Erros), std::vector<std::string>{});
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   EXPECT_NE(
       a.servico.Requisicoes()[0].body.find(Operacao("cancelarNFSE", "<numeroNFSE>901</numeroNFSE>").substr(0, 120)),
@@ -221,11 +221,11 @@ TEST(DialetoNFSeBrasil, CancelamentoERecusas) {
     a.nfse.NotasFiscais().Clear();
     testnfse::AdicionarRps(a.nfse, "1");
     a.nfse.Emitir("7", modo);
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros),
+    EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().Emite.Erros),
               std::vector<std::string>{"X001: Serviço não implementado pelo Provedor."});
   }
   a.nfse.ConsultarSituacao("PROT");
-  EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().ConsultaSituacao.Erros),
+  EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().ConsultaSituacao.Erros),
             std::vector<std::string>{"X999: Erro de Conexão: Serviço não implementado para este provedor."});
   EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
   EXPECT_THROW(a.nfse.GerarToken(), std::exception);

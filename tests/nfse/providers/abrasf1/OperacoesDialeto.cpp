@@ -114,7 +114,7 @@ std::vector<TOperacaoDialeto> Operacoes(const std::map<nfse::TMetodo, TLigacaoOp
   using nfse::TMetodo;
   using nfse::TVORuNFSe;
   auto semErros = [](const nfse::TNFSeWebserviceResponse& r) {
-    EXPECT_EQ(r.Erros.Count(), 0) << (r.Erros.Count() ? LinhasDe(r.Erros).front() : "");
+    EXPECT_EQ(r.Erros.Count(), 0) << (r.Erros.Count() ? Linhas(r.Erros).front() : "");
   };
   auto umaNota = [semErros](const nfse::TNFSeWebserviceResponse& r, TVORuNFSe& n) {
     semErros(r);

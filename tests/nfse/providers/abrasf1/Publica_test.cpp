@@ -82,7 +82,7 @@ TEST(DialetoPublica, EmissaoUnitaria) {
                         fakes::FakeNFSe::Soap11(Retorno("GerarNfse")("<GerarNfseResposta><ListaNfse>" + kComp +
                                                                      "</ListaNfse></GerarNfseResposta>")));
     a.nfse.Emitir("7", TmodoEnvio::meUnitario);
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros), std::vector<std::string>{});
+    EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().Emite.Erros), std::vector<std::string>{});
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
     const std::string corpo = a.servico.Requisicoes()[0].body;
     EXPECT_NE(corpo.find("<ns2:GerarNfse><XML><![CDATA[<GerarNfseEnvio xmlns=\"http://www.publica.inf.br\"><Rps>"),
@@ -99,7 +99,7 @@ TEST(DialetoPublica, EmissaoUnitaria) {
     testnfse::AdicionarRps(a.nfse, "2");
     a.nfse.Emitir("7", TmodoEnvio::meUnitario);
     EXPECT_EQ(
-        testnfse::LinhasDe(a.nfse.WebService().Emite.Erros),
+        testnfse::Linhas(a.nfse.WebService().Emite.Erros),
         std::vector<std::string>{"X003: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2"});
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
@@ -110,7 +110,7 @@ TEST(DialetoPublica, EmissaoUnitaria) {
     testnfse::AdicionarRps(a.nfse, "1");
     a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(Retorno("GerarNfse")(resposta)));
     a.nfse.Emitir("7", TmodoEnvio::meUnitario);
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros), std::vector<std::string>{linha});
+    EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().Emite.Erros), std::vector<std::string>{linha});
   }
 }
 
@@ -143,7 +143,7 @@ TEST(DialetoPublica, ConsultaPorRpsComNotaCancelada) {
                                                                              "</ConsultarNfseResposta>")));
   a.nfse.ConsultarNFSePorRps("1", "A", "1");
   const auto& r = a.nfse.WebService().ConsultaNFSeporRps;
-  EXPECT_EQ(testnfse::LinhasDe(r.Erros), std::vector<std::string>{});
+  EXPECT_EQ(testnfse::Linhas(r.Erros), std::vector<std::string>{});
   EXPECT_EQ(r.DescSituacao, "Nota Cancelada");
   EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", r.Data), "2024-03-06 08:00");
   EXPECT_EQ(r.idNota, "n901");

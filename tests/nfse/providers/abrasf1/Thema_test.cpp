@@ -84,7 +84,7 @@ TEST(DialetoThema, LoteSincronoEOperacaoPelaQuantidade) {
                                                   lista + "</ListaNfse></EnviarLoteRpsResposta>")));
     a.nfse.Emitir("8", modo);
     const auto& r = a.nfse.WebService().Emite;
-    EXPECT_EQ(testnfse::LinhasDe(r.Erros), std::vector<std::string>{});
+    EXPECT_EQ(testnfse::Linhas(r.Erros), std::vector<std::string>{});
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
     const std::string corpo = a.servico.Requisicoes()[0].body;
     EXPECT_NE(corpo.find("&lt;EnviarLoteRpsEnvio xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"&gt;"
@@ -112,13 +112,13 @@ TEST(DialetoThema, RetornoDoLoteSincronoEEnviosNaoAceitos) {
     a.servico.Responder("/ws", "urn:recepcionarLoteRpsLimitado",
                         fakes::FakeNFSe::Soap11(Retorno("recepcionarLoteRpsLimitado")(resposta)));
     a.nfse.Emitir("8", TmodoEnvio::meLoteSincrono);
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros), std::vector<std::string>{linha});
+    EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().Emite.Erros), std::vector<std::string>{linha});
   }
   for (TmodoEnvio modo : {TmodoEnvio::meUnitario, TmodoEnvio::meTeste}) {
     testnfse::AmbienteDialeto a(kThema);
     testnfse::AdicionarRps(a.nfse, "1");
     a.nfse.Emitir("8", modo);
-    EXPECT_EQ(testnfse::LinhasDe(a.nfse.WebService().Emite.Erros),
+    EXPECT_EQ(testnfse::Linhas(a.nfse.WebService().Emite.Erros),
               std::vector<std::string>{"X999: Erro de Conexão: Serviço não implementado para este provedor."});
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
