@@ -101,11 +101,13 @@ void TVORuNFSeProviderBetha::PrepararConsultaSituacao(TNFSeConsultaSituacaoRespo
 }
 
 void TVORuNFSeProviderBetha::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
-  ComRaizNs3(Response, "ConsultarLoteRpsEnvio", [&] { TVORuNFSeProviderComClasses::PrepararConsultaLoteRps(Response); });
+  ComRaizNs3(Response, "ConsultarLoteRpsEnvio",
+             [&] { TVORuNFSeProviderComClasses::PrepararConsultaLoteRps(Response); });
 }
 
 void TVORuNFSeProviderBetha::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
-  ComRaizNs3(Response, "ConsultarNfsePorRpsEnvio", [&] { TVORuNFSeProviderComClasses::PrepararConsultaNFSeporRps(Response); });
+  ComRaizNs3(Response, "ConsultarNfsePorRpsEnvio",
+             [&] { TVORuNFSeProviderComClasses::PrepararConsultaNFSeporRps(Response); });
 }
 
 void TVORuNFSeProviderBetha::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {

@@ -57,8 +57,9 @@ class TVORuNFSeWebserviceBetha202 : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderBetha : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceBetha,
-                                                         TNFSeR_Betha, TNFSeW_Betha> {
+class TVORuNFSeProviderBetha
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceBetha, TNFSeR_Betha,
+                                         TNFSeW_Betha> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
@@ -89,7 +90,7 @@ class TVORuNFSeProviderBetha : public TVORuNFSeProviderComClasses<TVORuNFSeProvi
 
 class TVORuNFSeProviderBetha202
     : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceBetha202, TNFSeR_Betha202,
-                                TNFSeW_Betha202> {
+                                         TNFSeW_Betha202> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

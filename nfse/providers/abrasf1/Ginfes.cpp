@@ -82,14 +82,19 @@ TDialetoABRASFv1 DialetoGinfesV03(const std::string& ACaminhoCancelamento, const
                        .Cabecalho = "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"" + NoHost("/cabecalho_v03.xsd") +
                                     "\"><versaoDados>3</versaoDados></ns2:cabecalho>"},
       .Elementos = {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NoHost("/tipos_v03.xsd")},
-                              {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NoHost("/servico_enviar_lote_rps_envio_v03.xsd")},
-                              {.Elemento = &TConfigMsgDados::ConsultarSituacao, .xmlns = NoHost("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
-                              {.Elemento = &TConfigMsgDados::ConsultarLote, .xmlns = NoHost("/servico_consultar_lote_rps_envio_v03.xsd")},
-                              {.Elemento = &TConfigMsgDados::ConsultarNFSeRps, .xmlns = NoHost("/servico_consultar_nfse_rps_envio_v03.xsd")},
-                              {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NoHost("/servico_consultar_nfse_envio_v03.xsd")},
-                              // The consult by period is signed with the range consult's names.
-                              {.Elemento = &TConfigMsgDados::ConsultarNFSePorFaixa, .xmlns = NoHost("/servico_consultar_nfse_envio_v03.xsd")},
-                              {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NoHost(ACaminhoCancelamento)}},
+                    {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NoHost("/servico_enviar_lote_rps_envio_v03.xsd")},
+                    {.Elemento = &TConfigMsgDados::ConsultarSituacao,
+                     .xmlns = NoHost("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
+                    {.Elemento = &TConfigMsgDados::ConsultarLote,
+                     .xmlns = NoHost("/servico_consultar_lote_rps_envio_v03.xsd")},
+                    {.Elemento = &TConfigMsgDados::ConsultarNFSeRps,
+                     .xmlns = NoHost("/servico_consultar_nfse_rps_envio_v03.xsd")},
+                    {.Elemento = &TConfigMsgDados::ConsultarNFSe,
+                     .xmlns = NoHost("/servico_consultar_nfse_envio_v03.xsd")},
+                    // The consult by period is signed with the range consult's names.
+                    {.Elemento = &TConfigMsgDados::ConsultarNFSePorFaixa,
+                     .xmlns = NoHost("/servico_consultar_nfse_envio_v03.xsd")},
+                    {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NoHost(ACaminhoCancelamento)}},
   };
 }
 

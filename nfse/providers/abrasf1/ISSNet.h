@@ -66,8 +66,9 @@ class TVORuNFSeWebserviceISSNet204 : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderISSNet : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSNet,
-                                                          TNFSeR_ISSNet, TNFSeW_ISSNet> {
+class TVORuNFSeProviderISSNet
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSNet, TNFSeR_ISSNet,
+                                         TNFSeW_ISSNet> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
@@ -92,8 +93,8 @@ class TVORuNFSeProviderISSNet : public TVORuNFSeProviderComClasses<TVORuNFSeProv
 };
 
 class TVORuNFSeProviderISSNet204
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceISSNet204, TNFSeR_ISSNet204,
-                                TNFSeW_ISSNet204> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceISSNet204,
+                                         TNFSeR_ISSNet204, TNFSeW_ISSNet204> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -15,8 +15,9 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSRio::Dialeto() const {
                                                                    .ConsultarRps = true,
                                                                    .ConsultarNfse = true,
                                                                    .CancelarNfse = true}},
-      .Web = {.Servicos = BindingABRASFv1(
-                  [](const TOperacaoABRASF& o) { return ServicoInputXml(kNameSpaceServico, o); }, {.Mais = {TMetodo::tmGerar}}),
+      .Web = {.Servicos =
+                  BindingABRASFv1([](const TOperacaoABRASF& o) { return ServicoInputXml(kNameSpaceServico, o); },
+                                  {.Mais = {TMetodo::tmGerar}}),
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .Assinar = {&TConfigAssinar::CancelarNFSe},
       .QuebradeLinha = "\r\n",

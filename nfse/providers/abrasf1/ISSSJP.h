@@ -27,8 +27,9 @@ class TVORuNFSeWebserviceISSSJP : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderISSSJP : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSSJP,
-                                                          TNFSeR_ISSSJP, TNFSeW_ISSSJP> {
+class TVORuNFSeProviderISSSJP
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSSJP, TNFSeR_ISSSJP,
+                                         TNFSeW_ISSSJP> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -27,8 +27,8 @@ class TVORuNFSeWebserviceISSSalvador : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderISSSalvador
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSSalvador, TNFSeR_ISSSalvador,
-                                TNFSeW_ISSSalvador> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceISSSalvador,
+                                         TNFSeR_ISSSalvador, TNFSeW_ISSSalvador> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -27,8 +27,9 @@ class TVORuNFSeWebserviceKalana : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderKalana : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceKalana,
-                                                          TNFSeR_Kalana, TNFSeW_Kalana> {
+class TVORuNFSeProviderKalana
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceKalana, TNFSeR_Kalana,
+                                         TNFSeW_Kalana> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -25,8 +25,9 @@ class TVORuNFSeWebserviceLexsom : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderLexsom : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceLexsom,
-                                                          TNFSeR_Lexsom, TNFSeW_Lexsom> {
+class TVORuNFSeProviderLexsom
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceLexsom, TNFSeR_Lexsom,
+                                         TNFSeW_Lexsom> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

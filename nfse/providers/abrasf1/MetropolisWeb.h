@@ -28,7 +28,7 @@ class TVORuNFSeWebserviceMetropolisWeb : public TVORuNFSeWebserviceSoap11 {
 
 class TVORuNFSeProviderMetropolisWeb
     : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceMetropolisWeb,
-                                TNFSeR_MetropolisWeb, TNFSeW_MetropolisWeb> {
+                                         TNFSeR_MetropolisWeb, TNFSeW_MetropolisWeb> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

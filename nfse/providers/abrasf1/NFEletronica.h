@@ -35,8 +35,8 @@ class TVORuNFSeWebserviceNFEletronica : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderNFEletronica
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceNFEletronica, TNFSeR_NFEletronica,
-                                TNFSeW_NFEletronica> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceNFEletronica,
+                                         TNFSeR_NFEletronica, TNFSeW_NFEletronica> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -39,8 +39,8 @@ class TVORuNFSeWebserviceNFSeBrasil : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderNFSeBrasil
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceNFSeBrasil, TNFSeR_NFSeBrasil,
-                                TNFSeW_NFSeBrasil> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceNFSeBrasil,
+                                         TNFSeR_NFSeBrasil, TNFSeW_NFSeBrasil> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -33,8 +33,9 @@ class TVORuNFSeWebservicePublica : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderPublica : public TVORuNFSeProviderComClasses<TVORuNFSeProviderEmissaoUnitariaABRASFv1, TVORuNFSeWebservicePublica,
-                                                           TNFSeR_Publica, TNFSeW_Publica> {
+class TVORuNFSeProviderPublica
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderEmissaoUnitariaABRASFv1, TVORuNFSeWebservicePublica,
+                                         TNFSeR_Publica, TNFSeW_Publica> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -71,8 +71,8 @@ class TVORuNFSeWebserviceSimplISS203 : public TVORuNFSeWebserviceSoap11 {
 };
 
 class TVORuNFSeProviderSimplISS
-    : public TVORuNFSeProviderComClasses<TRegimesSimplISS<TVORuNFSeProviderDialetoABRASFv1>, TVORuNFSeWebserviceSimplISS,
-                                TNFSeR_SimplISS, TNFSeW_SimplISS> {
+    : public TVORuNFSeProviderComClasses<TRegimesSimplISS<TVORuNFSeProviderDialetoABRASFv1>,
+                                         TVORuNFSeWebserviceSimplISS, TNFSeR_SimplISS, TNFSeW_SimplISS> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
@@ -86,8 +86,8 @@ class TVORuNFSeProviderSimplISS
 };
 
 class TVORuNFSeProviderSimplISS203
-    : public TVORuNFSeProviderComClasses<TRegimesSimplISS<TVORuNFSeProviderDialetoABRASFv2>, TVORuNFSeWebserviceSimplISS203,
-                                TNFSeR_SimplISS203, TNFSeW_SimplISS203> {
+    : public TVORuNFSeProviderComClasses<TRegimesSimplISS<TVORuNFSeProviderDialetoABRASFv2>,
+                                         TVORuNFSeWebserviceSimplISS203, TNFSeR_SimplISS203, TNFSeW_SimplISS203> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

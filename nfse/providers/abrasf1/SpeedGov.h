@@ -27,7 +27,7 @@ class TVORuNFSeWebserviceSpeedGov : public TVORuNFSeWebserviceSoap11 {
 
 class TVORuNFSeProviderSpeedGov
     : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceSpeedGov, TNFSeR_SpeedGov,
-                                TNFSeW_SpeedGov> {
+                                         TNFSeW_SpeedGov> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -38,8 +38,9 @@ class TVORuNFSeWebserviceThema : public TVORuNFSeWebserviceSoap11 {
   std::string RecepcionarSincrono(const std::string& ACabecalho, const std::string& AMSG) override;
 };
 
-class TVORuNFSeProviderThema : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceThema,
-                                                         TNFSeR_Thema, TNFSeW_Thema> {
+class TVORuNFSeProviderThema
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceThema, TNFSeR_Thema,
+                                         TNFSeW_Thema> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

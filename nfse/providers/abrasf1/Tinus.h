@@ -27,8 +27,9 @@ class TVORuNFSeWebserviceTinus : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderTinus : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceTinus,
-                                                         TNFSeR_Tinus, TNFSeW_Tinus> {
+class TVORuNFSeProviderTinus
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceTinus, TNFSeR_Tinus,
+                                         TNFSeW_Tinus> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
