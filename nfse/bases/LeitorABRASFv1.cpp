@@ -110,11 +110,15 @@ void TNFSeR_ABRASFv1::LerInfNfse(const TVORuXmlNode* ANode) {
   LerPrestadorServico(inf);
   LerTomadorServico(inf);
   LerIntermediarioServico(inf);
-  if (const TVORuXmlNode* orgao = mensagem::Filho(inf, "OrgaoGerador")) {
-    n.OrgaoGerador.CodigoMunicipio = mensagem::Texto(orgao, "CodigoMunicipio");
-    n.OrgaoGerador.Uf = mensagem::Texto(orgao, "Uf");
-  }
+  LerOrgaoGerador(inf);
   LerConstrucaoCivil(inf);
+}
+
+void TNFSeR_ABRASFv1::LerOrgaoGerador(const TVORuXmlNode* ANode) {
+  const TVORuXmlNode* orgao = mensagem::Filho(ANode, "OrgaoGerador");
+  if (!orgao) return;
+  NFSe().OrgaoGerador.CodigoMunicipio = mensagem::Texto(orgao, "CodigoMunicipio");
+  NFSe().OrgaoGerador.Uf = mensagem::Texto(orgao, "Uf");
 }
 
 void TNFSeR_ABRASFv1::LerCodigosDaNota(const TVORuXmlNode* ANode) {

@@ -27,7 +27,7 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   bool LerXml() override;
   bool LerIni() override { return false; }
   // The NFS-e below the root (a "tcCompNfse", a "Nfse" or the root itself).
-  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
+  virtual bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
 
  protected:
   virtual platform::TDateTime LerDataHoraCancelamento(const dfe::TVORuXmlNode* ANode);
@@ -42,6 +42,15 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   // Every occurrence of the provider's line-break text as CR LF.
   std::string ComQuebras(const std::string& ATexto) const;
 
+  // The groups a dialect's reader reads in its own arrangement.
+  void LerIntermediarioServico(const dfe::TVORuXmlNode* ANode);
+  void LerOrgaoGerador(const dfe::TVORuXmlNode* ANode);
+  // An address group ("Endereco") and the "Contato" child of a party.
+  void LerEndereco(const dfe::TVORuXmlNode* AGrupo, TEndereco& AEndereco, bool ACodigoPais);
+  void LerContato(const dfe::TVORuXmlNode* ANode, TContato& AContato);
+  void LerNfseCancelamento(const dfe::TVORuXmlNode* ANode);
+  void LerNfseSubstituicao(const dfe::TVORuXmlNode* ANode);
+
  private:
   void LerIdentificacaoRps(const dfe::TVORuXmlNode* ANode, const char* AGrupo, TIdentificacaoRps& ADestino);
   // Nature of operation, special regime, Simples Nacional, cultural incentive.
@@ -52,13 +61,8 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   void LerPrestadorServico(const dfe::TVORuXmlNode* ANode);
   void LerIdentificacaoPrestador(const dfe::TVORuXmlNode* ANode);
   void LerTomadorServico(const dfe::TVORuXmlNode* ANode);
-  void LerIntermediarioServico(const dfe::TVORuXmlNode* ANode);
-  void LerEndereco(const dfe::TVORuXmlNode* AGrupo, TEndereco& AEndereco, bool ACodigoPais);
-  void LerContato(const dfe::TVORuXmlNode* ANode, TContato& AContato);
   // "CpfCnpj" / "Cpf", else "Cnpj", and the document-number rule.
   static std::string LerCpfCnpj(const dfe::TVORuXmlNode* ACpfCnpj);
-  void LerNfseCancelamento(const dfe::TVORuXmlNode* ANode);
-  void LerNfseSubstituicao(const dfe::TVORuXmlNode* ANode);
 };
 
 }  // namespace nfse

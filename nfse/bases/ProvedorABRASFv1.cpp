@@ -200,20 +200,22 @@ bool TVORuNFSeProviderABRASFv1::ProcessarCompNfse(const TVORuXmlNode* ANfse, con
   return RegistrarCompNfse(ANfse, AComp, Response, base.CodigoVerificacao);
 }
 
-template <class TResposta>
-void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TResposta& Response) {
-  const TVORuXmlNode* lista = mensagem::Filho(&ARaiz, "ListaNfse");
+dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv1::NotasDaLista(const TVORuXmlNode* ARaiz,
+                                                               TNFSeWebserviceResponse& Response) {
+  const TVORuXmlNode* lista = mensagem::Filho(ARaiz, "ListaNfse");
   if (!lista) {
     Response.Erros.NovoCodigo("X202");
-    return;
+    return {};
   }
   auto elementos = lista->Childrens().FindAllAnyNs("CompNfse");
   if (elementos.empty()) elementos = lista->Childrens().FindAllAnyNs("ComplNfse");
-  if (elementos.empty()) {
-    Response.Erros.NovoCodigo("X203");
-    return;
-  }
-  for (const TVORuXmlNode* c : elementos) {
+  if (elementos.empty()) Response.Erros.NovoCodigo("X203");
+  return elementos;
+}
+
+template <class TResposta>
+void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode* ARaiz, TResposta& Response) {
+  for (const TVORuXmlNode* c : NotasDaLista(ARaiz, Response)) {
     auto notas = c->Childrens().FindAllAnyNs("tcCompNfse");
     if (notas.empty()) notas.push_back(const_cast<TVORuXmlNode*>(c));
     for (const TVORuXmlNode* n : notas) {
@@ -227,6 +229,8 @@ void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode& ARaiz, TRespost
     }
   }
 }
+template void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode*, TNFSeConsultaLoteRpsResponse&);
+template void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode*, TNFSeConsultaNFSeResponse&);
 
 // ---- Situation of a batch -------------------------------------------------------------------------
 
@@ -286,7 +290,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
     Response.Sucesso = Response.Erros.Count() == 0;
     if (!Response.Sucesso) return;
     Response.Situacao = mensagem::Texto(&raiz, "SituacaoLoteRps");
-    LerListaNfse(raiz, Response);
+    LerListaNfse(&raiz, Response);
   });
 }
 
@@ -384,7 +388,7 @@ void TVORuNFSeProviderABRASFv1::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespo
   Owner().NotasFiscais().Clear();
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
     LerMensagensRetorno(&raiz, Response);
-    LerListaNfse(raiz, Response);
+    LerListaNfse(&raiz, Response);
   });
 }
 
@@ -409,16 +413,21 @@ void TVORuNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& Response) {
   }
   if (Response.Erros.Count() > 0) return;
 
-  const TDocElement& lote = ConfigMsgDados().LoteRps;
-  TNFSeParamsResponse p = ParamsDaMensagem(lote, lote.DocElemento);
+  TNFSeParamsResponse p;
+  if (ParamsDoLote(Response, ConfigMsgDados().LoteRps, p)) GerarMsgDadosEmitir(Response, p);
+}
+
+bool TVORuNFSeProviderABRASFv1::ParamsDoLote(TNFSeEmiteResponse& Response, const TDocElement& AElemento,
+                                             TNFSeParamsResponse& P) {
+  P = ParamsDaMensagem(AElemento, AElemento.DocElemento);
   std::string lista;
-  if (!GerarListaRps(Response, ConfigAssinar().Rps, p.Prefixo2, lista)) return;
-  p.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : std::string();
+  if (!GerarListaRps(Response, ConfigAssinar().Rps, P.Prefixo2, lista)) return false;
+  P.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? P.NameSpace : std::string();
   const TConfigWebServices& ws = ConfigWebServices();
-  if (!ws.AtribVerLote.empty()) p.Versao = " " + ws.AtribVerLote + "=\"" + mensagem::Escapar(ws.VersaoDados) + "\"";
-  p.IdAttr = GerarIdLote(mensagem::Escapar(Response.NumeroLote));
-  p.Xml = SemQuebras(lista);
-  GerarMsgDadosEmitir(Response, p);
+  if (!ws.AtribVerLote.empty()) P.Versao = " " + ws.AtribVerLote + "=\"" + mensagem::Escapar(ws.VersaoDados) + "\"";
+  P.IdAttr = GerarIdLote(mensagem::Escapar(Response.NumeroLote));
+  P.Xml = SemQuebras(lista);
+  return true;
 }
 
 bool TVORuNFSeProviderABRASFv1::GerarListaRps(TNFSeEmiteResponse& Response, bool AAssinar,
@@ -453,14 +462,19 @@ void TVORuNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response
     Response.ArquivoEnvio = "<" + raiz + P.NameSpace + ">" + P.Xml + "</" + raiz + ">";
     return;
   }
+  Response.ArquivoEnvio = MensagemLoteRps(Response, P);
+}
+
+std::string TVORuNFSeProviderABRASFv1::MensagemLoteRps(const TNFSeEmiteResponse& Response,
+                                                       const TNFSeParamsResponse& P) {
+  const std::string raiz = P.Prefixo + P.TagEnvio;
   const std::string& t = P.Prefixo2;
   const auto& emitente = Owner().Configuracoes().Geral().Emitente;
-  Response.ArquivoEnvio = "<" + raiz + P.NameSpace + "><" + P.Prefixo + "LoteRps" + P.NameSpace2 + P.IdAttr +
-                          P.Versao + ">" + Tag(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) +
-                          Tag(t + "Cnpj", Digitos(emitente.CNPJ)) +
-                          GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
-                          Tag(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) +
-                          Tag(t + "ListaRps", P.Xml) + "</" + P.Prefixo + "LoteRps></" + raiz + ">";
+  return "<" + raiz + P.NameSpace + "><" + P.Prefixo + "LoteRps" + P.NameSpace2 + P.IdAttr + P.Versao + ">" +
+         Tag(t + "NumeroLote", mensagem::Escapar(Response.NumeroLote)) + Tag(t + "Cnpj", Digitos(emitente.CNPJ)) +
+         GerarTagInscMunicipal(mensagem::Escapar(emitente.InscMun), t) +
+         Tag(t + "QuantidadeRps", std::to_string(Owner().NotasFiscais().Count())) + Tag(t + "ListaRps", P.Xml) +
+         "</" + P.Prefixo + "LoteRps></" + raiz + ">";
 }
 
 void TVORuNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {

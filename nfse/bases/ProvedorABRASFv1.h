@@ -37,9 +37,11 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
 
   // The reply's messages (children M of R's list L, or of
   // "ListaMensagemRetornoLote", "Listamensagemretorno" or R itself) as
-  // error rows; messages with an empty text are skipped.
-  void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
-                           const std::string& L = "ListaMensagemRetorno", const std::string& M = "MensagemRetorno");
+  // error rows; messages with an empty text are skipped. Dialects whose
+  // services answer in lists of their own override it.
+  virtual void LerMensagensRetorno(const dfe::TVORuXmlNode* R, TNFSeWebserviceResponse& Response,
+                                   const std::string& L = "ListaMensagemRetorno",
+                                   const std::string& M = "MensagemRetorno");
   // One returned NFS-e (ANfse: its "Nfse" element, AComp: the element whose
   // whole text is the note): a summary row, the response's fields, the note
   // loaded into the notes list and saved. False when there is no "InfNfse".
@@ -117,19 +119,35 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // returns them as one list, each with its root tag as AjustarTagRps gives
   // it; false after adding "X801" when a signature fails.
   bool GerarListaRps(TNFSeEmiteResponse& Response, bool AAssinar, const std::string& APrefixoTS, std::string& ALista);
+  // The batch of the notes in the message element AElemento: its
+  // declarations and prefixes, the RPS list (signed by ConfigAssinar.Rps),
+  // the batch's namespace (GerarNSLoteRps), version and identifier
+  // attributes. False after "X801".
+  bool ParamsDoLote(TNFSeEmiteResponse& Response, const TDocElement& AElemento, TNFSeParamsResponse& P);
+  // The batch message of those parameters: the root, "LoteRps" with its
+  // attributes, the batch number, the issuer, the count and the RPS list.
+  std::string MensagemLoteRps(const TNFSeEmiteResponse& Response, const TNFSeParamsResponse& P);
   // The request data of a cancellation confirmation ("InfPedidoCancelamento"):
   // its identifier, code and NFS-e identification. False when the element
   // has no "IdentificacaoNfse" (the rest is read).
   bool LerPedidoCancelamento(const dfe::TVORuXmlNode* AInfPedido, TPedidoCancelamento& APedido);
+
+  // The "CompNfse" (else "ComplNfse") elements of ARaiz's "ListaNfse";
+  // none after adding "X202" without the list (or without ARaiz) and "X203"
+  // without notes.
+  dfe::TVORuXmlNodeArray NotasDaLista(const dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response);
+  // The returned NFS-e of a batch or NFS-e consult reply (ARaiz: the element
+  // that holds "ListaNfse"): each note (or each "tcCompNfse" of one) with its
+  // cancellation and substitution into the notes list and the summaries,
+  // Situacao "4" for each; "X203" and stop at one without "InfNfse".
+  template <class TResposta>
+  void LerListaNfse(const dfe::TVORuXmlNode* ARaiz, TResposta& Response);
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataHora = dfe::TVORuTipoCampo::tcDatHor;
 
  private:
-  // The list of returned NFS-e of a batch or NFS-e consult reply.
-  template <class TResposta>
-  void LerListaNfse(const dfe::TVORuXmlNode& ARaiz, TResposta& Response);
   bool RegistrarCompNfse(const dfe::TVORuXmlNode* ANfse, const dfe::TVORuXmlNode* AComp,
                          TNFSeWebserviceResponse& Response, std::string& ACodigoVerificacao);
 };

@@ -89,6 +89,9 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // The namespace step of a request element into the parameters (TagEnvio,
   // Prefixo, Prefixo2, NameSpace).
   void PrepararNameSpaces(const TDocElement& AElemento, TNFSeParamsResponse& Params);
+  // A party block (Prestador, Consulente, Tomador, Intermediario).
+  std::string BlocoParte(const std::string& ANome, const std::string& ACpfCnpj, const std::string& AInscMun,
+                         const TNFSeParamsResponse& P);
   // The return frame: "X201" for an empty reply, the messages of the root,
   // ALer on the root, "X999" for an exception.
   template <class F>
@@ -115,9 +118,6 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // Reads the Nfse node; with AExigirIdentificacao an Rps without
   // IdentificacaoRps counts as a missing declaration.
   TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao);
-  // A party block (Prestador, Consulente, Tomador, Intermediario).
-  std::string BlocoParte(const std::string& ANome, const std::string& ACpfCnpj, const std::string& AInscMun,
-                         const TNFSeParamsResponse& P);
   // The optional number, period and party filters of the services consults.
   std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
   // The namespace step of a consult's element; sets the method.

@@ -147,9 +147,20 @@ std::string TVORuNFSeProvider::GerarIdAssinatura(const std::string& AXml, const 
 }
 
 std::string TVORuNFSeProvider::AjustarTagRps(const std::string& AXml) {
+  const std::string prefixo = ComDoisPontos(FConfigMsgDados.PrefixoTS);
   const std::size_t fim = AXml.find('>');
-  const std::string resto = fim == std::string::npos ? AXml : AXml.substr(fim + 1);
-  return "<" + ComDoisPontos(FConfigMsgDados.PrefixoTS) + "Rps>" + resto;
+  std::string resto = fim == std::string::npos ? AXml : AXml.substr(fim + 1);
+  // The root's end tag takes the same name, so that the fragment stays
+  // well formed under a types prefix.
+  const std::size_t fecha = resto.rfind("</");
+  const std::size_t fimFecha = fecha == std::string::npos ? std::string::npos : resto.find('>', fecha);
+  if (!prefixo.empty() && fimFecha != std::string::npos) {
+    const std::string nome = resto.substr(fecha + 2, fimFecha - fecha - 2);
+    const std::size_t doisPontos = nome.find(':');
+    if ((doisPontos == std::string::npos ? nome : nome.substr(doisPontos + 1)) == "Rps")
+      resto = resto.substr(0, fecha) + "</" + prefixo + "Rps>" + resto.substr(fimFecha + 1);
+  }
+  return "<" + prefixo + "Rps>" + resto;
 }
 
 std::string TVORuNFSeProvider::GerarIdLote(const std::string& ANumeroLote) {

@@ -215,12 +215,19 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
 std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
   const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
-  return SubstituirMarcas(texto, {{"{SoapAction}", FInfo->SoapAction},
-                                  {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
-                                  {"{NameSpace}", FInfo->NameSpace},
-                                  {"{XMLNameSpace}", FInfo->XMLNameSpace},
-                                  {"{WSUser}", emitente.WSUser},
-                                  {"{WSSenha}", emitente.WSSenha}});
+  std::vector<std::pair<std::string_view, std::string>> marcas = MarcasDoCliente();
+  marcas.insert(marcas.end(),
+                {{"{SoapAction}", FInfo->SoapAction},
+                 {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
+                 {"{NameSpace}", FInfo->NameSpace},
+                 {"{XMLNameSpace}", FInfo->XMLNameSpace},
+                 {"{WSUser}", emitente.WSUser},
+                 {"{WSSenha}", emitente.WSSenha},
+                 {"{WSUserTexto}", EscaparTextoXml(emitente.WSUser)},
+                 {"{WSSenhaTexto}", EscaparTextoXml(emitente.WSSenha)},
+                 {"{WSChaveAcessoTexto}", EscaparTextoXml(emitente.WSChaveAcesso)},
+                 {"{WSChaveAutorizTexto}", EscaparTextoXml(emitente.WSChaveAutoriz)}});
+  return SubstituirMarcas(texto, marcas);
 }
 
 std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,
@@ -228,7 +235,11 @@ std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::str
   if (!FDialeto) throw dfe::EVORuDFeException(std::string(kServicoNaoImplementado));
   const auto servico = FDialeto->Servicos.find(AMetodo);
   if (servico == FDialeto->Servicos.end()) throw dfe::EVORuDFeException(std::string(kServicoNaoImplementado));
-  const TServicoNFSe& s = servico->second;
+  return ExecutarServico(servico->second, ACabecalho, AMSG);
+}
+
+std::string TVORuNFSeWebservice::ExecutarServico(const TServicoNFSe& s, const std::string& ACabecalho,
+                                                 const std::string& AMSG) {
   FPMsgOrig = AMSG;
   auto embutir = [&s](const std::string& texto) -> std::string {
     switch (s.Embutir) {

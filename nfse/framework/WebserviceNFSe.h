@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dfe/core/DFeSSLHttpClass.h"
@@ -82,7 +83,9 @@ using TMontarCorpo = std::string (*)(TPedidoHttp&);
 // "{NameSpace}" and "{XMLNameSpace}" by the values of the municipality table
 // for the environment in use (ProSoapAction ...), "{SoapActionOuNameSpace}" by the
 // SOAP action of the table or, when it has none, its namespace, "{WSUser}" and "{WSSenha}"
-// by the issuer's web-service user and password as they are; in Corpo, "{cabecalho}" and
+// by the issuer's web-service user and password as they are, "{WSUserTexto}", "{WSSenhaTexto}",
+// "{WSChaveAcessoTexto}" and "{WSChaveAutorizTexto}" by the user, password, access key and
+// authorisation key escaped as element text; in Corpo, "{cabecalho}" and
 // "{dados}" by the message header and the message, put in as Embutir says;
 // in CabecalhoSoap, "{cabecalho}" by the message header as XML.
 struct TServicoNFSe {
@@ -266,10 +269,16 @@ class TVORuNFSeWebservice {
   std::string ExtrairCodigoHtml(const std::string& ARetorno);
   // Runs the table's operation; refuses an operation it does not list.
   std::string ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho, const std::string& AMSG);
+  // Runs one service the client gives (a table's service it changed, or one
+  // it chose by the call), with the same embedding and marks.
+  std::string ExecutarServico(const TServicoNFSe& AServico, const std::string& ACabecalho, const std::string& AMSG);
   // The HTTP client of the component, taken and cleared (the transports call it).
   dfe::TDFeSSLHttpClass& TomarHttpClient();
   // A mark-replaced text of the dialect (see TServicoNFSe).
   std::string Marcas(const std::string& texto) const;
+  // Marks of a client's own ("{nome}" and its value), replaced with the
+  // dialect's; a value put in is not searched for marks again.
+  virtual std::vector<std::pair<std::string_view, std::string>> MarcasDoCliente() const { return {}; }
   // The general record of the component's provider; nullptr without one.
   const TConfigGeral* ConfigProvedor() const;
 

@@ -79,6 +79,7 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   FpFormatoDataHora = leitor.DataHoraCancelamento;
   FpFormatoDataRecebimento = leitor.DataRecebimento;
   if (d.GerarPrestadorLoteRps) ConfigMsgDados().GerarPrestadorLoteRps = true;
+  if (d.GerarNSLoteRps) ConfigMsgDados().GerarNSLoteRps = true;
   if (d.SemNameSpace) SetXmlNameSpace("");
   bool assinar = true;
   if (d.CondicaoAssinar == TCondicaoAssinatura::ConfigProvedorSalvoNaoAssinar)

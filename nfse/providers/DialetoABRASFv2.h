@@ -55,6 +55,8 @@ struct TDialetoABRASFv2 {
   TAjustesLeitorABRASFv2 Leitor;
   // ConfigMsgDados.GerarPrestadorLoteRps: the batch wraps the company in "Prestador".
   bool GerarPrestadorLoteRps = false;
+  // ConfigMsgDados.GerarNSLoteRps: the batch repeats the message's namespace.
+  bool GerarNSLoteRps = false;
   // The messages carry no namespace (SetXmlNameSpace with an empty text, last).
   bool SemNameSpace = false;
   // Taken off the request after the validation.

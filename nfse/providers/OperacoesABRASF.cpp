@@ -49,8 +49,13 @@ std::map<TMetodo, TServicoNFSe> Binding(TLayoutABRASF ALayout, const TServicoDaO
 
 }  // namespace
 
-std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico) {
-  return Binding(TLayoutABRASF::V1, AServico, {});
+std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico,
+                                                const TOperacoesBindingABRASFv1& AOperacoes) {
+  std::map<TMetodo, TServicoNFSe> r = Binding(TLayoutABRASF::V1, AServico, AOperacoes.Fora);
+  for (const TLinhaOperacao& l : Operacoes())
+    if (std::find(AOperacoes.Mais.begin(), AOperacoes.Mais.end(), l.Operacao.Metodo) != AOperacoes.Mais.end())
+      r.emplace(l.Operacao.Metodo, AServico(l.Operacao));
+  return r;
 }
 
 std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServico, const std::vector<TMetodo>& AFora) {
@@ -65,6 +70,19 @@ std::string OperacaoMinuscula(const TOperacaoABRASF& AOperacao) {
   std::string op = AOperacao.Operacao;
   if (!op.empty()) op[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(op[0])));
   return op;
+}
+
+std::string MensagemEnvio(const TOperacaoABRASF& AOperacao) {
+  const std::string& r = AOperacao.Resposta;
+  constexpr std::string_view kResposta = "Resposta";
+  if (r.size() < kResposta.size() || r.compare(r.size() - kResposta.size(), kResposta.size(), kResposta) != 0) return r;
+  return r.substr(0, r.size() - kResposta.size()) + "Envio";
+}
+
+std::string MensagemEnvio(TMetodo AMetodo) {
+  for (const TLinhaOperacao& l : Operacoes())
+    if (l.Operacao.Metodo == AMetodo && l.Layout != TLayoutABRASF::V2) return MensagemEnvio(l.Operacao);
+  return {};
 }
 
 void RetirarNameSpace(std::string& AEnvio, const TRetiradaNameSpace& ARetirada) {

@@ -28,8 +28,16 @@ struct TOperacaoABRASF {
 using TServicoDaOperacao = std::function<TServicoNFSe(const TOperacaoABRASF&)>;
 
 // The six operations of the ABRASF 1.00 contract (batch, batch situation,
-// batch consult, consult by RPS, NFS-e consult, cancellation).
-std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico);
+// batch consult, consult by RPS, NFS-e consult, cancellation), changed by
+// what a service binds besides them or leaves out.
+struct TOperacoesBindingABRASFv1 {
+  // Operations of the ABRASF 2 contract the service also offers (the direct issue).
+  std::vector<TMetodo> Mais;
+  // Operations of the contract the service does not bind (the client refuses them).
+  std::vector<TMetodo> Fora;
+};
+std::map<TMetodo, TServicoNFSe> BindingABRASFv1(const TServicoDaOperacao& AServico,
+                                                const TOperacoesBindingABRASFv1& AOperacoes = {});
 // The ten operations the ABRASF 2 base sends; the methods of AFora are left
 // out (the client refuses them).
 std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServico,
@@ -40,6 +48,12 @@ std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServi
 std::string OperacaoFaixa(const TOperacaoABRASF& AOperacao);
 // The operation's name in lower camel case ("consultarNfseServicoTomado").
 std::string OperacaoMinuscula(const TOperacaoABRASF& AOperacao);
+// The root element of the operation's request message, named as its answer
+// with "Envio" for "Resposta" ("ConsultarNfseRpsEnvio").
+std::string MensagemEnvio(const TOperacaoABRASF& AOperacao);
+// The same of the ABRASF 1.00 operation of a method; empty for a method the
+// 1.00 contract does not have.
+std::string MensagemEnvio(TMetodo AMetodo);
 
 // A default namespace declaration (" xmlns=\"<NameSpace>\"") that a service
 // wants taken off its messages after they are validated (and signed): the

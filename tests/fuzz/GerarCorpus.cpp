@@ -355,7 +355,8 @@ void NfseLimpezasDialetos() {
       {"pronim", "TVORuNFSeProviderPronim203"},        {"sigcorp", "TVORuNFSeProviderSigCorp204"},
       {"siltecnologia", "TVORuNFSeProviderSilTecnologia203"}, {"smarapd", "TVORuNFSeProviderSmarAPD203"},
       {"smarapd204", "TVORuNFSeProviderSmarAPD204"},   {"tiplan", "TVORuNFSeProviderTiplan203"},
-      {"webiss", "TVORuNFSeProviderWebISS202"},
+      {"webiss", "TVORuNFSeProviderWebISS202"},         {"betha", "TVORuNFSeProviderBetha202"},
+      {"issnet", "TVORuNFSeProviderISSNet204"},         {"simpliss", "TVORuNFSeProviderSimplISS203"},
   };
   for (const auto& [pasta, classe] : dialetos)
     for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"}) {
@@ -366,6 +367,29 @@ void NfseLimpezasDialetos() {
         Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta + "-cdata",
                classe + kSep + testnfse::RespostaEmCDATA(corpo));
     }
+  // The ABRASF 1 dialects that ask by period, each chain once with notes,
+  // messages and an empty list.
+  const std::pair<const char*, const char*> abrasf1Periodo[] = {
+      {"dbseller", "TVORuNFSeProviderDBSeller"},       {"dbseller204", "TVORuNFSeProviderDBSeller204"},
+      {"fisslex", "TVORuNFSeProviderFISSLex"},         {"ginfes", "TVORuNFSeProviderGinfes"},
+      {"horus", "TVORuNFSeProviderHorus"},             {"issfortaleza", "TVORuNFSeProviderISSFortaleza"},
+      {"issintel", "TVORuNFSeProviderISSIntel"},       {"issnatal", "TVORuNFSeProviderISSNatal"},
+      {"issrecife", "TVORuNFSeProviderISSRecife"},     {"betha100", "TVORuNFSeProviderBetha"},
+      {"isssalvador", "TVORuNFSeProviderISSSalvador"}, {"isssjp", "TVORuNFSeProviderISSSJP"},
+      {"issnet100", "TVORuNFSeProviderISSNet"},        {"kalana", "TVORuNFSeProviderKalana"},
+      {"lexsom", "TVORuNFSeProviderLexsom"},           {"metropolisweb", "TVORuNFSeProviderMetropolisWeb"},
+      {"nfeletronica", "TVORuNFSeProviderNFEletronica"}, {"nfsebrasil", "TVORuNFSeProviderNFSeBrasil"},
+      {"publica", "TVORuNFSeProviderPublica"},         {"simpliss100", "TVORuNFSeProviderSimplISS"},
+      {"speedgov", "TVORuNFSeProviderSpeedGov"},       {"thema", "TVORuNFSeProviderThema"},
+      {"tinus", "TVORuNFSeProviderTinus"},
+  };
+  for (const auto& [pasta, classe] : abrasf1Periodo)
+    for (const char* resposta : {"resposta-periodo", "resposta-erro", "resposta-vazia"})
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
+  Gravar("NfseLimpezasDialetos", "issintel-pagina-de-erro",
+         std::string("TVORuNFSeProviderISSIntel") + kSep +
+             "<html><body><center><h1>Servi&ccedil;o &lt;indispon&iacute;vel&gt; &amp; fora</h1></center></body></html>");
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
   Gravar("NfseLimpezasDialetos", "bhiss",
          "TVORuNFSeProviderBHISS" + kSep + "<ns2:ConsultarNfsePorFaixaResponse xmlns:ns2=\"http://ws.bhiss.pbh.gov.br\">"
@@ -414,7 +438,8 @@ void NfseLimpezasDialetos() {
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri, IPM, IPM 2.04, Agili, Aspec), then the text.
+// national, São Paulo, Barueri, IPM, IPM 2.04, Agili, Aspec, SmarAPD, AssessorPublico, Infisc, Governa,
+// EL, RLZ, NFSeBrasil, NFEletronica), then the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -465,6 +490,10 @@ void NfseLeitores() {
         std::tuple{12, "governa-rps", "governa/rps.xml"}, std::tuple{13, "el-nota", "el/nota.xml"},
         std::tuple{14, "rlz-nota", "rlz/nota.xml"}})
     Gravar("NfseLeitores", nome, Byte(byte) + Arquivo(std::string("nfse/") + arquivo));
+  Gravar("NfseLeitores", "nfsebrasil-nfse", Byte(15) + Arquivo("nfse/nfsebrasil/nfse.xml"));
+  Gravar("NfseLeitores", "nfsebrasil-lista",
+         Byte(15) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
+  Gravar("NfseLeitores", "nfeletronica-nfse", Byte(16) + Arquivo("nfse/nfeletronica/nfse.xml"));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
 // does not start with "<"), IPM's, IPM 2.04's, Agili's and Aspec's (a JSON
-// note), and the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
-// Governa, EL, RLZ). The first byte picks the reader, the rest is the text.
+// note), the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
+// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's. The first byte picks
+// the reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -24,6 +25,8 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "nfse/providers/abrasf1/NFEletronica.h"
+#include "nfse/providers/abrasf1/NFSeBrasil.h"
 #include "nfse/providers/proprios/Agili.h"
 #include "nfse/providers/proprios/Aspec.h"
 #include "nfse/providers/proprios/AssessorPublico.h"
@@ -61,6 +64,8 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderGoverna>(&componente, "TVORuNFSeProviderGoverna"),
       CriarProvedor<TVORuNFSeProviderEL>(&componente, "TVORuNFSeProviderEL"),
       CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
+      CriarProvedor<TVORuNFSeProviderNFSeBrasil>(&componente, "TVORuNFSeProviderNFSeBrasil"),
+      CriarProvedor<TVORuNFSeProviderNFEletronica>(&componente, "TVORuNFSeProviderNFEletronica"),
   };
 };
 

@@ -15,14 +15,7 @@ constexpr const char* kServicoTiplan = "http://www.nfe.com.br/";
 const TDialetoABRASFv1& DialetoTiplan100() {
   static const TDialetoABRASFv1 d{
       .Configuracao = {.IncluirURI = false},
-      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
-                const std::string elemento = o.Operacao + "Request";
-                return TServicoNFSe{.Acao = kServicoTiplan + o.Operacao,
-                                    .Corpo = "<" + elemento + " xmlns=\"" + kServicoTiplan +
-                                             "\"><inputXML>{dados}</inputXML></" + elemento + ">",
-                                    .Embutir = TEmbutirMensagem::emTexto,
-                                    .CaminhoResposta = {"outputXML", o.Resposta}};
-              }),
+      .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) { return ServicoInputXml(kServicoTiplan, o); }),
               .Limpezas = {&DecodificarEntidadesXml}},
       .Assinar = {&TConfigAssinar::LoteRps},
   };

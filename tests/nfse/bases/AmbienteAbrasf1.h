@@ -34,13 +34,6 @@ class TProvedorAbrasf1Aberto : public nfse::TVORuNFSeProviderABRASFv1 {
   using TVORuNFSeProviderABRASFv1::TratarRetornoEmitir;
 };
 
-// "Codigo: Descricao" of every row.
-inline std::vector<std::string> Linhas(const nfse::TNFSeEventoCollection& erros) {
-  std::vector<std::string> r;
-  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + ": " + erros.Items(i).Descricao);
-  return r;
-}
-
 struct AmbienteAbrasf1 : AmbienteNFSe {
   AmbienteAbrasf1() {
     nfse::RegistrarBasesNFSe();

@@ -25,6 +25,13 @@ namespace testnfse {
 
 namespace fs = std::filesystem;
 
+// "Codigo: Descricao" of every row.
+inline std::vector<std::string> Linhas(const nfse::TNFSeEventoCollection& erros) {
+  std::vector<std::string> r;
+  for (int i = 0; i < erros.Count(); ++i) r.push_back(erros.Items(i).Codigo + ": " + erros.Items(i).Descricao);
+  return r;
+}
+
 inline void GravarTexto(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
   testsupport::WriteFileBytes(p, bytes);

@@ -370,7 +370,10 @@ TEST(IdentificadoresProvedor, AtributosEFragmentos) {
             " Id=\"Ass_L1\"");
   EXPECT_THROW(p.GerarIdAssinatura("<LoteRps Id=L1/>", "LoteRps", "Id"), dfe::EVORuDFeException);
   p.ConfigMsgDados().PrefixoTS = "tc";
-  EXPECT_EQ(p.AjustarTagRps("<Rps Id=\"r1\" xmlns=\"x\"><InfRps/></Rps>"), "<tc:Rps><InfRps/></Rps>");
+  // The end tag follows the start tag's prefix, so the fragment stays well formed.
+  EXPECT_EQ(p.AjustarTagRps("<Rps Id=\"r1\" xmlns=\"x\"><InfRps/></Rps>"), "<tc:Rps><InfRps/></tc:Rps>");
+  EXPECT_EQ(p.AjustarTagRps("<x:Rps><InfRps/></x:Rps>"), "<tc:Rps><InfRps/></tc:Rps>");
+  EXPECT_EQ(p.AjustarTagRps("<Rps><InfRps></InfRps>"), "<tc:Rps><InfRps></InfRps>");
   EXPECT_EQ(p.AjustarTagRps("sem tag"), "<tc:Rps>sem tag");
   p.ConfigGeral().Identificador.clear();
   EXPECT_EQ(p.GerarIdLote("15"), "");

@@ -26,6 +26,23 @@ std::string SemValoresDaAssinatura(const std::string& texto) {
   return texto.substr(0, inicio) + "<Signature/>" + texto.substr(final + fim.size());
 }
 
+std::string SemValoresDasAssinaturas(std::string texto) {
+  struct TForma {
+    std::string inicio, fim, troca;
+  };
+  for (const TForma& f : {TForma{"<Signature", "</Signature>", "<Signature/>"},
+                          TForma{"&lt;Signature", "&lt;/Signature&gt;", "&lt;Signature/&gt;"}}) {
+    std::size_t de = 0;
+    while ((de = texto.find(f.inicio, de)) != std::string::npos) {
+      const std::size_t ate = texto.find(f.fim, de);
+      if (ate == std::string::npos) break;
+      texto.replace(de, ate + f.fim.size() - de, f.troca);
+      de += f.troca.size();
+    }
+  }
+  return texto;
+}
+
 std::string Dinheiro(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -120,13 +137,14 @@ AmbienteDialeto::AmbienteDialeto(const TCasoDialeto& c)
   std::vector<std::string> raizes = c.Namespaces;
   if (raizes.empty())
     raizes = {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseFaixaEnvio",
-              "ConsultarNfseEnvio",
-              "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
-              "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio"};
+              "ConsultarNfseEnvio", "ConsultarSituacaoLoteRpsEnvio", "ConsultarLoteRpsEnvio", "ConsultarNfseRpsEnvio",
+              "ConsultarNfsePorRpsEnvio", "ConsultarUrlNfseEnvio", "CancelarNfseEnvio", "EnviarLoteRpsEnvio",
+              "EnviarLoteRpsSincronoEnvio", "GerarNfseEnvio", "SubstituirNfseEnvio", "Arg"};
   GravarTexto(c.Schema.empty() ? pastaSchemas / c.Provedor / c.Versao / "nfse.xsd" : pastaSchemas / c.Schema,
               c.SchemaNameSpace.empty()
                   ? platform::ReplaceAll(SchemaAberto("", raizes), " targetNamespace=\"\"", "")
                   : SchemaAberto(c.SchemaNameSpace, raizes));
+  for (const auto& [caminho, ns] : c.OutrosSchemas) GravarTexto(pastaSchemas / caminho, SchemaAberto(ns, raizes));
   Configurar(nfse);
   nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
 }
@@ -137,6 +155,10 @@ void AmbienteDialeto::Responder(const std::string& arquivo) {
 
 void AmbienteDialeto::ResponderTexto(const std::string& resposta) {
   servico.Responder("/ws", caso.Acao, fakes::Reply::Ok(resposta, "text/xml; charset=utf-8"));
+}
+
+std::string AmbienteDialeto::ComServicoMarcado(const std::string& texto) const {
+  return platform::ReplaceAll(texto, servico.Url(""), "{servico}");
 }
 
 void AmbienteDialeto::Consultar() {
@@ -157,8 +179,10 @@ void TestarPedidoEResposta(const TCasoDialeto& c) {
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
   EXPECT_EQ(req.clientSubject.empty(), !c.CertificadoCliente) << req.clientSubject;
-  EXPECT_NE(req.body.find(c.NameSpace), std::string::npos) << req.body;
-  EXPECT_EQ(c.Assinado ? SemValoresDaAssinatura(req.body) : req.body,
+  const std::string corpo = a.ComServicoMarcado(req.body);
+  EXPECT_NE(corpo.find(c.NameSpace), std::string::npos) << req.body;
+  EXPECT_EQ(c.Assinado, corpo.find("Signature") != std::string::npos) << req.body;
+  EXPECT_EQ(c.Assinado ? SemValoresDasAssinaturas(corpo) : corpo,
             testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/" + c.ArquivoEnvio())))
       << req.body;
   a.ConferirCampos();
@@ -232,15 +256,17 @@ void TestarRecusas(const TCasoDialeto& c) {
   // consults of services (the rows that ask by period) the services taken.
   std::vector<std::function<void()>> consultas{
       [&] { a.nfse.ConsultarNFSePorChave("35240311222333000181000000000001001"); }};
-  if (c.Consulta == TConsultaDialeto::Periodo)
+  if (c.Consulta == TConsultaDialeto::Periodo) {
     consultas.push_back([&] {
       a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
     });
+    consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
+  }
   for (std::size_t i = 0; i < consultas.size(); ++i) {
     consultas[i]();
     const auto& r = a.Resposta();
     ASSERT_EQ(r.Erros.Count(), 1);
-    EXPECT_EQ(r.Erros.Items(0).Codigo, i == 0 ? "X001" : c.CodigoServicoTomado);
+    EXPECT_EQ(r.Erros.Items(0).Codigo, i == 1 ? c.CodigoServicoTomado : "X001");
     EXPECT_TRUE(a.srv.Requests().empty());
   }
   try {
@@ -339,7 +365,7 @@ void TestarClassesPorVersao(const TCasoDialeto& c,
 
 // ---- Replies that are not the service's answer ------------------------------------------
 
-TOperacaoDialeto OperacaoConsulta(const TCasoDialeto& c) {
+TOperacaoResposta OperacaoConsulta(const TCasoDialeto& c) {
   return {[c](nfse::TVORuNFSe& n) {
             ConsultarPrograma(n, c.Consulta == TConsultaDialeto::Periodo ? TConsultaPrograma::Periodo
                                                                           : TConsultaPrograma::ServicoTomado);
@@ -347,7 +373,7 @@ TOperacaoDialeto OperacaoConsulta(const TCasoDialeto& c) {
           [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; }};
 }
 
-void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOperacao) {
+void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AOperacao) {
   struct Caso {
     const char* nome;
     fakes::Reply resposta;
@@ -371,6 +397,185 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOp
     EXPECT_EQ(r.Erros.Items(0).Codigo, caso.codigo) << r.Erros.Items(0).Descricao;
     EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
   }
+}
+
+void TestarFalhas(const TCasoDialeto& c) {
+  struct TFalha {
+    std::string nome;
+    fakes::Reply resposta;
+    // The start of the first row ("X999: ..."); the one row when x999 is set.
+    std::string primeira;
+    bool x999;
+  };
+  const std::string conexao = "X999: Erro de Conexão: ";
+  const std::vector<TFalha> falhas{
+      {"falha SOAP",
+       c.Soap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "Tente mais tarde")
+                : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
+       conexao + (c.Soap12 ? "soap:Receiver" : "soap:Server") + " - Falha interna do serviço", true},
+      {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"), "X999: ", false},
+      {"corpo vazio", fakes::FakeNFSe::Vazia(200), conexao, true},
+      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"), "", false},
+  };
+  for (const TFalha& f : falhas) {
+    SCOPED_TRACE(f.nome);
+    AmbienteDialeto a(c);
+    a.servico.Responder("/ws", c.Acao, f.resposta);
+    a.nfse.NotasFiscais().New();  // a note of an earlier consult
+    EXPECT_NO_THROW(a.Consultar());
+    const auto& r = a.Resposta();
+    EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
+    EXPECT_FALSE(r.Sucesso);
+    const std::vector<std::string> linhas = Linhas(r.Erros);
+    ASSERT_FALSE(linhas.empty());
+    if (f.x999) {
+      EXPECT_EQ(linhas.size(), 1u) << linhas.back();
+    }
+    EXPECT_EQ(linhas[0].rfind(f.primeira, 0), 0u) << linhas[0];
+    EXPECT_LE(a.nfse.NotasFiscais().Count(), 1);
+    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i)
+      EXPECT_TRUE(a.nfse.NotasFiscais().Items(i).NFSe().Numero.empty());
+    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
+  }
+}
+
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
+                     const std::function<void(nfse::TVORuNFSe&)>& APreparar) {
+  ASSERT_FALSE(AOperacoes.empty());
+  for (const TOperacaoDialeto& o : AOperacoes) {
+    SCOPED_TRACE(o.Nome);
+    AmbienteDialeto a(c);
+    a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+    if (APreparar) APreparar(a.nfse);
+    a.servico.Responder("/ws", o.Acao,
+                        o.Retorno.empty() ? RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml")
+                                          : fakes::FakeNFSe::Soap11(o.Retorno));
+    o.Executar(a.nfse);
+    const auto& ws = a.nfse.WebService();
+    const auto requisicoes = a.servico.Requisicoes();
+    ASSERT_EQ(requisicoes.size(), 1u)
+        << ::testing::PrintToString(o.Resposta ? Linhas(o.Resposta(a.nfse).Erros) : std::vector<std::string>{})
+        << ::testing::PrintToString(Linhas(ws.Emite.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaSituacao.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaLoteRps.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaNFSeporRps.Erros))
+        << ::testing::PrintToString(Linhas(ws.ConsultaLinkNFSe.Erros))
+        << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
+    const auto& req = requisicoes[0];
+    EXPECT_EQ(req.acao, o.Acao);
+    if (o.Pedido.empty()) {
+      EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
+                testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
+          << req.body;
+    }
+    std::size_t desde = 0;
+    for (const std::string& texto : o.Pedido) {
+      const std::size_t p = req.body.find(texto, desde);
+      EXPECT_NE(p, std::string::npos) << texto << "\n" << req.body;
+      if (p != std::string::npos) desde = p + texto.size();
+    }
+    if (o.Resposta) {
+      const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
+      EXPECT_EQ(Linhas(r.Erros), std::vector<std::string>{});
+      EXPECT_TRUE(r.Sucesso);
+    }
+    if (o.Verificar) o.Verificar(a.nfse);
+  }
+}
+
+std::string CorpoEmHomologacao(const TCasoDialeto& c) {
+  AmbienteDialeto a(c);
+  a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+  a.servico.Responder("/ws", "", RespostaFixture("nfse/" + c.Pasta + "/resposta-vazia.xml"));
+  a.Consultar();
+  const auto requisicoes = a.servico.Requisicoes();
+  return requisicoes.empty() ? std::string() : a.ComServicoMarcado(requisicoes[0].body);
+}
+
+void NotaDeEmissao(nfse::TVORuNFSe& n) {
+  nfse::TNFSe& nota = n.NotasFiscais().New().NFSe();
+  nota.IdentificacaoRps.Numero = "10";
+  nota.IdentificacaoRps.Serie = "A";
+  nota.IdentificacaoRps.Tipo = nfse::TTipoRPS::trRPS;
+  nota.DataEmissao = platform::EncodeDateTime(2024, 3, 5, 10, 0, 0, 0);
+  nota.Servico.ItemListaServico = "07.02";
+  nota.Servico.Discriminacao = "Reforma de telhado";
+  nota.Servico.CodigoMunicipio = "9999101";
+  nota.Servico.Valores.ValorServicos = 1000;
+  nota.Servico.Valores.BaseCalculo = 1000;
+  nota.Servico.Valores.Aliquota = 5;
+  nota.Servico.Valores.ValorIss = 50;
+  nota.Servico.Valores.ValorLiquidoNfse = 1000;
+  nota.Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  nota.Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
+  nota.Tomador.IdentificacaoTomador.CpfCnpj = "33444555000166";
+  nota.Tomador.RazaoSocial = "Construtora Alfa Ltda";
+}
+
+std::map<nfse::TMetodo, std::string> AcoesABRASFv1(const std::string& APrefixo) {
+  using nfse::TMetodo;
+  return {{TMetodo::tmRecepcionar, APrefixo + "RecepcionarLoteRps"},
+          {TMetodo::tmConsultarSituacao, APrefixo + "ConsultarSituacaoLoteRps"},
+          {TMetodo::tmConsultarLote, APrefixo + "ConsultarLoteRps"},
+          {TMetodo::tmConsultarNFSePorRps, APrefixo + "ConsultarNfsePorRps"},
+          {TMetodo::tmCancelarNFSe, APrefixo + "CancelarNfse"}};
+}
+
+std::vector<TOperacaoDialeto> OperacoesABRASFv1(const std::map<nfse::TMetodo, std::string>& AAcoes) {
+  using nfse::TMetodo;
+  using nfse::TVORuNFSe;
+  auto acao = [&AAcoes](TMetodo m) {
+    const auto it = AAcoes.find(m);
+    return it == AAcoes.end() ? std::string() : it->second;
+  };
+  auto hora = [](platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd hh:nn", d); };
+  return {
+      {"situacao", acao(TMetodo::tmConsultarSituacao), [](TVORuNFSe& n) { n.ConsultarSituacao("P123"); },
+       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaSituacao; },
+       [](TVORuNFSe& n) {
+         EXPECT_EQ(n.WebService().ConsultaSituacao.NumeroLote, "1");
+         EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "4");
+       }},
+      {"lote", acao(TMetodo::tmConsultarLote), [](TVORuNFSe& n) { n.ConsultarLoteRps("P123"); },
+       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
+       [](TVORuNFSe& n) {
+         EXPECT_EQ(n.WebService().ConsultaLoteRps.Situacao, "4");
+         ASSERT_EQ(n.NotasFiscais().Count(), 1);
+         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
+         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");
+       }},
+      {"rps", acao(TMetodo::tmConsultarNFSePorRps), [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
+       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; },
+       [](TVORuNFSe& n) {
+         EXPECT_EQ(n.WebService().ConsultaNFSeporRps.NumeroNota, "7001");
+         ASSERT_EQ(n.NotasFiscais().Count(), 1);
+         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().IdentificacaoRps.Numero, "10");
+       }},
+      {"cancelamento", acao(TMetodo::tmCancelarNFSe),
+       [](TVORuNFSe& n) {
+         nfse::TInfCancelamento pedido;
+         pedido.NumeroNFSe = "7001";
+         pedido.CodCancelamento = "2";
+         n.CancelarNFSe(pedido);
+       },
+       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
+       [hora](TVORuNFSe& n) {
+         const nfse::TRetCancelamento& ret = n.WebService().CancelaNFSe.RetCancelamento;
+         EXPECT_EQ(hora(ret.DataHora), "2024-04-01 10:05");
+         EXPECT_EQ(platform::LowerCase(ret.Sucesso), "true");
+       }},
+      {"emissao", acao(TMetodo::tmRecepcionar),
+       [](TVORuNFSe& n) {
+         NotaDeEmissao(n);
+         n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
+       },
+       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
+       [hora](TVORuNFSe& n) {
+         EXPECT_EQ(n.WebService().Emite.Protocolo, "P123");
+         EXPECT_EQ(hora(n.WebService().Emite.Data), "2024-03-05 10:30");
+       }},
+  };
 }
 
 }  // namespace testnfse

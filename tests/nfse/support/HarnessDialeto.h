@@ -10,7 +10,8 @@
 // holds, with <consulta> "servico-tomado" or "periodo":
 //   envio-<consulta>.xml        the exact HTTP body the consult sends for the
 //                               fixed input below (another file of the folder
-//                               when the row names one in Envio)
+//                               when the row names one in Envio), the fake
+//                               service's address written "{servico}"
 //   resposta-<consulta>.xml     the service's reply with notes
 //   campos.tsv                  "note<TAB>field<TAB>value" lines: what the reply
 //                               reads into the notes (fields: see Campo)
@@ -34,9 +35,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nfse/framework/AmbienteNFSe.h"
@@ -74,8 +77,9 @@ struct TCasoDialeto {
   // "<Provedor>/<Versao>/nfse.xsd") and its target namespace.
   std::string Schema;
   std::string SchemaNameSpace = "http://www.abrasf.org.br/nfse.xsd";
-  // The consult is signed: the request must hold one XML signature, which
-  // is compared as "<Signature/>" (its values change with the certificate).
+  // The consult is signed: the request must hold an XML signature (also one
+  // escaped as text), which is compared as "<Signature/>" (its values change
+  // with the certificate); a consult not marked so must hold none.
   bool Assinado = false;
   TConsultaDialeto Consulta = TConsultaDialeto::ServicoTomado;
   // The file of the expected request, when not "envio-<consulta>.xml" (a
@@ -91,6 +95,11 @@ struct TCasoDialeto {
   // the fake service takes connections without one and the request must
   // come without it.
   bool CertificadoCliente = true;
+  // More open schemas below the schema folder (path, target namespace), for
+  // dialects that validate each operation against a file of its own.
+  std::vector<std::pair<std::string, std::string>> OutrosSchemas;
+  // The service speaks SOAP 1.2 (its faults too).
+  bool Soap12 = false;
 
   std::string NomeConsulta() const {
     return Consulta == TConsultaDialeto::Periodo ? "periodo" : "servico-tomado";
@@ -105,6 +114,10 @@ void RecusarToken(nfse::TVORuNFSe& n);
 // The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
 // empty when there is none.
 std::string SemValoresDaAssinatura(const std::string& texto);
+// Every signature of a text, also one escaped as element text
+// ("&lt;Signature ...&lt;/Signature&gt;"), as "<Signature/>" (escaped:
+// "&lt;Signature/&gt;").
+std::string SemValoresDasAssinaturas(std::string texto);
 
 std::string Dinheiro(double v);
 
@@ -133,6 +146,9 @@ struct AmbienteDialeto : AmbienteNFSe {
   void ResponderTexto(const std::string& resposta);
   // The row's consult for the fixed input.
   void Consultar();
+  // The text with the fake service's address ("https://127.0.0.1:<port>")
+  // written "{servico}", as request fixtures write it.
+  std::string ComServicoMarcado(const std::string& texto) const;
   const nfse::TNFSeConsultaNFSeResponse& Resposta() { return nfse.WebService().ConsultaNFSe; }
   // The consult's result against the folder's campos.tsv (the reply with
   // notes) or erros.tsv (the reply with messages, which leaves no note).
@@ -192,16 +208,69 @@ void TestarClassesPorVersao(const TCasoDialeto& c,
 // ---- Replies that are not the service's answer ------------------------------------------
 
 // One operation of a dialect run through the component, and its response.
-struct TOperacaoDialeto {
+struct TOperacaoResposta {
   std::function<void(nfse::TVORuNFSe&)> Executar;
   std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
 };
 // The row's consult as such an operation.
-TOperacaoDialeto OperacaoConsulta(const TCasoDialeto& c);
+TOperacaoResposta OperacaoConsulta(const TCasoDialeto& c);
 // A SOAP fault, a text that is not XML and an empty SOAP body, each
 // answering the operation: the fault and the text end in an "X999" row
 // (never an exception), the empty answer in "X201"; no success and no note.
-void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOperacao);
+void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AOperacao);
+
+// The row's consult against a service that fails: a SOAP fault (one
+// "X999" "Erro de Conexão: " with the fault's code and text), an HTML error
+// page under HTTP 503, an empty body ("X999") and a reply that is not XML
+// each end in error rows, never in a note or an exception.
+void TestarFalhas(const TCasoDialeto& c);
+
+// One more operation of a dialect through the fake service, on a new
+// component of the row (the batch not consulted after it is sent, nor the
+// note after its cancellation): the request it sends for its fixed input
+// and what it reads from the reply.
+struct TOperacaoDialeto {
+  std::string Nome;
+  std::string Acao;  // the SOAP action of its request (the route of the reply)
+  std::function<void(nfse::TVORuNFSe&)> Executar;
+  // The operation's response, which must end without error rows and with
+  // Sucesso (none: the checks below see to it).
+  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
+  // The checks of what the reply gave.
+  std::function<void(nfse::TVORuNFSe&)> Verificar;
+  // The reply: the content of a SOAP 1.1 body; empty: the row folder's
+  // resposta-<Nome>.xml.
+  std::string Retorno;
+  // Texts the request's body holds, in this order; none: the body is the
+  // row folder's envio-<Nome>.xml (every signature as "<Signature/>", the
+  // fake service's address as "{servico}").
+  std::vector<std::string> Pedido;
+};
+// Each operation once; APreparar sets up each component before it runs.
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
+                     const std::function<void(nfse::TVORuNFSe&)>& APreparar = {});
+
+// The request body of the row's consult in homologation (the component's
+// environment switched after its provider was made), the fake service's
+// address written "{servico}"; empty when nothing was sent.
+std::string CorpoEmHomologacao(const TCasoDialeto& c);
+
+// The other operations of the ABRASF 1.00 contract with their fixed input
+// and the checks of the answers each ABRASF 1 folder writes for them:
+//   situacao      ConsultarSituacao("P123"): batch 1, situation 4
+//   lote          ConsultarLoteRps("P123"): one note, 7001 (code AB7001)
+//   rps           ConsultarNFSePorRps("10", "A", "1"): note 7001
+//   cancelamento  NFS-e 7001, code 2: cancelled on 2024-04-01 10:05, success
+//   emissao       batch 1 (meLoteAssincrono) of one RPS (NotaDeEmissao):
+//                 protocol P123 received on 2024-03-05 10:30
+// AAcoes: the SOAP action of each method (none: empty).
+std::vector<TOperacaoDialeto> OperacoesABRASFv1(const std::map<nfse::TMetodo, std::string>& AAcoes = {});
+// The actions of a service whose SOAP action is a prefix followed by the
+// ABRASF name of the operation ("RecepcionarLoteRps", "ConsultarNfsePorRps"...).
+std::map<nfse::TMetodo, std::string> AcoesABRASFv1(const std::string& APrefixo);
+// The RPS the issue tests send: number 10, series A, 2024-03-05 10:00,
+// item 07.02, 1000.00 at 5 %, the test company to Construtora Alfa.
+void NotaDeEmissao(nfse::TVORuNFSe& n);
 
 }  // namespace testnfse
 
@@ -211,3 +280,9 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOp
   TEST(Dialeto##Nome, MensagensDoServico) { testnfse::TestarMensagens(Caso); }    \
   TEST(Dialeto##Nome, ListaVazia) { testnfse::TestarListaVazia(Caso); }           \
   TEST(Dialeto##Nome, OperacoesNaoOferecidas) { testnfse::TestarRecusas(Caso); }
+
+// The failures of a dialect's consult and its other operations.
+#define NFSE_TESTES_FALHAS(Nome, Caso) \
+  TEST(Dialeto##Nome, ServicoComFalha) { testnfse::TestarFalhas(Caso); }
+#define NFSE_TESTES_OPERACOES(Nome, Caso, Operacoes) \
+  TEST(Dialeto##Nome, OutrasOperacoes) { testnfse::TestarOperacoes(Caso, Operacoes); }

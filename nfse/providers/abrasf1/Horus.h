@@ -1,0 +1,47 @@
+#pragma once
+// Horus: ABRASF 1.00 written in the ABRASF 2 namespace, nothing signed, the
+// batch with the attribute "versao"; each message escaped in "xml" of
+// "ser:<message root>". The service's namespace and SOAP actions belong to
+// the municipality: its alias (the parameter "AliasCidade" of the table,
+// "teste" in homologation) is the first label of the provider's host, the
+// namespace that host followed by "/service?wsdl", and each action the
+// namespace, "#" and the message root.
+#include <string>
+
+#include "nfse/bases/GeradorABRASFv1.h"
+#include "nfse/bases/LeitorABRASFv1.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/DialetoABRASFv1.h"
+
+namespace nfse {
+
+class TNFSeR_Horus : public TNFSeR_ABRASFv1 {
+ public:
+  using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
+};
+class TNFSeW_Horus : public TNFSeW_ABRASFv1 {
+ public:
+  using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
+};
+class TVORuNFSeWebserviceHorus : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderHorus
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceHorus, TNFSeR_Horus,
+                                         TNFSeW_Horus> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
+
+  // The service URI of a municipality's alias.
+  static std::string ServicoDoAlias(const std::string& AAlias);
+
+ protected:
+  // The namespace and SOAP action of each environment from the alias.
+  void Configuracao() override;
+  const TDialetoABRASFv1& Dialeto() const override;
+};
+
+}  // namespace nfse

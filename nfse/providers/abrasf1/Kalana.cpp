@@ -1,0 +1,72 @@
+#include "nfse/providers/abrasf1/Kalana.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+
+namespace nfse {
+
+namespace {
+
+using limpeza::TTextoFixo;
+
+// The content of the message's root element (any prefix, letter case
+// ignored), its own tags left out; empty when the message has no such root.
+template <TTextoFixo Raiz>
+std::string ConteudoDaRaiz(std::string_view mensagem) {
+  const std::string conteudo = limpeza::ExtrairConteudoElemento(mensagem, Raiz.sv());
+  return conteudo == mensagem ? std::string() : conteudo;
+}
+
+// The first shape: the key, then the message's children inside the
+// request element of the provider's namespace.
+TServicoNFSe ComChave(const std::string& elemento, TLimpezaRetorno conteudo, const std::string& resposta) {
+  return {.Corpo = "<wsn:" + elemento + "><Chave>{WSChaveAcessoTexto}</Chave>{dados}</wsn:" + elemento + ">",
+          .CaminhoResposta = {resposta},
+          .AjusteMensagem = conteudo};
+}
+
+// The second shape: header and message escaped in the ABRASF parameters.
+TServicoNFSe ComCabecalho(const std::string& elemento, const std::string& resposta) {
+  return {.Corpo = "<wsn:" + elemento +
+                   "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></wsn:" + elemento +
+                   ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {"outputXML", resposta}};
+}
+
+TDialetoWebNFSe WebKalana() {
+  TDialetoWebNFSe web{
+      .Servicos =
+          {
+              {TMetodo::tmRecepcionar,
+               ComChave("EnviarLoteRpsEnvio", &ConteudoDaRaiz<"EnviarLoteRpsEnvio">, "EnviarLoteRpsResposta")},
+              {TMetodo::tmConsultarLote,
+               ComChave("ConsultarLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarLoteRpsEnvio">, "ConsultarLoteRpsResposta")},
+              {TMetodo::tmConsultarSituacao,
+               ComChave("ConsultarSituacaoLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarSituacaoLoteRpsEnvio">,
+                        "ConsultarSituacaoLoteRpsResposta")},
+              // The reply of the consult by RPS is named after its request.
+              {TMetodo::tmConsultarNFSePorRps,
+               ComChave("ConsultarNfsePorRpsEnvio", &ConteudoDaRaiz<"ConsultarNfseRpsEnvio">,
+                        "ConsultarNfsePorRpsResposta")},
+              {TMetodo::tmConsultarNFSe, ComCabecalho("ConsultarNfseRequest", "ConsultarNfseResposta")},
+              {TMetodo::tmCancelarNFSe, ComCabecalho("CancelarNfseRequest", "CancelarNfseResposta")},
+          },
+      .Limpezas = {&limpeza::DecodificarEntidadesXml},
+  };
+  for (auto& [metodo, servico] : web.Servicos)
+    servico.Namespaces = {"xmlns:wsn=\"" + std::string(TVORuNFSeProviderKalana::kNameSpaceKalana) + "\""};
+  return web;
+}
+
+}  // namespace
+
+const TDialetoABRASFv1& TVORuNFSeProviderKalana::Dialeto() const {
+  static const TDialetoABRASFv1 d{
+      .Configuracao = {.UseCertificateHTTP = false},
+      .Web = WebKalana(),
+      .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true},
+  };
+  return d;
+}
+
+}  // namespace nfse
