@@ -31,6 +31,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
+#include "ui/Texto.h"
 
 namespace app {
 
@@ -51,8 +52,8 @@ class TCirculo : public QWidget {
   }
 };
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 QPixmap Logotipo(int altura) {
   const int h = std::max(altura, 40);

@@ -36,12 +36,13 @@
 #include "ui/Loading.h"
 #include "ui/OpacidadeAoPassar.h"
 #include "ui/Synchronize.h"
+#include "ui/Texto.h"
 
 namespace app {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using ui::Q;
 
 constexpr int kLarguraGaveta = 430;
 

@@ -18,6 +18,68 @@ function(trelvano_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
+# Unity builds: the files of a library or test program are compiled eight to
+# a translation unit, which parses the standard, Qt and test headers once per
+# eight files instead of once per file (the bulk of the build's time). The
+# libraries named in TRELVANO_SEM_UNIDADE compile file by file: their files
+# define helpers of one name in anonymous namespaces by design (each NFS-e
+# dialect its own web table, operation binding and constants). A file listed
+# in TRELVANO_ARQUIVOS_SOZINHOS (paths below the project folder) compiles on
+# its own wherever it lies, for names it shares with a neighbour.
+set(TRELVANO_SEM_UNIDADE dfe_core nfse_framework nfse_bases nfse_nacional nfse_providers)
+set(TRELVANO_ARQUIVOS_SOZINHOS
+  admin/CertificadoEmpresa.cpp
+  admin/PerfilControle.cpp
+  admin/janelas/CadUsuario.cpp
+  tests/admin/janelas/PerfilJanela_test.cpp
+  tests/app/DownloadAoGerenciarFimAFim_test.cpp
+  tests/app/FormLogin_test.cpp
+  tests/app/PainelControle_test.cpp
+  tests/central/SqlTranslator_test.cpp
+  tests/dfe/core/DFeUtil_test.cpp
+  tests/dfe/core/VORuDFe_test.cpp
+  tests/dfe/core/pcnAuxiliar_test.cpp
+  tests/dfe/core/pcnGerador_test.cpp
+  tests/dfe/core/pcnLeitor_test.cpp
+  tests/dfe/cte/MensagensSchemasOficiais_test.cpp
+  tests/dfe/cte/RetDistDFeIntCTe_test.cpp
+  tests/dfe/cte/RetEventoCTe_test.cpp
+  tests/dfe/nfe/DistribuicaoDFe_test.cpp
+  tests/dfe/nfe/EventoNFe_test.cpp
+  tests/dfe/nfe/RetDistDFeInt_test.cpp
+  tests/nfse/bases/ProvedorABRASFv2_test.cpp
+  tests/nfse/providers/abrasf1/CIGA_test.cpp
+  tests/nfse/providers/proprios/ISSBarueri_test.cpp
+  tests/nfse/providers/proprios/ISSSaoPaulo_test.cpp
+  tests/windows/download/LeituraSemPerdas_test.cpp
+  tests/windows/manager/ListasNoServidor_test.cpp
+  windows/download/DownloadPorChave.cpp
+  windows/items/RateioCentroCustoPainel.cpp
+  windows/manager/ManifestoGerenciar.cpp
+  windows/manager/RepositorioArquivos.cpp
+  windows/manager/RepositorioGerenciar.cpp
+  windows/manager/TabelasGerenciar.cpp)
+
+# Files per unit; 0 puts a target's files into one unit, which shows at once
+# every name two files share (scripts/build --conferir-unidades).
+set(TRELVANO_UNITY_LOTE 8 CACHE STRING "Files per unity-build unit")
+
+# trelvano_unidade(<target> <sources>...)
+# Turns the unity build of a target on (when TRELVANO_UNITY is on and the
+# target is not in TRELVANO_SEM_UNIDADE), keeping the listed lone files out.
+function(trelvano_unidade alvo)
+  if(NOT TRELVANO_UNITY OR alvo IN_LIST TRELVANO_SEM_UNIDADE)
+    return()
+  endif()
+  set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRELVANO_UNITY_LOTE})
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+    if(rel IN_LIST TRELVANO_ARQUIVOS_SOZINHOS)
+      set_source_files_properties(${f} TARGET_DIRECTORY ${alvo} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # trelvano_area(NAME <lib> [QT] [DEPS <targets>...])
 # Builds one static library from every .cpp below the calling folder.
 #
@@ -43,6 +105,7 @@ function(trelvano_area)
   endif()
   trelvano_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${A_NAME} STATIC ${srcs})
+  trelvano_unidade(${A_NAME} ${srcs})
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   if(A_QT)
@@ -76,7 +139,7 @@ function(trelvano_tests)
     return()
   endif()
   add_executable(${T_NAME} ${srcs})
-  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD "${TRELVANO_UNITY}" UNITY_BUILD_BATCH_SIZE 8)
+  trelvano_unidade(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_QT)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)

@@ -21,12 +21,13 @@
 #include "ui/Entradas.h"
 #include "ui/JanelaDoPrograma.h"
 #include "ui/MemTableModel.h"
+#include "ui/Texto.h"
 
 namespace admin {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 const QDate kSemData(1900, 1, 1);
 

@@ -28,13 +28,14 @@
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
 #include "ui/MemTableModel.h"
+#include "ui/Texto.h"
 
 namespace admin {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::Q;
+using ui::S;
 
 std::string ComErro(const std::string& mensagem) {
   return mensagem.rfind("Erro. ", 0) == 0 ? mensagem : "Erro. " + mensagem;

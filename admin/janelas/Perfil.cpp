@@ -24,13 +24,14 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/MemTableModel.h"
+#include "ui/Texto.h"
 
 namespace admin {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::Q;
+using ui::S;
 
 // The company whose profiles the list showed last (kept across openings).
 std::string& EmpresaDaLista() {

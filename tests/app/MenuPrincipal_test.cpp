@@ -24,6 +24,7 @@
 #include "platform/System.h"
 #include "support/PerfilDeTeste.h"
 #include "ui/Dialogs.h"
+#include "ui/Texto.h"
 
 using namespace app;
 using apptest::EsperaAte;
@@ -31,7 +32,7 @@ using apptest::TJanelaFalsa;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::S;
 
 const std::string kSemPerfil = "Usuario ativo não tem perfil definido.";
 const std::string kAtive = "Ative uma empresa antes de continuar!";

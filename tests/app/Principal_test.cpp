@@ -32,13 +32,14 @@
 #include "app/JanelaPrincipal.h"
 #include "app/Sessao.h"
 #include "ui/Dialogs.h"
+#include "ui/Texto.h"
 
 using namespace app;
 using apptest::EsperaAte;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::S;
 
 class JanelaPrincipal : public principalteste::ServidorCentral {
  protected:

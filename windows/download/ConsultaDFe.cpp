@@ -18,11 +18,12 @@
 #include "ui/Dialogs.h"
 #include "windows/download/ComponentesVORu.h"
 #include "ui/Synchronize.h"
+#include "ui/Texto.h"
 
 namespace download {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using ui::Q;
 
 const char* const kEstilo = R"(
 QDialog#TfrmConsultaDFe { background: #F4F6FA; }

@@ -16,12 +16,13 @@
 #include "ui/JanelaDoPrograma.h"
 #include "ui/Loading.h"
 #include "ui/MemTableGridModel.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 // The choices of the list's search, in their order.
 TSituacaoPesquisaCC SituacaoEscolhida(const QComboBox* c) {

@@ -12,11 +12,12 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Text.h"
 #include "windows/items/TiposItem.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using ui::Q;
 
 }  // namespace
 

@@ -17,11 +17,12 @@
 #include "windows/items/ElementosItens.h"
 #include "windows/items/PainelProdutos.h"
 #include "windows/items/TiposItem.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using ui::Q;
 
 constexpr int kAlturaLinha = 55;
 constexpr int kLarguraSinal = 44;

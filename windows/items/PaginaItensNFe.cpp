@@ -24,12 +24,13 @@
 #include "ui/Icones.h"
 #include "windows/items/PainelProdutos.h"
 #include "windows/items/TiposItem.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 const char* const kNaoRelacionado = "PRODUTO NÃO RELACIONADO";
 const QColor kAzul(0x1E, 0x5B, 0xCF);

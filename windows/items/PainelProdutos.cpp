@@ -17,12 +17,13 @@
 #include "ui/Dialogs.h"
 #include "windows/items/ControleEstoqueControle.h"
 #include "windows/items/TiposItem.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 QLineEdit* Edit(int maximo, const char* aviso, QWidget* pai) {
   auto* e = new QLineEdit(pai);

@@ -22,14 +22,15 @@
 #include "windows/items/ElementosItens.h"
 #include "windows/items/ControlesItens.h"
 #include "windows/items/TiposItem.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
 using TFormato = ui::MemTableGridModel::TFormato;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 const char* const kErroGravacao = "Ocorreu um erro ao gravar o centro de custo!";
 

@@ -21,12 +21,13 @@
 #include "ui/MemTableModel.h"
 #include "windows/items/ElementosItens.h"
 #include "windows/items/TiposItem.h"
+#include "ui/Texto.h"
 
 namespace itens {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 TCampoPesquisaItens Campo(const QComboBox* c) {
   switch (c->currentIndex()) {

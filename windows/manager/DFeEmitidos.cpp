@@ -41,13 +41,14 @@
 #include "ui/Loading.h"
 #include "ui/MemTableGridModel.h"
 #include "ui/Synchronize.h"
+#include "ui/Texto.h"
 
 namespace manager {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 constexpr quint32 kFonteAviso = 0xFFF9F9F9;
 constexpr quint32 kFundoFalha = 0xFFF83939;

@@ -35,6 +35,7 @@
 #include "windows/manager/ModeloGrade.h"
 #include "windows/manager/RepositorioGerenciar.h"
 #include "windows/manager/TabelasGerenciar.h"
+#include "ui/Texto.h"
 
 namespace gerenciar {
 
@@ -48,8 +49,8 @@ QPushButton* Botao(QWidget* pai, const char* nome, const char* texto, const char
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 constexpr quint32 kFundoErro = 0xFFF83939;
 constexpr quint32 kFundoSucesso = 0xFF06BE58;

@@ -27,13 +27,14 @@
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
 #include "windows/manager/ProgramaIrmao.h"
+#include "ui/Texto.h"
 
 namespace gerenciar {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::Q;
+using ui::S;
 
 constexpr const char* kVerificando = "aguarde. verificando informação...";
 

@@ -22,6 +22,7 @@
 #include "support/PerfilDeTeste.h"
 #include "ui/DataOpcional.h"
 #include "ui/Entradas.h"
+#include "ui/Texto.h"
 
 using namespace admin;
 using administracaoteste::Contexto;
@@ -32,7 +33,7 @@ namespace {
 
 using TJanela = TfrmConfigSistema;
 
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::S;
 
 // A permission object whose option 8 may edit or not.
 std::unique_ptr<TPerfilUsuario> Perfil(bool editar) { return testsupport::PerfilDeTeste({{8, true, editar}}); }

@@ -18,6 +18,7 @@
 #include "AdministracaoTeste.h"
 #include "support/PerfilDeTeste.h"
 #include "admin/janelas/FramePerfil.h"
+#include "ui/Texto.h"
 
 using namespace admin;
 using administracaoteste::Contexto;
@@ -26,7 +27,7 @@ using administracaoteste::EsperaAte;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::S;
 
 // Types `texto` into `edit` key by key, as a user does.
 void Digita(QLineEdit* edit, const QString& texto) {

@@ -34,6 +34,7 @@
 #include "ui/Entradas.h"
 #include "ui/Loading.h"
 #include "windows/manager/DFeEmitidos.h"
+#include "ui/Texto.h"
 
 using namespace manager;
 using apptest::EsperaAte;
@@ -41,7 +42,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::S;
 
 // The system's opener, recording what it is asked to open.
 class ShellGravador : public platform::IShell {

@@ -30,6 +30,7 @@
 #include "windows/manager/ModeloGrade.h"
 #include "ui/Application.h"
 #include "ui/Entradas.h"
+#include "ui/Texto.h"
 
 using namespace gerenciar;
 using apptest::EsperaAte;
@@ -37,7 +38,7 @@ using gerenciarteste::JanelaGerenciar;
 
 namespace {
 
-std::string S(const QString& q) { return q.toStdString(); }
+using ui::S;
 
 // Types into a line edit as a user does (key presses), or presses a key.
 void Tecla(QWidget* w, int tecla, const QString& texto = {}) {

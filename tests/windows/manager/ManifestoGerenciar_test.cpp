@@ -33,13 +33,14 @@
 #include "windows/manager/ManifestoGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
 #include "windows/manager/ProgramaIrmao.h"
+#include "ui/Texto.h"
 
 namespace gerenciartest {
 namespace {
 
 using apptest::EsperaAte;
 
-std::string S(const QString& s) { return s.toStdString(); }
+using ui::S;
 
 class JanelaManifesto : public ManifestoTest {
  protected:
