@@ -26,11 +26,22 @@ endfunction()
 # dialect its own web table, operation binding and constants). A file listed
 # in TRELVANO_ARQUIVOS_SOZINHOS (paths below the project folder) compiles on
 # its own wherever it lies, for names it shares with a neighbour.
-set(TRELVANO_SEM_UNIDADE dfe_core nfse_framework nfse_bases nfse_nacional nfse_providers)
+set(TRELVANO_SEM_UNIDADE nfse_framework nfse_bases nfse_nacional nfse_providers)
 set(TRELVANO_ARQUIVOS_SOZINHOS
   admin/CertificadoEmpresa.cpp
   admin/PerfilControle.cpp
   admin/janelas/CadUsuario.cpp
+  central/CentralService.cpp
+  central/SchemaUpgrade.cpp
+  central/ServiceNotes.cpp
+  central/SqlTranslator.cpp
+  central/report/Danfe.cpp
+  central/report/DocumentoFiscal.cpp
+  central/report/RelatorioNotas.cpp
+  dfe/core/pcnAuxiliar.cpp
+  dfe/core/pcnConversao.cpp
+  dfe/core/pcnGerador.cpp
+  dfe/core/pcnLeitor.cpp
   tests/admin/janelas/PerfilJanela_test.cpp
   tests/app/DownloadAoGerenciarFimAFim_test.cpp
   tests/app/FormLogin_test.cpp
@@ -47,10 +58,27 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/dfe/nfe/DistribuicaoDFe_test.cpp
   tests/dfe/nfe/EventoNFe_test.cpp
   tests/dfe/nfe/RetDistDFeInt_test.cpp
+  tests/fakes/FakeEventosCTe.cpp
   tests/nfse/bases/ProvedorABRASFv2_test.cpp
   tests/nfse/providers/abrasf1/CIGA_test.cpp
+  tests/nfse/providers/abrasf1/ISSIntel_test.cpp
+  tests/nfse/providers/abrasf1/ISSRecife_test.cpp
+  tests/nfse/providers/abrasf1/ISSRio_test.cpp
+  tests/nfse/providers/abrasf1/Lexsom_test.cpp
+  tests/nfse/providers/abrasf1/NFEletronica_test.cpp
+  tests/nfse/providers/abrasf1/Publica_test.cpp
+  tests/nfse/providers/abrasf1/Thema_test.cpp
+  tests/nfse/providers/abrasf2/RLZ_test.cpp
+  tests/nfse/providers/proprios/Agili_test.cpp
+  tests/nfse/providers/proprios/AssessorPublico_test.cpp
+  tests/nfse/providers/proprios/EL_test.cpp
+  tests/nfse/providers/proprios/Governa_test.cpp
+  tests/nfse/providers/proprios/IPM204_test.cpp
   tests/nfse/providers/proprios/ISSBarueri_test.cpp
   tests/nfse/providers/proprios/ISSSaoPaulo_test.cpp
+  tests/nfse/providers/proprios/Infisc_test.cpp
+  tests/nfse/providers/proprios/RLZ_test.cpp
+  tests/nfse/providers/proprios/SmarAPD_test.cpp
   tests/windows/download/LeituraSemPerdas_test.cpp
   tests/windows/manager/ListasNoServidor_test.cpp
   windows/download/DownloadPorChave.cpp
