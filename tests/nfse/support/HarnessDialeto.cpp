@@ -260,7 +260,8 @@ void TestarRecusas(const TCasoDialeto& c) {
     consultas.push_back([&] {
       a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
     });
-    consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
+    if (c.RecusaPrestadoPorNumero)
+      consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
   }
   for (std::size_t i = 0; i < consultas.size(); ++i) {
     consultas[i]();

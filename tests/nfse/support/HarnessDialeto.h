@@ -91,6 +91,9 @@ struct TCasoDialeto {
   // ends in, without a request ("X001"; "X999" for a client that refuses
   // the operation after the message is built).
   std::string CodigoServicoTomado = "X001";
+  // The row that asks by period refuses the consult of a note it issued by
+  // number as well (X001, nothing sent); false for a dialect that offers it.
+  bool RecusaPrestadoPorNumero = true;
   // The dialect presents the company's certificate to the service; when not,
   // the fake service takes connections without one and the request must
   // come without it.
