@@ -1,5 +1,6 @@
 #include "nfse/framework/WebserviceNFSe.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,24 @@ std::string SubstituirMarcas(std::string_view modelo,
       if (achou) continue;
     }
     out += modelo[i++];
+  }
+  return out;
+}
+
+// A value put into a URL path: every byte but the unreserved characters of
+// RFC 3986 as "%XX", so that no value changes the path ("/", "?", "#").
+std::string CodificarNoCaminho(std::string_view valor) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : valor) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 0x0F];
+    }
   }
   return out;
 }
@@ -179,15 +198,36 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
 
 // ---- Operations --------------------------------------------------------------------------------
 
+std::vector<std::pair<std::string, std::string>> TVORuNFSeWebservice::ValoresDasMarcas() const {
+  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
+  std::vector<std::pair<std::string, std::string>> valores{
+      {"{SoapAction}", FInfo->SoapAction},
+      {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
+      {"{NameSpace}", FInfo->NameSpace},
+      {"{XMLNameSpace}", FInfo->XMLNameSpace},
+      {"{WSUser}", emitente.WSUser},
+      {"{WSSenha}", emitente.WSSenha},
+      {"{WSChaveAcesso}", emitente.WSChaveAcesso},
+      {"{WSChaveAutoriz}", emitente.WSChaveAutoriz},
+      {"{CNPJ}", emitente.CNPJ}};
+  for (auto& marca : MarcasDoCliente()) valores.push_back(std::move(marca));
+  return valores;
+}
+
 std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
-  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
-  return SubstituirMarcas(texto, {{"{SoapAction}", FInfo->SoapAction},
-                                  {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
-                                  {"{NameSpace}", FInfo->NameSpace},
-                                  {"{XMLNameSpace}", FInfo->XMLNameSpace},
-                                  {"{WSUser}", emitente.WSUser},
-                                  {"{WSSenha}", emitente.WSSenha}});
+  const auto valores = ValoresDasMarcas();
+  std::vector<std::pair<std::string_view, std::string>> marcas;
+  for (const auto& [marca, valor] : valores) marcas.emplace_back(marca, valor);
+  return SubstituirMarcas(texto, marcas);
+}
+
+std::string TVORuNFSeWebservice::CaminhoComMarcas(const std::string& caminho) const {
+  if (!FInfo) return caminho;
+  const auto valores = ValoresDasMarcas();
+  std::vector<std::pair<std::string_view, std::string>> marcas;
+  for (const auto& [marca, valor] : valores) marcas.emplace_back(marca, CodificarNoCaminho(valor));
+  return SubstituirMarcas(caminho, marcas);
 }
 
 std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,
@@ -211,6 +251,7 @@ std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::str
   std::vector<std::string> namespaces;
   for (const auto& ns : s.Namespaces) namespaces.push_back(Marcas(ns));
   const std::string cabecalhoSoap = SubstituirMarcas(Marcas(s.CabecalhoSoap), {{"{cabecalho}", ACabecalho}});
+  if (!s.Path.empty()) FPURL += CaminhoComMarcas(s.Path);
   return Executar(Marcas(s.Acao), corpo, cabecalhoSoap, s.CaminhoResposta, namespaces);
 }
 
@@ -372,6 +413,8 @@ void TVORuNFSeWebservice::VerificarCertificado() {
 void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
   if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
+  if (FDialeto)
+    for (const auto& [nome, valor] : FDialeto->CabecalhosHttp) AHeaders.AddHeader(nome, Marcas(valor));
 }
 
 dfe::TDFeSSLHttpClass& TVORuNFSeWebservice::TomarHttpClient() {

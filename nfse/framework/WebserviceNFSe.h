@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dfe/core/DFeSSLHttpClass.h"
@@ -74,6 +75,9 @@ struct TServicoNFSe {
   // Applied to the message (not the header) before it is put into the body;
   // the request file keeps the message as the provider built it.
   TLimpezaRetorno AjusteMensagem = nullptr;
+  // The path put after the operation's address (a REST service with one
+  // address per operation); the values of its marks percent-encoded.
+  std::string Path;
 };
 
 // The web side of a dialect.
@@ -85,6 +89,9 @@ struct TDialetoWebNFSe {
   // The operations offered; the client refuses the others.
   std::map<TMetodo, TServicoNFSe> Servicos;
   std::vector<TLimpezaRetorno> Limpezas;
+  // HTTP headers of every request (name, value with marks), after the
+  // "Authorization" of UseAuthorizationHeader.
+  std::vector<std::pair<std::string, std::string>> CabecalhosHttp;
 };
 
 // The file-name parts of the saved request and reply of an operation
@@ -202,6 +209,11 @@ class TVORuNFSeWebservice {
   dfe::TDFeSSLHttpClass& TomarHttpClient();
   // A mark-replaced text of the dialect (see TServicoNFSe).
   std::string Marcas(const std::string& texto) const;
+  // Marks of a dialect's client class ("{nome}", value), replaced with the
+  // standard ones: the client's properties a dialect's table names.
+  virtual std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const { return {}; }
+  // The path of a service with its marks' values percent-encoded.
+  std::string CaminhoComMarcas(const std::string& caminho) const;
   // The general record of the component's provider; nullptr without one.
   const TConfigGeral* ConfigProvedor() const;
 
@@ -225,6 +237,7 @@ class TVORuNFSeWebservice {
   const TWebserviceInfo* FInfo = nullptr;
 
  private:
+  std::vector<std::pair<std::string, std::string>> ValoresDasMarcas() const;
   void SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml);
 
   TMetodo FMetodo;

@@ -8,13 +8,17 @@
 // and overrides a step only where its service has logic of its own.
 // See nfse/README.md ("Dialect toolkit").
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dfe/core/XmlTipos.h"
+#include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/bases/LeitorABRASFv2.h"
 #include "nfse/bases/ProvedorABRASFv2.h"
 #include "nfse/providers/OperacoesABRASF.h"
@@ -59,13 +63,54 @@ struct TDialetoABRASFv2 {
   bool SemNameSpace = false;
   // Taken off the request after the validation.
   TRetiradaNameSpace RetirarNameSpace;
+  // ConfigGeral values the framework table does not hold: the consult after
+  // a cancellation, the verification code a cancellation requires, and the
+  // whole authentication record (RequerLogin, when set, is applied after it).
+  std::optional<bool> ConsultaNFSe;
+  std::optional<bool> CancPreencherCodVerificacao;
+  std::optional<TVORuNFSeAutenticacao> Autenticacao;
+  // ConfigMsgDados.GerarNSLoteRps (the batch element repeats the namespace)
+  // and UsarNumLoteConsLote (the batch consult sends the batch number).
+  bool GerarNSLoteRps = false;
+  bool UsarNumLoteConsLote = false;
+  // No message is validated against a schema (ConfigSchemas.Validar off).
+  bool SemValidarSchema = false;
+  // The messages in the municipality table's "XMLNameSpace" of the
+  // environment in use (the standard header rebuilt with it).
+  bool XMLNameSpaceDaTabela = false;
 };
+
+// The ten services the ABRASF 2 base offers, less those named.
+TVORuNFSeServicosDispobilizados ServicosABRASFv2Sem(
+    std::initializer_list<bool TVORuNFSeServicosDispobilizados::*> AFora);
+
+// The first child of that name (any prefix) of a reply's element; raises
+// "Elemento <nome> não encontrado no retorno." when it (or the node) is
+// missing: a reply step's failure, which the step reports as "X999".
+dfe::TVORuXmlNode* FilhoObrigatorio(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+
+// AInserido put before the first occurrence of AAncora; the text unchanged
+// when it holds no such anchor.
+std::string InserirAntes(const std::string& ATexto, std::string_view AAncora, const std::string& AInserido);
 
 // One operation of the standard ABRASF 2 binding: "nfse:<op>Request" with
 // the header and the message escaped in "nfseCabecMsg" / "nfseDadosMsg",
 // the action "<ABRASF service>/<op>", the answer under "outputXML".
 TServicoNFSe ServicoPadraoABRASFv2(const std::string& AOperacao, const std::string& ARequest,
                                    const std::string& AResposta);
+// How a dialect writes the header-and-message form of the ABRASF 2 binding.
+struct TFormaCabecalhoDados {
+  std::string Prefixo;        // of the operation element, with its colon ("tns:")
+  std::string Atributos;      // of the operation element, each after a blank
+  std::string PrefixoFilhos;  // of "nfseCabecMsg" and "nfseDadosMsg"
+  std::string Envoltorio;     // an element around the two ("parameters")
+  std::string Sufixo;         // after the message, inside the operation element
+};
+// "<" + Prefixo + AElemento + Atributos + ">", the header ("{cabecalho}") in
+// "nfseCabecMsg" and the message ("{dados}") in "nfseDadosMsg", Sufixo, and
+// the closing tag: the body of a service that embeds both as text.
+std::string CorpoCabecalhoDados(const std::string& AElemento, const TFormaCabecalhoDados& AForma = {});
+
 // The standard binding of every operation the ABRASF 2 base offers.
 std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // The web side of a service on the standard binding: SOAP 1.1, every
@@ -115,6 +160,45 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
   void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
+  // The client of an operation on its address (NovoCliente), with the web
+  // table and the environment's values of the municipality table.
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
+  // The client object: by default the transport's own class.
+  virtual std::unique_ptr<TVORuNFSeWebservice> NovoCliente(TMetodo AMetodo, const std::string& AURL,
+                                                           const TDialetoWebNFSe& AWeb);
+  // The component works against the homologation environment.
+  bool EmHomologacao() const;
+  // For a dialect whose issue builds a batch only in the two batch modes:
+  // any other mode (single RPS, test send) writes the message element
+  // around the RPS and gives true.
+  bool EmitirSemLote(TNFSeEmiteResponse& Response, const TNFSeParamsResponse& Params);
+};
+
+// A dialect with classes of its own for the note reader, the RPS writer and
+// the web-service client (the names its documents and the factory use). The
+// reader takes the dialect's reader tweaks when it is built on the toolkit's
+// reader; each class reads, writes or speaks as the class it derives from
+// unless the dialect gives it logic.
+template <class TLeitor, class TGerador, class TCliente, class TBase = TVORuNFSeProviderDialetoABRASFv2>
+class TProvedorDialetoABRASFv2 : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override {
+    if constexpr (std::is_constructible_v<TLeitor, std::shared_ptr<IVORuNFSeProvider>, TNFSe&,
+                                          const TAjustesLeitorABRASFv2&>)
+      return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe, this->AjustesLeitor());
+    else
+      return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe);
+  }
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override {
+    return std::make_unique<TGerador>(this->shared_from_this(), ANFSe);
+  }
+  std::unique_ptr<TVORuNFSeWebservice> NovoCliente(TMetodo AMetodo, const std::string& AURL,
+                                                   const TDialetoWebNFSe& AWeb) override {
+    return std::make_unique<TCliente>(&this->Owner(), AMetodo, AURL, AWeb.MetodoHttp, AWeb.MimeType);
+  }
 };
 
 // A dialect whose form depends on the municipality's "SubVersao": the value

@@ -1,0 +1,105 @@
+#include "nfse/providers/abrasf2/ABase.h"
+
+#include "dfe/core/XmlReader.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/VORuNFSe.h"
+
+namespace nfse {
+
+namespace {
+
+using dfe::TVORuXmlNode;
+using mensagem::Filho;
+using mensagem::Texto;
+
+constexpr const char* kNameSpaceMensagens = "http://www.abase.com.br/nfse.xsd";
+constexpr const char* kServicoABase = "http://www.abase.com.br/NFSeWS";
+
+// The service's names of the batch consult, the consult by RPS and the
+// cancellation ("Consulta…", "Cancela…").
+std::string NomeOperacao(const TOperacaoABRASF& o) {
+  switch (o.Metodo) {
+    case TMetodo::tmConsultarLote: return "ConsultaLoteRps";
+    case TMetodo::tmConsultarNFSePorRps: return "ConsultaNfseRps";
+    case TMetodo::tmCancelarNFSe: return "CancelaNfse";
+    default: return o.Operacao;
+  }
+}
+
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  const std::string op = NomeOperacao(o);
+  return {.Acao = std::string(kServicoABase) + "/" + op,
+          .Corpo = CorpoCabecalhoDados(op, {.Prefixo = "nfs:",
+                                            .Atributos = " xmlns:nfs=\"" + std::string(kServicoABase) + "\"",
+                                            .PrefixoFilhos = "nfs:"}),
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {op + "Result", o.Resposta}};
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderABase201::Dialeto() const {
+  using S = TVORuNFSeServicosDispobilizados;
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {.NameSpace = kNameSpaceMensagens,
+                       .VersaoDados = "2.01",
+                       .VersaoAtrib = "2.01",
+                       .CabecalhoPadrao = true,
+                       .ModoEnvio = TmodoEnvio::meLoteAssincrono,
+                       .UseCertificateHTTP = false,
+                       .Servicos = ServicosABRASFv2Sem({&S::EnviarLoteSincrono, &S::EnviarUnitario,
+                                                        &S::ConsultarFaixaNfse, &S::ConsultarServicoPrestado,
+                                                        &S::ConsultarServicoTomado, &S::SubstituirNfse}),
+                       .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao,
+                                          {TMetodo::tmRecepcionarSincrono, TMetodo::tmGerar,
+                                           TMetodo::tmConsultarNFSePorFaixa, TMetodo::tmConsultarNFSeServicoPrestado,
+                                           TMetodo::tmConsultarNFSeServicoTomado, TMetodo::tmSubstituirNFSe}),
+              .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
+      .ConsultaNFSe = false,
+  };
+  return d;
+}
+
+void TVORuNFSeProviderABase201::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
+  LerRetorno(Response, [&](TVORuXmlNode* raiz) {
+    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
+    TVORuXmlNode* comp = Filho(lista ? lista : raiz, "CompNfse");
+    if (!comp) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    if (TVORuXmlNode* cancelamento = Filho(comp, "NfseCancelamento")) {
+      TVORuXmlNode* confirmacao = Filho(cancelamento, "Confirmacao");
+      if (!confirmacao) confirmacao = Filho(cancelamento, "ConfirmacaoCancelamento");
+      // A cancellation without its confirmation says nothing of the date;
+      // the note itself is still read.
+      if (confirmacao) {
+        Response.DataCanc = dfe::ObterConteudoDoNo(Filho(confirmacao, "DataHora"), FpFormatoDataHora).AsDateTime();
+        Response.DescSituacao.clear();
+        if (Response.DataCanc > 0) Response.DescSituacao = "Nota Cancelada";
+      }
+    }
+    TVORuXmlNode* nfse = Filho(comp, "Nfse");
+    if (!nfse) {
+      Response.Erros.NovoCodigo("X203");
+      return;
+    }
+    TVORuXmlNode* inf = Filho(nfse, "InfNfse");
+    if (!inf) return;
+    Response.NumeroNota = Texto(inf, "Numero");
+    Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
+    Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
+    TNotasFiscais& notas = Owner().NotasFiscais();
+    TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
+    if (!nota)
+      if (TVORuXmlNode* rps = Filho(inf, "IdentificacaoRps")) nota = notas.FindByRps(Texto(rps, "Numero"));
+    // A note that is not in the list yet becomes a new one.
+    if ((nota = CarregarXmlNfse(nota, comp->OuterXml()))) SalvarXmlNfse(*nota);
+  });
+}
+
+}  // namespace nfse

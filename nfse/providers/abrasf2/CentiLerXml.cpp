@@ -1,0 +1,344 @@
+#include "nfse/providers/abrasf2/CentiLerXml.h"
+
+#include "dfe/core/Exceptions.h"
+#include "dfe/core/XmlReader.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/NFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "platform/Codepage.h"
+#include "platform/Inteiros.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+using dfe::TVORuTipoCampo;
+using dfe::TVORuXmlNode;
+using mensagem::Filho;
+
+namespace {
+// "&amp;" as "&" (a name the service escaped once more).
+std::string SemEscape(const std::string& t) { return platform::ReplaceAll(t, "&amp;", "&"); }
+}  // namespace
+
+std::string TNFSeR_Centi202::Str(TVORuXmlNode* ANode, std::string_view ANome) {
+  return ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcStr).AsString();
+}
+double TNFSeR_Centi202::Dec(TVORuXmlNode* ANode, std::string_view ANome, TVORuTipoCampo ATipo) {
+  return ObterConteudo(Filho(ANode, ANome), ATipo).AsFloat();
+}
+int TNFSeR_Centi202::Int(TVORuXmlNode* ANode, std::string_view ANome) {
+  return static_cast<int>(ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcInt).AsInteger());
+}
+std::string TNFSeR_Centi202::ComQuebras(const std::string& ATexto) const {
+  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
+}
+
+std::string TNFSeR_Centi202::NormatizarXml(const std::string& aXml) {
+  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
+}
+
+platform::TDateTime TNFSeR_Centi202::LerCompetencia(TVORuXmlNode* N) {
+  return ObterConteudo(Filho(N, "Competencia"), TVORuTipoCampo::tcDat).AsDateTime();
+}
+platform::TDateTime TNFSeR_Centi202::LerDataEmissaoRps(TVORuXmlNode* N) {
+  return ObterConteudo(Filho(N, "DataEmissao"), TVORuTipoCampo::tcDatHor).AsDateTime();
+}
+platform::TDateTime TNFSeR_Centi202::LerDataEmissao(TVORuXmlNode* N) {
+  return ObterConteudo(Filho(N, "DataEmissao"), TVORuTipoCampo::tcDatHor).AsDateTime();
+}
+
+bool TNFSeR_Centi202::LerXml() {
+  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
+  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
+  LerParamsTabIni(true);
+  SetArquivo(NormatizarXml(Arquivo()));
+  tpXML = VerificarInfNFSe(Arquivo()) ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
+  if (!FDocument) FDocument = std::make_unique<dfe::TVORuXmlDocument>();
+  FDocument->Clear();
+  FDocument->LoadFromXml(Arquivo());
+  TVORuXmlNode* raiz = FDocument->Root();
+  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
+  NFSe().Clear();
+  NFSe().tpXML = tpXML;
+  const bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
+  FDocument.reset();
+  return r;
+}
+
+bool TNFSeR_Centi202::LerXmlNfse(TVORuXmlNode* ANode) {
+  if (!ANode) return true;
+  TVORuXmlNode* nfse = Filho(ANode, "Nfse");
+  LerInfNfse(nfse ? nfse : ANode);
+  LerCampoLink();
+  return true;
+}
+
+bool TNFSeR_Centi202::LerXmlRps(TVORuXmlNode* ANode) {
+  if (ANode) LerInfDeclaracaoPrestacaoServico(ANode);
+  return true;
+}
+
+void TNFSeR_Centi202::LerInfNfse(TVORuXmlNode* ANode) {
+  TVORuXmlNode* i = Filho(ANode, "InfNfse");
+  if (!i) return;
+  TNFSe& n = NFSe();
+  IVORuNFSeProvider& p = Provider();
+  bool ok = false;
+  n.infNFSe.ID = platform::Trim(dfe::ObterConteudoDoAtributo(i->Attributes().GetItem(p.ConfigGeral().Identificador)));
+  n.Numero = Str(i, "Numero");
+  n.CodigoVerificacao = Str(i, "CodigoVerificacao");
+  n.DataEmissao = LerDataEmissao(i);
+  n.NfseSubstituida = Str(i, "NfseSubstituida");
+  n.IdentificacaoRps.Numero = Str(i, "IdentificacaoRps");
+  n.OptanteSimplesNacional = p.StrToSimNao(ok, Str(i, "OptanteSimplesNacional"));
+  n.OutrasInformacoes = ComQuebras(Str(i, "OutrasInformacoes"));
+  n.StatusRps = p.StrToStatusRPS(ok, Str(i, "Status"));
+  n.InformacoesComplementares = Str(i, "Observacao");
+  n.Servico.Valores.IssRetido = p.StrToSituacaoTributaria(ok, Str(i, "IssRetido"));
+  LerValoresNfse(i);
+  LerDeclaracaoPrestacaoServico(i);
+  LerConstrucaoCivil(i);
+}
+
+void TNFSeR_Centi202::LerValoresNfse(TVORuXmlNode* ANode) {
+  TVORuXmlNode* g = Filho(ANode, "ValoresNfse");
+  if (!g) return;
+  TValoresNfse& vn = NFSe().ValoresNfse;
+  TValores& v = NFSe().Servico.Valores;
+  vn.BaseCalculo = Dec(g, "BaseCalculo");
+  vn.Aliquota = Dec(g, "Aliquota", TVORuTipoCampo::tcDe4);
+  vn.ValorIss = Dec(g, "ValorIss");
+  vn.ValorLiquidoNfse = Dec(g, "ValorLiquidoNfse");
+  v.AliquotaIr = Dec(g, "AliquotaIr");
+  v.AliquotaInss = Dec(g, "AliquotaInss");
+  v.AliquotaPis = Dec(g, "AliquotaPis");
+  v.AliquotaCofins = Dec(g, "AliquotaCofins");
+  v.AliquotaCsll = Dec(g, "AliquotaCsll");
+  v.ValorIr = Dec(g, "ValorIr");
+  v.ValorInss = Dec(g, "ValorInss");
+  v.ValorPis = Dec(g, "ValorPis");
+  v.ValorCofins = Dec(g, "ValorCofins");
+  v.ValorCsll = Dec(g, "ValorCsll");
+  v.ValorServicos = Dec(g, "ValorServicos");
+  v.DescontoIncondicionado = Dec(g, "DescontoIncondicionado");
+  v.DescontoCondicionado = Dec(g, "DescontoCondicionado");
+  v.BaseCalculo = vn.BaseCalculo;
+  v.Aliquota = vn.Aliquota;
+  v.ValorIss = vn.ValorIss;
+  v.ValorLiquidoNfse = vn.ValorLiquidoNfse;
+  if (vn.ValorLiquidoNfse > 0 && v.ValorServicos <= 0) v.ValorServicos = vn.ValorLiquidoNfse;
+  v.RetencoesFederais = v.ValorIr + v.ValorInss + v.ValorPis + v.ValorCofins + v.ValorCsll;
+  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+}
+
+void TNFSeR_Centi202::LerDeclaracaoPrestacaoServico(TVORuXmlNode* ANode) {
+  if (TVORuXmlNode* d = Filho(ANode, "DeclaracaoPrestacaoServico")) LerInfDeclaracaoPrestacaoServico(d);
+}
+
+void TNFSeR_Centi202::LerInfDeclaracaoPrestacaoServico(TVORuXmlNode* ANode) {
+  TVORuXmlNode* d = Filho(ANode, "InfDeclaracaoPrestacaoServico");
+  if (!d) return;
+  TNFSe& n = NFSe();
+  IVORuNFSeProvider& p = Provider();
+  bool ok = false;
+  LerRps(d);
+  n.Competencia = LerCompetencia(d);
+  LerServico(d);
+  LerPrestador(d);
+  LerTomador(d);
+  LerIntermediario(d);
+  LerConstrucaoCivil(d);
+  n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, Str(d, "RegimeEspecialTributacao"));
+  n.IncentivadorCultural = p.StrToSimNao(ok, Str(d, "IncentivoFiscal"));
+  if (n.InformacoesComplementares.empty())
+    n.InformacoesComplementares =
+        ComQuebras(platform::ReplaceAll(Str(d, "InformacoesComplementares"), "&lt;br&gt;", FpQuebradeLinha));
+}
+
+void TNFSeR_Centi202::LerRps(TVORuXmlNode* ANode) {
+  TVORuXmlNode* r = Filho(ANode, "Rps");
+  if (!r) r = ANode;
+  TNFSe& n = NFSe();
+  bool ok = false;
+  LerIdentificacaoRps(r);
+  n.DataEmissaoRps = LerDataEmissaoRps(r);
+  n.StatusRps = Provider().StrToStatusRPS(ok, Str(r, "Status"));
+  if (n.StatusRps == TStatusRPS::srCancelado) n.SituacaoNfse = TStatusNFSe::snCancelado;
+  LerRpsSubstituido(r);
+}
+
+void TNFSeR_Centi202::LerIdentificacaoRps(TVORuXmlNode* ANode) {
+  TVORuXmlNode* id = Filho(ANode, "IdentificacaoRps");
+  if (!id) return;
+  bool ok = false;
+  NFSe().IdentificacaoRps.Numero = Str(id, "Numero");
+  NFSe().IdentificacaoRps.Serie = Str(id, "Serie");
+  NFSe().IdentificacaoRps.Tipo = Provider().StrToTipoRPS(ok, Str(id, "Tipo"));
+}
+
+void TNFSeR_Centi202::LerRpsSubstituido(TVORuXmlNode* ANode) {
+  TVORuXmlNode* id = Filho(ANode, "RpsSubstituido");
+  if (!id) return;
+  bool ok = false;
+  NFSe().RpsSubstituido.Numero = Str(id, "Numero");
+  NFSe().RpsSubstituido.Serie = Str(id, "Serie");
+  NFSe().RpsSubstituido.Tipo = Provider().StrToTipoRPS(ok, Str(id, "Tipo"));
+}
+
+void TNFSeR_Centi202::LerServico(TVORuXmlNode* ANode) {
+  TVORuXmlNode* s = Filho(ANode, "Servico");
+  if (!s) return;
+  TDadosServico& sv = NFSe().Servico;
+  TValores& v = sv.Valores;
+  IVORuNFSeProvider& p = Provider();
+  bool ok = false;
+  LerValores(s);
+  const std::string item = Str(s, "ItemListaServico");
+  const std::string responsavel = Str(s, "ResponsavelRetencao");
+  sv.ResponsavelRetencao =
+      responsavel.empty() ? TnfseResponsavelRetencao::rtNenhum : p.StrToResponsavelRetencao(ok, responsavel);
+  sv.ItemListaServico = NormatizarItemListaServico(item);
+  sv.xItemListaServico = ItemListaServicoDescricao(sv.ItemListaServico.substr(0, 5));
+  sv.CodigoCnae = Str(s, "CodigoCnae");
+  sv.CodigoTributacaoMunicipio = Str(s, "CodigoTributacaoMunicipio");
+  sv.Discriminacao = ComQuebras(Str(s, "Discriminacao"));
+  LerItensDiscriminacao(sv.Discriminacao);
+  sv.CodigoMunicipio = Str(s, "CodigoMunicipio");
+  sv.CodigoPais = Int(s, "CodigoPais");
+  sv.ExigibilidadeISS = p.StrToExigibilidadeISS(ok, Str(s, "ExigibilidadeISS"));
+  sv.MunicipioIncidencia = Int(s, "MunicipioIncidencia");
+  sv.NumeroProcesso = Str(s, "NumeroProcesso");
+  v.ValorIssRetido = v.IssRetido == TnfseSituacaoTributaria::stRetencao ? v.ValorIss : 0;
+  v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
+                       v.DescontoIncondicionado - v.DescontoCondicionado;
+}
+
+void TNFSeR_Centi202::LerValores(TVORuXmlNode* ANode) {
+  TVORuXmlNode* w = Filho(ANode, "Valores");
+  if (!w) return;
+  TValores& v = NFSe().Servico.Valores;
+  TValoresNfse& vn = NFSe().ValoresNfse;
+  IVORuNFSeProvider& p = Provider();
+  bool ok = false;
+  v.ValorServicos = Dec(w, "ValorServicos");
+  if (v.ValorServicos == 0) v.ValorServicos = v.ValorLiquidoNfse;
+  v.ValorDeducoes = Dec(w, "ValorDeducoes");
+  auto imposto = [&](const std::string& nome, double& aliquota, TnfseSimNao& retido, double& valor) {
+    if (aliquota == 0) aliquota = Dec(w, "Aliquota" + nome);
+    retido = p.StrToSimNao(ok, Str(w, "Retido" + nome));
+    if (valor == 0) valor = Dec(w, "Valor" + nome);
+  };
+  imposto("Pis", v.AliquotaPis, v.RetidoPis, v.ValorPis);
+  imposto("Cofins", v.AliquotaCofins, v.RetidoCofins, v.ValorCofins);
+  imposto("Inss", v.AliquotaInss, v.RetidoInss, v.ValorInss);
+  imposto("Ir", v.AliquotaIr, v.RetidoIr, v.ValorIr);
+  imposto("Csll", v.AliquotaCsll, v.RetidoCsll, v.ValorCsll);
+  if (v.ValorIss == 0) v.ValorIss = Dec(w, "ValorIss");
+  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
+  v.OutrasRetencoes = Dec(w, "OutrasRetencoes");
+  if (vn.BaseCalculo == 0) v.BaseCalculo = vn.BaseCalculo = Dec(w, "BaseCalculo");
+  if (vn.ValorIss == 0) v.ValorIss = vn.ValorIss = Dec(w, "ValorIss");
+  if (v.Aliquota == 0) v.Aliquota = Dec(w, "Aliquota", TVORuTipoCampo::tcDe4);
+  if (vn.ValorLiquidoNfse == 0) v.ValorLiquidoNfse = vn.ValorLiquidoNfse = Dec(w, "ValorLiquidoNfse");
+  v.DescontoCondicionado = Dec(w, "DescontoCondicionado");
+  v.DescontoIncondicionado = Dec(w, "DescontoIncondicionado");
+  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+}
+
+void TNFSeR_Centi202::LerPrestador(TVORuXmlNode* ANode) {
+  TVORuXmlNode* p = Filho(ANode, "Prestador");
+  if (!p) return;
+  LerIdentificacaoPrestador(p);
+  LerEnderecoPrestador(p, "Endereco");
+  LerContatoPrestador(p);
+}
+
+void TNFSeR_Centi202::LerIdentificacaoPrestador(TVORuXmlNode* ANode) {
+  TVORuXmlNode* g = Filho(ANode, "IdentificacaoPrestador");
+  TVORuXmlNode* x = g ? g : ANode;
+  TDadosPrestador& p = NFSe().Prestador;
+  p.IdentificacaoPrestador.CpfCnpj = Str(x, "Cnpj");
+  if (TVORuXmlNode* cpfCnpj = Filho(x, "CpfCnpj"); cpfCnpj && p.IdentificacaoPrestador.CpfCnpj.empty()) {
+    p.IdentificacaoPrestador.CpfCnpj = Str(cpfCnpj, "Cpf");
+    if (p.IdentificacaoPrestador.CpfCnpj.empty()) p.IdentificacaoPrestador.CpfCnpj = Str(cpfCnpj, "Cnpj");
+  }
+  p.IdentificacaoPrestador.InscricaoMunicipal = Str(x, "InscricaoMunicipal");
+  if (!g && p.RazaoSocial.empty()) p.RazaoSocial = SemEscape(Str(ANode, "RazaoSocial"));
+}
+
+void TNFSeR_Centi202::LerEndereco(TVORuXmlNode* E, TEndereco& e, bool ACodigoPais) {
+  e.Endereco = Str(E, "Endereco");
+  e.Numero = Str(E, "Numero");
+  e.Complemento = Str(E, "Complemento");
+  e.Bairro = Str(E, "Bairro");
+  e.CodigoMunicipio = Str(E, "CodigoMunicipio");
+  e.UF = Str(E, "Uf");
+  if (ACodigoPais) e.CodigoPais = Int(E, "CodigoPais");
+  e.CEP = Str(E, "Cep");
+  std::string uf;
+  e.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(e.CodigoMunicipio, 0), uf);
+  if (e.UF.empty()) e.UF = uf;
+}
+
+void TNFSeR_Centi202::LerContato(TVORuXmlNode* ANode, TContato& c) {
+  if (TVORuXmlNode* contato = Filho(ANode, "Contato")) {
+    c.Telefone = Str(contato, "Telefone");
+    c.Email = Str(contato, "Email");
+  }
+}
+
+void TNFSeR_Centi202::LerEnderecoPrestador(TVORuXmlNode* ANode, const std::string& AGrupo) {
+  if (TVORuXmlNode* e = Filho(ANode, AGrupo)) LerEndereco(e, NFSe().Prestador.Endereco, true);
+}
+void TNFSeR_Centi202::LerContatoPrestador(TVORuXmlNode* ANode) { LerContato(ANode, NFSe().Prestador.Contato); }
+void TNFSeR_Centi202::LerEnderecoTomador(TVORuXmlNode* ANode) {
+  if (TVORuXmlNode* e = Filho(ANode, "Endereco")) LerEndereco(e, NFSe().Tomador.Endereco, false);
+}
+void TNFSeR_Centi202::LerContatoTomador(TVORuXmlNode* ANode) { LerContato(ANode, NFSe().Tomador.Contato); }
+
+void TNFSeR_Centi202::LerTomador(TVORuXmlNode* ANode) {
+  TVORuXmlNode* t = Filho(ANode, "TomadorServico");
+  if (!t) t = Filho(ANode, "Tomador");
+  if (!t) return;
+  NFSe().Tomador.RazaoSocial = SemEscape(Str(t, "RazaoSocial"));
+  LerIdentificacaoTomador(t);
+  LerEnderecoTomador(t);
+  LerContatoTomador(t);
+}
+
+void TNFSeR_Centi202::LerIdentificacaoTomador(TVORuXmlNode* ANode) {
+  TVORuXmlNode* k = Filho(ANode, "IdentificacaoTomador");
+  if (!k) return;
+  TDadosTomador& t = NFSe().Tomador;
+  if (TVORuXmlNode* c = Filho(k, "CpfCnpj")) {
+    t.IdentificacaoTomador.CpfCnpj = Str(c, "Cpf");
+    if (t.IdentificacaoTomador.CpfCnpj.empty()) t.IdentificacaoTomador.CpfCnpj = Str(c, "Cnpj");
+  }
+  t.IdentificacaoTomador.InscricaoMunicipal = Str(k, "InscricaoMunicipal");
+  t.IdentificacaoTomador.InscricaoEstadual = Str(k, "InscricaoEstadual");
+  if (t.RazaoSocial.empty()) t.RazaoSocial = SemEscape(Str(k, "RazaoSocial"));
+  LerEnderecoTomador(k);
+  LerContatoTomador(k);
+}
+
+void TNFSeR_Centi202::LerIntermediario(TVORuXmlNode* ANode) {
+  TVORuXmlNode* m = Filho(ANode, "Intermediario");
+  if (!m) return;
+  TDadosIntermediario& i = NFSe().Intermediario;
+  i.RazaoSocial = Str(m, "RazaoSocial");
+  if (TVORuXmlNode* c = Filho(m, "CpfCnpj")) {
+    i.Identificacao.CpfCnpj = Str(c, "Cpf");
+    if (i.Identificacao.CpfCnpj.empty()) i.Identificacao.CpfCnpj = Str(c, "Cnpj");
+  }
+  i.Identificacao.InscricaoMunicipal = Str(m, "InscricaoMunicipal");
+}
+
+void TNFSeR_Centi202::LerConstrucaoCivil(TVORuXmlNode* ANode) {
+  if (TVORuXmlNode* c = Filho(ANode, "ConstrucaoCivil")) {
+    NFSe().ConstrucaoCivil.CodigoObra = Str(c, "CodigoObra");
+    NFSe().ConstrucaoCivil.Art = Str(c, "Art");
+  }
+}
+
+}  // namespace nfse
