@@ -561,8 +561,11 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   if (!raiz) return texto;
   dfe::TVORuXmlNode* no = raiz;
   if (raiz->LocalName() != "a") {
-    for (const auto& tag : AResponseTag) {
-      no = no->Childrens().FindAnyNs(tag);
+    // A path whose first tag is the root itself (the operation's response
+    // element as the body's only child) goes on from the root.
+    std::size_t i = raiz->LocalName() == AResponseTag.front() && !raiz->Childrens().FindAnyNs(AResponseTag.front());
+    for (; i < AResponseTag.size(); ++i) {
+      no = no->Childrens().FindAnyNs(AResponseTag[i]);
       if (!no) break;
     }
     if (!no) no = raiz->Childrens().FindAnyNs(AResponseTag.front());

@@ -61,6 +61,8 @@ Reply FakeNFSe::Atender(const Request& r) {
   q.body = r.body;
   q.partes = r.parts;
   q.clientSubject = r.clientSubject;
+  q.cabecalhos = r.headers;
+  q.alvo = r.target;
 
   std::lock_guard lock(FTrava);
   FRequisicoes.push_back(q);

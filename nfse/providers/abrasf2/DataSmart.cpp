@@ -27,11 +27,12 @@ TServicoNFSe Servico(const std::string& AOperacao, const std::string& AEnvio, st
                          "xmlns:nfse=\"" + std::string(kNameSpaceABRASFv2) + "\""}};
 }
 
-// "Numero" of the RPS of a returned note (its declaration's path).
+// "Numero" of the RPS of a returned note (its declaration's path); empty
+// for a note issued without RPS, which is then read as a new note.
 std::string NumeroRps(TVORuXmlNode* AInfNfse) {
   TVORuXmlNode* no = AInfNfse;
   for (const char* nome : {"DeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "Rps", "IdentificacaoRps"})
-    no = FilhoObrigatorio(no, nome);
+    no = Filho(no, nome);
   return Texto(no, "Numero");
 }
 
@@ -87,7 +88,8 @@ bool TVORuNFSeProviderDataSmart202::SemRespostaDeErro(TVORuXmlNode* ARaiz, TNFSe
 }
 
 void TVORuNFSeProviderDataSmart202::GuardarNota(TVORuXmlNode* AComp, TVORuXmlNode* AInfNfse) {
-  TNotaFiscal* nota = Owner().NotasFiscais().FindByRps(NumeroRps(AInfNfse));
+  const std::string rps = NumeroRps(AInfNfse);
+  TNotaFiscal* nota = rps.empty() ? nullptr : Owner().NotasFiscais().FindByRps(rps);
   if ((nota = CarregarXmlNfse(nota, AComp->OuterXml()))) SalvarXmlNfse(*nota);
 }
 

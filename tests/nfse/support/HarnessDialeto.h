@@ -20,6 +20,8 @@
 //                               order (errors first)
 //   resposta-vazia.xml          a reply with an empty list
 //
+// (or "faixa", the consult by range of the notes 101 to 102, or "rps", the
+// consult by RPS 7/A/1, for the layouts that have neither).
 // The fixed input: the test municipality 9999101 (the row's provider and
 // version, all addresses on the fake service's "/ws"), company CNPJ
 // 11222333000181 and registration 12345, the period 2024-03-01 to
@@ -54,6 +56,8 @@ namespace testnfse {
 enum class TConsultaDialeto {
   ServicoTomado,  // ConsultarNFSeServicoTomadoPorPeriodo
   Periodo,        // ConsultarNFSePorPeriodo (the notes the company issued)
+  Faixa,          // ConsultarNFSePorFaixa("101", "102"): a layout without the consult of services taken
+  PorRps,         // ConsultarNFSePorRps("7", "A", "1"): a layout without any consult of notes
 };
 
 struct TCasoDialeto {
@@ -85,9 +89,26 @@ struct TCasoDialeto {
   // the fake service takes connections without one and the request must
   // come without it.
   bool CertificadoCliente = true;
+  // Set-up of the component after the harness's (credentials, environment),
+  // before the municipality selects the provider.
+  std::function<void(nfse::TVORuNFSe&)> Preparar;
+  // The layout's client binds no consult of services taken: that consult
+  // ends in "X999" with the client's refusal, nothing sent (the rows of the
+  // consults Faixa and PorRps check it).
+  bool ServicoTomadoRecusado = false;
+  // The dialect follows no response path, or speaks no SOAP, so a SOAP
+  // fault's body is read as its answer (no fault check): that reply ends in
+  // an error row of the reading, without notes, instead of "X999".
+  bool FalhaSoapComoResposta = false;
 
   std::string NomeConsulta() const {
-    return Consulta == TConsultaDialeto::Periodo ? "periodo" : "servico-tomado";
+    switch (Consulta) {
+      case TConsultaDialeto::Periodo: return "periodo";
+      case TConsultaDialeto::Faixa: return "faixa";
+      case TConsultaDialeto::PorRps: return "rps";
+      case TConsultaDialeto::ServicoTomado: break;
+    }
+    return "servico-tomado";
   }
   std::string ArquivoEnvio() const { return Envio.empty() ? "envio-" + NomeConsulta() + ".xml" : Envio; }
 };
@@ -96,8 +117,8 @@ struct TCasoDialeto {
 // situation: the access token.
 void RecusarToken(nfse::TVORuNFSe& n);
 
-// The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
-// empty when there is none.
+// The first "<Signature ...>...</Signature>" of a text as "<Signature/>"
+// (escaped as text: "&lt;Signature/&gt;"); empty when there is none.
 std::string SemValoresDaAssinatura(const std::string& texto);
 
 std::string Dinheiro(double v);
@@ -117,6 +138,8 @@ struct AmbienteDialeto : AmbienteNFSe {
   // The row's consult for the fixed input.
   void Consultar();
   const nfse::TNFSeConsultaNFSeResponse& Resposta() { return nfse.WebService().ConsultaNFSe; }
+  // The response of the row's consult (the consult by RPS has its own).
+  const nfse::TNFSeWebserviceResponse& RespostaDaConsulta();
 
   TCasoDialeto caso;
   std::unique_ptr<RegistroTemporario> registro;
@@ -129,6 +152,58 @@ void TestarPedidoEResposta(const TCasoDialeto& c);
 void TestarMensagens(const TCasoDialeto& c);
 void TestarListaVazia(const TCasoDialeto& c);
 void TestarRecusas(const TCasoDialeto& c);
+// The row's consult against a service that fails: a SOAP fault (HTTP 500,
+// its text in the row), an HTML error page (HTTP 503) and a reply that is
+// not XML: each one "X999" row, no note, no exception.
+void TestarFalhas(const TCasoDialeto& c);
+
+// ---- The other operations of an ABRASF 2 binding ----
+
+// A returned note (CompNfse) of number ANumero, RPS 7 series A, issued on
+// ADataEmissao (the dialect's date layout).
+std::string NotaAbrasf2(const std::string& ANumero = "101", const std::string& ADataEmissao = "2024-03-05T10:00:00");
+// The ABRASF 2 answer of an operation (in the ABRASF namespace) holding the
+// note given: the batch's protocol "P123", the synchronous batch, the
+// direct issue and the consults with the note, the cancellation confirmed on
+// 2024-03-10, the substitution of note 101 by note 102.
+std::string RespostaAbrasf2(nfse::TMetodo AMetodo, const std::string& ANota = NotaAbrasf2());
+
+// One operation of a dialect run once through the fake service.
+struct TOperacaoDialeto {
+  nfse::TMetodo Metodo;
+  std::string Acao;                   // the SOAP action it sends (the fake answers on it)
+  std::vector<std::string> Trechos;   // pieces the request body holds
+  std::string Caminho = "/ws";        // the path it is sent to
+  // The ABRASF answer, when not RespostaAbrasf2(Metodo), and the check of
+  // what was read, when not the standard one of the method.
+  std::string Resposta;
+  std::function<void(nfse::TVORuNFSe&)> Conferir;
+};
+// The dialect's reply around an ABRASF 2 answer (the envelope, the escaped
+// result element ...).
+using TEmbrulhoResposta = std::function<fakes::Reply(nfse::TMetodo, const std::string& AResposta)>;
+// How a reply carries the ABRASF answer.
+enum class TFormaResposta { Xml, Escapada, CDATA };
+// A reply whose root element holds the answer inside the elements named
+// (outermost first), as XML (its declaration removed), escaped or in a CDATA
+// section; with no element named, the answer is the whole reply (or body);
+// inside a SOAP 1.1 envelope unless ASoap is false.
+TEmbrulhoResposta EmbrulhoResposta(std::vector<std::string> AElementos,
+                                   TFormaResposta AForma = TFormaResposta::Escapada, bool ASoap = true);
+// The ten operations of the ABRASF 2 contract with their names
+// ("RecepcionarLoteRps" ... "SubstituirNfse"); the range consult as
+// "ConsultarNfsePorFaixa".
+std::vector<std::pair<nfse::TMetodo, std::string>> OperacoesAbrasf2();
+
+// Each operation on a fresh component: one note in the list for an issue
+// (batch "12", the mode of the method) or a substitution (of note 101),
+// protocol "P123", RPS 7/A/1, note 101 for the range ("101" to "101") and
+// services-provided consults, the period of the row's consult for the
+// services taken, cancellation of note 101 (code 1, verification code
+// "CV101", reason "Erro", key "K101"); exactly one request, with the action,
+// path and pieces; then what the standard answer reads.
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
+                     const TEmbrulhoResposta& AEmbrulhar);
 
 }  // namespace testnfse
 
@@ -138,3 +213,7 @@ void TestarRecusas(const TCasoDialeto& c);
   TEST(Dialeto##Nome, MensagensDoServico) { testnfse::TestarMensagens(Caso); }    \
   TEST(Dialeto##Nome, ListaVazia) { testnfse::TestarListaVazia(Caso); }           \
   TEST(Dialeto##Nome, OperacoesNaoOferecidas) { testnfse::TestarRecusas(Caso); }
+
+// The replies of a failing service for one dialect.
+#define NFSE_TESTES_FALHAS_DIALETO(Nome, Caso) \
+  TEST(Dialeto##Nome, ServicoComFalha) { testnfse::TestarFalhas(Caso); }
