@@ -1,6 +1,7 @@
 #include "nfse/providers/DialetoABRASFv2.h"
 
 #include "dfe/core/Exceptions.h"
+#include "dfe/core/XmlReader.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
@@ -155,6 +156,40 @@ bool TVORuNFSeProviderDialetoABRASFv2::EmitirSemLote(TNFSeEmiteResponse& Respons
     return false;
   Response.ArquivoEnvio = "<" + P.Prefixo + P.TagEnvio + P.NameSpace + ">" + P.Xml + "</" + P.Prefixo + P.TagEnvio + ">";
   return true;
+}
+
+void TVORuNFSeProviderDialetoABRASFv2::GuardarNotaDaConsultaPorRps(dfe::TVORuXmlNode* AComp,
+                                                                   dfe::TVORuXmlNode* AInfNfse,
+                                                                   const std::string& ANumeroRps,
+                                                                   TNFSeConsultaNFSeporRpsResponse& Response) {
+  Response.NumeroNota = mensagem::Texto(AInfNfse, "Numero");
+  Response.CodigoVerificacao = mensagem::Texto(AInfNfse, "CodigoVerificacao");
+  Response.Data =
+      dfe::ObterConteudoDoNo(mensagem::Filho(AInfNfse, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
+  if (!nota && !ANumeroRps.empty()) nota = notas.FindByRps(ANumeroRps);
+  if ((nota = CarregarXmlNfse(nota, AComp->OuterXml()))) SalvarXmlNfse(*nota);
+}
+
+void LerConfirmacaoCancelamento(const dfe::TVORuXmlNode* AConfirmacao, TRetCancelamento& ARet) {
+  using mensagem::Filho;
+  using mensagem::Texto;
+  ARet.DataHora =
+      dfe::ObterConteudoDoNo(Filho(AConfirmacao, "DataHora"), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
+  const dfe::TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(AConfirmacao, "Pedido"), "InfPedidoCancelamento");
+  ARet.Pedido.CodigoCancelamento = Texto(inf, "CodigoCancelamento");
+  const dfe::TVORuXmlNode* id = FilhoObrigatorio(inf, "IdentificacaoNfse");
+  TIdentificacaoNfse& n = ARet.Pedido.IdentificacaoNfse;
+  n.Numero = Texto(id, "Numero");
+  if (const dfe::TVORuXmlNode* cpfCnpj = Filho(id, "CpfCnpj")) {
+    n.Cnpj = Texto(cpfCnpj, "Cnpj");
+    if (n.Cnpj.empty()) n.Cnpj = Texto(cpfCnpj, "Cpf");
+  } else {
+    n.Cnpj = Texto(id, "Cnpj");
+  }
+  n.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
+  n.CodigoMunicipio = Texto(id, "CodigoMunicipio");
 }
 
 dfe::TVORuXmlNode* FilhoObrigatorio(const dfe::TVORuXmlNode* ANo, std::string_view ANome) {

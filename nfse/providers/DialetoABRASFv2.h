@@ -89,6 +89,12 @@ TVORuNFSeServicosDispobilizados ServicosABRASFv2Sem(
 // missing: a reply step's failure, which the step reports as "X999".
 dfe::TVORuXmlNode* FilhoObrigatorio(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 
+// The date ("DataHora") and the request of a cancellation's confirmation
+// into ARet: "Pedido" / "InfPedidoCancelamento" (its code) /
+// "IdentificacaoNfse" (number, CNPJ or CPF, registration, municipality),
+// each of the three required.
+void LerConfirmacaoCancelamento(const dfe::TVORuXmlNode* AConfirmacao, TRetCancelamento& ARet);
+
 // AInserido put before the first occurrence of AAncora; the text unchanged
 // when it holds no such anchor.
 std::string InserirAntes(const std::string& ATexto, std::string_view AAncora, const std::string& AInserido);
@@ -168,6 +174,12 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
                                                            const TDialetoWebNFSe& AWeb);
   // The component works against the homologation environment.
   bool EmHomologacao() const;
+  // The note of a consult-by-RPS reply: "Numero", "CodigoVerificacao" and
+  // "DataEmissao" of AInfNfse into the response; the note of the list with
+  // that number, else with the RPS number given, else a new one, loaded from
+  // the CompNfse and saved.
+  void GuardarNotaDaConsultaPorRps(dfe::TVORuXmlNode* AComp, dfe::TVORuXmlNode* AInfNfse,
+                                   const std::string& ANumeroRps, TNFSeConsultaNFSeporRpsResponse& Response);
   // For a dialect whose issue builds a batch only in the two batch modes:
   // any other mode (single RPS, test send) writes the message element
   // around the RPS and gives true.

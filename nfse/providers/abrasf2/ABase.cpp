@@ -90,15 +90,8 @@ void TVORuNFSeProviderABase201::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
     }
     TVORuXmlNode* inf = Filho(nfse, "InfNfse");
     if (!inf) return;
-    Response.NumeroNota = Texto(inf, "Numero");
-    Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-    Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
-    if (!nota)
-      if (TVORuXmlNode* rps = Filho(inf, "IdentificacaoRps")) nota = notas.FindByRps(Texto(rps, "Numero"));
     // A note that is not in the list yet becomes a new one.
-    if ((nota = CarregarXmlNfse(nota, comp->OuterXml()))) SalvarXmlNfse(*nota);
+    GuardarNotaDaConsultaPorRps(comp, inf, Texto(Filho(inf, "IdentificacaoRps"), "Numero"), Response);
   });
 }
 

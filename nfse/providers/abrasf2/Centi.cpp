@@ -135,13 +135,7 @@ void TVORuNFSeProviderCenti202::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
       return;
     }
     TVORuXmlNode* inf = FilhoObrigatorio(nfse, "InfNfse");
-    Response.NumeroNota = Texto(inf, "Numero");
-    Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-    Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
-    if (!nota) nota = notas.FindByRps(Texto(inf, "IdentificacaoRps"));
-    if ((nota = CarregarXmlNfse(nota, comp->OuterXml()))) SalvarXmlNfse(*nota);
+    GuardarNotaDaConsultaPorRps(comp, inf, Texto(inf, "IdentificacaoRps"), Response);
   });
 }
 

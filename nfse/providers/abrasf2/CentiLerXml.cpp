@@ -2,11 +2,9 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
-#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
-#include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -21,33 +19,9 @@ namespace {
 std::string SemEscape(const std::string& t) { return platform::ReplaceAll(t, "&amp;", "&"); }
 }  // namespace
 
-std::string TNFSeR_Centi202::Str(TVORuXmlNode* ANode, std::string_view ANome) {
-  return ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcStr).AsString();
-}
-double TNFSeR_Centi202::Dec(TVORuXmlNode* ANode, std::string_view ANome, TVORuTipoCampo ATipo) {
-  return ObterConteudo(Filho(ANode, ANome), ATipo).AsFloat();
-}
 int TNFSeR_Centi202::Int(TVORuXmlNode* ANode, std::string_view ANome) {
   return static_cast<int>(ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcInt).AsInteger());
 }
-std::string TNFSeR_Centi202::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
-std::string TNFSeR_Centi202::NormatizarXml(const std::string& aXml) {
-  return limpeza::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
-}
-
-platform::TDateTime TNFSeR_Centi202::LerCompetencia(TVORuXmlNode* N) {
-  return ObterConteudo(Filho(N, "Competencia"), TVORuTipoCampo::tcDat).AsDateTime();
-}
-platform::TDateTime TNFSeR_Centi202::LerDataEmissaoRps(TVORuXmlNode* N) {
-  return ObterConteudo(Filho(N, "DataEmissao"), TVORuTipoCampo::tcDatHor).AsDateTime();
-}
-platform::TDateTime TNFSeR_Centi202::LerDataEmissao(TVORuXmlNode* N) {
-  return ObterConteudo(Filho(N, "DataEmissao"), TVORuTipoCampo::tcDatHor).AsDateTime();
-}
-
 bool TNFSeR_Centi202::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
@@ -168,24 +142,6 @@ void TNFSeR_Centi202::LerRps(TVORuXmlNode* ANode) {
   LerRpsSubstituido(r);
 }
 
-void TNFSeR_Centi202::LerIdentificacaoRps(TVORuXmlNode* ANode) {
-  TVORuXmlNode* id = Filho(ANode, "IdentificacaoRps");
-  if (!id) return;
-  bool ok = false;
-  NFSe().IdentificacaoRps.Numero = Str(id, "Numero");
-  NFSe().IdentificacaoRps.Serie = Str(id, "Serie");
-  NFSe().IdentificacaoRps.Tipo = Provider().StrToTipoRPS(ok, Str(id, "Tipo"));
-}
-
-void TNFSeR_Centi202::LerRpsSubstituido(TVORuXmlNode* ANode) {
-  TVORuXmlNode* id = Filho(ANode, "RpsSubstituido");
-  if (!id) return;
-  bool ok = false;
-  NFSe().RpsSubstituido.Numero = Str(id, "Numero");
-  NFSe().RpsSubstituido.Serie = Str(id, "Serie");
-  NFSe().RpsSubstituido.Tipo = Provider().StrToTipoRPS(ok, Str(id, "Tipo"));
-}
-
 void TNFSeR_Centi202::LerServico(TVORuXmlNode* ANode) {
   TVORuXmlNode* s = Filho(ANode, "Servico");
   if (!s) return;
@@ -281,21 +237,12 @@ void TNFSeR_Centi202::LerEndereco(TVORuXmlNode* E, TEndereco& e, bool ACodigoPai
   if (e.UF.empty()) e.UF = uf;
 }
 
-void TNFSeR_Centi202::LerContato(TVORuXmlNode* ANode, TContato& c) {
-  if (TVORuXmlNode* contato = Filho(ANode, "Contato")) {
-    c.Telefone = Str(contato, "Telefone");
-    c.Email = Str(contato, "Email");
-  }
-}
-
 void TNFSeR_Centi202::LerEnderecoPrestador(TVORuXmlNode* ANode, const std::string& AGrupo) {
   if (TVORuXmlNode* e = Filho(ANode, AGrupo)) LerEndereco(e, NFSe().Prestador.Endereco, true);
 }
-void TNFSeR_Centi202::LerContatoPrestador(TVORuXmlNode* ANode) { LerContato(ANode, NFSe().Prestador.Contato); }
 void TNFSeR_Centi202::LerEnderecoTomador(TVORuXmlNode* ANode) {
   if (TVORuXmlNode* e = Filho(ANode, "Endereco")) LerEndereco(e, NFSe().Tomador.Endereco, false);
 }
-void TNFSeR_Centi202::LerContatoTomador(TVORuXmlNode* ANode) { LerContato(ANode, NFSe().Tomador.Contato); }
 
 void TNFSeR_Centi202::LerTomador(TVORuXmlNode* ANode) {
   TVORuXmlNode* t = Filho(ANode, "TomadorServico");
@@ -332,13 +279,6 @@ void TNFSeR_Centi202::LerIntermediario(TVORuXmlNode* ANode) {
     if (i.Identificacao.CpfCnpj.empty()) i.Identificacao.CpfCnpj = Str(c, "Cnpj");
   }
   i.Identificacao.InscricaoMunicipal = Str(m, "InscricaoMunicipal");
-}
-
-void TNFSeR_Centi202::LerConstrucaoCivil(TVORuXmlNode* ANode) {
-  if (TVORuXmlNode* c = Filho(ANode, "ConstrucaoCivil")) {
-    NFSe().ConstrucaoCivil.CodigoObra = Str(c, "CodigoObra");
-    NFSe().ConstrucaoCivil.Art = Str(c, "Art");
-  }
 }
 
 }  // namespace nfse

@@ -160,19 +160,7 @@ void TVORuNFSeProviderDataSmart202::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRes
       Response.Erros.NovoCodigo("X204");
       return;
     }
-    TRetCancelamento& r = Response.RetCancelamento;
-    r.DataHora = dfe::ObterConteudoDoNo(Filho(confirmacao, "DataHora"), TVORuTipoCampo::tcDatHor).AsDateTime();
-    TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(confirmacao, "Pedido"), "InfPedidoCancelamento");
-    r.Pedido.CodigoCancelamento = Texto(inf, "CodigoCancelamento");
-    TVORuXmlNode* id = FilhoObrigatorio(inf, "IdentificacaoNfse");
-    TIdentificacaoNfse& n = r.Pedido.IdentificacaoNfse;
-    n.Numero = Texto(id, "Numero");
-    n.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
-    n.CodigoMunicipio = Texto(id, "CodigoMunicipio");
-    if (TVORuXmlNode* cpfCnpj = Filho(id, "CpfCnpj")) {
-      n.Cnpj = Texto(cpfCnpj, "Cnpj");
-      if (n.Cnpj.empty()) n.Cnpj = Texto(cpfCnpj, "Cpf");
-    }
+    LerConfirmacaoCancelamento(confirmacao, Response.RetCancelamento);
   });
 }
 

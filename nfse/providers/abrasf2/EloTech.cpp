@@ -206,21 +206,7 @@ void TVORuNFSeProviderEloTech203::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespo
       Response.Erros.NovoCodigo("X204");
       return;
     }
-    TRetCancelamento& r = Response.RetCancelamento;
-    r.DataHora = dfe::ObterConteudoDoNo(Filho(confirmacao, "DataHora"), TVORuTipoCampo::tcDatHor).AsDateTime();
-    TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(confirmacao, "Pedido"), "InfPedidoCancelamento");
-    r.Pedido.CodigoCancelamento = Texto(inf, "CodigoCancelamento");
-    TVORuXmlNode* id = FilhoObrigatorio(inf, "IdentificacaoNfse");
-    TIdentificacaoNfse& n = r.Pedido.IdentificacaoNfse;
-    n.Numero = Texto(id, "Numero");
-    if (TVORuXmlNode* cpfCnpj = Filho(id, "CpfCnpj")) {
-      n.Cnpj = Texto(cpfCnpj, "Cnpj");
-      if (n.Cnpj.empty()) n.Cnpj = Texto(cpfCnpj, "Cpf");
-    } else {
-      n.Cnpj = Texto(id, "Cnpj");
-    }
-    n.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
-    n.CodigoMunicipio = Texto(id, "CodigoMunicipio");
+    LerConfirmacaoCancelamento(confirmacao, Response.RetCancelamento);
   });
 }
 
