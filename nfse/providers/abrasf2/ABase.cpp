@@ -72,17 +72,9 @@ void TVORuNFSeProviderABase201::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    if (TVORuXmlNode* cancelamento = Filho(comp, "NfseCancelamento")) {
-      TVORuXmlNode* confirmacao = Filho(cancelamento, "Confirmacao");
-      if (!confirmacao) confirmacao = Filho(cancelamento, "ConfirmacaoCancelamento");
-      // A cancellation without its confirmation says nothing of the date;
-      // the note itself is still read.
-      if (confirmacao) {
-        Response.DataCanc = dfe::ObterConteudoDoNo(Filho(confirmacao, "DataHora"), FpFormatoDataHora).AsDateTime();
-        Response.DescSituacao.clear();
-        if (Response.DataCanc > 0) Response.DescSituacao = "Nota Cancelada";
-      }
-    }
+    // A cancellation without its confirmation says nothing of the date; the
+    // note itself is still read.
+    LerCancelamento(comp, Response);
     TVORuXmlNode* nfse = Filho(comp, "Nfse");
     if (!nfse) {
       Response.Erros.NovoCodigo("X203");

@@ -122,13 +122,9 @@ void TVORuNFSeProviderCenti202::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
     const auto comps = NotasDaLista(raiz, Response);
     if (comps.empty()) return;
     TVORuXmlNode* comp = comps.front();
-    if (TVORuXmlNode* cancelamento = Filho(comp, "NfseCancelamento")) {
-      TVORuXmlNode* confirmacao = Filho(cancelamento, "Confirmacao");
-      if (!confirmacao) confirmacao = FilhoObrigatorio(cancelamento, "ConfirmacaoCancelamento");
-      Response.DataCanc = dfe::ObterConteudoDoNo(Filho(confirmacao, "DataHora"), FpFormatoDataHora).AsDateTime();
-      Response.DescSituacao.clear();
-      if (Response.DataCanc > 0) Response.DescSituacao = "Nota Cancelada";
-    }
+    // A cancellation without its confirmation says nothing of the date; the
+    // note itself is still read.
+    LerCancelamento(comp, Response);
     TVORuXmlNode* nfse = Filho(comp, "Nfse");
     if (!nfse) {
       Response.Erros.NovoCodigo("X203");

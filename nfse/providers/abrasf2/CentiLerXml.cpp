@@ -14,11 +14,6 @@ using dfe::TVORuTipoCampo;
 using dfe::TVORuXmlNode;
 using mensagem::Filho;
 
-namespace {
-// "&amp;" as "&" (a name the service escaped once more).
-std::string SemEscape(const std::string& t) { return platform::ReplaceAll(t, "&amp;", "&"); }
-}  // namespace
-
 int TNFSeR_Centi202::Int(TVORuXmlNode* ANode, std::string_view ANome) {
   return static_cast<int>(ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcInt).AsInteger());
 }
@@ -120,7 +115,7 @@ void TNFSeR_Centi202::LerInfDeclaracaoPrestacaoServico(TVORuXmlNode* ANode) {
   n.Competencia = LerCompetencia(d);
   LerServico(d);
   LerPrestador(d);
-  LerTomador(d);
+  LerTomadorServico(d);
   LerIntermediario(d);
   LerConstrucaoCivil(d);
   n.RegimeEspecialTributacao = p.StrToRegimeEspecialTributacao(ok, Str(d, "RegimeEspecialTributacao"));
@@ -208,65 +203,6 @@ void TNFSeR_Centi202::LerPrestador(TVORuXmlNode* ANode) {
   LerIdentificacaoPrestador(p);
   LerEnderecoPrestador(p, "Endereco");
   LerContatoPrestador(p);
-}
-
-void TNFSeR_Centi202::LerIdentificacaoPrestador(TVORuXmlNode* ANode) {
-  TVORuXmlNode* g = Filho(ANode, "IdentificacaoPrestador");
-  TVORuXmlNode* x = g ? g : ANode;
-  TDadosPrestador& p = NFSe().Prestador;
-  p.IdentificacaoPrestador.CpfCnpj = Str(x, "Cnpj");
-  if (TVORuXmlNode* cpfCnpj = Filho(x, "CpfCnpj"); cpfCnpj && p.IdentificacaoPrestador.CpfCnpj.empty()) {
-    p.IdentificacaoPrestador.CpfCnpj = Str(cpfCnpj, "Cpf");
-    if (p.IdentificacaoPrestador.CpfCnpj.empty()) p.IdentificacaoPrestador.CpfCnpj = Str(cpfCnpj, "Cnpj");
-  }
-  p.IdentificacaoPrestador.InscricaoMunicipal = Str(x, "InscricaoMunicipal");
-  if (!g && p.RazaoSocial.empty()) p.RazaoSocial = SemEscape(Str(ANode, "RazaoSocial"));
-}
-
-void TNFSeR_Centi202::LerEndereco(TVORuXmlNode* E, TEndereco& e, bool ACodigoPais) {
-  e.Endereco = Str(E, "Endereco");
-  e.Numero = Str(E, "Numero");
-  e.Complemento = Str(E, "Complemento");
-  e.Bairro = Str(E, "Bairro");
-  e.CodigoMunicipio = Str(E, "CodigoMunicipio");
-  e.UF = Str(E, "Uf");
-  if (ACodigoPais) e.CodigoPais = Int(E, "CodigoPais");
-  e.CEP = Str(E, "Cep");
-  std::string uf;
-  e.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(e.CodigoMunicipio, 0), uf);
-  if (e.UF.empty()) e.UF = uf;
-}
-
-void TNFSeR_Centi202::LerEnderecoPrestador(TVORuXmlNode* ANode, const std::string& AGrupo) {
-  if (TVORuXmlNode* e = Filho(ANode, AGrupo)) LerEndereco(e, NFSe().Prestador.Endereco, true);
-}
-void TNFSeR_Centi202::LerEnderecoTomador(TVORuXmlNode* ANode) {
-  if (TVORuXmlNode* e = Filho(ANode, "Endereco")) LerEndereco(e, NFSe().Tomador.Endereco, false);
-}
-
-void TNFSeR_Centi202::LerTomador(TVORuXmlNode* ANode) {
-  TVORuXmlNode* t = Filho(ANode, "TomadorServico");
-  if (!t) t = Filho(ANode, "Tomador");
-  if (!t) return;
-  NFSe().Tomador.RazaoSocial = SemEscape(Str(t, "RazaoSocial"));
-  LerIdentificacaoTomador(t);
-  LerEnderecoTomador(t);
-  LerContatoTomador(t);
-}
-
-void TNFSeR_Centi202::LerIdentificacaoTomador(TVORuXmlNode* ANode) {
-  TVORuXmlNode* k = Filho(ANode, "IdentificacaoTomador");
-  if (!k) return;
-  TDadosTomador& t = NFSe().Tomador;
-  if (TVORuXmlNode* c = Filho(k, "CpfCnpj")) {
-    t.IdentificacaoTomador.CpfCnpj = Str(c, "Cpf");
-    if (t.IdentificacaoTomador.CpfCnpj.empty()) t.IdentificacaoTomador.CpfCnpj = Str(c, "Cnpj");
-  }
-  t.IdentificacaoTomador.InscricaoMunicipal = Str(k, "InscricaoMunicipal");
-  t.IdentificacaoTomador.InscricaoEstadual = Str(k, "InscricaoEstadual");
-  if (t.RazaoSocial.empty()) t.RazaoSocial = SemEscape(Str(k, "RazaoSocial"));
-  LerEnderecoTomador(k);
-  LerContatoTomador(k);
 }
 
 void TNFSeR_Centi202::LerIntermediario(TVORuXmlNode* ANode) {

@@ -17,8 +17,9 @@
 namespace nfse {
 
 // Its own reading on the ABRASF 2 reader's routines and the group readers
-// that read alike (RPS identification, replaced RPS, contacts, civil
-// construction, the dates).
+// that read alike (RPS identification, replaced RPS, the provider's
+// identification, the addresses, the taker, contacts, civil construction,
+// the dates).
 class TNFSeR_Centi202 : public TNFSeR_ABRASFv2 {
  public:
   using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
@@ -31,8 +32,6 @@ class TNFSeR_Centi202 : public TNFSeR_ABRASFv2 {
  protected:
   bool LerXmlNfse(dfe::TVORuXmlNode* ANode) override;
   void LerServico(dfe::TVORuXmlNode* ANode) override;
-  void LerEnderecoPrestador(dfe::TVORuXmlNode* ANode, const std::string& AGrupo) override;
-  void LerEnderecoTomador(dfe::TVORuXmlNode* ANode) override;
 
  private:
   void LerInfNfse(dfe::TVORuXmlNode* ANode);
@@ -42,12 +41,7 @@ class TNFSeR_Centi202 : public TNFSeR_ABRASFv2 {
   void LerRps(dfe::TVORuXmlNode* ANode);
   void LerValores(dfe::TVORuXmlNode* ANode);
   void LerPrestador(dfe::TVORuXmlNode* ANode);
-  void LerIdentificacaoPrestador(dfe::TVORuXmlNode* ANode);
-  void LerTomador(dfe::TVORuXmlNode* ANode);
-  void LerIdentificacaoTomador(dfe::TVORuXmlNode* ANode);
   void LerIntermediario(dfe::TVORuXmlNode* ANode);
-  // An address group (with or without the country code).
-  void LerEndereco(dfe::TVORuXmlNode* AEndereco, TEndereco& AAlvo, bool ACodigoPais);
   int Int(dfe::TVORuXmlNode* ANode, std::string_view ANome);
 };
 

@@ -104,6 +104,36 @@ TEST(Centi, ConfirmacaoDoCancelamento) {
   }
 }
 
+// The consult by RPS: a cancelled note, a cancellation without its
+// confirmation (the note read all the same), a reply without notes.
+TEST(Centi, ConsultaPorRps) {
+  struct Caso {
+    std::string nome, notas, situacao, erro;
+  };
+  const std::string nota = Nota("101", "7");
+  const std::string cancelada = "<NfseCancelamento><Confirmacao><DataHora>2024-03-10T11:00:00</DataHora></Confirmacao>"
+                                "</NfseCancelamento></CompNfse>";
+  for (const Caso& c : {Caso{"cancelada", platform::ReplaceAll(nota, "</CompNfse>", cancelada), "Nota Cancelada", ""},
+                        Caso{"sem confirmação", platform::ReplaceAll(nota, "</CompNfse>", "<NfseCancelamento/></CompNfse>"),
+                             "", ""},
+                        Caso{"sem nota", "", "", "X203"}}) {
+    SCOPED_TRACE(c.nome);
+    testnfse::AmbienteDialeto a(kCenti);
+    a.servico.Responder("/ws", "", fakes::Reply::Ok(Lista("ConsultarNfseRpsResposta", c.notas), "text/xml"));
+    a.nfse.ConsultarNFSePorRps("7", "A", "1");
+    const auto& r = a.nfse.WebService().ConsultaNFSeporRps;
+    EXPECT_EQ(r.DescSituacao, c.situacao);
+    if (!c.erro.empty()) {
+      ASSERT_EQ(r.Erros.Count(), 1);
+      EXPECT_EQ(r.Erros.Items(0).Codigo, c.erro);
+      continue;
+    }
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(r.NumeroNota, "101");
+    EXPECT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  }
+}
+
 // The JSON: a quote of the message preceded by a backslash, line breaks
 // dropped; a user of blanks only refused before sending; the consult by
 // period refused by the client.
