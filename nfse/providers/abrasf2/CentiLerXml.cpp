@@ -1,6 +1,5 @@
 #include "nfse/providers/abrasf2/CentiLerXml.h"
 
-#include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
@@ -17,24 +16,6 @@ using mensagem::Filho;
 int TNFSeR_Centi202::Int(TVORuXmlNode* ANode, std::string_view ANome) {
   return static_cast<int>(ObterConteudo(Filho(ANode, ANome), TVORuTipoCampo::tcInt).AsInteger());
 }
-bool TNFSeR_Centi202::LerXml() {
-  FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
-  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
-  LerParamsTabIni(true);
-  SetArquivo(NormatizarXml(Arquivo()));
-  tpXML = VerificarInfNFSe(Arquivo()) ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  if (!FDocument) FDocument = std::make_unique<dfe::TVORuXmlDocument>();
-  FDocument->Clear();
-  FDocument->LoadFromXml(Arquivo());
-  TVORuXmlNode* raiz = FDocument->Root();
-  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
-  NFSe().Clear();
-  NFSe().tpXML = tpXML;
-  const bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return r;
-}
-
 bool TNFSeR_Centi202::LerXmlNfse(TVORuXmlNode* ANode) {
   if (!ANode) return true;
   TVORuXmlNode* nfse = Filho(ANode, "Nfse");

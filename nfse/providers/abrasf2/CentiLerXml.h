@@ -24,13 +24,12 @@ class TNFSeR_Centi202 : public TNFSeR_ABRASFv2 {
  public:
   using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
 
-  // Raises "Arquivo xml não carregado." for an empty text and "Arquivo xml
-  // vazio." for one without a root element (the note unchanged).
-  bool LerXml() override;
-  bool LerXmlRps(dfe::TVORuXmlNode* ANode);
-
  protected:
+  // The reading frame is the ABRASF 2 reader's ("Arquivo xml não
+  // carregado." for an empty text, "Arquivo xml vazio." for one without a
+  // root element, the note unchanged); these read the note or the RPS.
   bool LerXmlNfse(dfe::TVORuXmlNode* ANode) override;
+  bool LerXmlRps(dfe::TVORuXmlNode* ANode) override;
   void LerServico(dfe::TVORuXmlNode* ANode) override;
 
  private:
