@@ -212,15 +212,28 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
 
 // ---- Operations --------------------------------------------------------------------------------
 
+std::vector<std::pair<std::string, std::string>> TVORuNFSeWebservice::ValoresDasMarcas() const {
+  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
+  std::vector<std::pair<std::string, std::string>> valores{
+      {"{SoapAction}", FInfo->SoapAction},
+      {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
+      {"{NameSpace}", FInfo->NameSpace},
+      {"{XMLNameSpace}", FInfo->XMLNameSpace},
+      {"{WSUser}", emitente.WSUser},
+      {"{WSSenha}", emitente.WSSenha},
+      {"{WSChaveAcesso}", emitente.WSChaveAcesso},
+      {"{WSChaveAutoriz}", emitente.WSChaveAutoriz},
+      {"{CNPJ}", emitente.CNPJ}};
+  for (auto& marca : MarcasDoCliente()) valores.push_back(std::move(marca));
+  return valores;
+}
+
 std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
-  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
-  return SubstituirMarcas(texto, {{"{SoapAction}", FInfo->SoapAction},
-                                  {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
-                                  {"{NameSpace}", FInfo->NameSpace},
-                                  {"{XMLNameSpace}", FInfo->XMLNameSpace},
-                                  {"{WSUser}", emitente.WSUser},
-                                  {"{WSSenha}", emitente.WSSenha}});
+  const auto valores = ValoresDasMarcas();
+  std::vector<std::pair<std::string_view, std::string>> marcas;
+  for (const auto& [marca, valor] : valores) marcas.emplace_back(marca, valor);
+  return SubstituirMarcas(texto, marcas);
 }
 
 std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,
@@ -412,6 +425,8 @@ void TVORuNFSeWebservice::VerificarCertificado() {
 void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
   if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
+  if (FDialeto)
+    for (const auto& [nome, valor] : FDialeto->CabecalhosHttp) AHeaders.AddHeader(nome, Marcas(valor));
 }
 
 dfe::TDFeSSLHttpClass& TVORuNFSeWebservice::TomarHttpClient() {
@@ -563,8 +578,11 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   if (!raiz) return texto;
   dfe::TVORuXmlNode* no = raiz;
   if (raiz->LocalName() != "a") {
-    for (const auto& tag : AResponseTag) {
-      no = no->Childrens().FindAnyNs(tag);
+    // A path whose first tag is the root itself (the operation's response
+    // element as the body's only child) goes on from the root.
+    std::size_t i = raiz->LocalName() == AResponseTag.front() && !raiz->Childrens().FindAnyNs(AResponseTag.front());
+    for (; i < AResponseTag.size(); ++i) {
+      no = no->Childrens().FindAnyNs(AResponseTag[i]);
       if (!no) break;
     }
     if (!no) no = raiz->Childrens().FindAnyNs(AResponseTag.front());

@@ -5,7 +5,12 @@
 // of an RPS (TGerador). The provider class of such a dialect derives from
 // TVORuNFSeProviderComClasses<its table-driven base, ...>; a dialect that
 // takes another's classes over and only renames them (Contass) derives from
-// it again with its own three.
+// it again with its own three. On the ABRASF 2 table the reader is built
+// with the dialect's reader tweaks (AjustesLeitor) when its class takes them;
+// each class reads, writes or speaks as the class it derives from unless
+// the dialect gives it logic. The client goes to the operation's address
+// followed by its path, with its verb and content type (the toolkit's
+// CriarClienteDialeto).
 //
 //   class TVORuNFSeProviderGinfes
 //       : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceGinfes,
@@ -28,14 +33,13 @@ class TVORuNFSeProviderComClasses : public TBase {
   // The dialect's client on the operation's address; without one the
   // operation raises the message that names the environment.
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override {
-    const TDialetoWebNFSe& web = *this->DialetoWeb();
-    auto cliente = std::make_unique<TCliente>(&this->Owner(), AMetodo, this->URLObrigatoria(AMetodo), web.MetodoHttp,
-                                              web.MimeType);
-    cliente->SetDialeto(&web, &this->InfoAmbiente());
-    return cliente;
+    return this->template CriarClienteDialeto<TCliente>(AMetodo, this->URLObrigatoria(AMetodo));
   }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override {
-    return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe);
+    if constexpr (requires { TLeitor(this->shared_from_this(), ANFSe, this->AjustesLeitor()); })
+      return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe, this->AjustesLeitor());
+    else
+      return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe);
   }
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override {
     return std::make_unique<TGerador>(this->shared_from_this(), ANFSe);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fakes/FakeDistribuicao.h"
@@ -381,6 +382,29 @@ void NfseLimpezasDialetos() {
   Gravar("NfseLimpezasDialetos", "issintel-pagina-de-erro",
          std::string("TVORuNFSeProviderISSIntel") + kSep +
              "<html><body><center><h1>Servi&ccedil;o &lt;indispon&iacute;vel&gt; &amp; fora</h1></center></body></html>");
+  // The first ABRASF 2 list, each with the reply of its harness consult.
+  const std::tuple<const char*, const char*, const char*> lista[] = {
+      {"abase", "TVORuNFSeProviderABase201", "rps"},
+      {"actcon", "TVORuNFSeProviderActcon202", "servico-tomado"},
+      {"adm", "TVORuNFSeProviderAdm201", "servico-tomado"},
+      {"aeg", "TVORuNFSeProviderAEG202", "servico-tomado"},
+      {"asten", "TVORuNFSeProviderAsten202", "servico-tomado"},
+      {"citta", "TVORuNFSeProviderCitta203", "servico-tomado"},
+      {"coplan", "TVORuNFSeProviderCoplan201", "servico-tomado"},
+      {"datasmart", "TVORuNFSeProviderDataSmart202", "faixa"},
+      {"deiss", "TVORuNFSeProviderDeISS203", "servico-tomado"},
+      {"desenvolve", "TVORuNFSeProviderDesenvolve203", "rps"},
+      {"digifred", "TVORuNFSeProviderDigifred200", "servico-tomado"},
+      {"elmar", "TVORuNFSeProviderElmar202", "servico-tomado"},
+      {"elotech", "TVORuNFSeProviderEloTech203", "servico-tomado"},
+      {"ereceita", "TVORuNFSeProvidereReceita202", "faixa"},
+      {"etherium", "TVORuNFSeProviderEtherium204", "servico-tomado"},
+      {"etherium203", "TVORuNFSeProviderEtherium203", "faixa"},
+  };
+  for (const auto& [pasta, classe, consulta] : lista)
+    for (const std::string resposta : {"resposta-" + std::string(consulta), std::string("resposta-erro")})
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
   Gravar("NfseLimpezasDialetos", "bhiss",
          "TVORuNFSeProviderBHISS" + kSep + "<ns2:ConsultarNfsePorFaixaResponse xmlns:ns2=\"http://ws.bhiss.pbh.gov.br\">"
@@ -405,7 +429,7 @@ void NfseLimpezasDialetos() {
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri), then the text.
+// national, São Paulo, Barueri, Centi, EloTech), then the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -436,6 +460,18 @@ void NfseLeitores() {
                                       testnfse::kTextoLivreXml));
   Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
   Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
+  Gravar("NfseLeitores", "centi-nota", Byte(5) + Arquivo("nfse/centi/nota-completa.xml"));
+  Gravar("NfseLeitores", "centi-rps",
+         Byte(5) + "<Rps><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>9</Numero></IdentificacaoRps>"
+                   "<Status>2</Status></Rps><Tomador><RazaoSocial>A &amp;amp; B</RazaoSocial></Tomador>"
+                   "</InfDeclaracaoPrestacaoServico></Rps>");
+  Gravar("NfseLeitores", "elotech-itens",
+         Byte(6) + "<CompNfse><Nfse><InfNfse><Numero>1</Numero><DeclaracaoPrestacaoServico>"
+                   "<InfDeclaracaoPrestacaoServico><Servico><ListaItensServico><ItemServico><ItemListaServico>701"
+                   "</ItemListaServico><Descricao>Muro;Port&#227;o</Descricao><Quantidade>2.5</Quantidade>"
+                   "<ValorUnitario>10.12345</ValorUnitario><DadosDeducao><TipoDeducao>S</TipoDeducao><Cpf>12345678909"
+                   "</Cpf><ValorADeduzir>5.00</ValorADeduzir></DadosDeducao></ItemServico></ListaItensServico>"
+                   "</Servico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"). The first byte picks the reader, the rest is the
-// text.
+// does not start with "<"), Centi's and EloTech's. The first byte picks the
+// reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -23,6 +23,8 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "nfse/providers/abrasf2/Centi.h"
+#include "nfse/providers/abrasf2/EloTech.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "platform/DateTime.h"
@@ -40,6 +42,8 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
       CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
+      CriarProvedor<TVORuNFSeProviderCenti202>(&componente, "TVORuNFSeProviderCenti202"),
+      CriarProvedor<TVORuNFSeProviderEloTech203>(&componente, "TVORuNFSeProviderEloTech203"),
   };
 };
 
