@@ -9,16 +9,27 @@
 
 namespace nfse {
 
+TServicoNFSe ServicoCabecalhoEDados(const std::string& APrefixo, const std::string& ANameSpace,
+                                    const std::string& ARequest, std::string AAcao,
+                                    std::vector<std::string> ACaminhoResposta) {
+  TServicoNFSe s;
+  s.Acao = std::move(AAcao);
+  s.Corpo = "<" + APrefixo + ":" + ARequest + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}" +
+            "</nfseDadosMsg></" + APrefixo + ":" + ARequest + ">";
+  s.Embutir = TEmbutirMensagem::emTexto;
+  s.CaminhoResposta = std::move(ACaminhoResposta);
+  s.Namespaces = {"xmlns:" + APrefixo + "=\"" + ANameSpace + "\""};
+  return s;
+}
+
+std::string CorpoEmElemento(const std::string& AOperacao, const std::string& AElemento, const std::string& AAtributos) {
+  return "<" + AOperacao + AAtributos + "><" + AElemento + ">{dados}</" + AElemento + "></" + AOperacao + ">";
+}
+
 TServicoNFSe ServicoPadraoABRASFv2(const std::string& AOperacao, const std::string& ARequest,
                                    const std::string& AResposta) {
-  TServicoNFSe s;
-  s.Acao = std::string(kServicoABRASFv2) + "/" + AOperacao;
-  s.Corpo = "<nfse:" + ARequest + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></nfse:" +
-            ARequest + ">";
-  s.Embutir = TEmbutirMensagem::emTexto;
-  s.CaminhoResposta = {"outputXML", AResposta};
-  s.Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""};
-  return s;
+  return ServicoCabecalhoEDados("nfse", kServicoABRASFv2, ARequest, std::string(kServicoABRASFv2) + "/" + AOperacao,
+                                {"outputXML", AResposta});
 }
 
 std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2() {
@@ -36,6 +47,12 @@ TDialetoWebNFSe WebPadraoABRASFv2() {
       .Servicos = BindingPadraoABRASFv2(),
       .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarPrefixosPadrao},
   };
+}
+
+TDialetoWebNFSe WebPadraoABRASFv2(std::vector<TLimpezaRetorno> ALimpezas) {
+  TDialetoWebNFSe web = WebPadraoABRASFv2();
+  web.Limpezas = std::move(ALimpezas);
+  return web;
 }
 
 TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AOperacao, const std::string& ASufixo,
@@ -66,6 +83,9 @@ platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataHoraCancelamento(dfe::TVORuXm
   return ObterConteudo(mensagem::Filho(ANode, FAjustes.ElementoDataCancelamento), FAjustes.DataHoraCancelamento)
       .AsDateTime();
 }
+platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataHora(dfe::TVORuXmlNode* ANode) {
+  return ObterConteudo(mensagem::Filho(ANode, "DataHora"), FAjustes.DataHora).AsDateTime();
+}
 
 void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   TVORuNFSeProviderABRASFv2::Configuracao();
@@ -86,6 +106,29 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
               !g.Params.ParamTemValor("Assinar", "NaoAssinar");
   if (assinar)
     for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
+  if (d.ConsultaNFSe) g.ConsultaNFSe = *d.ConsultaNFSe;
+  if (d.CancPreencherMotivo) g.CancPreencherMotivo = *d.CancPreencherMotivo;
+  if (d.ImprimirOptanteSN) g.ImprimirOptanteSN = *d.ImprimirOptanteSN;
+  if (d.RequerFraseSecreta) g.Autenticacao.RequerFraseSecreta = *d.RequerFraseSecreta;
+  if (d.RequerChaveAutorizacao) g.Autenticacao.RequerChaveAutorizacao = *d.RequerChaveAutorizacao;
+  for (const auto& [elemento, ns] : d.NameSpacesMensagens) (ConfigMsgDados().*elemento).xmlns = ns;
+  for (const auto& [elemento, doc] : d.DocElementos) (ConfigMsgDados().*elemento).DocElemento = doc;
+  if (!d.NameSpaceCabecalho.empty()) ConfigMsgDados().DadosCabecalho = GerarCabecalho(d.NameSpaceCabecalho);
+  if (d.ValidarSchemas) ConfigSchemas().Validar = *d.ValidarSchemas;
+}
+
+bool TVORuNFSeProviderDialetoABRASFv2::VerificarAlerta(const std::string& ACodigo, const std::string& AMensagem,
+                                                       const std::string& ACorrecao) {
+  const std::string& sempre = Dialeto().CodigoAlerta;
+  return (!sempre.empty() && ACodigo == sempre) ||
+         TVORuNFSeProviderABRASFv2::VerificarAlerta(ACodigo, AMensagem, ACorrecao);
+}
+
+bool TVORuNFSeProviderDialetoABRASFv2::VerificarErro(const std::string& ACodigo, const std::string& AMensagem,
+                                                     const std::string& ACorrecao) {
+  const std::string& sempre = Dialeto().CodigoAlerta;
+  return !(!sempre.empty() && ACodigo == sempre) &&
+         TVORuNFSeProviderABRASFv2::VerificarErro(ACodigo, AMensagem, ACorrecao);
 }
 
 void TVORuNFSeProviderDialetoSubVersao::Configuracao() {

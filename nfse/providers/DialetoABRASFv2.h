@@ -42,6 +42,8 @@ struct TAjustesLeitorABRASFv2 {
   dfe::TVORuTipoCampo DataHoraCancelamento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo DataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   std::string ElementoDataCancelamento = "DataHora";
+  // "DataHora" of the cancellation confirmation's information.
+  dfe::TVORuTipoCampo DataHora = dfe::TVORuTipoCampo::tcDatHor;
 };
 
 struct TDialetoABRASFv2 {
@@ -59,6 +61,23 @@ struct TDialetoABRASFv2 {
   bool SemNameSpace = false;
   // Taken off the request after the validation.
   TRetiradaNameSpace RetirarNameSpace;
+  // General and authentication values of some services.
+  std::optional<bool> ConsultaNFSe;
+  std::optional<bool> CancPreencherMotivo;
+  std::optional<bool> ImprimirOptanteSN;
+  std::optional<bool> RequerFraseSecreta;
+  std::optional<bool> RequerChaveAutorizacao;
+  // Messages with a namespace or a document element of their own (set after
+  // Configuracao.NameSpace).
+  std::vector<std::pair<TDocElement TConfigMsgDados::*, std::string>> NameSpacesMensagens;
+  std::vector<std::pair<TDocElement TConfigMsgDados::*, std::string>> DocElementos;
+  // The header rebuilt in a namespace of its own (GerarCabecalho).
+  std::string NameSpaceCabecalho;
+  // false: the schema names stay, but nothing is validated.
+  std::optional<bool> ValidarSchemas;
+  // A service message with exactly this code is an alert, also without a
+  // text, and never an error; other codes follow the "L000" rule.
+  std::string CodigoAlerta;
 };
 
 // One operation of the standard ABRASF 2 binding: "nfse:<op>Request" with
@@ -66,6 +85,17 @@ struct TDialetoABRASFv2 {
 // the action "<ABRASF service>/<op>", the answer under "outputXML".
 TServicoNFSe ServicoPadraoABRASFv2(const std::string& AOperacao, const std::string& ARequest,
                                    const std::string& AResposta);
+// The same shape under another prefix, bound to ANameSpace: "<APrefixo:ARequest>"
+// with the header and the message escaped in "nfseCabecMsg" / "nfseDadosMsg",
+// the action and the answer path given.
+TServicoNFSe ServicoCabecalhoEDados(const std::string& APrefixo, const std::string& ANameSpace,
+                                    const std::string& ARequest, std::string AAcao,
+                                    std::vector<std::string> ACaminhoResposta);
+// The body of an operation that sends the message alone inside one element:
+// "<AOperacao AAtributos><AElemento>{dados}</AElemento></AOperacao>"
+// (AOperacao with its prefix, AAtributos empty or starting with a blank).
+std::string CorpoEmElemento(const std::string& AOperacao, const std::string& AElemento,
+                            const std::string& AAtributos = {});
 // The standard binding of every operation the ABRASF 2 base offers.
 std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // The web side of a service on the standard binding: SOAP 1.1, every
@@ -73,6 +103,8 @@ std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // replies (entities decoded once, declaration removed, standard prefixes
 // removed). A dialect that departs copies it and changes what differs.
 TDialetoWebNFSe WebPadraoABRASFv2();
+// The standard binding with a clean-up of the dialect's own.
+TDialetoWebNFSe WebPadraoABRASFv2(std::vector<TLimpezaRetorno> ALimpezas);
 // An operation whose body is "<APrefixo:AOperacao>" + the message as XML +
 // ASufixo (marks allowed) + the closing tag, the action the bare operation
 // name, one response tag and the namespace declarations given.
@@ -94,6 +126,7 @@ class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {
   platform::TDateTime LerCompetencia(dfe::TVORuXmlNode* ANode) override;
   platform::TDateTime LerDataEmissaoRps(dfe::TVORuXmlNode* ANode) override;
   platform::TDateTime LerDataHoraCancelamento(dfe::TVORuXmlNode* ANode) override;
+  platform::TDateTime LerDataHora(dfe::TVORuXmlNode* ANode) override;
 
  private:
   TAjustesLeitorABRASFv2 FAjustes;
@@ -115,6 +148,36 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
   void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
+
+ public:
+  // CodigoAlerta first, then the "L000" rule.
+  bool VerificarAlerta(const std::string& ACodigo, const std::string& AMensagem, const std::string& ACorrecao) override;
+  bool VerificarErro(const std::string& ACodigo, const std::string& AMensagem, const std::string& ACorrecao) override;
+};
+
+// A dialect whose client, reader and writer are classes of its own names:
+// the client a client of the table's transport (TVORuNFSeWebserviceSoap11
+// ...), the reader a TNFSeR_DialetoABRASFv2, the writer a TNFSeW_ABRASFv2.
+// The factories create them with the table's values.
+template <class TCliente, class TLeitor, class TGerador, class TBase = TVORuNFSeProviderDialetoABRASFv2>
+class TVORuNFSeProviderClassesDialeto : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override {
+    const TDialetoWebNFSe& web = this->Dialeto().Web;
+    auto cliente = std::make_unique<TCliente>(&this->Owner(), AMetodo, this->URLObrigatoria(AMetodo), web.MetodoHttp,
+                                              web.MimeType);
+    cliente->SetDialeto(&web, &this->InfoAmbiente());
+    return cliente;
+  }
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override {
+    return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe, this->AjustesLeitor());
+  }
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override {
+    return std::make_unique<TGerador>(this->shared_from_this(), ANFSe);
+  }
 };
 
 // A dialect whose form depends on the municipality's "SubVersao": the value

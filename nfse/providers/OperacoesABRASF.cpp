@@ -67,6 +67,10 @@ std::string OperacaoMinuscula(const TOperacaoABRASF& AOperacao) {
   return op;
 }
 
+std::string RespostaPorFaixa(const TOperacaoABRASF& AOperacao) {
+  return AOperacao.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfsePorFaixaResposta" : AOperacao.Resposta;
+}
+
 void RetirarNameSpace(std::string& AEnvio, const TRetiradaNameSpace& ARetirada) {
   if (ARetirada.NameSpace.empty()) return;
   const std::string atributo = " xmlns=\"" + ARetirada.NameSpace + "\"";

@@ -40,6 +40,9 @@ std::map<TMetodo, TServicoNFSe> BindingABRASFv2(const TServicoDaOperacao& AServi
 std::string OperacaoFaixa(const TOperacaoABRASF& AOperacao);
 // The operation's name in lower camel case ("consultarNfseServicoTomado").
 std::string OperacaoMinuscula(const TOperacaoABRASF& AOperacao);
+// The answer element, the range consult's as "ConsultarNfsePorFaixaResposta"
+// (the name several services give it in place of "ConsultarNfseFaixaResposta").
+std::string RespostaPorFaixa(const TOperacaoABRASF& AOperacao);
 
 // A default namespace declaration (" xmlns=\"<NameSpace>\"") that a service
 // wants taken off its messages after they are validated (and signed): the
