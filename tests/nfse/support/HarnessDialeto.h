@@ -96,8 +96,8 @@ struct TCasoDialeto {
 // situation: the access token.
 void RecusarToken(nfse::TVORuNFSe& n);
 
-// The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
-// empty when there is none.
+// The first "<Signature ...>...</Signature>" of a text as "<Signature/>"
+// (of a message carried escaped, the same escaped); empty when there is none.
 std::string SemValoresDaAssinatura(const std::string& texto);
 
 std::string Dinheiro(double v);
@@ -129,6 +129,63 @@ void TestarPedidoEResposta(const TCasoDialeto& c);
 void TestarMensagens(const TCasoDialeto& c);
 void TestarListaVazia(const TCasoDialeto& c);
 void TestarRecusas(const TCasoDialeto& c);
+
+// ---- Every operation of a dialect's binding, once through the fake service ----
+
+// The operations of the ABRASF 2 bindings, each run for a fixed input
+// (ExecutarOperacao) and answered with a standard answer (RespostaPadrao).
+enum class TOperacaoDialeto {
+  LoteAssincrono,   // RPS "1"/"A" in an asynchronous batch "1"
+  LoteSincrono,     // the same batch, synchronous
+  Unitario,         // the same RPS alone (GerarNfse)
+  ConsultaLote,     // protocol "PROT-77"
+  ConsultaRps,      // RPS "1", series "A", type "1"
+  Faixa,            // notes 1001 to 1001
+  ServicoPrestado,  // services provided, March 2024
+  ServicoTomado,    // services taken, March 2024
+  Cancelamento,     // note 1001, code "1", series "A", a reason
+  Substituicao,     // note 1001 by RPS "2"/"A"
+};
+
+// One operation of a dialect's binding as it must go and come back.
+struct TLinhaOperacao {
+  TOperacaoDialeto Operacao;
+  std::string Acao;    // the SOAP action sent (the fake's route)
+  std::string Trecho;  // a piece the request body holds
+  // The reply's SOAP body: "{resposta}" stands for the standard answer as
+  // XML, "{escapada}" for it escaped, "{conteudo}" for its children.
+  std::string Resposta;
+  // The answer's element, when not the ABRASF one of the operation.
+  std::string ElementoResposta;
+  // What the reply must give; without it, the standard result (see
+  // RespostaPadrao).
+  std::function<void(nfse::TVORuNFSe&)> Verificar;
+};
+
+// The standard answer of an operation in the ABRASF message namespace (the
+// ABRASF answer element, or AElemento): the batch "PROT-77"; a synchronous
+// batch, an issue, the consults of notes and of a batch (situation "4") the
+// note 1001 of RPS "1"/"A"; the cancellation of note 1001; the
+// substitution of 1001 by 1002.
+std::string RespostaPadrao(TOperacaoDialeto AOperacao, const std::string& AElemento = {});
+void ExecutarOperacao(nfse::TVORuNFSe& n, TOperacaoDialeto AOperacao);
+const nfse::TNFSeWebserviceResponse& RespostaDaOperacao(nfse::TVORuNFSe& n, TOperacaoDialeto AOperacao);
+
+// The rows of the standard ABRASF 2 binding ("nfse:<op>Request", the answer
+// escaped in "outputXML"), all but the services taken; a dialect changes
+// what its binding changes (Linha).
+std::vector<TLinhaOperacao> LinhasPadraoABRASFv2();
+TLinhaOperacao& Linha(std::vector<TLinhaOperacao>& ALinhas, TOperacaoDialeto AOperacao);
+
+// Each row in a fresh environment of the row's dialect (schemas not
+// validated): one request with the action and the piece, the reply read
+// without error rows.
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TLinhaOperacao>& linhas, bool ASoap12 = false);
+// The operation of the row answered by a SOAP fault (HTTP 500), an HTML
+// error page (HTTP 503) and a text that is not XML (HTTP 200): each ends in
+// error rows, with no note and no exception; the fault in "X999" with its
+// text.
+void TestarFalhas(const TCasoDialeto& c, const TLinhaOperacao& linha, bool ASoap12 = false);
 
 }  // namespace testnfse
 
