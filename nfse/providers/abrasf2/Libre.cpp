@@ -53,8 +53,11 @@ const TDialetoABRASFv2& TVORuNFSeProviderLibre204::Dialeto() const {
 
 void TVORuNFSeProviderLibre204::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
   std::string& texto = Response.ArquivoRetorno;
-  if (texto.find("CodigoErro") != std::string::npos &&
-      texto.find("<ListaMensagemRetorno></ListaMensagemRetorno>") != std::string::npos) {
+  // The extracted answer is written again by the XML layer, which writes an
+  // empty list as "<ListaMensagemRetorno/>": both forms are the empty list.
+  const bool listaVazia = texto.find("<ListaMensagemRetorno></ListaMensagemRetorno>") != std::string::npos ||
+                          texto.find("<ListaMensagemRetorno/>") != std::string::npos;
+  if (texto.find("CodigoErro") != std::string::npos && listaVazia) {
     const std::string resposta = limpeza::ConteudoElementoOuVazio(texto, "EnviarLoteRpsResposta");
     const std::string codigo = ExtrairTagXml(resposta, "CodigoErro", false, true);
     const std::string mensagem = ExtrairTagXml(resposta, "MensagemErro", false, true);

@@ -24,9 +24,9 @@ class TVORuNFSeProviderLibre204
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  // A batch answer with "CodigoErro" and an empty "<ListaMensagemRetorno></ListaMensagemRetorno>"
-  // becomes one "MensagemRetorno" of that code and "MensagemErro"; then the
-  // ABRASF 2 reading.
+  // A batch answer with "CodigoErro" and an empty message list (written
+  // without blanks) becomes one "MensagemRetorno" of that code and
+  // "MensagemErro"; then the ABRASF 2 reading.
   void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
 };
 

@@ -432,9 +432,9 @@ void TestarFalhas(const TCasoDialeto& c, const TLinhaOperacao& l, bool ASoap12) 
   };
   const Caso casos[] = {
       {"falha SOAP",
-       ASoap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "tente depois")
-               : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
-       "X999", "Falha interna do serviço"},
+       ASoap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna no servidor", "tente depois")
+               : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna no servidor"),
+       "X999", "Falha interna no servidor"},
       {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"), "X999", ""},
       {"texto", fakes::Reply::Ok("Servico temporariamente indisponivel", "text/plain"), nullptr, ""},
   };
