@@ -151,9 +151,15 @@ void TVORuNFSeProviderGiss204::GerarMsgDadosConsultaNFSePorFaixa(TNFSeConsultaNF
 }
 
 std::string TVORuNFSeProviderGiss204::AjustarTagRps(const std::string& AXml) {
+  const std::string p = ComDoisPontos(ConfigMsgDados().Prefixo);
   const std::size_t fim = AXml.find('>');
-  return "<" + ComDoisPontos(ConfigMsgDados().Prefixo) + "Rps>" +
-         (fim == std::string::npos ? AXml : AXml.substr(fim + 1));
+  std::string rps = "<" + p + "Rps>" + (fim == std::string::npos ? AXml : AXml.substr(fim + 1));
+  // A substitution after a cancellation keeps the consults' prefixes: the
+  // closing tag follows the opening one, so the message stays well formed.
+  const std::string fecha = "</Rps>";
+  if (!p.empty() && rps.size() >= fecha.size() && rps.compare(rps.size() - fecha.size(), fecha.size(), fecha) == 0)
+    rps.replace(rps.size() - fecha.size(), fecha.size(), "</" + p + "Rps>");
+  return rps;
 }
 
 }  // namespace nfse

@@ -49,7 +49,8 @@ class TVORuNFSeProviderGiss204
   void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse& Params) override;
   // The range written with "ns3" only.
   void GerarMsgDadosConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& Params) override;
-  // "<" + the message prefix + "Rps>" and the RPS after its opening tag.
+  // "<" + the message prefix + "Rps>" and the RPS after its opening tag (its
+  // closing tag prefixed alike).
   std::string AjustarTagRps(const std::string& AXml) override;
 
  private:

@@ -16,8 +16,10 @@ using namespace limpeza;
 // A reply without "<" or ">" (a plain error line) becomes one service
 // message of that text under the root "a", which the extraction hands on
 // whole; any other reply is decoded once and rid of its CDATA markers, its
-// declaration, its line breaks and the blanks between tags.
+// declaration, its line breaks and the blanks between tags. An empty SOAP
+// body stays empty.
 std::string LimparRetornoiiBrasil(std::string_view t) {
+  if (t.empty()) return {};
   if (t.find('<') == std::string_view::npos || t.find('>') == std::string_view::npos)
     return DecodificarEntidadesXml("<a><ListaMensagemRetorno><MensagemRetorno><Codigo></Codigo><Mensagem>" +
                                    std::string(t) +
@@ -73,7 +75,8 @@ void TVORuNFSeProvideriiBrasil204::ValidarSchema(TNFSeWebserviceResponse& Respon
   TVORuNFSeProviderClassesDialeto::ValidarSchema(Response, AMetodo);
 }
 
-void TVORuNFSeProvideriiBrasil204::LerInformacoesNfse(TNFSeWebserviceResponse& Response) {
+void TVORuNFSeProvideriiBrasil204::LerInformacoesNfse(TNFSeWebserviceResponse& Response,
+                                                     std::string& ACodigoVerificacao) {
   using mensagem::Texto;
   try {
     dfe::TVORuXmlDocument documento;
@@ -87,7 +90,7 @@ void TVORuNFSeProvideriiBrasil204::LerInformacoesNfse(TNFSeWebserviceResponse& R
     }
     Response.NumeroNota = Texto(info, "NumeroNfse");
     Response.SerieNota = Texto(info, "SerieNfse");
-    Response.CodigoVerificacao = Texto(info, "CodigoVerificacao");
+    ACodigoVerificacao = Texto(info, "CodigoVerificacao");
     std::string link;
     Response.Link = platform::TryDecodeBase64(Texto(info, "LinkNfse"), link) ? platform::EnsureUtf8(link) : std::string();
   } catch (const std::exception& e) {
@@ -100,7 +103,7 @@ void TVORuNFSeProvideriiBrasil204::TratarRetornoEmitir(TNFSeEmiteResponse& Respo
     TVORuNFSeProviderClassesDialeto::TratarRetornoEmitir(Response);
     return;
   }
-  LerInformacoesNfse(Response);
+  LerInformacoesNfse(Response, Response.CodigoVerificacao);
 }
 
 void TVORuNFSeProvideriiBrasil204::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
@@ -108,7 +111,7 @@ void TVORuNFSeProvideriiBrasil204::TratarRetornoConsultaNFSeporRps(TNFSeConsulta
     Response.Erros.NovoCodigo("X201");
     return;
   }
-  LerInformacoesNfse(Response);
+  LerInformacoesNfse(Response, Response.CodigoVerificacao);
 }
 
 }  // namespace nfse

@@ -32,10 +32,10 @@ class TVORuNFSeProvideriiBrasil204
   void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) override;
 
  private:
-  // Messages of the root, then number, series, verification code and link
-  // of "InformacoesNfse" ("X202" without it, "X999" for a reply that does
-  // not parse).
-  void LerInformacoesNfse(TNFSeWebserviceResponse& Response);
+  // Messages of the root, then number, series, verification code (into the
+  // response's own field) and link of "InformacoesNfse" ("X202" without it,
+  // "X999" for a reply that does not parse).
+  void LerInformacoesNfse(TNFSeWebserviceResponse& Response, std::string& ACodigoVerificacao);
 };
 
 }  // namespace nfse

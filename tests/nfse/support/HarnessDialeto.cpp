@@ -403,7 +403,8 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TLinhaOperacao>& l
     AmbienteDialeto a(c);
     ASSERT_TRUE(a.nfse.Provider());
     a.nfse.Provider()->ConfigSchemas().Validar = false;
-    const std::string resposta = RespostaPadrao(l.Operacao, l.ElementoResposta);
+    std::string resposta = RespostaPadrao(l.Operacao, l.ElementoResposta);
+    for (const auto& [de, para] : l.Trocas) resposta = platform::ReplaceAll(resposta, de, para);
     const std::size_t abre = resposta.find('>') + 1, fecha = resposta.rfind("</");
     std::string corpo = platform::ReplaceAll(l.Resposta, "{resposta}", resposta);
     corpo = platform::ReplaceAll(corpo, "{escapada}", nfse::EscaparTextoXml(resposta));

@@ -157,6 +157,8 @@ struct TLinhaOperacao {
   std::string Resposta;
   // The answer's element, when not the ABRASF one of the operation.
   std::string ElementoResposta;
+  // Texts replaced in the standard answer (its dates in another layout).
+  std::vector<std::pair<std::string, std::string>> Trocas;
   // What the reply must give; without it, the standard result (see
   // RespostaPadrao).
   std::function<void(nfse::TVORuNFSe&)> Verificar;
