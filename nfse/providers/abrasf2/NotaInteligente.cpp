@@ -1,5 +1,6 @@
 #include "nfse/providers/abrasf2/NotaInteligente.h"
 
+#include "dfe/core/XmlDocument.h"
 #include "nfse/bases/LimpezasRetorno.h"
 
 namespace nfse {
@@ -16,6 +17,20 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 }
 
 }  // namespace
+
+std::string TVORuNFSeWebserviceNotaInteligente200::ExtrairRetorno(const std::string& ARetorno,
+                                                                  const std::vector<std::string>& AResponseTag) {
+  const std::string texto = TVORuNFSeWebserviceSoap11::ExtrairRetorno(ARetorno, AResponseTag);
+  if (texto.find('<') == std::string::npos) return texto;
+  dfe::TVORuXmlDocument documento;
+  try {
+    documento.LoadFromXml(texto);
+  } catch (const std::exception&) {
+    return texto;  // the reading step reports a text that is not XML
+  }
+  VerificarFalhaSoap(documento);
+  return texto;
+}
 
 const TDialetoABRASFv2& TVORuNFSeProviderNotaInteligente200::Dialeto() const {
   using namespace limpeza;

@@ -10,7 +10,15 @@
 
 namespace nfse {
 
-class TVORuNFSeWebserviceNotaInteligente200 : public TVORuNFSeWebserviceSoap11 { using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11; };
+class TVORuNFSeWebserviceNotaInteligente200 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+
+ protected:
+  // The whole cleaned text is the answer (no response path), but a SOAP
+  // fault in it still raises: it is no answer without messages.
+  std::string ExtrairRetorno(const std::string& ARetorno, const std::vector<std::string>& AResponseTag) override;
+};
 class TNFSeR_NotaInteligente200 : public TNFSeR_DialetoABRASFv2 { using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2; };
 class TNFSeW_NotaInteligente200 : public TNFSeW_ABRASFv2 { using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2; };
 
