@@ -2,8 +2,9 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"). The first byte picks the reader, the rest is the
-// text.
+// does not start with "<"), and the ABRASF 2 dialects' own readers (Giss's
+// ISO country codes, Goiânia's addresses, Fisco's day-first dates). The
+// first byte picks the reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -23,6 +24,9 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "nfse/providers/abrasf2/Fisco.h"
+#include "nfse/providers/abrasf2/Giss.h"
+#include "nfse/providers/abrasf2/ISSGoiania.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "platform/DateTime.h"
@@ -40,6 +44,9 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
       CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
+      CriarProvedor<TVORuNFSeProviderGiss204>(&componente, "TVORuNFSeProviderGiss204"),
+      CriarProvedor<TVORuNFSeProviderISSGoiania200>(&componente, "TVORuNFSeProviderISSGoiania200"),
+      CriarProvedor<TVORuNFSeProviderFisco203>(&componente, "TVORuNFSeProviderFisco203"),
   };
 };
 
