@@ -135,54 +135,24 @@ void TVORuNFSeProviderISSGoiania200::ValidarSchema(TNFSeWebserviceResponse& Resp
 }
 
 void TVORuNFSeProviderISSGoiania200::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
-  if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
-    return;
-  }
-  try {
-    dfe::TVORuXmlDocument documento;
-    documento.LoadFromXml(Response.ArquivoRetorno);
-    TVORuXmlNode* raiz = documento.Root();
-    LerMensagensRetorno(raiz, Response);
+  LerRetorno(Response, [&](TVORuXmlNode* raiz) {
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
-    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    LerMensagensRetorno(lista, Response);
-    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-    if (comps.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (TVORuXmlNode* comp : comps) {
+    for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = Filho(Filho(comp, "Nfse"), "InfNfse");
       if (!inf) return;
       Response.NumeroNota = Texto(inf, "Numero");
       Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
       TVORuXmlNode* rps = Filho(Filho(inf, "DeclaracaoPrestacaoServico"), "IdentificacaoRps");
       if (!rps) return;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Texto(rps, "Numero")), comp->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      GuardarCompNfse(comp, Owner().NotasFiscais().FindByRps(Texto(rps, "Numero")));
     }
-  } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
-  }
+  });
 }
 
 void TVORuNFSeProviderISSGoiania200::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
-  if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
-    return;
-  }
-  try {
-    dfe::TVORuXmlDocument documento;
-    documento.LoadFromXml(Response.ArquivoRetorno);
-    TVORuXmlNode* raiz = documento.Root();
-    LerMensagensRetorno(raiz, Response);
+  LerRetorno(Response, [&](TVORuXmlNode* raiz) {
     TVORuXmlNode* comp = Filho(raiz, "CompNfse");
     if (!comp) {
       Response.Erros.NovoCodigo("X203");
@@ -208,11 +178,8 @@ void TVORuNFSeProviderISSGoiania200::TratarRetornoConsultaNFSeporRps(TNFSeConsul
     if (!nota)
       if (TVORuXmlNode* declaracao = Filho(inf, "DeclaracaoPrestacaoServico"))
         nota = notas.FindByRps(Texto(Exigir(declaracao, "IdentificacaoRps"), "Numero"));
-    nota = CarregarXmlNfse(nota, comp->OuterXml());
-    if (nota) SalvarXmlNfse(*nota);
-  } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
-  }
+    GuardarCompNfse(comp, nota);
+  });
 }
 
 }  // namespace nfse

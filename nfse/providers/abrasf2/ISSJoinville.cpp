@@ -90,22 +90,10 @@ void TVORuNFSeProviderISSJoinville204::TratarRetornoConsultaLoteRps(TNFSeConsult
     TVORuXmlNode* raiz = documento.Root();
     LerMensagensRetorno(raiz, Response, "ListaMensagemRetornoLote", "MensagemRetornoLote");
     Response.Situacao = Texto(raiz, "Situacao");
-    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    LerMensagensRetorno(lista, Response);
-    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-    if (comps.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (TVORuXmlNode* comp : comps) {
+    for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = Filho(Filho(comp, "Nfse"), "InfNfse");
       if (!inf) throw dfe::EVORuDFeException("o retorno traz uma CompNfse sem Nfse/InfNfse.");
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Texto(inf, "NumeroRps")), comp->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      GuardarCompNfse(comp, Owner().NotasFiscais().FindByRps(Texto(inf, "NumeroRps")));
       Response.Situacao = "4";
     }
   } catch (const std::exception& e) {
