@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "dfe/core/DeclaracaoXml.h"
@@ -133,7 +134,10 @@ std::string GarantirXmlUtf8(std::string_view texto) {
   return std::string(dfe::kDeclaracaoUTF8) + platform::EnsureUtf8(dfe::RemoverPrimeiraInstrucao(texto));
 }
 
-std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome) {
+namespace {
+
+// The content of the first element of that name; nothing when there is none.
+std::optional<std::string> ConteudoElemento(std::string_view texto, std::string_view nome) {
   const std::string minusculo = platform::LowerCase(texto);
   const std::string alvo = platform::LowerCase(nome);
   // The start tag: "<nome" or "<prefixo:nome", followed by ">", a blank or "/".
@@ -154,7 +158,7 @@ std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nom
     if (local == alvo) {
       const std::size_t abre = minusculo.find('>', fimNome);
       if (abre == std::string::npos) break;
-      if (minusculo[abre - 1] == '/') return {};
+      if (minusculo[abre - 1] == '/') return std::string();
       const std::string fecha = "</" + std::string(nomeTag) + ">";
       const std::size_t f = minusculo.find(fecha, abre + 1);
       if (f == std::string::npos) break;
@@ -162,7 +166,17 @@ std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nom
     }
     p = fimNome;
   }
-  return std::string(texto);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome) {
+  return ConteudoElemento(texto, nome).value_or(std::string(texto));
+}
+
+std::string ConteudoElementoOuVazio(std::string_view texto, std::string_view nome) {
+  return ConteudoElemento(texto, nome).value_or(std::string());
 }
 
 std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca) {

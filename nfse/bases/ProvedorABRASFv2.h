@@ -97,6 +97,14 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   template <class F>
   void LerRetorno(TNFSeWebserviceResponse& Response, F&& ALer);
 
+  // The CompNfse of a reply's ListaNfse (or of the root, when ARaizComoLista
+  // and there is no list), the list's messages read; "X202" / "X203" and
+  // none when missing.
+  dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
+                                      bool ARaizComoLista);
+  // Loads a CompNfse into the note found (or a new one) and saves it.
+  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataHora = dfe::TVORuTipoCampo::tcDatHor;
@@ -120,11 +128,6 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // A consult message: the root, the company as AParte, the filters, the page.
   void MensagemConsulta(TNFSeConsultaNFSeResponse& Response, const TNFSeParamsResponse& P, const std::string& ARaiz,
                         const std::string& AParte);
-  // The CompNfse of a reply's ListaNfse (or of the root, when ARaizComoLista
-  // and there is no list), the list's messages read; "X202" / "X203" and
-  // none when missing.
-  dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
-                                      bool ARaizComoLista);
   // Each CompNfse: its cancellation and substitution, then the note;
   // "X203" and stop for a note ProcessarCompNfse rejects (and, with
   // AX203SemNfse, for a CompNfse without Nfse, else a silent stop).
@@ -136,8 +139,6 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   void LerListaNfse(TNFSeConsultaNFSeResponse& Response, bool ARaizComoLista);
   // The issuer's identification of the batch and by-RPS consults.
   std::string Prestador(const std::string& P, const std::string& P2);
-  // Loads a CompNfse into the note found (or a new one) and saves it.
-  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
   // The number of the note a substitution reply names (stores the note).
   std::string NotaDaSubstituicao(dfe::TVORuXmlNode* ANode, TNFSeSubstituiNFSeResponse& Response);
 };

@@ -12,16 +12,26 @@
 
 namespace nfse {
 
+TServicoNFSe ServicoCabecalhoEDados(const std::string& APrefixo, const std::string& ANameSpace,
+                                    const std::string& ARequest, std::string AAcao,
+                                    std::vector<std::string> ACaminhoResposta) {
+  TServicoNFSe s;
+  s.Acao = std::move(AAcao);
+  s.Corpo = CorpoCabecalhoDados(ARequest, {.Prefixo = APrefixo + ":"});
+  s.Embutir = TEmbutirMensagem::emTexto;
+  s.CaminhoResposta = std::move(ACaminhoResposta);
+  s.Namespaces = {"xmlns:" + APrefixo + "=\"" + ANameSpace + "\""};
+  return s;
+}
+
+std::string CorpoEmElemento(const std::string& AOperacao, const std::string& AElemento, const std::string& AAtributos) {
+  return "<" + AOperacao + AAtributos + "><" + AElemento + ">{dados}</" + AElemento + "></" + AOperacao + ">";
+}
+
 TServicoNFSe ServicoPadraoABRASFv2(const std::string& AOperacao, const std::string& ARequest,
                                    const std::string& AResposta) {
-  TServicoNFSe s;
-  s.Acao = std::string(kServicoABRASFv2) + "/" + AOperacao;
-  s.Corpo = "<nfse:" + ARequest + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></nfse:" +
-            ARequest + ">";
-  s.Embutir = TEmbutirMensagem::emTexto;
-  s.CaminhoResposta = {"outputXML", AResposta};
-  s.Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\""};
-  return s;
+  return ServicoCabecalhoEDados("nfse", kServicoABRASFv2, ARequest, std::string(kServicoABRASFv2) + "/" + AOperacao,
+                                {"outputXML", AResposta});
 }
 
 std::string CorpoCabecalhoDados(const std::string& AElemento, const TFormaCabecalhoDados& f) {
@@ -47,6 +57,12 @@ TDialetoWebNFSe WebPadraoABRASFv2() {
       .Servicos = BindingPadraoABRASFv2(),
       .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarPrefixosPadrao},
   };
+}
+
+TDialetoWebNFSe WebPadraoABRASFv2(std::vector<TLimpezaRetorno> ALimpezas) {
+  TDialetoWebNFSe web = WebPadraoABRASFv2();
+  web.Limpezas = std::move(ALimpezas);
+  return web;
 }
 
 TServicoNFSe ServicoXmlDireto(const std::string& APrefixo, const std::string& AOperacao, const std::string& ASufixo,
@@ -76,6 +92,9 @@ platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataEmissaoRps(dfe::TVORuXmlNode*
 platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataHoraCancelamento(dfe::TVORuXmlNode* ANode) {
   return ObterConteudo(mensagem::Filho(ANode, FAjustes.ElementoDataCancelamento), FAjustes.DataHoraCancelamento)
       .AsDateTime();
+}
+platform::TDateTime TNFSeR_DialetoABRASFv2::LerDataHora(dfe::TVORuXmlNode* ANode) {
+  return ObterConteudo(mensagem::Filho(ANode, "DataHora"), FAjustes.DataHora).AsDateTime();
 }
 
 void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
@@ -107,6 +126,25 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
               !g.Params.ParamTemValor("Assinar", "NaoAssinar");
   if (assinar)
     for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
+  if (d.CancPreencherMotivo) g.CancPreencherMotivo = *d.CancPreencherMotivo;
+  if (d.ImprimirOptanteSN) g.ImprimirOptanteSN = *d.ImprimirOptanteSN;
+  for (const auto& [elemento, ns] : d.NameSpacesMensagens) (ConfigMsgDados().*elemento).xmlns = ns;
+  for (const auto& [elemento, doc] : d.DocElementos) (ConfigMsgDados().*elemento).DocElemento = doc;
+  if (!d.NameSpaceCabecalho.empty()) ConfigMsgDados().DadosCabecalho = GerarCabecalho(d.NameSpaceCabecalho);
+}
+
+bool TVORuNFSeProviderDialetoABRASFv2::VerificarAlerta(const std::string& ACodigo, const std::string& AMensagem,
+                                                       const std::string& ACorrecao) {
+  const std::string& sempre = Dialeto().CodigoAlerta;
+  return (!sempre.empty() && ACodigo == sempre) ||
+         TVORuNFSeProviderABRASFv2::VerificarAlerta(ACodigo, AMensagem, ACorrecao);
+}
+
+bool TVORuNFSeProviderDialetoABRASFv2::VerificarErro(const std::string& ACodigo, const std::string& AMensagem,
+                                                     const std::string& ACorrecao) {
+  const std::string& sempre = Dialeto().CodigoAlerta;
+  return !(!sempre.empty() && ACodigo == sempre) &&
+         TVORuNFSeProviderABRASFv2::VerificarErro(ACodigo, AMensagem, ACorrecao);
 }
 
 void TVORuNFSeProviderDialetoSubVersao::Configuracao() {
@@ -156,7 +194,7 @@ void TVORuNFSeProviderDialetoABRASFv2::GuardarNotaDaConsultaPorRps(dfe::TVORuXml
   TNotasFiscais& notas = Owner().NotasFiscais();
   TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
   if (!nota && !ANumeroRps.empty()) nota = notas.FindByRps(ANumeroRps);
-  if ((nota = CarregarXmlNfse(nota, AComp->OuterXml()))) SalvarXmlNfse(*nota);
+  GuardarCompNfse(AComp, nota);
 }
 
 void LerConfirmacaoCancelamento(const dfe::TVORuXmlNode* AConfirmacao, TRetCancelamento& ARet) {

@@ -45,6 +45,8 @@ struct TAjustesLeitorABRASFv2 {
   dfe::TVORuTipoCampo DataHoraCancelamento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo DataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   std::string ElementoDataCancelamento = "DataHora";
+  // "DataHora" of the cancellation confirmation's information.
+  dfe::TVORuTipoCampo DataHora = dfe::TVORuTipoCampo::tcDatHor;
 };
 
 struct TDialetoABRASFv2 {
@@ -77,6 +79,19 @@ struct TDialetoABRASFv2 {
   // The messages in the municipality table's "XMLNameSpace" of the
   // environment in use (the standard header rebuilt with it).
   bool XMLNameSpaceDaTabela = false;
+  // More general values of some services: the reason a cancellation
+  // requires and the Simples Nacional option printed.
+  std::optional<bool> CancPreencherMotivo;
+  std::optional<bool> ImprimirOptanteSN;
+  // Messages with a namespace or a document element of their own (set after
+  // Configuracao.NameSpace).
+  std::vector<std::pair<TDocElement TConfigMsgDados::*, std::string>> NameSpacesMensagens;
+  std::vector<std::pair<TDocElement TConfigMsgDados::*, std::string>> DocElementos;
+  // The header rebuilt in a namespace of its own (GerarCabecalho).
+  std::string NameSpaceCabecalho;
+  // A service message with exactly this code is an alert, also without a
+  // text, and never an error; other codes follow the "L000" rule.
+  std::string CodigoAlerta;
 };
 
 // The ten services the ABRASF 2 base offers, less those named.
@@ -116,6 +131,17 @@ struct TFormaCabecalhoDados {
 // the closing tag: the body of a service that embeds both as text.
 std::string CorpoCabecalhoDados(const std::string& AElemento, const TFormaCabecalhoDados& AForma = {});
 
+// The standard operation under another prefix, bound to ANameSpace:
+// CorpoCabecalhoDados(ARequest, {.Prefixo = APrefixo + ":"}), the action and
+// the answer path given.
+TServicoNFSe ServicoCabecalhoEDados(const std::string& APrefixo, const std::string& ANameSpace,
+                                    const std::string& ARequest, std::string AAcao,
+                                    std::vector<std::string> ACaminhoResposta);
+// The body of an operation that sends the message alone inside one element:
+// "<AOperacao AAtributos><AElemento>{dados}</AElemento></AOperacao>"
+// (AOperacao with its prefix, AAtributos empty or starting with a blank).
+std::string CorpoEmElemento(const std::string& AOperacao, const std::string& AElemento,
+                            const std::string& AAtributos = {});
 // The standard binding of every operation the ABRASF 2 base offers.
 std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // The web side of a service on the standard binding: SOAP 1.1, every
@@ -123,6 +149,8 @@ std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // replies (entities decoded once, declaration removed, standard prefixes
 // removed). A dialect that departs copies it and changes what differs.
 TDialetoWebNFSe WebPadraoABRASFv2();
+// The standard binding with a clean-up of the dialect's own.
+TDialetoWebNFSe WebPadraoABRASFv2(std::vector<TLimpezaRetorno> ALimpezas);
 // An operation whose body is "<APrefixo:AOperacao>" + the message as XML +
 // ASufixo (marks allowed) + the closing tag, the action the bare operation
 // name, one response tag and the namespace declarations given.
@@ -144,6 +172,7 @@ class TNFSeR_DialetoABRASFv2 : public TNFSeR_ABRASFv2 {
   platform::TDateTime LerCompetencia(dfe::TVORuXmlNode* ANode) override;
   platform::TDateTime LerDataEmissaoRps(dfe::TVORuXmlNode* ANode) override;
   platform::TDateTime LerDataHoraCancelamento(dfe::TVORuXmlNode* ANode) override;
+  platform::TDateTime LerDataHora(dfe::TVORuXmlNode* ANode) override;
 
  private:
   TAjustesLeitorABRASFv2 FAjustes;
@@ -177,6 +206,11 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
   // any other mode (single RPS, test send) writes the message element
   // around the RPS and gives true.
   bool EmitirSemLote(TNFSeEmiteResponse& Response, const TNFSeParamsResponse& Params);
+
+ public:
+  // CodigoAlerta first, then the "L000" rule.
+  bool VerificarAlerta(const std::string& ACodigo, const std::string& AMensagem, const std::string& ACorrecao) override;
+  bool VerificarErro(const std::string& ACodigo, const std::string& AMensagem, const std::string& ACorrecao) override;
 };
 
 // A dialect whose form depends on the municipality's "SubVersao": the value

@@ -78,6 +78,10 @@ std::string MensagemEnvio(const TOperacaoABRASF& AOperacao) {
   return r.substr(0, r.size() - kResposta.size()) + "Envio";
 }
 
+std::string RespostaPorFaixa(const TOperacaoABRASF& AOperacao) {
+  return AOperacao.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfsePorFaixaResposta" : AOperacao.Resposta;
+}
+
 void RetirarNameSpace(std::string& AEnvio, const TRetiradaNameSpace& ARetirada) {
   if (ARetirada.NameSpace.empty()) return;
   const std::string atributo = " xmlns=\"" + ARetirada.NameSpace + "\"";

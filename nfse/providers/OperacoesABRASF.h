@@ -45,6 +45,9 @@ std::string OperacaoMinuscula(const TOperacaoABRASF& AOperacao);
 // The root element of the operation's request message, named as its answer
 // with "Envio" for "Resposta" ("ConsultarNfseRpsEnvio").
 std::string MensagemEnvio(const TOperacaoABRASF& AOperacao);
+// The answer element, the range consult's as "ConsultarNfsePorFaixaResposta"
+// (the name several services give it in place of "ConsultarNfseFaixaResposta").
+std::string RespostaPorFaixa(const TOperacaoABRASF& AOperacao);
 
 // A default namespace declaration (" xmlns=\"<NameSpace>\"") that a service
 // wants taken off its messages after they are validated (and signed): the

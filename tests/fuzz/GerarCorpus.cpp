@@ -356,6 +356,15 @@ void NfseLimpezasDialetos() {
       {"siltecnologia", "TVORuNFSeProviderSilTecnologia203"}, {"smarapd", "TVORuNFSeProviderSmarAPD203"},
       {"smarapd204", "TVORuNFSeProviderSmarAPD204"},   {"tiplan", "TVORuNFSeProviderTiplan203"},
       {"webiss", "TVORuNFSeProviderWebISS202"},
+      {"fisco", "TVORuNFSeProviderFisco203"},          {"futurize", "TVORuNFSeProviderFuturize202"},
+      {"gestaoiss", "TVORuNFSeProviderGestaoISS202"},  {"giss", "TVORuNFSeProviderGiss204"},
+      {"iibrasil", "TVORuNFSeProvideriiBrasil204"},    {"isaneto", "TVORuNFSeProviderIsaneto203"},
+      {"isscamacari", "TVORuNFSeProviderISSCamacari201"}, {"issdigital", "TVORuNFSeProviderISSDigital200"},
+      {"isse", "TVORuNFSeProviderISSe201"},            {"isslegal", "TVORuNFSeProviderISSLegal203"},
+      {"issportovelho", "TVORuNFSeProviderISSPortoVelho200"}, {"issvitoria", "TVORuNFSeProviderISSVitoria200"},
+      {"libre", "TVORuNFSeProviderLibre204"},          {"link3", "TVORuNFSeProviderLink3200"},
+      {"mitra", "TVORuNFSeProviderMitra200"},          {"modernizacaopublica", "TVORuNFSeProviderModernizacaoPublica202"},
+      {"neainformatica", "TVORuNFSeProviderNEAInformatica200"}, {"prodata", "TVORuNFSeProviderProdata201"},
   };
   for (const auto& [pasta, classe] : dialetos)
     for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"}) {
@@ -429,7 +438,8 @@ void NfseLimpezasDialetos() {
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri, Centi, EloTech), then the text.
+// national, São Paulo, Barueri, Centi, EloTech, Giss, Goiânia, Fisco), then
+// the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -472,6 +482,19 @@ void NfseLeitores() {
                    "<ValorUnitario>10.12345</ValorUnitario><DadosDeducao><TipoDeducao>S</TipoDeducao><Cpf>12345678909"
                    "</Cpf><ValorADeduzir>5.00</ValorADeduzir></DadosDeducao></ItemServico></ListaItensServico>"
                    "</Servico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+  Gravar("NfseLeitores", "giss-paises",
+         Byte(7) + "<CompNfse><Nfse><InfNfse><Numero>5</Numero><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+                   "<Servico><CodigoPais>32</CodigoPais></Servico><TomadorServico><Endereco><CodigoPais>76</CodigoPais>"
+                   "</Endereco></TomadorServico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse>"
+                   "</Nfse></CompNfse>");
+  Gravar("NfseLeitores", "issgoiania-enderecos",
+         Byte(8) + "<CompNfse><Nfse><InfNfse><Numero>7</Numero><PrestadorServico><Endereco><Endereco>Rua L</Endereco>"
+                   "<CodigoMunicipio>5208707</CodigoMunicipio><CodigoPais>1058</CodigoPais></Endereco></PrestadorServico>"
+                   "<DeclaracaoPrestacaoServico><TomadorServico><EnderecoExterior><EnderecoCompletoExterior>Av X"
+                   "</EnderecoCompletoExterior><CodigoPais>160</CodigoPais></EnderecoExterior></TomadorServico>"
+                   "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+  Gravar("NfseLeitores", "fisco-datas",
+         Byte(9) + PrimeiroElemento(Desescapado(Arquivo("nfse/fisco/resposta-servico-tomado.xml")), "CompNfse"));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"), Centi's and EloTech's. The first byte picks the
-// reader, the rest is the text.
+// does not start with "<"), and the ABRASF 2 dialects' own readers (Centi's,
+// EloTech's items, Giss's ISO country codes, Goiânia's addresses, Fisco's
+// day-first dates). The first byte picks the reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -25,6 +26,9 @@
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "nfse/providers/abrasf2/Centi.h"
 #include "nfse/providers/abrasf2/EloTech.h"
+#include "nfse/providers/abrasf2/Fisco.h"
+#include "nfse/providers/abrasf2/Giss.h"
+#include "nfse/providers/abrasf2/ISSGoiania.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "platform/DateTime.h"
@@ -44,6 +48,9 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
       CriarProvedor<TVORuNFSeProviderCenti202>(&componente, "TVORuNFSeProviderCenti202"),
       CriarProvedor<TVORuNFSeProviderEloTech203>(&componente, "TVORuNFSeProviderEloTech203"),
+      CriarProvedor<TVORuNFSeProviderGiss204>(&componente, "TVORuNFSeProviderGiss204"),
+      CriarProvedor<TVORuNFSeProviderISSGoiania200>(&componente, "TVORuNFSeProviderISSGoiania200"),
+      CriarProvedor<TVORuNFSeProviderFisco203>(&componente, "TVORuNFSeProviderFisco203"),
   };
 };
 

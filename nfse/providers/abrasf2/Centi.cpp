@@ -89,37 +89,24 @@ std::string TVORuNFSeProviderCenti202::SituacaoTributariaDescricao(TnfseSituacao
   }
 }
 
-dfe::TVORuXmlNodeArray TVORuNFSeProviderCenti202::NotasDaLista(TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response) {
-  TVORuXmlNode* lista = Filho(ARaiz, "ListaNfse");
-  if (!lista) {
-    Response.Erros.NovoCodigo("X202");
-    return {};
-  }
-  LerMensagensRetorno(lista, Response);
-  auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-  if (comps.empty()) Response.Erros.NovoCodigo("X203");
-  return comps;
-}
-
 void TVORuNFSeProviderCenti202::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
     TNotasFiscais& notas = Owner().NotasFiscais();
-    for (TVORuXmlNode* comp : NotasDaLista(raiz, Response)) {
+    for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse");
       Response.NumeroNota = Texto(inf, "Numero");
       Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      TNotaFiscal* nota = notas.FindByRps(Texto(inf, "IdentificacaoRps"));
-      if ((nota = CarregarXmlNfse(nota, comp->OuterXml()))) SalvarXmlNfse(*nota);
+      GuardarCompNfse(comp, notas.FindByRps(Texto(inf, "IdentificacaoRps")));
     }
   });
 }
 
 void TVORuNFSeProviderCenti202::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
-    const auto comps = NotasDaLista(raiz, Response);
+    const auto comps = CompsDaLista(raiz, Response, false);
     if (comps.empty()) return;
     TVORuXmlNode* comp = comps.front();
     // A cancellation without its confirmation says nothing of the date; the
@@ -153,7 +140,7 @@ void TVORuNFSeProviderCenti202::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeRespons
 
 void TVORuNFSeProviderCenti202::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
-    const auto comps = NotasDaLista(raiz, Response);
+    const auto comps = CompsDaLista(raiz, Response, false);
     if (comps.empty()) return;
     TVORuXmlNode* inf = Filho(Filho(comps.front(), "Nfse"), "InfNfse");
     if (inf && Texto(inf, "Status") != "3") Response.Erros.NovoCodigo("X204");

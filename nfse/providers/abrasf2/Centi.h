@@ -51,11 +51,6 @@ class TVORuNFSeProviderCenti202
   void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse& Params) override;
   // The note's "Status" "3" is the only confirmation ("X204" otherwise).
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
-
- private:
-  // The "CompNfse" of the reply's "ListaNfse" ("X202", "X203" and none when
-  // missing), the list's messages read.
-  dfe::TVORuXmlNodeArray NotasDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response);
 };
 
 }  // namespace nfse

@@ -90,7 +90,7 @@ bool TVORuNFSeProviderDataSmart202::SemRespostaDeErro(TVORuXmlNode* ARaiz, TNFSe
 void TVORuNFSeProviderDataSmart202::GuardarNota(TVORuXmlNode* AComp, TVORuXmlNode* AInfNfse) {
   const std::string rps = NumeroRps(AInfNfse);
   TNotaFiscal* nota = rps.empty() ? nullptr : Owner().NotasFiscais().FindByRps(rps);
-  if ((nota = CarregarXmlNfse(nota, AComp->OuterXml()))) SalvarXmlNfse(*nota);
+  GuardarCompNfse(AComp, nota);
 }
 
 void TVORuNFSeProviderDataSmart202::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {

@@ -748,7 +748,8 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
       EXPECT_EQ(r.Erros.Items(0).Descricao.rfind("Erro de Conexão: ", 0), 0u) << r.Erros.Items(0).Descricao;
     }
     if (f.nome == "falha SOAP" && !c.FalhaSoapComoResposta) {
-      EXPECT_NE(r.Erros.Items(0).Descricao.find("Falha interna do serviço"), std::string::npos) << Descricao(r);
+      const std::string texto = c.RespostaSemAcentos ? "Falha interna do servico" : "Falha interna do serviço";
+      EXPECT_NE(r.Erros.Items(0).Descricao.find(texto), std::string::npos) << Descricao(r);
     }
     if (f.nome == "página de erro" && AFalhas.PaginaX999) {
       EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");

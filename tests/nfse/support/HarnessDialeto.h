@@ -111,6 +111,9 @@ struct TCasoDialeto {
   // fault's body is read as its answer (no fault check): that reply ends in
   // an error row of the reading, without notes, instead of "X999".
   bool FalhaSoapComoResposta = false;
+  // The dialect's clean-up takes the accents off its replies: the texts of a
+  // failure are looked for without them.
+  bool RespostaSemAcentos = false;
 
   std::string NomeConsulta() const {
     switch (Consulta) {
