@@ -71,10 +71,13 @@ TEST(AEG, OutrasOperacoes) {
                                    raiz + " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"&gt;",
                                MetodoInfo(raiz) + "</nfseDadosMsg></urn:" + op + ">"}});
   }
-  ops[0].Trechos.push_back("&lt;LoteRps xmlns=\"http://www.abrasf.org.br/nfse.xsd\" Id=\"Lote_12\" versao=\"2.02\"&gt;");
-  ops[5].Trechos.push_back("&lt;ConsultarNfsePorFaixaEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"&gt;&lt;Prestador&gt;"
-                           "&lt;CpfCnpj&gt;&lt;Cnpj&gt;11222333000181&lt;/Cnpj&gt;&lt;/CpfCnpj&gt;&lt;InscricaoMunicipal&gt;"
-                           "12345&lt;/InscricaoMunicipal&gt;&lt;/Prestador&gt;&lt;Faixa&gt;&lt;NumeroNfseInicial&gt;101");
+  // The pieces go in the request's order: the batch right after the
+  // message's root, the range consult's filters right after its root.
+  ops[0].Trechos.insert(ops[0].Trechos.begin() + 1,
+                        "&lt;LoteRps xmlns=\"http://www.abrasf.org.br/nfse.xsd\" Id=\"Lote_12\" versao=\"2.02\"&gt;");
+  ops[5].Trechos[0] += "&lt;Prestador&gt;&lt;CpfCnpj&gt;&lt;Cnpj&gt;11222333000181&lt;/Cnpj&gt;&lt;/CpfCnpj&gt;"
+                       "&lt;InscricaoMunicipal&gt;12345&lt;/InscricaoMunicipal&gt;&lt;/Prestador&gt;&lt;Faixa&gt;"
+                       "&lt;NumeroNfseInicial&gt;101";
   testnfse::TestarOperacoes(kAEG, ops, &Documento);
 }
 

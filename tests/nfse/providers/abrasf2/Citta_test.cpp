@@ -45,8 +45,9 @@ TEST(Citta, OutrasOperacoes) {
                    .Acao = "http://nfse.abrasf.org.br/" + op,
                    .Trechos = {"<soapenv:Body><" + raiz + ">", "</" + raiz + "></soapenv:Body>"}});
   }
-  for (int i : {0, 1}) ops[i].Trechos.push_back("<ListaRps><rps><InfDeclaracaoPrestacaoServico");
-  for (int i : {0, 1}) ops[i].Trechos.push_back("</InfDeclaracaoPrestacaoServico></rps></ListaRps>");
+  for (int i : {0, 1})
+    ops[i].Trechos.insert(ops[i].Trechos.begin() + 1, {"<ListaRps><rps><InfDeclaracaoPrestacaoServico",
+                                                       "</InfDeclaracaoPrestacaoServico></rps></ListaRps>"});
   testnfse::TestarOperacoes(kCitta, ops, testnfse::EmbrulhoResposta({}, testnfse::TFormaResposta::Xml));
 }
 
