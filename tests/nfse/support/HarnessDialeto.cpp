@@ -293,6 +293,7 @@ void TestarRecusas(const TCasoDialeto& c) {
     consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
   }
   for (std::size_t i = 0; i < consultas.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "por chave" : i == 1 ? "serviços tomados" : "prestado por número");
     consultas[i]();
     const auto& r = a.Resposta();
     ASSERT_EQ(r.Erros.Count(), 1);
