@@ -30,8 +30,8 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   virtual void LerServico(dfe::TVORuXmlNode* ANode);
   virtual void LerEnderecoTomador(dfe::TVORuXmlNode* ANode);
   virtual bool LerXmlNfse(dfe::TVORuXmlNode* ARoot);
+  virtual bool LerXmlRps(dfe::TVORuXmlNode* ARoot);
 
-  bool LerXmlRps(dfe::TVORuXmlNode* ARoot);
   void LerInfNfse(dfe::TVORuXmlNode* ANode);
   void LerDeclaracaoPrestacaoServico(dfe::TVORuXmlNode* ANode);
   void LerInfDeclaracaoPrestacaoServico(dfe::TVORuXmlNode* ANode);

@@ -204,6 +204,12 @@ std::string DecodificarConteudoEscapado(std::string_view texto, std::string_view
   return std::string(texto.substr(0, inicio)) + marcado.substr(3, marcado.size() - 7) + std::string(texto.substr(fim));
 }
 
+std::string ConteudoElementoOuVazio(std::string_view texto, std::string_view nome) {
+  const auto [inicio, fim] = PosicaoConteudo(texto, nome);
+  if (inicio == std::string::npos) return {};
+  return std::string(texto.substr(inicio, fim - inicio));
+}
+
 std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca) {
   if (platform::Trim(texto).empty()) return std::string(texto);
   std::string t = platform::ReplaceAll(platform::ReplaceAll(texto, "\r\n", "\n"), "\r", "\n");

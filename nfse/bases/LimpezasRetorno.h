@@ -67,6 +67,8 @@ struct TTextoFixo {
 // The content of the first element of that name (any prefix, letter case
 // ignored); the text unchanged when there is none.
 std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome);
+// The same, but empty when there is no such element.
+std::string ConteudoElementoOuVazio(std::string_view texto, std::string_view nome);
 // CR LF and CR become LF, then LF becomes the marker; a blank text stays.
 std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca);
 

@@ -105,7 +105,8 @@ void TVORuNFSeProviderABRASFv2::LerMensagensRetorno(TVORuXmlNode* ARootNode, TNF
   };
   TVORuXmlNode* no = Filho(ARootNode, AListTag);
   lerLista(no ? no : Filho(ARootNode, "MensagemRetorno"));
-  lerLista(Filho(ARootNode, "ListaMensagemRetornoLote"));
+  // The batch list, unless it was the list just read.
+  if (AListTag != "ListaMensagemRetornoLote") lerLista(Filho(ARootNode, "ListaMensagemRetornoLote"));
   if (TVORuXmlNode* alertas = Filho(ARootNode, "ListaMensagemAlertaRetorno")) {
     auto itens = alertas->Childrens().FindAllAnyNs(AMessageTag);
     if (itens.empty()) itens.push_back(alertas);

@@ -102,6 +102,8 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // none when missing.
   dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
                                       bool ARaizComoLista);
+  // Loads a CompNfse into the note found (or a new one) and saves it.
+  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
@@ -137,8 +139,6 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   void LerListaNfse(TNFSeConsultaNFSeResponse& Response, bool ARaizComoLista);
   // The issuer's identification of the batch and by-RPS consults.
   std::string Prestador(const std::string& P, const std::string& P2);
-  // Loads a CompNfse into the note found (or a new one) and saves it.
-  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
   // The number of the note a substitution reply names (stores the note).
   std::string NotaDaSubstituicao(dfe::TVORuXmlNode* ANode, TNFSeSubstituiNFSeResponse& Response);
 };

@@ -211,6 +211,8 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // The value of the mark "{ANome}" of the operation's path
   // (TServicoNFSe::Caminho), given by a Preparar step for the operation it
   // prepares; every operation starts without values.
+  // A mark without such a value takes the issuer's setting of its name
+  // (WSUser, WSSenha, WSChaveAcesso, WSChaveAutoriz, CNPJ).
   void ValorCaminho(const std::string& ANome, std::string AValor);
   // Where and how an operation goes by the dialect's table: AURL followed by
   // the operation's path (marks filled), its verb and its content type (the

@@ -1,7 +1,9 @@
 // The provider base: configuration defaults, the municipality's addresses,
 // schema validation and the client of each operation.
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/GeradorNFSe.h"
@@ -190,7 +192,16 @@ TVORuNFSeProvider::TEnderecoOperacao TVORuNFSeProvider::EnderecoOperacao(TMetodo
   if (!servico) return e;
   if (!servico->MetodoHttp.empty()) e.Metodo = servico->MetodoHttp;
   if (!servico->MimeType.empty()) e.MimeType = servico->MimeType;
-  // The marks of the path, each replaced once by its value, percent-encoded.
+  // The marks of the path, each replaced once by its value, percent-encoded:
+  // the value a Preparar step gave, else the issuer's setting of that name
+  // (a REST service that puts the user or the CNPJ in the path).
+  const TEmitenteConfNFSe& emitente = FOwner.Configuracoes().Geral().Emitente;
+  const std::pair<std::string_view, const std::string*> doEmitente[] = {
+      {"WSUser", &emitente.WSUser},
+      {"WSSenha", &emitente.WSSenha},
+      {"WSChaveAcesso", &emitente.WSChaveAcesso},
+      {"WSChaveAutoriz", &emitente.WSChaveAutoriz},
+      {"CNPJ", &emitente.CNPJ}};
   const std::string& caminho = servico->Caminho;
   std::size_t i = 0;
   while (i < caminho.size()) {
@@ -199,8 +210,13 @@ TVORuNFSeProvider::TEnderecoOperacao TVORuNFSeProvider::EnderecoOperacao(TMetodo
       e.URL += caminho[i++];
       continue;
     }
-    const auto valor = FValoresCaminho.find(caminho.substr(i + 1, fim - i - 1));
-    if (valor != FValoresCaminho.end()) e.URL += platform::PercentEncode(valor->second);
+    const std::string nome = caminho.substr(i + 1, fim - i - 1);
+    if (const auto valor = FValoresCaminho.find(nome); valor != FValoresCaminho.end()) {
+      e.URL += platform::PercentEncode(valor->second);
+    } else {
+      for (const auto& [marca, texto] : doEmitente)
+        if (marca == nome) e.URL += platform::PercentEncode(*texto);
+    }
     i = fim + 1;
   }
   return e;

@@ -212,21 +212,31 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
 
 // ---- Operations --------------------------------------------------------------------------------
 
+std::vector<std::pair<std::string, std::string>> TVORuNFSeWebservice::ValoresDasMarcas() const {
+  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
+  std::vector<std::pair<std::string, std::string>> valores{
+      {"{SoapAction}", FInfo->SoapAction},
+      {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
+      {"{NameSpace}", FInfo->NameSpace},
+      {"{XMLNameSpace}", FInfo->XMLNameSpace},
+      {"{WSUser}", emitente.WSUser},
+      {"{WSSenha}", emitente.WSSenha},
+      {"{WSChaveAcesso}", emitente.WSChaveAcesso},
+      {"{WSChaveAutoriz}", emitente.WSChaveAutoriz},
+      {"{CNPJ}", emitente.CNPJ},
+      {"{WSUserTexto}", EscaparTextoXml(emitente.WSUser)},
+      {"{WSSenhaTexto}", EscaparTextoXml(emitente.WSSenha)},
+      {"{WSChaveAcessoTexto}", EscaparTextoXml(emitente.WSChaveAcesso)},
+      {"{WSChaveAutorizTexto}", EscaparTextoXml(emitente.WSChaveAutoriz)}};
+  for (auto& marca : MarcasDoCliente()) valores.push_back(std::move(marca));
+  return valores;
+}
+
 std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
-  const TEmitenteConfNFSe& emitente = FPConfiguracoes->Geral().Emitente;
-  std::vector<std::pair<std::string_view, std::string>> marcas = MarcasDoCliente();
-  marcas.insert(marcas.end(),
-                {{"{SoapAction}", FInfo->SoapAction},
-                 {"{SoapActionOuNameSpace}", FInfo->SoapAction.empty() ? FInfo->NameSpace : FInfo->SoapAction},
-                 {"{NameSpace}", FInfo->NameSpace},
-                 {"{XMLNameSpace}", FInfo->XMLNameSpace},
-                 {"{WSUser}", emitente.WSUser},
-                 {"{WSSenha}", emitente.WSSenha},
-                 {"{WSUserTexto}", EscaparTextoXml(emitente.WSUser)},
-                 {"{WSSenhaTexto}", EscaparTextoXml(emitente.WSSenha)},
-                 {"{WSChaveAcessoTexto}", EscaparTextoXml(emitente.WSChaveAcesso)},
-                 {"{WSChaveAutorizTexto}", EscaparTextoXml(emitente.WSChaveAutoriz)}});
+  const auto valores = ValoresDasMarcas();
+  std::vector<std::pair<std::string_view, std::string>> marcas;
+  for (const auto& [marca, valor] : valores) marcas.emplace_back(marca, valor);
   return SubstituirMarcas(texto, marcas);
 }
 
@@ -423,6 +433,8 @@ void TVORuNFSeWebservice::VerificarCertificado() {
 void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
   if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
+  if (FDialeto)
+    for (const auto& [nome, valor] : FDialeto->CabecalhosHttp) AHeaders.AddHeader(nome, Marcas(valor));
 }
 
 dfe::TDFeSSLHttpClass& TVORuNFSeWebservice::TomarHttpClient() {
@@ -574,8 +586,11 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   if (!raiz) return texto;
   dfe::TVORuXmlNode* no = raiz;
   if (raiz->LocalName() != "a") {
-    for (const auto& tag : AResponseTag) {
-      no = no->Childrens().FindAnyNs(tag);
+    // A path whose first tag is the root itself (the operation's response
+    // element as the body's only child) goes on from the root.
+    std::size_t i = raiz->LocalName() == AResponseTag.front() && !raiz->Childrens().FindAnyNs(AResponseTag.front());
+    for (; i < AResponseTag.size(); ++i) {
+      no = no->Childrens().FindAnyNs(AResponseTag[i]);
       if (!no) break;
     }
     if (!no) no = raiz->Childrens().FindAnyNs(AResponseTag.front());

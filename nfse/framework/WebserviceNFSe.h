@@ -82,10 +82,11 @@ using TMontarCorpo = std::string (*)(TPedidoHttp&);
 // Marks replaced in Acao, Corpo, CabecalhoSoap and Namespaces: "{SoapAction}",
 // "{NameSpace}" and "{XMLNameSpace}" by the values of the municipality table
 // for the environment in use (ProSoapAction ...), "{SoapActionOuNameSpace}" by the
-// SOAP action of the table or, when it has none, its namespace, "{WSUser}" and "{WSSenha}"
-// by the issuer's web-service user and password as they are, "{WSUserTexto}", "{WSSenhaTexto}",
-// "{WSChaveAcessoTexto}" and "{WSChaveAutorizTexto}" by the user, password, access key and
-// authorisation key escaped as element text; in Corpo, "{cabecalho}" and
+// SOAP action of the table or, when it has none, its namespace, "{WSUser}", "{WSSenha}",
+// "{WSChaveAcesso}", "{WSChaveAutoriz}" and "{CNPJ}" by the issuer's settings as they
+// are, "{WSUserTexto}", "{WSSenhaTexto}", "{WSChaveAcessoTexto}" and "{WSChaveAutorizTexto}"
+// by the user, password, access key and authorisation key escaped as element text, and the
+// marks of a dialect's client class (MarcasDoCliente); in Corpo, "{cabecalho}" and
 // "{dados}" by the message header and the message, put in as Embutir says;
 // in CabecalhoSoap, "{cabecalho}" by the message header as XML.
 struct TServicoNFSe {
@@ -106,8 +107,10 @@ struct TServicoNFSe {
   // ---- Own layouts over plain HTTP (REST, JSON, multipart forms) ----
   // Appended to the operation's address: a path, a query, or both. Marks
   // "{nome}" take the values the provider's Preparar step gave
-  // (TVORuNFSeProvider::ValorCaminho), percent-encoded; a mark without a
-  // value becomes empty.
+  // (TVORuNFSeProvider::ValorCaminho), else the issuer's setting of that
+  // name ("{WSUser}", "{WSSenha}", "{WSChaveAcesso}", "{WSChaveAutoriz}",
+  // "{CNPJ}"), percent-encoded, so a value never changes the path; any other
+  // mark without a value becomes empty.
   std::string Caminho;
   // The HTTP verb and the content type of this operation; empty: the
   // dialect's (TDialetoWebNFSe::MetodoHttp, MimeType).
@@ -133,6 +136,9 @@ struct TDialetoWebNFSe {
     return it == Servicos.end() ? nullptr : &it->second;
   }
   std::vector<TLimpezaRetorno> Limpezas;
+  // HTTP headers of every request (name, value with marks), after the
+  // "Authorization" of UseAuthorizationHeader.
+  std::vector<std::pair<std::string, std::string>> CabecalhosHttp;
 };
 
 // The file-name parts of the saved request and reply of an operation
@@ -276,9 +282,10 @@ class TVORuNFSeWebservice {
   dfe::TDFeSSLHttpClass& TomarHttpClient();
   // A mark-replaced text of the dialect (see TServicoNFSe).
   std::string Marcas(const std::string& texto) const;
-  // Marks of a client's own ("{nome}" and its value), replaced with the
-  // dialect's; a value put in is not searched for marks again.
-  virtual std::vector<std::pair<std::string_view, std::string>> MarcasDoCliente() const { return {}; }
+  // Marks of a dialect's client class ("{nome}", value), replaced with the
+  // standard ones: the client's properties a dialect's table names. A value
+  // put in is not searched for marks again.
+  virtual std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const { return {}; }
   // The general record of the component's provider; nullptr without one.
   const TConfigGeral* ConfigProvedor() const;
 
@@ -302,6 +309,7 @@ class TVORuNFSeWebservice {
   const TWebserviceInfo* FInfo = nullptr;
 
  private:
+  std::vector<std::pair<std::string, std::string>> ValoresDasMarcas() const;
   void SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml);
 
   TMetodo FMetodo;

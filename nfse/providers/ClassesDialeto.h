@@ -6,7 +6,12 @@
 // provider class of such a dialect derives from
 // TVORuNFSeProviderComClasses<its table-driven base, ...>; a dialect that
 // takes another's classes over and only renames them (Contass) derives from
-// it again with its own three.
+// it again with its own three. On the ABRASF 2 table the reader is built
+// with the dialect's reader tweaks (AjustesLeitor) when its class takes them;
+// each class reads, writes or speaks as the class it derives from unless
+// the dialect gives it logic. The client goes to the operation's address
+// followed by its path, with its verb and content type (the toolkit's
+// CriarClienteDialeto).
 //
 //   class TVORuNFSeProviderGinfes
 //       : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceGinfes,
@@ -16,13 +21,11 @@
 // need it; a reader of the ABRASF 2 toolkit (one constructed with the
 // reader tweaks) reads the dates with the dialect's kinds.
 #include <memory>
-#include <type_traits>
 
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
 
@@ -36,15 +39,10 @@ class TVORuNFSeProviderComClasses : public TBase {
   // verb and content type of the web table; without an address the
   // operation raises the message that names the environment.
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override {
-    const TDialetoWebNFSe& web = *this->DialetoWeb();
-    auto cliente = std::make_unique<TCliente>(&this->Owner(), AMetodo, this->URLObrigatoria(AMetodo), web.MetodoHttp,
-                                              web.MimeType);
-    cliente->SetDialeto(&web, &this->InfoAmbiente());
-    return cliente;
+    return this->template CriarClienteDialeto<TCliente>(AMetodo, this->URLObrigatoria(AMetodo));
   }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override {
-    if constexpr (std::is_constructible_v<TLeitor, std::shared_ptr<IVORuNFSeProvider>, TNFSe&,
-                                          const TAjustesLeitorABRASFv2&>)
+    if constexpr (requires { TLeitor(this->shared_from_this(), ANFSe, this->AjustesLeitor()); })
       return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe, this->AjustesLeitor());
     else
       return CriarLeitorNFSe<TLeitor>(this->shared_from_this(), ANFSe);

@@ -85,6 +85,10 @@ std::string MensagemEnvio(TMetodo AMetodo) {
   return {};
 }
 
+std::string RespostaPorFaixa(const TOperacaoABRASF& AOperacao) {
+  return AOperacao.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfsePorFaixaResposta" : AOperacao.Resposta;
+}
+
 void RetirarNameSpace(std::string& AEnvio, const TRetiradaNameSpace& ARetirada) {
   if (ARetirada.NameSpace.empty()) return;
   const std::string atributo = " xmlns=\"" + ARetirada.NameSpace + "\"";

@@ -54,6 +54,9 @@ std::string MensagemEnvio(const TOperacaoABRASF& AOperacao);
 // The same of the ABRASF 1.00 operation of a method; empty for a method the
 // 1.00 contract does not have.
 std::string MensagemEnvio(TMetodo AMetodo);
+// The answer element, the range consult's as "ConsultarNfsePorFaixaResposta"
+// (the name several services give it in place of "ConsultarNfseFaixaResposta").
+std::string RespostaPorFaixa(const TOperacaoABRASF& AOperacao);
 
 // A default namespace declaration (" xmlns=\"<NameSpace>\"") that a service
 // wants taken off its messages after they are validated (and signed): the

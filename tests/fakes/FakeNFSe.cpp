@@ -62,6 +62,7 @@ Reply FakeNFSe::Atender(const Request& r) {
   q.body = r.body;
   q.partes = r.parts;
   q.clientSubject = r.clientSubject;
+  q.cabecalhos = r.headers;
 
   std::lock_guard lock(FTrava);
   FRequisicoes.push_back(q);

@@ -42,6 +42,7 @@ struct RequisicaoNFSe {
   std::string body;          // bytes as received (empty for multipart: see partes)
   std::vector<RequestPart> partes;
   std::string clientSubject;  // subject of the client certificate; empty without one
+  std::vector<std::pair<std::string, std::string>> cabecalhos;  // every header as received
 };
 
 class FakeNFSe {

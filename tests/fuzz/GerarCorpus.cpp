@@ -357,6 +357,15 @@ void NfseLimpezasDialetos() {
       {"smarapd204", "TVORuNFSeProviderSmarAPD204"},   {"tiplan", "TVORuNFSeProviderTiplan203"},
       {"webiss", "TVORuNFSeProviderWebISS202"},         {"betha", "TVORuNFSeProviderBetha202"},
       {"issnet", "TVORuNFSeProviderISSNet204"},         {"simpliss", "TVORuNFSeProviderSimplISS203"},
+      {"fisco", "TVORuNFSeProviderFisco203"},          {"futurize", "TVORuNFSeProviderFuturize202"},
+      {"gestaoiss", "TVORuNFSeProviderGestaoISS202"},  {"giss", "TVORuNFSeProviderGiss204"},
+      {"iibrasil", "TVORuNFSeProvideriiBrasil204"},    {"isaneto", "TVORuNFSeProviderIsaneto203"},
+      {"isscamacari", "TVORuNFSeProviderISSCamacari201"}, {"issdigital", "TVORuNFSeProviderISSDigital200"},
+      {"isse", "TVORuNFSeProviderISSe201"},            {"isslegal", "TVORuNFSeProviderISSLegal203"},
+      {"issportovelho", "TVORuNFSeProviderISSPortoVelho200"}, {"issvitoria", "TVORuNFSeProviderISSVitoria200"},
+      {"libre", "TVORuNFSeProviderLibre204"},          {"link3", "TVORuNFSeProviderLink3200"},
+      {"mitra", "TVORuNFSeProviderMitra200"},          {"modernizacaopublica", "TVORuNFSeProviderModernizacaoPublica202"},
+      {"neainformatica", "TVORuNFSeProviderNEAInformatica200"}, {"prodata", "TVORuNFSeProviderProdata201"},
   };
   for (const auto& [pasta, classe] : dialetos)
     for (const char* resposta : {"resposta-servico-tomado", "resposta-erro", "resposta-vazia"}) {
@@ -390,6 +399,29 @@ void NfseLimpezasDialetos() {
   Gravar("NfseLimpezasDialetos", "issintel-pagina-de-erro",
          std::string("TVORuNFSeProviderISSIntel") + kSep +
              "<html><body><center><h1>Servi&ccedil;o &lt;indispon&iacute;vel&gt; &amp; fora</h1></center></body></html>");
+  // The first ABRASF 2 list, each with the reply of its harness consult.
+  const std::tuple<const char*, const char*, const char*> lista[] = {
+      {"abase", "TVORuNFSeProviderABase201", "rps"},
+      {"actcon", "TVORuNFSeProviderActcon202", "servico-tomado"},
+      {"adm", "TVORuNFSeProviderAdm201", "servico-tomado"},
+      {"aeg", "TVORuNFSeProviderAEG202", "servico-tomado"},
+      {"asten", "TVORuNFSeProviderAsten202", "servico-tomado"},
+      {"citta", "TVORuNFSeProviderCitta203", "servico-tomado"},
+      {"coplan", "TVORuNFSeProviderCoplan201", "servico-tomado"},
+      {"datasmart", "TVORuNFSeProviderDataSmart202", "faixa"},
+      {"deiss", "TVORuNFSeProviderDeISS203", "servico-tomado"},
+      {"desenvolve", "TVORuNFSeProviderDesenvolve203", "rps"},
+      {"digifred", "TVORuNFSeProviderDigifred200", "servico-tomado"},
+      {"elmar", "TVORuNFSeProviderElmar202", "servico-tomado"},
+      {"elotech", "TVORuNFSeProviderEloTech203", "servico-tomado"},
+      {"ereceita", "TVORuNFSeProvidereReceita202", "faixa"},
+      {"etherium", "TVORuNFSeProviderEtherium204", "servico-tomado"},
+      {"etherium203", "TVORuNFSeProviderEtherium203", "faixa"},
+  };
+  for (const auto& [pasta, classe, consulta] : lista)
+    for (const std::string resposta : {"resposta-" + std::string(consulta), std::string("resposta-erro")})
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");
   Gravar("NfseLimpezasDialetos", "bhiss",
          "TVORuNFSeProviderBHISS" + kSep + "<ns2:ConsultarNfsePorFaixaResponse xmlns:ns2=\"http://ws.bhiss.pbh.gov.br\">"
@@ -439,7 +471,7 @@ void NfseLimpezasDialetos() {
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
 // national, São Paulo, Barueri, IPM, IPM 2.04, Agili, Aspec, SmarAPD, AssessorPublico, Infisc, Governa,
-// EL, RLZ, NFSeBrasil, NFEletronica), then the text.
+// EL, RLZ, NFSeBrasil, NFEletronica, Centi, EloTech, Giss, Goiânia, Fisco), then the text.
 void NfseLeitores() {
   Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
   Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
@@ -494,6 +526,31 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "nfsebrasil-lista",
          Byte(15) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
   Gravar("NfseLeitores", "nfeletronica-nfse", Byte(16) + Arquivo("nfse/nfeletronica/nfse.xml"));
+  Gravar("NfseLeitores", "centi-nota", Byte(17) + Arquivo("nfse/centi/nota-completa.xml"));
+  Gravar("NfseLeitores", "centi-rps",
+         Byte(17) + "<Rps><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>9</Numero></IdentificacaoRps>"
+                   "<Status>2</Status></Rps><Tomador><RazaoSocial>A &amp;amp; B</RazaoSocial></Tomador>"
+                   "</InfDeclaracaoPrestacaoServico></Rps>");
+  Gravar("NfseLeitores", "elotech-itens",
+         Byte(18) + "<CompNfse><Nfse><InfNfse><Numero>1</Numero><DeclaracaoPrestacaoServico>"
+                   "<InfDeclaracaoPrestacaoServico><Servico><ListaItensServico><ItemServico><ItemListaServico>701"
+                   "</ItemListaServico><Descricao>Muro;Port&#227;o</Descricao><Quantidade>2.5</Quantidade>"
+                   "<ValorUnitario>10.12345</ValorUnitario><DadosDeducao><TipoDeducao>S</TipoDeducao><Cpf>12345678909"
+                   "</Cpf><ValorADeduzir>5.00</ValorADeduzir></DadosDeducao></ItemServico></ListaItensServico>"
+                   "</Servico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+  Gravar("NfseLeitores", "giss-paises",
+         Byte(19) + "<CompNfse><Nfse><InfNfse><Numero>5</Numero><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+                   "<Servico><CodigoPais>32</CodigoPais></Servico><TomadorServico><Endereco><CodigoPais>76</CodigoPais>"
+                   "</Endereco></TomadorServico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse>"
+                   "</Nfse></CompNfse>");
+  Gravar("NfseLeitores", "issgoiania-enderecos",
+         Byte(20) + "<CompNfse><Nfse><InfNfse><Numero>7</Numero><PrestadorServico><Endereco><Endereco>Rua L</Endereco>"
+                   "<CodigoMunicipio>5208707</CodigoMunicipio><CodigoPais>1058</CodigoPais></Endereco></PrestadorServico>"
+                   "<DeclaracaoPrestacaoServico><TomadorServico><EnderecoExterior><EnderecoCompletoExterior>Av X"
+                   "</EnderecoCompletoExterior><CodigoPais>160</CodigoPais></EnderecoExterior></TomadorServico>"
+                   "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+  Gravar("NfseLeitores", "fisco-datas",
+         Byte(21) + PrimeiroElemento(Desescapado(Arquivo("nfse/fisco/resposta-servico-tomado.xml")), "CompNfse"));
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // Barueri's (an XML note, or its positional return file for a text that
 // does not start with "<"), IPM's, IPM 2.04's, Agili's and Aspec's (a JSON
 // note), the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
-// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's. The first byte picks
-// the reader, the rest is the text.
+// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's, and the ABRASF 2
+// dialects' own readers (Centi's, EloTech's items, Giss's ISO country codes,
+// Goiânia's addresses, Fisco's day-first dates). The first byte picks the
+// reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -27,6 +29,11 @@
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "nfse/providers/abrasf1/NFEletronica.h"
 #include "nfse/providers/abrasf1/NFSeBrasil.h"
+#include "nfse/providers/abrasf2/Centi.h"
+#include "nfse/providers/abrasf2/EloTech.h"
+#include "nfse/providers/abrasf2/Fisco.h"
+#include "nfse/providers/abrasf2/Giss.h"
+#include "nfse/providers/abrasf2/ISSGoiania.h"
 #include "nfse/providers/proprios/Agili.h"
 #include "nfse/providers/proprios/Aspec.h"
 #include "nfse/providers/proprios/AssessorPublico.h"
@@ -66,6 +73,11 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
       CriarProvedor<TVORuNFSeProviderNFSeBrasil>(&componente, "TVORuNFSeProviderNFSeBrasil"),
       CriarProvedor<TVORuNFSeProviderNFEletronica>(&componente, "TVORuNFSeProviderNFEletronica"),
+      CriarProvedor<TVORuNFSeProviderCenti202>(&componente, "TVORuNFSeProviderCenti202"),
+      CriarProvedor<TVORuNFSeProviderEloTech203>(&componente, "TVORuNFSeProviderEloTech203"),
+      CriarProvedor<TVORuNFSeProviderGiss204>(&componente, "TVORuNFSeProviderGiss204"),
+      CriarProvedor<TVORuNFSeProviderISSGoiania200>(&componente, "TVORuNFSeProviderISSGoiania200"),
+      CriarProvedor<TVORuNFSeProviderFisco203>(&componente, "TVORuNFSeProviderFisco203"),
   };
 };
 

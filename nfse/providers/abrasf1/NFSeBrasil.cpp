@@ -89,7 +89,7 @@ std::string TVORuNFSeWebserviceNFSeBrasil::DadosUsuario() const {
          ElementoTexto("hashValidador", platform::LowerCase(geral.Emitente.WSChaveAcesso));
 }
 
-std::vector<std::pair<std::string_view, std::string>> TVORuNFSeWebserviceNFSeBrasil::MarcasDoCliente() const {
+std::vector<std::pair<std::string, std::string>> TVORuNFSeWebserviceNFSeBrasil::MarcasDoCliente() const {
   return {{"{DadosUsuario}", DadosUsuario()}};
 }
 

@@ -35,7 +35,7 @@ class TVORuNFSeWebserviceNFSeBrasil : public TVORuNFSeWebserviceSoap11 {
   std::string DadosUsuario() const;
 
  protected:
-  std::vector<std::pair<std::string_view, std::string>> MarcasDoCliente() const override;
+  std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const override;
 };
 
 class TVORuNFSeProviderNFSeBrasil

@@ -1,9 +1,11 @@
 #include "nfse/support/HarnessDialeto.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "nfse/framework/Exceptions.h"
 #include "nfse/framework/NFSe.h"
+#include "nfse/framework/WebserviceNFSe.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
@@ -19,11 +21,18 @@ void RecusarToken(nfse::TVORuNFSe& n) { n.GerarToken(); }
 // The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
 // empty when there is none.
 std::string SemValoresDaAssinatura(const std::string& texto) {
-  const auto inicio = texto.find("<Signature");
-  const std::string fim = "</Signature>";
-  const auto final = texto.find(fim, inicio == std::string::npos ? 0 : inicio);
-  if (inicio == std::string::npos || final == std::string::npos) return {};
-  return texto.substr(0, inicio) + "<Signature/>" + texto.substr(final + fim.size());
+  // As markup, or escaped in a text parameter.
+  struct TForma {
+    std::string inicio, fim, troca;
+  };
+  for (const TForma& f : {TForma{"<Signature", "</Signature>", "<Signature/>"},
+                          TForma{"&lt;Signature", "&lt;/Signature&gt;", "&lt;Signature/&gt;"}}) {
+    const auto de = texto.find(f.inicio);
+    const auto ate = texto.find(f.fim, de == std::string::npos ? 0 : de);
+    if (de != std::string::npos && ate != std::string::npos)
+      return texto.substr(0, de) + f.troca + texto.substr(ate + f.fim.size());
+  }
+  return {};
 }
 
 std::string SemValoresDasAssinaturas(std::string texto) {
@@ -146,6 +155,7 @@ AmbienteDialeto::AmbienteDialeto(const TCasoDialeto& c)
                   : SchemaAberto(c.SchemaNameSpace, raizes));
   for (const auto& [caminho, ns] : c.OutrosSchemas) GravarTexto(pastaSchemas / caminho, SchemaAberto(ns, raizes));
   Configurar(nfse);
+  if (c.Preparar) c.Preparar(nfse);
   nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
 }
 
@@ -161,12 +171,31 @@ std::string AmbienteDialeto::ComServicoMarcado(const std::string& texto) const {
   return platform::ReplaceAll(texto, servico.Url(""), "{servico}");
 }
 
-void AmbienteDialeto::Consultar() {
+namespace {
+
+// A row's consult for the fixed input, and the response it fills.
+void ConsultaDoCaso(nfse::TVORuNFSe& n, TConsultaDialeto AConsulta) {
   const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
-  if (caso.Consulta == TConsultaDialeto::Periodo)
-    nfse.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
-  else
-    nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim);
+  switch (AConsulta) {
+    case TConsultaDialeto::Periodo: n.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao); return;
+    case TConsultaDialeto::Faixa: n.ConsultarNFSePorFaixa("101", "102"); return;
+    case TConsultaDialeto::PorRps: n.ConsultarNFSePorRps("7", "A", "1"); return;
+    case TConsultaDialeto::ServicoTomado: break;
+  }
+  n.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim);
+}
+
+const nfse::TNFSeWebserviceResponse& RespostaDoCaso(nfse::TVORuNFSe& n, TConsultaDialeto AConsulta) {
+  if (AConsulta == TConsultaDialeto::PorRps) return n.WebService().ConsultaNFSeporRps;
+  return n.WebService().ConsultaNFSe;
+}
+
+}  // namespace
+
+void AmbienteDialeto::Consultar() { ConsultaDoCaso(nfse, caso.Consulta); }
+
+const nfse::TNFSeWebserviceResponse& AmbienteDialeto::RespostaDaConsulta() {
+  return RespostaDoCaso(nfse, caso.Consulta);
 }
 
 void TestarPedidoEResposta(const TCasoDialeto& c) {
@@ -189,7 +218,7 @@ void TestarPedidoEResposta(const TCasoDialeto& c) {
 }
 
 void AmbienteDialeto::ConferirCampos() {
-  const auto& r = Resposta();
+  const auto& r = RespostaDaConsulta();
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
   const auto campos = LinhasTsv("nfse/" + caso.Pasta + "/campos.tsv");
   ASSERT_FALSE(campos.empty()) << "campos.tsv sem linhas em " << caso.Pasta;
@@ -202,7 +231,7 @@ void AmbienteDialeto::ConferirCampos() {
 }
 
 void AmbienteDialeto::ConferirMensagens() {
-  const auto& r = Resposta();
+  const auto& r = RespostaDaConsulta();
   EXPECT_FALSE(r.Sucesso);
   std::vector<std::string> esperado;
   for (const auto& l : LinhasTsv("nfse/" + caso.Pasta + "/erros.tsv"))
@@ -233,7 +262,7 @@ void TestarRespostaEmCDATA(const TCasoDialeto& c) {
         a.ConferirMensagens();
       else
         a.ConferirCampos();
-      resultados[forma] = Resultado(a.nfse, a.Resposta());
+      resultados[forma] = Resultado(a.nfse, a.RespostaDaConsulta());
     }
     EXPECT_EQ(resultados[1], resultados[0]);
   }
@@ -242,9 +271,10 @@ void TestarRespostaEmCDATA(const TCasoDialeto& c) {
 void TestarListaVazia(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
   a.Responder("resposta-vazia.xml");
-  a.nfse.NotasFiscais().New();  // a note of an earlier consult
+  // A note of an earlier consult (the consult by RPS adds to the list).
+  if (c.Consulta != TConsultaDialeto::PorRps) a.nfse.NotasFiscais().New();
   a.Consultar();
-  const auto& r = a.Resposta();
+  const auto& r = a.RespostaDaConsulta();
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X203");
   EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
@@ -264,10 +294,19 @@ void TestarRecusas(const TCasoDialeto& c) {
       consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
   }
   for (std::size_t i = 0; i < consultas.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "por chave" : i == 1 ? "serviços tomados" : "prestado por número");
     consultas[i]();
     const auto& r = a.Resposta();
     ASSERT_EQ(r.Erros.Count(), 1);
     EXPECT_EQ(r.Erros.Items(0).Codigo, i == 1 ? c.CodigoServicoTomado : "X001");
+    EXPECT_TRUE(a.srv.Requests().empty());
+  }
+  if (c.ServicoTomadoRecusado) {
+    a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+    const auto& r = a.Resposta();
+    ASSERT_EQ(r.Erros.Count(), 1);
+    EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+    EXPECT_EQ(r.Erros.Items(0).Descricao, "Erro de Conexão: Serviço não implementado para este provedor.");
     EXPECT_TRUE(a.srv.Requests().empty());
   }
   try {
@@ -367,11 +406,11 @@ void TestarClassesPorVersao(const TCasoDialeto& c,
 // ---- Replies that are not the service's answer ------------------------------------------
 
 TOperacaoResposta OperacaoConsulta(const TCasoDialeto& c) {
-  return {[c](nfse::TVORuNFSe& n) {
-            ConsultarPrograma(n, c.Consulta == TConsultaDialeto::Periodo ? TConsultaPrograma::Periodo
-                                                                          : TConsultaPrograma::ServicoTomado);
-          },
-          [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; }};
+  const TConsultaDialeto consulta = c.Consulta;
+  return {[consulta](nfse::TVORuNFSe& n) { ConsultaDoCaso(n, consulta); },
+          [consulta](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+            return RespostaDoCaso(n, consulta);
+          }};
 }
 
 void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AOperacao) {
@@ -400,88 +439,493 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AO
   }
 }
 
-void TestarFalhas(const TCasoDialeto& c) {
-  struct TFalha {
-    std::string nome;
-    fakes::Reply resposta;
-    // The start of the first row ("X999: ..."); the one row when x999 is set.
-    std::string primeira;
-    bool x999;
-  };
-  const std::string conexao = "X999: Erro de Conexão: ";
-  const std::vector<TFalha> falhas{
-      {"falha SOAP",
-       c.Soap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "Tente mais tarde")
-                : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
-       conexao + (c.Soap12 ? "soap:Receiver" : "soap:Server") + " - Falha interna do serviço", true},
-      {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"), "X999: ", false},
-      {"corpo vazio", fakes::FakeNFSe::Vazia(200), conexao, true},
-      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"), "", false},
-  };
-  for (const TFalha& f : falhas) {
-    SCOPED_TRACE(f.nome);
-    AmbienteDialeto a(c);
-    a.servico.Responder("/ws", c.Acao, f.resposta);
-    a.nfse.NotasFiscais().New();  // a note of an earlier consult
-    EXPECT_NO_THROW(a.Consultar());
-    const auto& r = a.Resposta();
-    EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
-    EXPECT_FALSE(r.Sucesso);
-    const std::vector<std::string> linhas = Linhas(r.Erros);
-    ASSERT_FALSE(linhas.empty());
-    if (f.x999) {
-      EXPECT_EQ(linhas.size(), 1u) << linhas.back();
-    }
-    EXPECT_EQ(linhas[0].rfind(f.primeira, 0), 0u) << linhas[0];
-    EXPECT_LE(a.nfse.NotasFiscais().Count(), 1);
-    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i)
-      EXPECT_TRUE(a.nfse.NotasFiscais().Items(i).NFSe().Numero.empty());
-    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
+// ---- Other operations of a dialect ---------------------------------------------------------------
+
+const nfse::TNFSeWebserviceResponse& RespostaDaOperacao(nfse::TVORuNFSe& n, nfse::TMetodo AMetodo) {
+  using nfse::TMetodo;
+  const auto& ws = n.WebService();
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar:
+    case TMetodo::tmRecepcionarSincrono:
+    case TMetodo::tmGerar: return ws.Emite;
+    case TMetodo::tmConsultarSituacao: return ws.ConsultaSituacao;
+    case TMetodo::tmConsultarLote: return ws.ConsultaLoteRps;
+    case TMetodo::tmConsultarNFSePorRps: return ws.ConsultaNFSeporRps;
+    case TMetodo::tmCancelarNFSe: return ws.CancelaNFSe;
+    case TMetodo::tmSubstituirNFSe: return ws.SubstituiNFSe;
+    default: return ws.ConsultaNFSe;
   }
 }
 
+namespace {
+
+using nfse::TMetodo;
+using nfse::TVORuNFSe;
+
+// An RPS of the operations' input in the list.
+void NotaRps(TVORuNFSe& n, const std::string& numero, const std::string& discriminacao) {
+  nfse::TNFSe& nota = n.NotasFiscais().New().NFSe();
+  nota.IdentificacaoRps.Numero = numero;
+  nota.IdentificacaoRps.Serie = "A";
+  nota.Servico.Discriminacao = discriminacao;
+  nota.Servico.Valores.ValorServicos = 100;
+}
+
+// An issue of the list's notes in the mode given.
+void Emitir(TVORuNFSe& n, const std::string& lote, nfse::TmodoEnvio modo) {
+  auto& r = n.WebService().Emite;
+  r.Clear();
+  r.NumeroLote = lote;
+  r.ModoEnvio = modo;
+  n.Provider()->Emite();
+}
+
+// The batch mode of an issue operation.
+nfse::TmodoEnvio ModoDe(TMetodo AMetodo) {
+  if (AMetodo == TMetodo::tmRecepcionar) return nfse::TmodoEnvio::meLoteAssincrono;
+  if (AMetodo == TMetodo::tmRecepcionarSincrono) return nfse::TmodoEnvio::meLoteSincrono;
+  return nfse::TmodoEnvio::meUnitario;
+}
+
+bool EhEmissao(TMetodo AMetodo) {
+  return AMetodo == TMetodo::tmRecepcionar || AMetodo == TMetodo::tmRecepcionarSincrono || AMetodo == TMetodo::tmGerar;
+}
+
+// ---- PadraoNota101 ----
+
+void ExecutarNota101(TVORuNFSe& n, TMetodo AMetodo) {
+  if (EhEmissao(AMetodo)) {
+    NotaRps(n, "7", "Conserto");
+    Emitir(n, "12", ModoDe(AMetodo));
+    return;
+  }
+  switch (AMetodo) {
+    case TMetodo::tmConsultarLote: n.ConsultarLoteRps("P123", "12"); return;
+    case TMetodo::tmConsultarNFSePorRps: n.ConsultarNFSePorRps("7", "A", "1"); return;
+    case TMetodo::tmConsultarNFSePorFaixa: n.ConsultarNFSePorFaixa("101", "101"); return;
+    case TMetodo::tmConsultarNFSeServicoPrestado: n.ConsultarNFSeServicoPrestadoPorNumero("101"); return;
+    case TMetodo::tmConsultarNFSeServicoTomado:
+      n.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+      return;
+    case TMetodo::tmCancelarNFSe: {
+      nfse::TInfCancelamento c;
+      c.NumeroNFSe = "101";
+      c.CodCancelamento = "1";
+      c.CodVerificacao = "CV101";
+      c.MotCancelamento = "Erro";
+      c.ChaveNFSe = "K101";
+      n.CancelarNFSe(c);
+      return;
+    }
+    case TMetodo::tmSubstituirNFSe: {
+      NotaRps(n, "7", "Conserto");
+      nfse::TInfCancelamento c;
+      c.NumeroNFSe = "101";
+      c.CodCancelamento = "1";
+      c.CodVerificacao = "CV101";
+      c.MotCancelamento = "Erro";
+      n.SubstituirNFSe(c);
+      return;
+    }
+    default: ADD_FAILURE() << "operação sem execução de teste";
+  }
+}
+
+std::string RespostaNota101(TMetodo AMetodo, const std::string&) { return RespostaAbrasf2(AMetodo); }
+
+void VerificarNota101(TVORuNFSe& n, TMetodo AMetodo) {
+  auto& ws = n.WebService();
+  auto nota101 = [&] {
+    ASSERT_EQ(n.NotasFiscais().Count(), 1);
+    EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "101");
+  };
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar: EXPECT_EQ(ws.Emite.Protocolo, "P123"); return;
+    case TMetodo::tmCancelarNFSe:
+      EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", ws.CancelaNFSe.RetCancelamento.DataHora), "2024-03-10 11:00");
+      return;
+    case TMetodo::tmSubstituirNFSe: EXPECT_EQ(ws.SubstituiNFSe.NumNotaSubstituidora, "102"); return;
+    case TMetodo::tmConsultarNFSePorRps:
+      EXPECT_EQ(ws.ConsultaNFSeporRps.NumeroNota, "101");
+      nota101();
+      return;
+    default: nota101();
+  }
+}
+
+// ---- PadraoNota1001 ----
+
+const char* ElementoPadrao(TMetodo AMetodo) {
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar: return "EnviarLoteRpsResposta";
+    case TMetodo::tmRecepcionarSincrono: return "EnviarLoteRpsSincronoResposta";
+    case TMetodo::tmGerar: return "GerarNfseResposta";
+    case TMetodo::tmConsultarLote: return "ConsultarLoteRpsResposta";
+    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRpsResposta";
+    case TMetodo::tmConsultarNFSePorFaixa: return "ConsultarNfseFaixaResposta";
+    case TMetodo::tmConsultarNFSeServicoPrestado: return "ConsultarNfseServicoPrestadoResposta";
+    case TMetodo::tmConsultarNFSeServicoTomado: return "ConsultarNfseServicoTomadoResposta";
+    case TMetodo::tmCancelarNFSe: return "CancelarNfseResposta";
+    case TMetodo::tmSubstituirNFSe: return "SubstituirNfseResposta";
+    default: break;
+  }
+  ADD_FAILURE() << "operação sem resposta de teste";
+  return "";
+}
+
+// A returned note of the standard answers.
+std::string Comp(const std::string& numero, const std::string& rps) {
+  return "<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"nfse" + numero + "\"><Numero>" + numero +
+         "</Numero><CodigoVerificacao>CV-" + numero + "</CodigoVerificacao><DataEmissao>2024-04-01T10:00:00"
+         "</DataEmissao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>" +
+         rps + "</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico>"
+         "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+}
+
+void VerificarNota1001(TVORuNFSe& n, TMetodo AMetodo) {
+  const auto& ws = n.WebService();
+  auto nota1001 = [&n] {
+    ASSERT_EQ(n.NotasFiscais().Count(), 1);
+    EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "1001");
+  };
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar: EXPECT_EQ(ws.Emite.Protocolo, "PROT-77"); return;
+    case TMetodo::tmRecepcionarSincrono:
+    case TMetodo::tmGerar: EXPECT_EQ(ws.Emite.NumeroNota, "1001"); return;
+    case TMetodo::tmConsultarLote:
+      EXPECT_EQ(ws.ConsultaLoteRps.Situacao, "4");
+      nota1001();
+      return;
+    case TMetodo::tmConsultarNFSePorRps: EXPECT_EQ(ws.ConsultaNFSeporRps.NumeroNota, "1001"); return;
+    case TMetodo::tmCancelarNFSe:
+      EXPECT_EQ(ws.CancelaNFSe.RetCancelamento.Sucesso, "Sim");
+      EXPECT_EQ(ws.CancelaNFSe.RetCancelamento.Pedido.IdentificacaoNfse.Numero, "1001");
+      return;
+    case TMetodo::tmSubstituirNFSe: EXPECT_EQ(ws.SubstituiNFSe.NumNotaSubstituidora, "1002"); return;
+    default: nota1001();
+  }
+}
+
+fakes::Reply Envelope(const std::string& corpo, bool soap12) {
+  return soap12 ? fakes::FakeNFSe::Soap12(corpo) : fakes::FakeNFSe::Soap11(corpo);
+}
+
+std::string Descricao(const nfse::TNFSeWebserviceResponse& r) {
+  return r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "";
+}
+
+}  // namespace
+
+const TPadraoOperacoes PadraoNota101{&ExecutarNota101, &RespostaNota101, &VerificarNota101, false};
+const TPadraoOperacoes PadraoNota1001{&ExecutarOperacao, &RespostaPadrao, &VerificarNota1001, true};
+
+std::string NotaAbrasf2(const std::string& ANumero, const std::string& ADataEmissao) {
+  return "<CompNfse><Nfse versao=\"2.02\"><InfNfse Id=\"N" + ANumero + "\"><Numero>" + ANumero +
+         "</Numero><CodigoVerificacao>CV" + ANumero + "</CodigoVerificacao><DataEmissao>" + ADataEmissao +
+         "</DataEmissao><ValoresNfse><BaseCalculo>100.00</BaseCalculo><Aliquota>2.00</Aliquota><ValorIss>2.00"
+         "</ValorIss><ValorLiquidoNfse>100.00</ValorLiquidoNfse></ValoresNfse><DeclaracaoPrestacaoServico>"
+         "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>7</Numero><Serie>A</Serie><Tipo>1</Tipo>"
+         "</IdentificacaoRps><Status>1</Status></Rps><Servico><Valores><ValorServicos>100.00</ValorServicos>"
+         "</Valores><IssRetido>2</IssRetido><ItemListaServico>1401</ItemListaServico><Discriminacao>Conserto"
+         "</Discriminacao><CodigoMunicipio>3550308</CodigoMunicipio></Servico><Prestador><CpfCnpj><Cnpj>"
+         "11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345</InscricaoMunicipal></Prestador>"
+         "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+}
+
+std::string RespostaAbrasf2(nfse::TMetodo AMetodo, const std::string& ANota) {
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  auto lista = [&](const std::string& raiz) {
+    return "<" + raiz + ns + "><ListaNfse>" + ANota + "</ListaNfse></" + raiz + ">";
+  };
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar:
+      return "<EnviarLoteRpsResposta" + ns + "><NumeroLote>12</NumeroLote><DataRecebimento>2024-03-10T10:00:00"
+             "</DataRecebimento><Protocolo>P123</Protocolo></EnviarLoteRpsResposta>";
+    case TMetodo::tmRecepcionarSincrono: return lista("EnviarLoteRpsSincronoResposta");
+    case TMetodo::tmGerar: return lista("GerarNfseResposta");
+    case TMetodo::tmConsultarLote:
+      return "<ConsultarLoteRpsResposta" + ns + "><Situacao>4</Situacao><ListaNfse>" + ANota +
+             "</ListaNfse></ConsultarLoteRpsResposta>";
+    case TMetodo::tmConsultarNFSePorRps:
+      return "<ConsultarNfseRpsResposta" + ns + ">" + ANota + "</ConsultarNfseRpsResposta>";
+    case TMetodo::tmConsultarNFSePorFaixa: return lista("ConsultarNfseFaixaResposta");
+    case TMetodo::tmConsultarNFSeServicoPrestado: return lista("ConsultarNfseServicoPrestadoResposta");
+    case TMetodo::tmConsultarNFSeServicoTomado: return lista("ConsultarNfseServicoTomadoResposta");
+    case TMetodo::tmCancelarNFSe:
+      return "<CancelarNfseResposta" + ns + "><RetCancelamento><NfseCancelamento><Confirmacao><Pedido>"
+             "<InfPedidoCancelamento><IdentificacaoNfse><Numero>101</Numero><CpfCnpj><Cnpj>11222333000181</Cnpj>"
+             "</CpfCnpj><InscricaoMunicipal>12345</InscricaoMunicipal><CodigoMunicipio>9999101</CodigoMunicipio>"
+             "</IdentificacaoNfse><CodigoCancelamento>1</CodigoCancelamento></InfPedidoCancelamento></Pedido>"
+             "<DataHora>2024-03-10T11:00:00</DataHora></Confirmacao></NfseCancelamento></RetCancelamento>"
+             "</CancelarNfseResposta>";
+    case TMetodo::tmSubstituirNFSe:
+      return "<SubstituirNfseResposta" + ns + "><RetSubstituicao><NfseSubstituida>" + ANota +
+             "</NfseSubstituida><NfseSubstituidora>" + NotaAbrasf2("102") +
+             "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>";
+    default: break;
+  }
+  ADD_FAILURE() << "operação sem resposta de teste";
+  return {};
+}
+
+TEmbrulhoResposta EmbrulhoResposta(std::vector<std::string> AElementos, TFormaResposta AForma, bool ASoap) {
+  return [AElementos, AForma, ASoap](nfse::TMetodo, const std::string& AResposta) {
+    std::string x = AResposta;
+    if (AForma == TFormaResposta::Xml && x.rfind("<?xml", 0) == 0) x = x.substr(x.find("?>") + 2);
+    if (AForma == TFormaResposta::Escapada) x = nfse::EscaparTextoXml(x);
+    if (AForma == TFormaResposta::CDATA) x = "<![CDATA[" + x + "]]>";
+    for (auto e = AElementos.rbegin(); e != AElementos.rend(); ++e) x = "<" + *e + ">" + x + "</" + *e + ">";
+    if (!AElementos.empty()) x = "<ns1:Resposta xmlns:ns1=\"urn:teste\">" + x + "</ns1:Resposta>";
+    return ASoap ? fakes::FakeNFSe::Soap11(x) : fakes::Reply::Ok(x, "application/xml");
+  };
+}
+
+std::vector<std::pair<nfse::TMetodo, std::string>> OperacoesAbrasf2() {
+  return {{TMetodo::tmRecepcionar, "RecepcionarLoteRps"},
+          {TMetodo::tmRecepcionarSincrono, "RecepcionarLoteRpsSincrono"},
+          {TMetodo::tmGerar, "GerarNfse"},
+          {TMetodo::tmConsultarLote, "ConsultarLoteRps"},
+          {TMetodo::tmConsultarNFSePorRps, "ConsultarNfsePorRps"},
+          {TMetodo::tmConsultarNFSePorFaixa, "ConsultarNfsePorFaixa"},
+          {TMetodo::tmConsultarNFSeServicoPrestado, "ConsultarNfseServicoPrestado"},
+          {TMetodo::tmConsultarNFSeServicoTomado, "ConsultarNfseServicoTomado"},
+          {TMetodo::tmCancelarNFSe, "CancelarNfse"},
+          {TMetodo::tmSubstituirNFSe, "SubstituirNfse"}};
+}
+
+std::string RespostaPadrao(nfse::TMetodo AMetodo, const std::string& AElemento) {
+  const std::string comp = Comp("1001", "1");
+  std::string conteudo;
+  switch (AMetodo) {
+    case TMetodo::tmRecepcionar:
+      conteudo = "<NumeroLote>1</NumeroLote><DataRecebimento>2024-04-01T10:00:00</DataRecebimento>"
+                 "<Protocolo>PROT-77</Protocolo>";
+      break;
+    case TMetodo::tmRecepcionarSincrono: conteudo = "<NumeroLote>1</NumeroLote><ListaNfse>" + comp + "</ListaNfse>"; break;
+    case TMetodo::tmConsultarLote: conteudo = "<Situacao>4</Situacao><ListaNfse>" + comp + "</ListaNfse>"; break;
+    case TMetodo::tmConsultarNFSePorRps: conteudo = comp; break;
+    case TMetodo::tmCancelarNFSe:
+      conteudo = "<RetCancelamento><NfseCancelamento><Confirmacao><Pedido><InfPedidoCancelamento Id=\"Canc1001\">"
+                 "<IdentificacaoNfse><Numero>1001</Numero><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"
+                 "<InscricaoMunicipal>12345</InscricaoMunicipal><CodigoMunicipio>9999101</CodigoMunicipio>"
+                 "</IdentificacaoNfse><CodigoCancelamento>1</CodigoCancelamento></InfPedidoCancelamento></Pedido>"
+                 "<DataHora>2024-04-02T09:30:00</DataHora></Confirmacao></NfseCancelamento></RetCancelamento>";
+      break;
+    case TMetodo::tmSubstituirNFSe:
+      conteudo = "<RetSubstituicao><NfseSubstituida>" + comp + "</NfseSubstituida><NfseSubstituidora>" +
+                 Comp("1002", "2") + "</NfseSubstituidora></RetSubstituicao>";
+      break;
+    default: conteudo = "<ListaNfse>" + comp + "</ListaNfse>";
+  }
+  const std::string elemento = AElemento.empty() ? ElementoPadrao(AMetodo) : AElemento;
+  return "<" + elemento + " xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + conteudo + "</" + elemento + ">";
+}
+
+void ExecutarOperacao(nfse::TVORuNFSe& n, nfse::TMetodo AMetodo) {
+  const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
+  auto& ws = n.WebService();
+  auto cancelamento = [](nfse::TInfCancelamento& c) {
+    c.NumeroNFSe = "1001";
+    c.SerieNFSe = "A";
+    c.CodCancelamento = "1";
+    c.MotCancelamento = "Erro de digitação";
+    c.CodVerificacao = "CV-1001";
+    c.CodMunicipio = 9999101;
+  };
+  if (EhEmissao(AMetodo)) {
+    NotaRps(n, "1", "Serviço & peça");
+    Emitir(n, "1", ModoDe(AMetodo));
+    return;
+  }
+  switch (AMetodo) {
+    case TMetodo::tmConsultarLote:
+      ws.ConsultaLoteRps.Clear();
+      ws.ConsultaLoteRps.Protocolo = "PROT-77";
+      ws.ConsultaLoteRps.NumeroLote = "1";
+      n.Provider()->ConsultaLoteRps();
+      return;
+    case TMetodo::tmConsultarNFSePorRps:
+      ws.ConsultaNFSeporRps.Clear();
+      ws.ConsultaNFSeporRps.NumeroRps = "1";
+      ws.ConsultaNFSeporRps.SerieRps = "A";
+      ws.ConsultaNFSeporRps.TipoRps = "1";
+      n.Provider()->ConsultaNFSeporRps();
+      return;
+    case TMetodo::tmConsultarNFSePorFaixa: n.ConsultarNFSePorFaixa("1001", "1001"); return;
+    case TMetodo::tmConsultarNFSeServicoPrestado: n.ConsultarNFSeServicoPrestadoPorPeriodo(inicio, fim); return;
+    case TMetodo::tmConsultarNFSeServicoTomado: n.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim); return;
+    case TMetodo::tmCancelarNFSe:
+      ws.CancelaNFSe.Clear();
+      cancelamento(ws.CancelaNFSe.InfCancelamento);
+      n.Provider()->CancelaNFSe();
+      return;
+    case TMetodo::tmSubstituirNFSe:
+      NotaRps(n, "2", "Serviço & peça");
+      ws.SubstituiNFSe.Clear();
+      cancelamento(ws.SubstituiNFSe.InfCancelamento);
+      ws.SubstituiNFSe.PedCanc =
+          "<Pedido><InfPedidoCancelamento Id=\"Canc1001\"><IdentificacaoNfse><Numero>1001</Numero>"
+          "</IdentificacaoNfse><CodigoCancelamento>1</CodigoCancelamento></InfPedidoCancelamento></Pedido>";
+      n.Provider()->SubstituiNFSe();
+      return;
+    default: ADD_FAILURE() << "operação sem execução de teste";
+  }
+}
+
+std::vector<TOperacaoDialeto> LinhasPadraoABRASFv2() {
+  auto linha = [](TMetodo o, const std::string& op) {
+    return TOperacaoDialeto{.Metodo = o,
+                            .Acao = "http://nfse.abrasf.org.br/" + op,
+                            .Trechos = {"<nfse:" + op + "Request><nfseCabecMsg>&lt;cabecalho"},
+                            .Modelo = "<ns2:" + op + "Response xmlns:ns2=\"http://nfse.abrasf.org.br\"><outputXML>"
+                                      "{escapada}</outputXML></ns2:" + op + "Response>"};
+  };
+  std::vector<TOperacaoDialeto> linhas;
+  for (const auto& [metodo, op] : OperacoesAbrasf2())
+    if (metodo != TMetodo::tmConsultarNFSeServicoTomado) linhas.push_back(linha(metodo, op));
+  return linhas;
+}
+
+TOperacaoDialeto& Linha(std::vector<TOperacaoDialeto>& ALinhas, nfse::TMetodo AMetodo) {
+  for (TOperacaoDialeto& l : ALinhas)
+    if (l.Metodo == AMetodo) return l;
+  throw std::out_of_range("operação sem linha");
+}
+
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
-                     const std::function<void(nfse::TVORuNFSe&)>& APreparar) {
+                     const TEmbrulhoResposta& AEmbrulhar) {
   ASSERT_FALSE(AOperacoes.empty());
   for (const TOperacaoDialeto& o : AOperacoes) {
-    SCOPED_TRACE(o.Nome);
+    SCOPED_TRACE(o.Nome.empty() ? std::string(nfse::PartesArquivo(o.Metodo).Envio) + " (" + o.Acao + ")" : o.Nome);
+    // The reply is the folder's fixture (and the request its envio file).
+    const bool fixture = !o.Nome.empty() && o.Retorno.empty();
+    // The fixed input that goes with the reply's source (none for fixtures
+    // and fixed bodies).
+    const TPadraoOperacoes* padrao = !o.Nome.empty() || !o.Retorno.empty() ? nullptr
+                                     : !o.Modelo.empty()                   ? &PadraoNota1001
+                                                                           : &PadraoNota101;
     AmbienteDialeto a(c);
+    ASSERT_TRUE(a.nfse.Provider());
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
-    if (APreparar) APreparar(a.nfse);
-    a.servico.Responder("/ws", o.Acao,
-                        o.Retorno.empty() ? RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml")
-                                          : fakes::FakeNFSe::Soap11(o.Retorno));
-    o.Executar(a.nfse);
+    if (padrao && padrao->SemSchemas) a.nfse.Provider()->ConfigSchemas().Validar = false;
+    fakes::Reply resposta;
+    if (!o.Retorno.empty()) {
+      resposta = fakes::FakeNFSe::Soap11(o.Retorno);
+    } else if (fixture) {
+      resposta = RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml");
+    } else if (!o.Modelo.empty()) {
+      std::string padrao1001 = RespostaPadrao(o.Metodo, o.ElementoResposta);
+      for (const auto& [de, para] : o.Trocas) padrao1001 = platform::ReplaceAll(padrao1001, de, para);
+      const std::size_t abre = padrao1001.find('>') + 1, fecha = padrao1001.rfind("</");
+      std::string corpo = platform::ReplaceAll(o.Modelo, "{resposta}", padrao1001);
+      corpo = platform::ReplaceAll(corpo, "{escapada}", nfse::EscaparTextoXml(padrao1001));
+      corpo = platform::ReplaceAll(corpo, "{conteudo}", padrao1001.substr(abre, fecha - abre));
+      resposta = Envelope(corpo, c.Soap12);
+    } else {
+      ASSERT_TRUE(AEmbrulhar) << "operação sem forma de resposta";
+      resposta = AEmbrulhar(o.Metodo, o.Resposta.empty() ? padrao->Resposta(o.Metodo, o.ElementoResposta) : o.Resposta);
+    }
+    a.servico.Responder(o.Caminho, o.Acao, resposta);
+    if (o.Executar) {
+      o.Executar(a.nfse);
+    } else {
+      ASSERT_TRUE(padrao) << "operação sem execução";
+      padrao->Executar(a.nfse, o.Metodo);
+    }
+    // The response to check: the row's, else that of its method; a row with
+    // neither checks it in Verificar.
+    const nfse::TNFSeWebserviceResponse* r = o.RespostaDe                      ? &o.RespostaDe(a.nfse)
+                                             : o.Metodo != TMetodo::tmTodos ? &RespostaDaOperacao(a.nfse, o.Metodo)
+                                                                            : nullptr;
     const auto& ws = a.nfse.WebService();
     const auto requisicoes = a.servico.Requisicoes();
     ASSERT_EQ(requisicoes.size(), 1u)
-        << ::testing::PrintToString(o.Resposta ? Linhas(o.Resposta(a.nfse).Erros) : std::vector<std::string>{})
+        << ::testing::PrintToString(r ? Linhas(r->Erros) : std::vector<std::string>{})
         << ::testing::PrintToString(Linhas(ws.Emite.Erros))
         << ::testing::PrintToString(Linhas(ws.ConsultaSituacao.Erros))
         << ::testing::PrintToString(Linhas(ws.ConsultaLoteRps.Erros))
         << ::testing::PrintToString(Linhas(ws.ConsultaNFSeporRps.Erros))
         << ::testing::PrintToString(Linhas(ws.ConsultaLinkNFSe.Erros))
         << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
-    const auto& req = requisicoes[0];
-    EXPECT_EQ(req.acao, o.Acao);
-    if (o.Pedido.empty()) {
-      EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
-                testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
-          << req.body;
-    }
+    const auto& q = requisicoes[0];
+    EXPECT_EQ(q.acao, o.Acao);
+    EXPECT_EQ(q.path, o.Caminho);
     std::size_t desde = 0;
-    for (const std::string& texto : o.Pedido) {
-      const std::size_t p = req.body.find(texto, desde);
-      EXPECT_NE(p, std::string::npos) << texto << "\n" << req.body;
-      if (p != std::string::npos) desde = p + texto.size();
+    for (const std::string& trecho : o.Trechos) {
+      const std::size_t p = q.body.find(trecho, desde);
+      EXPECT_NE(p, std::string::npos) << trecho << "\n" << q.body;
+      if (p != std::string::npos) desde = p + trecho.size();
     }
-    if (o.Resposta) {
-      const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
-      EXPECT_EQ(Linhas(r.Erros), std::vector<std::string>{});
-      EXPECT_TRUE(r.Sucesso);
+    if (fixture) {
+      EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(q.body)),
+                testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
+          << q.body;
     }
-    if (o.Verificar) o.Verificar(a.nfse);
+    if (r) {
+      EXPECT_EQ(Linhas(r->Erros), std::vector<std::string>{});
+      EXPECT_TRUE(r->Sucesso) << Descricao(*r);
+    }
+    if (o.Verificar)
+      o.Verificar(a.nfse);
+    else if (padrao)
+      padrao->Verificar(a.nfse, o.Metodo);
+  }
+}
+
+void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
+  const TOperacaoDialeto& op = AFalhas.Operacao;
+  const bool consulta = op.Metodo == TMetodo::tmTodos;
+  struct TFalha {
+    std::string nome;
+    fakes::Reply resposta;
+    // The start of the first row ("X999: ..."; empty: any).
+    std::string primeira;
+    bool x999;  // exactly one row, that one (else: rows of any code)
+  };
+  const std::string conexao = "X999: Erro de Conexão: ";
+  const std::string texto = c.RespostaSemAcentos ? "Falha interna do servico" : "Falha interna do serviço";
+  const std::string falhaLida = c.FalhaSoapComoResposta
+                                    ? std::string()
+                                    : conexao + (c.Soap12 ? "soap:Receiver" : "soap:Server") + " - " + texto;
+  const std::vector<TFalha> falhas{
+      {"falha SOAP",
+       c.Soap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "Tente mais tarde")
+                : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
+       falhaLida, !c.FalhaSoapComoResposta},
+      {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"),
+       AFalhas.SempreX999 ? conexao : "X999: ", AFalhas.SempreX999},
+      {"corpo vazio", fakes::FakeNFSe::Vazia(200), conexao, true},
+      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"),
+       AFalhas.SempreX999 ? conexao : "", AFalhas.SempreX999},
+  };
+  for (const TFalha& f : falhas) {
+    SCOPED_TRACE(f.nome);
+    AmbienteDialeto a(c);
+    ASSERT_TRUE(a.nfse.Provider());
+    a.servico.Responder(consulta ? "/ws" : op.Caminho, consulta ? c.Acao : op.Acao, f.resposta);
+    a.nfse.NotasFiscais().New();  // a note of an earlier consult
+    if (consulta) {
+      EXPECT_NO_THROW(a.Consultar());
+    } else {
+      a.nfse.NotasFiscais().Clear();
+      a.nfse.Provider()->ConfigSchemas().Validar = false;
+      EXPECT_NO_THROW(PadraoNota1001.Executar(a.nfse, op.Metodo));
+    }
+    const auto& r = consulta ? a.RespostaDaConsulta() : RespostaDaOperacao(a.nfse, op.Metodo);
+    EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
+    EXPECT_FALSE(r.Sucesso);
+    const std::vector<std::string> linhas = Linhas(r.Erros);
+    ASSERT_FALSE(linhas.empty());
+    if (f.x999) EXPECT_EQ(linhas.size(), 1u) << ::testing::PrintToString(linhas);
+    EXPECT_EQ(linhas[0].rfind(f.primeira, 0), 0u) << linhas[0];
+    if (f.nome == "falha SOAP" && !c.FalhaSoapComoResposta)
+      EXPECT_NE(linhas[0].find(texto), std::string::npos) << linhas[0];
+    if (f.nome == "página de erro" && AFalhas.PaginaX999) EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+    EXPECT_LE(a.nfse.NotasFiscais().Count(), 1);
+    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i)
+      EXPECT_TRUE(a.nfse.NotasFiscais().Items(i).NFSe().Numero.empty()) << "nota lida de uma falha";
+    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
   }
 }
 
@@ -532,47 +976,47 @@ std::vector<TOperacaoDialeto> OperacoesABRASFv1(const std::map<nfse::TMetodo, st
   };
   auto hora = [](platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd hh:nn", d); };
   return {
-      {"situacao", acao(TMetodo::tmConsultarSituacao), [](TVORuNFSe& n) { n.ConsultarSituacao("P123"); },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaSituacao; },
-       [](TVORuNFSe& n) {
+      {.Nome = "situacao", .Acao = acao(TMetodo::tmConsultarSituacao), .Executar = [](TVORuNFSe& n) { n.ConsultarSituacao("P123"); },
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaSituacao; },
+       .Verificar = [](TVORuNFSe& n) {
          EXPECT_EQ(n.WebService().ConsultaSituacao.NumeroLote, "1");
          EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "4");
        }},
-      {"lote", acao(TMetodo::tmConsultarLote), [](TVORuNFSe& n) { n.ConsultarLoteRps("P123"); },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
-       [](TVORuNFSe& n) {
+      {.Nome = "lote", .Acao = acao(TMetodo::tmConsultarLote), .Executar = [](TVORuNFSe& n) { n.ConsultarLoteRps("P123"); },
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
+       .Verificar = [](TVORuNFSe& n) {
          EXPECT_EQ(n.WebService().ConsultaLoteRps.Situacao, "4");
          ASSERT_EQ(n.NotasFiscais().Count(), 1);
          EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
          EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");
        }},
-      {"rps", acao(TMetodo::tmConsultarNFSePorRps), [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; },
-       [](TVORuNFSe& n) {
+      {.Nome = "rps", .Acao = acao(TMetodo::tmConsultarNFSePorRps), .Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; },
+       .Verificar = [](TVORuNFSe& n) {
          EXPECT_EQ(n.WebService().ConsultaNFSeporRps.NumeroNota, "7001");
          ASSERT_EQ(n.NotasFiscais().Count(), 1);
          EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().IdentificacaoRps.Numero, "10");
        }},
-      {"cancelamento", acao(TMetodo::tmCancelarNFSe),
-       [](TVORuNFSe& n) {
+      {.Nome = "cancelamento", .Acao = acao(TMetodo::tmCancelarNFSe),
+       .Executar = [](TVORuNFSe& n) {
          nfse::TInfCancelamento pedido;
          pedido.NumeroNFSe = "7001";
          pedido.CodCancelamento = "2";
          n.CancelarNFSe(pedido);
        },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
-       [hora](TVORuNFSe& n) {
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
+       .Verificar = [hora](TVORuNFSe& n) {
          const nfse::TRetCancelamento& ret = n.WebService().CancelaNFSe.RetCancelamento;
          EXPECT_EQ(hora(ret.DataHora), "2024-04-01 10:05");
          EXPECT_EQ(platform::LowerCase(ret.Sucesso), "true");
        }},
-      {"emissao", acao(TMetodo::tmRecepcionar),
-       [](TVORuNFSe& n) {
+      {.Nome = "emissao", .Acao = acao(TMetodo::tmRecepcionar),
+       .Executar = [](TVORuNFSe& n) {
          NotaDeEmissao(n);
          n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
        },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [hora](TVORuNFSe& n) {
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
+       .Verificar = [hora](TVORuNFSe& n) {
          EXPECT_EQ(n.WebService().Emite.Protocolo, "P123");
          EXPECT_EQ(hora(n.WebService().Emite.Data), "2024-03-05 10:30");
        }},

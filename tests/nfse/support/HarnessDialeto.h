@@ -21,6 +21,8 @@
 //                               order (errors first)
 //   resposta-vazia.xml          a reply with an empty list
 //
+// (or "faixa", the consult by range of the notes 101 to 102, or "rps", the
+// consult by RPS 7/A/1, for the layouts that have neither).
 // The fixed input: the test municipality 9999101 (the row's provider and
 // version, all addresses on the fake service's "/ws"), company CNPJ
 // 11222333000181 and registration 12345, the period 2024-03-01 to
@@ -59,6 +61,8 @@ namespace testnfse {
 enum class TConsultaDialeto {
   ServicoTomado,  // ConsultarNFSeServicoTomadoPorPeriodo
   Periodo,        // ConsultarNFSePorPeriodo (the notes the company issued)
+  Faixa,          // ConsultarNFSePorFaixa("101", "102"): a layout without the consult of services taken
+  PorRps,         // ConsultarNFSePorRps("7", "A", "1"): a layout without any consult of notes
 };
 
 struct TCasoDialeto {
@@ -101,11 +105,32 @@ struct TCasoDialeto {
   // More open schemas below the schema folder (path, target namespace), for
   // dialects that validate each operation against a file of its own.
   std::vector<std::pair<std::string, std::string>> OutrosSchemas;
-  // The service speaks SOAP 1.2 (its faults too).
+  // The service speaks SOAP 1.2 (its faults and the replies of the other
+  // operations too).
   bool Soap12 = false;
+  // Set-up of the component after the harness's (credentials, environment),
+  // before the municipality selects the provider.
+  std::function<void(nfse::TVORuNFSe&)> Preparar;
+  // The layout's client binds no consult of services taken: that consult
+  // ends in "X999" with the client's refusal, nothing sent (the rows of the
+  // consults Faixa and PorRps check it).
+  bool ServicoTomadoRecusado = false;
+  // The dialect follows no response path, or speaks no SOAP, so a SOAP
+  // fault's body is read as its answer (no fault check): that reply ends in
+  // an error row of the reading, without notes, instead of "X999".
+  bool FalhaSoapComoResposta = false;
+  // The dialect's clean-up takes the accents off its replies: the texts of a
+  // failure are looked for without them.
+  bool RespostaSemAcentos = false;
 
   std::string NomeConsulta() const {
-    return Consulta == TConsultaDialeto::Periodo ? "periodo" : "servico-tomado";
+    switch (Consulta) {
+      case TConsultaDialeto::Periodo: return "periodo";
+      case TConsultaDialeto::Faixa: return "faixa";
+      case TConsultaDialeto::PorRps: return "rps";
+      case TConsultaDialeto::ServicoTomado: break;
+    }
+    return "servico-tomado";
   }
   std::string ArquivoEnvio() const { return Envio.empty() ? "envio-" + NomeConsulta() + ".xml" : Envio; }
 };
@@ -114,8 +139,8 @@ struct TCasoDialeto {
 // situation: the access token.
 void RecusarToken(nfse::TVORuNFSe& n);
 
-// The first "<Signature ...>...</Signature>" of a text as "<Signature/>";
-// empty when there is none.
+// The first "<Signature ...>...</Signature>" of a text as "<Signature/>"
+// (escaped as text: "&lt;Signature/&gt;"); empty when there is none.
 std::string SemValoresDaAssinatura(const std::string& texto);
 // Every signature of a text, also one escaped as element text
 // ("&lt;Signature ...&lt;/Signature&gt;"), as "<Signature/>" (escaped:
@@ -153,6 +178,8 @@ struct AmbienteDialeto : AmbienteNFSe {
   // written "{servico}", as request fixtures write it.
   std::string ComServicoMarcado(const std::string& texto) const;
   const nfse::TNFSeConsultaNFSeResponse& Resposta() { return nfse.WebService().ConsultaNFSe; }
+  // The response of the row's consult (the consult by RPS has its own).
+  const nfse::TNFSeWebserviceResponse& RespostaDaConsulta();
   // The consult's result against the folder's campos.tsv (the reply with
   // notes) or erros.tsv (the reply with messages, which leaves no note).
   void ConferirCampos();
@@ -222,36 +249,135 @@ TOperacaoResposta OperacaoConsulta(const TCasoDialeto& c);
 // (never an exception), the empty answer in "X201"; no success and no note.
 void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AOperacao);
 
-// The row's consult against a service that fails: a SOAP fault (one
-// "X999" "Erro de Conexão: " with the fault's code and text), an HTML error
-// page under HTTP 503, an empty body ("X999") and a reply that is not XML
-// each end in error rows, never in a note or an exception.
-void TestarFalhas(const TCasoDialeto& c);
+// ---- Other operations of a dialect, once each through the fake service ----
 
-// One more operation of a dialect through the fake service, on a new
-// component of the row (the batch not consulted after it is sent, nor the
-// note after its cancellation): the request it sends for its fixed input
-// and what it reads from the reply.
+// One operation of a dialect as it must go and come back. Where the reply
+// comes from:
+//   - Nome: the fixture resposta-<Nome>.xml of the row's folder, and the
+//     request is compared whole with envio-<Nome>.xml (every signature as
+//     "<Signature/>", the fake service's address as "{servico}");
+//   - Modelo: the reply's SOAP body (SOAP 1.2 on Soap12 rows) around the
+//     standard answer of the RPS 1 input (PadraoNota1001): "{resposta}" the
+//     answer as XML, "{escapada}" escaped, "{conteudo}" its children;
+//   - Retorno: the reply's SOAP 1.1 body as it is (the row's own input,
+//     Executar; see OperacoesLigadasABRASFv1);
+//   - else the wrapper the runner is given (EmbrulhoResposta) around
+//     Resposta or the standard answer of the RPS 7 input (PadraoNota101).
+// The operation runs with that input unless the row gives Executar; what it
+// read is checked by Verificar, else by the input's standard check (rows
+// with Nome or Retorno: none).
 struct TOperacaoDialeto {
+  nfse::TMetodo Metodo = nfse::TMetodo::tmTodos;
   std::string Nome;
-  std::string Acao;  // the SOAP action of its request (the route of the reply)
+  std::string Acao;  // the SOAP action it sends (the fake answers on it)
+  // Pieces the request body holds, in this order (besides the whole request
+  // of the fixture when the reply is resposta-<Nome>.xml).
+  std::vector<std::string> Trechos;
+  std::string Caminho = "/ws";  // the path it is sent to
   std::function<void(nfse::TVORuNFSe&)> Executar;
-  // The operation's response, which must end without error rows and with
-  // Sucesso (none: the checks below see to it).
-  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
-  // The checks of what the reply gave.
-  std::function<void(nfse::TVORuNFSe&)> Verificar;
-  // The reply: the content of a SOAP 1.1 body; empty: the row folder's
-  // resposta-<Nome>.xml.
+  // The operation's response, when not that of Metodo (RespostaDaOperacao);
+  // it must end without error rows and with Sucesso. A row with neither
+  // (Metodo tmTodos) leaves that to Verificar.
+  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> RespostaDe;
+  // The ABRASF answer, when not the standard one.
+  std::string Resposta;
+  std::string Modelo;
+  // The reply's SOAP 1.1 body as it is.
   std::string Retorno;
-  // Texts the request's body holds, in this order; none: the body is the
-  // row folder's envio-<Nome>.xml (every signature as "<Signature/>", the
-  // fake service's address as "{servico}").
-  std::vector<std::string> Pedido;
+  // The standard answer's element, when not the ABRASF one of the
+  // operation, and texts replaced in it (its dates in another layout).
+  std::string ElementoResposta;
+  std::vector<std::pair<std::string, std::string>> Trocas;
+  std::function<void(nfse::TVORuNFSe&)> Verificar;
 };
-// Each operation once; APreparar sets up each component before it runs.
+
+// The response an operation fills.
+const nfse::TNFSeWebserviceResponse& RespostaDaOperacao(nfse::TVORuNFSe& n, nfse::TMetodo AMetodo);
+
+// A fixed input of the operations with the standard answers and checks
+// that go with it.
+struct TPadraoOperacoes {
+  void (*Executar)(nfse::TVORuNFSe&, nfse::TMetodo);
+  std::string (*Resposta)(nfse::TMetodo, const std::string& AElemento);
+  void (*Verificar)(nfse::TVORuNFSe&, nfse::TMetodo);
+  // Messages are not validated against the open schema (the answers'
+  // operations are run on any dialect's form).
+  bool SemSchemas;
+};
+
+// RPS 7/A ("Conserto", 100.00) in batch "12" for an issue or a
+// substitution (of note 101), protocol "P123", RPS 7/A/1, notes "101" to
+// "101" for the range and note "101" for the services provided, the period
+// of the row's consult for the services taken, cancellation of note 101
+// (code 1, verification code "CV101", reason "Erro", key "K101"). Its
+// answers: the batch's protocol "P123", the synchronous batch, the direct
+// issue and the consults with NotaAbrasf2(), the cancellation confirmed on
+// 2024-03-10 11:00, the substitution of note 101 by note 102.
+extern const TPadraoOperacoes PadraoNota101;
+// A returned note (CompNfse) of number ANumero, RPS 7 series A, issued on
+// ADataEmissao (the dialect's date layout).
+std::string NotaAbrasf2(const std::string& ANumero = "101", const std::string& ADataEmissao = "2024-03-05T10:00:00");
+// The ABRASF 2 answer of PadraoNota101 for an operation (in the ABRASF
+// namespace) holding the note given.
+std::string RespostaAbrasf2(nfse::TMetodo AMetodo, const std::string& ANota = NotaAbrasf2());
+// The dialect's reply around an ABRASF 2 answer (the envelope, the escaped
+// result element ...).
+using TEmbrulhoResposta = std::function<fakes::Reply(nfse::TMetodo, const std::string& AResposta)>;
+// How a reply carries the ABRASF answer.
+enum class TFormaResposta { Xml, Escapada, CDATA };
+// A reply whose root element holds the answer inside the elements named
+// (outermost first), as XML (its declaration removed), escaped or in a CDATA
+// section; with no element named, the answer is the whole reply (or body);
+// inside a SOAP 1.1 envelope unless ASoap is false.
+TEmbrulhoResposta EmbrulhoResposta(std::vector<std::string> AElementos,
+                                   TFormaResposta AForma = TFormaResposta::Escapada, bool ASoap = true);
+// The ten operations of the ABRASF 2 contract with their names
+// ("RecepcionarLoteRps" ... "SubstituirNfse"); the range consult as
+// "ConsultarNfsePorFaixa".
+std::vector<std::pair<nfse::TMetodo, std::string>> OperacoesAbrasf2();
+
+// RPS "1"/"A" ("Serviço & peça", 100.00) in batch "1" (the mode of the
+// method), protocol "PROT-77", RPS 1/A/1, notes 1001 to 1001, services
+// provided and taken in March 2024, cancellation of note 1001 (series "A",
+// code "1", a reason, verification code "CV-1001"), substitution of 1001 by
+// RPS "2"/"A". Its answers (RespostaPadrao): the batch "PROT-77"; a
+// synchronous batch, an issue, the consults of notes and of a batch
+// (situation "4") the note 1001 of RPS "1"/"A"; the cancellation of note
+// 1001; the substitution of 1001 by 1002.
+extern const TPadraoOperacoes PadraoNota1001;
+std::string RespostaPadrao(nfse::TMetodo AMetodo, const std::string& AElemento = {});
+void ExecutarOperacao(nfse::TVORuNFSe& n, nfse::TMetodo AMetodo);
+// The rows of the standard ABRASF 2 binding ("nfse:<op>Request", the answer
+// escaped in "outputXML"), all but the services taken; a dialect changes
+// what its binding changes (Linha).
+std::vector<TOperacaoDialeto> LinhasPadraoABRASFv2();
+TOperacaoDialeto& Linha(std::vector<TOperacaoDialeto>& ALinhas, nfse::TMetodo AMetodo);
+
+// Each operation on a fresh component (no consult after an issue or a
+// cancellation): exactly one request, with the action, the path and the
+// pieces (or the whole request of its fixture), the reply read without error
+// rows, then the checks.
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
-                     const std::function<void(nfse::TVORuNFSe&)>& APreparar = {});
+                     const TEmbrulhoResposta& AEmbrulhar = {});
+
+// A dialect's consult or operation against a service that fails: a SOAP
+// fault, an HTML error page under HTTP 503, an empty body and a reply that
+// is not XML each end in error rows, never in a note read, a success or an
+// exception. The fault (unless FalhaSoapComoResposta) ends in exactly one
+// row "X999: Erro de Conexão: soap:Server - Falha interna do serviço"
+// ("soap:Receiver" on Soap12 rows), the empty body in exactly one "X999"
+// row "Erro de Conexão: ...", and the page's first row is "X999".
+struct TFalhasDialeto {
+  // The operation (Metodo and Acao, run with PadraoNota1001's input); none:
+  // the row's consult.
+  TOperacaoDialeto Operacao;
+  // The error page's first row is "X999" (as every row's is; the option
+  // names it for a dialect whose client reads such a page).
+  bool PaginaX999 = false;
+  // Every failure ends in exactly one "X999" row "Erro de Conexão: ...".
+  bool SempreX999 = false;
+};
+void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas = {});
 
 // The request body of the row's consult in homologation (the component's
 // environment switched after its provider was made), the fake service's
@@ -284,8 +410,9 @@ void NotaDeEmissao(nfse::TVORuNFSe& n);
   TEST(Dialeto##Nome, ListaVazia) { testnfse::TestarListaVazia(Caso); }           \
   TEST(Dialeto##Nome, OperacoesNaoOferecidas) { testnfse::TestarRecusas(Caso); }
 
-// The failures of a dialect's consult and its other operations.
-#define NFSE_TESTES_FALHAS(Nome, Caso) \
-  TEST(Dialeto##Nome, ServicoComFalha) { testnfse::TestarFalhas(Caso); }
+// The failures of a dialect's consult (options: TFalhasDialeto) and its
+// other operations.
+#define NFSE_TESTES_FALHAS(Nome, Caso, ...) \
+  TEST(Dialeto##Nome, ServicoComFalha) { testnfse::TestarFalhas(Caso __VA_OPT__(, ) __VA_ARGS__); }
 #define NFSE_TESTES_OPERACOES(Nome, Caso, Operacoes) \
   TEST(Dialeto##Nome, OutrasOperacoes) { testnfse::TestarOperacoes(Caso, Operacoes); }

@@ -59,7 +59,7 @@ TEST(DialetoBetha, OutrasOperacoes) {
     return TLigacaoOperacao{.Acao = op == "ConsultarNfsePorRps" ? "ConsultarNfseRpsEnvio" : op + "Envio",
                            .Envolver = testnfse::Entre("<ns2:" + op + "Response xmlns:ns2=\"" + kNs + "\"><return>",
                                                        "</return></ns2:" + op + "Response>"),
-                           .Pedido = std::move(pedido)};
+                           .Trechos = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
       kBetha,
@@ -88,7 +88,7 @@ TEST(DialetoBetha100, OutrasOperacoes) {
     pedido.insert(pedido.begin(), "<soapenv:Body><ns3:" + raiz + " xmlns:ns3=\"" + kNs + "\">");
     pedido.push_back("</ns3:" + raiz + "></soapenv:Body>");
     return TLigacaoOperacao{.Envolver = [](const std::string& r) { return r; },
-                           .Pedido = std::move(pedido)};
+                           .Trechos = std::move(pedido)};
   };
   const auto operacoes = testnfse::OperacoesLigadasABRASFv1({
           {TMetodo::tmRecepcionar, ligacao("EnviarLoteRpsEnvio", "servico_enviar_lote_rps_envio_v01.xsd",

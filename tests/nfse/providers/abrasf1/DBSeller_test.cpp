@@ -81,76 +81,76 @@ std::vector<std::string> Numeros(TVORuNFSe& n) {
 // the replies of the operations answered at "return" alone read also when
 // the service wraps them in their answer element.
 const std::vector<TOperacaoDialeto> kOperacoes204{
-    {"periodo", "",
-     [](TVORuNFSe& n) {
+    {.Nome = "periodo", .Acao = "",
+     .Executar = [](TVORuNFSe& n) {
        n.ConsultarNFSePorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31), 1, {},
                                  TtpPeriodo::tpEmissao);
      },
-     [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
-     [](TVORuNFSe& n) {
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+     .Verificar = [](TVORuNFSe& n) {
        EXPECT_EQ(Numeros(n), (std::vector<std::string>{"1001", "1002"}));
      }},
-    {"numero", "", [](TVORuNFSe& n) { n.ConsultarNFSeServicoPrestadoPorNumero("1001"); },
-     [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
-     [](TVORuNFSe& n) {
+    {.Nome = "numero", .Acao = "", .Executar = [](TVORuNFSe& n) { n.ConsultarNFSeServicoPrestadoPorNumero("1001"); },
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+     .Verificar = [](TVORuNFSe& n) {
        EXPECT_EQ(Numeros(n), (std::vector<std::string>{"1001", "1002"}));
      }},
-    {"faixa", "", [](TVORuNFSe& n) { n.ConsultarNFSePorFaixa("7001", "7001"); },
-     [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
-     [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"}); }},
-    {"lote", "", [](TVORuNFSe& n) { n.ConsultarLoteRps("P123"); },
-     [](TVORuNFSe& n) -> R { return n.WebService().ConsultaLoteRps; },
-     [](TVORuNFSe& n) {
+    {.Nome = "faixa", .Acao = "", .Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorFaixa("7001", "7001"); },
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+     .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"}); }},
+    {.Nome = "lote", .Acao = "", .Executar = [](TVORuNFSe& n) { n.ConsultarLoteRps("P123"); },
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaLoteRps; },
+     .Verificar = [](TVORuNFSe& n) {
        EXPECT_EQ(n.WebService().ConsultaLoteRps.Situacao, "4");
        EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"});
      }},
-    {"rps", "", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
-     [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSeporRps; },
-     [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().ConsultaNFSeporRps.NumeroNota, "7001"); }},
-    {"cancelamento", "",
-     [](TVORuNFSe& n) {
+    {.Nome = "rps", .Acao = "", .Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSeporRps; },
+     .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().ConsultaNFSeporRps.NumeroNota, "7001"); }},
+    {.Nome = "cancelamento", .Acao = "",
+     .Executar = [](TVORuNFSe& n) {
        TInfCancelamento pedido;
        pedido.NumeroNFSe = "7001";
        pedido.CodCancelamento = "2";
        n.CancelarNFSe(pedido);
      },
-     [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
-     [](TVORuNFSe& n) {
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
+     .Verificar = [](TVORuNFSe& n) {
        EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", n.WebService().CancelaNFSe.RetCancelamento.DataHora),
                  "2024-04-01 10:05");
      }},
-    {"emissao", "",
-     [](TVORuNFSe& n) {
+    {.Nome = "emissao", .Acao = "",
+     .Executar = [](TVORuNFSe& n) {
        testnfse::NotaDeEmissao(n);
        n.Emitir("1", TmodoEnvio::meLoteAssincrono);
      },
-     [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
-     [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().Emite.Protocolo, "P123"); }},
-    {"sincrono", "",
-     [](TVORuNFSe& n) {
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
+     .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().Emite.Protocolo, "P123"); }},
+    {.Nome = "sincrono", .Acao = "",
+     .Executar = [](TVORuNFSe& n) {
        testnfse::NotaDeEmissao(n);
        n.Emitir("1", TmodoEnvio::meLoteSincrono);
      },
-     [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
-     [](TVORuNFSe& n) {
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
+     .Verificar = [](TVORuNFSe& n) {
        EXPECT_EQ(n.WebService().Emite.Protocolo, "P123");
        EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"});
      }},
-    {"gerar", "",
-     [](TVORuNFSe& n) {
+    {.Nome = "gerar", .Acao = "",
+     .Executar = [](TVORuNFSe& n) {
        testnfse::NotaDeEmissao(n);
        n.Emitir("1", TmodoEnvio::meUnitario);
      },
-     [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
-     [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"}); }},
-    {"substituicao", "",
-     [](TVORuNFSe& n) {
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
+     .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(Numeros(n), std::vector<std::string>{"7001"}); }},
+    {.Nome = "substituicao", .Acao = "",
+     .Executar = [](TVORuNFSe& n) {
        testnfse::NotaDeEmissao(n);
        n.NotasFiscais().Items(0).NFSe().IdentificacaoRps.Numero = "11";
        n.SubstituirNFSe("7001", "", "2");
      },
-     [](TVORuNFSe& n) -> R { return n.WebService().SubstituiNFSe; },
-     [](TVORuNFSe& n) {
+     .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().SubstituiNFSe; },
+     .Verificar = [](TVORuNFSe& n) {
        EXPECT_EQ(n.WebService().SubstituiNFSe.NumNotaSubstituida, "7001");
        EXPECT_EQ(n.WebService().SubstituiNFSe.NumNotaSubstituidora, "7002");
      }},

@@ -15,13 +15,15 @@ namespace testnfse {
 
 inline TOperacaoDialeto OperacaoGerar(const std::string& AAcao) {
   using nfse::TVORuNFSe;
-  return {"gerar", AAcao,
-          [](TVORuNFSe& n) {
-            NotaDeEmissao(n);
-            n.Emitir("1", nfse::TmodoEnvio::meUnitario);
-          },
-          [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-          [](TVORuNFSe& n) {
+  return {.Nome = "gerar",
+          .Acao = AAcao,
+          .Executar =
+              [](TVORuNFSe& n) {
+                NotaDeEmissao(n);
+                n.Emitir("1", nfse::TmodoEnvio::meUnitario);
+              },
+          .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
+          .Verificar = [](TVORuNFSe& n) {
             EXPECT_EQ(n.WebService().Emite.Protocolo, "P124");
             ASSERT_EQ(n.NotasFiscais().Count(), 1);
             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().IdentificacaoRps.Numero, "10");

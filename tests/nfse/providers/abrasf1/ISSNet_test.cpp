@@ -63,7 +63,7 @@ TEST(DialetoISSNet100, OutrasOperacoes) {
         .Envolver = testnfse::Entre(
             "<" + op + "Response xmlns=\"http://www.issnetonline.com.br/webservice/nfd\"><" + op + "Result>",
             "</" + op + "Result></" + op + "Response>"),
-        .Pedido = std::move(pedido)};
+        .Trechos = std::move(pedido)};
   };
   const auto operacoes = testnfse::OperacoesLigadasABRASFv1({
           {TMetodo::tmRecepcionar,
@@ -136,7 +136,7 @@ TEST(DialetoISSNet, OutrasOperacoes) {
               const std::string a = resposta.empty() ? r : platform::ReplaceAll(r, "SubstituirNfseResposta", resposta);
               return "<" + op + "Response xmlns=\"http://nfse.abrasf.org.br\">" + a + "</" + op + "Response>";
             },
-        .Pedido = std::move(pedido)};
+        .Trechos = std::move(pedido)};
   };
   const std::string assinatura = "<Signature";
   testnfse::TestarOperacoes(

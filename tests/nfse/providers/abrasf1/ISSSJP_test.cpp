@@ -56,7 +56,7 @@ TEST(DialetoISSSJP, OutrasOperacoes) {
           {TMetodo::tmRecepcionar,
            TLigacaoOperacao{.Acao = "RecepcionarLoteRpsV3",
                            .Envolver = Retorno("RecepcionarLoteRpsV3"),
-                           .Pedido = {"<nfse:nfse_RecepcionarLoteRpsV3><arg0><![CDATA[<ns2:cabecalho versao=\"3\"",
+                           .Trechos = {"<nfse:nfse_RecepcionarLoteRpsV3><arg0><![CDATA[<ns2:cabecalho versao=\"3\"",
                                       "<arg1><![CDATA[<EnviarLoteRpsEnvio xmlns=\"" +
                                           NameSpace("servico_enviar_lote_rps_envio_v03.xsd") + "\" xmlns:tipos=\"" +
                                           NameSpace("tipos_v03.xsd") + "\">",
@@ -65,21 +65,21 @@ TEST(DialetoISSSJP, OutrasOperacoes) {
            TLigacaoOperacao{
                .Acao = "ConsultarSituacaoLoteRpsV3",
                .Envolver = Retorno("ConsultarSituacaoLoteRpsV3"),
-               .Pedido = {"<arg0>" + cabecalho, "<arg1>&lt;ConsultarSituacaoLoteRpsEnvio xmlns=", "&lt;Signature"}}},
+               .Trechos = {"<arg0>" + cabecalho, "<arg1>&lt;ConsultarSituacaoLoteRpsEnvio xmlns=", "&lt;Signature"}}},
           {TMetodo::tmConsultarLote,
            TLigacaoOperacao{.Acao = "ConsultarLoteRpsV3",
                            .Envolver = Retorno("ConsultarLoteRpsV3"),
-                           .Pedido = {"<arg0>" + cabecalho, "<arg1>&lt;ConsultarLoteRpsEnvio xmlns=", " Id=\"7\"&gt;",
+                           .Trechos = {"<arg0>" + cabecalho, "<arg1>&lt;ConsultarLoteRpsEnvio xmlns=", " Id=\"7\"&gt;",
                                       "&lt;Protocolo&gt;PROT-77&lt;/Protocolo&gt;", "&lt;Signature"}}},
           {TMetodo::tmConsultarNFSePorRps,
            TLigacaoOperacao{.Acao = "ConsultarNfsePorRpsV3",
                            .Envolver = Retorno("ConsultarNfsePorRpsV3"),
-                           .Pedido = {"<arg1>&lt;ConsultarNfseRpsEnvio xmlns=", "&lt;Signature"}}},
+                           .Trechos = {"<arg1>&lt;ConsultarNfseRpsEnvio xmlns=", "&lt;Signature"}}},
           {TMetodo::tmCancelarNFSe,
            TLigacaoOperacao{
                .Acao = "CancelarNfseV3",
                .Envolver = Retorno("CancelarNfseV3"),
-               .Pedido = {"<arg1>&lt;CancelarNfseEnvio xmlns=", "&lt;tipos:Numero&gt;901&lt;/tipos:Numero&gt;",
+               .Trechos = {"<arg1>&lt;CancelarNfseEnvio xmlns=", "&lt;tipos:Numero&gt;901&lt;/tipos:Numero&gt;",
                           "&lt;/CancelarNfseEnvio&gt;</arg1>"}}},
       }));
 }

@@ -45,29 +45,30 @@ TEST(DialetoKalana, OutrasOperacoes) {
            "</wsn:ConsultarNfsePorRpsResposta>";
   };
   auto unica = [](const std::string& r) { return r; };
+  testnfse::TCasoDialeto caso = kKalana;
+  caso.Preparar = [](TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSChaveAcesso = "CH&1"; };
   testnfse::TestarOperacoes(
-      kKalana,
+      caso,
       testnfse::OperacoesLigadasABRASFv1({
           {TMetodo::tmRecepcionar,
            TLigacaoOperacao{.Envolver = unica,
-                           .Pedido = {ns, "<wsn:EnviarLoteRpsEnvio><Chave>CH&amp;1</Chave><LoteRps Id=\"Lote_7\">",
+                           .Trechos = {ns, "<wsn:EnviarLoteRpsEnvio><Chave>CH&amp;1</Chave><LoteRps Id=\"Lote_7\">",
                                       "</LoteRps></wsn:EnviarLoteRpsEnvio>"}}},
           {TMetodo::tmConsultarSituacao,
            TLigacaoOperacao{.Envolver = unica,
-                           .Pedido = {"<wsn:ConsultarSituacaoLoteRpsEnvio><Chave>CH&amp;1</Chave><Prestador>",
+                           .Trechos = {"<wsn:ConsultarSituacaoLoteRpsEnvio><Chave>CH&amp;1</Chave><Prestador>",
                                       "<Protocolo>PROT-77</Protocolo></wsn:ConsultarSituacaoLoteRpsEnvio>"}}},
           {TMetodo::tmConsultarLote,
            TLigacaoOperacao{.Envolver = unica,
-                           .Pedido = {"<wsn:ConsultarLoteRpsEnvio><Chave>CH&amp;1</Chave><Prestador>"}}},
+                           .Trechos = {"<wsn:ConsultarLoteRpsEnvio><Chave>CH&amp;1</Chave><Prestador>"}}},
           {TMetodo::tmConsultarNFSePorRps,
            TLigacaoOperacao{.Envolver = porRps,
-                           .Pedido = {"<wsn:ConsultarNfsePorRpsEnvio><Chave>CH&amp;1</Chave><IdentificacaoRps>"}}},
+                           .Trechos = {"<wsn:ConsultarNfsePorRpsEnvio><Chave>CH&amp;1</Chave><IdentificacaoRps>"}}},
           {TMetodo::tmCancelarNFSe,
            TLigacaoOperacao{.Envolver = resposta("CancelarNfseResponse"),
-                           .Pedido = {ns, "<wsn:CancelarNfseRequest><nfseCabecMsg>&lt;cabecalho",
+                           .Trechos = {ns, "<wsn:CancelarNfseRequest><nfseCabecMsg>&lt;cabecalho",
                                       "<nfseDadosMsg>&lt;CancelarNfseEnvio"}}},
-      }),
-      [](TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSChaveAcesso = "CH&1"; });
+      }));
 }
 
 }  // namespace

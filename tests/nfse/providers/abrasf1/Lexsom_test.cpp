@@ -41,7 +41,7 @@ std::function<std::string(const std::string&)> Resultado(const std::string& op) 
 TEST(DialetoLexsom, OutrasOperacoes) {
   using testnfse::TLigacaoOperacao;
   auto ligacao = [](const std::string& op, std::vector<std::string> pedido) {
-    return TLigacaoOperacao{.Acao = "http://tempuri.org/" + op, .Envolver = Resultado(op), .Pedido = std::move(pedido)};
+    return TLigacaoOperacao{.Acao = "http://tempuri.org/" + op, .Envolver = Resultado(op), .Trechos = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
       kLexsom,

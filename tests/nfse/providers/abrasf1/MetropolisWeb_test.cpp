@@ -36,7 +36,7 @@ TEST(DialetoMetropolisWeb, OutrasOperacoes) {
                                                            TVORuNFSeProviderMetropolisWeb::kNameSpaceServico + "\"><" +
                                                            op + "Response><outputXML>",
                                                        "</outputXML></" + op + "Response></ns2:" + op + "Response>"),
-                           .Pedido = {"<end:" + op + "><" + op + "Request><nfseCabecMsg>&lt;cabecalho",
+                           .Trechos = {"<end:" + op + "><" + op + "Request><nfseCabecMsg>&lt;cabecalho",
                                       "<nfseDadosMsg>&lt;" + raiz, "</" + op + "Request></end:" + op + ">"}};
   };
   testnfse::TestarOperacoes(

@@ -129,7 +129,7 @@ std::vector<TOperacaoDialeto> Operacoes(const std::map<nfse::TMetodo, TLigacaoOp
   };
   std::vector<TOperacaoDialeto> r;
   for (const auto& [metodo, l] : ligacoes) {
-    TOperacaoDialeto op{.Acao = l.Acao, .Retorno = l.Envolver(resposta(metodo)), .Pedido = l.Pedido};
+    TOperacaoDialeto op{.Acao = l.Acao, .Trechos = l.Trechos, .Retorno = l.Envolver(resposta(metodo))};
     switch (metodo) {
       case TMetodo::tmRecepcionar:
         op.Nome = "lote";

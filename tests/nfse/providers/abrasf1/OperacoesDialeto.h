@@ -20,7 +20,7 @@ namespace testnfse {
 struct TLigacaoOperacao {
   std::string Acao;
   std::function<std::string(const std::string& resposta)> Envolver;
-  std::vector<std::string> Pedido;
+  std::vector<std::string> Trechos;
 };
 
 // The answer between two texts, escaped (the service returns it as the text

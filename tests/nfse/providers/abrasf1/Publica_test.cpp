@@ -43,7 +43,7 @@ TEST(DialetoPublica, OutrasOperacoes) {
   using testnfse::TLigacaoOperacao;
   auto ligacao = [](const std::string& op, const std::string& raiz, std::vector<std::string> pedido = {}) {
     pedido.insert(pedido.begin(), "<ns2:" + op + "><XML><![CDATA[<" + raiz + " xmlns=\"http://www.publica.inf.br\"");
-    return TLigacaoOperacao{.Envolver = Retorno(op), .Pedido = std::move(pedido)};
+    return TLigacaoOperacao{.Envolver = Retorno(op), .Trechos = std::move(pedido)};
   };
   // The consult by RPS answers as the NFS-e consult, its note in the list.
   auto porRps = [](const std::string& r) {
@@ -58,7 +58,7 @@ TEST(DialetoPublica, OutrasOperacoes) {
       {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio", {"<Signature"})},
       {TMetodo::tmConsultarNFSePorRps,
        TLigacaoOperacao{.Envolver = porRps,
-                       .Pedido = {"<ns2:ConsultarNfsePorRps><XML><![CDATA[<ConsultarNfseRpsEnvio"}}},
+                       .Trechos = {"<ns2:ConsultarNfsePorRps><XML><![CDATA[<ConsultarNfseRpsEnvio"}}},
       {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio",
                                         {"<Numero>000000000000901</Numero>",
                                          "<MotivoCancelamento>Erro de digitacao</MotivoCancelamento>", "<Signature"})},

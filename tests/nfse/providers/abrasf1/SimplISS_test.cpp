@@ -59,10 +59,15 @@ TEST(DialetoSimplISS100, OutrasOperacoes) {
                                         op + "Result>" + testnfse::ConteudoDaRaiz(r) + "</" + op + "Result></" + op +
                                         "Response>";
                                },
-                           .Pedido = std::move(pedido)};
+                           .Trechos = std::move(pedido)};
+  };
+  testnfse::TCasoDialeto caso = kSimplISS100;
+  caso.Preparar = [](TVORuNFSe& n) {
+    n.Configuracoes().Geral().Emitente.WSUser = "usu<a>";
+    n.Configuracoes().Geral().Emitente.WSSenha = "s&nh<a";
   };
   testnfse::TestarOperacoes(
-      kSimplISS100,
+      caso,
       testnfse::OperacoesLigadasABRASFv1({
           {TMetodo::tmRecepcionar,
            ligacao("RecepcionarLoteRps", "EnviarLoteRpsEnvio",
@@ -71,11 +76,7 @@ TEST(DialetoSimplISS100, OutrasOperacoes) {
           {TMetodo::tmConsultarLote, ligacao("ConsultarLoteRps", "ConsultarLoteRpsEnvio")},
           {TMetodo::tmConsultarNFSePorRps, ligacao("ConsultarNfsePorRps", "ConsultarNfseRpsEnvio")},
           {TMetodo::tmCancelarNFSe, ligacao("CancelarNfse", "CancelarNfseEnvio")},
-      }),
-      [](TVORuNFSe& n) {
-        n.Configuracoes().Geral().Emitente.WSUser = "usu<a>";
-        n.Configuracoes().Geral().Emitente.WSSenha = "s&nh<a";
-      });
+      }));
 }
 
 // 2.03: the ABRASF service binding of "INfseService", no synchronous batch;
@@ -89,7 +90,7 @@ TEST(DialetoSimplISS, OutrasOperacoes) {
         .Acao = "http://nfse.abrasf.org.br/INfseService/" + op,
         .Envolver = testnfse::Entre("<" + op + "Response xmlns=\"http://nfse.abrasf.org.br\"><outputXML>",
                                     "</outputXML></" + op + "Response>"),
-        .Pedido = std::move(pedido)};
+        .Trechos = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
       kSimplISS, testnfse::OperacoesLigadasABRASFv2({

@@ -51,7 +51,7 @@ TEST(DialetoSpeedGov, OutrasOperacoes) {
             [envolver, resposta](const std::string& r) {
               return envolver(resposta.empty() ? r : platform::ReplaceAll(r, "EnviarLoteRpsResposta", resposta));
             },
-        .Pedido = {"<nfse:" + op + "><header>&lt;p:cabecalho versao=\"1\"",
+        .Trechos = {"<nfse:" + op + "><header>&lt;p:cabecalho versao=\"1\"",
                    "<parameters>&lt;p:" + raiz + " xmlns:p=\"" + ns + "\""}};
   };
   const auto operacoes = testnfse::OperacoesLigadasABRASFv1({

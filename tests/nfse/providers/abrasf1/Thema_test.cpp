@@ -45,7 +45,7 @@ TEST(DialetoThema, OutrasOperacoes) {
     return TLigacaoOperacao{
         .Acao = "urn:" + op,
         .Envolver = Retorno(op),
-        .Pedido = {"<" + op + " xmlns=\"http://server.nfse.thema.inf.br\"><xml>&lt;" + raiz, "</xml></" + op + ">"}};
+        .Trechos = {"<" + op + " xmlns=\"http://server.nfse.thema.inf.br\"><xml>&lt;" + raiz, "</xml></" + op + ">"}};
   };
   testnfse::TestarOperacoes(
       kThema, testnfse::OperacoesLigadasABRASFv1({

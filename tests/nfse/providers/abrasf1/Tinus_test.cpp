@@ -67,7 +67,7 @@ TEST(DialetoTinus100, OutrasOperacoes) {
                                  return "<" + op + "Response xmlns=\"http://www.tinus.com.br\"><" + op + "Result>" +
                                         testnfse::ConteudoDaRaiz(r) + "</" + op + "Result></" + op + "Response>";
                                },
-                           .Pedido = std::move(pedido)};
+                           .Trechos = std::move(pedido)};
   };
   testnfse::TestarOperacoes(
       kTinus100,

@@ -1,0 +1,80 @@
+#include "nfse/providers/abrasf2/Etherium.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+
+namespace nfse {
+
+namespace {
+
+using namespace limpeza;
+
+// The 2.03 service's namespace (default namespace of its operations, base
+// of its SOAP actions and namespace of its header).
+constexpr const char* kServicoEtherium203 = "http://ws.etherium.com.br/";
+
+// 2.03: the synchronous batch and the range consult answer under an element
+// named as the operation.
+TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
+  const bool comoOperacao =
+      o.Metodo == TMetodo::tmRecepcionarSincrono || o.Metodo == TMetodo::tmConsultarNFSePorFaixa;
+  return {.Acao = kServicoEtherium203 + o.Operacao,
+          .Corpo = CorpoCabecalhoDados(o.Operacao),
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {o.Operacao + "Result", comoOperacao ? o.Operacao : o.Resposta},
+          .Namespaces = {"xmlns=\"" + std::string(kServicoEtherium203) + "\""}};
+}
+
+// 2.03: the synchronous batch's answer, named as the asynchronous one, is
+// renamed so that its response tag finds it.
+std::string RespostaDoLoteSincrono(std::string_view texto) {
+  if (texto.find("RecepcionarLoteRpsSincronoResult") == std::string_view::npos) return std::string(texto);
+  return SubstituirTexto<"EnviarLoteRpsResposta", "RecepcionarLoteRpsSincrono">(texto);
+}
+
+// 2.04: "ws:<op>" with the message alone; the range consult as "ConsultarNfseFaixa".
+TServicoNFSe Operacao204(const TOperacaoABRASF& o) {
+  const std::string op = OperacaoFaixa(o);
+  return {.Acao = "{NameSpace}#" + op,
+          .Corpo = "<ws:" + op + "><xml>{dados}</xml></ws:" + op + ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {op + "Result", o.Resposta},
+          .Namespaces = {"xmlns:ws=\"{NameSpace}\""}};
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderEtherium203::Dialeto() const {
+  using S = TVORuNFSeServicosDispobilizados;
+  using dfe::TVORuTipoCampo;
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {.VersaoDados = "2.03",
+                       .VersaoAtrib = "2.03",
+                       .Servicos = ServicosABRASFv2Sem({&S::ConsultarServicoPrestado, &S::ConsultarServicoTomado}),
+                       .Cabecalho = "<cabecalho versao=\"2.03\" xmlns=\"" + std::string(kServicoEtherium203) +
+                                    "\"><versaoDados>2.03</versaoDados></cabecalho>"},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao203, {TMetodo::tmConsultarNFSeServicoPrestado,
+                                                         TMetodo::tmConsultarNFSeServicoTomado}),
+              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RespostaDoLoteSincrono}},
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
+      .Leitor = {.DataEmissao = TVORuTipoCampo::tcDatUSA,
+                 .DataHoraCancelamento = TVORuTipoCampo::tcDatUSA,
+                 .DataRecebimento = TVORuTipoCampo::tcDatUSA},
+  };
+  return d;
+}
+
+const TDialetoABRASFv2& TVORuNFSeProviderEtherium204::Dialeto() const {
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .CabecalhoPadrao = true},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao204),
+              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha}},
+      .ConsultaPorFaixaPreencherNumNfseFinal = true,
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::SubstituirNFSe},
+      .GerarPrestadorLoteRps = true,
+  };
+  return d;
+}
+
+}  // namespace nfse

@@ -1,0 +1,33 @@
+#include "nfse/providers/abrasf2/Link3.h"
+
+namespace nfse {
+
+namespace {
+
+// The provider's service namespace (prefix "tns").
+constexpr const char* kServicoLink3 = "http://ws.link3.com.br/";
+
+// "<tns:op>" (lower camel case) holding the escaped message; the action the
+// operation's name; the range consult answers "ConsultarNfsePorFaixaResposta".
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  const std::string op = OperacaoMinuscula(o);
+  return {.Acao = op,
+          .Corpo = "<tns:" + op + ">{dados}</tns:" + op + ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {"return", "outputXML", RespostaPorFaixa(o)},
+          .Namespaces = {"xmlns:tns=\"" + std::string(kServicoLink3) + "\""}};
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderLink3200::Dialeto() const {
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe},
+  };
+  return d;
+}
+
+}  // namespace nfse

@@ -1,0 +1,31 @@
+#include "nfse/providers/abrasf2/Mitra.h"
+
+namespace nfse {
+
+namespace {
+
+// The provider's message namespace: messages, header and the "ns2"
+// operations.
+constexpr const char* kNameSpaceMitra = "https://www.mitra.com.br/cruzeiro/nfse/xsd/rps_importacao_manual.xsd";
+
+// "ns2:<op>Request" with header and message escaped, no action; the answer
+// under "return" and "outputXML", the range consult's "ConsultarNfsePorFaixaResposta".
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  return ServicoCabecalhoEDados("ns2", kNameSpaceMitra, o.Operacao + "Request", "",
+                                {"return", "outputXML", RespostaPorFaixa(o)});
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderMitra200::Dialeto() const {
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {.NameSpace = kNameSpaceMitra,
+                       .Schema = "rps_importacao_manual.xsd",
+                       .CabecalhoPadrao = true,
+                       .UseCertificateHTTP = false},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+  };
+  return d;
+}
+
+}  // namespace nfse

@@ -1,0 +1,60 @@
+#include "nfse/providers/abrasf2/ModernizacaoPublica.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
+
+namespace nfse {
+
+namespace {
+
+// The provider's service namespace (prefix "def").
+constexpr const char* kServicoModernizacao = "http://DefaultNamespace";
+
+// "<def:op>" with the escaped header and message in "Nfsecabecmsg" and
+// "Nfsedadosmsg", no action, the answer under "<op>Return".
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  const std::string& op = o.Operacao;
+  return {.Acao = "",
+          .Corpo = "<def:" + op + "><Nfsecabecmsg>{cabecalho}</Nfsecabecmsg><Nfsedadosmsg>{dados}</Nfsedadosmsg></def:" +
+                   op + ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {op + "Return", o.Resposta},
+          .Namespaces = {"xmlns:def=\"" + std::string(kServicoModernizacao) + "\""}};
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderModernizacaoPublica202::Dialeto() const {
+  using namespace limpeza;
+  static const TDialetoABRASFv2 d{
+      .Configuracao = {.Schema = "nfse_v202.xsd",
+                       .VersaoDados = "2.02",
+                       .VersaoAtrib = "2.02",
+                       .CabecalhoPadrao = true,
+                       .UseCertificateHTTP = false},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
+                           &RetirarQuebrasDeLinha}},
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe},
+      .CancPreencherMotivo = true,
+  };
+  return d;
+}
+
+void TVORuNFSeProviderModernizacaoPublica202::LerMensagensRetorno(dfe::TVORuXmlNode* ARootNode,
+                                                                 TNFSeWebserviceResponse& Response,
+                                                                 const std::string& AListTag, const std::string&) {
+  using mensagem::Texto;
+  if (!ARootNode) return;
+  dfe::TVORuXmlNode* lista = mensagem::Filho(ARootNode, AListTag);
+  if (!lista) lista = ARootNode;
+  for (dfe::TVORuXmlNode* erro : lista->Childrens().FindAllAnyNs("Erro")) {
+    TNFSeEventoCollectionItem& e = Response.Erros.New();
+    e.Codigo = Texto(erro, "ErroID");
+    e.Descricao = Texto(erro, "ErroMensagem");
+    e.Correcao = Texto(erro, "ErroSolucao");
+  }
+}
+
+}  // namespace nfse

@@ -1,0 +1,165 @@
+#include "nfse/providers/abrasf2/ISSGoiania.h"
+
+#include <gtest/gtest.h>
+
+#include "nfse/support/HarnessDialeto.h"
+#include "platform/Codepage.h"
+
+namespace nfse {
+namespace {
+
+constexpr const char* kServico = "http://nfse.goiania.go.gov.br/ws/";
+
+const testnfse::TCasoDialeto kISSGoiania{
+    .Pasta = "issgoiania",
+    .Provedor = "ISSGoiania",
+    .Versao = "2.00",
+    .Classe = "TVORuNFSeProviderISSGoiania200",
+};
+
+// Its reply steps look for the RPS right under "DeclaracaoPrestacaoServico".
+std::string CompGoiania(bool cancelada) {
+  return "<CompNfse><Nfse><InfNfse><Numero>1001</Numero><CodigoVerificacao>CV-1001</CodigoVerificacao>"
+         "<DataEmissao>2024-04-01T10:00:00</DataEmissao><DeclaracaoPrestacaoServico><IdentificacaoRps><Numero>1</Numero>"
+         "<Serie>A</Serie></IdentificacaoRps></DeclaracaoPrestacaoServico></InfNfse></Nfse>" +
+         std::string(cancelada ? "<NfseCancelamento><Confirmacao><DataHora>2024-04-09T08:00:00</DataHora></Confirmacao>"
+                                 "</NfseCancelamento>"
+                               : "") +
+         "</CompNfse>";
+}
+
+std::string Resposta(const std::string& op, const std::string& resposta) {
+  return "<" + op + "Response xmlns=\"" + kServico + "\"><" + op + "Result>" + EscaparTextoXml(resposta) + "</" + op +
+         "Result></" + op + "Response>";
+}
+
+std::vector<testnfse::TOperacaoDialeto> Linhas() {
+  return {{.Metodo = TMetodo::tmGerar,
+           .Acao = std::string(kServico) + "GerarNfse",
+           .Trechos = {"<ws:GerarNfse><ws:ArquivoXML>&lt;GerarNfseEnvio"},
+           .Modelo = Resposta("GerarNfse", "<GerarNfseResposta><ListaNfse>" + CompGoiania(false) +
+                                                 "</ListaNfse></GerarNfseResposta>"),
+           .Verificar =
+               [](TVORuNFSe& n) {
+                 ASSERT_EQ(n.NotasFiscais().Count(), 1);
+                 EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "1001");
+                 EXPECT_EQ(n.WebService().Emite.CodigoVerificacao, "CV-1001");
+               }},
+          {.Metodo = TMetodo::tmConsultarNFSePorRps,
+           .Acao = std::string(kServico) + "ConsultarNfseRps",
+           .Trechos = {"<ws:ConsultarNfseRps><ws:ArquivoXML>&lt;ConsultarNfseRpsEnvio xmlns=\"http://nfse.goiania.go.gov.br/"
+                     "xsd/nfse_gyn_v02.xsd\"&gt;"},
+           .Modelo = Resposta("ConsultarNfseRps", "<ConsultarNfseRpsResposta>" + CompGoiania(true) +
+                                                        "</ConsultarNfseRpsResposta>"),
+           .Verificar =
+               [](TVORuNFSe& n) {
+                 const auto& r = n.WebService().ConsultaNFSeporRps;
+                 EXPECT_EQ(r.NumeroNota, "1001");
+                 EXPECT_EQ(r.DescSituacao, "Nota Cancelada");
+                 EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", r.Data), "2024-04-01 10:00");
+                 ASSERT_EQ(n.NotasFiscais().Count(), 1);
+               }}};
+}
+
+TEST(DialetoISSGoiania, Operacoes) { testnfse::TestarOperacoes(kISSGoiania, Linhas()); }
+
+TEST(DialetoISSGoiania, Falhas) { testnfse::TestarFalhas(kISSGoiania, {.Operacao = Linhas()[1], .PaginaX999 = true}); }
+
+// The program's consults are not offered: "X999" with the client's refusal
+// in production, with the missing address in homologation (the
+// municipality has a production address only); nothing is sent.
+TEST(DialetoISSGoiania, ConsultasNaoOferecidas) {
+  testnfse::AmbienteDialeto a(kISSGoiania);
+  testnfse::GravarTabelaMunicipios(a.home.path(), "[9999101]\nNome=Goiania\nUF=GO\nProvedor=ISSGoiania\nVersao=2.00\n"
+                                                  "ProRecepcionar=" + a.servico.Url("/ws") + "\n");
+  for (auto ambiente : {dfe::TpcnTipoAmbiente::taProducao, dfe::TpcnTipoAmbiente::taHomologacao}) {
+    TVORuNFSe n;
+    a.Configurar(n);
+    n.Configuracoes().WebServices().SetAmbiente(ambiente);
+    n.Configuracoes().Geral().SetCodigoMunicipio(9999101);
+    ASSERT_TRUE(n.Provider());
+    EXPECT_EQ(n.Provider()->NomeClasse(), "TVORuNFSeProviderISSGoiania200");
+    for (TMetodo o : {TMetodo::tmConsultarNFSeServicoTomado, TMetodo::tmConsultarNFSeServicoPrestado, TMetodo::tmConsultarNFSePorFaixa}) {
+      testnfse::ExecutarOperacao(n, o);
+      const auto& r = n.WebService().ConsultaNFSe;
+      ASSERT_EQ(r.Erros.Count(), 1);
+      EXPECT_EQ(r.Erros.Items(0).Descricao,
+                ambiente == dfe::TpcnTipoAmbiente::taProducao
+                    ? "Erro de Conexão: Serviço não implementado para este provedor."
+                    : "Erro de Conexão: Não informado a URL de Homologação, favor entrar em contato com a Prefeitura ou "
+                      "Provedor.");
+    }
+  }
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+// The issue's signature right after the signed declaration, closing "Rps"
+// and the message after it.
+TEST(DialetoISSGoiania, AssinaturaDaEmissao) {
+  testnfse::AmbienteDialeto a(kISSGoiania);
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
+  testnfse::ExecutarOperacao(a.nfse, TMetodo::tmGerar);
+  const std::string& envio = a.nfse.WebService().Emite.ArquivoEnvio;
+  const std::size_t declaracao = envio.find("</InfDeclaracaoPrestacaoServico>");
+  ASSERT_NE(declaracao, std::string::npos) << envio;
+  const std::string depois = envio.substr(declaracao + std::string("</InfDeclaracaoPrestacaoServico>").size());
+  EXPECT_EQ(depois.rfind("<Signature", 0), 0u) << envio;
+  EXPECT_EQ(depois.substr(depois.find("</Signature>")), "</Signature></Rps></GerarNfseEnvio>");
+  EXPECT_EQ(envio.find("</Signature>"), envio.rfind("</Signature>"));
+}
+
+// "L000" is always an alert, also without a text; another code with a text
+// is an error.
+TEST(DialetoISSGoiania, MensagensL000) {
+  testnfse::AmbienteDialeto a(kISSGoiania);
+  a.servico.Responder("/ws", "",
+                      fakes::FakeNFSe::Soap11(Resposta(
+                          "ConsultarNfseRps", "<ConsultarNfseRpsResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>L000"
+                                              "</Codigo></MensagemRetorno><MensagemRetorno><Codigo>E10</Codigo><Mensagem>RPS "
+                                              "inexistente</Mensagem></MensagemRetorno></ListaMensagemRetorno>"
+                                              "</ConsultarNfseRpsResposta>")));
+  testnfse::ExecutarOperacao(a.nfse, TMetodo::tmConsultarNFSePorRps);
+  const auto& r = a.nfse.WebService().ConsultaNFSeporRps;
+  ASSERT_EQ(r.Alertas.Count(), 1);
+  EXPECT_EQ(r.Alertas.Items(0).Codigo, "L000");
+  ASSERT_EQ(r.Erros.Count(), 2);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "E10");
+  EXPECT_EQ(r.Erros.Items(1).Codigo, "X203");
+}
+
+// Municipality names of addresses from "CidadesISSGoiania.txt": the code
+// without its first digit; the state from the file only when the address
+// has none; nothing without the file.
+TEST(DialetoISSGoiania, MunicipiosDoArquivo) {
+  testnfse::AmbienteDialeto a(kISSGoiania);
+  std::string uf;
+  EXPECT_EQ(TNFSeR_ISSGoiania200::ObterNomeMunicipioArquivo("5208707", uf), "");
+  testnfse::GravarTexto(a.home.path() / "CidadesISSGoiania.txt",
+                        platform::Utf8ToCp1252("100200;Outra;XX\r\n208707; Goiânia ; GO\r\n"));
+  EXPECT_EQ(TNFSeR_ISSGoiania200::ObterNomeMunicipioArquivo("5208707", uf), "Goiânia");
+  EXPECT_EQ(uf, "GO");
+  EXPECT_EQ(TNFSeR_ISSGoiania200::ObterNomeMunicipioArquivo("208707", uf), "");
+
+  const std::string nota =
+      "<ConsultarNfseRpsResposta><CompNfse><Nfse><InfNfse><Numero>7</Numero><PrestadorServico><RazaoSocial>X</RazaoSocial>"
+      "<Endereco><Logradouro>Rua L</Logradouro><CodigoMunicipio>5208707</CodigoMunicipio><CodigoPais>1058</CodigoPais>"
+      "</Endereco></PrestadorServico><DeclaracaoPrestacaoServico><IdentificacaoRps><Numero>3</Numero></IdentificacaoRps>"
+      "<TomadorServico><Endereco><Endereco>Av T</Endereco><CodigoMunicipio>5208707</CodigoMunicipio><Uf>SP</Uf>"
+      "<CodigoPais>1058</CodigoPais></Endereco></TomadorServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>"
+      "</ConsultarNfseRpsResposta>";
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(Resposta("ConsultarNfseRps", nota)));
+  testnfse::ExecutarOperacao(a.nfse, TMetodo::tmConsultarNFSePorRps);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+  EXPECT_EQ(n.Prestador.Endereco.Endereco, "");
+  EXPECT_EQ(n.Prestador.Endereco.xMunicipio, "Goiânia");
+  EXPECT_EQ(n.Prestador.Endereco.UF, "GO");
+  EXPECT_EQ(n.Prestador.Endereco.CodigoPais, 1058);
+  EXPECT_EQ(n.Tomador.Endereco.Endereco, "Av T");
+  EXPECT_EQ(n.Tomador.Endereco.xMunicipio, "Goiânia");
+  EXPECT_EQ(n.Tomador.Endereco.UF, "SP");
+  EXPECT_EQ(n.Tomador.Endereco.CodigoPais, 0);
+}
+
+}  // namespace
+}  // namespace nfse
