@@ -78,6 +78,29 @@ struct TConfiguracaoDialetoNFSe {
   std::optional<TVORuNFSeParticularidades> Particularidades;
   std::optional<bool> IncluirURI;      // ConfigAssinar.IncluirURI
   std::string IdSignatureValue;        // ConfigAssinar.IdSignatureValue when set
+
+  // ---- Values the own layouts set as well ----
+  // SetXmlNameSpace with the municipality table's "XMLNameSpace" of the
+  // environment in use (a provider's message namespace that the table
+  // gives), after NameSpace.
+  bool NameSpaceMensagensDaTabela = false;
+  std::optional<std::string> QuebradeLinha;
+  std::optional<bool> ConsultaLote;
+  std::optional<bool> ConsultaNFSe;
+  std::optional<TVORuNFSeAutenticacao> Autenticacao;
+  // The signing flags set (ConfigAssinar).
+  std::vector<bool TConfigAssinar::*> Assinar;
+  std::optional<bool> UsarNumLoteConsLote;
+  // The names of single message elements: {&TConfigMsgDados::LoteRps,
+  // "lote", "enviarLoteRpsEnvio"} (information element, document element).
+  struct TElementoMensagem {
+    TDocElement TConfigMsgDados::*Elemento;
+    std::string InfElemento;
+    std::string DocElemento;
+  };
+  std::vector<TElementoMensagem> Elementos;
+  // ConfigSchemas.Validar, after Schema (false: nothing validated).
+  std::optional<bool> ValidarSchemas;
 };
 
 // What the component and the readers use of a provider. The conversions of

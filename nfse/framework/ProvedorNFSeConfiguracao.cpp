@@ -108,6 +108,18 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (d.Particularidades) FConfigGeral.Particularidades = *d.Particularidades;
   if (d.IncluirURI) FConfigAssinar.IncluirURI = *d.IncluirURI;
   if (!d.IdSignatureValue.empty()) FConfigAssinar.IdSignatureValue = d.IdSignatureValue;
+  if (d.NameSpaceMensagensDaTabela) SetXmlNameSpace(InfoAmbiente().XMLNameSpace);
+  if (d.QuebradeLinha) FConfigGeral.QuebradeLinha = *d.QuebradeLinha;
+  if (d.ConsultaLote) FConfigGeral.ConsultaLote = *d.ConsultaLote;
+  if (d.ConsultaNFSe) FConfigGeral.ConsultaNFSe = *d.ConsultaNFSe;
+  if (d.Autenticacao) FConfigGeral.Autenticacao = *d.Autenticacao;
+  for (bool TConfigAssinar::*flag : d.Assinar) FConfigAssinar.*flag = true;
+  if (d.UsarNumLoteConsLote) FConfigMsgDados.UsarNumLoteConsLote = *d.UsarNumLoteConsLote;
+  for (const auto& e : d.Elementos) {
+    (FConfigMsgDados.*e.Elemento).InfElemento = e.InfElemento;
+    (FConfigMsgDados.*e.Elemento).DocElemento = e.DocElemento;
+  }
+  if (d.ValidarSchemas) FConfigSchemas.Validar = *d.ValidarSchemas;
 }
 
 void TVORuNFSeProvider::CarregarURL() {

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dfe/core/DFeSSLHttpClass.h"
@@ -130,7 +131,16 @@ struct TDialetoWebNFSe {
     return it == Servicos.end() ? nullptr : &it->second;
   }
   std::vector<TLimpezaRetorno> Limpezas;
+  // Elements (by local name) whose content is a credential the service
+  // requires in the message (a password, an access key): the saved request
+  // files write it as "***", in the message and in the envelope, plain or
+  // escaped.
+  std::vector<std::string> Credenciais;
 };
+
+// The text with the content of every element of those local names (any
+// prefix; written as markup or escaped as "&lt;nome&gt;") as "***".
+std::string OcultarCredenciais(std::string_view texto, const std::vector<std::string>& nomes);
 
 // The file-name parts of the saved request and reply of an operation
 // ("con-nfse-ser-tom" / "lista-nfse-ser-tom").
@@ -270,6 +280,10 @@ class TVORuNFSeWebservice {
   dfe::TDFeSSLHttpClass& TomarHttpClient();
   // A mark-replaced text of the dialect (see TServicoNFSe).
   std::string Marcas(const std::string& texto) const;
+  // Marks of the client's own ("{nome}" and its value) that the texts of
+  // the table take besides the table's: values the client computes (a SOAP
+  // action from the address, an environment's path). None in the base.
+  virtual std::vector<std::pair<std::string, std::string>> MarcasProprias() const { return {}; }
   // The general record of the component's provider; nullptr without one.
   const TConfigGeral* ConfigProvedor() const;
 
