@@ -4,10 +4,12 @@
 
 #include "dfe/core/XmlTipos.h"
 #include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/proprios/TextoProprio.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -109,7 +111,7 @@ std::string TVORuNFSeProviderEquiplano::AjustarTagRps(const std::string& AXml) {
   return "<rps>" + proprio::ConteudoDoElemento(AXml, "rps") + "</rps>";
 }
 
-std::string TVORuNFSeProviderEquiplano::MontarXmlNfse(const std::string& ARps, const std::string& ANFSe) const {
+std::string TVORuNFSeProviderEquiplano::MontarXmlNfse(const std::string& ARps, const std::string& ANFSe) {
   std::string nota = proprio::ConteudoDoElemento(ANFSe, "nfse");
   for (const char* corte : {"<nrEmissorRps", "<nrRps"}) {
     const std::size_t p = nota.find(corte);
@@ -122,14 +124,14 @@ std::string TVORuNFSeProviderEquiplano::MontarXmlNfse(const std::string& ARps, c
 
 // ---- Requests -------------------------------------------------------------------------------------
 
-std::string TVORuNFSeProviderEquiplano::Mensagem(const std::string& ARaiz, const std::string& AConteudo) const {
+std::string TVORuNFSeProviderEquiplano::Mensagem(const std::string& ARaiz, const std::string& AConteudo) {
   const std::string& ns = ConfigMsgDados().XmlRps.xmlns;
   const std::string raiz = "es:" + ARaiz;
   return "<" + raiz + (ns.empty() ? std::string() : " xmlns:es=\"" + mensagem::Escapar(ns) + "\"") + ">" + AConteudo +
          "</" + raiz + ">";
 }
 
-std::string TVORuNFSeProviderEquiplano::Prestador() const {
+std::string TVORuNFSeProviderEquiplano::Prestador() {
   const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
   return "<prestador>" + Campo("nrInscricaoMunicipal", util::Digitos(e.InscMun)) + Campo("cnpj", util::Digitos(e.CNPJ)) +
          Campo("idEntidade", FpCodigoCidade) + "</prestador>";

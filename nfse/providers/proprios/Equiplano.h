@@ -34,7 +34,7 @@ class TVORuNFSeProviderEquiplano
   // The document a note keeps: the note part of ANFSe's first "nfse" (up to
   // its own RPS identification) followed by the content of ARps's first
   // "rps", as "compNfse"/"nfse" in the message namespace.
-  std::string MontarXmlNfse(const std::string& ARps, const std::string& ANFSe) const;
+  std::string MontarXmlNfse(const std::string& ARps, const std::string& ANFSe);
 
  protected:
   void Configuracao() override;
@@ -67,9 +67,9 @@ class TVORuNFSeProviderEquiplano
 
  private:
   // "<es:RAIZ xmlns:es="..."> ... </es:RAIZ>".
-  std::string Mensagem(const std::string& ARaiz, const std::string& AConteudo) const;
+  std::string Mensagem(const std::string& ARaiz, const std::string& AConteudo);
   // "prestador": the company's registration and CNPJ (digits) and the entity code.
-  std::string Prestador() const;
+  std::string Prestador();
   // "nrProtocolo" when the protocol is given, else "nrLoteRps".
   static std::string ProtocoloOuLote(const TNFSeWebserviceResponse& Response);
   // The common start of every reply: the root, and its "mensagemRetorno"

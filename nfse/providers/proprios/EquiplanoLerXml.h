@@ -4,6 +4,7 @@
 // code and issue time beside the fields of its RPS (the documents the
 // provider puts together, "compNfse"/"nfse", and the notes of a reply); an
 // RPS is read from its root. Element names are matched by local name.
+#include "nfse/framework/NFSePartes.h"
 #include "nfse/providers/proprios/LeitorProprio.h"
 
 namespace nfse {
