@@ -227,8 +227,18 @@ TVORuXmlNode* TVORuNFSeProviderEquiplano::LerRaiz(dfe::TVORuXmlDocument& ADoc, T
   return raiz;
 }
 
+bool TVORuNFSeProviderEquiplano::CompletarUltimaNota(const std::string& ANumeroRps,
+                                                     const std::string& ANotaRetornada) {
+  TNotasFiscais& notas = Owner().NotasFiscais();
+  if (notas.Count() == 0 || notas.Items(notas.Count() - 1).NFSe().IdentificacaoRps.Numero != ANumeroRps) return false;
+  return CompletarNota(&notas.Items(notas.Count() - 1), ANotaRetornada);
+}
+
 bool TVORuNFSeProviderEquiplano::CompletarNota(const std::string& ANumeroRps, const std::string& ANotaRetornada) {
-  TNotaFiscal* nota = Owner().NotasFiscais().FindByRps(ANumeroRps);
+  return CompletarNota(Owner().NotasFiscais().FindByRps(ANumeroRps), ANotaRetornada);
+}
+
+bool TVORuNFSeProviderEquiplano::CompletarNota(TNotaFiscal* nota, const std::string& ANotaRetornada) {
   if (!nota) return false;
   const std::string rps = nota->XmlRps.empty() ? nota->XmlNfse() : nota->XmlRps;
   CarregarXmlNfse(nota, MontarXmlNfse(rps, ANotaRetornada));
@@ -268,7 +278,7 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteR
       Response.CodigoVerificacao = Texto(nfse, "cdAutenticacao");
       Response.Data = Dia(nfse, "dtEmissaoNfs");
       Response.NumeroRps = Texto(nfse, "nrRps");
-      CompletarNota(Response.NumeroRps, Response.ArquivoRetorno);
+      CompletarUltimaNota(Response.NumeroRps, Response.ArquivoRetorno);
       return;
     }
     const TVORuXmlNode* lista = Filho(raiz, "listaNfse");
@@ -284,7 +294,8 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteR
       resumo.CodigoVerificacao = Texto(nfse, "cdAutenticacao");
       resumo.NumeroRps = Texto(nfse, "nrRps");
       resumo.Data = Dia(nfse, "dtEmissaoNfs");
-      CompletarNota(resumo.NumeroRps, nfse->OuterXml());
+      // The list is read up to the first note of the component it holds.
+      if (CompletarNota(resumo.NumeroRps, nfse->OuterXml())) return;
     }
   });
 }
@@ -302,7 +313,7 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNF
       Response.Cancelamento.DataHora = campos::Data(cancelamento, "dtCancelamento");
       Response.Cancelamento.Motivo = Texto(cancelamento, "dsCancelamento");
     }
-    CompletarNota(Response.NumeroRps, Response.ArquivoRetorno);
+    CompletarUltimaNota(Response.NumeroRps, Response.ArquivoRetorno);
   });
 }
 

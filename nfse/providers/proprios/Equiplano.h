@@ -79,6 +79,9 @@ class TVORuNFSeProviderEquiplano
   // document of its own RPS and of the reply's note, and is saved; false
   // when there is none.
   bool CompletarNota(const std::string& ANumeroRps, const std::string& ANotaRetornada);
+  // The same for the component's last note only (the replies of one note).
+  bool CompletarUltimaNota(const std::string& ANumeroRps, const std::string& ANotaRetornada);
+  bool CompletarNota(TNotaFiscal* ANota, const std::string& ANotaRetornada);
 
   std::string FpCodigoCidade;
 };
