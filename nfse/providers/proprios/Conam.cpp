@@ -138,8 +138,10 @@ void TVORuNFSeProviderConam::PrepararEmitir(TNFSeEmiteResponse& Response) {
   int reg30 = 0;
   for (int i = 0; i < n; ++i) {
     TNotaFiscal& nota = notas.Items(i);
-    const std::string rps = FragmentoRps(nota, false, {}, {});
-    lista += "<Reg20Item>" + proprio::ConteudoDoElemento(rps, "Reg20Item") + "</Reg20Item>";
+    // The RPS is made, declared UTF-8, kept without line breaks and saved;
+    // the batch takes the content of its record.
+    FragmentoRps(nota, false, {}, {});
+    lista += "<Reg20Item>" + proprio::ConteudoDoElemento(nota.XmlRps, "Reg20Item") + "</Reg20Item>";
     const TNFSe& nf = nota.NFSe();
     const TValores& v = nf.Servico.Valores;
     if (i == 0 || nf.DataEmissao < inicio) inicio = nf.DataEmissao;
