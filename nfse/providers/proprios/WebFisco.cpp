@@ -152,9 +152,13 @@ void TVORuNFSeProviderWebFisco::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Re
                           "</CancelaNfe>";
 }
 
-// The issue sends the RPS record as the writer made it.
+// The issue sends the RPS record as the writer made it, the login and the
+// issuer first in it (they are not kept in the saved RPS).
 void TVORuNFSeProviderWebFisco::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {
-  Response.ArquivoEnvio = Params.Xml;
+  std::string rps = Params.Xml;
+  const std::size_t inicio = rps.find('>');
+  if (inicio != std::string::npos && rps.compare(inicio - 1, 1, "/") != 0) rps.insert(inicio + 1, Identificacao());
+  Response.ArquivoEnvio = rps;
 }
 
 void TVORuNFSeProviderWebFisco::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,

@@ -69,6 +69,8 @@ class TVORuNFSeProviderWebFisco
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
 
+  // The RPS record goes as the writer made it.
+  std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) override;

@@ -33,8 +33,6 @@ bool TNFSeW_WebFisco::GerarXml() {
             CampoTexto("val1", Valor(v.ValorServicos));
   Conteudo =
       "<EnvioRps xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">" +
-      CampoTexto("usuario", platform::Trim(Usuario)) + CampoTexto("pass", platform::Trim(Senha)) +
-      CampoTexto("prf", CNPJPrefeitura) + CampoTexto("usr", util::Digitos(n.Prestador.IdentificacaoPrestador.CpfCnpj)) +
       CampoTexto("ctr", n.IdentificacaoRps.Numero) + CampoTexto("cnpj", util::Digitos(t.IdentificacaoTomador.CpfCnpj)) +
       CampoTexto("cnpjn", t.RazaoSocial) + CampoTexto("ie", t.IdentificacaoTomador.InscricaoEstadual) +
       CampoTexto("im", t.IdentificacaoTomador.InscricaoMunicipal) + CampoTexto("lgr", t.Endereco.Endereco) +

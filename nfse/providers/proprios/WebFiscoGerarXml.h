@@ -1,8 +1,9 @@
 #pragma once
 // TNFSeW_WebFisco: a note's RPS record in the WebFisco layout, the flat
-// "EnvioRps" element (issuer's login, municipality, taker, values and
-// numbered service items) that the issue sends as it is; the other members
-// of the family write it under their own names.
+// "EnvioRps" element (RPS number, taker, values and numbered service items)
+// that the issue sends with the login put in front; the other members of
+// the family write it under their own names. The record holds no
+// credential, so the saved RPS file holds none either.
 #include "nfse/framework/GeradorNFSe.h"
 
 namespace nfse {

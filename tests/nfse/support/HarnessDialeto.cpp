@@ -322,13 +322,14 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     AmbienteDialeto a(c);
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
-    a.servico.Responder("/ws", o.Acao, RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml"));
+    a.servico.Responder("/ws", platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")),
+                        RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml"));
     o.Executar(a.nfse);
     const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u)
         << (r.Erros.Count() ? r.Erros.Items(0).Codigo + " " + r.Erros.Items(0).Descricao : "");
     const auto req = a.servico.Requisicoes()[0];
-    EXPECT_EQ(req.acao, o.Acao);
+    EXPECT_EQ(a.ComServicoMarcado(req.acao), o.Acao);
     EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
               testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
         << req.body;

@@ -173,7 +173,7 @@ void TestarFalhas(const TCasoDialeto& c);
 // reply resposta-<Nome>.xml.
 struct TOperacaoDialeto {
   std::string Nome;
-  std::string Acao;  // the SOAP action of its request
+  std::string Acao;  // the SOAP action of its request ("{servico}": the fake service's address)
   std::function<void(nfse::TVORuNFSe&)> Executar;
   // The operation's response, which must end without error rows.
   std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;

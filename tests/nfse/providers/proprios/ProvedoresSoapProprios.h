@@ -14,6 +14,7 @@
 #include "nfse/providers/AmbienteProvedores.h"
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/DateTime.h"
+#include "platform/Text.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
 
@@ -65,7 +66,7 @@ inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoDialeto
   for (const TFalha& f : falhas) {
     SCOPED_TRACE(f.nome);
     AmbienteDialeto a(c);
-    a.servico.Responder("/ws", o.Acao, f.resposta);
+    a.servico.Responder("/ws", platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")), f.resposta);
     o.Executar(a.nfse);
     const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
     EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
