@@ -176,7 +176,7 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereGoverneISS::ConfiguracaoDialet
 const TDialetoWebNFSe* TVORuNFSeProvidereGoverneISS::DialetoWeb() const { return &kWeb; }
 
 std::string TVORuNFSeProvidereGoverneISS::AjustarTagRps(const std::string& AXml) {
-  return "<eis:NotaFiscal>" + proprio::ConteudoDoElemento(AXml, "eis:NotaFiscal") + "</eis:NotaFiscal>";
+  return "<eis:NotaFiscal>" + proprio::ConteudoDoElemento(AXml, "NotaFiscal") + "</eis:NotaFiscal>";
 }
 
 void TVORuNFSeProvidereGoverneISS::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {
