@@ -2,7 +2,8 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"). The first byte picks the reader, the rest is the
+// does not start with "<"), then those of the own-layout SOAP dialects
+// (Equiplano, Conam, WebFisco, GeisWeb, CTAConsult, eGoverneISS). The first byte picks the reader, the rest is the
 // text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
@@ -23,8 +24,14 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "nfse/providers/proprios/CTAConsult.h"
+#include "nfse/providers/proprios/Conam.h"
+#include "nfse/providers/proprios/Equiplano.h"
+#include "nfse/providers/proprios/GeisWeb.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/WebFisco.h"
+#include "nfse/providers/proprios/eGoverneISS.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -40,6 +47,12 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
       CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
+      CriarProvedor<TVORuNFSeProviderEquiplano>(&componente, "TVORuNFSeProviderEquiplano"),
+      CriarProvedor<TVORuNFSeProviderConam>(&componente, "TVORuNFSeProviderConam"),
+      CriarProvedor<TVORuNFSeProviderWebFisco>(&componente, "TVORuNFSeProviderWebFisco"),
+      CriarProvedor<TVORuNFSeProviderGeisWeb>(&componente, "TVORuNFSeProviderGeisWeb"),
+      CriarProvedor<TVORuNFSeProviderCTAConsult>(&componente, "TVORuNFSeProviderCTAConsult"),
+      CriarProvedor<TVORuNFSeProvidereGoverneISS>(&componente, "TVORuNFSeProvidereGoverneISS"),
   };
 };
 
