@@ -278,16 +278,10 @@ void TVORuNFSeProviderConam::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsRe
   LerRetorno(Response, [&](const TVORuXmlNode* raiz) {
     const TVORuXmlNode* notas = Filho(raiz, "XML_Notas");
     if (!notas) return;
-    const auto registros = notas->Childrens().FindAllAnyNs("Reg20");
-    if (registros.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const TVORuXmlNode* reg20 : registros) {
+    for (const TVORuXmlNode* reg20 : NotasDaLista(notas, "Reg20", Response)) {
       const TVORuXmlNode* numero = Filho(Filho(reg20, "Reg20Item"), "NumRps");
       if (!numero) continue;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(platform::Trim(numero->Content())),
-                                          reg20->OuterXml());
+      const TNotaFiscal* nota = CarregarNotaDoRps(platform::Trim(numero->Content()), reg20->OuterXml());
       if (!nota) continue;
       const TNFSe& nf = nota->NFSe();
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
@@ -296,7 +290,6 @@ void TVORuNFSeProviderConam::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsRe
       resumo.Link = nf.Link;
       resumo.CodigoVerificacao = nf.CodigoVerificacao;
       resumo.Situacao = std::to_string(nf.Situacao);
-      SalvarXmlNfse(*nota);
     }
   });
 }

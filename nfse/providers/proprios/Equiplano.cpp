@@ -283,12 +283,7 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteR
     }
     const TVORuXmlNode* lista = Filho(raiz, "listaNfse");
     if (!lista) return;
-    const auto notas = lista->Childrens().FindAllAnyNs("nfse");
-    if (notas.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const TVORuXmlNode* nfse : notas) {
+    for (const TVORuXmlNode* nfse : NotasDaLista(lista, "nfse", Response)) {
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
       resumo.NumeroNota = Texto(nfse, "nrNfse");
       resumo.CodigoVerificacao = Texto(nfse, "cdAutenticacao");
@@ -331,17 +326,9 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaNFSePorNumero(TNFSeConsult
     dfe::TVORuXmlDocument doc;
     const TVORuXmlNode* lista = Filho(LerRaiz(doc, Response), "listaNfse");
     if (!lista) return;
-    const auto notas = lista->Childrens().FindAllAnyNs("nfse");
-    if (notas.empty()) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    for (const TVORuXmlNode* elemento : notas) {
+    for (const TVORuXmlNode* elemento : NotasDaLista(lista, "nfse", Response)) {
       const TVORuXmlNode* rps = Filho(Filho(elemento, "nfse"), "nrRps");
-      if (!rps) continue;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(platform::Trim(rps->Content())),
-                                          elemento->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      if (rps) CarregarNotaDoRps(platform::Trim(rps->Content()), elemento->OuterXml());
     }
   });
 }

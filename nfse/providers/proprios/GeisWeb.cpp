@@ -243,8 +243,7 @@ void TVORuNFSeProviderGeisWeb::CarregarNotas(const TVORuXmlNode* ARaiz, const st
   for (const TVORuXmlNode* elemento : ARaiz->Childrens().FindAllAnyNs(ANome)) {
     std::string rps = Texto(Filho(elemento, "IdentificacaoNfse"), "NumeroRps");
     if (rps.empty() && AComIdentificacaoRps) rps = Texto(Filho(elemento, "IdentificacaoRps"), "NumeroRps");
-    if (TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(rps), elemento->OuterXml()))
-      SalvarXmlNfse(*nota);
+    CarregarNotaDoRps(rps, elemento->OuterXml());
   }
 }
 
