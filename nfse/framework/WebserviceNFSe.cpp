@@ -593,20 +593,7 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
                                                 const std::vector<std::string>& AResponseTag) {
   const std::string texto = TratarXmlRetornado(ARetorno);
   if (texto.empty()) return {};
-  if (AResponseTag.empty()) {
-    // The whole reply is the answer, unless it is a SOAP fault.
-    if (PareceXml(texto)) {
-      dfe::TVORuXmlDocument doc;
-      bool lido = false;
-      try {
-        doc.LoadFromXml(texto);
-        lido = true;
-      } catch (const std::exception&) {
-      }
-      if (lido) VerificarFalhaSoap(doc);
-    }
-    return texto;
-  }
+  if (AResponseTag.empty()) return texto;
   if (PareceJson(texto)) return ExtrairDoJson(texto, AResponseTag);
   if (!PareceXml(texto)) return texto;
 

@@ -231,16 +231,32 @@ void TVORuNFSeProvidereGoverneISS::LerMensagensRetorno(dfe::TVORuXmlNode* RootNo
   }
 }
 
-void TVORuNFSeProvidereGoverneISS::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
-  FPCodigoLote.clear();
+template <class F>
+void TVORuNFSeProvidereGoverneISS::LerRetorno(TNFSeWebserviceResponse& Response, const std::string& AResultado,
+                                             F ALer) {
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(Response.ArquivoRetorno);
     TVORuXmlNode* raiz = doc.Root();
-    const std::string resultado =
-        Response.ModoEnvio == TmodoEnvio::meLoteAssincrono ? "EmitirEmLoteResult" : "EmitirResult";
-    LerMensagensRetorno(raiz, Response, "", resultado);
+    // The whole reply is the answer: a SOAP fault in it is a failure of the
+    // exchange, not a reply without messages.
+    if (raiz && raiz->LocalName() == "Fault") {
+      const std::string codigo = Texto(raiz, "faultcode"), texto = Texto(raiz, "faultstring");
+      Response.Erros.NovoCodigo("X999", (codigo.empty() ? "999" : codigo) + " - " +
+                                            (texto.empty() ? "Erro Desconhecido." : texto));
+      return;
+    }
+    LerMensagensRetorno(raiz, Response, "", AResultado);
     Response.Sucesso = Response.Erros.Count() == 0;
+    ALer(raiz);
+  });
+}
+
+void TVORuNFSeProvidereGoverneISS::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
+  FPCodigoLote.clear();
+  const std::string resultado =
+      Response.ModoEnvio == TmodoEnvio::meLoteAssincrono ? "EmitirEmLoteResult" : "EmitirResult";
+  LerRetorno(Response, resultado, [&](const TVORuXmlNode* raiz) {
     if (Response.Alertas.Count() > 0) {
       Response.NumeroLote = util::Digitos(Final20(Response.Alertas.Items(0).Descricao));
       FPCodigoLote = Response.NumeroLote;
@@ -260,12 +276,7 @@ void TVORuNFSeProvidereGoverneISS::TratarRetornoEmitir(TNFSeEmiteResponse& Respo
 }
 
 void TVORuNFSeProvidereGoverneISS::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
-  campos::LerRetornoComGuarda(Response, [&] {
-    dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, "", "ConsultarLoteResult");
-    Response.Sucesso = Response.Erros.Count() == 0;
+  LerRetorno(Response, "ConsultarLoteResult", [&](const TVORuXmlNode* raiz) {
     const TVORuXmlNode* notas = campos::Caminho(raiz, {"ConsultarLoteResult", "NotasGeradas"});
     if (!notas) return;
     for (const TVORuXmlNode* nota : notas->Childrens().FindAllAnyNs("NotaFiscalLoteGeradaDTO")) {
@@ -283,12 +294,7 @@ void TVORuNFSeProvidereGoverneISS::TratarRetornoConsultaLoteRps(TNFSeConsultaLot
 }
 
 void TVORuNFSeProvidereGoverneISS::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
-  campos::LerRetornoComGuarda(Response, [&] {
-    dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    LerMensagensRetorno(doc.Root(), Response, "", "CancelarResult");
-    Response.Sucesso = Response.Erros.Count() == 0;
-  });
+  LerRetorno(Response, "CancelarResult", [](const TVORuXmlNode*) {});
 }
 
 }  // namespace nfse

@@ -68,6 +68,11 @@ class TVORuNFSeProvidereGoverneISS
                            const std::string& AMessageTag) override;
 
  private:
+  // The common reply: a SOAP fault as "X999", else the result elements
+  // AResultado read; ALer then reads the rest of the root.
+  template <class F>
+  void LerRetorno(TNFSeWebserviceResponse& Response, const std::string& AResultado, F ALer);
+
   // The batch code the last issue announced, used once by the next batch
   // consult.
   std::string FPCodigoLote;
