@@ -184,6 +184,27 @@ TEST(DialetoConam, LoginForaDosArquivosSalvos) {
     if (texto.find("<CodigoContribuinte>***</CodigoContribuinte>") != std::string::npos) ++enviados;
   }
   EXPECT_EQ(enviados, 2);  // the message and its envelope
+
+  // The print link carries the login escaped inside "Xml_entrada".
+  AmbienteDialeto l(kConam);
+  Login(l.nfse);
+  l.nfse.Configuracoes().WebServices().Salvar = true;
+  l.servico.Responder("/ws", "", RespostaFixture("nfse/conam/resposta-link.xml"));
+  nfse::TInfConsultaLinkNFSe pedido;
+  pedido.Competencia = platform::EncodeDate(2024, 3, 1);
+  pedido.NumeroNFSe = "7001";
+  pedido.SerieNFSe = "E";
+  pedido.NumeroRps = 10;
+  pedido.SerieRps = "A";
+  l.nfse.ConsultarLinkNFSe(pedido);
+  ASSERT_EQ(l.servico.Requisicoes().size(), 1u);
+  int envelopes = 0;
+  for (const std::string& arquivo : ArquivosAbaixo(l.pastaSalvar)) {
+    const std::string texto = testsupport::ReadFileBytes(l.pastaSalvar / arquivo);
+    EXPECT_EQ(texto.find("contribuinte9"), std::string::npos) << arquivo;
+    if (texto.find("&lt;CodigoContribuinte&gt;***&lt;/CodigoContribuinte&gt;") != std::string::npos) ++envelopes;
+  }
+  EXPECT_EQ(envelopes, 1);
 }
 
 TEST(LeitorConam, NotaCampoACampo) {
