@@ -435,6 +435,19 @@ void NfseLimpezasDialetos() {
                "<ConsultaNFeRecebidasResponse xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><RetornoXML>" +
                Escapado(Arquivo(std::string("nfse/saopaulo/") + f + ".xml")) +
                "</RetornoXML></ConsultaNFeRecebidasResponse>");
+  // The own-layout SOAP dialects: every reply of their operation tests.
+  const std::pair<const char*, const char*> proprios[] = {
+      {"equiplano", "TVORuNFSeProviderEquiplano"}, {"conam", "TVORuNFSeProviderConam"},
+      {"webfisco", "TVORuNFSeProviderWebFisco"},   {"geisweb", "TVORuNFSeProviderGeisWeb"},
+      {"ctaconsult", "TVORuNFSeProviderCTAConsult"}, {"egoverneiss", "TVORuNFSeProvidereGoverneISS"},
+  };
+  for (const auto& [pasta, classe] : proprios)
+    for (const auto& arquivo : std::filesystem::directory_iterator(testsupport::Fixture("nfse/" + std::string(pasta)))) {
+      const std::string nome = arquivo.path().stem().string();
+      if (nome.rfind("resposta-", 0) != 0) continue;
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + nome,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + nome + ".xml")));
+    }
 }
 
 // One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
@@ -494,6 +507,14 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "nfsebrasil-lista",
          Byte(15) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
   Gravar("NfseLeitores", "nfeletronica-nfse", Byte(16) + Arquivo("nfse/nfeletronica/nfse.xml"));
+  // The other own-layout SOAP readers, each over its note (and RPS) of the tests.
+  Gravar("NfseLeitores", "equiplano-nota", Byte(17) + Arquivo("nfse/equiplano/nota.xml"));
+  Gravar("NfseLeitores", "conam-nota", Byte(18) + Arquivo("nfse/conam/nota.xml"));
+  Gravar("NfseLeitores", "webfisco-nota", Byte(19) + Arquivo("nfse/webfisco/nota.xml"));
+  Gravar("NfseLeitores", "webfisco-rps", Byte(19) + Arquivo("nfse/webfisco/rps.xml"));
+  Gravar("NfseLeitores", "geisweb-nota", Byte(20) + Arquivo("nfse/geisweb/nota.xml"));
+  Gravar("NfseLeitores", "ctaconsult-nota", Byte(21) + "<NOTA><numero>1</numero></NOTA>");
+  Gravar("NfseLeitores", "egoverneiss-rps", Byte(22) + Arquivo("nfse/egoverneiss/rps.xml"));
 }
 
 }  // namespace

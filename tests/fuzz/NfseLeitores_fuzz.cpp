@@ -4,8 +4,9 @@
 // Barueri's (an XML note, or its positional return file for a text that
 // does not start with "<"), IPM's, IPM 2.04's, Agili's and Aspec's (a JSON
 // note), the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
-// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's. The first byte picks
-// the reader, the rest is the text.
+// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's, then the other own
+// layouts over SOAP (Equiplano, Conam, WebFisco, GeisWeb, CTAConsult,
+// eGoverneISS). The first byte picks the reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -30,7 +31,11 @@
 #include "nfse/providers/proprios/Agili.h"
 #include "nfse/providers/proprios/Aspec.h"
 #include "nfse/providers/proprios/AssessorPublico.h"
+#include "nfse/providers/proprios/CTAConsult.h"
+#include "nfse/providers/proprios/Conam.h"
 #include "nfse/providers/proprios/EL.h"
+#include "nfse/providers/proprios/Equiplano.h"
+#include "nfse/providers/proprios/GeisWeb.h"
 #include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/IPM.h"
 #include "nfse/providers/proprios/IPM204.h"
@@ -39,6 +44,8 @@
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
 #include "nfse/providers/proprios/SmarAPD.h"
+#include "nfse/providers/proprios/WebFisco.h"
+#include "nfse/providers/proprios/eGoverneISS.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -66,6 +73,12 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
       CriarProvedor<TVORuNFSeProviderNFSeBrasil>(&componente, "TVORuNFSeProviderNFSeBrasil"),
       CriarProvedor<TVORuNFSeProviderNFEletronica>(&componente, "TVORuNFSeProviderNFEletronica"),
+      CriarProvedor<TVORuNFSeProviderEquiplano>(&componente, "TVORuNFSeProviderEquiplano"),
+      CriarProvedor<TVORuNFSeProviderConam>(&componente, "TVORuNFSeProviderConam"),
+      CriarProvedor<TVORuNFSeProviderWebFisco>(&componente, "TVORuNFSeProviderWebFisco"),
+      CriarProvedor<TVORuNFSeProviderGeisWeb>(&componente, "TVORuNFSeProviderGeisWeb"),
+      CriarProvedor<TVORuNFSeProviderCTAConsult>(&componente, "TVORuNFSeProviderCTAConsult"),
+      CriarProvedor<TVORuNFSeProvidereGoverneISS>(&componente, "TVORuNFSeProvidereGoverneISS"),
   };
 };
 

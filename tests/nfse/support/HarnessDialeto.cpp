@@ -260,7 +260,7 @@ void TestarRecusas(const TCasoDialeto& c) {
     consultas.push_back([&] {
       a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
     });
-    consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
+    if (!c.ConsultaPorNumero) consultas.push_back([&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("501"); });
   }
   for (std::size_t i = 0; i < consultas.size(); ++i) {
     consultas[i]();
@@ -448,7 +448,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
     if (APreparar) APreparar(a.nfse);
-    a.servico.Responder("/ws", o.Acao,
+    a.servico.Responder("/ws", platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")),
                         o.Retorno.empty() ? RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml")
                                           : fakes::FakeNFSe::Soap11(o.Retorno));
     o.Executar(a.nfse);
@@ -463,7 +463,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
         << ::testing::PrintToString(Linhas(ws.ConsultaLinkNFSe.Erros))
         << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
     const auto& req = requisicoes[0];
-    EXPECT_EQ(req.acao, o.Acao);
+    EXPECT_EQ(a.ComServicoMarcado(req.acao), o.Acao);
     if (o.Pedido.empty()) {
       EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(req.body)),
                 testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))

@@ -91,6 +91,10 @@ struct TCasoDialeto {
   // ends in, without a request ("X001"; "X999" for a client that refuses
   // the operation after the message is built).
   std::string CodigoServicoTomado = "X001";
+  // The row that asks by period serves the consult of the notes issued by
+  // number as well (its own tests send it); when not, that consult ends in
+  // "X001" without a request too.
+  bool ConsultaPorNumero = false;
   // The dialect presents the company's certificate to the service; when not,
   // the fake service takes connections without one and the request must
   // come without it.
@@ -231,7 +235,7 @@ void TestarFalhas(const TCasoDialeto& c);
 // and what it reads from the reply.
 struct TOperacaoDialeto {
   std::string Nome;
-  std::string Acao;  // the SOAP action of its request (the route of the reply)
+  std::string Acao;  // the SOAP action of its request ("{servico}": the fake service's address)
   std::function<void(nfse::TVORuNFSe&)> Executar;
   // The operation's response, which must end without error rows and with
   // Sucesso (none: the checks below see to it).

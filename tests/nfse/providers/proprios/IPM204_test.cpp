@@ -25,6 +25,7 @@ const testnfse::TCasoDialeto kIPM204{
     .NameSpace = "xmlns:net=\"net.atende\"",
     .Consulta = testnfse::TConsultaDialeto::Periodo,
     .CodigoServicoTomado = "X999",
+    .ConsultaPorNumero = true,
     .CertificadoCliente = false,
 };
 
