@@ -2,13 +2,13 @@
 // TNFSeR_CTAConsult: the service returns no note document; reading a note
 // ("NOTA" in the text) fills only its link, from the note's complementary
 // text or the municipality's link template; an RPS reads nothing.
-#include "nfse/providers/proprios/LeitorProprio.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_CTAConsult : public TNFSeRProprio {
+class TNFSeR_CTAConsult : public TLeitorProprioNFSe {
  public:
-  using TNFSeRProprio::TNFSeRProprio;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
   bool LerXmlRps(const dfe::TVORuXmlNode*) override { return true; }

@@ -2,13 +2,13 @@
 // TNFSeR_Conam: reads a Conam note or RPS into the note model. The layout is
 // flat: one "Reg20Item" holds every field of a note as a direct child, and
 // an optional "Reg30" the federal taxes. Dates are day/month/year texts.
-#include "nfse/providers/proprios/LeitorProprio.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_Conam : public TNFSeRProprio {
+class TNFSeR_Conam : public TLeitorProprioNFSe {
  public:
-  using TNFSeRProprio::TNFSeRProprio;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;

@@ -5,13 +5,13 @@
 // provider puts together, "compNfse"/"nfse", and the notes of a reply); an
 // RPS is read from its root. Element names are matched by local name.
 #include "nfse/framework/NFSePartes.h"
-#include "nfse/providers/proprios/LeitorProprio.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_Equiplano : public TNFSeRProprio {
+class TNFSeR_Equiplano : public TLeitorProprioNFSe {
  public:
-  using TNFSeRProprio::TNFSeRProprio;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
   // The note's own fields from its child "nfse", then its RPS fields and
   // its cancellation; the link from the municipality's template when empty.

@@ -2,13 +2,13 @@
 // TNFSeR_GeisWeb: reads the note ("Nfse") and RPS ("Rps") elements of the
 // GeisWeb layout, a tree of named groups, into the note model; the
 // regime and the kind of entry through the provider's conversions.
-#include "nfse/providers/proprios/LeitorProprio.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_GeisWeb : public TNFSeRProprio {
+class TNFSeR_GeisWeb : public TLeitorProprioNFSe {
  public:
-  using TNFSeRProprio::TNFSeRProprio;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;

@@ -5,13 +5,13 @@
 // values are elements numbered from 1 ("nfeitemserv1", "nfenumfatura1" ...),
 // and a list ends at the first number missing. The other members of the
 // family read with the same reader under their own names.
-#include "nfse/providers/proprios/LeitorProprio.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_WebFisco : public TNFSeRProprio {
+class TNFSeR_WebFisco : public TLeitorProprioNFSe {
  public:
-  using TNFSeRProprio::TNFSeRProprio;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;

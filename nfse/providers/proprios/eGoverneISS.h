@@ -11,15 +11,15 @@
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
 #include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/proprios/LeitorProprio.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
 // TNFSeR_eGoverneISS: reads the RPS record ("eis:NotaFiscal") into the note
 // model; of a note it fills only the link.
-class TNFSeR_eGoverneISS : public TNFSeRProprio {
+class TNFSeR_eGoverneISS : public TLeitorProprioNFSe {
  public:
-  using TNFSeRProprio::TNFSeRProprio;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;
