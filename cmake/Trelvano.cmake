@@ -85,7 +85,11 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/nfse/providers/proprios/Agili_test.cpp
   tests/nfse/providers/proprios/Aspec_test.cpp
   tests/nfse/providers/proprios/AssessorPublico_test.cpp
+  tests/nfse/providers/proprios/CTAConsult_test.cpp
+  tests/nfse/providers/proprios/Conam_test.cpp
   tests/nfse/providers/proprios/EL_test.cpp
+  tests/nfse/providers/proprios/Equiplano_test.cpp
+  tests/nfse/providers/proprios/GeisWeb_test.cpp
   tests/nfse/providers/proprios/Governa_test.cpp
   tests/nfse/providers/proprios/IPM204_test.cpp
   tests/nfse/providers/proprios/ISSBarueri_test.cpp
@@ -94,6 +98,8 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/nfse/providers/proprios/Infisc_test.cpp
   tests/nfse/providers/proprios/RLZ_test.cpp
   tests/nfse/providers/proprios/SmarAPD_test.cpp
+  tests/nfse/providers/proprios/WebFisco_test.cpp
+  tests/nfse/providers/proprios/eGoverneISS_test.cpp
   tests/windows/download/LeituraSemPerdas_test.cpp
   tests/windows/manager/ListasNoServidor_test.cpp
   windows/download/DownloadPorChave.cpp

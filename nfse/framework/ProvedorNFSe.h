@@ -80,6 +80,10 @@ struct TConfiguracaoDialetoNFSe {
   std::string IdSignatureValue;        // ConfigAssinar.IdSignatureValue when set
 
   // ---- Further values the own layouts set ----
+  // SetXmlNameSpace with the municipality table's "XMLNameSpace" of the
+  // environment in use (a provider's message namespace that the table
+  // gives), after NameSpace.
+  bool NameSpaceMensagensDaTabela = false;
   std::optional<std::string> QuebradeLinha;
   // The whole record (RequerCertificado included).
   std::optional<TVORuNFSeAutenticacao> Autenticacao;
@@ -88,12 +92,23 @@ struct TConfiguracaoDialetoNFSe {
   std::optional<bool> ConsultaPorFaixa;
   std::optional<int> NumMaxRpsEnviar;
   std::optional<bool> UsarNumLoteConsLote;  // ConfigMsgDados.UsarNumLoteConsLote
-  // ConfigSchemas.Validar, set after Schema and Schemas.
-  std::optional<bool> ValidarSchema;
+  // ConfigSchemas.Validar, set after Schema and Schemas (false: nothing
+  // validated).
+  std::optional<bool> ValidarSchemas;
   // The ConfigAssinar flags turned on.
   std::vector<bool TConfigAssinar::*> Assinar;
-  // Message elements replaced whole (namespace included), after NameSpace.
+  // Message elements replaced whole (namespace included), after NameSpace
+  // and NameSpaceMensagensDaTabela.
   std::vector<std::pair<TMetodo, TDocElement>> Elementos;
+  // The names alone of single message elements, their namespace kept:
+  // {&TConfigMsgDados::LoteRps, "lote", "enviarLoteRpsEnvio"} (information
+  // element, document element).
+  struct TNomeElementoMensagem {
+    TDocElement TConfigMsgDados::*Elemento;
+    std::string InfElemento;
+    std::string DocElemento;
+  };
+  std::vector<TNomeElementoMensagem> NomesElementos;
 };
 
 // What the component and the readers use of a provider. The conversions of

@@ -111,6 +111,7 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (d.IncluirURI) FConfigAssinar.IncluirURI = *d.IncluirURI;
   if (!d.IdSignatureValue.empty()) FConfigAssinar.IdSignatureValue = d.IdSignatureValue;
 
+  if (d.NameSpaceMensagensDaTabela) SetXmlNameSpace(InfoAmbiente().XMLNameSpace);
   if (d.QuebradeLinha) FConfigGeral.QuebradeLinha = *d.QuebradeLinha;
   if (d.Autenticacao) FConfigGeral.Autenticacao = *d.Autenticacao;
   if (d.ConsultaLote) FConfigGeral.ConsultaLote = *d.ConsultaLote;
@@ -118,10 +119,14 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (d.ConsultaPorFaixa) FConfigGeral.ConsultaPorFaixa = *d.ConsultaPorFaixa;
   if (d.NumMaxRpsEnviar) FConfigGeral.NumMaxRpsEnviar = *d.NumMaxRpsEnviar;
   if (d.UsarNumLoteConsLote) FConfigMsgDados.UsarNumLoteConsLote = *d.UsarNumLoteConsLote;
-  if (d.ValidarSchema) FConfigSchemas.Validar = *d.ValidarSchema;
+  if (d.ValidarSchemas) FConfigSchemas.Validar = *d.ValidarSchemas;
   for (bool TConfigAssinar::*flag : d.Assinar) FConfigAssinar.*flag = true;
   for (const auto& [m, elemento] : d.Elementos)
     if (const TDocElement* e = FConfigMsgDados.Elemento(m)) *const_cast<TDocElement*>(e) = elemento;
+  for (const auto& e : d.NomesElementos) {
+    (FConfigMsgDados.*e.Elemento).InfElemento = e.InfElemento;
+    (FConfigMsgDados.*e.Elemento).DocElemento = e.DocElemento;
+  }
 }
 
 void TVORuNFSeProvider::CarregarURL() {

@@ -133,4 +133,21 @@ void TVORuNFSeProviderProprio::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse&
   PrepararSubstituicaoRps(Response);
 }
 
+// ---- Notes of a reply ------------------------------------------------------------------------------
+
+TNotaFiscal* TVORuNFSeProviderProprio::CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml) {
+  TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(ANumeroRps), AXml);
+  if (nota) SalvarXmlNfse(*nota);
+  return nota;
+}
+
+std::vector<dfe::TVORuXmlNode*> TVORuNFSeProviderProprio::NotasDaLista(const dfe::TVORuXmlNode* ALista,
+                                                                      std::string_view AItem,
+                                                                      TNFSeWebserviceResponse& Response) {
+  std::vector<dfe::TVORuXmlNode*> notas;
+  if (ALista) notas = ALista->Childrens().FindAllAnyNs(std::string(AItem));
+  if (notas.empty()) Response.Erros.NovoCodigo("X203");
+  return notas;
+}
+
 }  // namespace nfse

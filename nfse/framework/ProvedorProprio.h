@@ -8,6 +8,8 @@
 // consult of notes is split into one step group per consult kind, so that a
 // dialect implements only the kinds its municipality offers.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/ProvedorNFSe.h"
@@ -58,6 +60,14 @@ class TVORuNFSeProviderProprio : public TVORuNFSeProvider {
   // LF itself); an empty AQuebraDeLinha removes every line break. A text of
   // blanks only is returned unchanged.
   virtual std::string AjustarQuebraDeLinha(const std::string& AXml, const std::string& AQuebraDeLinha);
+  // The note of the component whose RPS number is ANumeroRps (a new note
+  // when none has it) loaded with AXml and saved; nullptr when nothing was
+  // loaded.
+  TNotaFiscal* CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml);
+  // The children named AItem of a reply's list of notes; none adds "X203".
+  static std::vector<dfe::TVORuXmlNode*> NotasDaLista(const dfe::TVORuXmlNode* ALista, std::string_view AItem,
+                                                      TNFSeWebserviceResponse& Response);
+
   // Reads the error and alert list of a reply into the response; nothing in
   // the base.
   virtual void LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,

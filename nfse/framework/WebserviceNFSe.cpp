@@ -115,6 +115,44 @@ std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
   return json::EscreverJson({{AMembro, APedido.Mensagem}});
 }
 
+std::string OcultarCredenciais(std::string_view texto, const std::vector<std::string>& nomes) {
+  // The two forms of a tag: markup, and markup escaped as element text.
+  struct TForma {
+    std::string_view abre, fecha;
+  };
+  static constexpr TForma kFormas[] = {{"<", ">"}, {"&lt;", "&gt;"}};
+  std::string out(texto);
+  for (const TForma& f : kFormas) {
+    std::size_t pos = 0;
+    while ((pos = out.find(f.abre, pos)) != std::string::npos) {
+      const std::size_t nomeIni = pos + f.abre.size();
+      std::size_t nomeFim = nomeIni;
+      while (nomeFim < out.size() && out[nomeFim] != '>' && out[nomeFim] != '/' && out[nomeFim] != '&' &&
+             static_cast<unsigned char>(out[nomeFim]) > ' ')
+        ++nomeFim;
+      const std::string qualificado = out.substr(nomeIni, nomeFim - nomeIni);
+      const std::size_t doisPontos = qualificado.find(':');
+      const std::string local = doisPontos == std::string::npos ? qualificado : qualificado.substr(doisPontos + 1);
+      const bool credencial =
+          !qualificado.empty() && std::find(nomes.begin(), nomes.end(), local) != nomes.end();
+      const std::size_t fimTag = credencial ? out.find(f.fecha, nomeFim) : std::string::npos;
+      if (fimTag == std::string::npos || out.compare(fimTag - 1, 1, "/") == 0) {
+        pos = nomeIni;
+        continue;
+      }
+      const std::size_t conteudo = fimTag + f.fecha.size();
+      const std::size_t fechamento = out.find(std::string(f.abre) + "/" + qualificado, conteudo);
+      if (fechamento == std::string::npos) {
+        pos = nomeIni;
+        continue;
+      }
+      out.replace(conteudo, fechamento - conteudo, "***");
+      pos = conteudo + 3;
+    }
+  }
+  return out;
+}
+
 std::string EscaparTextoXml(std::string_view texto) {
   std::string out;
   out.reserve(texto.size());
@@ -345,10 +383,14 @@ void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string ACon
 
 void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem) {
   if (FPArqEnv.empty() || !FPDFeOwner) return;
+  // The credentials the service takes in the message never reach a file.
+  auto semCredenciais = [this](const std::string& texto) {
+    return FDialeto && !FDialeto->Credenciais.empty() ? OcultarCredenciais(texto, FDialeto->Credenciais) : texto;
+  };
   const TConfigGeral* cg = ConfigProvedor();
   const TFormatoArq formato = cg ? cg->FormatoArqEnvio : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
-  const std::string mensagem = comoXml ? AMensagem : dfe::RemoverPrimeiraInstrucao(AMensagem);
+  const std::string mensagem = semCredenciais(comoXml ? AMensagem : dfe::RemoverPrimeiraInstrucao(AMensagem));
   if (FPConfiguracoes->Geral().Salvar) {
     FPrefixo = GerarPrefixoArquivo();
     SalvarTexto(FPrefixo + "-" + FPArqEnv + Extensao(formato), mensagem, comoXml);
@@ -356,7 +398,7 @@ void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::s
   if (FPConfiguracoes->WebServices().Salvar) {
     FPrefixo = GerarPrefixoArquivo();
     SalvarTexto(FPrefixo + "-" + FPArqEnv + "-soap" + Extensao(cg ? cg->FormatoArqEnvioSoap : TFormatoArq::tfaXml),
-                AEnvelope, comoXml);
+                semCredenciais(AEnvelope), comoXml);
   }
 }
 

@@ -139,7 +139,16 @@ struct TDialetoWebNFSe {
   // HTTP headers of every request (name, value with marks), after the
   // "Authorization" of UseAuthorizationHeader.
   std::vector<std::pair<std::string, std::string>> CabecalhosHttp;
+  // Elements (by local name) whose content is a credential the service
+  // requires in the message (a password, an access key): the saved request
+  // files write it as "***", in the message and in the envelope, plain or
+  // escaped.
+  std::vector<std::string> Credenciais;
 };
+
+// The text with the content of every element of those local names (any
+// prefix; written as markup or escaped as "&lt;nome&gt;") as "***".
+std::string OcultarCredenciais(std::string_view texto, const std::vector<std::string>& nomes);
 
 // The file-name parts of the saved request and reply of an operation
 // ("con-nfse-ser-tom" / "lista-nfse-ser-tom").

@@ -1,5 +1,7 @@
 #include "nfse/providers/LeitorProprio.h"
 
+#include <memory>
+
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
@@ -12,18 +14,23 @@ bool TLeitorProprioNFSe::LerXml() {
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
   LerParamsTabIni(true);
   SetArquivo(NormatizarXml(Arquivo()));
+  // The document lives for this reading only, whatever ends it.
+  struct TLiberar {
+    std::unique_ptr<dfe::TVORuXmlDocument>& documento;
+    ~TLiberar() { documento.reset(); }
+  } liberar{FDocument};
   FDocument = std::make_unique<dfe::TVORuXmlDocument>();
   FDocument->LoadFromXml(Arquivo());
   tpXML = TipoDoDocumento(Arquivo());
   NFSe().tpXML = tpXML;
   const dfe::TVORuXmlNode* raiz = FDocument->Root();
-  if (!raiz) {
-    FDocument.reset();
-    throw dfe::EVORuDFeException("Arquivo xml vazio.");
-  }
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
+  const dfe::TVORuXmlNode* inicio = raiz ? ElementoInicial(raiz) : nullptr;
+  if (!inicio) throw dfe::EVORuDFeException("Arquivo xml vazio.");
+  return tpXML == TtpXML::txmlNFSe ? LerXmlNfse(inicio) : LerXmlRps(inicio);
+}
+
+TtpXML TLeitorProprioNFSe::TipoDoDocumento(const std::string& AXml) const {
+  return AXml.find(MarcaNFSe()) != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
 }
 
 std::string TLeitorProprioNFSe::ComQuebras(const std::string& ATexto) const {

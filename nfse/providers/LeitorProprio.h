@@ -3,11 +3,13 @@
 // follows. LerXml takes the provider's line-break text, refuses an empty
 // text ("Arquivo xml não carregado."), loads the service-list table once,
 // normalises and parses the text, takes the kind of the document (note or
-// RPS) from a text of the layout found in it, refuses a document without a
-// root ("Arquivo xml vazio.") and reads the root as a note or as an RPS; the
-// parsed document is freed after reading. A layout's reader gives the kind
-// and the two readings.
+// RPS) from a text of the layout found in it, finds the element to read
+// (the root unless the layout nests it; none: "Arquivo xml vazio.") and
+// reads it as a note or as an RPS; the parsed document is freed after
+// reading, whatever ends it. A layout's reader gives the kind (or the text
+// that marks a note) and the two readings.
 #include <string>
+#include <string_view>
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/LeitorNFSe.h"
@@ -25,8 +27,13 @@ class TLeitorProprioNFSe : public TNFSeRClass {
   virtual bool LerXmlRps(const dfe::TVORuXmlNode*) { return true; }
 
  protected:
-  // The kind of the (normalised) text.
-  virtual TtpXML TipoDoDocumento(const std::string& AXml) const = 0;
+  // The kind of the (normalised) text: by default a note when it holds
+  // MarcaNFSe(), an RPS when not.
+  virtual TtpXML TipoDoDocumento(const std::string& AXml) const;
+  // The text (letter case counts) whose presence makes the document a note.
+  virtual std::string_view MarcaNFSe() const { return {}; }
+  // The element the reading starts from; the root unless a layout nests it.
+  virtual const dfe::TVORuXmlNode* ElementoInicial(const dfe::TVORuXmlNode* ARaiz) const { return ARaiz; }
   // The text with the provider's line-break text turned into CR LF.
   std::string ComQuebras(const std::string& ATexto) const;
 };

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LeitoresNfse.h"
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeEventosCTe.h"
 #include "nfse/support/RespostaEmCDATA.h"
@@ -43,6 +44,9 @@ const std::string kCNPJ = "11222333000181";
 const std::string kSep(1, '\xFF');
 
 std::string Byte(unsigned b) { return std::string(1, static_cast<char>(b)); }
+
+// The first byte of an NfseLeitores input for the reader of a provider class.
+std::string Leitor(std::string_view classe) { return fuzz::ByteDoLeitor("TVORuNFSeProvider" + std::string(classe)); }
 
 // The bytes of tests/fixtures/<relativo>.
 std::string Arquivo(const std::string& relativo) { return testsupport::ReadFileBytes(testsupport::Fixture(relativo)); }
@@ -467,90 +471,110 @@ void NfseLimpezasDialetos() {
                "<ConsultaNFeRecebidasResponse xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><RetornoXML>" +
                Escapado(Arquivo(std::string("nfse/saopaulo/") + f + ".xml")) +
                "</RetornoXML></ConsultaNFeRecebidasResponse>");
+  // The own-layout SOAP dialects: every reply of their operation tests.
+  const std::pair<const char*, const char*> proprios[] = {
+      {"equiplano", "TVORuNFSeProviderEquiplano"}, {"conam", "TVORuNFSeProviderConam"},
+      {"webfisco", "TVORuNFSeProviderWebFisco"},   {"geisweb", "TVORuNFSeProviderGeisWeb"},
+      {"ctaconsult", "TVORuNFSeProviderCTAConsult"}, {"egoverneiss", "TVORuNFSeProvidereGoverneISS"},
+  };
+  for (const auto& [pasta, classe] : proprios)
+    for (const auto& arquivo : std::filesystem::directory_iterator(testsupport::Fixture("nfse/" + std::string(pasta)))) {
+      const std::string nome = arquivo.path().stem().string();
+      if (nome.rfind("resposta-", 0) != 0) continue;
+      Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + nome,
+             classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + nome + ".xml")));
+    }
 }
 
-// One note of each reader: the reader's byte (ABRASF 1.00, ABRASF 2.0x,
-// national, São Paulo, Barueri, IPM, IPM 2.04, Agili, Aspec, SmarAPD, AssessorPublico, Infisc, Governa,
-// EL, RLZ, NFSeBrasil, NFEletronica, Centi, EloTech, Giss, Goiânia, Fisco), then the text.
+// One note of each reader: the byte of the reader's class (LeitoresNfse.h),
+// then the text.
 void NfseLeitores() {
-  Gravar("NfseLeitores", "abrasf1-compnfse", Byte(0) + Arquivo("nfse/abrasf1/compnfse.xml"));
-  Gravar("NfseLeitores", "abrasf1-lista", Byte(0) + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
+  Gravar("NfseLeitores", "abrasf1-compnfse", Leitor("ABRASFv1") + Arquivo("nfse/abrasf1/compnfse.xml"));
+  Gravar("NfseLeitores", "abrasf1-lista", Leitor("ABRASFv1") + Arquivo("nfse/abrasf1/consultar-nfse.xml"));
   for (const char* pasta : {"abrasf2", "fiorilli", "dsf", "infisc", "smarapd204"})
     Gravar("NfseLeitores", std::string("abrasf2-") + pasta,
-           Byte(1) + PrimeiroElemento(Desescapado(Arquivo(std::string("nfse/") + pasta + "/resposta-servico-tomado.xml")),
+           Leitor("ABRASFv2") + PrimeiroElemento(Desescapado(Arquivo(std::string("nfse/") + pasta + "/resposta-servico-tomado.xml")),
                                       "CompNfse"));
   std::string nacional = Arquivo("nfse/nacional/nfse.xml");
   for (const auto& [marca, valor] : {std::pair<const char*, const char*>{"{CHAVE}", "35503082211222333000181000000000001224050000000017"},
                                      {"{NNFSE}", "12"}, {"{NDPS15}", "000000000000007"}, {"{NDPS}", "7"}})
     nacional = platform::ReplaceAll(nacional, marca, valor);
-  Gravar("NfseLeitores", "nacional-nfse", Byte(2) + nacional);
-  Gravar("NfseLeitores", "saopaulo-cancelada", Byte(3) + Arquivo("nfse/saopaulo/nfe-cancelada.xml"));
-  Gravar("NfseLeitores", "saopaulo-rps", Byte(3) + Arquivo("nfse/saopaulo/rps.xml"));
+  Gravar("NfseLeitores", "nacional-nfse", Leitor("PadraoNacional") + nacional);
+  Gravar("NfseLeitores", "saopaulo-cancelada", Leitor("ISSSaoPaulo") + Arquivo("nfse/saopaulo/nfe-cancelada.xml"));
+  Gravar("NfseLeitores", "saopaulo-rps", Leitor("ISSSaoPaulo") + Arquivo("nfse/saopaulo/rps.xml"));
   Gravar("NfseLeitores", "barueri-nota",
-         Byte(4) + PrimeiroElemento(Arquivo("nfse/barueri/retorno-duas-notas.xml"), "CompNfe"));
+         Leitor("ISSBarueri") + PrimeiroElemento(Arquivo("nfse/barueri/retorno-duas-notas.xml"), "CompNfe"));
   Gravar("NfseLeitores", "barueri-arquivo",
-         Byte(4) + platform::Utf8ToCp1252(Arquivo("nfse/barueri/arquivo-retorno-duas-notas.txt")));
+         Leitor("ISSBarueri") + platform::Utf8ToCp1252(Arquivo("nfse/barueri/arquivo-retorno-duas-notas.txt")));
   // A note of each reader whose free texts hold escaped markup, quotes and
   // accents.
   auto textos = [](const std::string& nome) {
     return platform::ReplaceAll(Arquivo("nfse/textos/" + nome), "{texto}", testnfse::kTextoLivreXml);
   };
-  Gravar("NfseLeitores", "abrasf1-textos", Byte(0) + PrimeiroElemento(textos("abrasf1.xml"), "CompNfse"));
-  Gravar("NfseLeitores", "abrasf2-textos", Byte(1) + PrimeiroElemento(textos("abrasf2.xml"), "CompNfse"));
+  Gravar("NfseLeitores", "abrasf1-textos", Leitor("ABRASFv1") + PrimeiroElemento(textos("abrasf1.xml"), "CompNfse"));
+  Gravar("NfseLeitores", "abrasf2-textos", Leitor("ABRASFv2") + PrimeiroElemento(textos("abrasf2.xml"), "CompNfse"));
   Gravar("NfseLeitores", "nacional-textos",
-         Byte(2) + testnfse::ComTexto(nacional, {"xNome", "xFant", "xLgr", "xCpl", "xBairro", "xOutInf", "xDescServ"},
+         Leitor("PadraoNacional") + testnfse::ComTexto(nacional, {"xNome", "xFant", "xLgr", "xCpl", "xBairro", "xOutInf", "xDescServ"},
                                       testnfse::kTextoLivreXml));
-  Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
-  Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
-  Gravar("NfseLeitores", "ipm-nota", Byte(5) + Arquivo("nfse/ipm/nota-completa.xml"));
+  Gravar("NfseLeitores", "saopaulo-textos", Leitor("ISSSaoPaulo") + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
+  Gravar("NfseLeitores", "barueri-textos", Leitor("ISSBarueri") + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
+  Gravar("NfseLeitores", "ipm-nota", Leitor("IPM") + Arquivo("nfse/ipm/nota-completa.xml"));
   Gravar("NfseLeitores", "ipm-estrangeiro",
-         Byte(5) + "<nfse><tomador><tipo>E</tipo><cidade>Buenos Aires</cidade></tomador><itens><item>"
+         Leitor("IPM") + "<nfse><tomador><tipo>E</tipo><cidade>Buenos Aires</cidade></tomador><itens><item>"
                    "<codigo_local_prestacao_servico>8175</codigo_local_prestacao_servico></item></itens></nfse>");
   Gravar("NfseLeitores", "ipm204-item",
-         Byte(6) + "<CompNfse><item><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>um&amp;#13;dois"
+         Leitor("IPM204") + "<CompNfse><item><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>um&amp;#13;dois"
                    "</OutrasInformacoes></InfNfse></Nfse></item></CompNfse>");
-  Gravar("NfseLeitores", "agili-nota", Byte(7) + Arquivo("nfse/agili/nota.xml"));
-  Gravar("NfseLeitores", "aspec-nfse", Byte(8) + Arquivo("nfse/aspec/nfse.json"));
-  Gravar("NfseLeitores", "aspec-rps", Byte(8) + Arquivo("nfse/aspec/rps.json"));
+  Gravar("NfseLeitores", "agili-nota", Leitor("Agili") + Arquivo("nfse/agili/nota.xml"));
+  Gravar("NfseLeitores", "aspec-nfse", Leitor("Aspec") + Arquivo("nfse/aspec/nfse.json"));
+  Gravar("NfseLeitores", "aspec-rps", Leitor("Aspec") + Arquivo("nfse/aspec/rps.json"));
   // The own layouts over SOAP: a note with every field of each reader (and
   // the RPS of SmarAPD, AssessorPublico and Governa).
-  for (const auto& [byte, nome, arquivo] :
-       {std::tuple{9, "smarapd-nota", "smarapd100/nota.xml"}, std::tuple{9, "smarapd-rps", "smarapd100/rps.xml"},
-        std::tuple{10, "assessorpublico-nota", "assessorpublico/nota.xml"},
-        std::tuple{10, "assessorpublico-rps", "assessorpublico/rps.xml"},
-        std::tuple{11, "infisc-nota", "infisc1/nota.xml"}, std::tuple{12, "governa-nota", "governa/nota.xml"},
-        std::tuple{12, "governa-rps", "governa/rps.xml"}, std::tuple{13, "el-nota", "el/nota.xml"},
-        std::tuple{14, "rlz-nota", "rlz/nota.xml"}})
-    Gravar("NfseLeitores", nome, Byte(byte) + Arquivo(std::string("nfse/") + arquivo));
-  Gravar("NfseLeitores", "nfsebrasil-nfse", Byte(15) + Arquivo("nfse/nfsebrasil/nfse.xml"));
+  for (const auto& [classe, nome, arquivo] :
+       {std::tuple{"SmarAPD", "smarapd-nota", "smarapd100/nota.xml"}, std::tuple{"SmarAPD", "smarapd-rps", "smarapd100/rps.xml"},
+        std::tuple{"AssessorPublico", "assessorpublico-nota", "assessorpublico/nota.xml"},
+        std::tuple{"AssessorPublico", "assessorpublico-rps", "assessorpublico/rps.xml"},
+        std::tuple{"Infisc", "infisc-nota", "infisc1/nota.xml"}, std::tuple{"Governa", "governa-nota", "governa/nota.xml"},
+        std::tuple{"Governa", "governa-rps", "governa/rps.xml"}, std::tuple{"EL", "el-nota", "el/nota.xml"},
+        std::tuple{"RLZ", "rlz-nota", "rlz/nota.xml"}})
+    Gravar("NfseLeitores", nome, Leitor(classe) + Arquivo(std::string("nfse/") + arquivo));
+  Gravar("NfseLeitores", "nfsebrasil-nfse", Leitor("NFSeBrasil") + Arquivo("nfse/nfsebrasil/nfse.xml"));
   Gravar("NfseLeitores", "nfsebrasil-lista",
-         Byte(15) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
-  Gravar("NfseLeitores", "nfeletronica-nfse", Byte(16) + Arquivo("nfse/nfeletronica/nfse.xml"));
-  Gravar("NfseLeitores", "centi-nota", Byte(17) + Arquivo("nfse/centi/nota-completa.xml"));
+         Leitor("NFSeBrasil") + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
+  Gravar("NfseLeitores", "nfeletronica-nfse", Leitor("NFEletronica") + Arquivo("nfse/nfeletronica/nfse.xml"));
+  Gravar("NfseLeitores", "centi-nota", Leitor("Centi202") + Arquivo("nfse/centi/nota-completa.xml"));
   Gravar("NfseLeitores", "centi-rps",
-         Byte(17) + "<Rps><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>9</Numero></IdentificacaoRps>"
+         Leitor("Centi202") + "<Rps><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>9</Numero></IdentificacaoRps>"
                    "<Status>2</Status></Rps><Tomador><RazaoSocial>A &amp;amp; B</RazaoSocial></Tomador>"
                    "</InfDeclaracaoPrestacaoServico></Rps>");
   Gravar("NfseLeitores", "elotech-itens",
-         Byte(18) + "<CompNfse><Nfse><InfNfse><Numero>1</Numero><DeclaracaoPrestacaoServico>"
+         Leitor("EloTech203") + "<CompNfse><Nfse><InfNfse><Numero>1</Numero><DeclaracaoPrestacaoServico>"
                    "<InfDeclaracaoPrestacaoServico><Servico><ListaItensServico><ItemServico><ItemListaServico>701"
                    "</ItemListaServico><Descricao>Muro;Port&#227;o</Descricao><Quantidade>2.5</Quantidade>"
                    "<ValorUnitario>10.12345</ValorUnitario><DadosDeducao><TipoDeducao>S</TipoDeducao><Cpf>12345678909"
                    "</Cpf><ValorADeduzir>5.00</ValorADeduzir></DadosDeducao></ItemServico></ListaItensServico>"
                    "</Servico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
   Gravar("NfseLeitores", "giss-paises",
-         Byte(19) + "<CompNfse><Nfse><InfNfse><Numero>5</Numero><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+         Leitor("Giss204") + "<CompNfse><Nfse><InfNfse><Numero>5</Numero><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
                    "<Servico><CodigoPais>32</CodigoPais></Servico><TomadorServico><Endereco><CodigoPais>76</CodigoPais>"
                    "</Endereco></TomadorServico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse>"
                    "</Nfse></CompNfse>");
   Gravar("NfseLeitores", "issgoiania-enderecos",
-         Byte(20) + "<CompNfse><Nfse><InfNfse><Numero>7</Numero><PrestadorServico><Endereco><Endereco>Rua L</Endereco>"
+         Leitor("ISSGoiania200") + "<CompNfse><Nfse><InfNfse><Numero>7</Numero><PrestadorServico><Endereco><Endereco>Rua L</Endereco>"
                    "<CodigoMunicipio>5208707</CodigoMunicipio><CodigoPais>1058</CodigoPais></Endereco></PrestadorServico>"
                    "<DeclaracaoPrestacaoServico><TomadorServico><EnderecoExterior><EnderecoCompletoExterior>Av X"
                    "</EnderecoCompletoExterior><CodigoPais>160</CodigoPais></EnderecoExterior></TomadorServico>"
                    "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
   Gravar("NfseLeitores", "fisco-datas",
-         Byte(21) + PrimeiroElemento(Desescapado(Arquivo("nfse/fisco/resposta-servico-tomado.xml")), "CompNfse"));
+         Leitor("Fisco203") + PrimeiroElemento(Desescapado(Arquivo("nfse/fisco/resposta-servico-tomado.xml")), "CompNfse"));
+  // The other own-layout SOAP readers, each over its note (and RPS) of the tests.
+  Gravar("NfseLeitores", "equiplano-nota", Leitor("Equiplano") + Arquivo("nfse/equiplano/nota.xml"));
+  Gravar("NfseLeitores", "conam-nota", Leitor("Conam") + Arquivo("nfse/conam/nota.xml"));
+  Gravar("NfseLeitores", "webfisco-nota", Leitor("WebFisco") + Arquivo("nfse/webfisco/nota.xml"));
+  Gravar("NfseLeitores", "webfisco-rps", Leitor("WebFisco") + Arquivo("nfse/webfisco/rps.xml"));
+  Gravar("NfseLeitores", "geisweb-nota", Leitor("GeisWeb") + Arquivo("nfse/geisweb/nota.xml"));
+  Gravar("NfseLeitores", "ctaconsult-nota", Leitor("CTAConsult") + "<NOTA><numero>1</numero></NOTA>");
+  Gravar("NfseLeitores", "egoverneiss-rps", Leitor("eGoverneISS") + Arquivo("nfse/egoverneiss/rps.xml"));
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 // Barueri's (an XML note, or its positional return file for a text that
 // does not start with "<"), IPM's, IPM 2.04's, Agili's and Aspec's (a JSON
 // note), the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
-// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's, and the ABRASF 2
+// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's, the ABRASF 2
 // dialects' own readers (Centi's, EloTech's items, Giss's ISO country codes,
-// Goiânia's addresses, Fisco's day-first dates). The first byte picks the
-// reader, the rest is the text.
+// Goiânia's addresses, Fisco's day-first dates) and the other own layouts
+// over SOAP. The first byte picks the reader (LeitoresNfse.h), the rest is
+// the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -21,31 +22,12 @@
 #include <vector>
 
 #include "Alvo.h"
+#include "LeitoresNfse.h"
 #include "dfe/core/Exceptions.h"
-#include "nfse/bases/ProvedorABRASFv1.h"
-#include "nfse/bases/ProvedorABRASFv2.h"
 #include "nfse/framework/NFSe.h"
+#include "nfse/framework/ProviderManager.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/nacional/ProvedorPadraoNacional.h"
-#include "nfse/providers/abrasf1/NFEletronica.h"
-#include "nfse/providers/abrasf1/NFSeBrasil.h"
-#include "nfse/providers/abrasf2/Centi.h"
-#include "nfse/providers/abrasf2/EloTech.h"
-#include "nfse/providers/abrasf2/Fisco.h"
-#include "nfse/providers/abrasf2/Giss.h"
-#include "nfse/providers/abrasf2/ISSGoiania.h"
-#include "nfse/providers/proprios/Agili.h"
-#include "nfse/providers/proprios/Aspec.h"
-#include "nfse/providers/proprios/AssessorPublico.h"
-#include "nfse/providers/proprios/EL.h"
-#include "nfse/providers/proprios/Governa.h"
-#include "nfse/providers/proprios/IPM.h"
-#include "nfse/providers/proprios/IPM204.h"
-#include "nfse/providers/proprios/ISSBarueri.h"
-#include "nfse/providers/proprios/ISSSaoPaulo.h"
-#include "nfse/providers/proprios/Infisc.h"
-#include "nfse/providers/proprios/RLZ.h"
-#include "nfse/providers/proprios/SmarAPD.h"
+#include "nfse/providers/RegistroProvedores.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -53,32 +35,23 @@ namespace {
 
 using namespace nfse;
 
+// One provider of each class of the list, built through the class table as
+// the program builds it.
 struct Leitores {
   TVORuNFSe componente;
-  std::vector<std::shared_ptr<IVORuNFSeProvider>> provedores{
-      CriarProvedor<TVORuNFSeProviderABRASFv1>(&componente, "TVORuNFSeProviderABRASFv1"),
-      CriarProvedor<TVORuNFSeProviderABRASFv2>(&componente, "TVORuNFSeProviderABRASFv2"),
-      CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
-      CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
-      CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
-      CriarProvedor<TVORuNFSeProviderIPM>(&componente, "TVORuNFSeProviderIPM"),
-      CriarProvedor<TVORuNFSeProviderIPM204>(&componente, "TVORuNFSeProviderIPM204"),
-      CriarProvedor<TVORuNFSeProviderAgili>(&componente, "TVORuNFSeProviderAgili"),
-      CriarProvedor<TVORuNFSeProviderAspec>(&componente, "TVORuNFSeProviderAspec"),
-      CriarProvedor<TVORuNFSeProviderSmarAPD>(&componente, "TVORuNFSeProviderSmarAPD"),
-      CriarProvedor<TVORuNFSeProviderAssessorPublico>(&componente, "TVORuNFSeProviderAssessorPublico"),
-      CriarProvedor<TVORuNFSeProviderInfisc>(&componente, "TVORuNFSeProviderInfisc"),
-      CriarProvedor<TVORuNFSeProviderGoverna>(&componente, "TVORuNFSeProviderGoverna"),
-      CriarProvedor<TVORuNFSeProviderEL>(&componente, "TVORuNFSeProviderEL"),
-      CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
-      CriarProvedor<TVORuNFSeProviderNFSeBrasil>(&componente, "TVORuNFSeProviderNFSeBrasil"),
-      CriarProvedor<TVORuNFSeProviderNFEletronica>(&componente, "TVORuNFSeProviderNFEletronica"),
-      CriarProvedor<TVORuNFSeProviderCenti202>(&componente, "TVORuNFSeProviderCenti202"),
-      CriarProvedor<TVORuNFSeProviderEloTech203>(&componente, "TVORuNFSeProviderEloTech203"),
-      CriarProvedor<TVORuNFSeProviderGiss204>(&componente, "TVORuNFSeProviderGiss204"),
-      CriarProvedor<TVORuNFSeProviderISSGoiania200>(&componente, "TVORuNFSeProviderISSGoiania200"),
-      CriarProvedor<TVORuNFSeProviderFisco203>(&componente, "TVORuNFSeProviderFisco203"),
-  };
+  std::vector<std::shared_ptr<IVORuNFSeProvider>> provedores;
+  Leitores() {
+    RegistrarProvedoresNFSe();
+    for (std::string_view classe : fuzz::kLeitoresNfse) {
+      TClasseProvedorNFSe linha;
+      linha.Classe = classe;
+      if (classe == "TVORuNFSeProviderABRASFv1") linha.Base = TBaseProvedorNFSe::ABRASFv1;
+      if (classe == "TVORuNFSeProviderABRASFv2") linha.Base = TBaseProvedorNFSe::ABRASFv2;
+      const TCriadorProvedorNFSe criador = TVORuNFSeProviderManager::CriadorDe(linha);
+      EXIGIR(criador != nullptr, "classe sem criador: " + std::string(classe));
+      provedores.push_back(criador(&componente, std::string(classe)));
+    }
+  }
 };
 
 Leitores& Todos() {

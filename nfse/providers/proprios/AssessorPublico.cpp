@@ -56,7 +56,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .QuebradeLinha = std::string("\r\n"),
     .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
     .UsarNumLoteConsLote = true,
-    .ValidarSchema = false,
+    .ValidarSchemas = false,
 };
 
 }  // namespace

@@ -54,7 +54,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true, .PermiteTagOutrasInformacoes = true},
     .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
     .NumMaxRpsEnviar = 5,
-    .ValidarSchema = false,
+    .ValidarSchemas = false,
 };
 
 // ---- Code tables -----------------------------------------------------------------------------------------

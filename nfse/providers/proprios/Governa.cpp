@@ -55,7 +55,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true},
     .ConsultaLote = false,
     .ConsultaNFSe = false,
-    .ValidarSchema = false,
+    .ValidarSchemas = false,
 };
 
 // The result fields of a returned entry into a summary and the response.

@@ -48,7 +48,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true, .PermiteTagOutrasInformacoes = true},
     .QuebradeLinha = std::string("|"),
     .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerChaveAcesso = true},
-    .ValidarSchema = false,
+    .ValidarSchemas = false,
 };
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include "nfse/providers/proprios/Agili.h"
 #include "nfse/providers/proprios/Aspec.h"
 #include "nfse/providers/proprios/AssessorPublico.h"
+#include "nfse/providers/proprios/CTAConsult.h"
+#include "nfse/providers/proprios/Conam.h"
 #include "nfse/providers/proprios/EL.h"
+#include "nfse/providers/proprios/Equiplano.h"
+#include "nfse/providers/proprios/GeisWeb.h"
 #include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/IPM.h"
 #include "nfse/providers/proprios/IPM204.h"
@@ -13,6 +17,8 @@
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
 #include "nfse/providers/proprios/SmarAPD.h"
+#include "nfse/providers/proprios/WebFisco.h"
+#include "nfse/providers/proprios/eGoverneISS.h"
 
 namespace nfse {
 
@@ -32,6 +38,16 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
   M::RegistrarClasse("TVORuNFSeProviderRLZ", &CriadorDeProvedor<TVORuNFSeProviderRLZ>);
   M::RegistrarClasse("TVORuNFSeProviderSmarAPD", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD>);
+  M::RegistrarClasse("TVORuNFSeProviderEquiplano", &CriadorDeProvedor<TVORuNFSeProviderEquiplano>);
+  M::RegistrarClasse("TVORuNFSeProviderConam", &CriadorDeProvedor<TVORuNFSeProviderConam>);
+  M::RegistrarClasse("TVORuNFSeProviderWebFisco", &CriadorDeProvedor<TVORuNFSeProviderWebFisco>);
+  M::RegistrarClasse("TVORuNFSeProviderFacundo", &CriadorDeProvedor<TVORuNFSeProviderFacundo>);
+  M::RegistrarClasse("TVORuNFSeProviderFGMaiss", &CriadorDeProvedor<TVORuNFSeProviderFGMaiss>);
+  M::RegistrarClasse("TVORuNFSeProviderPriMax", &CriadorDeProvedor<TVORuNFSeProviderPriMax>);
+  M::RegistrarClasse("TVORuNFSeProviderSam", &CriadorDeProvedor<TVORuNFSeProviderSam>);
+  M::RegistrarClasse("TVORuNFSeProviderGeisWeb", &CriadorDeProvedor<TVORuNFSeProviderGeisWeb>);
+  M::RegistrarClasse("TVORuNFSeProviderCTAConsult", &CriadorDeProvedor<TVORuNFSeProviderCTAConsult>);
+  M::RegistrarClasse("TVORuNFSeProvidereGoverneISS", &CriadorDeProvedor<TVORuNFSeProvidereGoverneISS>);
 }
 
 }  // namespace nfse

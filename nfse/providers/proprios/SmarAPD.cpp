@@ -96,7 +96,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .IncluirURI = false,
     .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true},
     .ConsultaNFSe = false,
-    .ValidarSchema = false,
+    .ValidarSchemas = false,
     .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
     // The batch signs each "nfd" inside "tbnfd"; the cancellation signs its
     // "nfd", which carries no namespace.

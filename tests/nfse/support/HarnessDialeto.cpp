@@ -826,7 +826,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
       ASSERT_TRUE(AEmbrulhar) << "operação sem forma de resposta";
       resposta = AEmbrulhar(o.Metodo, o.Resposta.empty() ? padrao->Resposta(o.Metodo, o.ElementoResposta) : o.Resposta);
     }
-    a.servico.Responder(o.Caminho, o.Acao, resposta);
+    a.servico.Responder(o.Caminho, platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")), resposta);
     if (o.Executar) {
       o.Executar(a.nfse);
     } else {
@@ -849,7 +849,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
         << ::testing::PrintToString(Linhas(ws.ConsultaLinkNFSe.Erros))
         << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
     const auto& q = requisicoes[0];
-    EXPECT_EQ(q.acao, o.Acao);
+    EXPECT_EQ(a.ComServicoMarcado(q.acao), o.Acao);
     EXPECT_EQ(q.path, o.Caminho);
     std::size_t desde = 0;
     for (const std::string& trecho : o.Trechos) {

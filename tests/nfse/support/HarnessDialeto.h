@@ -269,7 +269,9 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AO
 struct TOperacaoDialeto {
   nfse::TMetodo Metodo = nfse::TMetodo::tmTodos;
   std::string Nome;
-  std::string Acao;  // the SOAP action it sends (the fake answers on it)
+  // The SOAP action it sends (the fake answers on it; "{servico}": the fake
+  // service's address).
+  std::string Acao;
   // Pieces the request body holds, in this order (besides the whole request
   // of the fixture when the reply is resposta-<Nome>.xml).
   std::vector<std::string> Trechos;

@@ -1,0 +1,144 @@
+#pragma once
+// What the tests of the own-layout SOAP providers share, on the dialect
+// harness (AmbienteDialeto: the test municipality on the fake service):
+// the refusal of the program's four consults before anything is sent, a
+// provider's operation against a failing service, and the reading of a
+// note through the provider's reader checked field by field.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "nfse/providers/AmbienteProvedores.h"
+#include "nfse/support/HarnessDialeto.h"
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+#include "support/Files.h"
+#include "support/Fixtures.h"
+
+namespace testnfse {
+
+// An operation of an own layout in the order its tests write it: the
+// fixture's name (resposta-<Nome>.xml, and envio-<Nome>.xml unless Trechos),
+// the SOAP action, the run, the response it fills, the checks, a reply body
+// in place of the fixture, the pieces of the request.
+struct TOperacaoPropria {
+  std::string Nome;
+  std::string Acao;
+  std::function<void(nfse::TVORuNFSe&)> Executar;
+  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
+  std::function<void(nfse::TVORuNFSe&)> Verificar;
+  std::string Retorno;
+  std::vector<std::string> Trechos;
+
+  operator TOperacaoDialeto() const {
+    TOperacaoDialeto o;
+    o.Nome = Nome;
+    o.Acao = Acao;
+    o.Executar = Executar;
+    o.RespostaDe = Resposta;
+    o.Verificar = Verificar;
+    o.Retorno = Retorno;
+    o.Trechos = Trechos;
+    return o;
+  }
+};
+inline void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoPropria>& AOperacoes) {
+  TestarOperacoes(c, std::vector<TOperacaoDialeto>(AOperacoes.begin(), AOperacoes.end()));
+}
+
+// The program's consults (notes issued by period and by number, notes taken
+// by period and by taker) each raise "Serviço não implementado para este
+// provedor." with nothing sent and no error row; the factory built the
+// row's class.
+inline void TestarConsultasDoProgramaRecusadas(const TCasoDialeto& c) {
+  AmbienteDialeto a(c);
+  EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
+  const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
+  const std::vector<std::pair<std::string, std::function<void()>>> consultas{
+      {"emitidas por período", [&] { a.nfse.ConsultarNFSePorPeriodo(inicio, fim); }},
+      {"emitidas por número", [&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("7001"); }},
+      {"tomadas por período", [&] { a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim); }},
+      {"tomadas por tomador", [&] { a.nfse.ConsultarNFSeServicoTomadoPorTomador("33444555000166", ""); }},
+  };
+  for (const auto& [nome, consultar] : consultas) {
+    SCOPED_TRACE(nome);
+    try {
+      consultar();
+      ADD_FAILURE() << "sem exceção";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+    }
+    EXPECT_EQ(a.nfse.WebService().ConsultaNFSe.Erros.Count(), 0);
+    EXPECT_FALSE(a.nfse.WebService().ConsultaNFSe.Sucesso);
+    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
+  }
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+// One operation of the row against a service that fails: a SOAP fault and
+// an empty body give the single row "X999" (the empty answer of a reply
+// that holds nothing "X201"), an answer that is not XML an error row,
+// never an exception.
+inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoPropria& o) {
+  struct TFalha {
+    std::string nome;
+    fakes::Reply resposta;
+  };
+  const std::vector<TFalha> falhas{
+      {"falha SOAP", fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço")},
+      {"corpo vazio", fakes::FakeNFSe::Vazia(200)},
+      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain")},
+  };
+  for (const TFalha& f : falhas) {
+    SCOPED_TRACE(f.nome);
+    AmbienteDialeto a(c);
+    a.servico.Responder("/ws", platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")), f.resposta);
+    o.Executar(a.nfse);
+    const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
+    EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
+    EXPECT_FALSE(r.Sucesso);
+    ASSERT_GE(r.Erros.Count(), 1);
+    if (f.nome == "falha SOAP") {
+      EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+      EXPECT_NE(r.Erros.Items(0).Descricao.find("Falha interna do serviço"), std::string::npos);
+    }
+  }
+}
+
+// The reply of an operation from the text given (a reply with messages,
+// an empty answer): what the operation's response holds after it.
+inline void ResponderTexto(AmbienteDialeto& a, const std::string& AAcao, const std::string& ACorpoSoap) {
+  a.servico.Responder("/ws", AAcao, fakes::FakeNFSe::Soap11(ACorpoSoap));
+}
+
+// ---- Fields read -------------------------------------------------------------------------------------
+
+struct TCampoLido {
+  const char* nome;
+  std::string lido;
+  std::string esperado;
+};
+inline void Conferir(const std::vector<TCampoLido>& campos) {
+  for (const auto& c : campos) EXPECT_EQ(c.lido, c.esperado) << c.nome;
+}
+inline std::string Num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.2f", v);
+  return b;
+}
+inline std::string DataHora(platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", d); }
+
+// A document read through the provider's reader into a new note.
+inline const nfse::TNFSe& LerNota(AmbienteDialeto& a, const std::string& ATexto) {
+  a.nfse.NotasFiscais().Clear();
+  a.nfse.NotasFiscais().LoadFromString(ATexto, false);
+  return a.nfse.NotasFiscais().Items(0).NFSe();
+}
+inline std::string FixtureNFSe(const std::string& relativo) {
+  return testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + relativo));
+}
+
+}  // namespace testnfse
