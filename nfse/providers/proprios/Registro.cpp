@@ -5,10 +5,13 @@
 #include "nfse/providers/proprios/EL.h"
 #include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
+#include "nfse/providers/proprios/ISSCambe.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
+#include "nfse/providers/proprios/Simple.h"
 #include "nfse/providers/proprios/SmarAPD.h"
+#include "nfse/providers/proprios/Smart4.h"
 
 namespace nfse {
 
@@ -18,11 +21,14 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderEL", &CriadorDeProvedor<TVORuNFSeProviderEL>);
   M::RegistrarClasse("TVORuNFSeProviderGoverna", &CriadorDeProvedor<TVORuNFSeProviderGoverna>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
+  M::RegistrarClasse("TVORuNFSeProviderISSCambe", &CriadorDeProvedor<TVORuNFSeProviderISSCambe>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc", &CriadorDeProvedor<TVORuNFSeProviderInfisc>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
   M::RegistrarClasse("TVORuNFSeProviderRLZ", &CriadorDeProvedor<TVORuNFSeProviderRLZ>);
+  M::RegistrarClasse("TVORuNFSeProviderSimple", &CriadorDeProvedor<TVORuNFSeProviderSimple>);
   M::RegistrarClasse("TVORuNFSeProviderSmarAPD", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD>);
+  M::RegistrarClasse("TVORuNFSeProviderSmart4", &CriadorDeProvedor<TVORuNFSeProviderSmart4>);
 }
 
 }  // namespace nfse
