@@ -6,6 +6,7 @@
 #include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSCambe.h"
+#include "nfse/providers/proprios/ISSLencois.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
@@ -22,6 +23,7 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderGoverna", &CriadorDeProvedor<TVORuNFSeProviderGoverna>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
   M::RegistrarClasse("TVORuNFSeProviderISSCambe", &CriadorDeProvedor<TVORuNFSeProviderISSCambe>);
+  M::RegistrarClasse("TVORuNFSeProviderISSLencois", &CriadorDeProvedor<TVORuNFSeProviderISSLencois>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc", &CriadorDeProvedor<TVORuNFSeProviderInfisc>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
