@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "platform/Codepage.h"
@@ -69,6 +70,26 @@ platform::TDateTime DataAAAAMMDD(const std::string& ATexto) {
       !platform::TryEncodeDate(ano, NumeroPorPosicao(ATexto, 5, 2), NumeroPorPosicao(ATexto, 7, 2), data))
     return 0;
   return data;
+}
+
+platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto) {
+  const std::string texto = platform::Trim(ATexto);
+  if (texto.empty()) return 0;
+  const int dia = NumeroPorPosicao(texto, 1, 2), mes = NumeroPorPosicao(texto, 4, 2), ano = NumeroPorPosicao(texto, 7, 4);
+  int h = 0, m = 0, s = 0;
+  if (texto.size() > 10) {
+    h = NumeroPorPosicao(texto, 12, 2);
+    m = NumeroPorPosicao(texto, 15, 2);
+    if (texto.size() > 16) s = NumeroPorPosicao(texto, 18, 2);
+  }
+  const bool separadores = texto[2] == '/' && texto[5] == '/' &&
+                           (texto.size() == 10 || (texto[10] == ' ' && texto.size() >= 16 && texto[13] == ':' &&
+                                                   (texto.size() == 16 || (texto.size() == 19 && texto[16] == ':'))));
+  platform::TDateTime data = 0, hora = 0;
+  if (texto.size() < 10 || !separadores || !platform::TryEncodeDate(ano, mes, dia, data) ||
+      !platform::TryEncodeTime(h, m, s, 0, hora))
+    throw dfe::EVORuDFeException("'" + texto + "' não é uma data válida (dd/mm/aaaa hh:nn:ss).");
+  return data + hora;
 }
 
 std::string ElementoRefeito(std::string_view AXml, std::string_view ANome) {

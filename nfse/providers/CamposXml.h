@@ -43,6 +43,9 @@ std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t 
 platform::TDateTime DataHoraPorPosicao(const std::string& ATexto);
 // "yyyymmdd"; no date for a blank, all-zero or invalid text.
 platform::TDateTime DataAAAAMMDD(const std::string& ATexto);
+// "dd/mm/yyyy", optionally followed by " hh:nn" and ":ss"; no date for a
+// blank text; any other text that is not such a date raises.
+platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto);
 
 // ---- Own-layout messages ----
 

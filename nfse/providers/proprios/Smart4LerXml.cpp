@@ -99,30 +99,13 @@ bool TemDigito(const std::string& s) {
   return false;
 }
 
-// "dd/mm/yyyy hh:nn:ss"; a text that is no such date raises.
-TDateTime DataHora(const std::string& ATexto) {
-  const int dia = campos::NumeroPorPosicao(ATexto, 1, 2), mes = campos::NumeroPorPosicao(ATexto, 4, 2),
-            ano = campos::NumeroPorPosicao(ATexto, 7, 4);
-  int h = 0, m = 0, s = 0;
-  if (ATexto.size() > 10) {
-    h = campos::NumeroPorPosicao(ATexto, 12, 2);
-    m = campos::NumeroPorPosicao(ATexto, 15, 2);
-    s = campos::NumeroPorPosicao(ATexto, 18, 2);
-  }
-  TDateTime d = 0;
-  if (dia < 0 || mes < 0 || ano < 0 || h < 0 || m < 0 || s < 0 || !platform::TryEncodeDate(ano, mes, dia, d) ||
-      h > 23 || m > 59 || s > 59)
-    throw dfe::EVORuDFeException("'" + ATexto + "' não é uma data e hora válida (dd/mm/aaaa hh:nn:ss).");
-  return d + platform::EncodeTime(h, m, s, 0);
-}
-
 // A date and a time joined when the time has a digit; the field unchanged
 // without any digit.
 void LerDataHora(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora, TDateTime& ACampo) {
   std::string texto = Texto(ANo, AData);
   const std::string hora = Texto(ANo, AHora);
   if (TemDigito(hora)) texto += " " + hora;
-  if (TemDigito(texto)) ACampo = DataHora(texto);
+  if (TemDigito(texto)) ACampo = campos::DataHoraDDMMAAAA(texto);
 }
 
 std::string PrefixoELogradouro(const dfe::TVORuXmlNode* ANo, std::string_view APrefixo, std::string_view ALogradouro) {
@@ -199,7 +182,7 @@ bool TNFSeR_Smart4::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   LerCampos(ARaiz, n, kRps);
   // The issue date and time of an RPS never fail: no date instead.
   try {
-    n.DataEmissao = DataHora(Texto(ARaiz, "DATAEMISSAO") + " " + Texto(ARaiz, "HORAEMISSAO"));
+    n.DataEmissao = campos::DataHoraDDMMAAAA(Texto(ARaiz, "DATAEMISSAO") + " " + Texto(ARaiz, "HORAEMISSAO"));
   } catch (const dfe::EVORuDFeException&) {
     n.DataEmissao = 0;
   }
