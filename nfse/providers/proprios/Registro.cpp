@@ -11,6 +11,7 @@
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
 #include "nfse/providers/proprios/Siappa.h"
+#include "nfse/providers/proprios/SigISS.h"
 #include "nfse/providers/proprios/Simple.h"
 #include "nfse/providers/proprios/SmarAPD.h"
 #include "nfse/providers/proprios/Smart4.h"
@@ -30,6 +31,9 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
   M::RegistrarClasse("TVORuNFSeProviderRLZ", &CriadorDeProvedor<TVORuNFSeProviderRLZ>);
   M::RegistrarClasse("TVORuNFSeProviderSiappa", &CriadorDeProvedor<TVORuNFSeProviderSiappa>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISS", &CriadorDeProvedor<TVORuNFSeProviderSigISS>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISS101", &CriadorDeProvedor<TVORuNFSeProviderSigISS101>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISS103", &CriadorDeProvedor<TVORuNFSeProviderSigISS103>);
   M::RegistrarClasse("TVORuNFSeProviderSimple", &CriadorDeProvedor<TVORuNFSeProviderSimple>);
   M::RegistrarClasse("TVORuNFSeProviderSmarAPD", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD>);
   M::RegistrarClasse("TVORuNFSeProviderSmart4", &CriadorDeProvedor<TVORuNFSeProviderSmart4>);
