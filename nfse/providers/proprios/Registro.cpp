@@ -6,6 +6,7 @@
 #include "nfse/providers/proprios/Governa.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSCambe.h"
+#include "nfse/providers/proprios/ISSDSF.h"
 #include "nfse/providers/proprios/ISSLencois.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "nfse/providers/proprios/Infisc.h"
@@ -25,12 +26,15 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderGoverna", &CriadorDeProvedor<TVORuNFSeProviderGoverna>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
   M::RegistrarClasse("TVORuNFSeProviderISSCambe", &CriadorDeProvedor<TVORuNFSeProviderISSCambe>);
+  M::RegistrarClasse("TVORuNFSeProviderISSCampinas", &CriadorDeProvedor<TVORuNFSeProviderISSCampinas>);
+  M::RegistrarClasse("TVORuNFSeProviderISSDSF", &CriadorDeProvedor<TVORuNFSeProviderISSDSF>);
   M::RegistrarClasse("TVORuNFSeProviderISSLencois", &CriadorDeProvedor<TVORuNFSeProviderISSLencois>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc", &CriadorDeProvedor<TVORuNFSeProviderInfisc>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
   M::RegistrarClasse("TVORuNFSeProviderRLZ", &CriadorDeProvedor<TVORuNFSeProviderRLZ>);
   M::RegistrarClasse("TVORuNFSeProviderSiappa", &CriadorDeProvedor<TVORuNFSeProviderSiappa>);
+  M::RegistrarClasse("TVORuNFSeProviderSiat", &CriadorDeProvedor<TVORuNFSeProviderSiat>);
   M::RegistrarClasse("TVORuNFSeProviderSigISS", &CriadorDeProvedor<TVORuNFSeProviderSigISS>);
   M::RegistrarClasse("TVORuNFSeProviderSigISS101", &CriadorDeProvedor<TVORuNFSeProviderSigISS101>);
   M::RegistrarClasse("TVORuNFSeProviderSigISS103", &CriadorDeProvedor<TVORuNFSeProviderSigISS103>);
