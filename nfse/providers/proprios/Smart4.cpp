@@ -33,7 +33,7 @@ const TDialetoWebNFSe kWeb{
                  {TMetodo::tmConsultarLote, {}},
                  {TMetodo::tmConsultarNFSePorRps, {}},
                  {TMetodo::tmCancelarNFSe, {}}},
-    .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
+    .Limpezas = {&limpeza::RecusarFalhaSoap, &limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracao{
@@ -56,6 +56,14 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 
 // ---- Client ----------------------------------------------------------------------------------------
 
+// The municipality's host for the service's namespaces: the table's
+// namespace of the environment, else the service address's host.
+std::string TVORuNFSeWebserviceSmart4::Hospedeiro() const {
+  std::string ns = Marcas("{NameSpace}");
+  if (ns.empty()) return BaseURL();
+  return ns.back() == '/' ? ns : ns + "/";
+}
+
 std::string TVORuNFSeWebserviceSmart4::DadosUsuario() const {
   const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
   return ElementoTexto("nfse:Usuario", e.WSUser) +
@@ -66,7 +74,7 @@ std::string TVORuNFSeWebserviceSmart4::Enviar(const std::string& ACodigo, const 
   FPMsgOrig = AMSG;
   const std::string corpo = "<nfse:ExecuteRequest>" + Elemento("nfse:Operacao", ACodigo) + DadosUsuario() +
                             Elemento("nfse:Webxml", dfe::EscaparMenorMaior(AMSG)) + "</nfse:ExecuteRequest>";
-  return Executar("", corpo, {}, {"xmlns:nfse=\"" + BaseURL() + "webservices/nfse\""});
+  return Executar("", corpo, {}, {"xmlns:nfse=\"" + Hospedeiro() + "webservices/nfse\""});
 }
 
 std::string TVORuNFSeWebserviceSmart4::RecepcionarSincrono(const std::string&, const std::string& AMSG) {
