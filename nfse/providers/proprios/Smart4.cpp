@@ -1,13 +1,12 @@
 #include "nfse/providers/proprios/Smart4.h"
 
-#include <cstdio>
-
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlTexto.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/CamposFixos.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/proprios/Smart4GerarXml.h"
 #include "nfse/providers/proprios/Smart4LerXml.h"
@@ -122,9 +121,8 @@ void TVORuNFSeProviderSmart4::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, 
   const int mes = campos::NumeroPorPosicao(data, 4, 2), ano = campos::NumeroPorPosicao(data, 7, 4);
   if (mes < 0 || ano < 0)
     throw dfe::EVORuDFeException("'" + data + "' não é uma data de emissão válida (dd/mm/aaaa).");
-  char competencia[32];
-  std::snprintf(competencia, sizeof competencia, "<MESCOMP>%02d</MESCOMP><ANOCOMP>%04d</ANOCOMP>", mes, ano);
-  Response.ArquivoEnvio = "<NFSE><IDENTIFICACAO>" + std::string(competencia) +
+  Response.ArquivoEnvio = "<NFSE><IDENTIFICACAO>" + Elemento("MESCOMP", campos::ZerosAEsquerda(std::to_string(mes), 2)) +
+                          Elemento("ANOCOMP", campos::ZerosAEsquerda(std::to_string(ano), 4)) +
                           ElementoTexto("INSCRICAO", Owner().Configuracoes().Geral().Emitente.InscMun) +
                           "<VERSAO>1.00</VERSAO></IDENTIFICACAO><NOTAS>" + Params.Xml + "</NOTAS></NFSE>";
 }

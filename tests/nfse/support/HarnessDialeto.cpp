@@ -365,4 +365,20 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOp
   }
 }
 
+// ---- Every operation once through the fake service --------------------------------------
+
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoEsperada>& AOperacoes) {
+  for (const TOperacaoEsperada& op : AOperacoes) {
+    SCOPED_TRACE(op.Nome);
+    AmbienteDialeto a(c);
+    a.servico.Responder("/ws", op.Acao, fakes::Reply::Ok(op.Retorno, "text/xml; charset=utf-8"));
+    op.Executar(a.nfse);
+    const auto reqs = a.servico.Requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].acao, op.Acao);
+    EXPECT_NE(reqs[0].body.find(op.Corpo), std::string::npos) << reqs[0].body;
+    if (op.Conferir) op.Conferir(a.nfse, op.Resposta(a.nfse));
+  }
+}
+
 }  // namespace testnfse

@@ -193,6 +193,23 @@ TOperacaoDialeto OperacaoConsulta(const TCasoDialeto& c);
 // (never an exception), the empty answer in "X201"; no success and no note.
 void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoDialeto& AOperacao);
 
+// ---- Every operation once through the fake service --------------------------------------
+
+// One operation of a dialect: run on the row's component (which it may
+// configure first), the fake service answering the reply given to the
+// request with that SOAP action; the request must hold the body part, and
+// Conferir checks what the reply left.
+struct TOperacaoEsperada {
+  std::string Nome;
+  std::function<void(nfse::TVORuNFSe&)> Executar;
+  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
+  std::string Acao;
+  std::string Corpo;
+  std::string Retorno;
+  std::function<void(nfse::TVORuNFSe&, const nfse::TNFSeWebserviceResponse&)> Conferir;
+};
+void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoEsperada>& AOperacoes);
+
 }  // namespace testnfse
 
 // The harness's tests of one dialect.
