@@ -194,8 +194,10 @@ TDateTime TNFSeR_SigISS::DataRfc822(const std::string& ATexto) {
 
 TtpXML TNFSeR_SigISS::TipoDoDocumento(const std::string& AXml) const {
   if (AXml.find("GerarNota") != std::string::npos) return TtpXML::txmlRPS;
-  if (AXml.find("Nota") != std::string::npos) return TtpXML::txmlNFSe;
+  // A mirror before a note record: a mirror's texts may hold the word
+  // "Nota", and read as a record it would lose every field.
   if (AXml.find("EspelhoNfse") != std::string::npos) return TtpXML::txmlEspelho;
+  if (AXml.find("Nota") != std::string::npos) return TtpXML::txmlNFSe;
   return TtpXML::txmlRPS;
 }
 

@@ -2,7 +2,8 @@
 // TNFSeR_SigISS: one SigISS document: an RPS ("GerarNota", with the groups
 // "DadosPrestador" and "DescricaoRps"), the note record of the 1.00/1.01
 // consult (a text holding "Nota": group "DadosNota" or the root) or the
-// note mirror of the 1.03 consult ("EspelhoNfse"/"Nfse"). The 1.01 and 1.03
+// note mirror of the 1.03 consult (a text holding "EspelhoNfse", whatever
+// its texts say: "EspelhoNfse"/"Nfse"). The 1.01 and 1.03
 // readers read alike.
 #include "nfse/providers/LeitorProprio.h"
 
