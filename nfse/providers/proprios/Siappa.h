@@ -35,8 +35,8 @@ class TVORuNFSeProviderSiappa : public TVORuNFSeProviderProprio {
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
-  // The RPS with its line breaks as "&#10;" (the batch step removes raw
-  // line breaks after this).
+  // The RPS through AjustarQuebraDeLinha: a line break the writer escaped
+  // ("&amp;#10;") travels as "&#10;".
   std::string AjustarTagRps(const std::string& AXml) override;
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;

@@ -1,6 +1,7 @@
 #include "nfse/providers/proprios/SiappaGerarXml.h"
 
 #include "dfe/core/pcnAuxiliar.h"
+#include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
 #include "platform/DateTime.h"
@@ -19,7 +20,7 @@ bool TNFSeW_Siappa::GerarXml() {
              ElementoTexto("ws_001_in_tom_cpf_cnpj", n.Tomador.IdentificacaoTomador.CpfCnpj) +
              ElementoTexto("ws_001_in_tom_nome", n.Tomador.RazaoSocial) +
              ElementoTexto("ws_001_in_cod_atividade", n.Servico.CodigoTributacaoMunicipio) +
-             ElementoTexto("ws_001_in_descricao", n.Servico.Discriminacao) +
+             ElementoTexto("ws_001_in_descricao", limpeza::TrocarQuebrasDeLinhaPor(n.Servico.Discriminacao, "&#10;")) +
              Elemento("ws_001_in_valor", dfe::FormatarDecimal(n.Servico.Valores.ValorServicos, 2)) +
              Elemento("ws_001_in_opcao_execucao", Ambiente == dfe::TpcnTipoAmbiente::taProducao ? "D" : "T") +
              "</Sdt_ws_001_in_gera_nfse_token>";
