@@ -41,6 +41,9 @@ class TVORuNFSeProviderISSDSF : public TVORuNFSeProviderProprio {
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
+  // The family's writer writes the "RPS" element the batch carries, kept
+  // as it is.
+  std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
   void PrepararEmitir(TNFSeEmiteResponse& Response) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) override;
