@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "dfe/core/DeclaracaoXml.h"
-#include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlTexto.h"
 #include "nfse/framework/EntidadesXml.h"
@@ -174,30 +173,6 @@ std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view mar
 
 std::string SubstituirTodos(std::string_view texto, std::string_view de, std::string_view para) {
   return platform::ReplaceAll(texto, de, para);
-}
-
-std::string RecusarFalhaSoap(std::string_view texto) {
-  const std::string t(texto);
-  if (t.find("Fault") == std::string::npos) return t;
-  dfe::TVORuXmlDocument doc;
-  try {
-    doc.LoadFromXml(t);
-  } catch (const std::exception&) {
-    return t;
-  }
-  const dfe::TVORuXmlNode* falha = doc.Root();
-  if (!falha || falha->LocalName() != "Fault") return t;
-  auto filho = [falha](const char* nome) {
-    const dfe::TVORuXmlNode* no = falha->Childrens().FindAnyNs(nome);
-    return no ? platform::Trim(no->Content()) : std::string();
-  };
-  std::string codigo = filho("faultcode"), mensagem = filho("faultstring");
-  if (codigo.empty() && mensagem.empty()) {
-    codigo = filho("Code");
-    mensagem = filho("Reason");
-  }
-  throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
-                               (mensagem.empty() ? "Erro Desconhecido." : mensagem));
 }
 
 }  // namespace nfse::limpeza

@@ -53,12 +53,6 @@ std::string RecodificarUtf8ComDeclaracao(std::string_view texto);
 // always with the declaration.
 std::string GarantirXmlUtf8(std::string_view texto);
 
-// A reply that is a SOAP fault (its root "Fault") raises its code and text
-// ("faultcode - faultstring", or SOAP 1.2's "Code - Reason"); any other text
-// is returned unchanged. For the services whose answer is taken whole, where
-// the exchange looks for no fault of its own.
-std::string RecusarFalhaSoap(std::string_view texto);
-
 // Steps with a parameter, named by template arguments so that a dialect
 // still lists a plain function: ConteudoDoElemento<"return">,
 // TrocarQuebrasDeLinha<"\\s\\n">, SubstituirTexto<"de", "para">.

@@ -75,21 +75,28 @@ platform::TDateTime DataAAAAMMDD(const std::string& ATexto) {
 platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto) {
   const std::string texto = platform::Trim(ATexto);
   if (texto.empty()) return 0;
+  // "dd/mm/yyyy", "dd/mm/yyyy hh:nn" or "dd/mm/yyyy hh:nn:ss".
+  const std::size_t n = texto.size();
+  const bool forma = (n == 10 || n == 16 || n == 19) && texto[2] == '/' && texto[5] == '/' &&
+                     (n == 10 || (texto[10] == ' ' && texto[13] == ':' && (n == 16 || texto[16] == ':')));
   const int dia = NumeroPorPosicao(texto, 1, 2), mes = NumeroPorPosicao(texto, 4, 2), ano = NumeroPorPosicao(texto, 7, 4);
-  int h = 0, m = 0, s = 0;
-  if (texto.size() > 10) {
-    h = NumeroPorPosicao(texto, 12, 2);
-    m = NumeroPorPosicao(texto, 15, 2);
-    if (texto.size() > 16) s = NumeroPorPosicao(texto, 18, 2);
-  }
-  const bool separadores = texto[2] == '/' && texto[5] == '/' &&
-                           (texto.size() == 10 || (texto[10] == ' ' && texto.size() >= 16 && texto[13] == ':' &&
-                                                   (texto.size() == 16 || (texto.size() == 19 && texto[16] == ':'))));
+  const int h = n > 10 ? NumeroPorPosicao(texto, 12, 2) : 0, m = n > 10 ? NumeroPorPosicao(texto, 15, 2) : 0,
+            s = n > 16 ? NumeroPorPosicao(texto, 18, 2) : 0;
   platform::TDateTime data = 0, hora = 0;
-  if (texto.size() < 10 || !separadores || !platform::TryEncodeDate(ano, mes, dia, data) ||
-      !platform::TryEncodeTime(h, m, s, 0, hora))
+  if (!forma || !platform::TryEncodeDate(ano, mes, dia, data) || !platform::TryEncodeTime(h, m, s, 0, hora))
     throw dfe::EVORuDFeException("'" + texto + "' não é uma data válida (dd/mm/aaaa hh:nn:ss).");
   return data + hora;
+}
+
+void RecusarFalhaSoap(const dfe::TVORuXmlNode& ARaiz) {
+  if (ARaiz.LocalName() != "Fault") return;
+  std::string codigo = Texto(&ARaiz, "faultcode"), mensagem = Texto(&ARaiz, "faultstring");
+  if (codigo.empty() && mensagem.empty()) {
+    codigo = Texto(&ARaiz, "Code");
+    mensagem = Texto(&ARaiz, "Reason");
+  }
+  throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
+                               (mensagem.empty() ? "Erro Desconhecido." : mensagem));
 }
 
 std::string ElementoRefeito(std::string_view AXml, std::string_view ANome) {

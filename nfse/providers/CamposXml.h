@@ -74,14 +74,22 @@ void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
   }
 }
 
+// A SOAP fault as the root raises its code and text ("faultcode -
+// faultstring", or SOAP 1.2's "Code - Reason"): a service whose answer is
+// taken whole (no response element) never reads a fault as an empty answer.
+void RecusarFalhaSoap(const dfe::TVORuXmlNode& ARaiz);
+
 // LerRetornoComGuarda on the reply parsed as XML: ALer gets the root element
-// (a reply without one reads nothing).
+// (a reply without one reads nothing; a SOAP fault is an "X999" row).
 template <class F>
 void LerRetornoXml(TNFSeWebserviceResponse& AResponse, F ALer) {
   LerRetornoComGuarda(AResponse, [&] {
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(AResponse.ArquivoRetorno);
-    if (dfe::TVORuXmlNode* raiz = doc.Root()) ALer(raiz);
+    if (dfe::TVORuXmlNode* raiz = doc.Root()) {
+      RecusarFalhaSoap(*raiz);
+      ALer(raiz);
+    }
   });
 }
 

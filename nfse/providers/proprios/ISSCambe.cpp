@@ -30,7 +30,7 @@ const TDialetoWebNFSe kWeb{
     .MetodoHttp = "POST",
     .UseOuterXml = true,
     .Servicos = {{TMetodo::tmGerar, {}}, {TMetodo::tmConsultarNFSePorFaixa, {}}},
-    .Limpezas = {&limpeza::RecusarFalhaSoap, &limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
+    .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracao{

@@ -32,7 +32,7 @@ TDialetoWebNFSe WebSigISS(const std::string& AConsulta) {
           .Servicos = {{TMetodo::tmGerar, Servico("GerarNota")},
                        {TMetodo::tmConsultarNFSe, Servico(AConsulta)},
                        {TMetodo::tmCancelarNFSe, Servico("CancelarNota")}},
-          .Limpezas = {&limpeza::RecusarFalhaSoap, &limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao,
+          .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao,
                        &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags}};
 }
 

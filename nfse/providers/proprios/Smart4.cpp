@@ -32,7 +32,7 @@ const TDialetoWebNFSe kWeb{
                  {TMetodo::tmConsultarLote, {}},
                  {TMetodo::tmConsultarNFSePorRps, {}},
                  {TMetodo::tmCancelarNFSe, {}}},
-    .Limpezas = {&limpeza::RecusarFalhaSoap, &limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
+    .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracao{

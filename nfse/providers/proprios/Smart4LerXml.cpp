@@ -130,10 +130,8 @@ bool TNFSeR_Smart4::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   LerCampos(no, n, kNota);
   n.InfID.ID = n.Numero;
   const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
-  if (mes > 0 && ano > 0) {
-    if (mes > 12) throw dfe::EVORuDFeException("Mês de competência inválido: " + std::to_string(mes));
-    n.Competencia = platform::EncodeDate(ano, mes, 1);
-  }
+  if (mes > 0 && ano > 0 && !platform::TryEncodeDate(ano, mes, 1, n.Competencia))
+    throw dfe::EVORuDFeException("Competência inválida: " + std::to_string(mes) + "/" + std::to_string(ano));
   LerDataHora(no, "DATA", "HORA", n.DataEmissao);
   n.OptanteSimplesNacional = Texto(no, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
   n.OutrasInformacoes = ComQuebras(Texto(no, "OBSSERVICO"));
