@@ -380,6 +380,22 @@ void NfseLimpezasDialetos() {
          "TVORuNFSeWebserviceCIGA" + kSep +
              "<!DOCTYPE html>\n<html><head><title>503</title></head><body><h1>Servi&ccedil;o indispon&iacute;vel</h1>"
              "<p>Tente mais tarde.</p></body></html>");
+  // The replies of the own layouts over SOAP of this kind.
+  const std::pair<const char*, const char*> proprios[] = {
+      {"cambe/resposta-periodo", "TVORuNFSeProviderISSCambe"}, {"cambe/resposta-erro", "TVORuNFSeProviderISSCambe"},
+      {"simple/resposta-periodo", "TVORuNFSeProviderSimple"},   {"simple/resposta-erro", "TVORuNFSeProviderSimple"},
+      {"sigiss/resposta-consulta", "TVORuNFSeProviderSigISS"},  {"sigiss/resposta-consulta103", "TVORuNFSeProviderSigISS103"},
+  };
+  for (const auto& [arquivo, classe] : proprios)
+    Gravar("NfseLimpezasDialetos", platform::ReplaceAll(arquivo, "/", "-"),
+           classe + kSep + CorpoSoap(Arquivo(std::string("nfse/") + arquivo + ".xml")));
+  Gravar("NfseLimpezasDialetos", "dsf-consulta-notas",
+         "TVORuNFSeProviderISSDSF" + kSep + "<ns1:consultarNotaResponse xmlns:ns1=\"urn:dsf\"><consultarNotaReturn>" +
+             Escapado("<RetornoConsultaNotas><Notas>" + Arquivo("nfse/dsf/nota.xml") + "</Notas></RetornoConsultaNotas>") +
+             "</consultarNotaReturn></ns1:consultarNotaResponse>");
+  Gravar("NfseLimpezasDialetos", "smart4-notas",
+         "TVORuNFSeProviderSmart4" + kSep + "<ns1:ExecuteResponse xmlns:ns1=\"urn:smart4\"><Mensagem>" +
+             Escapado("<NFSE>" + Arquivo("nfse/smart4/nota.xml") + "</NFSE>") + "</Mensagem></ns1:ExecuteResponse>");
   for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
     Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
            "TVORuNFSeProviderISSSaoPaulo" + kSep +
@@ -420,6 +436,17 @@ void NfseLeitores() {
                                       testnfse::kTextoLivreXml));
   Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
   Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
+  // The own layouts of the DSF family, SigISS, Cambé, Lençóis Paulista,
+  // Siappa, Simple and Smart4 (bytes 5 to 11).
+  Gravar("NfseLeitores", "dsf-nota", Byte(5) + Arquivo("nfse/dsf/nota.xml"));
+  Gravar("NfseLeitores", "sigiss-nota", Byte(6) + CorpoSoap(Arquivo("nfse/sigiss/resposta-consulta.xml")));
+  Gravar("NfseLeitores", "sigiss-espelho", Byte(6) + CorpoSoap(Arquivo("nfse/sigiss/resposta-consulta103.xml")));
+  Gravar("NfseLeitores", "cambe-espelhos", Byte(7) + CorpoSoap(Arquivo("nfse/cambe/resposta-periodo.xml")));
+  Gravar("NfseLeitores", "lencois-nota", Byte(8) + Arquivo("nfse/lencois/nota.xml"));
+  Gravar("NfseLeitores", "siappa-nota", Byte(9) + Arquivo("nfse/siappa/nota.xml"));
+  Gravar("NfseLeitores", "simple-nota",
+         Byte(10) + PrimeiroElemento(Arquivo("nfse/simple/resposta-periodo.xml"), "Nota"));
+  Gravar("NfseLeitores", "smart4-nota", Byte(11) + Arquivo("nfse/smart4/nota.xml"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"). The first byte picks the reader, the rest is the
+// does not start with "<"), then the DSF family's, SigISS's, Cambé's,
+// Lençóis Paulista's, Siappa's, Simple's and Smart4's. The first byte picks the reader, the rest is the
 // text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
@@ -24,7 +25,14 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
+#include "nfse/providers/proprios/ISSCambe.h"
+#include "nfse/providers/proprios/ISSDSF.h"
+#include "nfse/providers/proprios/ISSLencois.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/Siappa.h"
+#include "nfse/providers/proprios/SigISS.h"
+#include "nfse/providers/proprios/Simple.h"
+#include "nfse/providers/proprios/Smart4.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -40,6 +48,13 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
       CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
+      CriarProvedor<TVORuNFSeProviderISSDSF>(&componente, "TVORuNFSeProviderISSDSF"),
+      CriarProvedor<TVORuNFSeProviderSigISS>(&componente, "TVORuNFSeProviderSigISS"),
+      CriarProvedor<TVORuNFSeProviderISSCambe>(&componente, "TVORuNFSeProviderISSCambe"),
+      CriarProvedor<TVORuNFSeProviderISSLencois>(&componente, "TVORuNFSeProviderISSLencois"),
+      CriarProvedor<TVORuNFSeProviderSiappa>(&componente, "TVORuNFSeProviderSiappa"),
+      CriarProvedor<TVORuNFSeProviderSimple>(&componente, "TVORuNFSeProviderSimple"),
+      CriarProvedor<TVORuNFSeProviderSmart4>(&componente, "TVORuNFSeProviderSmart4"),
   };
 };
 
