@@ -94,6 +94,8 @@ struct TConfiguracaoDialetoNFSe {
   std::vector<bool TConfigAssinar::*> Assinar;
   // Message elements replaced whole (namespace included), after NameSpace.
   std::vector<std::pair<TMetodo, TDocElement>> Elementos;
+  std::optional<std::string> NameSpaceRps;  // ConfigMsgDados.XmlRps.xmlns, after NameSpace
+  std::optional<bool> CancPreencherMotivo;
 };
 
 // What the component and the readers use of a provider. The conversions of

@@ -120,6 +120,8 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   for (bool TConfigAssinar::*flag : d.Assinar) FConfigAssinar.*flag = true;
   for (const auto& [m, elemento] : d.Elementos)
     if (const TDocElement* e = FConfigMsgDados.Elemento(m)) *const_cast<TDocElement*>(e) = elemento;
+  if (d.NameSpaceRps) FConfigMsgDados.XmlRps.xmlns = *d.NameSpaceRps;
+  if (d.CancPreencherMotivo) FConfigGeral.CancPreencherMotivo = *d.CancPreencherMotivo;
 }
 
 void TVORuNFSeProvider::CarregarURL() {

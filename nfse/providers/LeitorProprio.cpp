@@ -4,6 +4,9 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "platform/Text.h"
+
+#include <charconv>
 
 namespace nfse {
 
@@ -28,6 +31,16 @@ bool TLeitorProprioNFSe::LerXml() {
 
 std::string TLeitorProprioNFSe::ComQuebras(const std::string& ATexto) const {
   return campos::ComQuebras(ATexto, FpQuebradeLinha);
+}
+
+void TLeitorProprioNFSe::BuscarMunicipio(TEndereco& AEndereco) {
+  int codigo = 0;
+  const std::string digitos = platform::Trim(AEndereco.CodigoMunicipio);
+  const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), codigo);
+  if (erro != std::errc() || fim != digitos.data() + digitos.size()) codigo = 0;
+  std::string uf;
+  AEndereco.xMunicipio = ObterNomeMunicipioUF(codigo, uf);
+  if (AEndereco.UF.empty()) AEndereco.UF = uf;
 }
 
 }  // namespace nfse

@@ -429,6 +429,22 @@ void NfseLimpezasDialetos() {
          "TVORuNFSeProviderSmarAPD" + kSep + "<ns2:nfdSaidaResponse xmlns:ns2=\"http://webservices.sil.com/\"><return>" +
              Escapado(Arquivo("nfse/smarapd100/nota.xml") + Arquivo("nfse/smarapd100/nota.xml")) +
              "</return></ns2:nfdSaidaResponse>");
+  // The replies of the own layouts over SOAP of this kind.
+  const std::pair<const char*, const char*> proprios[] = {
+      {"cambe/resposta-periodo", "TVORuNFSeProviderISSCambe"}, {"cambe/resposta-erro", "TVORuNFSeProviderISSCambe"},
+      {"simple/resposta-periodo", "TVORuNFSeProviderSimple"},   {"simple/resposta-erro", "TVORuNFSeProviderSimple"},
+      {"sigiss/resposta-consulta", "TVORuNFSeProviderSigISS"},  {"sigiss/resposta-consulta103", "TVORuNFSeProviderSigISS103"},
+  };
+  for (const auto& [arquivo, classe] : proprios)
+    Gravar("NfseLimpezasDialetos", platform::ReplaceAll(arquivo, "/", "-"),
+           classe + kSep + CorpoSoap(Arquivo(std::string("nfse/") + arquivo + ".xml")));
+  Gravar("NfseLimpezasDialetos", "dsf-consulta-notas",
+         "TVORuNFSeProviderISSDSF" + kSep + "<ns1:consultarNotaResponse xmlns:ns1=\"urn:dsf\"><consultarNotaReturn>" +
+             Escapado("<RetornoConsultaNotas><Notas>" + Arquivo("nfse/dsf/nota.xml") + "</Notas></RetornoConsultaNotas>") +
+             "</consultarNotaReturn></ns1:consultarNotaResponse>");
+  Gravar("NfseLimpezasDialetos", "smart4-notas",
+         "TVORuNFSeProviderSmart4" + kSep + "<ns1:ExecuteResponse xmlns:ns1=\"urn:smart4\"><Mensagem>" +
+             Escapado("<NFSE>" + Arquivo("nfse/smart4/nota.xml") + "</NFSE>") + "</Mensagem></ns1:ExecuteResponse>");
   for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
     Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
            "TVORuNFSeProviderISSSaoPaulo" + kSep +
@@ -494,6 +510,17 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "nfsebrasil-lista",
          Byte(15) + PrimeiroElemento(Desescapado(Arquivo("nfse/nfsebrasil/resposta-periodo.xml")), "ConsultarNfseResposta"));
   Gravar("NfseLeitores", "nfeletronica-nfse", Byte(16) + Arquivo("nfse/nfeletronica/nfse.xml"));
+  // The own layouts of the DSF family, SigISS, Cambé, Lençóis Paulista,
+  // Siappa, Simple and Smart4 (bytes 17 to 23).
+  Gravar("NfseLeitores", "dsf-nota", Byte(17) + Arquivo("nfse/dsf/nota.xml"));
+  Gravar("NfseLeitores", "sigiss-nota", Byte(18) + CorpoSoap(Arquivo("nfse/sigiss/resposta-consulta.xml")));
+  Gravar("NfseLeitores", "sigiss-espelho", Byte(18) + CorpoSoap(Arquivo("nfse/sigiss/resposta-consulta103.xml")));
+  Gravar("NfseLeitores", "cambe-espelhos", Byte(19) + CorpoSoap(Arquivo("nfse/cambe/resposta-periodo.xml")));
+  Gravar("NfseLeitores", "lencois-nota", Byte(20) + Arquivo("nfse/lencois/nota.xml"));
+  Gravar("NfseLeitores", "siappa-nota", Byte(21) + Arquivo("nfse/siappa/nota.xml"));
+  Gravar("NfseLeitores", "simple-nota",
+         Byte(22) + PrimeiroElemento(Arquivo("nfse/simple/resposta-periodo.xml"), "Nota"));
+  Gravar("NfseLeitores", "smart4-nota", Byte(23) + Arquivo("nfse/smart4/nota.xml"));
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // Barueri's (an XML note, or its positional return file for a text that
 // does not start with "<"), IPM's, IPM 2.04's, Agili's and Aspec's (a JSON
 // note), the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
-// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's. The first byte picks
-// the reader, the rest is the text.
+// Governa, EL, RLZ), NFSeBrasil's and NFEletronica's, then the DSF family's,
+// SigISS's, Cambé's, Lençóis Paulista's, Siappa's, Simple's and Smart4's.
+// The first byte picks the reader, the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);
@@ -35,10 +36,17 @@
 #include "nfse/providers/proprios/IPM.h"
 #include "nfse/providers/proprios/IPM204.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
+#include "nfse/providers/proprios/ISSCambe.h"
+#include "nfse/providers/proprios/ISSDSF.h"
+#include "nfse/providers/proprios/ISSLencois.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
+#include "nfse/providers/proprios/Siappa.h"
+#include "nfse/providers/proprios/SigISS.h"
+#include "nfse/providers/proprios/Simple.h"
 #include "nfse/providers/proprios/SmarAPD.h"
+#include "nfse/providers/proprios/Smart4.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -66,6 +74,13 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderRLZ>(&componente, "TVORuNFSeProviderRLZ"),
       CriarProvedor<TVORuNFSeProviderNFSeBrasil>(&componente, "TVORuNFSeProviderNFSeBrasil"),
       CriarProvedor<TVORuNFSeProviderNFEletronica>(&componente, "TVORuNFSeProviderNFEletronica"),
+      CriarProvedor<TVORuNFSeProviderISSDSF>(&componente, "TVORuNFSeProviderISSDSF"),
+      CriarProvedor<TVORuNFSeProviderSigISS>(&componente, "TVORuNFSeProviderSigISS"),
+      CriarProvedor<TVORuNFSeProviderISSCambe>(&componente, "TVORuNFSeProviderISSCambe"),
+      CriarProvedor<TVORuNFSeProviderISSLencois>(&componente, "TVORuNFSeProviderISSLencois"),
+      CriarProvedor<TVORuNFSeProviderSiappa>(&componente, "TVORuNFSeProviderSiappa"),
+      CriarProvedor<TVORuNFSeProviderSimple>(&componente, "TVORuNFSeProviderSimple"),
+      CriarProvedor<TVORuNFSeProviderSmart4>(&componente, "TVORuNFSeProviderSmart4"),
   };
 };
 

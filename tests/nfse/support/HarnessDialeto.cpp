@@ -449,8 +449,9 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
     if (APreparar) APreparar(a.nfse);
     a.servico.Responder("/ws", o.Acao,
-                        o.Retorno.empty() ? RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml")
-                                          : fakes::FakeNFSe::Soap11(o.Retorno));
+                        !o.RespostaInteira.empty() ? fakes::Reply::Ok(o.RespostaInteira, "text/xml; charset=utf-8")
+                        : o.Retorno.empty()        ? RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml")
+                                                   : fakes::FakeNFSe::Soap11(o.Retorno));
     o.Executar(a.nfse);
     const auto& ws = a.nfse.WebService();
     const auto requisicoes = a.servico.Requisicoes();

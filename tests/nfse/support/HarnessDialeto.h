@@ -245,6 +245,9 @@ struct TOperacaoDialeto {
   // row folder's envio-<Nome>.xml (every signature as "<Signature/>", the
   // fake service's address as "{servico}").
   std::vector<std::string> Pedido;
+  // The whole reply as the service sends it (text/xml: an envelope of the
+  // dialect's SOAP version, or a text that is none), in place of Retorno.
+  std::string RespostaInteira;
 };
 // Each operation once; APreparar sets up each component before it runs.
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
