@@ -62,6 +62,7 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/nfse/bases/ProvedorABRASFv2_test.cpp
   tests/nfse/providers/LeitoresNFSe_test.cpp
   tests/nfse/providers/TextosLivres_test.cpp
+  tests/nfse/providers/abrasf1/Betha_test.cpp
   tests/nfse/providers/abrasf1/CIGA_test.cpp
   tests/nfse/providers/abrasf1/Horus_test.cpp
   tests/nfse/providers/abrasf1/ISSCuritiba_test.cpp
@@ -92,12 +93,18 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/nfse/providers/proprios/GeisWeb_test.cpp
   tests/nfse/providers/proprios/Governa_test.cpp
   tests/nfse/providers/proprios/IPM204_test.cpp
+  tests/nfse/providers/proprios/ISSBarueriEmissao_test.cpp
   tests/nfse/providers/proprios/ISSBarueri_test.cpp
+  tests/nfse/providers/proprios/ISSDSF_test.cpp
+  tests/nfse/providers/proprios/ISSLencois_test.cpp
   tests/nfse/providers/proprios/ISSSaoPauloEmissao_test.cpp
   tests/nfse/providers/proprios/ISSSaoPaulo_test.cpp
   tests/nfse/providers/proprios/Infisc_test.cpp
   tests/nfse/providers/proprios/RLZ_test.cpp
+  tests/nfse/providers/proprios/Siappa_test.cpp
+  tests/nfse/providers/proprios/SigISS_test.cpp
   tests/nfse/providers/proprios/SmarAPD_test.cpp
+  tests/nfse/providers/proprios/Smart4_test.cpp
   tests/nfse/providers/proprios/WebFisco_test.cpp
   tests/nfse/providers/proprios/eGoverneISS_test.cpp
   tests/windows/download/LeituraSemPerdas_test.cpp

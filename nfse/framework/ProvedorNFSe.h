@@ -109,6 +109,8 @@ struct TConfiguracaoDialetoNFSe {
     std::string DocElemento;
   };
   std::vector<TNomeElementoMensagem> NomesElementos;
+  std::optional<std::string> NameSpaceRps;  // ConfigMsgDados.XmlRps.xmlns, after NameSpace
+  std::optional<bool> CancPreencherMotivo;
 };
 
 // What the component and the readers use of a provider. The conversions of

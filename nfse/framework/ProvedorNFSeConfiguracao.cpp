@@ -127,6 +127,8 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
     (FConfigMsgDados.*e.Elemento).InfElemento = e.InfElemento;
     (FConfigMsgDados.*e.Elemento).DocElemento = e.DocElemento;
   }
+  if (d.NameSpaceRps) FConfigMsgDados.XmlRps.xmlns = *d.NameSpaceRps;
+  if (d.CancPreencherMotivo) FConfigGeral.CancPreencherMotivo = *d.CancPreencherMotivo;
 }
 
 void TVORuNFSeProvider::CarregarURL() {

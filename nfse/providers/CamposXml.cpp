@@ -72,18 +72,38 @@ platform::TDateTime DataAAAAMMDD(const std::string& ATexto) {
   return data;
 }
 
+platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto) {
+  const std::string texto = platform::Trim(ATexto);
+  if (texto.empty()) return 0;
+  // "dd/mm/yyyy", "dd/mm/yyyy hh:nn" or "dd/mm/yyyy hh:nn:ss".
+  const std::size_t n = texto.size();
+  const bool forma = (n == 10 || n == 16 || n == 19) && texto[2] == '/' && texto[5] == '/' &&
+                     (n == 10 || (texto[10] == ' ' && texto[13] == ':' && (n == 16 || texto[16] == ':')));
+  const int dia = NumeroPorPosicao(texto, 1, 2), mes = NumeroPorPosicao(texto, 4, 2), ano = NumeroPorPosicao(texto, 7, 4);
+  const int h = n > 10 ? NumeroPorPosicao(texto, 12, 2) : 0, m = n > 10 ? NumeroPorPosicao(texto, 15, 2) : 0,
+            s = n > 16 ? NumeroPorPosicao(texto, 18, 2) : 0;
+  platform::TDateTime data = 0, hora = 0;
+  if (!forma || !platform::TryEncodeDate(ano, mes, dia, data) || !platform::TryEncodeTime(h, m, s, 0, hora))
+    throw dfe::EVORuDFeException("'" + texto + "' não é uma data válida (dd/mm/aaaa hh:nn:ss).");
+  return data + hora;
+}
+
+void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz) {
+  if (ARaiz.LocalName() != "Fault") return;
+  std::string codigo = Texto(&ARaiz, "faultcode"), mensagem = Texto(&ARaiz, "faultstring");
+  if (codigo.empty() && mensagem.empty()) {
+    codigo = Texto(&ARaiz, "Code");
+    mensagem = Texto(&ARaiz, "Reason");
+  }
+  throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
+                               (mensagem.empty() ? "Erro Desconhecido." : mensagem));
+}
+
 std::string ElementoRefeito(std::string_view AXml, std::string_view ANome) {
   std::string conteudo = limpeza::ExtrairConteudoElemento(AXml, ANome);
   if (conteudo == AXml) conteudo.clear();  // no such element
   const std::string nome(ANome);
   return "<" + nome + ">" + conteudo + "</" + nome + ">";
-}
-
-void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz) {
-  if (ARaiz.LocalName() != "Fault") return;
-  const std::string codigo = Texto(&ARaiz, "faultcode"), texto = Texto(&ARaiz, "faultstring");
-  throw dfe::EVORuDFeException((codigo.empty() ? "999" : codigo) + " - " +
-                               (texto.empty() ? "Erro Desconhecido." : texto));
 }
 
 std::string ComQuebras(const std::string& ATexto, const std::string& AQuebra) {

@@ -43,6 +43,9 @@ std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t 
 platform::TDateTime DataHoraPorPosicao(const std::string& ATexto);
 // "yyyymmdd"; no date for a blank, all-zero or invalid text.
 platform::TDateTime DataAAAAMMDD(const std::string& ATexto);
+// "dd/mm/yyyy", optionally followed by " hh:nn" and ":ss"; no date for a
+// blank text; any other text that is not such a date raises.
+platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto);
 
 // ---- Own-layout messages ----
 
@@ -71,13 +74,13 @@ void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
   }
 }
 
-// A SOAP fault that reached a reply step as the reply (the services whose
-// answer is the whole SOAP body) raises with its code and text: the
-// exchange failed, which is never a reply without messages.
+// A SOAP fault as the root raises its code and text ("faultcode -
+// faultstring", or SOAP 1.2's "Code - Reason"): a service whose answer is
+// taken whole (no response element) never reads a fault as an empty answer.
 void RejeitarFalhaSoap(const dfe::TVORuXmlNode& ARaiz);
 
 // LerRetornoComGuarda on the reply parsed as XML: ALer gets the root element
-// (a reply without one reads nothing; a SOAP fault is the row "X999").
+// (a reply without one reads nothing; a SOAP fault is an "X999" row).
 template <class F>
 void LerRetornoXml(TNFSeWebserviceResponse& AResponse, F ALer) {
   LerRetornoComGuarda(AResponse, [&] {

@@ -6,6 +6,9 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "platform/Text.h"
+
+#include <charconv>
 
 namespace nfse {
 
@@ -35,6 +38,16 @@ TtpXML TLeitorProprioNFSe::TipoDoDocumento(const std::string& AXml) const {
 
 std::string TLeitorProprioNFSe::ComQuebras(const std::string& ATexto) const {
   return campos::ComQuebras(ATexto, FpQuebradeLinha);
+}
+
+void TLeitorProprioNFSe::BuscarMunicipio(TEndereco& AEndereco) {
+  int codigo = 0;
+  const std::string digitos = platform::Trim(AEndereco.CodigoMunicipio);
+  const auto [fim, erro] = std::from_chars(digitos.data(), digitos.data() + digitos.size(), codigo);
+  if (erro != std::errc() || fim != digitos.data() + digitos.size()) codigo = 0;
+  std::string uf;
+  AEndereco.xMunicipio = ObterNomeMunicipioUF(codigo, uf);
+  if (AEndereco.UF.empty()) AEndereco.UF = uf;
 }
 
 }  // namespace nfse

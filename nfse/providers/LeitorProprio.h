@@ -13,6 +13,7 @@
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/LeitorNFSe.h"
+#include "nfse/framework/NFSePartes.h"
 
 namespace nfse {
 
@@ -36,6 +37,9 @@ class TLeitorProprioNFSe : public TNFSeRClass {
   virtual const dfe::TVORuXmlNode* ElementoInicial(const dfe::TVORuXmlNode* ARaiz) const { return ARaiz; }
   // The text with the provider's line-break text turned into CR LF.
   std::string ComQuebras(const std::string& ATexto) const;
+  // The address's municipality name from its IBGE code (a code that is no
+  // number counts as 0), and its state when the address has none.
+  void BuscarMunicipio(TEndereco& AEndereco);
 };
 
 }  // namespace nfse

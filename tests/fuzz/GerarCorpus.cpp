@@ -465,6 +465,22 @@ void NfseLimpezasDialetos() {
          "TVORuNFSeProviderSmarAPD" + kSep + "<ns2:nfdSaidaResponse xmlns:ns2=\"http://webservices.sil.com/\"><return>" +
              Escapado(Arquivo("nfse/smarapd100/nota.xml") + Arquivo("nfse/smarapd100/nota.xml")) +
              "</return></ns2:nfdSaidaResponse>");
+  // The replies of the own layouts over SOAP of this kind.
+  const std::pair<const char*, const char*> proprios[] = {
+      {"cambe/resposta-periodo", "TVORuNFSeProviderISSCambe"}, {"cambe/resposta-erro", "TVORuNFSeProviderISSCambe"},
+      {"simple/resposta-periodo", "TVORuNFSeProviderSimple"},   {"simple/resposta-erro", "TVORuNFSeProviderSimple"},
+      {"sigiss/resposta-consulta", "TVORuNFSeProviderSigISS"},  {"sigiss/resposta-consulta103", "TVORuNFSeProviderSigISS103"},
+  };
+  for (const auto& [arquivo, classe] : proprios)
+    Gravar("NfseLimpezasDialetos", platform::ReplaceAll(arquivo, "/", "-"),
+           classe + kSep + CorpoSoap(Arquivo(std::string("nfse/") + arquivo + ".xml")));
+  Gravar("NfseLimpezasDialetos", "dsf-consulta-notas",
+         "TVORuNFSeProviderISSDSF" + kSep + "<ns1:consultarNotaResponse xmlns:ns1=\"urn:dsf\"><consultarNotaReturn>" +
+             Escapado("<RetornoConsultaNotas><Notas>" + Arquivo("nfse/dsf/nota.xml") + "</Notas></RetornoConsultaNotas>") +
+             "</consultarNotaReturn></ns1:consultarNotaResponse>");
+  Gravar("NfseLimpezasDialetos", "smart4-notas",
+         "TVORuNFSeProviderSmart4" + kSep + "<ns1:ExecuteResponse xmlns:ns1=\"urn:smart4\"><Mensagem>" +
+             Escapado("<NFSE>" + Arquivo("nfse/smart4/nota.xml") + "</NFSE>") + "</Mensagem></ns1:ExecuteResponse>");
   for (const char* f : {"retorno-pagina1", "retorno-erro-e-notas"})
     Gravar("NfseLimpezasDialetos", std::string("saopaulo-") + f,
            "TVORuNFSeProviderISSSaoPaulo" + kSep +
@@ -472,12 +488,12 @@ void NfseLimpezasDialetos() {
                Escapado(Arquivo(std::string("nfse/saopaulo/") + f + ".xml")) +
                "</RetornoXML></ConsultaNFeRecebidasResponse>");
   // The own-layout SOAP dialects: every reply of their operation tests.
-  const std::pair<const char*, const char*> proprios[] = {
+  const std::pair<const char*, const char*> pastasProprias[] = {
       {"equiplano", "TVORuNFSeProviderEquiplano"}, {"conam", "TVORuNFSeProviderConam"},
       {"webfisco", "TVORuNFSeProviderWebFisco"},   {"geisweb", "TVORuNFSeProviderGeisWeb"},
       {"ctaconsult", "TVORuNFSeProviderCTAConsult"}, {"egoverneiss", "TVORuNFSeProvidereGoverneISS"},
   };
-  for (const auto& [pasta, classe] : proprios)
+  for (const auto& [pasta, classe] : pastasProprias)
     for (const auto& arquivo : std::filesystem::directory_iterator(testsupport::Fixture("nfse/" + std::string(pasta)))) {
       const std::string nome = arquivo.path().stem().string();
       if (nome.rfind("resposta-", 0) != 0) continue;
@@ -575,6 +591,17 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "geisweb-nota", Leitor("GeisWeb") + Arquivo("nfse/geisweb/nota.xml"));
   Gravar("NfseLeitores", "ctaconsult-nota", Leitor("CTAConsult") + "<NOTA><numero>1</numero></NOTA>");
   Gravar("NfseLeitores", "egoverneiss-rps", Leitor("eGoverneISS") + Arquivo("nfse/egoverneiss/rps.xml"));
+  // The own layouts of the DSF family, SigISS, Cambé, Lençóis Paulista,
+  // Siappa, Simple and Smart4.
+  Gravar("NfseLeitores", "dsf-nota", Leitor("ISSDSF") + Arquivo("nfse/dsf/nota.xml"));
+  Gravar("NfseLeitores", "sigiss-nota", Leitor("SigISS") + CorpoSoap(Arquivo("nfse/sigiss/resposta-consulta.xml")));
+  Gravar("NfseLeitores", "sigiss-espelho", Leitor("SigISS") + CorpoSoap(Arquivo("nfse/sigiss/resposta-consulta103.xml")));
+  Gravar("NfseLeitores", "cambe-espelhos", Leitor("ISSCambe") + CorpoSoap(Arquivo("nfse/cambe/resposta-periodo.xml")));
+  Gravar("NfseLeitores", "lencois-nota", Leitor("ISSLencois") + Arquivo("nfse/lencois/nota.xml"));
+  Gravar("NfseLeitores", "siappa-nota", Leitor("Siappa") + Arquivo("nfse/siappa/nota.xml"));
+  Gravar("NfseLeitores", "simple-nota",
+         Leitor("Simple") + PrimeiroElemento(Arquivo("nfse/simple/resposta-periodo.xml"), "Nota"));
+  Gravar("NfseLeitores", "smart4-nota", Leitor("Smart4") + Arquivo("nfse/smart4/nota.xml"));
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ inline constexpr std::string_view kLeitoresNfse[] = {
     "TVORuNFSeProviderGeisWeb",
     "TVORuNFSeProviderCTAConsult",
     "TVORuNFSeProvidereGoverneISS",
+    "TVORuNFSeProviderISSDSF",
+    "TVORuNFSeProviderSigISS",
+    "TVORuNFSeProviderISSCambe",
+    "TVORuNFSeProviderISSLencois",
+    "TVORuNFSeProviderSiappa",
+    "TVORuNFSeProviderSimple",
+    "TVORuNFSeProviderSmart4",
 };
 
 // The first byte of an input for the reader of a class of the list.

@@ -6,9 +6,10 @@
 // note), the own layouts over SOAP (SmarAPD, AssessorPublico, Infisc,
 // Governa, EL, RLZ), NFSeBrasil's and NFEletronica's, the ABRASF 2
 // dialects' own readers (Centi's, EloTech's items, Giss's ISO country codes,
-// Goiânia's addresses, Fisco's day-first dates) and the other own layouts
-// over SOAP. The first byte picks the reader (LeitoresNfse.h), the rest is
-// the text.
+// Goiânia's addresses, Fisco's day-first dates), the other own layouts
+// over SOAP, the DSF family's, SigISS's, Cambé's, Lençóis Paulista's,
+// Siappa's, Simple's and Smart4's. The first byte picks the reader
+// (LeitoresNfse.h), the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
 //   for a text that does not parse);

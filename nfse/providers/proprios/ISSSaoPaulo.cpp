@@ -10,6 +10,7 @@
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/CamposFixos.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/proprios/ISSSaoPauloGerarXml.h"
 #include "nfse/providers/proprios/ISSSaoPauloLerXml.h"
@@ -19,6 +20,11 @@
 namespace nfse {
 
 namespace {
+
+using campos::BrancosADireita;
+using campos::Centavos;
+using campos::SimNaoRetido;
+using campos::ZerosAEsquerda;
 
 using campos::Filho;
 using campos::Texto;
@@ -91,27 +97,6 @@ std::string Raiz(const std::string& ANome, const TDocElement& AElemento) {
 
 bool ConsultaPorPeriodo(TMetodo AMetodo) {
   return AMetodo == TMetodo::tmConsultarNFSeServicoTomado || AMetodo == TMetodo::tmConsultarNFSeServicoPrestado;
-}
-
-// Fixed-width fields of the signature texts: numbers filled with "0" on the
-// left, texts with blanks on the right, longer values cut to the width.
-std::string ZerosAEsquerda(const std::string& AValor, std::size_t ALargura) {
-  if (AValor.size() >= ALargura) return AValor.substr(0, ALargura);
-  return std::string(ALargura - AValor.size(), '0') + AValor;
-}
-std::string BrancosADireita(const std::string& AValor, std::size_t ALargura) {
-  if (AValor.size() >= ALargura) return AValor.substr(0, ALargura);
-  return AValor + std::string(ALargura - AValor.size(), ' ');
-}
-std::string Centavos(double AValor) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", AValor);
-  return ZerosAEsquerda(util::Digitos(buf), 15);
-}
-std::string SimNaoRetido(TnfseSituacaoTributaria AValor) {
-  if (AValor == TnfseSituacaoTributaria::stRetencao) return "S";
-  if (AValor == TnfseSituacaoTributaria::stNormal) return "N";
-  return {};
 }
 
 }  // namespace

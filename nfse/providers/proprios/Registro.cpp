@@ -13,12 +13,19 @@
 #include "nfse/providers/proprios/IPM.h"
 #include "nfse/providers/proprios/IPM204.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
+#include "nfse/providers/proprios/ISSCambe.h"
+#include "nfse/providers/proprios/ISSDSF.h"
+#include "nfse/providers/proprios/ISSLencois.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
 #include "nfse/providers/proprios/Infisc.h"
 #include "nfse/providers/proprios/RLZ.h"
+#include "nfse/providers/proprios/Siappa.h"
+#include "nfse/providers/proprios/SigISS.h"
+#include "nfse/providers/proprios/Simple.h"
 #include "nfse/providers/proprios/SmarAPD.h"
 #include "nfse/providers/proprios/WebFisco.h"
 #include "nfse/providers/proprios/eGoverneISS.h"
+#include "nfse/providers/proprios/Smart4.h"
 
 namespace nfse {
 
@@ -33,10 +40,20 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderEL", &CriadorDeProvedor<TVORuNFSeProviderEL>);
   M::RegistrarClasse("TVORuNFSeProviderGoverna", &CriadorDeProvedor<TVORuNFSeProviderGoverna>);
   M::RegistrarClasse("TVORuNFSeProviderISSBarueri", &CriadorDeProvedor<TVORuNFSeProviderISSBarueri>);
+  M::RegistrarClasse("TVORuNFSeProviderISSCambe", &CriadorDeProvedor<TVORuNFSeProviderISSCambe>);
+  M::RegistrarClasse("TVORuNFSeProviderISSCampinas", &CriadorDeProvedor<TVORuNFSeProviderISSCampinas>);
+  M::RegistrarClasse("TVORuNFSeProviderISSDSF", &CriadorDeProvedor<TVORuNFSeProviderISSDSF>);
+  M::RegistrarClasse("TVORuNFSeProviderISSLencois", &CriadorDeProvedor<TVORuNFSeProviderISSLencois>);
   M::RegistrarClasse("TVORuNFSeProviderISSSaoPaulo", &CriadorDeProvedor<TVORuNFSeProviderISSSaoPaulo>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc", &CriadorDeProvedor<TVORuNFSeProviderInfisc>);
   M::RegistrarClasse("TVORuNFSeProviderInfisc101", &CriadorDeProvedor<TVORuNFSeProviderInfisc101>);
   M::RegistrarClasse("TVORuNFSeProviderRLZ", &CriadorDeProvedor<TVORuNFSeProviderRLZ>);
+  M::RegistrarClasse("TVORuNFSeProviderSiappa", &CriadorDeProvedor<TVORuNFSeProviderSiappa>);
+  M::RegistrarClasse("TVORuNFSeProviderSiat", &CriadorDeProvedor<TVORuNFSeProviderSiat>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISS", &CriadorDeProvedor<TVORuNFSeProviderSigISS>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISS101", &CriadorDeProvedor<TVORuNFSeProviderSigISS101>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISS103", &CriadorDeProvedor<TVORuNFSeProviderSigISS103>);
+  M::RegistrarClasse("TVORuNFSeProviderSimple", &CriadorDeProvedor<TVORuNFSeProviderSimple>);
   M::RegistrarClasse("TVORuNFSeProviderSmarAPD", &CriadorDeProvedor<TVORuNFSeProviderSmarAPD>);
   M::RegistrarClasse("TVORuNFSeProviderEquiplano", &CriadorDeProvedor<TVORuNFSeProviderEquiplano>);
   M::RegistrarClasse("TVORuNFSeProviderConam", &CriadorDeProvedor<TVORuNFSeProviderConam>);
@@ -48,6 +65,7 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderGeisWeb", &CriadorDeProvedor<TVORuNFSeProviderGeisWeb>);
   M::RegistrarClasse("TVORuNFSeProviderCTAConsult", &CriadorDeProvedor<TVORuNFSeProviderCTAConsult>);
   M::RegistrarClasse("TVORuNFSeProvidereGoverneISS", &CriadorDeProvedor<TVORuNFSeProvidereGoverneISS>);
+  M::RegistrarClasse("TVORuNFSeProviderSmart4", &CriadorDeProvedor<TVORuNFSeProviderSmart4>);
 }
 
 }  // namespace nfse

@@ -798,10 +798,10 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
   for (const TOperacaoDialeto& o : AOperacoes) {
     SCOPED_TRACE(o.Nome.empty() ? std::string(nfse::PartesArquivo(o.Metodo).Envio) + " (" + o.Acao + ")" : o.Nome);
     // The reply is the folder's fixture (and the request its envio file).
-    const bool fixture = !o.Nome.empty() && o.Retorno.empty();
+    const bool fixture = !o.Nome.empty() && o.Retorno.empty() && o.RespostaInteira.empty();
     // The fixed input that goes with the reply's source (none for fixtures
     // and fixed bodies).
-    const TPadraoOperacoes* padrao = !o.Nome.empty() || !o.Retorno.empty() ? nullptr
+    const TPadraoOperacoes* padrao = !o.Nome.empty() || !o.Retorno.empty() || !o.RespostaInteira.empty() ? nullptr
                                      : !o.Modelo.empty()                   ? &PadraoNota1001
                                                                            : &PadraoNota101;
     AmbienteDialeto a(c);
@@ -810,7 +810,9 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
     if (padrao && padrao->SemSchemas) a.nfse.Provider()->ConfigSchemas().Validar = false;
     fakes::Reply resposta;
-    if (!o.Retorno.empty()) {
+    if (!o.RespostaInteira.empty()) {
+      resposta = fakes::Reply::Ok(o.RespostaInteira, "text/xml; charset=utf-8");
+    } else if (!o.Retorno.empty()) {
       resposta = fakes::FakeNFSe::Soap11(o.Retorno);
     } else if (fixture) {
       resposta = RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml");

@@ -260,7 +260,8 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AO
 //     standard answer of the RPS 1 input (PadraoNota1001): "{resposta}" the
 //     answer as XML, "{escapada}" escaped, "{conteudo}" its children;
 //   - Retorno: the reply's SOAP 1.1 body as it is (the row's own input,
-//     Executar; see OperacoesLigadasABRASFv1);
+//     Executar; see OperacoesLigadasABRASFv1); RespostaInteira: the whole
+//     reply as it is;
 //   - else the wrapper the runner is given (EmbrulhoResposta) around
 //     Resposta or the standard answer of the RPS 7 input (PadraoNota101).
 // The operation runs with that input unless the row gives Executar; what it
@@ -286,6 +287,9 @@ struct TOperacaoDialeto {
   std::string Modelo;
   // The reply's SOAP 1.1 body as it is.
   std::string Retorno;
+  // The whole reply as the service sends it (text/xml: an envelope of the
+  // dialect's SOAP version, or a text that is none), in place of Retorno.
+  std::string RespostaInteira;
   // The standard answer's element, when not the ABRASF one of the
   // operation, and texts replaced in it (its dates in another layout).
   std::string ElementoResposta;

@@ -125,7 +125,7 @@ std::vector<TOperacaoPropria> OperacoesConam() {
 }
 
 TEST(DialetoConam, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kConam); }
-NFSE_TESTES_OPERACOES(Conam, kConam, OperacoesConam())
+TEST(DialetoConam, OutrasOperacoes) { TestarOperacoesProprias(kConam, OperacoesConam()); }
 TEST(DialetoConam, ServicoComFalha) { TestarFalhasDaOperacao(kConam, Situacao()); }
 
 TEST(DialetoConam, MensagensPorId) {

@@ -117,7 +117,7 @@ std::vector<TOperacaoPropria> OperacoesEquiplano() {
 }
 
 TEST(DialetoEquiplano, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEquiplano); }
-NFSE_TESTES_OPERACOES(Equiplano, kEquiplano, OperacoesEquiplano())
+TEST(DialetoEquiplano, OutrasOperacoes) { TestarOperacoesProprias(kEquiplano, OperacoesEquiplano()); }
 TEST(DialetoEquiplano, ServicoComFalha) { TestarFalhasDaOperacao(kEquiplano, Numero()); }
 
 TEST(DialetoEquiplano, MensagensDoServicoEChecagens) {

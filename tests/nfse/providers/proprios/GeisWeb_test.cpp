@@ -111,7 +111,7 @@ std::vector<TOperacaoPropria> OperacoesGeisWeb() {
 }
 
 TEST(DialetoGeisWeb, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kGeisWeb); }
-NFSE_TESTES_OPERACOES(GeisWeb, kGeisWeb, OperacoesGeisWeb())
+TEST(DialetoGeisWeb, OutrasOperacoes) { TestarOperacoesProprias(kGeisWeb, OperacoesGeisWeb()); }
 TEST(DialetoGeisWeb, ServicoComFalha) { TestarFalhasDaOperacao(kGeisWeb, Numero()); }
 
 // The criteria of a consult of notes: one number, a range, a period, or none.

@@ -23,7 +23,8 @@ namespace testnfse {
 // An operation of an own layout in the order its tests write it: the
 // fixture's name (resposta-<Nome>.xml, and envio-<Nome>.xml unless Trechos),
 // the SOAP action, the run, the response it fills, the checks, a reply body
-// in place of the fixture, the pieces of the request.
+// in place of the fixture, the pieces of the request, the whole reply in
+// place of the fixture.
 struct TOperacaoPropria {
   std::string Nome;
   std::string Acao;
@@ -32,6 +33,7 @@ struct TOperacaoPropria {
   std::function<void(nfse::TVORuNFSe&)> Verificar;
   std::string Retorno;
   std::vector<std::string> Trechos;
+  std::string RespostaInteira;
 
   operator TOperacaoDialeto() const {
     TOperacaoDialeto o;
@@ -42,10 +44,11 @@ struct TOperacaoPropria {
     o.Verificar = Verificar;
     o.Retorno = Retorno;
     o.Trechos = Trechos;
+    o.RespostaInteira = RespostaInteira;
     return o;
   }
 };
-inline void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoPropria>& AOperacoes) {
+inline void TestarOperacoesProprias(const TCasoDialeto& c, const std::vector<TOperacaoPropria>& AOperacoes) {
   TestarOperacoes(c, std::vector<TOperacaoDialeto>(AOperacoes.begin(), AOperacoes.end()));
 }
 

@@ -101,7 +101,7 @@ TEST(DialetoWebFisco, ConsultasDoProgramaRecusadasEmCadaMembro) {
     TestarConsultasDoProgramaRecusadas(Caso(membro));
   }
 }
-NFSE_TESTES_OPERACOES(WebFisco, kWebFisco, OperacoesWebFisco())
+TEST(DialetoWebFisco, OutrasOperacoes) { TestarOperacoesProprias(kWebFisco, OperacoesWebFisco()); }
 TEST(DialetoWebFisco, ServicoComFalha) { TestarFalhasDaOperacao(kWebFisco, Numero()); }
 
 // Each member's SOAP actions start with its base address: the service's

@@ -90,7 +90,7 @@ std::vector<TOperacaoPropria> OperacoesEGoverneISS() {
 }
 
 TEST(DialetoEGoverneISS, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEGoverneISS); }
-NFSE_TESTES_OPERACOES(EGoverneISS, kEGoverneISS, OperacoesEGoverneISS())
+TEST(DialetoEGoverneISS, OutrasOperacoes) { TestarOperacoesProprias(kEGoverneISS, OperacoesEGoverneISS()); }
 TEST(DialetoEGoverneISS, ServicoComFalha) { TestarFalhasDaOperacao(kEGoverneISS, Lote()); }
 
 // The code an issue announced goes in the next batch consult, once.

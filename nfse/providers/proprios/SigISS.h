@@ -1,0 +1,99 @@
+#pragma once
+// SigISS's own layout over RPC-style SOAP 1.1 (versions 1.00, 1.01 and
+// 1.03): the issue of one RPS ("GerarNota"), the consult of one note by
+// number ("ConsultarNotaPrestador"; "ConsultarNfseServicoPrestado" in 1.03)
+// and the cancellation ("CancelarNota"). The company's login (ccm, cnpj,
+// senha and, in 1.03, cpf) travels in every request; nothing is signed and
+// no client certificate is used. Replies carry SOAP-encoding type
+// attributes, taken off before reading, and a "DescricaoErros" list whose
+// items are errors or notices. The program's consults are refused before
+// anything is sent.
+#include <memory>
+#include <string>
+
+#include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+
+namespace nfse {
+
+// The operations are rows of the provider's table (action "<base>#<op>",
+// the message as the body, the envelope declaring xsi, xsd and urn).
+class TVORuNFSeWebserviceSigISS : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+// 1.03: its consult is "ConsultarNfseServicoPrestado" (a row of its table).
+class TVORuNFSeWebserviceSigISS103 : public TVORuNFSeWebserviceSigISS {
+ public:
+  using TVORuNFSeWebserviceSigISS::TVORuNFSeWebserviceSigISS;
+};
+
+class TVORuNFSeProviderSigISS : public TVORuNFSeProviderProprio {
+ public:
+  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+
+ protected:
+  const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
+  const TDialetoWebNFSe* DialetoWeb() const override;
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
+
+  std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
+  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+  void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+  void PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) override;
+  void TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) override;
+
+  // Each "item" of the node's AListTag (else "Mensagens", else the node):
+  // an error (code "id", text "DescricaoProcesso", correction
+  // "DescricaoErro") unless it is a notice, which becomes an alert when its
+  // process text is not empty.
+  void LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response, const std::string& AListTag,
+                           const std::string& AMessageTag) override;
+
+  // The login elements of every request (ccm, cnpj, senha).
+  std::string Login();
+  // The reply without the SOAP-encoding declarations and type attributes,
+  // parsed; ALer gets the root after the message list was read.
+  template <class F>
+  void LerRetorno(TNFSeWebserviceResponse& Response, F ALer);
+
+ private:
+  static bool EhAlerta(const std::string& ACodigo, const std::string& AErro, const std::string& AProcesso);
+};
+
+class TVORuNFSeProviderSigISS101 : public TVORuNFSeProviderSigISS {
+ public:
+  using TVORuNFSeProviderSigISS::TVORuNFSeProviderSigISS;
+
+ protected:
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  // The login apart ("DadosPrestador") from the cancel data.
+  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+};
+
+class TVORuNFSeProviderSigISS103 : public TVORuNFSeProviderSigISS {
+ public:
+  using TVORuNFSeProviderSigISS::TVORuNFSeProviderSigISS;
+
+ protected:
+  const TDialetoWebNFSe* DialetoWeb() const override;
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
+  // Requests in the 1.03 namespace (the table's SOAP action base), with the
+  // "cpf" of the login.
+  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+  void PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) override;
+  // The note of RetornoNota/EspelhoNfse/Nfse.
+  void TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) override;
+
+ private:
+  std::string LoginComCpf();
+};
+
+}  // namespace nfse
