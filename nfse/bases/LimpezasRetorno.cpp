@@ -114,6 +114,10 @@ std::string EscaparEComercialSolto(std::string_view texto) {
   return DecodificarUmaVez(texto, true, {});
 }
 
+std::string DecodificarTudoEscaparSolto(std::string_view texto) {
+  return EscaparEComercialSolto(DecodificarUmaVez(texto, false, {kXml, Letras()}));
+}
+
 std::string RemoverDeclaracaoXml(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
 std::string RetirarQuebrasDeLinha(std::string_view texto) { return dfe::RetirarQuebrasDeLinha(texto); }
 std::string RetirarPrefixosPadrao(std::string_view texto) { return dfe::RetirarPrefixosPadrao(texto); }

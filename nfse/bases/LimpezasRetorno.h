@@ -30,6 +30,11 @@ std::string DecodificarEntidadesXml(std::string_view texto);
 std::string NormatizarEntidadesTexto(std::string_view texto);
 // Every "&" that does not start an entity ("&name;", "&#n;", "&#xh;") as "&amp;".
 std::string EscaparEComercialSolto(std::string_view texto);
+// Every entity of the text decoded once, markup included, then every bare
+// "&" escaped again: for a service whose escaped answer holds an ampersand
+// its own escaping missed (the decoding of DecodificarEntidadesXml keeps
+// such an answer as text, since it does not read as a document).
+std::string DecodificarTudoEscaparSolto(std::string_view texto);
 
 // The first XML declaration ("<?" to the next "?>") removed.
 std::string RemoverDeclaracaoXml(std::string_view texto);

@@ -10,8 +10,12 @@ void TVORuNFSeConfigParams::SetAsString(const std::string& valor) {
   if (valor == FAsString) return;
   FAsString = platform::Trim(valor);
   if (FAsString.empty()) return;
-  for (auto& entrada : platform::SplitString(platform::ReplaceAll(FAsString, ":", "="), "|"))
+  // Only the first ":" of an entry separates its name from its value: a
+  // value may hold one of its own (an address "http://...").
+  for (auto& entrada : platform::SplitString(FAsString, "|")) {
+    if (const std::size_t p = entrada.find(':'); p != std::string::npos) entrada[p] = '=';
     FEntradas.push_back(std::move(entrada));
+  }
 }
 
 const std::string* TVORuNFSeConfigParams::Entrada(std::string_view AParam) const {

@@ -183,6 +183,16 @@ bool TVORuNFSeProviderDialetoABRASFv2::EmitirSemLote(TNFSeEmiteResponse& Respons
   return true;
 }
 
+void TVORuNFSeProviderDialetoABRASFv2::CancelamentoComMunicipioDoComponente(TNFSeCancelaNFSeResponse& Response,
+                                                                            TNFSeParamsResponse& Params) {
+  TInfCancelamento& c = Response.InfCancelamento;
+  const auto municipio = c.CodMunicipio;
+  c.CodMunicipio = Owner().Configuracoes().Geral().CodigoMunicipio();
+  Params.NameSpace2.clear();
+  TVORuNFSeProviderABRASFv2::GerarMsgDadosCancelaNFSe(Response, Params);
+  c.CodMunicipio = municipio;
+}
+
 void TVORuNFSeProviderDialetoABRASFv2::GuardarNotaDaConsultaPorRps(dfe::TVORuXmlNode* AComp,
                                                                    dfe::TVORuXmlNode* AInfNfse,
                                                                    const std::string& ANumeroRps,
@@ -221,6 +231,16 @@ dfe::TVORuXmlNode* FilhoObrigatorio(const dfe::TVORuXmlNode* ANo, std::string_vi
   dfe::TVORuXmlNode* filho = mensagem::Filho(ANo, ANome);
   if (!filho) throw dfe::EVORuDFeException("Elemento " + std::string(ANome) + " não encontrado no retorno.");
   return filho;
+}
+
+TServicoNFSe ServicoNfsecabecmsg(const TOperacaoABRASF& AOperacao, const std::string& ANameSpace) {
+  const std::string& op = AOperacao.Operacao;
+  return {.Acao = "",
+          .Corpo = "<def:" + op + "><Nfsecabecmsg>{cabecalho}</Nfsecabecmsg><Nfsedadosmsg>{dados}</Nfsedadosmsg></def:" +
+                   op + ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = {op + "Return", AOperacao.Resposta},
+          .Namespaces = {"xmlns:def=\"" + ANameSpace + "\""}};
 }
 
 std::string InserirAntes(const std::string& ATexto, std::string_view AAncora, const std::string& AInserido) {

@@ -142,6 +142,11 @@ TServicoNFSe ServicoCabecalhoEDados(const std::string& APrefixo, const std::stri
 // (AOperacao with its prefix, AAtributos empty or starting with a blank).
 std::string CorpoEmElemento(const std::string& AOperacao, const std::string& AElemento,
                             const std::string& AAtributos = {});
+// "<def:op>" with the escaped header in "Nfsecabecmsg" and the escaped
+// message in "Nfsedadosmsg", an empty SOAP action, the answer under
+// "<op>Return", "def" bound to ANameSpace (marks allowed): the carriage of
+// the services generated with that default prefix.
+TServicoNFSe ServicoNfsecabecmsg(const TOperacaoABRASF& AOperacao, const std::string& ANameSpace);
 // The standard binding of every operation the ABRASF 2 base offers.
 std::map<TMetodo, TServicoNFSe> BindingPadraoABRASFv2();
 // The web side of a service on the standard binding: SOAP 1.1, every
@@ -206,6 +211,9 @@ class TVORuNFSeProviderDialetoABRASFv2 : public TVORuNFSeProviderABRASFv2 {
   // any other mode (single RPS, test send) writes the message element
   // around the RPS and gives true.
   bool EmitirSemLote(TNFSeEmiteResponse& Response, const TNFSeParamsResponse& Params);
+  // The ABRASF 2 cancellation request with the component's municipality in
+  // place of the request's and no second namespace on InfPedidoCancelamento.
+  void CancelamentoComMunicipioDoComponente(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse& Params);
 
  public:
   // CodigoAlerta first, then the "L000" rule.

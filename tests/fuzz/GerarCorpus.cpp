@@ -403,7 +403,7 @@ void NfseLimpezasDialetos() {
   Gravar("NfseLimpezasDialetos", "issintel-pagina-de-erro",
          std::string("TVORuNFSeProviderISSIntel") + kSep +
              "<html><body><center><h1>Servi&ccedil;o &lt;indispon&iacute;vel&gt; &amp; fora</h1></center></body></html>");
-  // The first ABRASF 2 list, each with the reply of its harness consult.
+  // The ABRASF 2 lists, each with the reply of its harness consult.
   const std::tuple<const char*, const char*, const char*> lista[] = {
       {"abase", "TVORuNFSeProviderABase201", "rps"},
       {"actcon", "TVORuNFSeProviderActcon202", "servico-tomado"},
@@ -421,6 +421,27 @@ void NfseLimpezasDialetos() {
       {"ereceita", "TVORuNFSeProvidereReceita202", "faixa"},
       {"etherium", "TVORuNFSeProviderEtherium204", "servico-tomado"},
       {"etherium203", "TVORuNFSeProviderEtherium203", "faixa"},
+      // The second list, PublicSoft to Virtual.
+      {"publicsoft", "TVORuNFSeProviderPublicSoft203", "servico-tomado"},
+      {"saatri", "TVORuNFSeProviderSaatri201", "servico-tomado"},
+      {"safeweb", "TVORuNFSeProviderSafeWeb200", "faixa"},
+      {"sh3", "TVORuNFSeProviderSH3200", "servico-tomado"},
+      {"siam", "TVORuNFSeProviderSiam200", "lote"},
+      {"siapnet", "TVORuNFSeProviderSiapNet200", "servico-tomado"},
+      {"siapsistemas", "TVORuNFSeProviderSiapSistemas203", "lote"},
+      {"sigep", "TVORuNFSeProviderSigep200", "rps"},
+      {"sintese", "TVORuNFSeProviderSintese204", "servico-tomado"},
+      {"sispmjp", "TVORuNFSeProviderSisPMJP202", "servico-tomado"},
+      {"sistemas4r", "TVORuNFSeProvider4R200", "rps"},
+      {"ssinformatica", "TVORuNFSeProviderSSInformatica203", "servico-tomado"},
+      {"sudoeste", "TVORuNFSeProviderSudoeste202", "servico-tomado"},
+      {"systempro", "TVORuNFSeProviderSystemPro201", "faixa"},
+      {"sysiss", "TVORuNFSeProviderSysISS202", "servico-tomado"},
+      {"tcheinfo", "TVORuNFSeProviderTcheInfo204", "rps"},
+      {"tecnos", "TVORuNFSeProviderTecnos201", "faixa"},
+      {"tributus", "TVORuNFSeProviderTributus204", "servico-tomado"},
+      {"versatecnologia", "TVORuNFSeProviderVersaTecnologia201", "servico-tomado"},
+      {"virtual", "TVORuNFSeProviderVirtual202", "servico-tomado"},
   };
   for (const auto& [pasta, classe, consulta] : lista)
     for (const std::string resposta : {"resposta-" + std::string(consulta), std::string("resposta-erro")})
@@ -602,6 +623,20 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "simple-nota",
          Leitor("Simple") + PrimeiroElemento(Arquivo("nfse/simple/resposta-periodo.xml"), "Nota"));
   Gravar("NfseLeitores", "smart4-nota", Leitor("Smart4") + Arquivo("nfse/smart4/nota.xml"));
+  // SiapNet (municipality codes without check digit), Tecnos (the Simples
+  // Nacional flag swapped), Sistemas4R (a bare ampersand beside escaped ones).
+  Gravar("NfseLeitores", "siapnet-nota",
+         Leitor("SiapNet200") + "<CompNfse><Nfse><InfNfse><Numero>5</Numero><PrestadorServico><Endereco><Logradouro>Rua A"
+                   "</Logradouro><CodigoMunicipio>350400</CodigoMunicipio></Endereco></PrestadorServico>"
+                   "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>100.00"
+                   "</ValorServicos><ValorIss>5.00</ValorIss></Valores><IssRetido>1</IssRetido><CodigoMunicipio>12"
+                   "</CodigoMunicipio><MunicipioIncidencia>abc</MunicipioIncidencia></Servico><TomadorServico>"
+                   "<EnderecoExterior><CodigoPais>2496</CodigoPais></EnderecoExterior></TomadorServico>"
+                   "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+  Gravar("NfseLeitores", "tecnos-nota", Leitor("Tecnos201") + PrimeiroElemento(Desescapado(Arquivo("nfse/tecnos/resposta-faixa.xml")), "CompNfse"));
+  Gravar("NfseLeitores", "sistemas4r-nota",
+         Leitor("4R200") + "<CompNfse><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>Obra &lt;A&gt; &amp; B & C"
+                           "&amp;lt;br&amp;gt;</OutrasInformacoes></InfNfse></Nfse></CompNfse>");
 }
 
 }  // namespace

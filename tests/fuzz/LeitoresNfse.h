@@ -50,6 +50,10 @@ inline constexpr std::string_view kLeitoresNfse[] = {
     "TVORuNFSeProviderSiappa",
     "TVORuNFSeProviderSimple",
     "TVORuNFSeProviderSmart4",
+    // The second ABRASF 2 list: SiapNet, Tecnos and Sistemas4R.
+    "TVORuNFSeProviderSiapNet200",
+    "TVORuNFSeProviderTecnos201",
+    "TVORuNFSeProvider4R200",
 };
 
 // The first byte of an input for the reader of a class of the list.

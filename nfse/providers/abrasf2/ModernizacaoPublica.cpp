@@ -10,17 +10,7 @@ namespace {
 // The provider's service namespace (prefix "def").
 constexpr const char* kServicoModernizacao = "http://DefaultNamespace";
 
-// "<def:op>" with the escaped header and message in "Nfsecabecmsg" and
-// "Nfsedadosmsg", no action, the answer under "<op>Return".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
-  const std::string& op = o.Operacao;
-  return {.Acao = "",
-          .Corpo = "<def:" + op + "><Nfsecabecmsg>{cabecalho}</Nfsecabecmsg><Nfsedadosmsg>{dados}</Nfsedadosmsg></def:" +
-                   op + ">",
-          .Embutir = TEmbutirMensagem::emTexto,
-          .CaminhoResposta = {op + "Return", o.Resposta},
-          .Namespaces = {"xmlns:def=\"" + std::string(kServicoModernizacao) + "\""}};
-}
+TServicoNFSe Operacao(const TOperacaoABRASF& o) { return ServicoNfsecabecmsg(o, kServicoModernizacao); }
 
 }  // namespace
 

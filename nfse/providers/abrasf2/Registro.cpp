@@ -50,6 +50,26 @@
 #include "nfse/providers/abrasf2/SigCorp.h"
 #include "nfse/providers/abrasf2/SmarAPD.h"
 #include "nfse/providers/abrasf2/iiBrasil.h"
+#include "nfse/providers/abrasf2/PublicSoft.h"
+#include "nfse/providers/abrasf2/SH3.h"
+#include "nfse/providers/abrasf2/Saatri.h"
+#include "nfse/providers/abrasf2/SafeWeb.h"
+#include "nfse/providers/abrasf2/Siam.h"
+#include "nfse/providers/abrasf2/SiapNet.h"
+#include "nfse/providers/abrasf2/SiapSistemas.h"
+#include "nfse/providers/abrasf2/Sigep.h"
+#include "nfse/providers/abrasf2/Sintese.h"
+#include "nfse/providers/abrasf2/SisPMJP.h"
+#include "nfse/providers/abrasf2/Sistemas4R.h"
+#include "nfse/providers/abrasf2/SSInformatica.h"
+#include "nfse/providers/abrasf2/Sudoeste.h"
+#include "nfse/providers/abrasf2/SysISS.h"
+#include "nfse/providers/abrasf2/SystemPro.h"
+#include "nfse/providers/abrasf2/TcheInfo.h"
+#include "nfse/providers/abrasf2/Tecnos.h"
+#include "nfse/providers/abrasf2/Tributus.h"
+#include "nfse/providers/abrasf2/VersaTecnologia.h"
+#include "nfse/providers/abrasf2/Virtual.h"
 
 namespace nfse {
 
@@ -112,6 +132,29 @@ void RegistrarProvedoresABRASFv2() {
   M::RegistrarClasse("TVORuNFSeProviderfintelISS202", &CriadorDeProvedor<TVORuNFSeProviderfintelISS202>);
   M::RegistrarClasse("TVORuNFSeProviderfintelISS204", &CriadorDeProvedor<TVORuNFSeProviderfintelISS204>);
   M::RegistrarClasse("TVORuNFSeProvideriiBrasil204", &CriadorDeProvedor<TVORuNFSeProvideriiBrasil204>);
+  M::RegistrarClasse("TVORuNFSeProviderPublicSoft203", &CriadorDeProvedor<TVORuNFSeProviderPublicSoft203>);
+  M::RegistrarClasse("TVORuNFSeProviderSH3200", &CriadorDeProvedor<TVORuNFSeProviderSH3200>);
+  M::RegistrarClasse("TVORuNFSeProviderSaatri201", &CriadorDeProvedor<TVORuNFSeProviderSaatri201>);
+  M::RegistrarClasse("TVORuNFSeProviderSaatri203", &CriadorDeProvedor<TVORuNFSeProviderSaatri203>);
+  M::RegistrarClasse("TVORuNFSeProviderSafeWeb200", &CriadorDeProvedor<TVORuNFSeProviderSafeWeb200>);
+  M::RegistrarClasse("TVORuNFSeProviderSiam200", &CriadorDeProvedor<TVORuNFSeProviderSiam200>);
+  M::RegistrarClasse("TVORuNFSeProviderSiapNet200", &CriadorDeProvedor<TVORuNFSeProviderSiapNet200>);
+  M::RegistrarClasse("TVORuNFSeProviderSiapSistemas203", &CriadorDeProvedor<TVORuNFSeProviderSiapSistemas203>);
+  M::RegistrarClasse("TVORuNFSeProviderSigep200", &CriadorDeProvedor<TVORuNFSeProviderSigep200>);
+  M::RegistrarClasse("TVORuNFSeProviderSintese204", &CriadorDeProvedor<TVORuNFSeProviderSintese204>);
+  M::RegistrarClasse("TVORuNFSeProviderSisPMJP202", &CriadorDeProvedor<TVORuNFSeProviderSisPMJP202>);
+  M::RegistrarClasse("TVORuNFSeProvider4R200", &CriadorDeProvedor<TVORuNFSeProvider4R200>);
+  M::RegistrarClasse("TVORuNFSeProviderSSInformatica203", &CriadorDeProvedor<TVORuNFSeProviderSSInformatica203>);
+  M::RegistrarClasse("TVORuNFSeProviderSudoeste202", &CriadorDeProvedor<TVORuNFSeProviderSudoeste202>);
+  M::RegistrarClasse("TVORuNFSeProviderSysISS202", &CriadorDeProvedor<TVORuNFSeProviderSysISS202>);
+  M::RegistrarClasse("TVORuNFSeProviderSystemPro201", &CriadorDeProvedor<TVORuNFSeProviderSystemPro201>);
+  M::RegistrarClasse("TVORuNFSeProviderTcheInfo204", &CriadorDeProvedor<TVORuNFSeProviderTcheInfo204>);
+  M::RegistrarClasse("TVORuNFSeProviderTecnos201", &CriadorDeProvedor<TVORuNFSeProviderTecnos201>);
+  M::RegistrarClasse("TVORuNFSeProviderTributus204", &CriadorDeProvedor<TVORuNFSeProviderTributus204>);
+  M::RegistrarClasse("TVORuNFSeProviderVersaTecnologia200", &CriadorDeProvedor<TVORuNFSeProviderVersaTecnologia200>);
+  M::RegistrarClasse("TVORuNFSeProviderVersaTecnologia201", &CriadorDeProvedor<TVORuNFSeProviderVersaTecnologia201>);
+  M::RegistrarClasse("TVORuNFSeProviderVersaTecnologia202", &CriadorDeProvedor<TVORuNFSeProviderVersaTecnologia202>);
+  M::RegistrarClasse("TVORuNFSeProviderVirtual202", &CriadorDeProvedor<TVORuNFSeProviderVirtual202>);
 }
 
 }  // namespace nfse

@@ -284,6 +284,11 @@ TEST(ParametrosMunicipio, SintaxeEConsultas) {
   EXPECT_TRUE(p.ParamTemValor("NaoGerarTag", "CODIGOCNAE"));
   EXPECT_FALSE(p.ParamTemValor("NaoGerarTag", ""));
   EXPECT_FALSE(p.ParamTemValor("Ausente", "x"));
+  // A value holding ":" of its own keeps it.
+  TVORuNFSeConfigParams q;
+  q.SetAsString("AliasCidade:http://nfse.cidade.test:8443/ws/|ResponseTag:outputXML");
+  EXPECT_EQ(q.ValorParametro("AliasCidade"), "http://nfse.cidade.test:8443/ws/");
+  EXPECT_EQ(q.ValorParametro("ResponseTag"), "outputXML");
 }
 
 TEST(ParametrosMunicipio, OMesmoTextoDuasVezesDeixaUmaCopia) {

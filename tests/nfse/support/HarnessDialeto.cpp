@@ -160,11 +160,11 @@ AmbienteDialeto::AmbienteDialeto(const TCasoDialeto& c)
 }
 
 void AmbienteDialeto::Responder(const std::string& arquivo) {
-  servico.Responder("/ws", caso.Acao, RespostaFixture("nfse/" + caso.Pasta + "/" + arquivo));
+  servico.Responder(caso.Caminho, caso.Acao, RespostaFixture("nfse/" + caso.Pasta + "/" + arquivo));
 }
 
 void AmbienteDialeto::ResponderTexto(const std::string& resposta) {
-  servico.Responder("/ws", caso.Acao, fakes::Reply::Ok(resposta, "text/xml; charset=utf-8"));
+  servico.Responder(caso.Caminho, caso.Acao, fakes::Reply::Ok(resposta, "text/xml; charset=utf-8"));
 }
 
 std::string AmbienteDialeto::ComServicoMarcado(const std::string& texto) const {
@@ -180,6 +180,7 @@ void ConsultaDoCaso(nfse::TVORuNFSe& n, TConsultaDialeto AConsulta) {
     case TConsultaDialeto::Periodo: n.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao); return;
     case TConsultaDialeto::Faixa: n.ConsultarNFSePorFaixa("101", "102"); return;
     case TConsultaDialeto::PorRps: n.ConsultarNFSePorRps("7", "A", "1"); return;
+    case TConsultaDialeto::Lote: n.ConsultarLoteRps("P123", "12"); return;
     case TConsultaDialeto::ServicoTomado: break;
   }
   n.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim);
@@ -187,6 +188,7 @@ void ConsultaDoCaso(nfse::TVORuNFSe& n, TConsultaDialeto AConsulta) {
 
 const nfse::TNFSeWebserviceResponse& RespostaDoCaso(nfse::TVORuNFSe& n, TConsultaDialeto AConsulta) {
   if (AConsulta == TConsultaDialeto::PorRps) return n.WebService().ConsultaNFSeporRps;
+  if (AConsulta == TConsultaDialeto::Lote) return n.WebService().ConsultaLoteRps;
   return n.WebService().ConsultaNFSe;
 }
 
@@ -208,7 +210,7 @@ void TestarPedidoEResposta(const TCasoDialeto& c) {
   const auto req = a.servico.Requisicoes()[0];
   EXPECT_EQ(req.acao, c.Acao);
   EXPECT_EQ(req.clientSubject.empty(), !c.CertificadoCliente) << req.clientSubject;
-  const std::string corpo = a.ComServicoMarcado(req.body);
+  const std::string corpo = a.ComServicoMarcado(c.Normalizar ? c.Normalizar(req.body) : req.body);
   EXPECT_NE(corpo.find(c.NameSpace), std::string::npos) << req.body;
   EXPECT_EQ(c.Assinado, corpo.find("Signature") != std::string::npos) << req.body;
   EXPECT_EQ(c.Assinado ? SemValoresDasAssinaturas(corpo) : corpo,
@@ -272,7 +274,7 @@ void TestarListaVazia(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
   a.Responder("resposta-vazia.xml");
   // A note of an earlier consult (the consult by RPS adds to the list).
-  if (c.Consulta != TConsultaDialeto::PorRps) a.nfse.NotasFiscais().New();
+  if (c.Consulta != TConsultaDialeto::PorRps && c.Consulta != TConsultaDialeto::Lote) a.nfse.NotasFiscais().New();
   a.Consultar();
   const auto& r = a.RespostaDaConsulta();
   ASSERT_EQ(r.Erros.Count(), 1);
@@ -428,7 +430,7 @@ void TestarRespostasInvalidas(const TCasoDialeto& c, const TOperacaoResposta& AO
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     AmbienteDialeto a(c);
-    a.servico.Responder("/ws", c.Acao, caso.resposta);
+    a.servico.Responder(c.Caminho, c.Acao, caso.resposta);
     ASSERT_NO_THROW(AOperacao.Executar(a.nfse));
     ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
     const nfse::TNFSeWebserviceResponse& r = AOperacao.Resposta(a.nfse);
@@ -905,7 +907,7 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
     SCOPED_TRACE(f.nome);
     AmbienteDialeto a(c);
     ASSERT_TRUE(a.nfse.Provider());
-    a.servico.Responder(consulta ? "/ws" : op.Caminho, consulta ? c.Acao : op.Acao, f.resposta);
+    a.servico.Responder(consulta ? c.Caminho : op.Caminho, consulta ? c.Acao : op.Acao, f.resposta);
     a.nfse.NotasFiscais().New();  // a note of an earlier consult
     if (consulta) {
       EXPECT_NO_THROW(a.Consultar());
@@ -934,7 +936,7 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
 std::string CorpoEmHomologacao(const TCasoDialeto& c) {
   AmbienteDialeto a(c);
   a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
-  a.servico.Responder("/ws", "", RespostaFixture("nfse/" + c.Pasta + "/resposta-vazia.xml"));
+  a.servico.Responder(c.Caminho, "", RespostaFixture("nfse/" + c.Pasta + "/resposta-vazia.xml"));
   a.Consultar();
   const auto requisicoes = a.servico.Requisicoes();
   return requisicoes.empty() ? std::string() : a.ComServicoMarcado(requisicoes[0].body);
@@ -1023,6 +1025,40 @@ std::vector<TOperacaoDialeto> OperacoesABRASFv1(const std::map<nfse::TMetodo, st
          EXPECT_EQ(hora(n.WebService().Emite.Data), "2024-03-05 10:30");
        }},
   };
+}
+
+// ---- The factory ---------------------------------------------------------------------------------
+
+std::shared_ptr<nfse::IVORuNFSeProvider> ProvedorSelecionado(const std::string& AProvedor, const std::string& AVersao) {
+  testsupport::ScopedAppHome home;
+  nfse::RegistrarProvedoresNFSe();
+  GravarTabelaMunicipios(home.path(),
+                         "[9999101]\nNome=Cidade\nUF=SP\nProvedor=" + AProvedor + "\nVersao=" + AVersao + "\n");
+  nfse::TVORuNFSe componente;
+  componente.Configuracoes().Geral().SetCodigoMunicipio(9999101);
+  return componente.Provider();
+}
+
+void TestarClassesDaFabrica(const std::vector<TClasseFabrica>& AClasses) {
+  using namespace nfse;
+  for (const TClasseFabrica& c : AClasses) {
+    SCOPED_TRACE(c.Nome);
+    int linhas = 0;
+    for (const TClasseProvedorNFSe& linha : TVORuNFSeProviderManager::Classes()) {
+      if (linha.Classe != c.Nome) continue;
+      ++linhas;
+      const std::string provedor(kNomesProvedores[static_cast<int>(linha.Provedor)].substr(3));
+      std::vector<TVersaoNFSe> versoes = linha.Versoes;
+      if (versoes.empty()) versoes = {TVersaoNFSe::ve100, TVersaoNFSe::ve204};
+      for (TVersaoNFSe v : versoes) {
+        const auto p = ProvedorSelecionado(provedor, VersaoNFSeToTexto(v));
+        ASSERT_TRUE(p) << VersaoNFSeToTexto(v);
+        EXPECT_EQ(p->NomeClasse(), c.Nome);
+        EXPECT_TRUE(c.DoTipo(p.get())) << VersaoNFSeToTexto(v);
+      }
+    }
+    EXPECT_EQ(linhas, 1);
+  }
 }
 
 }  // namespace testnfse

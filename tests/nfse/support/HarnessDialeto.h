@@ -42,6 +42,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <typeinfo>
 #include <vector>
 
 #include "nfse/framework/AmbienteNFSe.h"
@@ -63,6 +64,7 @@ enum class TConsultaDialeto {
   Periodo,        // ConsultarNFSePorPeriodo (the notes the company issued)
   Faixa,          // ConsultarNFSePorFaixa("101", "102"): a layout without the consult of services taken
   PorRps,         // ConsultarNFSePorRps("7", "A", "1"): a layout without any consult of notes
+  Lote,           // ConsultarLoteRps("P123", "12"): a layout whose only consult is the batch's
 };
 
 struct TCasoDialeto {
@@ -122,12 +124,18 @@ struct TCasoDialeto {
   // The dialect's clean-up takes the accents off its replies: the texts of a
   // failure are looked for without them.
   bool RespostaSemAcentos = false;
+  // The path the consult goes to (a REST service with a path per operation).
+  std::string Caminho = "/ws";
+  // The request body as compared with the fixture: the values that change
+  // at each request (a nonce, a time) replaced by fixed texts.
+  std::function<std::string(const std::string&)> Normalizar;
 
   std::string NomeConsulta() const {
     switch (Consulta) {
       case TConsultaDialeto::Periodo: return "periodo";
       case TConsultaDialeto::Faixa: return "faixa";
       case TConsultaDialeto::PorRps: return "rps";
+      case TConsultaDialeto::Lote: return "lote";
       case TConsultaDialeto::ServicoTomado: break;
     }
     return "servico-tomado";
@@ -406,6 +414,25 @@ std::map<nfse::TMetodo, std::string> AcoesABRASFv1(const std::string& APrefixo);
 // The RPS the issue tests send: number 10, series A, 2024-03-05 10:00,
 // item 07.02, 1000.00 at 5 %, the test company to Construtora Alfa.
 void NotaDeEmissao(nfse::TVORuNFSe& n);
+
+// ---- The factory ----
+
+// A provider class the factory must build (the object of that class itself,
+// not a parent's).
+struct TClasseFabrica {
+  std::string Nome;
+  std::function<bool(nfse::IVORuNFSeProvider*)> DoTipo;
+};
+template <class T>
+TClasseFabrica ClasseFabrica(const std::string& ANome) {
+  return {ANome, [](nfse::IVORuNFSeProvider* p) { return typeid(*p) == typeid(T); }};
+}
+// The provider a municipality of that provider and version selects, read
+// from a municipality table in a file (nullptr: none).
+std::shared_ptr<nfse::IVORuNFSeProvider> ProvedorSelecionado(const std::string& AProvedor, const std::string& AVersao);
+// Each class for every row of the class table that names it (a class for
+// any version tried at two versions); one row per class.
+void TestarClassesDaFabrica(const std::vector<TClasseFabrica>& AClasses);
 
 }  // namespace testnfse
 

@@ -1,0 +1,50 @@
+#include "nfse/providers/abrasf2/Saatri.h"
+
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/framework/VORuNFSe.h"
+
+namespace nfse {
+
+namespace {
+
+TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+  TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
+  s.Acao = std::string(kServicoABRASFv2) + "/Infse/" + o.Operacao;
+  if (o.Metodo == TMetodo::tmConsultarNFSePorFaixa) s.CaminhoResposta = {"outputXML", "ConsultarNfsePorFaixaResposta"};
+  return s;
+}
+
+TDialetoABRASFv2 DialetoSaatri(const std::string& AVersao) {
+  return TDialetoABRASFv2{
+      .Configuracao = {.VersaoDados = AVersao, .VersaoAtrib = AVersao, .CabecalhoPadrao = true, .UseCertificateHTTP = false},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+              .Limpezas = {&limpeza::RetirarQuebrasDeLinha, &limpeza::DecodificarEntidadesXml},
+              .Credenciais = {"Password"}},
+      .RequerLogin = true,
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
+                  &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
+  };
+}
+
+}  // namespace
+
+TUsernameTokenWSS TVORuNFSeWebserviceSaatri201::Token() const {
+  const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
+  return {.Id = "UsernameToken-18", .Usuario = e.WSUser, .Senha = e.WSSenha};
+}
+
+TUsernameTokenWSS TVORuNFSeWebserviceSaatri201::TokenWSSecurity() { return Token(); }
+
+std::string TVORuNFSeWebserviceSaatri201::DadosUsuario() const { return CabecalhoWSSecurity(Token()); }
+
+const TDialetoABRASFv2& TVORuNFSeProviderSaatri201::Dialeto() const {
+  static const TDialetoABRASFv2 d = DialetoSaatri("2.01");
+  return d;
+}
+
+const TDialetoABRASFv2& TVORuNFSeProviderSaatri203::Dialeto() const {
+  static const TDialetoABRASFv2 d = DialetoSaatri("2.03");
+  return d;
+}
+
+}  // namespace nfse

@@ -1,0 +1,275 @@
+#include "nfse/providers/abrasf2/Tecnos.h"
+
+#include <ctime>
+
+#include "dfe/core/XmlReader.h"
+#include "dfe/core/XmlTexto.h"
+#include "dfe/core/XmlTipos.h"
+#include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/UtilNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "platform/Text.h"
+
+namespace nfse {
+
+namespace {
+
+using dfe::TVORuXmlNode;
+using mensagem::Filho;
+using mensagem::Texto;
+
+// The service URI of the method elements and base of the SOAP actions, as
+// the municipalities' published SOAP actions give it
+// ("http://tempuri.org/mConsultaNFSeServicosPrestados").
+constexpr const char* kServicoTecnos = "http://tempuri.org/";
+
+TServicoNFSe Operacao(const std::string& AMetodo, std::vector<std::string> ARespostas) {
+  return {.Acao = kServicoTecnos + AMetodo,
+          .Corpo = "<" + AMetodo + " xmlns=\"" + kServicoTecnos + "\"><remessa>{dados}</remessa></" + AMetodo + ">",
+          .Embutir = TEmbutirMensagem::emTexto,
+          .CaminhoResposta = std::move(ARespostas)};
+}
+
+// The digits of a text, trimmed, left-padded with "0" to N (the leftmost N
+// of a longer one).
+std::string DigitosEm(const std::string& ATexto, std::size_t N) {
+  std::string d = util::Digitos(platform::Trim(ATexto));
+  if (d.size() > N) return d.substr(0, N);
+  return std::string(N - d.size(), '0') + d;
+}
+
+constexpr std::string_view kCodigosRegime[] = {"0", "1", "2", "3", "4", "5", "6"};
+constexpr std::string_view kDescricoesRegime[] = {
+    "0 - Nenhum", "1 - Microempresa municipal", "2 - Estimativa", "3 - Sociedade de profissionais",
+    "4 - Cooperativa", "5 - Microempresário Individual (MEI)",
+    "6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"};
+constexpr TnfseRegimeEspecialTributacao kRegimes[] = {
+    TnfseRegimeEspecialTributacao::retNenhum,
+    TnfseRegimeEspecialTributacao::retMicroempresaMunicipal,
+    TnfseRegimeEspecialTributacao::retEstimativa,
+    TnfseRegimeEspecialTributacao::retSociedadeProfissionais,
+    TnfseRegimeEspecialTributacao::retCooperativa,
+    TnfseRegimeEspecialTributacao::retMicroempresarioIndividual,
+    TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP};
+
+constexpr std::string_view kCodigosResponsavel[] = {"1", "2", "3"};
+constexpr std::string_view kDescricoesResponsavel[] = {"1 - Nenhum", "2 - Tomador", "3 - Intermediário"};
+constexpr TnfseResponsavelRetencao kResponsaveis[] = {TnfseResponsavelRetencao::rtNenhum,
+                                                      TnfseResponsavelRetencao::rtTomador,
+                                                      TnfseResponsavelRetencao::rtIntermediario};
+
+// The company's name without accents; any other character outside
+// printable ASCII (LF, CR and backspace kept) as a blank.
+std::string NomeSemAcentos(const std::string& ANome) {
+  std::string r = dfe::RetirarAcentos(ANome);
+  std::string out;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    const auto c = static_cast<unsigned char>(r[i]);
+    if (c >= 0x80) {
+      // One blank per character: skip the continuation bytes.
+      while (i + 1 < r.size() && (static_cast<unsigned char>(r[i + 1]) & 0xC0) == 0x80) ++i;
+      out += ' ';
+    } else if ((c >= 32 && c < 127) || c == '\n' || c == '\r' || c == '\b') {
+      out += static_cast<char>(c);
+    } else {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+const TDialetoABRASFv2& TVORuNFSeProviderTecnos201::Dialeto() const {
+  using S = TVORuNFSeServicosDispobilizados;
+  using enum TMetodo;
+  static const TDialetoABRASFv2 d{
+      .Configuracao =
+          {.Schema = "***",
+           .VersaoDados = "20.01",
+           .VersaoAtrib = "20.01",
+           .Servicos = ServicosABRASFv2Sem({&S::EnviarUnitario, &S::SubstituirNfse}),
+           .Schemas = {{tmConsultarLote, "ConsultarLoteRpsEnvio.xsd"},
+                       {tmConsultarNFSePorRps, "ConsultarNfseRpsEnvio.xsd"},
+                       {tmConsultarNFSePorFaixa, "ConsultarNfseFaixaEnvio.xsd"},
+                       {tmConsultarNFSeServicoPrestado, "ConsultarNfseServicoPrestadoEnvio.xsd"},
+                       {tmCancelarNFSe, "CancelarNfseEnvio.xsd"},
+                       {tmGerar, "GeracaoNFSe.xsd"},
+                       {tmRecepcionarSincrono, "EnviarLoteRpsSincronoEnvio.xsd"},
+                       {tmSubstituirNFSe, "SubstituicaoNFSe.xsd"}},
+           .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
+      .Web = {.Servicos =
+                  {{tmRecepcionar, Operacao("mRecepcaoLoteRPS", {"mRecepcaoLoteRPSResult", "RecepcaoLoteRPSResposta"})},
+                   {tmRecepcionarSincrono,
+                    Operacao("mEnvioLoteRPSSincronoComRetornoLista",
+                             {"mEnvioLoteRPSSincronoComRetornoListaResult", "EnviarLoteRpsSincronoComDadosResposta"})},
+                   {tmConsultarLote,
+                    Operacao("mConsultaLoteRPS", {"mConsultaLoteRPSResult", "ConsultarLoteRpsResposta"})},
+                   {tmConsultarNFSePorFaixa,
+                    Operacao("mConsultaNFSePorFaixa", {"mConsultaNFSePorFaixaResult", "ConsultarNfseFaixaResposta"})},
+                   {tmConsultarNFSePorRps,
+                    Operacao("mConsultaNFSePorRPS", {"mConsultaNFSePorRPSResult", "ConsultarNfseRpsResposta"})},
+                   {tmConsultarNFSeServicoPrestado,
+                    Operacao("mConsultaNFSeServicosPrestados",
+                             {"mConsultaNFSeServicoPrestadosResult", "ConsultarNfseServicoPrestadosResposta"})},
+                   {tmConsultarNFSeServicoTomado,
+                    Operacao("mConsultaNFSeServicosTomadosIntermediados",
+                             {"mConsultaNFSeServicosTomadosIntermediadosResult",
+                              "ConsultaNFSeServicosTomadosIntermediadosResposta"})},
+                   {tmCancelarNFSe,
+                    Operacao("mCancelamentoNFSe", {"mCancelamentoNFSeResult", "CancelarNfseResposta"})}},
+              .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml,
+                           &limpeza::SubstituirTexto<"EnviarLoteRpsSincronoResposta",
+                                                     "EnviarLoteRpsSincronoComDadosResposta">}},
+      .ConsultaPorFaixaPreencherNumNfseFinal = true,
+      .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::CancelarNFSe},
+      .CancPreencherMotivo = true,
+  };
+  return d;
+}
+
+void TVORuNFSeProviderTecnos201::Configuracao() {
+  TVORuNFSeProviderComClasses::Configuracao();
+  TConfigMsgDados& m = ConfigMsgDados();
+  for (TDocElement* e : {&m.XmlRps, &m.LoteRps}) {
+    e->InfElemento = "InfDeclaracaoPrestacaoServico";
+    e->DocElemento = "tcDeclaracaoPrestacaoServico";
+  }
+  // The header (never sent) in the provider's message namespace, the
+  // municipality table's.
+  m.DadosCabecalho = GerarCabecalho(InfoAmbiente().XMLNameSpace);
+}
+
+std::string TVORuNFSeProviderTecnos201::GerarIdLote(const std::string& ANumeroLote) {
+  const std::time_t agora = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&agora, &t);
+  return " " + ConfigGeral().Identificador + "=\"1" + std::to_string(1900 + t.tm_year) +
+         util::Digitos(Owner().Configuracoes().Geral().Emitente.CNPJ) + DigitosEm(ANumeroLote, 16) + "\"";
+}
+
+std::string TVORuNFSeProviderTecnos201::GerarIdCancelamento(const std::string& ACNPJ, const std::string&,
+                                                            const std::string& ANumeroNFSe) {
+  return " " + ConfigGeral().Identificador + "=\"" + ACNPJ + DigitosEm(ANumeroNFSe, 9) + "\"";
+}
+
+void TVORuNFSeProviderTecnos201::InserirRazaoSocial(std::string& AEnvio) {
+  const std::string nome = NomeSemAcentos(Owner().Configuracoes().Geral().Emitente.RazSocial);
+  AEnvio = InserirAntes(AEnvio, "<InscricaoMunicipal>", mensagem::Elemento("RazaoSocial", mensagem::Escapar(nome)));
+}
+
+void TVORuNFSeProviderTecnos201::AssinarConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
+  InserirRazaoSocial(Response.ArquivoEnvio);
+  TVORuNFSeProviderComClasses::AssinarConsultaLoteRps(Response);
+}
+
+void TVORuNFSeProviderTecnos201::AssinarConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
+  InserirRazaoSocial(Response.ArquivoEnvio);
+  TVORuNFSeProviderComClasses::AssinarConsultaNFSeporRps(Response);
+}
+
+void TVORuNFSeProviderTecnos201::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response,
+                                                         TNFSeParamsResponse& Params) {
+  CancelamentoComMunicipioDoComponente(Response, Params);
+}
+
+void TVORuNFSeProviderTecnos201::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
+  LerRetorno(Response, [&](TVORuXmlNode* raiz) {
+    Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
+    Response.Protocolo = Texto(raiz, "Protocolo");
+    if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
+    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
+    if (!lista) {
+      Response.Erros.NovoCodigo("X202");
+      return;
+    }
+    LerMensagensRetorno(lista, Response);
+    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
+    if (comps.empty()) Response.Erros.NovoCodigo("X203");
+    TNotasFiscais& notas = Owner().NotasFiscais();
+    for (TVORuXmlNode* comp : comps) {
+      TVORuXmlNode* inf = Filho(Filho(Filho(comp, "tcCompNfse"), "Nfse"), "InfNfse");
+      if (!inf) return;
+      Response.NumeroNota = Texto(inf, "Numero");
+      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
+      Response.Data =
+          dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
+      TVORuXmlNode* decl = Filho(Filho(inf, "DeclaracaoPrestacaoServico"), "InfDeclaracaoPrestacaoServico");
+      if (!decl) return;
+      std::string numeroRps, serieRps;
+      if (TVORuXmlNode* rps = Filho(decl, "Rps")) {
+        TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
+        if (!id) return;
+        numeroRps = Texto(id, "Numero");
+        serieRps = Texto(id, "Serie");
+      }
+      TNotaFiscal* nota = !numeroRps.empty() ? notas.FindByRps(numeroRps) : notas.FindByNFSe(Response.NumeroNota);
+      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+      resumo.NumeroNota = Response.NumeroNota;
+      resumo.CodigoVerificacao = Response.CodigoVerificacao;
+      resumo.NumeroRps = numeroRps;
+      resumo.SerieRps = serieRps;
+      if ((nota = CarregarXmlNfse(nota, comp->OuterXml()))) {
+        SalvarXmlNfse(*nota);
+        resumo.NomeArq = nota->NomeArq;
+      }
+    }
+  });
+}
+
+void TVORuNFSeProviderTecnos201::LerMensagensRetorno(TVORuXmlNode* ARootNode, TNFSeWebserviceResponse& Response,
+                                                     const std::string& AListTag, const std::string& AMessageTag) {
+  if (!ARootNode) return;
+  auto itens = [&](TVORuXmlNode* lista) {
+    dfe::TVORuXmlNodeArray r = lista->Childrens().FindAllAnyNs(AMessageTag);
+    if (r.empty()) r.push_back(lista);
+    return r;
+  };
+  auto linha = [](TNFSeEventoCollection& c, const TVORuXmlNode* m) {
+    TNFSeEventoCollectionItem& e = c.New();
+    e.Codigo = Texto(m, "Codigo");
+    e.Descricao = Texto(m, "Mensagem");
+    e.Correcao = Texto(m, "Correcao");
+  };
+  TVORuXmlNode* lista = Filho(ARootNode, AListTag);
+  if (!lista) lista = Filho(ARootNode, "ListaMensagemRetornoLote");
+  if (!lista) lista = Filho(ARootNode, "MensagemRetorno");
+  if (lista)
+    for (const TVORuXmlNode* m : itens(lista)) {
+      if (Texto(m, "Mensagem").empty()) continue;
+      linha(Texto(m, "Codigo") == "A0000" ? Response.Alertas : Response.Erros, m);
+    }
+  if (TVORuXmlNode* alertas = Filho(ARootNode, "ListaMensagemAlertaRetorno"))
+    for (const TVORuXmlNode* m : itens(alertas))
+      if (!Texto(m, "Mensagem").empty()) linha(Response.Alertas, m);
+}
+
+std::string TVORuNFSeProviderTecnos201::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
+  return dfe::EnumeradoToTexto(t, kCodigosRegime, kRegimes);
+}
+TnfseRegimeEspecialTributacao TVORuNFSeProviderTecnos201::StrToRegimeEspecialTributacao(bool& ok,
+                                                                                       std::string_view s) const {
+  return dfe::TextoToEnumerado(ok, s, kCodigosRegime, kRegimes);
+}
+std::string TVORuNFSeProviderTecnos201::RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao t) const {
+  return dfe::EnumeradoToTexto(t, kDescricoesRegime, kRegimes);
+}
+std::string TVORuNFSeProviderTecnos201::ResponsavelRetencaoToStr(TnfseResponsavelRetencao t) const {
+  return dfe::EnumeradoToTexto(t, kCodigosResponsavel, kResponsaveis);
+}
+TnfseResponsavelRetencao TVORuNFSeProviderTecnos201::StrToResponsavelRetencao(bool& ok, std::string_view s) const {
+  return dfe::TextoToEnumerado(ok, s, kCodigosResponsavel, kResponsaveis);
+}
+std::string TVORuNFSeProviderTecnos201::ResponsavelRetencaoDescricao(TnfseResponsavelRetencao t) const {
+  return dfe::EnumeradoToTexto(t, kDescricoesResponsavel, kResponsaveis);
+}
+
+bool TNFSeR_Tecnos201::LerXmlNfse(dfe::TVORuXmlNode* ARoot) {
+  const bool lido = TNFSeR_DialetoABRASFv2::LerXmlNfse(ARoot);
+  TnfseSimNao& optante = NFSe().OptanteSimplesNacional;
+  optante = optante == TnfseSimNao::snSim ? TnfseSimNao::snNao : TnfseSimNao::snSim;
+  return lido;
+}
+
+}  // namespace nfse
