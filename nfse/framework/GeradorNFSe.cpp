@@ -9,6 +9,11 @@ TNFSeWClass::TNFSeWClass(std::shared_ptr<IVORuNFSeProvider> AOwner, TNFSe& ANFSe
 
 TNFSeWClass::~TNFSeWClass() = default;
 
+bool TNFSeWClass::GerarXml() {
+  Conteudo.clear();
+  return false;
+}
+
 std::unique_ptr<dfe::TVORuXmlWriterOptions> TNFSeWClass::CriarOpcoes() {
   return std::make_unique<dfe::TVORuXmlWriterOptions>();
 }

@@ -22,6 +22,9 @@ class TNFSeWClass : public dfe::TVORuXmlWriter {
   ~TNFSeWClass() override;
 
   TNFSe& NFSe() { return FNFSe; }
+  // The writer of a layout whose RPS this system does not write (own layouts
+  // it only consults): no document, so the note's RPS text is empty; false.
+  bool GerarXml() override;
   // The text a writer of a non-XML layout produces; empty for XML writers,
   // whose text is that of Document().
   std::string Conteudo;

@@ -80,6 +80,32 @@ bool TNFSeRClass::LerXml() {
 
 bool TNFSeRClass::LerIni() { return false; }
 
+const dfe::TVORuXmlNode* TNFSeRClass::AbrirDocumento() {
+  FpQuebradeLinha = FpAOwner->ConfigGeral().QuebradeLinha;
+  if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
+  LerParamsTabIni(true);
+  SetArquivo(NormatizarXml(Arquivo()));
+  FDocument = std::make_unique<dfe::TVORuXmlDocument>();
+  FDocument->LoadFromXml(Arquivo());
+  const dfe::TVORuXmlNode* raiz = FDocument->Root();
+  if (!raiz) throw dfe::EVORuDFeException("Arquivo xml vazio.");
+  return raiz;
+}
+
+void TNFSeRClass::NomearMunicipioIncidencia() {
+  TDadosServico& s = FNFSe.Servico;
+  s.MunicipioPrestacaoServico.clear();
+  s.xMunicipioIncidencia.clear();
+  if (s.MunicipioIncidencia <= 0) return;
+  std::string uf;
+  const std::string nome = ObterNomeMunicipioUF(s.MunicipioIncidencia, uf);
+  s.MunicipioPrestacaoServico = s.xMunicipioIncidencia = nome + "/" + uf;
+}
+
+std::string TNFSeRClass::ComQuebrasDeLinha(const std::string& ATexto) const {
+  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
+}
+
 void TNFSeRClass::SetParamsTab(const std::vector<std::string>& linhas) {
   FParamsTab = linhas;
   FpIniParamsTabCarregado = false;

@@ -76,13 +76,24 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   // Reads an itemised service list written inside the description (a JSON
   // array or a bracket list) into NFSe.Servico.ItemServico.
   void LerItensDiscriminacao(const std::string& ADiscriminacao);
+  // Servico.MunicipioPrestacaoServico and xMunicipioIncidencia: the name and
+  // state ("Nome/UF") of Servico.MunicipioIncidencia, empty when it is 0.
+  void NomearMunicipioIncidencia();
 
  protected:
   // Takes the provider's settings; dialects extend it and call it first.
   virtual void Configuracao();
+  // The start of an XML reader: the provider's line-break text, "Arquivo xml
+  // não carregado." for an empty text, the service-list table, the text
+  // normalised (NormatizarXml, kept as Arquivo) and parsed into Document;
+  // its root ("Arquivo xml vazio." without one).
+  const dfe::TVORuXmlNode* AbrirDocumento();
   // True when the text holds an NFS-e (an "InfNfse" element, any common
   // prefix, any letter case).
   virtual bool VerificarInfNFSe(const std::string& AXml);
+  // Every occurrence of the line-break text (QuebradeLinha) as CR LF; the
+  // text unchanged when there is none.
+  std::string ComQuebrasDeLinha(const std::string& ATexto) const;
   // The note's text as UTF-8 (else taken as Windows-1252), the
   // accented-letter entities as characters and a bare "&" as "&amp;". The
   // entities of XML's own characters are left to the parser, which decodes

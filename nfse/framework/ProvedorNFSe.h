@@ -348,6 +348,10 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // The simple signing step: signs Response.ArquivoEnvio with the names of
   // AElemento when AAssinar is set; a failure adds "X801".
   void AssinarMensagem(TNFSeWebserviceResponse& Response, bool AAssinar, const TDocElement& AElemento);
+  // A reply with an HTTP status of 400 or more (a refused request, an
+  // expired token): the row "X999" with the status and the reply's readable
+  // start; true. False, and nothing added, for any other status.
+  static bool RecusaHttp(TNFSeWebserviceResponse& Response);
   // The identifier attribute name the signature refers to.
   std::string IdAttrAssinatura() const;
   // "prefix:" or empty.

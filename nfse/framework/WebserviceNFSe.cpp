@@ -70,8 +70,40 @@ std::string SubstituirMarcas(std::string_view modelo,
   return out;
 }
 
-// The readable text of a reply that is not XML (an HTML error page): tags
-// dropped, blanks collapsed, at most 300 characters.
+}  // namespace
+
+std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
+  const std::string boundary = HexAleatorio8() + "_boundary";
+  APedido.MimeType = TipoConteudoMultipart(boundary);
+  return CorpoMultipart(boundary, {ArquivoMultipart(std::string(ACampo), APedido.NomeArquivo, std::string(ATipo),
+                                                    APedido.Mensagem)});
+}
+
+std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
+  return json::EscreverJson({{AMembro, APedido.Mensagem}});
+}
+
+std::string OcultarElementos(std::string ATexto, std::initializer_list<std::string_view> ANomes) {
+  for (std::string_view nome : ANomes) {
+    const std::string abre = "<" + std::string(nome), fecha = "</" + std::string(nome) + ">";
+    std::size_t i = 0;
+    while ((i = ATexto.find(abre, i)) != std::string::npos) {
+      const std::size_t depois = i + abre.size();
+      const char c = depois < ATexto.size() ? ATexto[depois] : '\0';
+      const std::size_t fimTag = ATexto.find('>', depois);
+      if ((c != '>' && c != ' ') || fimTag == std::string::npos || ATexto[fimTag - 1] == '/') {
+        i = depois;
+        continue;
+      }
+      const std::size_t fim = ATexto.find(fecha, fimTag + 1);
+      if (fim == std::string::npos) break;
+      ATexto.replace(fimTag + 1, fim - fimTag - 1, "***");
+      i = fimTag + 1;
+    }
+  }
+  return ATexto;
+}
+
 std::string TextoLegivel(std::string_view texto) {
   std::string out;
   bool emTag = false, espaco = false;
@@ -100,19 +132,6 @@ std::string TextoLegivel(std::string_view texto) {
     out = out.substr(0, corte) + "...";
   }
   return out;
-}
-
-}  // namespace
-
-std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
-  const std::string boundary = HexAleatorio8() + "_boundary";
-  APedido.MimeType = TipoConteudoMultipart(boundary);
-  return CorpoMultipart(boundary, {ArquivoMultipart(std::string(ACampo), APedido.NomeArquivo, std::string(ATipo),
-                                                    APedido.Mensagem)});
-}
-
-std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
-  return json::EscreverJson({{AMembro, APedido.Mensagem}});
 }
 
 std::string EscaparTextoXml(std::string_view texto) {
@@ -197,6 +216,9 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
   SalvarEnvio(FPEnvio, FPMsgOrig);
   VerificarCertificado();
   Transmitir(ASoapAction);
+  // A token the service refuses (expired, revoked) is not kept to be sent
+  // again: the next request carries none until a new one is asked for.
+  if (FUsouToken && FHttpResultCode == 401 && FPDFeOwner) FPDFeOwner->WebService().GerarToken.Token.clear();
   SalvarRetornoSoap(FPRetorno);
   FHtmlRetorno = ExtrairCodigoHtml(FPRetorno);
   std::string resultado = ExtrairRetorno(FPRetorno, AResponseTag);
@@ -220,7 +242,13 @@ std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
                                   {"{NameSpace}", FInfo->NameSpace},
                                   {"{XMLNameSpace}", FInfo->XMLNameSpace},
                                   {"{WSUser}", emitente.WSUser},
-                                  {"{WSSenha}", emitente.WSSenha}});
+                                  {"{WSSenha}", emitente.WSSenha},
+                                  {"{WSChaveAcesso}", emitente.WSChaveAcesso},
+                                  {"{WSChaveAutoriz}", emitente.WSChaveAutoriz},
+                                  {"{WSFraseSecr}", emitente.WSFraseSecr},
+                                  {"{InscMun}", emitente.InscMun},
+                                  {"{CNPJ}", emitente.CNPJ},
+                                  {"{Token}", FPDFeOwner ? FPDFeOwner->WebService().GerarToken.Token : std::string()}});
 }
 
 std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,
@@ -314,6 +342,10 @@ const TConfigGeral* TVORuNFSeWebservice::ConfigProvedor() const {
 }
 
 void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml) {
+  // The exchange of a token carries the credentials and the token itself:
+  // none of it goes to a file.
+  if (FMetodo == TMetodo::tmGerarToken) return;
+  AConteudo = OcultarSegredos(std::move(AConteudo));
   if (AComoXml) {
     if (!dfe::XmlDeclaraUTF8(AConteudo)) AConteudo = dfe::RemoverPrimeiraInstrucao(AConteudo);
     FPDFeOwner->Gravar(ANome, AConteudo, FPath, true);
@@ -409,7 +441,21 @@ void TVORuNFSeWebservice::VerificarCertificado() {
     GerarException("Data de Validade do Certificado já expirou: " + platform::FormatDateTime("dd/mm/yyyy", validade));
 }
 
+const std::vector<TCabecalhoHttp>* TVORuNFSeWebservice::CabecalhosDaTabela() const {
+  if (!FDialeto) return nullptr;
+  const TServicoNFSe* servico = FDialeto->Servico(FMetodo);
+  if (servico && servico->Cabecalhos) return servico->Cabecalhos->empty() ? nullptr : &*servico->Cabecalhos;
+  return FDialeto->Cabecalhos.empty() ? nullptr : &FDialeto->Cabecalhos;
+}
+
 void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
+  if (const std::vector<TCabecalhoHttp>* cabecalhos = CabecalhosDaTabela()) {
+    for (const TCabecalhoHttp& c : *cabecalhos) {
+      if (c.Valor.find("{Token}") != std::string::npos) FUsouToken = true;
+      AHeaders.AddHeader(c.Nome, Marcas(c.Valor));
+    }
+    return;
+  }
   if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
 }
@@ -478,7 +524,10 @@ void TVORuNFSeWebservice::EnviarHttp(int32_t& AHttpResultCode, int32_t& AInterna
     char cabecalho[96];
     std::snprintf(cabecalho, sizeof cabecalho, "Erro Interno: %d\r\nErro HTTP: %d\r\nURL: ", AInternalErrorCode,
                   AHttpResultCode);
-    const std::string msg = cabecalho + FPHttpClient->URL + "\r\n" + FPHttpClient->LastErrorDesc() + "\r\n" + e.what();
+    // The address without its query, which may carry credentials.
+    const std::string& url = FPHttpClient->URL;
+    const std::string msg =
+        cabecalho + url.substr(0, url.find('?')) + "\r\n" + FPHttpClient->LastErrorDesc() + "\r\n" + e.what();
     if (dfe::TDFeSSLHttpClass::CodigoDeTimeOut(AInternalErrorCode)) throw dfe::EVORuDFeExceptionTimeOut(msg);
     throw dfe::EVORuDFeException(msg);
   }

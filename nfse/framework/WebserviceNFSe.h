@@ -27,8 +27,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,17 @@ enum class TEmbutirMensagem {
 using TLimpezaRetorno = std::string (*)(std::string_view);
 
 struct TEmitenteConfNFSe;
+
+// One header of a request. Marks in Valor: the issuer's "{WSUser}",
+// "{WSSenha}", "{WSChaveAcesso}", "{WSChaveAutoriz}", "{WSFraseSecr}",
+// "{InscMun}" and "{CNPJ}" as they are, and "{Token}": the token of the
+// component's token response, read when the request is made (a token the
+// service then refuses with HTTP 401 is dropped from that response, so an
+// expired token is not sent again).
+struct TCabecalhoHttp {
+  std::string Nome;
+  std::string Valor;
+};
 
 // What a body builder (TServicoNFSe::MontarCorpo) works from: the message
 // (after the operation's AjusteMensagem), the message header, the issuer's
@@ -114,6 +127,9 @@ struct TServicoNFSe {
   // encodes it as it does any body). See CorpoArquivoMultipart and
   // CorpoMembroJson below.
   TMontarCorpo MontarCorpo = nullptr;
+  // This operation's HTTP headers in place of the dialect's
+  // (TDialetoWebNFSe::Cabecalhos); an empty list: none.
+  std::optional<std::vector<TCabecalhoHttp>> Cabecalhos;
 };
 
 // The web side of a dialect.
@@ -130,6 +146,14 @@ struct TDialetoWebNFSe {
     return it == Servicos.end() ? nullptr : &it->second;
   }
   std::vector<TLimpezaRetorno> Limpezas;
+  // The HTTP headers of every operation that lists none of its own. A
+  // request with headers of the table carries them in place of the
+  // "Authorization" header of ConfigGeral.UseAuthorizationHeader.
+  std::vector<TCabecalhoHttp> Cabecalhos;
+  // A reply whose HTTP status is 400 or more (a request refused, an
+  // expired token) is an error of the operation ("X999" with the status and
+  // the reply's start) when its reading found none: never a success.
+  bool StatusHttpDeErro = false;
 };
 
 // The file-name parts of the saved request and reply of an operation
@@ -166,6 +190,15 @@ std::string CorpoMembroJson(TPedidoHttp& APedido) {
 // "&", "<" and ">" as entities.
 std::string EscaparTextoXml(std::string_view texto);
 
+// The content of every element of those names (without prefix, with or
+// without attributes) as "***": the secrets a request carries, hidden in its
+// saved file (TVORuNFSeWebservice::OcultarSegredos).
+std::string OcultarElementos(std::string ATexto, std::initializer_list<std::string_view> ANomes);
+
+// The readable text of a reply (an HTML error page, JSON): tags dropped,
+// blanks collapsed, at most 300 characters.
+std::string TextoLegivel(std::string_view texto);
+
 class TVORuNFSeWebservice {
  public:
   // AOwner: the NFS-e component (its configuration, HTTP client, hooks and
@@ -189,6 +222,8 @@ class TVORuNFSeWebservice {
   const std::string& Retorno() const { return FPRetorno; }
   const std::string& Method() const { return FPMethod; }
   TMetodo Metodo() const { return FMetodo; }
+  // The HTTP status of the exchange's reply; 0 before one.
+  int32_t CodigoHttp() const { return FHttpResultCode; }
   bool UseOuterXml() const { return FUseOuterXml; }
   void SetUseOuterXml(bool valor) { FUseOuterXml = valor; }
 
@@ -244,8 +279,14 @@ class TVORuNFSeWebservice {
   virtual void SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem);
   virtual void SalvarRetornoSoap(const std::string& ARetorno);
   virtual void SalvarRetorno(const std::string& ARetorno);
-  // Adds "Authorization" with Emitente.WSChaveAutoriz when the provider asks.
+  // The headers of the dialect's table for this operation (marks
+  // replaced); without any, "Authorization" with Emitente.WSChaveAutoriz
+  // when the provider asks (UseAuthorizationHeader).
   virtual void DefinirCabecalhosHttp(THttpHeader& AHeaders);
+  // The text of a saved request or reply file with the secrets a request
+  // carries hidden; the base changes nothing. (The exchange of a token is
+  // never saved: it carries credentials and the token.)
+  virtual std::string OcultarSegredos(std::string ATexto) const { return ATexto; }
   virtual std::string GerarEnvelope(const std::string& AMsg, const std::string& ASoapAction,
                                     const std::string& ASoapHeader, const std::vector<std::string>& ANameSpace) = 0;
   virtual std::string ExtrairRetorno(const std::string& ARetorno, const std::vector<std::string>& AResponseTag);
@@ -294,11 +335,15 @@ class TVORuNFSeWebservice {
 
  private:
   void SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml);
+  // The headers of the table for this operation; nullptr without any.
+  const std::vector<TCabecalhoHttp>* CabecalhosDaTabela() const;
 
   TMetodo FMetodo;
   std::string FPrefixo;
   std::string FPath;
   std::string FHtmlRetorno;
+  // The request carried the component's token ("{Token}").
+  bool FUsouToken = false;
 };
 
 }  // namespace nfse

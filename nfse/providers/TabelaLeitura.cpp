@@ -35,4 +35,12 @@ dfe::TValorCampo ValorDoCampo(const json::TJson& AObjeto, std::string_view ACami
   return Ler(json::TextoJson(AObjeto, ACaminho), ATipo, AAjuste);
 }
 
+void CalcularTotais(TValores& v, bool ALiquido) {
+  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
+  if (ALiquido)
+    v.ValorLiquidoNfse = v.ValorServicos - (v.RetencoesFederais + v.ValorDeducoes + v.DescontoCondicionado +
+                                            v.DescontoIncondicionado + v.ValorIssRetido);
+  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+}
+
 }  // namespace nfse::leitura

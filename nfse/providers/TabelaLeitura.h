@@ -31,6 +31,7 @@
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlTipos.h"
 #include "nfse/framework/JsonNFSe.h"
+#include "nfse/framework/NFSe.h"
 
 // The field of a row: NFSE_CAMPO(Servico.Valores.ValorIr) is the function
 // that gives that field of the target (a text, a number or date, an integer).
@@ -90,5 +91,11 @@ void LerCampos(const Origem* AOrigem, Alvo& AAlvo, const TTabelaLeitura<Alvo>& A
         campo.Destino);
   }
 }
+
+// The totals a note's values imply: the federal withholdings (PIS, COFINS,
+// INSS, IR, CSLL), the net value (the services less the withholdings,
+// deductions, discounts and the withheld ISS; kept as read with
+// ALiquido false) and the note's total (the services less the discounts).
+void CalcularTotais(TValores& AValores, bool ALiquido = true);
 
 }  // namespace nfse::leitura
