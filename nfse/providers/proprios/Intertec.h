@@ -1,0 +1,34 @@
+#pragma once
+// Intertec: the Giap service under its own class names.
+#include <memory>
+
+#include "nfse/providers/proprios/Giap.h"
+
+namespace nfse {
+
+class TVORuNFSeWebserviceIntertec : public TVORuNFSeWebserviceGiap {
+ public:
+  using TVORuNFSeWebserviceGiap::TVORuNFSeWebserviceGiap;
+};
+
+class TNFSeW_Intertec : public TNFSeW_Giap {
+ public:
+  using TNFSeW_Giap::TNFSeW_Giap;
+};
+
+class TNFSeR_Intertec : public TNFSeR_Giap {
+ public:
+  using TNFSeR_Giap::TNFSeR_Giap;
+};
+
+class TVORuNFSeProviderIntertec : public TVORuNFSeProviderGiap {
+ public:
+  using TVORuNFSeProviderGiap::TVORuNFSeProviderGiap;
+
+ protected:
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
+  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
+};
+
+}  // namespace nfse
