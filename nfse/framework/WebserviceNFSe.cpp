@@ -83,6 +83,8 @@ std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
   return json::EscreverJson({{AMembro, APedido.Mensagem}});
 }
 
+std::string CorpoMensagem(TPedidoHttp& APedido) { return APedido.Mensagem; }
+
 std::string OcultarElementos(std::string ATexto, std::initializer_list<std::string_view> ANomes) {
   for (std::string_view nome : ANomes) {
     const std::string abre = "<" + std::string(nome), fecha = "</" + std::string(nome) + ">";

@@ -169,7 +169,8 @@ TPartesArquivo PartesArquivo(TMetodo AMetodo);
 // CorpoArquivoMultipart<"f1", "text/xml">: a multipart form whose one part
 // is the message as an uploaded file of that field name and type, named as
 // the request file; CorpoMembroJson<"xml">: a JSON object whose one member
-// holds the message as text.
+// holds the message as text; CorpoMensagem: the message as it is, its XML
+// declaration kept (the "{dados}" of an XML body drops it).
 template <std::size_t N>
 struct TTextoModelo {
   char v[N];
@@ -178,6 +179,7 @@ struct TTextoModelo {
 };
 std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo);
 std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro);
+std::string CorpoMensagem(TPedidoHttp& APedido);
 template <TTextoModelo Campo, TTextoModelo Tipo>
 std::string CorpoArquivoMultipart(TPedidoHttp& APedido) {
   return CorpoArquivoMultipart(APedido, Campo.sv(), Tipo.sv());

@@ -24,7 +24,7 @@ const TDialetoWebNFSe kWeb{
     .MetodoHttp = "POST",
     .UseOuterXml = true,
     .Servicos = {{TMetodo::tmGerarToken, {.Caminho = "rest/login", .Cabecalhos = std::vector<TCabecalhoHttp>{}}},
-                 {TMetodo::tmGerar, {.Caminho = "rest/nfes", .MimeType = "text/xml"}},
+                 {TMetodo::tmGerar, {.Caminho = "rest/nfes", .MimeType = "text/xml", .MontarCorpo = &CorpoMensagem}},
                  {TMetodo::tmCancelarNFSe,
                   {.Caminho = "rest/nfes/cancela/{numero}/serie/{serie}/motivo/{motivo}", .MetodoHttp = "GET"}}},
     // A plain-text reply (a bearer line, a server's message) becomes an

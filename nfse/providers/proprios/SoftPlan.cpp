@@ -23,8 +23,10 @@ using leitura::LerCampos;
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
+// The documents go as the provider built them: the RPS with its UTF-8
+// declaration.
 TServicoNFSe Operacao(std::string ACaminho, std::string AMetodoHttp = "POST") {
-  return {.Caminho = std::move(ACaminho), .MetodoHttp = std::move(AMetodoHttp)};
+  return {.Caminho = std::move(ACaminho), .MetodoHttp = std::move(AMetodoHttp), .MontarCorpo = &CorpoMensagem};
 }
 
 const TDialetoWebNFSe kWeb{
@@ -300,7 +302,11 @@ bool TVORuNFSeProviderSoftPlan::RpsDaNota(TNotaFiscal& ANota, bool AAssinar, con
     Response.Erros.New() = assinado.Erros.Items(0);
     return false;
   }
+  // The signer gives the document back without its declaration; the
+  // service takes the RPS declared UTF-8.
   ANota.XmlRps = assinado.ArquivoEnvio;
+  if (!dfe::XmlDeclaraUTF8(ANota.XmlRps))
+    ANota.XmlRps = std::string(dfe::kDeclaracaoUTF8) + dfe::RemoverPrimeiraInstrucao(ANota.XmlRps);
   SalvarXmlRps(ANota);
   return true;
 }

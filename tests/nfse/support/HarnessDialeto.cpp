@@ -248,4 +248,48 @@ void TestarRecusas(const TCasoDialeto& c) {
   EXPECT_TRUE(a.servico.Requisicoes().empty());
 }
 
+void TestarConsultasRecusadas(const TCasoDialeto& c) {
+  AmbienteDialeto a(c);
+  ASSERT_TRUE(a.nfse.Provider());
+  EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
+  const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
+  struct Consulta {
+    const char* nome;
+    std::function<void()> executar;
+    std::string codigo;  // empty: the refusal
+  };
+  const std::vector<Consulta> consultas{
+      {"emitidas por período", [&] { a.nfse.ConsultarNFSePorPeriodo(inicio, fim); }, c.CodigoPeriodo},
+      {"emitidas por número", [&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("15"); }, {}},
+      {"tomadas por período", [&] { a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim); }, {}},
+      {"tomadas por tomador", [&] { a.nfse.ConsultarNFSeServicoTomadoPorTomador("11222333000181", "12345"); }, {}},
+  };
+  for (const Consulta& k : consultas) {
+    SCOPED_TRACE(k.nome);
+    if (k.codigo.empty()) {
+      try {
+        k.executar();
+        ADD_FAILURE() << "sem exceção";
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      }
+      EXPECT_EQ(a.Resposta().Erros.Count(), 0);
+    } else {
+      k.executar();
+      ASSERT_EQ(a.Resposta().Erros.Count(), 1);
+      EXPECT_EQ(a.Resposta().Erros.Items(0).Codigo, k.codigo);
+      EXPECT_FALSE(a.Resposta().Sucesso);
+      EXPECT_EQ(a.Resposta().Resumos.Count(), 0);
+    }
+    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
+    EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+  }
+  nfse::TInfConsultaNFSe porCodigo;
+  porCodigo.tpConsulta = nfse::TtpConsulta::tcPorCodigoVerificacao;
+  a.nfse.ConsultarNFSeGenerico(porCodigo);
+  ASSERT_EQ(a.Resposta().Erros.Count(), 1);
+  EXPECT_EQ(a.Resposta().Erros.Items(0).Codigo, "X001");
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
 }  // namespace testnfse

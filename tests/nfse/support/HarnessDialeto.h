@@ -86,6 +86,10 @@ struct TCasoDialeto {
   // the fake service takes connections without one and the request must
   // come without it.
   bool CertificadoCliente = true;
+  // For a provider that answers none of the program's consults
+  // (TestarConsultasRecusadas): the code its consult of notes issued by
+  // period ends in without a request; empty: that consult is refused too.
+  std::string CodigoPeriodo;
 
   std::string NomeConsulta() const {
     return Consulta == TConsultaDialeto::Periodo ? "periodo" : "servico-tomado";
@@ -144,10 +148,22 @@ void TestarRecusas(const TCasoDialeto& c);
 // fixture has it (the answer escaped) and with the answer in CDATA, give the
 // same notes and messages, and those of campos.tsv and erros.tsv.
 void TestarRespostaEmCDATA(const TCasoDialeto& c);
+// The program's four consults (notes issued by period and by number, notes
+// taken by period and by taker) on a provider that answers none of them:
+// the factory builds the row's class, and each consult raises "Serviço não
+// implementado para este provedor." with the status back to idle and
+// nothing sent (the consult by period, on a row with CodigoPeriodo, ends in
+// that code instead, nothing sent); the consult by verification code ends
+// in "X001".
+void TestarConsultasRecusadas(const TCasoDialeto& c);
 
 }  // namespace testnfse
 
 // The harness's tests of one dialect.
+// The program's consults on a provider that answers none of them.
+#define NFSE_CONSULTAS_RECUSADAS(Nome, Caso) \
+  TEST(Dialeto##Nome, ConsultasDoPrograma) { testnfse::TestarConsultasRecusadas(Caso); }
+
 #define NFSE_TESTES_DIALETO(Nome, Caso)                                            \
   TEST(Dialeto##Nome, PedidoEResposta) { testnfse::TestarPedidoEResposta(Caso); } \
   TEST(Dialeto##Nome, MensagensDoServico) { testnfse::TestarMensagens(Caso); }    \
