@@ -122,7 +122,14 @@ inline void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoPr
     AmbienteDialeto a(c);
     if (!op.Rota.empty()) a.servico.Responder(op.Rota, "", op.Resposta);
     if (op.Preparar) op.Preparar(a);
-    const nfse::TNFSeWebserviceResponse& r = op.Executar(a.nfse);
+    const nfse::TNFSeWebserviceResponse* resposta = nullptr;
+    try {
+      resposta = &op.Executar(a.nfse);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "exceção: " << e.what();
+      continue;
+    }
+    const nfse::TNFSeWebserviceResponse& r = *resposta;
     const std::vector<std::string> erros = ItensEvento(r.Erros);
     bool confere = erros.size() == op.Erros.size();
     for (std::size_t i = 0; confere && i < erros.size(); ++i) confere = LinhaConfere(op.Erros[i], erros[i]);
