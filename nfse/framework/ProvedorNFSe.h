@@ -192,6 +192,9 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   std::string URLObrigatoria(TMetodo AMetodo);
   // The table values (SOAP action, namespaces) of the environment in use.
   const TWebserviceInfo& InfoAmbiente();
+  // The environment in use is production: the one whose addresses the
+  // requests go to, also when it changed after the provider was made.
+  bool EmProducao() const;
   // The value of the mark "{ANome}" of the operation's path
   // (TServicoNFSe::Caminho), given by a Preparar step for the operation it
   // prepares; every operation starts without values.

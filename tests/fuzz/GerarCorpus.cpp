@@ -420,6 +420,15 @@ void NfseLeitores() {
                                       testnfse::kTextoLivreXml));
   Gravar("NfseLeitores", "saopaulo-textos", Byte(3) + PrimeiroElemento(textos("saopaulo.xml"), "NFe"));
   Gravar("NfseLeitores", "barueri-textos", Byte(4) + PrimeiroElemento(textos("barueri.xml"), "CompNfe"));
+  // The own formats over REST, JSON and plain HTTP: a note (and an RPS)
+  // with every member of each reader's table.
+  const std::pair<int, const char*> proprios[] = {
+      {5, "softplan/nota.xml"},  {5, "softplan/rps.xml"}, {6, "dadosnfse/nota.json"}, {6, "dadosnfse/rps.json"},
+      {7, "sigissweb/nota.xml"}, {7, "sigissweb/rps.xml"}, {8, "giap/nota.xml"},       {9, "issmap/nota.xml"},
+      {10, "prescon/nota.xml"}};
+  for (const auto& [leitor, arquivo] : proprios)
+    Gravar("NfseLeitores", platform::ReplaceAll(platform::ReplaceAll(arquivo, "/", "-"), ".", "-"),
+           Byte(leitor) + Arquivo(std::string("nfse/") + arquivo));
 }
 
 }  // namespace

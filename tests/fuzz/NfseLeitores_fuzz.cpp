@@ -2,7 +2,9 @@
 // notes list reads a reply's note (IVORuNFSeProvider::LerXML): ABRASF 1.00
 // and 2.0x (the bases' readers), the national layout, São Paulo's and
 // Barueri's (an XML note, or its positional return file for a text that
-// does not start with "<"). The first byte picks the reader, the rest is the
+// does not start with "<"), SoftPlan's, the JSON notes of Bauhaus (and
+// XTRTecnologia and eISS), SigISSWeb's, Giap's (and Intertec's), ISSMap's
+// and Prescon's. The first byte picks the reader, the rest is the
 // text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's
@@ -25,6 +27,12 @@
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "nfse/providers/proprios/ISSBarueri.h"
 #include "nfse/providers/proprios/ISSSaoPaulo.h"
+#include "nfse/providers/proprios/Bauhaus.h"
+#include "nfse/providers/proprios/Giap.h"
+#include "nfse/providers/proprios/ISSMap.h"
+#include "nfse/providers/proprios/Prescon.h"
+#include "nfse/providers/proprios/SigISSWeb.h"
+#include "nfse/providers/proprios/SoftPlan.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
@@ -40,6 +48,13 @@ struct Leitores {
       CriarProvedor<TVORuNFSeProviderPadraoNacional>(&componente, "TVORuNFSeProviderPadraoNacional"),
       CriarProvedor<TVORuNFSeProviderISSSaoPaulo>(&componente, "TVORuNFSeProviderISSSaoPaulo"),
       CriarProvedor<TVORuNFSeProviderISSBarueri>(&componente, "TVORuNFSeProviderISSBarueri"),
+      // The own formats over REST, JSON and plain HTTP.
+      CriarProvedor<TVORuNFSeProviderSoftPlan>(&componente, "TVORuNFSeProviderSoftPlan"),
+      CriarProvedor<TVORuNFSeProviderBauhaus>(&componente, "TVORuNFSeProviderBauhaus"),
+      CriarProvedor<TVORuNFSeProviderSigISSWeb>(&componente, "TVORuNFSeProviderSigISSWeb"),
+      CriarProvedor<TVORuNFSeProviderGiap>(&componente, "TVORuNFSeProviderGiap"),
+      CriarProvedor<TVORuNFSeProviderISSMap>(&componente, "TVORuNFSeProviderISSMap"),
+      CriarProvedor<TVORuNFSeProviderPrescon>(&componente, "TVORuNFSeProviderPrescon"),
   };
 };
 

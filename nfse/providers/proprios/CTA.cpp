@@ -24,7 +24,8 @@ const TDialetoWebNFSe kWeb{
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, {.CaminhoResposta = {"Informacoes"}}},
+    // The batch goes as the provider built it, with its UTF-8 declaration.
+    .Servicos = {{TMetodo::tmRecepcionar, {.CaminhoResposta = {"Informacoes"}, .MontarCorpo = &CorpoMensagem}},
                  {TMetodo::tmCancelarNFSe, {.CaminhoResposta = {"GerarNfseResposta"}}}},
     .Limpezas = {&LimparRetornoCTA},
 };
@@ -143,7 +144,7 @@ std::string TVORuNFSeProviderCTA200::Autenticacao(std::string (*AChave)(const st
                                                                         const std::string&)) {
   const TGeralConfNFSe& g = Owner().Configuracoes().Geral();
   const std::string data = DataEmissao();
-  const std::string producao = ConfigGeral().Ambiente == dfe::TpcnTipoAmbiente::taProducao ? "2" : "1";
+  const std::string producao = EmProducao() ? "2" : "1";
   return "<ChaveSeguranca>" + AChave(g.Emitente.CNPJ, g.Emitente.WSChaveAcesso, data) + "</ChaveSeguranca><Producao>" +
          producao + "</Producao><Prestador><DataEmissao>" + data + "</DataEmissao><Cnpj>" + TextoXml(g.Emitente.CNPJ) +
          "</Cnpj>";

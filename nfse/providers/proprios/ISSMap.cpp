@@ -23,11 +23,13 @@ const TDialetoWebNFSe kWeb{
     .MimeType = "application/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmGerar, {.Caminho = "/{ambiente}/enviar/{cidade}"}},
+    // The RPS and the cancellation letter go as the provider built them
+    // (each RPS with its UTF-8 declaration).
+    .Servicos = {{TMetodo::tmGerar, {.Caminho = "/{ambiente}/enviar/{cidade}", .MontarCorpo = &CorpoMensagem}},
                  {TMetodo::tmConsultarNFSePorRps,
                   {.Caminho = "/consulta/{cidade}/{cnpj}/{tomador}/{rps}", .MetodoHttp = "GET"}},
                  {TMetodo::tmConsultarNFSe, {}},
-                 {TMetodo::tmCancelarNFSe, {.Caminho = "/cancela/{cidade}"}}},
+                 {TMetodo::tmCancelarNFSe, {.Caminho = "/cancela/{cidade}", .MontarCorpo = &CorpoMensagem}}},
     .Limpezas = {&limpeza::RecodificarUtf8ComDeclaracao, &limpeza::DecodificarEntidadesXml,
                  &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
 };
@@ -201,7 +203,7 @@ void TVORuNFSeProviderISSMap::PrepararEmitir(TNFSeEmiteResponse& Response) {
     mensagem += notas.Items(i).XmlRps;
   }
   Response.ArquivoEnvio = mensagem;
-  ValorCaminho("ambiente", ConfigGeral().Ambiente == dfe::TpcnTipoAmbiente::taProducao ? "novo" : "teste");
+  ValorCaminho("ambiente", EmProducao() ? "novo" : "teste");
 }
 
 void TVORuNFSeProviderISSMap::TratarRetornoEmitir(TNFSeEmiteResponse& Response) { LerRetorno(Response); }

@@ -97,6 +97,9 @@ struct TOperacaoProprio {
   std::string Metodo, Alvo, TipoConteudo, Corpo;
   std::vector<std::string> Erros;  // "code|text"; empty: success
   std::size_t Pedidos = 1;         // requests sent (the last is compared)
+  // The body as compared, for a body with values of the moment (a date, a
+  // key computed from it): the marks put in their place.
+  std::function<std::string(const std::string&)> AjustarCorpo;
   // Further checks of the response and the component.
   std::function<void(AmbienteDialeto&, const nfse::TNFSeWebserviceResponse&)> Conferir;
 };
@@ -146,10 +149,25 @@ inline void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoPr
       EXPECT_EQ(q.target, op.Alvo);
       EXPECT_EQ(q.contentType.substr(0, q.partes.empty() ? std::string::npos : q.contentType.find(';')),
                 op.TipoConteudo);
-      EXPECT_EQ(CorpoDoPedido(q), op.Corpo);
+      EXPECT_EQ(op.AjustarCorpo ? op.AjustarCorpo(CorpoDoPedido(q)) : CorpoDoPedido(q), op.Corpo);
     }
     if (op.Conferir) op.Conferir(a, r);
   }
+}
+
+// The content of the first element of that name in a text; empty when
+// there is none.
+inline std::string ConteudoDe(const std::string& texto, const std::string& elemento) {
+  const std::string abre = "<" + elemento + ">", fecha = "</" + elemento + ">";
+  const std::size_t i = texto.find(abre);
+  const std::size_t f = i == std::string::npos ? i : texto.find(fecha, i);
+  return f == std::string::npos ? std::string() : texto.substr(i + abre.size(), f - i - abre.size());
+}
+// The text with the content of that element replaced by a mark.
+inline std::string ComMarca(std::string texto, const std::string& elemento, const std::string& marca) {
+  const std::string valor = ConteudoDe(texto, elemento);
+  if (!valor.empty()) texto = platform::ReplaceAll(texto, ">" + valor + "<", ">" + marca + "<");
+  return texto;
 }
 
 // Shorthands of the tables.
