@@ -92,6 +92,15 @@ const dfe::TVORuXmlNode* TNFSeRClass::AbrirDocumento() {
   return raiz;
 }
 
+bool TNFSeRClass::LerDocumentoPorTipo(std::string_view AMarcaNota, const TLerRaiz& ALerNfse, const TLerRaiz& ALerRps) {
+  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
+  tpXML = Arquivo().find(AMarcaNota) != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
+  FNFSe.tpXML = tpXML;
+  const bool lido = tpXML == TtpXML::txmlNFSe ? ALerNfse(raiz) : ALerRps(raiz);
+  FDocument.reset();
+  return lido;
+}
+
 void TNFSeRClass::NomearMunicipioIncidencia() {
   TDadosServico& s = FNFSe.Servico;
   s.MunicipioPrestacaoServico.clear();

@@ -9,6 +9,7 @@
 // service-list table ("TabServicos"), the city name, the note's public link
 // and the itemised service list some municipalities write inside the
 // service description.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,11 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   // normalised (NormatizarXml, kept as Arquivo) and parsed into Document;
   // its root ("Arquivo xml vazio." without one).
   const dfe::TVORuXmlNode* AbrirDocumento();
+  // An own layout's document read whole: AbrirDocumento, the kind (a note
+  // when the text holds AMarcaNota, else an RPS) kept and copied to the
+  // note, the root read by ALerNfse or ALerRps, the document freed.
+  using TLerRaiz = std::function<bool(const dfe::TVORuXmlNode*)>;
+  bool LerDocumentoPorTipo(std::string_view AMarcaNota, const TLerRaiz& ALerNfse, const TLerRaiz& ALerRps);
   // True when the text holds an NFS-e (an "InfNfse" element, any common
   // prefix, any letter case).
   virtual bool VerificarInfNFSe(const std::string& AXml);

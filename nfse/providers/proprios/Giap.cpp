@@ -269,12 +269,9 @@ void TVORuNFSeProviderGiap::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& R
 // ---- Reader -------------------------------------------------------------------------------------------
 
 bool TNFSeR_Giap::LerXml() {
-  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("notaFiscal") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
+  return LerDocumentoPorTipo(
+      "notaFiscal", [this](const dfe::TVORuXmlNode* n) { return LerXmlNfse(n); },
+      [this](const dfe::TVORuXmlNode* n) { return LerXmlRps(n); });
 }
 
 bool TNFSeR_Giap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {

@@ -126,12 +126,9 @@ bool TemDigito(const std::string& ATexto) {
 }  // namespace
 
 bool TNFSeR_ISSMap::LerXml() {
-  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("NOTA") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
+  return LerDocumentoPorTipo(
+      "NOTA", [this](const dfe::TVORuXmlNode* n) { return LerXmlNfse(n); },
+      [this](const dfe::TVORuXmlNode* n) { return LerXmlRps(n); });
 }
 
 void TNFSeR_ISSMap::LerCancelamento(const dfe::TVORuXmlNode* ANode) {

@@ -111,12 +111,9 @@ TTipoPessoa TipoTomador(const dfe::TVORuXmlNode* ANode, const std::string& ADocu
 }  // namespace
 
 bool TNFSeR_SigISSWeb::LerXml() {
-  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("<numero_nf>") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
+  return LerDocumentoPorTipo(
+      "<numero_nf>", [this](const dfe::TVORuXmlNode* n) { return LerXmlNfse(n); },
+      [this](const dfe::TVORuXmlNode* n) { return LerXmlRps(n); });
 }
 
 bool TNFSeR_SigISSWeb::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {

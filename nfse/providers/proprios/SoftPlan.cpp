@@ -415,12 +415,9 @@ void TVORuNFSeProviderSoftPlan::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeRes
 // ---- Reader -------------------------------------------------------------------------------------------
 
 bool TNFSeR_SoftPlan::LerXml() {
-  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("xmlNfpse") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
+  return LerDocumentoPorTipo(
+      "xmlNfpse", [this](const dfe::TVORuXmlNode* n) { return LerXmlNfse(n); },
+      [this](const dfe::TVORuXmlNode* n) { return LerXmlRps(n); });
 }
 
 void TNFSeR_SoftPlan::LerItensServico(const dfe::TVORuXmlNode* ANode) {
