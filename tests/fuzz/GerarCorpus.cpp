@@ -602,6 +602,16 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "simple-nota",
          Leitor("Simple") + PrimeiroElemento(Arquivo("nfse/simple/resposta-periodo.xml"), "Nota"));
   Gravar("NfseLeitores", "smart4-nota", Leitor("Smart4") + Arquivo("nfse/smart4/nota.xml"));
+  // The own formats over REST, JSON and plain HTTP: a note (and an RPS)
+  // with every member of each reader's table.
+  for (const auto& [classe, arquivo] :
+       {std::pair{"SoftPlan", "softplan/nota.xml"}, std::pair{"SoftPlan", "softplan/rps.xml"},
+        std::pair{"Bauhaus", "dadosnfse/nota.json"}, std::pair{"Bauhaus", "dadosnfse/rps.json"},
+        std::pair{"SigISSWeb", "sigissweb/nota.xml"}, std::pair{"SigISSWeb", "sigissweb/rps.xml"},
+        std::pair{"Giap", "giap/nota.xml"}, std::pair{"ISSMap", "issmap/nota.xml"},
+        std::pair{"Prescon", "prescon/nota.xml"}})
+    Gravar("NfseLeitores", platform::ReplaceAll(platform::ReplaceAll(arquivo, "/", "-"), ".", "-"),
+           Leitor(classe) + Arquivo(std::string("nfse/") + arquivo));
 }
 
 }  // namespace
