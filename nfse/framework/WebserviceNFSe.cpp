@@ -489,15 +489,11 @@ void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
                                 [](const auto& c) { return platform::SameText(c.first, "Authorization"); });
   if (!autorizacaoDaTabela && ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
-  if (!cabecalhos) return;
-  // A header that carries the component's token goes only with a token, and
-  // never with the request that asks for one.
-  const bool semToken =
-      FMetodo == TMetodo::tmGerarToken || !FPDFeOwner || FPDFeOwner->WebService().GerarToken.Token.empty();
+  // The request for a token carries none of the table's headers (they are
+  // those of the operations that use the token).
+  if (!cabecalhos || FMetodo == TMetodo::tmGerarToken) return;
   for (const auto& [nome, valor] : *cabecalhos) {
-    const bool comToken = valor.find("{Token}") != std::string::npos;
-    if (comToken && semToken) continue;
-    FUsouToken = FUsouToken || comToken;
+    FUsouToken = FUsouToken || valor.find("{Token}") != std::string::npos;
     AHeaders.AddHeader(nome, Marcas(valor));
   }
 }

@@ -139,10 +139,10 @@ struct TDialetoWebNFSe {
   std::vector<TLimpezaRetorno> Limpezas;
   // HTTP headers of every request (name, value with marks), after the
   // "Authorization" of UseAuthorizationHeader, which a table's own
-  // "Authorization" replaces. A header whose value holds "{Token}" goes only
-  // when the component holds a token, never with the request for one; a
-  // token the service then refuses with HTTP 401 is dropped, so an expired
-  // token is not sent again.
+  // "Authorization" replaces; the request for a token carries none of them.
+  // "{Token}" is the token the component holds (empty without one); a token
+  // the service refuses with HTTP 401 is dropped, so an expired token is not
+  // sent again.
   std::vector<std::pair<std::string, std::string>> CabecalhosHttp;
   // Elements (by local name) whose content is a credential the service
   // requires in the message (a password, an access key): the saved request
