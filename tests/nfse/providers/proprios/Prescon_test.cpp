@@ -125,10 +125,10 @@ TEST(DialetoPrescon, Operacoes) {
     };
   };
   const std::string notaEnviada = Parametro("strJsonInvoice", R"({"NumeroNota":"1533","obs":"a &amp; b"})");
-  // The cancellation alone (the service has no consult by number to run
-  // after it).
+  // The cancellation with the consult after it asked for: the service has
+  // no consult by number, so the cancellation stands alone, its success kept.
   const auto cancela = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
-    n.Configuracoes().Geral().ConsultaAposCancelar = false;
+    n.Configuracoes().Geral().ConsultaAposCancelar = true;
     nfse::TInfCancelamento c = Cancelamento("1532", "Valor \"errado\"");
     n.CancelarNFSe(c);
     return n.WebService().CancelaNFSe;

@@ -33,9 +33,10 @@ const nfse::TNFSeWebserviceResponse& EmitirRps(nfse::TVORuNFSe& n) {
   n.Emitir("1", nfse::TmodoEnvio::meUnitario);
   return n.WebService().Emite;
 }
-// The batch alone: the service has no consult of it.
+// The batch with the consult after it asked for: the service has no consult
+// of a batch, so the batch stands alone, its success kept.
 const nfse::TNFSeWebserviceResponse& EmitirLote(nfse::TVORuNFSe& n) {
-  n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+  n.Configuracoes().Geral().ConsultaLoteAposEnvio = true;
   n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
   return n.WebService().Emite;
 }
