@@ -10,6 +10,7 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/proprios/NotaJson.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -25,31 +26,6 @@ using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
 // ---- Reader tables ----
-
-const TTabelaLeitura<TNFSe> kNfse{
-    {"NumeroNfse", NFSE_CAMPO(Numero)},
-    {"CodigoValidacao", NFSE_CAMPO(CodigoVerificacao)},
-    {"Rps/Serie", NFSE_CAMPO(SeriePrestacao)},
-    {"DataEmissao", NFSE_CAMPO(DataEmissao), tcDatHor},
-    {"Competencia", NFSE_CAMPO(Competencia), tcDat},
-};
-
-const TTabelaLeitura<TValores> kValores{
-    {"ValorServicos", NFSE_CAMPO(ValorServicos), tcDe2},
-    {"ValorDeducoes", NFSE_CAMPO(ValorDeducoes), tcDe2},
-    {"ValorPis", NFSE_CAMPO(ValorPis), tcDe2},
-    {"ValorCofins", NFSE_CAMPO(ValorCofins), tcDe2},
-    {"ValorInss", NFSE_CAMPO(ValorInss), tcDe2},
-    {"ValorIr", NFSE_CAMPO(ValorIr), tcDe2},
-    {"ValorCsll", NFSE_CAMPO(ValorCsll), tcDe2},
-    {"OutrasRetencoes", NFSE_CAMPO(OutrasRetencoes), tcDe2},
-    {"DescontoIncondicionado", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
-    {"DescontoCondicionado", NFSE_CAMPO(DescontoCondicionado), tcDe2},
-    {"BaseCalculo", NFSE_CAMPO(BaseCalculo), tcDe2},
-    {"Aliquota", NFSE_CAMPO(Aliquota), tcDe4},
-    {"ValorIss", NFSE_CAMPO(ValorIss), tcDe2},
-    {"ValorTotalTributos", NFSE_CAMPO(ValorTotalTributos), tcDe2},
-};
 
 // Name and contact of the provider or the taker (the same members).
 template <class Parte>
@@ -145,7 +121,7 @@ void TNFSeR_DadosNfseJson::LerDados(const TJson& AObjeto, bool ANfse) {
         n.Servico.xItemListaServico = ItemListaServicoDescricao(n.Servico.ItemListaServico);
     }
   } else {
-    LerCampos(&AObjeto, n, kNfse);
+    LerCampos(&AObjeto, n, CamposNotaJson());
     n.Link = platform::ReplaceAll(TextoJson(AObjeto, "LinkNfse"), "&amp;", "&");
     if (Objeto(AObjeto, "Cancelamento")) {
       n.Situacao = platform::StrToIntDef(TextoJson(AObjeto, "SituacaoNfse"), 0);
@@ -162,7 +138,7 @@ void TNFSeR_DadosNfseJson::LerDados(const TJson& AObjeto, bool ANfse) {
   TValores& v = n.Servico.Valores;
   v.IssRetido = TextoJson(AObjeto, "IssRetido") == "N" ? TnfseSituacaoTributaria::stNormal
                                                        : TnfseSituacaoTributaria::stRetencao;
-  LerCampos(valores, v, kValores);
+  LerCampos(valores, v, CamposValoresJson());
   n.ValorCredito = json::NumeroJson(*valores, "ValorCredito");
   leitura::CalcularTotais(v);
 }
