@@ -3,8 +3,8 @@
 // beyond the dialect harness: a provider class whose RPS writer writes the
 // note's "OutrasInformacoes" as the RPS text (the layouts' own writers are
 // not written by this system), so that an issue sends a known body; the
-// token flow of a provider that authenticates with a token; the rows of a
-// response as "code|text".
+// rows of their providers; their operations as rows of the harness's
+// runner; the token flow of a provider that authenticates with a token.
 #include <gtest/gtest.h>
 
 #include <filesystem>
