@@ -224,4 +224,11 @@ std::string SubstituirTodos(std::string_view texto, std::string_view de, std::st
   return platform::ReplaceAll(texto, de, para);
 }
 
+std::string EmbrulharTextoSimples(std::string_view texto, std::string_view abre, std::string_view fecha) {
+  if (texto.find('<') != std::string_view::npos && texto.find('>') != std::string_view::npos)
+    return std::string(texto);
+  std::string mensagem = platform::ReplaceAll(platform::ReplaceAll(texto, "<", "&lt;"), ">", "&gt;");
+  return std::string(abre) + EscaparEComercialSolto(mensagem) + std::string(fecha);
+}
+
 }  // namespace nfse::limpeza

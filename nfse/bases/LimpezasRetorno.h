@@ -95,6 +95,15 @@ std::string TrocarQuebrasDeLinha(std::string_view texto) {
   return TrocarQuebrasDeLinhaPor(texto, Marca.sv());
 }
 std::string SubstituirTodos(std::string_view texto, std::string_view de, std::string_view para);
+// A reply of plain text (one without both "<" and ">": a server's error
+// line, a bearer token) as the message of a document the reply step reads:
+// AAbre, the text with "<", ">" and a bare "&" escaped, AFecha. A reply with
+// markup stays as it is. EmbrulharTexto<"<a><erro><descricao>", "</descricao></erro></a>">.
+std::string EmbrulharTextoSimples(std::string_view texto, std::string_view abre, std::string_view fecha);
+template <TTextoFixo Abre, TTextoFixo Fecha>
+std::string EmbrulharTexto(std::string_view texto) {
+  return EmbrulharTextoSimples(texto, Abre.sv(), Fecha.sv());
+}
 template <TTextoFixo De, TTextoFixo Para>
 std::string SubstituirTexto(std::string_view texto) {
   return SubstituirTodos(texto, De.sv(), Para.sv());

@@ -139,6 +139,7 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
     if (cliente) {
       R.EnvelopeEnvio = cliente->Envio();
       R.EnvelopeRetorno = cliente->Retorno();
+      R.CodigoHttp = cliente->CodigoHttp();
     }
     R.Erros.NovoCodigo("X999", mensagem);
   };
@@ -151,6 +152,7 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
     R.Sucesso = true;
     R.EnvelopeEnvio = cliente->Envio();
     R.EnvelopeRetorno = cliente->Retorno();
+    R.CodigoHttp = cliente->CodigoHttp();
     if (E.CopiarHtml) R.HtmlRetorno = cliente->HtmlRetorno();
   } catch (const std::exception& e) {
     falhou(e.what());
@@ -178,6 +180,8 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   } catch (...) {
     erroLeitura("falha desconhecida");
   }
+  const TDialetoWebNFSe* dialeto = DialetoWeb();
+  if (dialeto && dialeto->StatusHttpDeErro && R.Erros.Count() == 0) RecusaHttp(R);
   FOwner.SetStatus(TStatusVORuNFSe::stNFSeIdle);
   R.Sucesso = R.Erros.Count() == 0;
 }
@@ -480,6 +484,13 @@ void TVORuNFSeProvider::ConsultarSeqRps() {
 }
 
 // ---- Default steps ----------------------------------------------------------------------------------
+
+bool TVORuNFSeProvider::RecusaHttp(TNFSeWebserviceResponse& Response) {
+  if (Response.CodigoHttp < 400) return false;
+  Response.Erros.NovoCodigo("X999", "HTTP " + std::to_string(Response.CodigoHttp) + " - " +
+                                        TextoLegivel(Response.ArquivoRetorno));
+  return true;
+}
 
 void TVORuNFSeProvider::NaoImplementado() {
   FOwner.SetStatus(TStatusVORuNFSe::stNFSeIdle);

@@ -225,6 +225,9 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   std::string URLObrigatoria(TMetodo AMetodo);
   // The table values (SOAP action, namespaces) of the environment in use.
   const TWebserviceInfo& InfoAmbiente();
+  // The environment in use is production: the one whose addresses the
+  // requests go to, also when it changed after the provider was made.
+  bool EmProducao() const;
   // The value of the mark "{ANome}" of the operation's path
   // (TServicoNFSe::Caminho), given by a Preparar step for the operation it
   // prepares; every operation starts without values.
@@ -383,6 +386,10 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // The simple signing step: signs Response.ArquivoEnvio with the names of
   // AElemento when AAssinar is set; a failure adds "X801".
   void AssinarMensagem(TNFSeWebserviceResponse& Response, bool AAssinar, const TDocElement& AElemento);
+  // A reply with an HTTP status of 400 or more (a refused request, an
+  // expired token): the row "X999" with the status and the reply's readable
+  // start; true. False, and nothing added, for any other status.
+  static bool RecusaHttp(TNFSeWebserviceResponse& Response);
   // The identifier attribute name the signature refers to.
   std::string IdAttrAssinatura() const;
   // "prefix:" or empty.

@@ -174,6 +174,8 @@ const TWebserviceInfo& TVORuNFSeProvider::InfoAmbiente() {
                                                                     : FConfigWebServices.Producao;
 }
 
+bool TVORuNFSeProvider::EmProducao() const { return FOwner.Configuracoes().WebServices().AmbienteCodigo() == 1; }
+
 std::string TVORuNFSeProvider::GetWebServiceURL(TMetodo AMetodo) {
   const std::string* endereco = InfoAmbiente().Endereco(AMetodo);
   return endereco ? *endereco : std::string();

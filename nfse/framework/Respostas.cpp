@@ -112,6 +112,7 @@ void TNFSeWebserviceResponse::Clear() {
   EnvelopeRetorno.clear();
   ArquivoEnvio.clear();
   ArquivoRetorno.clear();
+  CodigoHttp = 0;
 }
 
 void TNFSeEmiteResponse::Clear() {

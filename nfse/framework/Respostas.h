@@ -171,6 +171,7 @@ class TNFSeWebserviceResponse {
   std::string EnvelopeRetorno;  // the raw reply
   std::string ArquivoEnvio;     // the message to send
   std::string ArquivoRetorno;   // the extracted reply
+  int CodigoHttp = 0;           // the HTTP status of the reply; 0 without an exchange
 
   // Second names of ArquivoEnvio and ArquivoRetorno.
   const std::string& XmlEnvio() const { return ArquivoEnvio; }

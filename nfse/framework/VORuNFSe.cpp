@@ -338,6 +338,18 @@ void TVORuNFSe::Aguardar(uint32_t AMilissegundos) {
   if (AMilissegundos > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AMilissegundos));
 }
 
+void TVORuNFSe::ConsultaDeSeguimento(const std::function<void()>& AConsultar) {
+  // The consult that follows a done issue or cancellation only completes
+  // it: a provider that does not offer that consult leaves the operation's
+  // success as it is, its own response untouched.
+  try {
+    AConsultar();
+  } catch (const dfe::EVORuDFeException& e) {
+    if (std::string_view(e.what()) != kServicoNaoImplementado) throw;
+    SetStatus(TStatusVORuNFSe::stNFSeIdle);
+  }
+}
+
 void TVORuNFSe::Emitir(const std::string& aLote, TmodoEnvio aModoEnvio, bool aImprimir) {
   IVORuNFSeProvider& provedor = ProviderObrigatorio();
   auto& conf = Configuracoes();
@@ -359,11 +371,13 @@ void TVORuNFSe::Emitir(const std::string& aLote, TmodoEnvio aModoEnvio, bool aIm
       sit.NumeroLote = emite.NumeroLote;
       Aguardar(conf.WebServices().AguardarConsultaRet);
       const uint32_t intervalo = std::max<uint32_t>(conf.WebServices().IntervaloTentativas(), 1000);
-      for (int tentativa = 0; tentativa < conf.WebServices().Tentativas(); ++tentativa) {
-        provedor.ConsultaSituacao();
-        if (platform::StrToIntDef(sit.Situacao, 0) >= 3) break;
-        Aguardar(intervalo);
-      }
+      ConsultaDeSeguimento([&] {
+        for (int tentativa = 0; tentativa < conf.WebServices().Tentativas(); ++tentativa) {
+          provedor.ConsultaSituacao();
+          if (platform::StrToIntDef(sit.Situacao, 0) >= 3) break;
+          Aguardar(intervalo);
+        }
+      });
     }
     if (provedor.ConfigGeral().ConsultaLote) {
       TNFSeConsultaLoteRpsResponse& lote = FWebService->ConsultaLoteRps;
@@ -371,7 +385,7 @@ void TVORuNFSe::Emitir(const std::string& aLote, TmodoEnvio aModoEnvio, bool aIm
       lote.Protocolo = emite.Protocolo;
       if (provedor.ConfigMsgDados().UsarNumLoteConsLote) lote.NumeroLote = emite.NumeroLote;
       if (!consultouSituacao) Aguardar(conf.WebServices().AguardarConsultaRet);
-      provedor.ConsultaLoteRps();
+      ConsultaDeSeguimento([&provedor] { provedor.ConsultaLoteRps(); });
     }
   }
 
@@ -452,7 +466,7 @@ void TVORuNFSe::CancelarNFSe(TInfCancelamento& aInfCancelamento) {
     consulta.NumeroIniNFSe = consulta.NumeroFinNFSe = numero;
     consulta.NumeroLote = lote;
     consulta.Pagina = 1;
-    provedor.ConsultaNFSe();
+    ConsultaDeSeguimento([&provedor] { provedor.ConsultaNFSe(); });
   }
 }
 

@@ -18,6 +18,7 @@
 // of the exchange are rows of the response. One component is used by one
 // thread at a time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -154,6 +155,10 @@ class TVORuNFSe : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
                    const std::vector<std::string>& sReplyTo = {}, const std::vector<std::string>& sBCC = {}) override;
 
  private:
+  // Runs the consult that follows a done issue or cancellation; the
+  // provider's refusal of that consult ("Serviço não implementado ...")
+  // does not undo the operation.
+  void ConsultaDeSeguimento(const std::function<void()>& AConsultar);
   IVORuNFSeProvider& ProviderObrigatorio();
   // Clears the consult response and returns its input (steps 1 and 2 of
   // every consult wrapper start here).

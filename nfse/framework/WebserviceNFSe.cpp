@@ -1,5 +1,6 @@
 #include "nfse/framework/WebserviceNFSe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,8 +71,21 @@ std::string SubstituirMarcas(std::string_view modelo,
   return out;
 }
 
-// The readable text of a reply that is not XML (an HTML error page): tags
-// dropped, blanks collapsed, at most 300 characters.
+}  // namespace
+
+std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
+  const std::string boundary = HexAleatorio8() + "_boundary";
+  APedido.MimeType = TipoConteudoMultipart(boundary);
+  return CorpoMultipart(boundary, {ArquivoMultipart(std::string(ACampo), APedido.NomeArquivo, std::string(ATipo),
+                                                    APedido.Mensagem)});
+}
+
+std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
+  return json::EscreverJson({{AMembro, APedido.Mensagem}});
+}
+
+std::string CorpoMensagem(TPedidoHttp& APedido) { return APedido.Mensagem; }
+
 std::string TextoLegivel(std::string_view texto) {
   std::string out;
   bool emTag = false, espaco = false;
@@ -100,19 +114,6 @@ std::string TextoLegivel(std::string_view texto) {
     out = out.substr(0, corte) + "...";
   }
   return out;
-}
-
-}  // namespace
-
-std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
-  const std::string boundary = HexAleatorio8() + "_boundary";
-  APedido.MimeType = TipoConteudoMultipart(boundary);
-  return CorpoMultipart(boundary, {ArquivoMultipart(std::string(ACampo), APedido.NomeArquivo, std::string(ATipo),
-                                                    APedido.Mensagem)});
-}
-
-std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro) {
-  return json::EscreverJson({{AMembro, APedido.Mensagem}});
 }
 
 std::string OcultarCredenciais(std::string_view texto, const std::vector<std::string>& nomes) {
@@ -235,6 +236,9 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
   SalvarEnvio(FPEnvio, FPMsgOrig);
   VerificarCertificado();
   Transmitir(ASoapAction);
+  // A token the service refuses (expired, revoked) is not kept to be sent
+  // again: the next request carries none until a new one is asked for.
+  if (FUsouToken && FHttpResultCode == 401 && FPDFeOwner) FPDFeOwner->WebService().GerarToken.Token.clear();
   SalvarRetornoSoap(FPRetorno);
   FHtmlRetorno = ExtrairCodigoHtml(FPRetorno);
   std::string resultado = ExtrairRetorno(FPRetorno, AResponseTag);
@@ -261,7 +265,10 @@ std::vector<std::pair<std::string, std::string>> TVORuNFSeWebservice::ValoresDas
       {"{WSSenha}", emitente.WSSenha},
       {"{WSChaveAcesso}", emitente.WSChaveAcesso},
       {"{WSChaveAutoriz}", emitente.WSChaveAutoriz},
+      {"{WSFraseSecr}", emitente.WSFraseSecr},
+      {"{InscMun}", emitente.InscMun},
       {"{CNPJ}", emitente.CNPJ},
+      {"{Token}", FPDFeOwner ? FPDFeOwner->WebService().GerarToken.Token : std::string()},
       {"{WSUserTexto}", EscaparTextoXml(emitente.WSUser)},
       {"{WSSenhaTexto}", EscaparTextoXml(emitente.WSSenha)},
       {"{WSChaveAcessoTexto}", EscaparTextoXml(emitente.WSChaveAcesso)},
@@ -373,6 +380,9 @@ const TConfigGeral* TVORuNFSeWebservice::ConfigProvedor() const {
 }
 
 void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml) {
+  // The exchange of a token carries the credentials and the token itself:
+  // none of it goes to a file.
+  if (FMetodo == TMetodo::tmGerarToken) return;
   if (AComoXml) {
     if (!dfe::XmlDeclaraUTF8(AConteudo)) AConteudo = dfe::RemoverPrimeiraInstrucao(AConteudo);
     FPDFeOwner->Gravar(ANome, AConteudo, FPath, true);
@@ -473,10 +483,19 @@ void TVORuNFSeWebservice::VerificarCertificado() {
 }
 
 void TVORuNFSeWebservice::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
-  if (ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
+  const auto* cabecalhos = FDialeto ? &FDialeto->CabecalhosHttp : nullptr;
+  const bool autorizacaoDaTabela =
+      cabecalhos && std::any_of(cabecalhos->begin(), cabecalhos->end(),
+                                [](const auto& c) { return platform::SameText(c.first, "Authorization"); });
+  if (!autorizacaoDaTabela && ConfigProvedor() && ConfigProvedor()->UseAuthorizationHeader)
     AHeaders.AddHeader("Authorization", FPConfiguracoes->Geral().Emitente.WSChaveAutoriz);
-  if (FDialeto)
-    for (const auto& [nome, valor] : FDialeto->CabecalhosHttp) AHeaders.AddHeader(nome, Marcas(valor));
+  // The request for a token carries none of the table's headers (they are
+  // those of the operations that use the token).
+  if (!cabecalhos || FMetodo == TMetodo::tmGerarToken) return;
+  for (const auto& [nome, valor] : *cabecalhos) {
+    FUsouToken = FUsouToken || valor.find("{Token}") != std::string::npos;
+    AHeaders.AddHeader(nome, Marcas(valor));
+  }
 }
 
 dfe::TDFeSSLHttpClass& TVORuNFSeWebservice::TomarHttpClient() {
@@ -543,7 +562,10 @@ void TVORuNFSeWebservice::EnviarHttp(int32_t& AHttpResultCode, int32_t& AInterna
     char cabecalho[96];
     std::snprintf(cabecalho, sizeof cabecalho, "Erro Interno: %d\r\nErro HTTP: %d\r\nURL: ", AInternalErrorCode,
                   AHttpResultCode);
-    const std::string msg = cabecalho + FPHttpClient->URL + "\r\n" + FPHttpClient->LastErrorDesc() + "\r\n" + e.what();
+    // The address without its query, which may carry credentials.
+    const std::string& url = FPHttpClient->URL;
+    const std::string msg =
+        cabecalho + url.substr(0, url.find('?')) + "\r\n" + FPHttpClient->LastErrorDesc() + "\r\n" + e.what();
     if (dfe::TDFeSSLHttpClass::CodigoDeTimeOut(AInternalErrorCode)) throw dfe::EVORuDFeExceptionTimeOut(msg);
     throw dfe::EVORuDFeException(msg);
   }

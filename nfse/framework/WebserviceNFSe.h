@@ -83,8 +83,9 @@ using TMontarCorpo = std::string (*)(TPedidoHttp&);
 // "{NameSpace}" and "{XMLNameSpace}" by the values of the municipality table
 // for the environment in use (ProSoapAction ...), "{SoapActionOuNameSpace}" by the
 // SOAP action of the table or, when it has none, its namespace, "{WSUser}", "{WSSenha}",
-// "{WSChaveAcesso}", "{WSChaveAutoriz}" and "{CNPJ}" by the issuer's settings as they
-// are, "{WSUserTexto}", "{WSSenhaTexto}", "{WSChaveAcessoTexto}" and "{WSChaveAutorizTexto}"
+// "{WSChaveAcesso}", "{WSChaveAutoriz}", "{WSFraseSecr}", "{InscMun}" and "{CNPJ}" by the
+// issuer's settings as they are, "{Token}" by the token of the component's token response
+// (read when the request is made), "{WSUserTexto}", "{WSSenhaTexto}", "{WSChaveAcessoTexto}" and "{WSChaveAutorizTexto}"
 // by the user, password, access key and authorisation key escaped as element text, and the
 // marks of a dialect's client class (MarcasDoCliente); in Corpo, "{cabecalho}" and
 // "{dados}" by the message header and the message, put in as Embutir says;
@@ -137,13 +138,21 @@ struct TDialetoWebNFSe {
   }
   std::vector<TLimpezaRetorno> Limpezas;
   // HTTP headers of every request (name, value with marks), after the
-  // "Authorization" of UseAuthorizationHeader.
+  // "Authorization" of UseAuthorizationHeader, which a table's own
+  // "Authorization" replaces; the request for a token carries none of them.
+  // "{Token}" is the token the component holds (empty without one); a token
+  // the service refuses with HTTP 401 is dropped, so an expired token is not
+  // sent again.
   std::vector<std::pair<std::string, std::string>> CabecalhosHttp;
   // Elements (by local name) whose content is a credential the service
   // requires in the message (a password, an access key): the saved request
   // files write it as "***", in the message and in the envelope, plain or
   // escaped.
   std::vector<std::string> Credenciais;
+  // A reply whose HTTP status is 400 or more (a request refused, an
+  // expired token) is an error of the operation ("X999" with the status and
+  // the reply's start) when its reading found none: never a success.
+  bool StatusHttpDeErro = false;
 };
 
 // The text with the content of every element of those local names (any
@@ -163,7 +172,8 @@ TPartesArquivo PartesArquivo(TMetodo AMetodo);
 // CorpoArquivoMultipart<"f1", "text/xml">: a multipart form whose one part
 // is the message as an uploaded file of that field name and type, named as
 // the request file; CorpoMembroJson<"xml">: a JSON object whose one member
-// holds the message as text.
+// holds the message as text; CorpoMensagem: the message as it is, its XML
+// declaration kept (the "{dados}" of an XML body drops it).
 template <std::size_t N>
 struct TTextoModelo {
   char v[N];
@@ -172,6 +182,7 @@ struct TTextoModelo {
 };
 std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo);
 std::string CorpoMembroJson(TPedidoHttp& APedido, std::string_view AMembro);
+std::string CorpoMensagem(TPedidoHttp& APedido);
 template <TTextoModelo Campo, TTextoModelo Tipo>
 std::string CorpoArquivoMultipart(TPedidoHttp& APedido) {
   return CorpoArquivoMultipart(APedido, Campo.sv(), Tipo.sv());
@@ -183,6 +194,10 @@ std::string CorpoMembroJson(TPedidoHttp& APedido) {
 
 // "&", "<" and ">" as entities.
 std::string EscaparTextoXml(std::string_view texto);
+
+// The readable text of a reply (an HTML error page, JSON): tags dropped,
+// blanks collapsed, at most 300 characters.
+std::string TextoLegivel(std::string_view texto);
 
 class TVORuNFSeWebservice {
  public:
@@ -207,6 +222,8 @@ class TVORuNFSeWebservice {
   const std::string& Retorno() const { return FPRetorno; }
   const std::string& Method() const { return FPMethod; }
   TMetodo Metodo() const { return FMetodo; }
+  // The HTTP status of the exchange's reply; 0 before one.
+  int32_t CodigoHttp() const { return FHttpResultCode; }
   bool UseOuterXml() const { return FUseOuterXml; }
   void SetUseOuterXml(bool valor) { FUseOuterXml = valor; }
 
@@ -262,7 +279,9 @@ class TVORuNFSeWebservice {
   virtual void SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem);
   virtual void SalvarRetornoSoap(const std::string& ARetorno);
   virtual void SalvarRetorno(const std::string& ARetorno);
-  // Adds "Authorization" with Emitente.WSChaveAutoriz when the provider asks.
+  // "Authorization" with Emitente.WSChaveAutoriz when the provider asks
+  // (UseAuthorizationHeader) and the dialect's table names none, then the
+  // table's headers (TDialetoWebNFSe::CabecalhosHttp, marks replaced).
   virtual void DefinirCabecalhosHttp(THttpHeader& AHeaders);
   virtual std::string GerarEnvelope(const std::string& AMsg, const std::string& ASoapAction,
                                     const std::string& ASoapHeader, const std::vector<std::string>& ANameSpace) = 0;
@@ -325,6 +344,8 @@ class TVORuNFSeWebservice {
   std::string FPrefixo;
   std::string FPath;
   std::string FHtmlRetorno;
+  // The request carried the component's token ("{Token}").
+  bool FUsouToken = false;
 };
 
 }  // namespace nfse

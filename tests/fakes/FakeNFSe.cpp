@@ -20,6 +20,12 @@ std::string LerArquivo(const std::string& caminho) {
 
 }  // namespace
 
+std::string RequisicaoNFSe::Cabecalho(const std::string& nome) const {
+  for (const auto& [n, v] : cabecalhos)
+    if (platform::SameText(n, nome)) return v;
+  return {};
+}
+
 FakeNFSe::FakeNFSe(TlsServer& servidor) : FServidor(servidor) {}
 
 void FakeNFSe::Responder(const std::string& path, const std::string& acao, Reply resposta) {

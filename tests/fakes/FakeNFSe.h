@@ -42,7 +42,10 @@ struct RequisicaoNFSe {
   std::string body;          // bytes as received (empty for multipart: see partes)
   std::vector<RequestPart> partes;
   std::string clientSubject;  // subject of the client certificate; empty without one
-  std::vector<std::pair<std::string, std::string>> cabecalhos;  // every header as received
+  std::vector<std::pair<std::string, std::string>> cabecalhos;  // every header, as received
+
+  // Value of the first header of that name (case-insensitive), empty when absent.
+  std::string Cabecalho(const std::string& nome) const;
 };
 
 class FakeNFSe {

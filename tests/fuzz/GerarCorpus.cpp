@@ -637,6 +637,16 @@ void NfseLeitores() {
   Gravar("NfseLeitores", "sistemas4r-nota",
          Leitor("4R200") + "<CompNfse><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>Obra &lt;A&gt; &amp; B & C"
                            "&amp;lt;br&amp;gt;</OutrasInformacoes></InfNfse></Nfse></CompNfse>");
+  // The own formats over REST, JSON and plain HTTP: a note (and an RPS)
+  // with every member of each reader's table.
+  for (const auto& [classe, arquivo] :
+       {std::pair{"SoftPlan", "softplan/nota.xml"}, std::pair{"SoftPlan", "softplan/rps.xml"},
+        std::pair{"Bauhaus", "dadosnfse/nota.json"}, std::pair{"Bauhaus", "dadosnfse/rps.json"},
+        std::pair{"SigISSWeb", "sigissweb/nota.xml"}, std::pair{"SigISSWeb", "sigissweb/rps.xml"},
+        std::pair{"Giap", "giap/nota.xml"}, std::pair{"ISSMap", "issmap/nota.xml"},
+        std::pair{"Prescon", "prescon/nota.xml"}})
+    Gravar("NfseLeitores", platform::ReplaceAll(platform::ReplaceAll(arquivo, "/", "-"), ".", "-"),
+           Leitor(classe) + Arquivo(std::string("nfse/") + arquivo));
 }
 
 }  // namespace

@@ -54,6 +54,13 @@ inline constexpr std::string_view kLeitoresNfse[] = {
     "TVORuNFSeProviderSiapNet200",
     "TVORuNFSeProviderTecnos201",
     "TVORuNFSeProvider4R200",
+    // The own formats over REST, JSON and plain HTTP.
+    "TVORuNFSeProviderSoftPlan",
+    "TVORuNFSeProviderBauhaus",
+    "TVORuNFSeProviderSigISSWeb",
+    "TVORuNFSeProviderGiap",
+    "TVORuNFSeProviderISSMap",
+    "TVORuNFSeProviderPrescon",
 };
 
 // The first byte of an input for the reader of a class of the list.

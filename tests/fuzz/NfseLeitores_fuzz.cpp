@@ -8,7 +8,9 @@
 // dialects' own readers (Centi's, EloTech's items, Giss's ISO country codes,
 // Goiânia's addresses, Fisco's day-first dates), the other own layouts
 // over SOAP, the DSF family's, SigISS's, Cambé's, Lençóis Paulista's,
-// Siappa's, Simple's and Smart4's. The first byte picks the reader
+// Siappa's, Simple's and Smart4's, and the own formats over REST, JSON and
+// plain HTTP: SoftPlan's, the JSON notes of Bauhaus (and XTRTecnologia and
+// eISS), SigISSWeb's, Giap's (and Intertec's), ISSMap's and Prescon's. The first byte picks the reader
 // (LeitoresNfse.h), the rest is the text.
 // Invariants:
 // - a reader raises only its own errors (the program's, or the XML layer's

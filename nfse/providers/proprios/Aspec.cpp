@@ -9,6 +9,7 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/proprios/NotaJson.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -61,31 +62,6 @@ void LerErroAspec(const TJson& ARaiz, TNFSeWebserviceResponse& Response) {
   e.Descricao = platform::TrimRight(TextoJson(*obj, "Message") + "\r" + TextoJson(*obj, "MessageDev"));
   e.Correcao = platform::TrimRight(TextoJson(*obj, "Detail") + "\r" + TextoJson(*obj, "DetailDev") + "\r" + detalhe);
 }
-
-const TTabelaLeitura<TNFSe> kNfse{
-    {"NumeroNfse", NFSE_CAMPO(Numero)},
-    {"CodigoValidacao", NFSE_CAMPO(CodigoVerificacao)},
-    {"Rps/Serie", NFSE_CAMPO(SeriePrestacao)},
-    {"DataEmissao", NFSE_CAMPO(DataEmissao), tcDatHor},
-    {"Competencia", NFSE_CAMPO(Competencia), tcDat},
-};
-
-const TTabelaLeitura<TValores> kValores{
-    {"ValorServicos", NFSE_CAMPO(ValorServicos), tcDe2},
-    {"ValorDeducoes", NFSE_CAMPO(ValorDeducoes), tcDe2},
-    {"ValorPis", NFSE_CAMPO(ValorPis), tcDe2},
-    {"ValorCofins", NFSE_CAMPO(ValorCofins), tcDe2},
-    {"ValorInss", NFSE_CAMPO(ValorInss), tcDe2},
-    {"ValorIr", NFSE_CAMPO(ValorIr), tcDe2},
-    {"ValorCsll", NFSE_CAMPO(ValorCsll), tcDe2},
-    {"OutrasRetencoes", NFSE_CAMPO(OutrasRetencoes), tcDe2},
-    {"DescontoIncondicionado", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
-    {"DescontoCondicionado", NFSE_CAMPO(DescontoCondicionado), tcDe2},
-    {"BaseCalculo", NFSE_CAMPO(BaseCalculo), tcDe2},
-    {"Aliquota", NFSE_CAMPO(Aliquota), tcDe4},
-    {"ValorIss", NFSE_CAMPO(ValorIss), tcDe2},
-    {"ValorTotalTributos", NFSE_CAMPO(ValorTotalTributos), tcDe2},
-};
 
 const TTabelaLeitura<TDadosPrestador> kPrestador{
     {"RazaoSocial", NFSE_CAMPO(RazaoSocial)},
@@ -262,7 +238,7 @@ void TNFSeR_Aspec::LerDados(const TJson& AObjeto, bool ANfse) {
       n.Servico.xItemListaServico = ItemListaServicoDescricao(n.Servico.ItemListaServico);
     }
   } else {
-    LerCampos(&AObjeto, n, kNfse);
+    LerCampos(&AObjeto, n, CamposNotaJson());
     n.Link = platform::ReplaceAll(TextoJson(AObjeto, "LinkNfse"), "&amp;", "&");
     if (const TJson* cancelamento = json::MembroJson(AObjeto, "Cancelamento"); cancelamento && cancelamento->is_object()) {
       n.Situacao = platform::StrToIntDef(TextoJson(AObjeto, "SituacaoNfse"), 0);
@@ -279,7 +255,7 @@ void TNFSeR_Aspec::LerDados(const TJson& AObjeto, bool ANfse) {
   TValores& v = n.Servico.Valores;
   v.IssRetido = TextoJson(AObjeto, "IssRetido") == "N" ? TnfseSituacaoTributaria::stNormal
                                                        : TnfseSituacaoTributaria::stRetencao;
-  LerCampos(valores, v, kValores);
+  LerCampos(valores, v, CamposValoresJson());
   n.ValorCredito = json::NumeroJson(*valores, "ValorCredito");
   leitura::CalcularTotais(v);
 }

@@ -26,6 +26,16 @@
 #include "nfse/providers/proprios/WebFisco.h"
 #include "nfse/providers/proprios/eGoverneISS.h"
 #include "nfse/providers/proprios/Smart4.h"
+#include "nfse/providers/proprios/Bauhaus.h"
+#include "nfse/providers/proprios/CTA.h"
+#include "nfse/providers/proprios/eISS.h"
+#include "nfse/providers/proprios/Giap.h"
+#include "nfse/providers/proprios/Intertec.h"
+#include "nfse/providers/proprios/ISSMap.h"
+#include "nfse/providers/proprios/Prescon.h"
+#include "nfse/providers/proprios/SigISSWeb.h"
+#include "nfse/providers/proprios/SoftPlan.h"
+#include "nfse/providers/proprios/XTRTecnologia.h"
 
 namespace nfse {
 
@@ -66,6 +76,16 @@ void RegistrarProvedoresProprios() {
   M::RegistrarClasse("TVORuNFSeProviderCTAConsult", &CriadorDeProvedor<TVORuNFSeProviderCTAConsult>);
   M::RegistrarClasse("TVORuNFSeProvidereGoverneISS", &CriadorDeProvedor<TVORuNFSeProvidereGoverneISS>);
   M::RegistrarClasse("TVORuNFSeProviderSmart4", &CriadorDeProvedor<TVORuNFSeProviderSmart4>);
+  M::RegistrarClasse("TVORuNFSeProviderBauhaus", &CriadorDeProvedor<TVORuNFSeProviderBauhaus>);
+  M::RegistrarClasse("TVORuNFSeProviderCTA200", &CriadorDeProvedor<TVORuNFSeProviderCTA200>);
+  M::RegistrarClasse("TVORuNFSeProvidereISS", &CriadorDeProvedor<TVORuNFSeProvidereISS>);
+  M::RegistrarClasse("TVORuNFSeProviderGiap", &CriadorDeProvedor<TVORuNFSeProviderGiap>);
+  M::RegistrarClasse("TVORuNFSeProviderIntertec", &CriadorDeProvedor<TVORuNFSeProviderIntertec>);
+  M::RegistrarClasse("TVORuNFSeProviderISSMap", &CriadorDeProvedor<TVORuNFSeProviderISSMap>);
+  M::RegistrarClasse("TVORuNFSeProviderPrescon", &CriadorDeProvedor<TVORuNFSeProviderPrescon>);
+  M::RegistrarClasse("TVORuNFSeProviderSigISSWeb", &CriadorDeProvedor<TVORuNFSeProviderSigISSWeb>);
+  M::RegistrarClasse("TVORuNFSeProviderSoftPlan", &CriadorDeProvedor<TVORuNFSeProviderSoftPlan>);
+  M::RegistrarClasse("TVORuNFSeProviderXTRTecnologia", &CriadorDeProvedor<TVORuNFSeProviderXTRTecnologia>);
 }
 
 }  // namespace nfse

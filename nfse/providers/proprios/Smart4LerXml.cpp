@@ -4,6 +4,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/proprios/NotaPlana.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -11,87 +12,9 @@ namespace nfse {
 
 using campos::Filho;
 using campos::Texto;
-using dfe::TVORuTipoCampo;
 using leitura::LerCampos;
-using leitura::TTabelaLeitura;
 
 namespace {
-
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
-constexpr auto tcInt = TVORuTipoCampo::tcInt;
-
-const TTabelaLeitura<TNFSe> kNota{
-    {"LOTE", NFSE_CAMPO(NumeroLote)},
-    {"COD", NFSE_CAMPO(Numero)},
-    {"SITCOD", NFSE_CAMPO(Situacao), tcInt},
-    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
-    {"RPS", NFSE_CAMPO(CodigoVerificacao)},
-    {"ATIVCOD", NFSE_CAMPO(Servico.ItemListaServico)},
-    {"ATIVDESC", NFSE_CAMPO(Servico.xItemListaServico)},
-    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.CodigoMunicipio)},
-    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
-    {"BASECALC", NFSE_CAMPO(Servico.Valores.BaseCalculo), tcDe2},
-    {"VALORTOTALSERVICOS", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe2},
-    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe2},
-    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
-    {"RETENCAO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
-    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
-    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
-    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
-    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
-    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
-    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
-    {"ALIQUOTA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe4},
-    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.RazaoSocial)},
-    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.NomeFantasia)},
-    {"PRESTCPFCNPJ", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
-    {"PRESTCODMOBILIARIO", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
-    {"PRESTNUMERO", NFSE_CAMPO(Prestador.Endereco.Numero)},
-    {"PRESTBAIRRODESC", NFSE_CAMPO(Prestador.Endereco.Bairro)},
-    {"PRESTMUNICIPIOCOD", NFSE_CAMPO(Prestador.Endereco.CodigoMunicipio)},
-    {"PRESTMUNICIPIODESC", NFSE_CAMPO(Prestador.Endereco.xMunicipio)},
-    {"PRESTMUNICIPIOUF", NFSE_CAMPO(Prestador.Endereco.UF)},
-    {"PRESTCEP", NFSE_CAMPO(Prestador.Endereco.CEP)},
-    {"TOMNOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
-    {"TOMCPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
-    {"TOMINSCRICAOMUN", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
-    {"TOMNUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
-    {"TOMBAIRRODESC", NFSE_CAMPO(Tomador.Endereco.Bairro)},
-    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
-    {"TOMMUNICIPIODESC", NFSE_CAMPO(Tomador.Endereco.xMunicipio)},
-    {"TOMMUNICIPIOUF", NFSE_CAMPO(Tomador.Endereco.UF)},
-    {"TOMCEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
-};
-
-const TTabelaLeitura<TNFSe> kRps{
-    {"LOTE", NFSE_CAMPO(NumeroLote)},
-    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
-    {"SITUACAO", NFSE_CAMPO(Situacao), tcInt},
-    {"ATIVIDADE", NFSE_CAMPO(Servico.ItemListaServico)},
-    {"ALIQUOTAAPLICADA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe2},
-    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
-    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
-    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
-    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
-    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
-    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
-    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
-    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
-    {"CPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
-    {"RGIE", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
-    {"NOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
-    {"NOMEFANTASIA", NFSE_CAMPO(Tomador.NomeFantasia)},
-    {"MUNICIPIO", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
-    {"BAIRRO", NFSE_CAMPO(Tomador.Endereco.Bairro)},
-    {"CEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
-    {"PREFIXO", NFSE_CAMPO(Tomador.Endereco.TipoLogradouro)},
-    {"LOGRADOURO", NFSE_CAMPO(Tomador.Endereco.Endereco)},
-    {"COMPLEMENTO", NFSE_CAMPO(Tomador.Endereco.Complemento)},
-    {"NUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
-    {"EMAIL", NFSE_CAMPO(Tomador.Contato.Email)},
-    {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), TVORuTipoCampo::tcDatVcto},
-};
 
 bool TemDigito(const std::string& s) {
   for (char c : s)
@@ -127,7 +50,7 @@ bool TNFSeR_Smart4::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   LerNfseCancelamento(no);
   n.Link = platform::ReplaceAll(Texto(no, "LINK"), "&amp;", "&");
   const double outras = v.OutrasRetencoes;
-  LerCampos(no, n, kNota);
+  LerCampos(no, n, CamposNotaPlana());
   n.InfID.ID = n.Numero;
   const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
   if (mes > 0 && ano > 0 && !platform::TryEncodeDate(ano, mes, 1, n.Competencia))
@@ -177,7 +100,7 @@ void TNFSeR_Smart4::LerNfseCancelamento(const dfe::TVORuXmlNode* ANo) {
 bool TNFSeR_Smart4::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   if (!ARaiz) return true;
   TNFSe& n = NFSe();
-  LerCampos(ARaiz, n, kRps);
+  LerCampos(ARaiz, n, CamposRpsPlano());
   // The issue date and time of an RPS never fail: no date instead.
   try {
     n.DataEmissao = campos::DataHoraDDMMAAAA(Texto(ARaiz, "DATAEMISSAO") + " " + Texto(ARaiz, "HORAEMISSAO"));

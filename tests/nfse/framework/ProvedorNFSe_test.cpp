@@ -303,9 +303,14 @@ TEST(EmissaoProvedor, EmiteEnviaOLoteAssinadoEConsultaASituacao) {
   EXPECT_NE(r.ArquivoEnvio.find("<Reference URI=\"#Lote_16\">"), std::string::npos);
   EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
   // With the batch consult on (the default), the asynchronous send is
-  // followed by it, which this dialect refuses outright.
+  // followed by it, which this dialect does not offer: the send, which the
+  // service took, stays a success.
   a.Provedor().ConfigGeral().ConsultaLote = true;
-  EXPECT_THROW(a.nfse.Emitir("17", TmodoEnvio::meLoteAssincrono, false), dfe::EVORuDFeException);
+  EXPECT_NO_THROW(a.nfse.Emitir("17", TmodoEnvio::meLoteAssincrono, false));
+  EXPECT_TRUE(r.Sucesso);
+  EXPECT_EQ(r.Protocolo, "P9");
+  EXPECT_EQ(a.servico.Requisicoes().size(), 2u);
+  EXPECT_EQ(a.nfse.Status(), S::stNFSeIdle);
 }
 
 TEST(EmissaoProvedor, AssinaturaQueFalhaEhLinhaX801) {

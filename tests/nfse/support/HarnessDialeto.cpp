@@ -800,10 +800,13 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
   for (const TOperacaoDialeto& o : AOperacoes) {
     SCOPED_TRACE(o.Nome.empty() ? std::string(nfse::PartesArquivo(o.Metodo).Envio) + " (" + o.Acao + ")" : o.Nome);
     // The reply is the folder's fixture (and the request its envio file).
-    const bool fixture = !o.Nome.empty() && o.Retorno.empty() && o.RespostaInteira.empty();
+    const bool fixture = !o.Nome.empty() && o.Retorno.empty() && o.RespostaInteira.empty() && !o.RespostaHttp &&
+                         o.MetodoHttp.empty() && o.Pedidos > 0;
     // The fixed input that goes with the reply's source (none for fixtures
     // and fixed bodies).
-    const TPadraoOperacoes* padrao = !o.Nome.empty() || !o.Retorno.empty() || !o.RespostaInteira.empty() ? nullptr
+    const TPadraoOperacoes* padrao = !o.Nome.empty() || !o.Retorno.empty() || !o.RespostaInteira.empty() ||
+                                             o.RespostaHttp || !o.MetodoHttp.empty()
+                                         ? nullptr
                                      : !o.Modelo.empty()                   ? &PadraoNota1001
                                                                            : &PadraoNota101;
     AmbienteDialeto a(c);
@@ -811,8 +814,13 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
     a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
     if (padrao && padrao->SemSchemas) a.nfse.Provider()->ConfigSchemas().Validar = false;
+    if (o.Preparar) o.Preparar(a);
     fakes::Reply resposta;
-    if (!o.RespostaInteira.empty()) {
+    if (o.RespostaHttp) {
+      resposta = *o.RespostaHttp;
+    } else if (o.Pedidos == 0) {
+      resposta = fakes::FakeNFSe::Vazia(200);
+    } else if (!o.RespostaInteira.empty()) {
       resposta = fakes::Reply::Ok(o.RespostaInteira, "text/xml; charset=utf-8");
     } else if (!o.Retorno.empty()) {
       resposta = fakes::FakeNFSe::Soap11(o.Retorno);
@@ -844,7 +852,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
                                                                             : nullptr;
     const auto& ws = a.nfse.WebService();
     const auto requisicoes = a.servico.Requisicoes();
-    ASSERT_EQ(requisicoes.size(), 1u)
+    ASSERT_EQ(requisicoes.size(), o.Pedidos)
         << ::testing::PrintToString(r ? Linhas(r->Erros) : std::vector<std::string>{})
         << ::testing::PrintToString(Linhas(ws.Emite.Erros))
         << ::testing::PrintToString(Linhas(ws.ConsultaSituacao.Erros))
@@ -852,29 +860,56 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
         << ::testing::PrintToString(Linhas(ws.ConsultaNFSeporRps.Erros))
         << ::testing::PrintToString(Linhas(ws.ConsultaLinkNFSe.Erros))
         << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
-    const auto& q = requisicoes[0];
-    EXPECT_EQ(a.ComServicoMarcado(q.acao), o.Acao);
-    EXPECT_EQ(q.path, o.Caminho);
-    std::size_t desde = 0;
-    for (const std::string& trecho : o.Trechos) {
-      const std::size_t p = q.body.find(trecho, desde);
-      EXPECT_NE(p, std::string::npos) << trecho << "\n" << q.body;
-      if (p != std::string::npos) desde = p + trecho.size();
-    }
-    if (fixture) {
-      EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(q.body)),
-                testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
-          << q.body;
+    if (!requisicoes.empty()) {
+      const auto& q = requisicoes.back();
+      if (o.MetodoHttp.empty()) EXPECT_EQ(a.ComServicoMarcado(q.acao), o.Acao);
+      EXPECT_EQ(q.path, o.Caminho);
+      if (!o.MetodoHttp.empty()) EXPECT_EQ(q.method, o.MetodoHttp);
+      if (!o.Alvo.empty()) EXPECT_EQ(q.target, o.Alvo);
+      if (!o.TipoConteudo.empty())
+        EXPECT_EQ(q.contentType.substr(0, q.partes.empty() ? std::string::npos : q.contentType.find(';')),
+                  o.TipoConteudo);
+      if (!o.MetodoHttp.empty()) {
+        const std::string corpo = CorpoDoPedido(q);
+        EXPECT_EQ(o.AjustarCorpo ? o.AjustarCorpo(corpo) : corpo, o.Corpo);
+      }
+      std::size_t desde = 0;
+      for (const std::string& trecho : o.Trechos) {
+        const std::size_t p = q.body.find(trecho, desde);
+        EXPECT_NE(p, std::string::npos) << trecho << "\n" << q.body;
+        if (p != std::string::npos) desde = p + trecho.size();
+      }
+      if (fixture) {
+        EXPECT_EQ(SemValoresDasAssinaturas(a.ComServicoMarcado(q.body)),
+                  testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + c.Pasta + "/envio-" + o.Nome + ".xml")))
+            << q.body;
+      }
     }
     if (r) {
-      EXPECT_EQ(Linhas(r->Erros), std::vector<std::string>{});
-      EXPECT_TRUE(r->Sucesso) << Descricao(*r);
+      const std::vector<std::string> linhas = Linhas(r->Erros);
+      bool conferem = linhas.size() == o.Erros.size();
+      for (std::size_t i = 0; conferem && i < linhas.size(); ++i) {
+        const std::string& esperada = o.Erros[i];
+        conferem = !esperada.empty() && esperada.back() == '*'
+                       ? linhas[i].starts_with(std::string_view(esperada).substr(0, esperada.size() - 1))
+                       : linhas[i] == esperada;
+      }
+      EXPECT_TRUE(conferem) << ::testing::PrintToString(linhas);
+      EXPECT_EQ(r->Sucesso, o.Erros.empty()) << Descricao(*r);
+      if (o.Conferir) o.Conferir(a, *r);
     }
     if (o.Verificar)
       o.Verificar(a.nfse);
     else if (padrao)
       padrao->Verificar(a.nfse, o.Metodo);
   }
+}
+
+std::string CorpoDoPedido(const fakes::RequisicaoNFSe& r) {
+  if (r.partes.empty()) return r.body;
+  std::string corpo;
+  for (const auto& p : r.partes) corpo += p.name + "|" + p.filename + "|" + p.contentType + "|" + p.content + "\n";
+  return corpo;
 }
 
 void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {

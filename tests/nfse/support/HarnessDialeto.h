@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -303,7 +304,32 @@ struct TOperacaoDialeto {
   std::string ElementoResposta;
   std::vector<std::pair<std::string, std::string>> Trocas;
   std::function<void(nfse::TVORuNFSe&)> Verificar;
+
+  // ---- Services over plain HTTP (REST, JSON, forms) ----
+  // Set-up of the environment before the operation (settings, notes, the
+  // fake service's token rule).
+  std::function<void(AmbienteDialeto&)> Preparar;
+  // The reply as the service sends it, in place of the other sources.
+  std::optional<fakes::Reply> RespostaHttp;
+  // The last request's verb, target (path and query as sent), content type
+  // (without its parameters for a multipart form) and body exactly (a form's
+  // body: its parts, each "name|file name|type|content" on a line, see
+  // CorpoDoPedido), each checked when given; AjustarCorpo puts marks in
+  // place of values of the moment before the body is compared.
+  std::string MetodoHttp, Alvo, TipoConteudo, Corpo;
+  std::function<std::string(const std::string&)> AjustarCorpo;
+  // The rows ("Codigo: Descricao"; one ending in "*" matches any text that
+  // starts so) the response ends with, in place of none; the response is a
+  // success only without them.
+  std::vector<std::string> Erros;
+  // The requests sent (the last is checked); 0: nothing may be sent.
+  std::size_t Pedidos = 1;
+  // Checks of the response and the environment.
+  std::function<void(AmbienteDialeto&, const nfse::TNFSeWebserviceResponse&)> Conferir;
 };
+
+// The body of a request as TOperacaoDialeto::Corpo gives it.
+std::string CorpoDoPedido(const fakes::RequisicaoNFSe& ARequisicao);
 
 // The response an operation fills.
 const nfse::TNFSeWebserviceResponse& RespostaDaOperacao(nfse::TVORuNFSe& n, nfse::TMetodo AMetodo);
@@ -368,9 +394,11 @@ std::vector<TOperacaoDialeto> LinhasPadraoABRASFv2();
 TOperacaoDialeto& Linha(std::vector<TOperacaoDialeto>& ALinhas, nfse::TMetodo AMetodo);
 
 // Each operation on a fresh component (no consult after an issue or a
-// cancellation): exactly one request, with the action, the path and the
-// pieces (or the whole request of its fixture), the reply read without error
-// rows, then the checks.
+// cancellation unless its set-up asks for it): exactly one request (or the
+// row's Pedidos, the last checked), with the action, the path and the pieces
+// (or the whole request of its fixture; over plain HTTP the verb, target,
+// content type and body), the reply read without error rows (or with the
+// row's Erros), then the checks.
 void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>& AOperacoes,
                      const TEmbrulhoResposta& AEmbrulhar = {});
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "nfse/providers/AmbienteProvedores.h"
@@ -55,27 +56,37 @@ inline void TestarOperacoesProprias(const TCasoDialeto& c, const std::vector<TOp
 // The program's consults (notes issued by period and by number, notes taken
 // by period and by taker) each raise "Serviço não implementado para este
 // provedor." with nothing sent and no error row; the factory built the
-// row's class.
-inline void TestarConsultasDoProgramaRecusadas(const TCasoDialeto& c) {
+// row's class. With ACodigoPeriodo, the consult of notes issued by period
+// ends instead in that one error row, without a note and nothing sent (a
+// request the provider cannot make without a setting).
+inline void TestarConsultasDoProgramaRecusadas(const TCasoDialeto& c, const std::string& ACodigoPeriodo = {}) {
   AmbienteDialeto a(c);
   EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
   const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
-  const std::vector<std::pair<std::string, std::function<void()>>> consultas{
-      {"emitidas por período", [&] { a.nfse.ConsultarNFSePorPeriodo(inicio, fim); }},
-      {"emitidas por número", [&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("7001"); }},
-      {"tomadas por período", [&] { a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim); }},
-      {"tomadas por tomador", [&] { a.nfse.ConsultarNFSeServicoTomadoPorTomador("33444555000166", ""); }},
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> consultas{
+      {"emitidas por período", [&] { a.nfse.ConsultarNFSePorPeriodo(inicio, fim); }, ACodigoPeriodo},
+      {"emitidas por número", [&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("7001"); }, ""},
+      {"tomadas por período", [&] { a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim); }, ""},
+      {"tomadas por tomador", [&] { a.nfse.ConsultarNFSeServicoTomadoPorTomador("33444555000166", ""); }, ""},
   };
-  for (const auto& [nome, consultar] : consultas) {
+  for (const auto& [nome, consultar, codigo] : consultas) {
     SCOPED_TRACE(nome);
-    try {
+    const nfse::TNFSeWebserviceResponse& r = a.nfse.WebService().ConsultaNFSe;
+    if (codigo.empty()) {
+      try {
+        consultar();
+        ADD_FAILURE() << "sem exceção";
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      }
+      EXPECT_EQ(r.Erros.Count(), 0);
+    } else {
       consultar();
-      ADD_FAILURE() << "sem exceção";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      ASSERT_EQ(r.Erros.Count(), 1);
+      EXPECT_EQ(r.Erros.Items(0).Codigo, codigo);
+      EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
     }
-    EXPECT_EQ(a.nfse.WebService().ConsultaNFSe.Erros.Count(), 0);
-    EXPECT_FALSE(a.nfse.WebService().ConsultaNFSe.Sucesso);
+    EXPECT_FALSE(r.Sucesso);
     EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
   }
   EXPECT_TRUE(a.servico.Requisicoes().empty());

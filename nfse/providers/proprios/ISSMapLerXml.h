@@ -1,0 +1,25 @@
+#pragma once
+// The ISSMap records: the note (a "NOTA" element, or the root itself) and
+// the RPS, flat upper-case elements; service items under "SERVICOS".
+#include "dfe/core/XmlDocument.h"
+#include "nfse/providers/LeitorProprio.h"
+
+namespace nfse {
+
+class TNFSeR_ISSMap : public TLeitorProprioNFSe {
+ public:
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
+  bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;
+  // The cancellation's date, reason and justification; the note cancelled
+  // when any of them is given.
+  void LerCancelamento(const dfe::TVORuXmlNode* ANode);
+
+ protected:
+  std::string_view MarcaNFSe() const override { return "NOTA"; }
+
+ private:
+  void LerServicos(const dfe::TVORuXmlNode* ANode, bool ANota);
+};
+
+}  // namespace nfse

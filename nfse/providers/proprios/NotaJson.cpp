@@ -1,0 +1,40 @@
+#include "nfse/providers/proprios/NotaJson.h"
+
+namespace nfse {
+
+namespace {
+
+using leitura::TTabelaLeitura;
+using enum dfe::TVORuTipoCampo;
+
+const TTabelaLeitura<TNFSe> kNfse{
+    {"NumeroNfse", NFSE_CAMPO(Numero)},
+    {"CodigoValidacao", NFSE_CAMPO(CodigoVerificacao)},
+    {"Rps/Serie", NFSE_CAMPO(SeriePrestacao)},
+    {"DataEmissao", NFSE_CAMPO(DataEmissao), tcDatHor},
+    {"Competencia", NFSE_CAMPO(Competencia), tcDat},
+};
+
+const TTabelaLeitura<TValores> kValores{
+    {"ValorServicos", NFSE_CAMPO(ValorServicos), tcDe2},
+    {"ValorDeducoes", NFSE_CAMPO(ValorDeducoes), tcDe2},
+    {"ValorPis", NFSE_CAMPO(ValorPis), tcDe2},
+    {"ValorCofins", NFSE_CAMPO(ValorCofins), tcDe2},
+    {"ValorInss", NFSE_CAMPO(ValorInss), tcDe2},
+    {"ValorIr", NFSE_CAMPO(ValorIr), tcDe2},
+    {"ValorCsll", NFSE_CAMPO(ValorCsll), tcDe2},
+    {"OutrasRetencoes", NFSE_CAMPO(OutrasRetencoes), tcDe2},
+    {"DescontoIncondicionado", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
+    {"DescontoCondicionado", NFSE_CAMPO(DescontoCondicionado), tcDe2},
+    {"BaseCalculo", NFSE_CAMPO(BaseCalculo), tcDe2},
+    {"Aliquota", NFSE_CAMPO(Aliquota), tcDe4},
+    {"ValorIss", NFSE_CAMPO(ValorIss), tcDe2},
+    {"ValorTotalTributos", NFSE_CAMPO(ValorTotalTributos), tcDe2},
+};
+
+}  // namespace
+
+const leitura::TTabelaLeitura<TNFSe>& CamposNotaJson() { return kNfse; }
+const leitura::TTabelaLeitura<TValores>& CamposValoresJson() { return kValores; }
+
+}  // namespace nfse

@@ -1,0 +1,87 @@
+#include "nfse/providers/proprios/NotaPlana.h"
+
+namespace nfse {
+
+namespace {
+
+using leitura::TTabelaLeitura;
+using enum dfe::TVORuTipoCampo;
+
+const TTabelaLeitura<TNFSe> kNota{
+    {"LOTE", NFSE_CAMPO(NumeroLote)},
+    {"COD", NFSE_CAMPO(Numero)},
+    {"SITCOD", NFSE_CAMPO(Situacao), tcInt},
+    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
+    {"RPS", NFSE_CAMPO(CodigoVerificacao)},
+    {"ATIVCOD", NFSE_CAMPO(Servico.ItemListaServico)},
+    {"ATIVDESC", NFSE_CAMPO(Servico.xItemListaServico)},
+    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.CodigoMunicipio)},
+    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
+    {"BASECALC", NFSE_CAMPO(Servico.Valores.BaseCalculo), tcDe2},
+    {"VALORTOTALSERVICOS", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe2},
+    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe2},
+    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
+    {"RETENCAO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
+    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
+    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
+    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
+    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
+    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
+    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
+    {"ALIQUOTA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe4},
+    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.RazaoSocial)},
+    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.NomeFantasia)},
+    {"PRESTCPFCNPJ", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
+    {"PRESTCODMOBILIARIO", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
+    {"PRESTNUMERO", NFSE_CAMPO(Prestador.Endereco.Numero)},
+    {"PRESTBAIRRODESC", NFSE_CAMPO(Prestador.Endereco.Bairro)},
+    {"PRESTMUNICIPIOCOD", NFSE_CAMPO(Prestador.Endereco.CodigoMunicipio)},
+    {"PRESTMUNICIPIODESC", NFSE_CAMPO(Prestador.Endereco.xMunicipio)},
+    {"PRESTMUNICIPIOUF", NFSE_CAMPO(Prestador.Endereco.UF)},
+    {"PRESTCEP", NFSE_CAMPO(Prestador.Endereco.CEP)},
+    {"TOMNOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
+    {"TOMCPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
+    {"TOMINSCRICAOMUN", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
+    {"TOMNUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
+    {"TOMBAIRRODESC", NFSE_CAMPO(Tomador.Endereco.Bairro)},
+    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
+    {"TOMMUNICIPIODESC", NFSE_CAMPO(Tomador.Endereco.xMunicipio)},
+    {"TOMMUNICIPIOUF", NFSE_CAMPO(Tomador.Endereco.UF)},
+    {"TOMCEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
+};
+
+const TTabelaLeitura<TNFSe> kRps{
+    {"LOTE", NFSE_CAMPO(NumeroLote)},
+    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
+    {"SITUACAO", NFSE_CAMPO(Situacao), tcInt},
+    {"ATIVIDADE", NFSE_CAMPO(Servico.ItemListaServico)},
+    {"ALIQUOTAAPLICADA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe2},
+    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
+    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
+    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
+    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
+    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
+    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
+    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
+    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
+    {"CPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
+    {"RGIE", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
+    {"NOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
+    {"NOMEFANTASIA", NFSE_CAMPO(Tomador.NomeFantasia)},
+    {"MUNICIPIO", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
+    {"BAIRRO", NFSE_CAMPO(Tomador.Endereco.Bairro)},
+    {"CEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
+    {"PREFIXO", NFSE_CAMPO(Tomador.Endereco.TipoLogradouro)},
+    {"LOGRADOURO", NFSE_CAMPO(Tomador.Endereco.Endereco)},
+    {"COMPLEMENTO", NFSE_CAMPO(Tomador.Endereco.Complemento)},
+    {"NUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
+    {"EMAIL", NFSE_CAMPO(Tomador.Contato.Email)},
+    {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), tcDatVcto},
+};
+
+}  // namespace
+
+const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNota; }
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRps; }
+
+}  // namespace nfse
