@@ -60,53 +60,6 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/dfe/nfe/RetDistDFeInt_test.cpp
   tests/fakes/FakeEventosCTe.cpp
   tests/nfse/bases/ProvedorABRASFv2_test.cpp
-  tests/nfse/providers/LeitoresNFSe_test.cpp
-  tests/nfse/providers/TextosLivres_test.cpp
-  tests/nfse/providers/abrasf1/Betha_test.cpp
-  tests/nfse/providers/abrasf1/CIGA_test.cpp
-  tests/nfse/providers/abrasf1/Horus_test.cpp
-  tests/nfse/providers/abrasf1/ISSCuritiba_test.cpp
-  tests/nfse/providers/abrasf1/ISSFortaleza_test.cpp
-  tests/nfse/providers/abrasf1/ISSIntel_test.cpp
-  tests/nfse/providers/abrasf1/ISSRecife_test.cpp
-  tests/nfse/providers/abrasf1/ISSRio_test.cpp
-  tests/nfse/providers/abrasf1/Lexsom_test.cpp
-  tests/nfse/providers/abrasf1/NFEletronica_test.cpp
-  tests/nfse/providers/abrasf1/NFSeBrasil_test.cpp
-  tests/nfse/providers/abrasf1/Publica_test.cpp
-  tests/nfse/providers/abrasf1/Thema_test.cpp
-  tests/nfse/providers/abrasf2/Centi_test.cpp
-  tests/nfse/providers/abrasf2/DataSmart_test.cpp
-  tests/nfse/providers/abrasf2/EL_test.cpp
-  tests/nfse/providers/abrasf2/ISSGoiania_test.cpp
-  tests/nfse/providers/abrasf2/ISSJoinville_test.cpp
-  tests/nfse/providers/abrasf2/MegaSoft_test.cpp
-  tests/nfse/providers/abrasf2/NotaInteligente_test.cpp
-  tests/nfse/providers/abrasf2/RLZ_test.cpp
-  tests/nfse/providers/proprios/Agili_test.cpp
-  tests/nfse/providers/proprios/Aspec_test.cpp
-  tests/nfse/providers/proprios/AssessorPublico_test.cpp
-  tests/nfse/providers/proprios/CTAConsult_test.cpp
-  tests/nfse/providers/proprios/Conam_test.cpp
-  tests/nfse/providers/proprios/EL_test.cpp
-  tests/nfse/providers/proprios/Equiplano_test.cpp
-  tests/nfse/providers/proprios/GeisWeb_test.cpp
-  tests/nfse/providers/proprios/Governa_test.cpp
-  tests/nfse/providers/proprios/IPM204_test.cpp
-  tests/nfse/providers/proprios/ISSBarueriEmissao_test.cpp
-  tests/nfse/providers/proprios/ISSBarueri_test.cpp
-  tests/nfse/providers/proprios/ISSDSF_test.cpp
-  tests/nfse/providers/proprios/ISSLencois_test.cpp
-  tests/nfse/providers/proprios/ISSSaoPauloEmissao_test.cpp
-  tests/nfse/providers/proprios/ISSSaoPaulo_test.cpp
-  tests/nfse/providers/proprios/Infisc_test.cpp
-  tests/nfse/providers/proprios/RLZ_test.cpp
-  tests/nfse/providers/proprios/Siappa_test.cpp
-  tests/nfse/providers/proprios/SigISS_test.cpp
-  tests/nfse/providers/proprios/SmarAPD_test.cpp
-  tests/nfse/providers/proprios/Smart4_test.cpp
-  tests/nfse/providers/proprios/WebFisco_test.cpp
-  tests/nfse/providers/proprios/eGoverneISS_test.cpp
   tests/windows/download/LeituraSemPerdas_test.cpp
   tests/windows/manager/ListasNoServidor_test.cpp
   windows/download/DownloadPorChave.cpp
