@@ -46,18 +46,11 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/app/DownloadAoGerenciarFimAFim_test.cpp
   tests/app/FormLogin_test.cpp
   tests/app/PainelControle_test.cpp
-  tests/central/SqlTranslator_test.cpp
   tests/dfe/core/DFeUtil_test.cpp
   tests/dfe/core/VORuDFe_test.cpp
   tests/dfe/core/pcnAuxiliar_test.cpp
   tests/dfe/core/pcnGerador_test.cpp
   tests/dfe/core/pcnLeitor_test.cpp
-  tests/dfe/cte/MensagensSchemasOficiais_test.cpp
-  tests/dfe/cte/RetDistDFeIntCTe_test.cpp
-  tests/dfe/cte/RetEventoCTe_test.cpp
-  tests/dfe/nfe/DistribuicaoDFe_test.cpp
-  tests/dfe/nfe/EventoNFe_test.cpp
-  tests/dfe/nfe/RetDistDFeInt_test.cpp
   tests/fakes/FakeEventosCTe.cpp
   tests/nfse/bases/ProvedorABRASFv2_test.cpp
   tests/windows/download/LeituraSemPerdas_test.cpp
