@@ -46,12 +46,6 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   tests/app/DownloadAoGerenciarFimAFim_test.cpp
   tests/app/FormLogin_test.cpp
   tests/app/PainelControle_test.cpp
-  tests/dfe/core/DFeUtil_test.cpp
-  tests/dfe/core/VORuDFe_test.cpp
-  tests/dfe/core/pcnAuxiliar_test.cpp
-  tests/dfe/core/pcnGerador_test.cpp
-  tests/dfe/core/pcnLeitor_test.cpp
-  tests/fakes/FakeEventosCTe.cpp
   tests/nfse/bases/ProvedorABRASFv2_test.cpp
   tests/windows/download/LeituraSemPerdas_test.cpp
   tests/windows/manager/ListasNoServidor_test.cpp
