@@ -42,12 +42,6 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   dfe/core/pcnConversao.cpp
   dfe/core/pcnGerador.cpp
   dfe/core/pcnLeitor.cpp
-  tests/admin/janelas/PerfilJanela_test.cpp
-  tests/app/DownloadAoGerenciarFimAFim_test.cpp
-  tests/app/FormLogin_test.cpp
-  tests/app/PainelControle_test.cpp
-  tests/nfse/bases/ProvedorABRASFv2_test.cpp
-  tests/windows/download/LeituraSemPerdas_test.cpp
   tests/windows/manager/ListasNoServidor_test.cpp
   windows/download/DownloadPorChave.cpp
   windows/items/RateioCentroCustoPainel.cpp
