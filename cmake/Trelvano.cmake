@@ -42,7 +42,6 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   dfe/core/pcnConversao.cpp
   dfe/core/pcnGerador.cpp
   dfe/core/pcnLeitor.cpp
-  tests/windows/manager/ListasNoServidor_test.cpp
   windows/download/DownloadPorChave.cpp
   windows/items/RateioCentroCustoPainel.cpp
   windows/manager/ManifestoGerenciar.cpp
