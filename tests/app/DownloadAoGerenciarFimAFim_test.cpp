@@ -30,6 +30,8 @@
 #include "windows/manager/RepositorioGerenciar.h"
 #include "windows/manager/TabelasGerenciar.h"
 
+namespace app_DownloadAoGerenciarFimAFim_test {
+
 namespace {
 
 using apptest::EsperaAte;
@@ -259,3 +261,5 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
 }
 
 }  // namespace
+
+}  // namespace app_DownloadAoGerenciarFimAFim_test

@@ -25,6 +25,8 @@
 #include "ui/Dialogs.h"
 #include "ui/Loading.h"
 
+namespace app_FormLogin_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -269,3 +271,5 @@ TEST_F(JanelaLoginComVersaoNova, AceitarAtualizaEReiniciaMantendoOAcessoAutomati
 }
 
 }  // namespace
+
+}  // namespace app_FormLogin_test

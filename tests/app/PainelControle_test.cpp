@@ -8,6 +8,8 @@
 
 #include "PrincipalTeste.h"
 
+namespace app_PainelControle_test {
+
 using namespace app;
 using principalteste::Chave;
 using principalteste::EsperaSem;
@@ -200,3 +202,5 @@ TEST_F(Painel, ExclusaoRecusadaPeloServidorNaoEhSucesso) {
 }
 
 }  // namespace
+
+}  // namespace app_PainelControle_test

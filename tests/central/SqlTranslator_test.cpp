@@ -8,6 +8,8 @@
 
 #include "SeededCentralDatabase.h"
 
+namespace central_SqlTranslator_test {
+
 namespace {
 
 using nlohmann::json;
@@ -354,3 +356,5 @@ TEST_F(SeededDatabase, SqlErrorsOfTheDatabaseComeBackAsRequestErrors) {
 }
 
 }  // namespace
+
+}  // namespace central_SqlTranslator_test

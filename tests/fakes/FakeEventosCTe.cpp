@@ -10,6 +10,7 @@
 namespace fakes {
 
 namespace {
+namespace eventoscte {
 
 constexpr const char* kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
 constexpr const char* kNsCTe = "http://www.portalfiscal.inf.br/cte";
@@ -90,10 +91,12 @@ void LerInfEvento(xmlNodePtr inf, PedidoEventoCTe& p) {
   }
 }
 
+}  // namespace eventoscte
 }  // namespace
 
 PedidoEventoCTe LerPedidoEventoCTe(const std::string& corpo, const std::string& contentType,
                                    const std::string& soapActionHeader) {
+  using namespace eventoscte;
   PedidoEventoCTe p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
   if (contentType.rfind("application/soap+xml", 0) != 0) erro("content type: " + contentType);
@@ -107,9 +110,9 @@ PedidoEventoCTe LerPedidoEventoCTe(const std::string& corpo, const std::string& 
   const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> guarda(doc, xmlFreeDoc);
   xmlNodePtr env = xmlDocGetRootElement(doc);
   p.prefixoSoap = Prefixo(env);
-  if (Nome(env) != "Envelope" || Ns(env) != kSoap12) erro("envelope SOAP 1.2 ausente");
+  if (Nome(env) != "Envelope" || Ns(env) != eventoscte::kSoap12) erro("envelope SOAP 1.2 ausente");
   const auto partes = Filhos(env);
-  if (partes.size() != 1 || Nome(partes[0]) != "Body" || Ns(partes[0]) != kSoap12) {
+  if (partes.size() != 1 || Nome(partes[0]) != "Body" || Ns(partes[0]) != eventoscte::kSoap12) {
     erro("o envelope deve ter apenas o Body");
     return p;
   }
@@ -156,6 +159,7 @@ RespostaEventoCTe RespostaEventoCTe::Duplicidade(const std::string& dhRegEventoA
 }
 
 std::string RespostaEventoCTe::Xml(const PedidoEventoCTe& p) const {
+  using namespace eventoscte;
   const bool aceita = cStat == 134 || cStat == 135 || cStat == 136;
   std::string x = std::string("<retEventoCTe versao=\"4.00\" xmlns=\"") + kNsCTe + "\"><infEvento Id=\"ID" +
                   (aceita ? nProt : std::string("999999999999999")) + "\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" +
@@ -168,12 +172,14 @@ std::string RespostaEventoCTe::Xml(const PedidoEventoCTe& p) const {
 }
 
 std::string EnvelopeRespostaEventoCTe(const std::string& retEventoCTe) {
-  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap12 +
-         "\"><soap:Body><cteRecepcaoEventoResult xmlns=\"" + kWsdl + "\">" + retEventoCTe +
+  using namespace eventoscte;
+  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
+         eventoscte::kSoap12 + "\"><soap:Body><cteRecepcaoEventoResult xmlns=\"" + kWsdl + "\">" + retEventoCTe +
          "</cteRecepcaoEventoResult></soap:Body></soap:Envelope>";
 }
 
 FakeEventosCTe::FakeEventosCTe(TlsServer& servidor) : FServidor(servidor) {
+  using namespace eventoscte;
   for (const char* uf : kUFs) {
     const std::string estado = uf;
     FServidor.On("/ws/cte/evento/" + estado, [this, estado](const Request& req) {

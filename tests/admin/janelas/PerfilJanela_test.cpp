@@ -20,6 +20,8 @@
 #include "admin/janelas/FramePerfil.h"
 #include "ui/Texto.h"
 
+namespace janelas_PerfilJanela_test {
+
 using namespace admin;
 using administracaoteste::Contexto;
 using administracaoteste::DuranteModal;
@@ -253,3 +255,5 @@ TEST_F(PerfilJanela, NovoEEditarSoComDireitoDeEditarPerfis) {
 }
 
 }  // namespace
+
+}  // namespace janelas_PerfilJanela_test

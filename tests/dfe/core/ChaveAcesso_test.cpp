@@ -7,6 +7,8 @@
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 
+namespace core_ChaveAcesso_test {
+
 using namespace dfe::util;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(ChaveAcesso, CNPJCPFEmitenteDaChave) {
   EXPECT_EQ(CNPJCPFEmitenteDaChave("352403" "11222333000181" "58" "001" "000000001" "1" "123456780"),
             "11222333000181");
 }
+
+}  // namespace core_ChaveAcesso_test

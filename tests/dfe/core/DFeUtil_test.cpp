@@ -7,6 +7,8 @@
 
 #include "dfe/core/Exceptions.h"
 
+namespace core_DFeUtil_test {
+
 using namespace dfe::util;
 
 namespace {
@@ -110,3 +112,5 @@ TEST(DFeUtil, MontarTemplateAssinatura) {
     xmlFreeDoc(doc);
   }
 }
+
+}  // namespace core_DFeUtil_test

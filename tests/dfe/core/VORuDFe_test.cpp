@@ -9,6 +9,8 @@
 #include "support/TempDir.h"
 #include "support/Messages.h"
 
+namespace core_VORuDFe_test {
+
 namespace {
 
 using namespace dfe;
@@ -157,3 +159,5 @@ TEST_F(VORuDFe, EnviarEmailNeedsAMailComponent) {
 }
 
 }  // namespace
+
+}  // namespace core_VORuDFe_test

@@ -7,6 +7,8 @@
 #include "dfe/core/ValidadorDocumentos.h"
 #include "platform/DateTime.h"
 
+namespace core_ValidadoresFiscais_test {
+
 using namespace dfe::util;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(ValidadoresFiscais, ImportacaoExportacaoEOutros) {
   EXPECT_EQ(AjustarNro(true, "A1"), "A1");
   EXPECT_EQ(AjustarNro(false, " 7"), "7");
 }
+
+}  // namespace core_ValidadoresFiscais_test

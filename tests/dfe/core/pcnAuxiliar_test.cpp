@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace core_pcnAuxiliar_test {
+
 using namespace dfe;
 
 namespace {
@@ -135,3 +137,5 @@ TEST(SubstringSearch, FromAnOffset) {
   EXPECT_EQ(PosicaoDesde("ab", "xxabyyab", 0), 0u);
   EXPECT_EQ(PosicaoDesde("", "xxabyyab", 1), 0u);
 }
+
+}  // namespace core_pcnAuxiliar_test

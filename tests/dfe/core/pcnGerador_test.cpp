@@ -11,6 +11,8 @@
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 
+namespace core_pcnGerador_test {
+
 using namespace dfe;
 using TC = TpcnTipoCampo;
 using ::testing::ElementsAre;
@@ -265,3 +267,5 @@ TEST(TGerador, TxtLayoutFillsTheRecordFields) {
   g.gtAjustarRegistros("NFe35");
   EXPECT_EQ(g.ArquivoFormatoTXT, "A|4.00|\r\nB|35|12345678\r\n");
 }
+
+}  // namespace core_pcnGerador_test

@@ -10,6 +10,8 @@
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 
+namespace core_pcnLeitor_test {
+
 using namespace dfe;
 using TC = TpcnTipoCampo;
 
@@ -271,3 +273,5 @@ TEST(TLeitor, LoadsFilesByTheirByteOrderMark) {
   EXPECT_TRUE(l.CarregarArquivo(stream));
   EXPECT_EQ(l.Arquivo, "<x>1</x>");
 }
+
+}  // namespace core_pcnLeitor_test

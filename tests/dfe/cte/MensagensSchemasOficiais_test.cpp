@@ -23,6 +23,8 @@
 #include "fakes/TlsServer.h"
 #include "support/TempDir.h"
 
+namespace cte_MensagensSchemasOficiais_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -199,3 +201,5 @@ TEST_F(MensagensSchemasOficiais, EventoDePrestacaoEmDesacordoDoCTe) {
 }
 
 }  // namespace
+
+}  // namespace cte_MensagensSchemasOficiais_test

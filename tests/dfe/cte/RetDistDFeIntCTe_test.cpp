@@ -5,6 +5,8 @@
 #include "dfe/nfe/RetDistDFeInt.h"
 #include "fakes/FakeDistribuicao.h"
 
+namespace cte_RetDistDFeIntCTe_test {
+
 namespace {
 
 using namespace dfe;
@@ -65,3 +67,5 @@ TEST(RetDistDFeIntCTe, EventoDeDesacordo) {
 }
 
 }  // namespace
+
+}  // namespace cte_RetDistDFeIntCTe_test

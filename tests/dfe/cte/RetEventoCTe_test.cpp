@@ -4,6 +4,8 @@
 
 #include "platform/DateTime.h"
 
+namespace cte_RetEventoCTe_test {
+
 namespace {
 
 using dfe::TpcnTpEvento;
@@ -134,3 +136,5 @@ TEST(RetEventoCTe, DetalhesComListas) {
 }
 
 }  // namespace
+
+}  // namespace cte_RetEventoCTe_test

@@ -6,6 +6,8 @@
 #include "dfe/nfe/NFeWebService.h"
 #include "platform/Base64.h"
 
+namespace nfe_DistribuicaoDFe_test {
+
 namespace {
 
 using namespace dfe;
@@ -204,3 +206,5 @@ TEST_F(DistribuicaoNFe, ModeloPorChave) {
 }
 
 }  // namespace
+
+}  // namespace nfe_DistribuicaoDFe_test

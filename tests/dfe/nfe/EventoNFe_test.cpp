@@ -15,6 +15,8 @@
 #include "support/Files.h"
 #include "support/TempDir.h"
 
+namespace nfe_EventoNFe_test {
+
 namespace {
 
 using namespace dfe;
@@ -457,3 +459,5 @@ TEST(EscritorEventoNFe, LeituraDeDocumentosGuardados) {
 }
 
 }  // namespace
+
+}  // namespace nfe_EventoNFe_test

@@ -10,6 +10,8 @@
 #include "platform/Zip.h"
 #include "support/PicoDeMemoria.h"
 
+namespace nfe_RetDistDFeInt_test {
+
 namespace {
 
 using namespace dfe;
@@ -357,3 +359,5 @@ TEST(Descompactacao, GzipComCamposOpcionaisNoCabecalho) {
 }
 
 }  // namespace
+
+}  // namespace nfe_RetDistDFeInt_test

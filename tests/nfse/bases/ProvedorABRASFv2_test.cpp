@@ -13,6 +13,7 @@
 
 namespace nfse {
 namespace {
+namespace bases_ProvedorABRASFv2_test {
 
 using testnfse::AmbienteDialeto;
 
@@ -308,11 +309,13 @@ TEST(ProvedorABRASFv2, ChecagensDaEmissao) {
   EXPECT_TRUE(a.servico.Requisicoes().empty());
 }
 
+}  // namespace bases_ProvedorABRASFv2_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace bases_ProvedorABRASFv2_test {
 
 // Optional signing of a consult: a failure of the signer is an "X801" row
 // and nothing is sent.
@@ -427,11 +430,13 @@ TEST(ProvedorABRASFv2, SubstituicaoComDuasNotas) {
   EXPECT_TRUE(a.servico.Requisicoes().empty());
 }
 
+}  // namespace bases_ProvedorABRASFv2_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace bases_ProvedorABRASFv2_test {
 
 // The namespace step with a message prefix and a types prefix whose
 // namespace differs from the message's.
@@ -466,11 +471,13 @@ TEST(ProvedorABRASFv2, RespostaSemOutputXml) {
   EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "9");
 }
 
+}  // namespace bases_ProvedorABRASFv2_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace bases_ProvedorABRASFv2_test {
 
 // A municipality without the operation's address: the client is not built,
 // the consult ends in "X999" with the message of the environment and
@@ -487,5 +494,6 @@ TEST(ProvedorABRASFv2, SemEnderecoDaOperacao) {
   EXPECT_TRUE(a.servico.Requisicoes().empty());
 }
 
+}  // namespace bases_ProvedorABRASFv2_test
 }  // namespace
 }  // namespace nfse

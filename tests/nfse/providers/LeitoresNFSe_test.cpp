@@ -8,6 +8,8 @@
 #include "AmbienteProvedores.h"
 #include "platform/Text.h"
 
+namespace providers_LeitoresNFSe_test {
+
 namespace {
 
 using namespace testnfse;
@@ -281,3 +283,5 @@ TEST(LeitorBarueri, ArquivoPosicionalComDuasNotas) {
 }
 
 }  // namespace
+
+}  // namespace providers_LeitoresNFSe_test

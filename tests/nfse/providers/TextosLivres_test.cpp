@@ -20,6 +20,8 @@
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
+namespace providers_TextosLivres_test {
+
 namespace {
 
 using namespace testnfse;
@@ -196,3 +198,5 @@ TEST(TextosLivres, CadaLeitorLeOTextoComoEscrito) {
 }
 
 }  // namespace
+
+}  // namespace providers_TextosLivres_test

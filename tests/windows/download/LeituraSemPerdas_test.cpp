@@ -18,6 +18,7 @@
 
 namespace downloadtest {
 namespace {
+namespace download_LeituraSemPerdas_test {
 
 using testsupport::TFalhaCentral;
 
@@ -331,5 +332,6 @@ TEST_F(LeituraSemPerdas, AHeldDocumentIsNamedFromTheThirdConsultOn) {
   EXPECT_FALSE(registro.SectionExists("NFe"));
 }
 
+}  // namespace download_LeituraSemPerdas_test
 }  // namespace
 }  // namespace downloadtest

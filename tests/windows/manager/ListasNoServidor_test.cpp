@@ -13,7 +13,10 @@
 #include "windows/manager/RepositorioGerenciar.h"
 #include "windows/manager/TabelasGerenciar.h"
 
+namespace manager_ListasNoServidor_test {
+
 using namespace gerenciar;
+using gerenciar::TLeitura;
 using platform::TMemTable;
 
 namespace {
@@ -204,3 +207,5 @@ TEST_F(ListasNoServidor, LeituraQueFalhaDaOMotivo) {
 }
 
 }  // namespace
+
+}  // namespace manager_ListasNoServidor_test

@@ -10,6 +10,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_Betha_test {
 
 // 2.02 asks the services taken: header and message escaped in the "tns:"
 // operation, the SOAP action the request's root name, no client
@@ -153,5 +154,6 @@ TEST(DialetoBetha, VersaoSemClasse) {
   EXPECT_FALSE(c.Provider());
 }
 
+}  // namespace abrasf1_Betha_test
 }  // namespace
 }  // namespace nfse

@@ -10,6 +10,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_CIGA_test {
 
 using testnfse::Linhas;
 using fakes::FakeNFSe;
@@ -176,5 +177,6 @@ TEST(ProvedorCIGA, RespostaEscapadaOuEmCDATA) {
       });
 }
 
+}  // namespace abrasf1_CIGA_test
 }  // namespace
 }  // namespace nfse

@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_Horus_test {
 
 using enum TMetodo;
 
@@ -47,5 +48,6 @@ TEST(Horus, AliasDeHomologacao) {
   EXPECT_EQ(a.servico.Requisicoes()[0].acao, "https://teste.horusnfse.com.br/service?wsdl#ConsultarNfseEnvio");
 }
 
+}  // namespace abrasf1_Horus_test
 }  // namespace
 }  // namespace nfse

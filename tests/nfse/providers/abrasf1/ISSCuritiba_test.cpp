@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_ISSCuritiba_test {
 
 std::string Acao(const char* operacao) {
   return std::string(TVORuNFSeProviderISSCuritiba::kNameSpaceServico) + operacao;
@@ -33,5 +34,6 @@ NFSE_TESTES_OPERACOES(
     ISSCuritiba, kISSCuritiba,
     testnfse::OperacoesABRASFv1(testnfse::AcoesABRASFv1(std::string(TVORuNFSeProviderISSCuritiba::kNameSpaceServico))))
 
+}  // namespace abrasf1_ISSCuritiba_test
 }  // namespace
 }  // namespace nfse

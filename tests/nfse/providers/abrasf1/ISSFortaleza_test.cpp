@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_ISSFortaleza_test {
 
 constexpr const char* kSchemas = "http://www.ginfes.com.br";
 
@@ -87,5 +88,6 @@ TEST(ISSFortaleza, Cancelamento) {
   EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", r.RetCancelamento.DataHora), "2024-04-01 10:05");
 }
 
+}  // namespace abrasf1_ISSFortaleza_test
 }  // namespace
 }  // namespace nfse

@@ -7,6 +7,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_ISSIntel_test {
 
 constexpr const char* kServico = "http://nfse.cidadeteste.sp.gov.br/ws";
 
@@ -99,5 +100,6 @@ TEST(ISSIntel, AcaoSemPrefixo) {
   EXPECT_EQ(a.servico.Requisicoes()[0].acao, "ConsultarNfse");
 }
 
+}  // namespace abrasf1_ISSIntel_test
 }  // namespace
 }  // namespace nfse

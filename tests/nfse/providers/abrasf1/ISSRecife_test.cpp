@@ -7,6 +7,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_ISSRecife_test {
 
 std::string Acao(const char* operacao) { return std::string(TVORuNFSeProviderISSRecife::kNameSpaceServico) + operacao; }
 
@@ -45,5 +46,6 @@ TEST(ISSRecife, EmissaoUnitaria) {
         {"X999: Erro de Conexão: "}}});
 }
 
+}  // namespace abrasf1_ISSRecife_test
 }  // namespace
 }  // namespace nfse

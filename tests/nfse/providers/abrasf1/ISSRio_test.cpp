@@ -7,6 +7,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_ISSRio_test {
 
 std::string Acao(const char* operacao) { return std::string(TVORuNFSeProviderISSRio::kNameSpaceServico) + operacao; }
 
@@ -50,5 +51,6 @@ TEST(ISSRio, EmissaoUnitaria) {
                                     {"E5: RPS já enviado", "E5: RPS já enviado", "X203: "}}});
 }
 
+}  // namespace abrasf1_ISSRio_test
 }  // namespace
 }  // namespace nfse

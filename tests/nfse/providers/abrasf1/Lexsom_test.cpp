@@ -10,6 +10,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_Lexsom_test {
 
 // The notes issued in a period: the message as XML in "xml" of
 // "ConsultaNFSE"; the answer comes back as elements.
@@ -70,5 +71,6 @@ TEST(DialetoLexsom, RespostaEscapadaNaoViraElementos) {
             std::vector<std::string>{"X202: Lista de NFSe não encontrada! (ListaNfse)"});
 }
 
+}  // namespace abrasf1_Lexsom_test
 }  // namespace
 }  // namespace nfse

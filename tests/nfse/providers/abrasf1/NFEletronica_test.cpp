@@ -12,6 +12,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_NFEletronica_test {
 
 const std::string kServico = "http://www.nfeletronica.com.br/ws_nf/WS_NF_Serv.asmx";
 
@@ -236,5 +237,6 @@ TEST(DialetoNFEletronica, LeitorDaNota) {
   EXPECT_THROW(p.LerXML("", n, tipo, tratado), std::exception);
 }
 
+}  // namespace abrasf1_NFEletronica_test
 }  // namespace
 }  // namespace nfse

@@ -16,6 +16,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_NFSeBrasil_test {
 
 // The notes issued in a period: the RPC operation "consultarNFSE" with an
 // empty "numeroNFSE" (the period is not part of the request) and the user
@@ -344,5 +345,6 @@ TEST(DialetoNFSeBrasil, LeitorCasosDeBorda) {
   EXPECT_EQ(n.SituacaoNfse, TStatusNFSe::snCancelado);
 }
 
+}  // namespace abrasf1_NFSeBrasil_test
 }  // namespace
 }  // namespace nfse

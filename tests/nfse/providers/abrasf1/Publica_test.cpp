@@ -10,6 +10,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_Publica_test {
 
 // The notes issued in a period: a range consult from 0 to 0, as CDATA in
 // "XML" of "ns2:ConsultarNfseFaixa", no header, no SOAP action.
@@ -188,5 +189,6 @@ TEST(DialetoPublica, ParcelasDaNota) {
             "511 - ISS devido para outro município (Simples Nacional)");
 }
 
+}  // namespace abrasf1_Publica_test
 }  // namespace
 }  // namespace nfse

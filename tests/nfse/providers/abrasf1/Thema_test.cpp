@@ -12,6 +12,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf1_Thema_test {
 
 // The notes issued in a period: the message escaped in "xml" of
 // "consultarNfse", SOAP action "urn:consultarNfse".
@@ -154,5 +155,6 @@ TEST(DialetoThema, CancelamentoObraENaturezas) {
   EXPECT_EQ(provedor.NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no66), "6.6 - Imune");
 }
 
+}  // namespace abrasf1_Thema_test
 }  // namespace
 }  // namespace nfse

@@ -11,6 +11,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_Centi_test {
 
 // ABRASF 2.02 messages posted as a JSON object with the web-service user and
 // password; the reply is the answer in XML. Of the consults, only the one
@@ -336,5 +337,6 @@ TEST(LeitorCenti, ValoresDerivadosERps) {
   EXPECT_EQ(rps.Tomador.RazaoSocial, "Tomador & Filho");
 }
 
+}  // namespace abrasf2_Centi_test
 }  // namespace
 }  // namespace nfse

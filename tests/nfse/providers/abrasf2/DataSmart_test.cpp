@@ -7,6 +7,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_DataSmart_test {
 
 // The operation element points to the element of the data, which also
 // carries the caller's user, password and database. The consult by period
@@ -131,5 +132,6 @@ TEST(DataSmart, ErrosEHomologacao) {
   }
 }
 
+}  // namespace abrasf2_DataSmart_test
 }  // namespace
 }  // namespace nfse

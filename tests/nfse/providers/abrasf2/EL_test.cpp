@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_EL_test {
 
 const std::string kAcoes = "http://nfse.abrasf.org.br/";
 
@@ -81,5 +82,6 @@ TEST(DialetoEL204, ClassePorVersao) {
       kEL204, {{"2.04", "TVORuNFSeProviderEL204"}, {"1.00", "TVORuNFSeProviderEL"}, {"2.03", ""}});
 }
 
+}  // namespace abrasf2_EL_test
 }  // namespace
 }  // namespace nfse

@@ -7,6 +7,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_ISSGoiania_test {
 
 constexpr const char* kServico = "http://nfse.goiania.go.gov.br/ws/";
 
@@ -161,5 +162,6 @@ TEST(DialetoISSGoiania, MunicipiosDoArquivo) {
   EXPECT_EQ(n.Tomador.Endereco.CodigoPais, 0);
 }
 
+}  // namespace abrasf2_ISSGoiania_test
 }  // namespace
 }  // namespace nfse

@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_ISSJoinville_test {
 
 constexpr const char* kProducao = "https://nfemws.joinville.sc.gov.br";
 constexpr const char* kHomologacao = "https://nfemwshomologacao.joinville.sc.gov.br";
@@ -110,5 +111,6 @@ TEST(DialetoISSJoinville, RetornoDaConsultaDeLote) {
   }
 }
 
+}  // namespace abrasf2_ISSJoinville_test
 }  // namespace
 }  // namespace nfse

@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_MegaSoft_test {
 
 constexpr const char* kServico = "http://ws.megasoftarrecadanet.com.br";
 constexpr const char* kNameSpace = "http://ws.megasoftarrecadanet.com.br/xsd/nfse_v01.xsd";
@@ -74,5 +75,6 @@ TEST(DialetoMegaSoft, MunicipioDaTabela) {
   EXPECT_TRUE(c.Provider()->ConfigAssinar().RpsGerarNFSe);
 }
 
+}  // namespace abrasf2_MegaSoft_test
 }  // namespace
 }  // namespace nfse

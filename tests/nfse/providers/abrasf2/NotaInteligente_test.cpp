@@ -6,6 +6,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_NotaInteligente_test {
 
 // The municipality's namespace, one per environment.
 const testnfse::TCasoDialeto kNotaInteligente{
@@ -70,11 +71,13 @@ TEST(DialetoNotaInteligente, LoteEmHomologacao) {
   EXPECT_EQ(r.Protocolo, "P & 9");
 }
 
+}  // namespace abrasf2_NotaInteligente_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace abrasf2_NotaInteligente_test {
 
 // The cleaned reply is the answer itself, so a SOAP fault there, also under
 // HTTP 200, is an error and not an answer without messages.
@@ -91,5 +94,6 @@ TEST(DialetoNotaInteligente, FalhaSoapComHttp200) {
   EXPECT_FALSE(r.Sucesso);
 }
 
+}  // namespace abrasf2_NotaInteligente_test
 }  // namespace
 }  // namespace nfse

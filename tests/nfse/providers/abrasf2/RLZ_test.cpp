@@ -8,6 +8,7 @@
 
 namespace nfse {
 namespace {
+namespace abrasf2_RLZ_test {
 
 const std::string kAcoes = "http://nfse.abrasf.org.br/";
 
@@ -105,5 +106,6 @@ TEST(DialetoRLZ203, ClassePorVersao) {
       kRLZ203, {{"2.03", "TVORuNFSeProviderRLZ203"}, {"1.00", "TVORuNFSeProviderRLZ"}, {"2.04", ""}});
 }
 
+}  // namespace abrasf2_RLZ_test
 }  // namespace
 }  // namespace nfse

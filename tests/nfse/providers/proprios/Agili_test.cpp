@@ -17,6 +17,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_Agili_test {
 
 using testnfse::AmbienteProprio;
 using testnfse::RespostaXml;
@@ -446,5 +447,6 @@ TEST(Agili, LeitorVariantes) {
   EXPECT_EQ(n.tpXML, TtpXML::txmlNFSe);
 }
 
+}  // namespace proprios_Agili_test
 }  // namespace
 }  // namespace nfse

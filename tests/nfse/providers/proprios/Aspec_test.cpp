@@ -16,6 +16,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_Aspec_test {
 
 using testnfse::AmbienteProprio;
 
@@ -230,5 +231,6 @@ TEST(Aspec, LeitorRpsESemObjeto) {
   EXPECT_ANY_THROW(p.LerXML("{\"DadosNota\":", outra, tipo, tratado));
 }
 
+}  // namespace proprios_Aspec_test
 }  // namespace
 }  // namespace nfse

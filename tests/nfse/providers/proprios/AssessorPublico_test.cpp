@@ -12,6 +12,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_AssessorPublico_test {
 
 using testnfse::Escapado;
 
@@ -215,11 +216,13 @@ TEST(LeitorAssessorPublico, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_AssessorPublico_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace proprios_AssessorPublico_test {
 
 // The reader over an RPS with every field of its table.
 TEST(LeitorAssessorPublico, RpsCampoACampo) {
@@ -261,5 +264,6 @@ TEST(LeitorAssessorPublico, RpsCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_AssessorPublico_test
 }  // namespace
 }  // namespace nfse

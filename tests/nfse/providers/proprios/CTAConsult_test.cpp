@@ -10,6 +10,8 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 
+namespace proprios_CTAConsult_test {
+
 namespace {
 
 using namespace testnfse;
@@ -126,3 +128,5 @@ TEST(DialetoCTAConsult, ErrosDoServicoEChecagens) {
 }
 
 }  // namespace
+
+}  // namespace proprios_CTAConsult_test

@@ -8,6 +8,8 @@
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 #include "platform/Text.h"
 
+namespace proprios_Conam_test {
+
 namespace {
 
 using namespace testnfse;
@@ -250,3 +252,5 @@ TEST(LeitorConam, NotaCampoACampo) {
 }
 
 }  // namespace
+
+}  // namespace proprios_Conam_test

@@ -12,6 +12,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_EL_test {
 
 const std::string kNsServico = "http://el.teste/ws";
 const std::string kNsNota = "http://el.teste/nfse";
@@ -379,11 +380,13 @@ TEST(LeitorEL, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_EL_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace proprios_EL_test {
 
 // The RPS the writer builds reads back into the same note (the reader's
 // RPS side, on every group of its table).
@@ -449,5 +452,6 @@ TEST(LeitorEL, RpsDoEscritorLidoDeVolta) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_EL_test
 }  // namespace
 }  // namespace nfse

@@ -7,6 +7,8 @@
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 #include "nfse/framework/VORuNFSe.h"
 
+namespace proprios_Equiplano_test {
+
 namespace {
 
 using namespace testnfse;
@@ -208,3 +210,5 @@ TEST(LeitorEquiplano, NotaCampoACampo) {
 }
 
 }  // namespace
+
+}  // namespace proprios_Equiplano_test

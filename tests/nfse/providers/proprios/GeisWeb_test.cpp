@@ -7,6 +7,8 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 
+namespace proprios_GeisWeb_test {
+
 namespace {
 
 using namespace testnfse;
@@ -241,3 +243,5 @@ TEST(LeitorGeisWeb, NotaCampoACampo) {
 }
 
 }  // namespace
+
+}  // namespace proprios_GeisWeb_test

@@ -12,6 +12,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_Governa_test {
 
 using testnfse::Desescapado;
 using testnfse::Escapado;
@@ -226,5 +227,6 @@ TEST(LeitorGoverna, RpsCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_Governa_test
 }  // namespace
 }  // namespace nfse

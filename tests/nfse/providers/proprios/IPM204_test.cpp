@@ -13,6 +13,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_IPM204_test {
 
 using testnfse::RespostaFixture;
 
@@ -177,5 +178,6 @@ TEST(IPM204, LeitorItemEQuebra) {
   EXPECT_NE(n.OutrasInformacoes.find_first_of("\r\n"), std::string::npos) << n.OutrasInformacoes;
 }
 
+}  // namespace proprios_IPM204_test
 }  // namespace
 }  // namespace nfse

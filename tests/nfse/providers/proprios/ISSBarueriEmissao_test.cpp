@@ -12,6 +12,8 @@
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
+namespace proprios_ISSBarueriEmissao_test {
+
 namespace {
 
 using namespace testnfse;
@@ -325,3 +327,5 @@ TEST(BarueriDocumentoDaNota, BuscadoNaPrefeituraOuLidoDoArquivoDeRetorno) {
 }
 
 }  // namespace
+
+}  // namespace proprios_ISSBarueriEmissao_test

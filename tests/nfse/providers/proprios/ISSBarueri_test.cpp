@@ -12,6 +12,8 @@
 #include "platform/Codepage.h"
 #include "platform/Text.h"
 
+namespace proprios_ISSBarueri_test {
+
 namespace {
 
 using namespace testnfse;
@@ -269,3 +271,5 @@ TEST(CodigosErroBarueri, TabelaDeMensagens) {
 }
 
 }  // namespace
+
+}  // namespace proprios_ISSBarueri_test

@@ -8,6 +8,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_ISSDSF_test {
 
 using testnfse::TConsultaPrograma;
 using R = const TNFSeWebserviceResponse&;
@@ -409,5 +410,6 @@ TEST(LeitorISSDSF, RpsDoGerador) {
   EXPECT_EQ(lida.StatusRps, TStatusRPS::srNormal);
 }
 
+}  // namespace proprios_ISSDSF_test
 }  // namespace
 }  // namespace nfse

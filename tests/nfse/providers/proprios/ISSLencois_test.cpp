@@ -8,6 +8,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_ISSLencois_test {
 
 using testnfse::TConsultaPrograma;
 using R = const TNFSeWebserviceResponse&;
@@ -219,5 +220,6 @@ TEST(LeitorISSLencois, GruposObrigatoriosERps) {
   EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 2.5);
 }
 
+}  // namespace proprios_ISSLencois_test
 }  // namespace
 }  // namespace nfse

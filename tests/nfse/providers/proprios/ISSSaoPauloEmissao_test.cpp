@@ -16,6 +16,8 @@
 #include "platform/Text.h"
 #include "support/Xmlsec1.h"
 
+namespace proprios_ISSSaoPauloEmissao_test {
+
 namespace {
 
 using namespace testnfse;
@@ -308,3 +310,5 @@ TEST_F(SaoPauloEmissao, RpsEscritoExatoELidoDeVolta) {
 }
 
 }  // namespace
+
+}  // namespace proprios_ISSSaoPauloEmissao_test

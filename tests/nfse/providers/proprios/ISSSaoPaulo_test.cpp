@@ -14,6 +14,8 @@
 #include "platform/Text.h"
 #include "support/Xmlsec1.h"
 
+namespace proprios_ISSSaoPaulo_test {
+
 namespace {
 
 using namespace testnfse;
@@ -338,3 +340,5 @@ TEST_F(SaoPaulo, CancelamentoAssinadoESituacaoDoLote) {
 }
 
 }  // namespace
+
+}  // namespace proprios_ISSSaoPaulo_test

@@ -13,6 +13,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_Infisc_test {
 
 const std::string kNs(kNameSpaceInfisc);
 
@@ -328,5 +329,6 @@ TEST(LeitorInfisc, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_Infisc_test
 }  // namespace
 }  // namespace nfse

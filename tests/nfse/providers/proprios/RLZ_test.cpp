@@ -12,6 +12,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_RLZ_test {
 
 using testnfse::Desescapado;
 using testnfse::Escapado;
@@ -171,5 +172,6 @@ TEST(LeitorRLZ, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_RLZ_test
 }  // namespace
 }  // namespace nfse

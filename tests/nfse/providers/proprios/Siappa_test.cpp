@@ -7,6 +7,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_Siappa_test {
 
 using testnfse::TConsultaPrograma;
 using R = const TNFSeWebserviceResponse&;
@@ -220,5 +221,6 @@ TEST(LeitorSiappa, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_Siappa_test
 }  // namespace
 }  // namespace nfse

@@ -8,6 +8,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_SigISS_test {
 
 using testnfse::TConsultaPrograma;
 using R = const TNFSeWebserviceResponse&;
@@ -336,5 +337,6 @@ TEST(LeitorSigISS, RpsEDatas) {
   EXPECT_EQ(data("15/03/2024"), "1980-01-01");
 }
 
+}  // namespace proprios_SigISS_test
 }  // namespace
 }  // namespace nfse

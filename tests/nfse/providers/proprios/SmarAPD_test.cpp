@@ -13,6 +13,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_SmarAPD_test {
 
 using testnfse::Escapado;
 
@@ -231,11 +232,13 @@ TEST(LeitorSmarAPD, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_SmarAPD_test
 }  // namespace
 }  // namespace nfse
 
 namespace nfse {
 namespace {
+namespace proprios_SmarAPD_test {
 
 // The reader over an RPS with every field of its table.
 TEST(LeitorSmarAPD, RpsCampoACampo) {
@@ -283,5 +286,6 @@ TEST(LeitorSmarAPD, RpsCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+}  // namespace proprios_SmarAPD_test
 }  // namespace
 }  // namespace nfse

@@ -8,6 +8,7 @@
 
 namespace nfse {
 namespace {
+namespace proprios_Smart4_test {
 
 using testnfse::TConsultaPrograma;
 
@@ -227,5 +228,6 @@ TEST(LeitorSmart4, Rps) {
   EXPECT_DOUBLE_EQ(n.Servico.ItemServico.Items(0).ValorTotal, 25.0);
 }
 
+}  // namespace proprios_Smart4_test
 }  // namespace
 }  // namespace nfse

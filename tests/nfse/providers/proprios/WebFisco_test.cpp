@@ -7,6 +7,8 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 
+namespace proprios_WebFisco_test {
+
 namespace {
 
 using namespace testnfse;
@@ -260,3 +262,5 @@ TEST(LeitorWebFisco, RpsCampoACampo) {
 }
 
 }  // namespace
+
+}  // namespace proprios_WebFisco_test

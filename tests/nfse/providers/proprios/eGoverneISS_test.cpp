@@ -7,6 +7,8 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 
+namespace proprios_eGoverneISS_test {
+
 namespace {
 
 using namespace testnfse;
@@ -157,3 +159,5 @@ TEST(LeitorEGoverneISS, RpsCampoACampo) {
 }
 
 }  // namespace
+
+}  // namespace proprios_eGoverneISS_test
