@@ -50,6 +50,9 @@ set(TRELVANO_ARQUIVOS_SOZINHOS
   windows/manager/TabelasGerenciar.cpp
 )
 
+# Libraries the fuzz build compiles at -O0 (see trelvano_area).
+set(TRELVANO_FUZZ_SEM_OTIMIZAR nfse_providers nfse_bases)
+
 # Files per unit; 0 puts a target's files into one unit, which shows at once
 # every name two files share (scripts/build --conferir-unidades).
 set(TRELVANO_UNITY_LOTE 8 CACHE STRING "Files per unity-build unit")
@@ -96,6 +99,12 @@ function(trelvano_area)
   trelvano_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${A_NAME} STATIC ${srcs})
   trelvano_unidade(${A_NAME} ${srcs})
+  # The fuzz build takes the NFS-e dialects without optimisation: they are
+  # most of its code and compile about a quarter quicker so, while the fuzz
+  # runs last a fixed time (the readers they hold are still instrumented).
+  if(TRELVANO_FUZZ AND A_NAME IN_LIST TRELVANO_FUZZ_SEM_OTIMIZAR)
+    target_compile_options(${A_NAME} PRIVATE -O0)
+  endif()
   target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
   if(A_QT)
@@ -130,6 +139,14 @@ function(trelvano_tests)
   endif()
   add_executable(${T_NAME} ${srcs})
   trelvano_unidade(${T_NAME} ${srcs})
+  # The test code itself is built without optimisation: it compiles about a
+  # quarter quicker and runs for as long, the time going to the code under
+  # test. The sanitizer builds keep the line tables of their reports.
+  if(TRELVANO_SANITIZE OR TRELVANO_TSAN OR TRELVANO_FUZZ)
+    target_compile_options(${T_NAME} PRIVATE -O0)
+  else()
+    target_compile_options(${T_NAME} PRIVATE -O0 -g0)
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_QT)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
