@@ -7,8 +7,6 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/ISSCambeGerarXml.h"
-#include "nfse/providers/proprios/ISSCambeLerXml.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -94,16 +92,6 @@ std::string TVORuNFSeWebserviceISSCambe::ConsultarNFSePorFaixa(const std::string
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSCambe::ConfiguracaoDialeto() const { return &kConfiguracao; }
 const TDialetoWebNFSe* TVORuNFSeProviderISSCambe::DialetoWeb() const { return &kWeb; }
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSCambe::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_ISSCambe>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSCambe::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_ISSCambe>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderISSCambe::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceISSCambe>(AMetodo, URLObrigatoria(AMetodo));
-}
 
 std::string TVORuNFSeProviderISSCambe::TipoPessoaToStr(TTipoPessoa t) const {
   return dfe::EnumeradoToTexto(t, kTextosTipoPessoa, kValoresTipoPessoa);

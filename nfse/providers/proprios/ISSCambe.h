@@ -12,6 +12,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/ISSCambeGerarXml.h"
+#include "nfse/providers/proprios/ISSCambeLerXml.h"
 
 namespace nfse {
 
@@ -33,9 +36,11 @@ class TVORuNFSeWebserviceISSCambe : public TVORuNFSeWebserviceSoap11 {
   std::string Enviar(const std::string& AElemento, const std::string& AMSG);
 };
 
-class TVORuNFSeProviderISSCambe : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderISSCambe
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceISSCambe, TNFSeR_ISSCambe,
+                                         TNFSeW_ISSCambe> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // Person type "1".."5" and tax situation "1".."6" (exempt and immune both
   // "5", read as immune).
@@ -47,9 +52,6 @@ class TVORuNFSeProviderISSCambe : public TVORuNFSeProviderProprio {
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;

@@ -13,8 +13,6 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposFixos.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/ISSDSFGerarXml.h"
-#include "nfse/providers/proprios/ISSDSFLerXml.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
@@ -161,34 +159,6 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSiat::ConfiguracaoDialeto() con
 }
 const TDialetoWebNFSe* TVORuNFSeProviderISSDSF::DialetoWeb() const { return &kWeb; }
 const TDialetoWebNFSe* TVORuNFSeProviderSiat::DialetoWeb() const { return &kWebSiat; }
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSDSF::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_ISSDSF>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSCampinas::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_ISSCampinas>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSiat::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Siat>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSDSF::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_ISSDSF>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSCampinas::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_ISSCampinas>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSiat::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Siat>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderISSDSF::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceISSDSF>(AMetodo, URLObrigatoria(AMetodo));
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderISSCampinas::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceISSCampinas>(AMetodo, URLObrigatoria(AMetodo));
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderSiat::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceSiat>(AMetodo, URLObrigatoria(AMetodo));
-}
 
 // ---- Request frame -------------------------------------------------------------------------------------
 

@@ -17,6 +17,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/ISSDSFGerarXml.h"
+#include "nfse/providers/proprios/ISSDSFLerXml.h"
 
 namespace nfse {
 
@@ -27,9 +30,11 @@ class TVORuNFSeWebserviceISSDSF : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderISSDSF : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderISSDSF
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceISSDSF, TNFSeR_ISSDSF,
+                                         TNFSeW_ISSDSF> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // The fixed-width text the RPS signature signs.
   std::string TextoAssinaturaRps(const TNFSe& ANFSe) const;
@@ -37,9 +42,6 @@ class TVORuNFSeProviderISSDSF : public TVORuNFSeProviderProprio {
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   // The family's writer writes the "RPS" element the batch carries, kept
   // as it is.
@@ -98,14 +100,13 @@ class TVORuNFSeWebserviceISSCampinas : public TVORuNFSeWebserviceISSDSF {
   using TVORuNFSeWebserviceISSDSF::TVORuNFSeWebserviceISSDSF;
 };
 
-class TVORuNFSeProviderISSCampinas : public TVORuNFSeProviderISSDSF {
+class TVORuNFSeProviderISSCampinas
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderISSDSF, TVORuNFSeWebserviceISSCampinas, TNFSeR_ISSCampinas,
+                                         TNFSeW_ISSCampinas> {
  public:
-  using TVORuNFSeProviderISSDSF::TVORuNFSeProviderISSDSF;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
   // The note's kind of taxation; the taker with its kind of document first.
   std::string CampoTributacao(const TNFSe& ANFSe) const override;
   std::string CampoTomador(const std::string& ADigitos) const override;
@@ -119,16 +120,14 @@ class TVORuNFSeWebserviceSiat : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderSiat : public TVORuNFSeProviderISSDSF {
+class TVORuNFSeProviderSiat
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderISSDSF, TVORuNFSeWebserviceSiat, TNFSeR_Siat, TNFSeW_Siat> {
  public:
-  using TVORuNFSeProviderISSDSF::TVORuNFSeProviderISSDSF;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 };
 
 }  // namespace nfse

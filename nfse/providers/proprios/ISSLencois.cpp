@@ -8,8 +8,6 @@
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/ISSLencoisGerarXml.h"
-#include "nfse/providers/proprios/ISSLencoisLerXml.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -77,16 +75,6 @@ std::string TVORuNFSeWebserviceISSLencois::Cancelar(const std::string&, const st
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSLencois::ConfiguracaoDialeto() const { return &kConfiguracao; }
 const TDialetoWebNFSe* TVORuNFSeProviderISSLencois::DialetoWeb() const { return &kWeb; }
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSLencois::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_ISSLencois>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSLencois::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_ISSLencois>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderISSLencois::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceISSLencois>(AMetodo, URLObrigatoria(AMetodo));
-}
 
 // ---- Issuing ---------------------------------------------------------------------------------------
 

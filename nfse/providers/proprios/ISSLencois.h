@@ -9,6 +9,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/ISSLencoisGerarXml.h"
+#include "nfse/providers/proprios/ISSLencoisLerXml.h"
 
 namespace nfse {
 
@@ -25,16 +28,15 @@ class TVORuNFSeWebserviceISSLencois : public TVORuNFSeWebserviceSoap12 {
   std::string Enviar(const std::string& AOperacao, const std::string& ARegistro, const std::string& AMSG);
 };
 
-class TVORuNFSeProviderISSLencois : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderISSLencois
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceISSLencois, TNFSeR_ISSLencois,
+                                         TNFSeW_ISSLencois> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;

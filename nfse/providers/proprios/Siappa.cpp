@@ -8,8 +8,6 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/SiappaGerarXml.h"
-#include "nfse/providers/proprios/SiappaLerXml.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -61,16 +59,6 @@ std::string Mes(TDateTime d) { return platform::FormatDateTime("mm", d); }
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSiappa::ConfiguracaoDialeto() const { return &kConfiguracao; }
 const TDialetoWebNFSe* TVORuNFSeProviderSiappa::DialetoWeb() const { return &kWeb; }
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSiappa::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Siappa>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSiappa::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Siappa>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderSiappa::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceSiappa>(AMetodo, URLObrigatoria(AMetodo));
-}
 
 std::string TVORuNFSeProviderSiappa::DadosOpcExecucao() {
   return ConfigGeral().Ambiente == dfe::TpcnTipoAmbiente::taHomologacao ? "T" : "D";

@@ -12,6 +12,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/SiappaGerarXml.h"
+#include "nfse/providers/proprios/SiappaLerXml.h"
 
 namespace nfse {
 
@@ -21,9 +24,11 @@ class TVORuNFSeWebserviceSiappa : public TVORuNFSeWebserviceSoap11 {
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
 };
 
-class TVORuNFSeProviderSiappa : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderSiappa
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceSiappa, TNFSeR_Siappa,
+                                         TNFSeW_Siappa> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // "T" in the test environment, "D" in production.
   std::string DadosOpcExecucao();
@@ -31,9 +36,6 @@ class TVORuNFSeProviderSiappa : public TVORuNFSeProviderProprio {
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   // The RPS through AjustarQuebraDeLinha: a line break the writer escaped
   // ("&amp;#10;") travels as "&#10;".

@@ -5,8 +5,6 @@
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/SigISSGerarXml.h"
-#include "nfse/providers/proprios/SigISSLerXml.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -75,31 +73,6 @@ const TDialetoWebNFSe* TVORuNFSeProviderSigISS::DialetoWeb() const {
 const TDialetoWebNFSe* TVORuNFSeProviderSigISS103::DialetoWeb() const {
   static const TDialetoWebNFSe web = WebSigISS("ConsultarNfseServicoPrestado");
   return &web;
-}
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSigISS::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_SigISS>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSigISS101::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_SigISS101>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSigISS103::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_SigISS103>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSigISS::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_SigISS>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSigISS101::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_SigISS101>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSigISS103::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_SigISS103>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderSigISS::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceSigISS>(AMetodo, URLObrigatoria(AMetodo));
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderSigISS103::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceSigISS103>(AMetodo, URLObrigatoria(AMetodo));
 }
 
 std::string TVORuNFSeProviderSigISS::Login() {

@@ -13,6 +13,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/SigISSGerarXml.h"
+#include "nfse/providers/proprios/SigISSLerXml.h"
 
 namespace nfse {
 
@@ -28,16 +31,15 @@ class TVORuNFSeWebserviceSigISS103 : public TVORuNFSeWebserviceSigISS {
   using TVORuNFSeWebserviceSigISS::TVORuNFSeWebserviceSigISS;
 };
 
-class TVORuNFSeProviderSigISS : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderSigISS
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceSigISS, TNFSeR_SigISS,
+                                         TNFSeW_SigISS> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;
@@ -65,26 +67,25 @@ class TVORuNFSeProviderSigISS : public TVORuNFSeProviderProprio {
   static bool EhAlerta(const std::string& ACodigo, const std::string& AErro, const std::string& AProcesso);
 };
 
-class TVORuNFSeProviderSigISS101 : public TVORuNFSeProviderSigISS {
+class TVORuNFSeProviderSigISS101
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderSigISS, TVORuNFSeWebserviceSigISS, TNFSeR_SigISS101,
+                                         TNFSeW_SigISS101> {
  public:
-  using TVORuNFSeProviderSigISS::TVORuNFSeProviderSigISS;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
   // The login apart ("DadosPrestador") from the cancel data.
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
 };
 
-class TVORuNFSeProviderSigISS103 : public TVORuNFSeProviderSigISS {
+class TVORuNFSeProviderSigISS103
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderSigISS, TVORuNFSeWebserviceSigISS103, TNFSeR_SigISS103,
+                                         TNFSeW_SigISS103> {
  public:
-  using TVORuNFSeProviderSigISS::TVORuNFSeProviderSigISS;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
   // Requests in the 1.03 namespace (the table's SOAP action base), with the
   // "cpf" of the login.
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;

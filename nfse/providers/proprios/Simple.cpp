@@ -8,8 +8,6 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/OperacoesABRASF.h"
-#include "nfse/providers/proprios/SimpleGerarXml.h"
-#include "nfse/providers/proprios/SimpleLerXml.h"
 #include "platform/DateTime.h"
 
 namespace nfse {
@@ -96,16 +94,6 @@ std::string TVORuNFSeWebserviceSimple::Cancelar(const std::string&, const std::s
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSimple::ConfiguracaoDialeto() const { return &kConfiguracao; }
 const TDialetoWebNFSe* TVORuNFSeProviderSimple::DialetoWeb() const { return &kWeb; }
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSimple::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Simple>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSimple::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Simple>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderSimple::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceSimple>(AMetodo, URLObrigatoria(AMetodo));
-}
 
 std::string TVORuNFSeProviderSimple::TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const {
   return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);

@@ -11,6 +11,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/SimpleGerarXml.h"
+#include "nfse/providers/proprios/SimpleLerXml.h"
 
 namespace nfse {
 
@@ -33,9 +36,11 @@ class TVORuNFSeWebserviceSimple : public TVORuNFSeWebserviceSoap11 {
   std::string Enviar(const std::string& AOperacao, const std::string& AMSG, bool AUsuarioPrimeiro);
 };
 
-class TVORuNFSeProviderSimple : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderSimple
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceSimple, TNFSeR_Simple,
+                                         TNFSeW_Simple> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // "N", "S", "I", "R", "P", "T".
   std::string TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const override;
@@ -44,9 +49,6 @@ class TVORuNFSeProviderSimple : public TVORuNFSeProviderProprio {
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   std::string AjustarTagRps(const std::string& AXml) override { return AXml; }
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;

@@ -8,8 +8,6 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposFixos.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/Smart4GerarXml.h"
-#include "nfse/providers/proprios/Smart4LerXml.h"
 #include "platform/Codepage.h"
 #include "platform/Hash.h"
 #include "platform/Text.h"
@@ -93,16 +91,6 @@ std::string TVORuNFSeWebserviceSmart4::Cancelar(const std::string&, const std::s
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSmart4::ConfiguracaoDialeto() const { return &kConfiguracao; }
 const TDialetoWebNFSe* TVORuNFSeProviderSmart4::DialetoWeb() const { return &kWeb; }
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSmart4::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Smart4>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSmart4::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Smart4>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderSmart4::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceSmart4>(AMetodo, URLObrigatoria(AMetodo));
-}
 
 std::string TVORuNFSeProviderSmart4::Pedido(const std::string& AConteudo) {
   return "<NFSE><IDENTIFICACAO>" + ElementoTexto("INSCRICAO", Owner().Configuracoes().Geral().Emitente.InscMun) +

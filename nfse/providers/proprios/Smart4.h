@@ -10,6 +10,9 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/Smart4GerarXml.h"
+#include "nfse/providers/proprios/Smart4LerXml.h"
 
 namespace nfse {
 
@@ -31,16 +34,15 @@ class TVORuNFSeWebserviceSmart4 : public TVORuNFSeWebserviceSoap11 {
   std::string Enviar(const std::string& ACodigo, const std::string& AMSG);
 };
 
-class TVORuNFSeProviderSmart4 : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderSmart4
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceSmart4, TNFSeR_Smart4,
+                                         TNFSeW_Smart4> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 
   // Each RPS reduced to its "NOTA" element.
   std::string AjustarTagRps(const std::string& AXml) override;
