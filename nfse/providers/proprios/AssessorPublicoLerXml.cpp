@@ -5,6 +5,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/proprios/NotaPlana.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -21,51 +22,11 @@ namespace {
 
 constexpr auto tcInt = TVORuTipoCampo::tcInt;
 constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
 constexpr auto tcDatVcto = TVORuTipoCampo::tcDatVcto;
 
-const TTabelaLeitura<TNFSe> kNota{
-    {"LOTE", NFSE_CAMPO(NumeroLote)},
-    {"COD", NFSE_CAMPO(Numero)},
+// The note's code also names it.
+const TTabelaLeitura<TNFSe> kIdNota{
     {"COD", NFSE_CAMPO(InfID.ID)},
-    {"SITCOD", NFSE_CAMPO(Situacao), tcInt},
-    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
-    {"RPS", NFSE_CAMPO(CodigoVerificacao)},
-    {"ATIVCOD", NFSE_CAMPO(Servico.ItemListaServico)},
-    {"ATIVDESC", NFSE_CAMPO(Servico.xItemListaServico)},
-    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.CodigoMunicipio)},
-    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
-    {"BASECALC", NFSE_CAMPO(Servico.Valores.BaseCalculo), tcDe2},
-    {"VALORTOTALSERVICOS", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe2},
-    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe2},
-    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
-    {"RETENCAO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
-    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
-    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
-    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
-    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
-    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
-    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
-    {"ALIQUOTA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe4},
-    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.RazaoSocial)},
-    {"PRESTNOMERAZAO", NFSE_CAMPO(Prestador.NomeFantasia)},
-    {"PRESTCPFCNPJ", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
-    {"PRESTCODMOBILIARIO", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
-    {"PRESTNUMERO", NFSE_CAMPO(Prestador.Endereco.Numero)},
-    {"PRESTBAIRRODESC", NFSE_CAMPO(Prestador.Endereco.Bairro)},
-    {"PRESTMUNICIPIOCOD", NFSE_CAMPO(Prestador.Endereco.CodigoMunicipio)},
-    {"PRESTMUNICIPIODESC", NFSE_CAMPO(Prestador.Endereco.xMunicipio)},
-    {"PRESTMUNICIPIOUF", NFSE_CAMPO(Prestador.Endereco.UF)},
-    {"PRESTCEP", NFSE_CAMPO(Prestador.Endereco.CEP)},
-    {"TOMNOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
-    {"TOMCPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
-    {"TOMINSCRICAOMUN", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
-    {"TOMNUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
-    {"TOMBAIRRODESC", NFSE_CAMPO(Tomador.Endereco.Bairro)},
-    {"TOMMUNICIPIOCOD", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
-    {"TOMMUNICIPIODESC", NFSE_CAMPO(Tomador.Endereco.xMunicipio)},
-    {"TOMMUNICIPIOUF", NFSE_CAMPO(Tomador.Endereco.UF)},
-    {"TOMCEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
 };
 
 const TTabelaLeitura<TNFSe> kRps{
@@ -97,19 +58,6 @@ const TTabelaLeitura<TNFSe> kRps{
     {"NUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
     {"EMAIL", NFSE_CAMPO(Tomador.Contato.Email)},
     {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), tcDatVcto},
-};
-
-const TTabelaLeitura<TItemServicoCollectionItem> kServicoNota{
-    {"CODIGO", NFSE_CAMPO(CodServ)},
-    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe2},
-    {"VALOR", NFSE_CAMPO(ValorUnitario), tcDe2},
-    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
-};
-
-const TTabelaLeitura<TItemServicoCollectionItem> kServicoRps{
-    {"VALORUNIT", NFSE_CAMPO(ValorUnitario), tcDe2},
-    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe4},
-    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
 };
 
 bool TemDigitos(std::string_view t) {
@@ -153,7 +101,8 @@ bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   if (canc.Sucesso) n.SituacaoNfse = TStatusNFSe::snCancelado;
 
   n.Link = platform::ReplaceAll(Texto(no, "LINK"), "&amp;", "&");
-  LerCampos(no, n, kNota);
+  LerCampos(no, n, CamposNotaPlana());
+  LerCampos(no, n, kIdNota);
   const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
   if (mes > 0 && ano > 0) platform::TryEncodeDate(ano, mes, 1, n.Competencia);
   if (const TDateTime emissao = DataHora(no, "DATA", "HORA"); emissao > 0) n.DataEmissao = emissao;
@@ -171,16 +120,7 @@ bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   n.Prestador.Endereco.Endereco = Logradouro(no, "PRESTPREFIXODESC", "PRESTLOGDESC");
   n.Tomador.Endereco.Endereco = Logradouro(no, "TOMPREFIXODESC", "TOMLOGDESC");
 
-  if (const dfe::TVORuXmlNode* servicos = Filho(no, "SERVICOS")) {
-    n.Servico.ItemServico.Clear();
-    for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
-      TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
-      LerCampos(s, item, kServicoNota);
-      item.Descricao = ComQuebras(Texto(s, "DESCRICAO"));
-      item.ValorTotal = item.Quantidade * item.ValorUnitario;
-      item.Tributavel = TnfseSimNao::snSim;
-    }
-  }
+  LerServicosPlanos(no, true, FpQuebradeLinha, n.Servico.ItemServico);
 
   v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
                                           v.ValorIssRetido);
@@ -202,15 +142,7 @@ bool TNFSeR_AssessorPublico::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   n.Servico.Discriminacao = ComQuebras(Texto(no, "OBSERVACAO"));
   n.Servico.Valores.IssRetido =
       Texto(no, "RETIDO") == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  if (const dfe::TVORuXmlNode* servicos = Filho(no, "SERVICOS")) {
-    n.Servico.ItemServico.Clear();
-    for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
-      TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
-      LerCampos(s, item, kServicoRps);
-      item.Descricao = ComQuebras(Texto(s, "DESCRICAO"));
-      item.ValorTotal = item.Quantidade * item.ValorUnitario;
-    }
-  }
+  LerServicosPlanos(no, false, FpQuebradeLinha, n.Servico.ItemServico);
   return true;
 }
 

@@ -17,21 +17,6 @@ namespace {
 using campos::Filho;
 using campos::Texto;
 using leitura::LerCampos;
-using leitura::TTabelaLeitura;
-using enum dfe::TVORuTipoCampo;
-
-const TTabelaLeitura<TItemServicoCollectionItem> kItemNota{
-    {"CODIGO", NFSE_CAMPO(CodServ)},
-    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe2},
-    {"VALOR", NFSE_CAMPO(ValorUnitario), tcDe2},
-    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
-};
-
-const TTabelaLeitura<TItemServicoCollectionItem> kItemRps{
-    {"VALORUNIT", NFSE_CAMPO(ValorUnitario), tcDe2},
-    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe4},
-    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
-};
 
 // A date ("dd/mm/yyyy") and a time ("hh:nn:ss", or "hh:nn") separated by
 // a blank; no date for an empty text or "0"; a text that is neither raises
@@ -65,20 +50,6 @@ void TNFSeR_ISSMap::LerCancelamento(const dfe::TVORuXmlNode* ANode) {
   if (n.NfseCancelamento.Sucesso) n.SituacaoNfse = TStatusNFSe::snCancelado;
 }
 
-void TNFSeR_ISSMap::LerServicos(const dfe::TVORuXmlNode* ANode, bool ANota) {
-  const dfe::TVORuXmlNode* servicos = Filho(ANode, "SERVICOS");
-  if (!servicos) return;
-  TItemServicoCollection& itens = NFSe().Servico.ItemServico;
-  itens.Clear();
-  for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
-    TItemServicoCollectionItem& item = itens.New();
-    LerCampos(s, item, ANota ? kItemNota : kItemRps);
-    item.Descricao = ComQuebras(Texto(s, "DESCRICAO"));
-    item.ValorTotal = item.Quantidade * item.ValorUnitario;
-    if (ANota) item.Tributavel = TnfseSimNao::snSim;
-  }
-}
-
 bool TNFSeR_ISSMap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   if (!ANode) return true;
   const dfe::TVORuXmlNode* no = Filho(ANode, "NOTA");
@@ -104,7 +75,7 @@ bool TNFSeR_ISSMap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
     v.OutrasRetencoes += campos::Decimal(no, outro);
   n.Prestador.Endereco.Endereco = Texto(no, "PRESTPREFIXODESC") + " " + Texto(no, "PRESTLOGDESC");
   n.Tomador.Endereco.Endereco = Texto(no, "TOMPREFIXODESC") + " " + Texto(no, "TOMLOGDESC");
-  LerServicos(no, true);
+  LerServicosPlanos(no, true, FpQuebradeLinha, n.Servico.ItemServico);
   v.ValorLiquidoNfse =
       v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado + v.ValorIssRetido);
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
@@ -122,7 +93,7 @@ bool TNFSeR_ISSMap::LerXmlRps(const dfe::TVORuXmlNode* ANode) {
   n.Servico.Discriminacao = ComQuebras(Texto(ANode, "OBSERVACAO"));
   n.Servico.Valores.IssRetido =
       Texto(ANode, "RETIDO") == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  LerServicos(ANode, false);
+  LerServicosPlanos(ANode, false, FpQuebradeLinha, n.Servico.ItemServico);
   return true;
 }
 

@@ -17,9 +17,6 @@ class TNFSeR_ISSMap : public TLeitorProprioNFSe {
 
  protected:
   std::string_view MarcaNFSe() const override { return "NOTA"; }
-
- private:
-  void LerServicos(const dfe::TVORuXmlNode* ANode, bool ANota);
 };
 
 }  // namespace nfse

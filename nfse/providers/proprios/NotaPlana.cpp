@@ -1,5 +1,7 @@
 #include "nfse/providers/proprios/NotaPlana.h"
 
+#include "nfse/providers/CamposXml.h"
+
 namespace nfse {
 
 namespace {
@@ -79,9 +81,36 @@ const TTabelaLeitura<TNFSe> kRps{
     {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), tcDatVcto},
 };
 
+const TTabelaLeitura<TItemServicoCollectionItem> kItemNota{
+    {"CODIGO", NFSE_CAMPO(CodServ)},
+    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe2},
+    {"VALOR", NFSE_CAMPO(ValorUnitario), tcDe2},
+    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
+};
+
+const TTabelaLeitura<TItemServicoCollectionItem> kItemRps{
+    {"VALORUNIT", NFSE_CAMPO(ValorUnitario), tcDe2},
+    {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe4},
+    {"DESCONTO", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
+};
+
 }  // namespace
 
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNota; }
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRps; }
+
+void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::string& AQuebraDeLinha,
+                       TItemServicoCollection& AItens) {
+  const dfe::TVORuXmlNode* servicos = campos::Filho(ANo, "SERVICOS");
+  if (!servicos) return;
+  AItens.Clear();
+  for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
+    TItemServicoCollectionItem& item = AItens.New();
+    leitura::LerCampos(s, item, ANota ? kItemNota : kItemRps);
+    item.Descricao = campos::ComQuebras(campos::Texto(s, "DESCRICAO"), AQuebraDeLinha);
+    item.ValorTotal = item.Quantidade * item.ValorUnitario;
+    if (ANota) item.Tributavel = TnfseSimNao::snSim;
+  }
+}
 
 }  // namespace nfse
