@@ -106,18 +106,6 @@ void TNFSeR_Centi202::LerInfDeclaracaoPrestacaoServico(TVORuXmlNode* ANode) {
         ComQuebras(platform::ReplaceAll(Str(d, "InformacoesComplementares"), "&lt;br&gt;", FpQuebradeLinha));
 }
 
-void TNFSeR_Centi202::LerRps(TVORuXmlNode* ANode) {
-  TVORuXmlNode* r = Filho(ANode, "Rps");
-  if (!r) r = ANode;
-  TNFSe& n = NFSe();
-  bool ok = false;
-  LerIdentificacaoRps(r);
-  n.DataEmissaoRps = LerDataEmissaoRps(r);
-  n.StatusRps = Provider().StrToStatusRPS(ok, Str(r, "Status"));
-  if (n.StatusRps == TStatusRPS::srCancelado) n.SituacaoNfse = TStatusNFSe::snCancelado;
-  LerRpsSubstituido(r);
-}
-
 void TNFSeR_Centi202::LerServico(TVORuXmlNode* ANode) {
   TVORuXmlNode* s = Filho(ANode, "Servico");
   if (!s) return;

@@ -17,7 +17,7 @@
 namespace nfse {
 
 // Its own reading on the ABRASF 2 reader's routines and the group readers
-// that read alike (RPS identification, replaced RPS, the provider's
+// that read alike (the RPS, its identification, replaced RPS, the provider's
 // identification, the addresses, the taker, contacts, civil construction,
 // the dates).
 class TNFSeR_Centi202 : public TNFSeR_ABRASFv2 {
@@ -37,7 +37,6 @@ class TNFSeR_Centi202 : public TNFSeR_ABRASFv2 {
   void LerValoresNfse(dfe::TVORuXmlNode* ANode);
   void LerDeclaracaoPrestacaoServico(dfe::TVORuXmlNode* ANode);
   void LerInfDeclaracaoPrestacaoServico(dfe::TVORuXmlNode* ANode);
-  void LerRps(dfe::TVORuXmlNode* ANode);
   void LerValores(dfe::TVORuXmlNode* ANode);
   void LerPrestador(dfe::TVORuXmlNode* ANode);
   void LerIntermediario(dfe::TVORuXmlNode* ANode);
