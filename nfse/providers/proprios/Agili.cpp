@@ -9,7 +9,6 @@
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/AgiliLerXml.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -110,16 +109,6 @@ void TVORuNFSeProviderAgili::Configuracao() {
   g.Autenticacao.RequerCertificado = false;
   g.Autenticacao.RequerChaveAcesso = true;
   SetXmlNameSpace(InfoAmbiente().NameSpace);
-}
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderAgili::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Agili>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderAgili::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Agili>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderAgili::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceAgili>(AMetodo, URLObrigatoria(AMetodo));
 }
 
 std::string TVORuNFSeProviderAgili::AjustarTagRps(const std::string& AXml) {

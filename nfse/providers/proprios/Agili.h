@@ -19,6 +19,8 @@
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/AgiliLerXml.h"
 
 namespace nfse {
 
@@ -34,9 +36,11 @@ class TNFSeW_Agili : public TNFSeWClass {
   using TNFSeWClass::TNFSeWClass;
 };
 
-class TVORuNFSeProviderAgili : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderAgili
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceAgili, TNFSeR_Agili,
+                                         TNFSeW_Agili> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // Every AMessageTag child of the node's AListTag child (or of the node) is
   // an error: its "Codigo", "Mensagem" and "Correcao".
@@ -47,9 +51,6 @@ class TVORuNFSeProviderAgili : public TVORuNFSeProviderProprio {
   void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
   // The RPS's declaration content as "DeclaracaoPrestacaoServico".
   std::string AjustarTagRps(const std::string& AXml) override;
 

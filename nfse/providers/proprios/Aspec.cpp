@@ -124,16 +124,6 @@ void TVORuNFSeProviderAspec::Configuracao() {
   ConfigSchemas().Validar = false;
 }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderAspec::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Aspec>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderAspec::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Aspec>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderAspec::CriarServiceClient(TMetodo AMetodo) {
-  return CriarClienteDialeto<TVORuNFSeWebserviceAspec>(AMetodo, URLObrigatoria(AMetodo));
-}
-
 std::string TVORuNFSeProviderAspec::AjustarTagRps(const std::string& AXml) { return AXml; }
 
 void TVORuNFSeProviderAspec::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {

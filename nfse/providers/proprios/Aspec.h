@@ -13,6 +13,7 @@
 #include "nfse/framework/NFSePartes.h"
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 
 namespace nfse {
 
@@ -48,17 +49,16 @@ class TNFSeR_Aspec : public TNFSeRClass {
   std::string ComQuebras(const std::string& ATexto) const;
 };
 
-class TVORuNFSeProviderAspec : public TVORuNFSeProviderProprio {
+class TVORuNFSeProviderAspec
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceAspec, TNFSeR_Aspec,
+                                         TNFSeW_Aspec> {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
   std::string AjustarTagRps(const std::string& AXml) override;
 
   // The RPS JSON as the writer made it.
