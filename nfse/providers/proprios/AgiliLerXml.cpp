@@ -114,25 +114,13 @@ int CodigoInteiro(const TVORuXmlNode* ANo) { return platform::StrToIntDef(Texto(
 
 }  // namespace
 
-std::string TNFSeR_Agili::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
-bool TNFSeR_Agili::LerXml() {
-  const TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("Nfse") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  if (tpXML == TtpXML::txmlNFSe) {
-    LerNfse(raiz);
-  } else {
-    const TVORuXmlNode* declaracao = Filho(raiz, "DeclaracaoPrestacaoServico");
-    LerDeclaracao(declaracao ? declaracao : Filho(raiz, "InfDeclaracaoPrestacaoServico"));
-  }
-  FDocument.reset();
+bool TNFSeR_Agili::LerXmlRps(const TVORuXmlNode* ARaiz) {
+  const TVORuXmlNode* declaracao = Filho(ARaiz, "DeclaracaoPrestacaoServico");
+  LerDeclaracao(declaracao ? declaracao : Filho(ARaiz, "InfDeclaracaoPrestacaoServico"));
   return true;
 }
 
-void TNFSeR_Agili::LerNfse(const TVORuXmlNode* ARaiz) {
+bool TNFSeR_Agili::LerXmlNfse(const TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
   FpCodCNAE.clear();
   FpCodLCServ.clear();
@@ -152,6 +140,7 @@ void TNFSeR_Agili::LerNfse(const TVORuXmlNode* ARaiz) {
   }
   LerDeclaracao(Filho(ARaiz, "DeclaracaoPrestacaoServico"));
   LerCampoLink();
+  return true;
 }
 
 void TNFSeR_Agili::LerDeclaracao(const TVORuXmlNode* ANode) {

@@ -6,25 +6,29 @@
 // conversions; the service's CNAE and list item are those of the last
 // service item.
 #include <string>
+#include <string_view>
 
 #include "dfe/core/XmlDocument.h"
-#include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/NFSePartes.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_Agili : public TNFSeRClass {
+// A text that holds "Nfse" is a note.
+class TNFSeR_Agili : public TLeitorProprioNFSe {
  public:
-  using TNFSeRClass::TNFSeRClass;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
-  bool LerXml() override;
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) override;
+  bool LerXmlRps(const dfe::TVORuXmlNode* ARaiz) override;
+
+ protected:
+  std::string_view MarcaNFSe() const override { return "Nfse"; }
 
  private:
-  void LerNfse(const dfe::TVORuXmlNode* ARaiz);
   void LerDeclaracao(const dfe::TVORuXmlNode* ANode);
   void LerServicos(const dfe::TVORuXmlNode* ALista);
   void LerEndereco(const dfe::TVORuXmlNode* ANode, TEndereco& AEndereco, bool ADescricaoPais);
-  std::string ComQuebras(const std::string& ATexto) const;
 
   std::string FpCodCNAE;
   std::string FpCodLCServ;

@@ -264,12 +264,8 @@ void TVORuNFSeProviderCTA200::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse&
 
 // ---- Reader -------------------------------------------------------------------------------------------
 
-bool TNFSeR_CTA200::LerXml() {
-  AbrirDocumento();
-  tpXML = Arquivo().find("NOTA") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  if (tpXML == TtpXML::txmlNFSe) LerCampoLink();
-  FDocument.reset();
+bool TNFSeR_CTA200::LerXmlNfse(const dfe::TVORuXmlNode*) {
+  LerCampoLink();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
@@ -44,10 +45,13 @@ class TNFSeW_CTA200 : public TNFSeWClass {
 };
 
 // Reads the link of a note ("NOTA" in the text) and nothing of an RPS.
-class TNFSeR_CTA200 : public TNFSeRClass {
+class TNFSeR_CTA200 : public TLeitorProprioNFSe {
  public:
-  using TNFSeRClass::TNFSeRClass;
-  bool LerXml() override;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) override;
+
+ protected:
+  std::string_view MarcaNFSe() const override { return "NOTA"; }
 };
 
 class TVORuNFSeProviderCTA200

@@ -27,19 +27,6 @@ void LerRetencoesFederais(const dfe::TVORuXmlNode* no, TValores& v) {
 }
 }  // namespace
 
-bool TNFSeR_ISSSaoPaulo::LerXml() {
-  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("NFe") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
-}
-
-std::string TNFSeR_ISSSaoPaulo::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
 bool TNFSeR_ISSSaoPaulo::LerXmlNfse(const dfe::TVORuXmlNode* no) {
   if (!no) return true;
   TNFSe& n = NFSe();

@@ -3,20 +3,21 @@
 // note: an issued note ("NFe", as the consult replies list them) or an RPS
 // ("RPS").
 #include "dfe/core/XmlDocument.h"
-#include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/NFSePartes.h"
+#include "nfse/providers/LeitorProprio.h"
 
 namespace nfse {
 
-class TNFSeR_ISSSaoPaulo : public TNFSeRClass {
+// A text that holds "NFe" is a note.
+class TNFSeR_ISSSaoPaulo : public TLeitorProprioNFSe {
  public:
-  using TNFSeRClass::TNFSeRClass;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
-  // Raises "Arquivo xml não carregado." for an empty text; the parser's
-  // exception for a text that is not XML.
-  bool LerXml() override;
-  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
-  bool LerXmlRps(const dfe::TVORuXmlNode* ANode);
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
+  bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;
+
+ protected:
+  std::string_view MarcaNFSe() const override { return "NFe"; }
 
  private:
   void LerChaveNFe(const dfe::TVORuXmlNode* ANode);
@@ -27,8 +28,6 @@ class TNFSeR_ISSSaoPaulo : public TNFSeRClass {
   void LerEnderecoPrestador(const dfe::TVORuXmlNode* ANode);
   void LerEnderecoTomador(const dfe::TVORuXmlNode* ANode);
   void LerEndereco(const dfe::TVORuXmlNode* AGrupo, TEndereco& AEndereco);
-  // The description with the provider's line-break text turned into CR LF.
-  std::string ComQuebras(const std::string& ATexto) const;
 };
 
 }  // namespace nfse
