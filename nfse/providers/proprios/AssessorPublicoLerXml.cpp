@@ -21,43 +21,17 @@ using leitura::TTabelaLeitura;
 namespace {
 
 constexpr auto tcInt = TVORuTipoCampo::tcInt;
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDatVcto = TVORuTipoCampo::tcDatVcto;
 
 // The note's code also names it.
 const TTabelaLeitura<TNFSe> kIdNota{
     {"COD", NFSE_CAMPO(InfID.ID)},
 };
 
+// The RPS's own fields beyond the flat record's.
 const TTabelaLeitura<TNFSe> kRps{
-    {"LOTE", NFSE_CAMPO(NumeroLote)},
-    {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"UFFORA", NFSE_CAMPO(Servico.UFPrestacao)},
     {"MUNICIPIOFORA", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
-    {"SITUACAO", NFSE_CAMPO(Situacao), tcInt},
     {"ATIVIDADE", NFSE_CAMPO(Servico.CodigoCnae)},
-    {"ALIQUOTAAPLICADA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe2},
-    {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
-    {"IMPOSTO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
-    {"RETENCAO", NFSE_CAMPO(Servico.Valores.ValorIssRetido), tcDe2},
-    {"PIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
-    {"COFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), tcDe2},
-    {"INSS", NFSE_CAMPO(Servico.Valores.ValorInss), tcDe2},
-    {"IR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
-    {"CSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
-    {"CPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
-    {"RGIE", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
-    {"NOMERAZAO", NFSE_CAMPO(Tomador.RazaoSocial)},
-    {"NOMEFANTASIA", NFSE_CAMPO(Tomador.NomeFantasia)},
-    {"MUNICIPIO", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
-    {"BAIRRO", NFSE_CAMPO(Tomador.Endereco.Bairro)},
-    {"CEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
-    {"PREFIXO", NFSE_CAMPO(Tomador.Endereco.TipoLogradouro)},
-    {"LOGRADOURO", NFSE_CAMPO(Tomador.Endereco.Endereco)},
-    {"COMPLEMENTO", NFSE_CAMPO(Tomador.Endereco.Complemento)},
-    {"NUMERO", NFSE_CAMPO(Tomador.Endereco.Numero)},
-    {"EMAIL", NFSE_CAMPO(Tomador.Contato.Email)},
-    {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), tcDatVcto},
 };
 
 bool TemDigitos(std::string_view t) {
@@ -132,6 +106,7 @@ bool TNFSeR_AssessorPublico::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   const dfe::TVORuXmlNode* no = campos::Caminho(ARaiz, {"NOTAS", "NOTA"});
   if (!no) no = ARaiz;
   TNFSe& n = NFSe();
+  LerCampos(no, n, CamposRpsPlanoComuns());
   LerCampos(no, n, kRps);
   TDateTime emissao = 0;
   n.DataEmissao = platform::TryStrToDateTime(Texto(no, "DATAEMISSAO") + " " + Texto(no, "HORAEMISSAO"), emissao)

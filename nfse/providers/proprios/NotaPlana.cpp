@@ -52,11 +52,10 @@ const TTabelaLeitura<TNFSe> kNota{
     {"TOMCEP", NFSE_CAMPO(Tomador.Endereco.CEP)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsComum{
     {"LOTE", NFSE_CAMPO(NumeroLote)},
     {"SEQUENCIA", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"SITUACAO", NFSE_CAMPO(Situacao), tcInt},
-    {"ATIVIDADE", NFSE_CAMPO(Servico.ItemListaServico)},
     {"ALIQUOTAAPLICADA", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe2},
     {"DEDUCAO", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
     {"IMPOSTO", NFSE_CAMPO(Servico.Valores.valorOutrasRetencoes), tcDe2},
@@ -81,6 +80,15 @@ const TTabelaLeitura<TNFSe> kRps{
     {"DATAVENCIMENTO", NFSE_CAMPO(Vencimento), tcDatVcto},
 };
 
+// The activity of the RPS as the service's list item.
+TTabelaLeitura<TNFSe> RpsComAtividade() {
+  TTabelaLeitura<TNFSe> t = kRpsComum;
+  t.push_back({"ATIVIDADE", NFSE_CAMPO(Servico.ItemListaServico)});
+  return t;
+}
+
+const TTabelaLeitura<TNFSe> kRps = RpsComAtividade();
+
 const TTabelaLeitura<TItemServicoCollectionItem> kItemNota{
     {"CODIGO", NFSE_CAMPO(CodServ)},
     {"QUANTIDADE", NFSE_CAMPO(Quantidade), tcDe2},
@@ -98,6 +106,7 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItemRps{
 
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNota; }
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRps; }
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlanoComuns() { return kRpsComum; }
 
 void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::string& AQuebraDeLinha,
                        TItemServicoCollection& AItens) {

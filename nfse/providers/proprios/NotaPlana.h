@@ -14,6 +14,9 @@ namespace nfse {
 
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana();
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano();
+// The RPS's fields but its activity ("ATIVIDADE"), which AssessorPublico
+// reads as the service's CNAE code and the others as its list item.
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlanoComuns();
 
 // The items of the element's "SERVICOS" list, one "SERVICO" each, those of a
 // note (ANota: code, value and a taxable item) or of an RPS (unit value),
