@@ -16,7 +16,7 @@ bool TLeitorProprioNFSe::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
   LerParamsTabIni(true);
-  SetArquivo(NormatizarXml(Arquivo()));
+  SetArquivo(NormatizarXml(TextoDoDocumento(Arquivo())));
   // The document lives for this reading only, whatever ends it.
   struct TLiberar {
     std::unique_ptr<dfe::TVORuXmlDocument>& documento;

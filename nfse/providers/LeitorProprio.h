@@ -2,7 +2,7 @@
 // TLeitorProprioNFSe: the skeleton every reader of an own XML layout
 // follows. LerXml takes the provider's line-break text, refuses an empty
 // text ("Arquivo xml não carregado."), loads the service-list table once,
-// normalises and parses the text, takes the kind of the document (note or
+// normalises and parses the text (what the layout keeps of it), takes the kind of the document (note or
 // RPS) from a text of the layout found in it, finds the element to read
 // (the root unless the layout nests it; none: "Arquivo xml vazio.") and
 // reads it as a note or as an RPS; the parsed document is freed after
@@ -33,6 +33,9 @@ class TLeitorProprioNFSe : public TNFSeRClass {
   virtual TtpXML TipoDoDocumento(const std::string& AXml) const;
   // The text (letter case counts) whose presence makes the document a note.
   virtual std::string_view MarcaNFSe() const { return {}; }
+  // The text to parse, from the one given (by default as it is): a layout
+  // whose replies append what is no part of the document cuts it off here.
+  virtual std::string TextoDoDocumento(const std::string& AArquivo) const { return AArquivo; }
   // The element the reading starts from; the root unless a layout nests it.
   virtual const dfe::TVORuXmlNode* ElementoInicial(const dfe::TVORuXmlNode* ARaiz) const { return ARaiz; }
   // The text with the provider's line-break text turned into CR LF.

@@ -83,16 +83,10 @@ platform::TDateTime DataHoraIPM(std::string_view AData, std::string_view AHora) 
   return dfe::ObterConteudoDoTexto(AData, tcDatVcto).AsDateTime() + dfe::ObterConteudoDoTexto(hora, tcHor).AsDateTime();
 }
 
-bool TNFSeR_IPM::LerXml() {
+std::string TNFSeR_IPM::TextoDoDocumento(const std::string& AArquivo) const {
   // The note's HTML rendering that some replies append is cut off.
-  if (const std::size_t html = Arquivo().find("<codigo_html>"); html != std::string::npos)
-    SetArquivo(Arquivo().substr(0, html) + "</retorno>");
-  const dfe::TVORuXmlNode* raiz = AbrirDocumento();
-  tpXML = Arquivo().find("nfse") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  NFSe().tpXML = tpXML;
-  const bool lido = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
-  FDocument.reset();
-  return lido;
+  const std::size_t html = AArquivo.find("<codigo_html>");
+  return html == std::string::npos ? AArquivo : AArquivo.substr(0, html) + "</retorno>";
 }
 
 bool TNFSeR_IPM::LerXmlRps(const dfe::TVORuXmlNode* ANode) { return LerXmlNfse(ANode); }
@@ -110,10 +104,6 @@ bool TNFSeR_IPM::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   LerNf(nfse);
   LerFormaPagamento(nfse);
   return true;
-}
-
-std::string TNFSeR_IPM::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
 }
 
 std::string TNFSeR_IPM::NomeMunicipio(const std::string& ACodigo, std::string& AUF) {

@@ -11,6 +11,7 @@
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/LeitorNFSe.h"
+#include "nfse/providers/LeitorProprio.h"
 #include "platform/DateTime.h"
 
 namespace nfse {
@@ -20,16 +21,17 @@ namespace nfse {
 // or time raises.
 platform::TDateTime DataHoraIPM(std::string_view AData, std::string_view AHora);
 
-class TNFSeR_IPM : public TNFSeRClass {
+// A text that holds "nfse" is a note; an RPS reads alike.
+class TNFSeR_IPM : public TLeitorProprioNFSe {
  public:
-  using TNFSeRClass::TNFSeRClass;
-
-  bool LerXml() override;
+  using TLeitorProprioNFSe::TLeitorProprioNFSe;
 
  protected:
   // The groups under the node's "nfse" child, or the node's own; true.
-  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
-  bool LerXmlRps(const dfe::TVORuXmlNode* ANode);
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
+  bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;
+  std::string_view MarcaNFSe() const override { return "nfse"; }
+  std::string TextoDoDocumento(const std::string& AArquivo) const override;
 
  private:
   void LerRps(const dfe::TVORuXmlNode* ANode);
@@ -38,8 +40,6 @@ class TNFSeR_IPM : public TNFSeRClass {
   void LerItens(const dfe::TVORuXmlNode* ANode);
   void LerNf(const dfe::TVORuXmlNode* ANode);
   void LerFormaPagamento(const dfe::TVORuXmlNode* ANode);
-  // The text with the provider's line-break text as CR LF.
-  std::string ComQuebras(const std::string& ATexto) const;
   // A municipality's name (and state, when AUF is empty) from the table.
   std::string NomeMunicipio(const std::string& ACodigo, std::string& AUF);
 };
