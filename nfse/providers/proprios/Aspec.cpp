@@ -64,24 +64,7 @@ void LerErroAspec(const TJson& ARaiz, TNFSeWebserviceResponse& Response) {
 }
 
 const TTabelaLeitura<TDadosPrestador> kPrestador{
-    {"RazaoSocial", NFSE_CAMPO(RazaoSocial)},
-    {"NomeFantasia", NFSE_CAMPO(NomeFantasia)},
     {"InscricaoMunicipal", NFSE_CAMPO(IdentificacaoPrestador.InscricaoMunicipal)},
-    {"Contato/Telefone", NFSE_CAMPO(Contato.Telefone)},
-    {"Contato/Email", NFSE_CAMPO(Contato.Email)},
-};
-
-const TTabelaLeitura<TDadosTomador> kTomador{
-    {"RazaoSocial", NFSE_CAMPO(RazaoSocial)},
-    {"NomeFantasia", NFSE_CAMPO(NomeFantasia)},
-    {"Contato/Telefone", NFSE_CAMPO(Contato.Telefone)},
-    {"Contato/Email", NFSE_CAMPO(Contato.Email)},
-};
-
-const TTabelaLeitura<TNFSe> kRps{
-    {"DataEmissao", NFSE_CAMPO(DataEmissaoRps), tcDat},
-    {"Numero", NFSE_CAMPO(IdentificacaoRps.Numero)},
-    {"Serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
 };
 
 const TTabelaLeitura<TEndereco> kEndereco{
@@ -97,13 +80,6 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItem{
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe6},
     {"ValorUnitario", NFSE_CAMPO(ValorUnitario), tcDe4},
 };
-
-// The digits of a document filled on the left with "0" to ATamanho
-// characters, or cut to its first ATamanho.
-std::string Documento(const std::string& ATexto, std::size_t ATamanho) {
-  const std::string d = util::Digitos(ATexto);
-  return d.size() < ATamanho ? std::string(ATamanho - d.size(), '0') + d : d.substr(0, ATamanho);
-}
 
 }  // namespace
 
@@ -264,8 +240,9 @@ void TNFSeR_Aspec::LerPrestador(const TJson& AObjeto) {
   const TJson* prestador = json::MembroJson(AObjeto, "Prestador");
   if (!prestador || !prestador->is_object()) return;
   TDadosPrestador& p = NFSe().Prestador;
+  LerCampos(prestador, p, CamposPrestadorJson());
   LerCampos(prestador, p, kPrestador);
-  p.IdentificacaoPrestador.CpfCnpj = Documento(TextoJson(*prestador, "Cnpj"), 14);
+  p.IdentificacaoPrestador.CpfCnpj = DocumentoJson(TextoJson(*prestador, "Cnpj"), 14);
   LerEndereco(*prestador, p.Endereco);
 }
 
@@ -274,10 +251,10 @@ void TNFSeR_Aspec::LerTomador(const TJson& AObjeto) {
   if (!tomador || !tomador->is_object()) return;
   TNFSe& n = NFSe();
   TDadosTomador& t = n.Tomador;
-  LerCampos(tomador, t, kTomador);
+  LerCampos(tomador, t, CamposTomadorJson());
   const std::string tipo = TextoJson(*tomador, "TipoPessoa");
   const bool juridica = tipo == "J" || tipo == "2";
-  t.IdentificacaoTomador.CpfCnpj = Documento(TextoJson(*tomador, "NrDocumento"), juridica ? 14 : 11);
+  t.IdentificacaoTomador.CpfCnpj = DocumentoJson(TextoJson(*tomador, "NrDocumento"), juridica ? 14 : 11);
   LerEndereco(*tomador, t.Endereco);
   // A natural person stays one; a legal person is of the provider's
   // municipality or of another.
@@ -289,7 +266,7 @@ void TNFSeR_Aspec::LerTomador(const TJson& AObjeto) {
 
 void TNFSeR_Aspec::LerRps(const TJson& AObjeto) {
   const TJson* rps = json::MembroJson(AObjeto, "Rps");
-  if (rps && rps->is_object()) LerCampos(rps, NFSe(), kRps);
+  if (rps && rps->is_object()) LerCampos(rps, NFSe(), CamposRpsJson());
 }
 
 void TNFSeR_Aspec::LerServicos(const TJson& AObjeto) {

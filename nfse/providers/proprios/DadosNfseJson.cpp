@@ -27,21 +27,6 @@ using enum dfe::TVORuTipoCampo;
 
 // ---- Reader tables ----
 
-// Name and contact of the provider or the taker (the same members).
-template <class Parte>
-const TTabelaLeitura<Parte> kParte{
-    {"RazaoSocial", NFSE_CAMPO(RazaoSocial)},
-    {"NomeFantasia", NFSE_CAMPO(NomeFantasia)},
-    {"Contato/Telefone", NFSE_CAMPO(Contato.Telefone)},
-    {"Contato/Email", NFSE_CAMPO(Contato.Email)},
-};
-
-const TTabelaLeitura<TNFSe> kRps{
-    {"DataEmissao", NFSE_CAMPO(DataEmissaoRps), tcDat},
-    {"Numero", NFSE_CAMPO(IdentificacaoRps.Numero)},
-    {"Serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
-};
-
 const TTabelaLeitura<TEndereco> kEndereco{
     {"Logradouro", NFSE_CAMPO(Endereco)}, {"Numero", NFSE_CAMPO(Numero)}, {"Complemento", NFSE_CAMPO(Complemento)},
     {"Bairro", NFSE_CAMPO(Bairro)},       {"Cep", NFSE_CAMPO(CEP)},
@@ -57,13 +42,6 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItem{
 const TJson* Objeto(const TJson& APai, std::string_view ACaminho) {
   const TJson* o = json::MembroJson(APai, ACaminho);
   return o && o->is_object() ? o : nullptr;
-}
-
-// The digits of a document filled on the left with "0" to ATamanho
-// characters, or cut to its first ATamanho.
-std::string Documento(const std::string& ATexto, std::size_t ATamanho) {
-  const std::string d = util::Digitos(ATexto);
-  return d.size() < ATamanho ? std::string(ATamanho - d.size(), '0') + d : d.substr(0, ATamanho);
 }
 
 // The text as the reader takes it: letters without accents, any other
@@ -102,7 +80,7 @@ bool TNFSeR_DadosNfseJson::LerDocumento(const std::string& ATexto, bool ANfse) {
   else
     NFSe().Prestador.IdentificacaoPrestador.InscricaoMunicipal = TextoJson(*d, "Prestador/InscricaoMunicipal");
   LerTomador(*d);
-  if (const TJson* rps = Objeto(*d, "Rps")) LerCampos(rps, NFSe(), kRps);
+  if (const TJson* rps = Objeto(*d, "Rps")) LerCampos(rps, NFSe(), CamposRpsJson());
   LerServicos(*d);
   return true;
 }
@@ -157,8 +135,8 @@ void TNFSeR_DadosNfseJson::LerPrestador(const TJson& AObjeto) {
   const TJson* prestador = Objeto(AObjeto, "Prestador");
   if (!prestador) return;
   TDadosPrestador& p = NFSe().Prestador;
-  LerCampos(prestador, p, kParte<TDadosPrestador>);
-  p.IdentificacaoPrestador.CpfCnpj = Documento(TextoJson(*prestador, "Cnpj"), 14);
+  LerCampos(prestador, p, CamposPrestadorJson());
+  p.IdentificacaoPrestador.CpfCnpj = DocumentoJson(TextoJson(*prestador, "Cnpj"), 14);
   p.IdentificacaoPrestador.InscricaoMunicipal = TextoJson(*prestador, "InscricaoMunicipal");
   LerEndereco(*prestador, p.Endereco);
 }
@@ -168,10 +146,10 @@ void TNFSeR_DadosNfseJson::LerTomador(const TJson& AObjeto) {
   if (!tomador) return;
   TNFSe& n = NFSe();
   TDadosTomador& t = n.Tomador;
-  LerCampos(tomador, t, kParte<TDadosTomador>);
+  LerCampos(tomador, t, CamposTomadorJson());
   const std::string tipo = TextoJson(*tomador, "TipoPessoa");
   const bool juridica = tipo == "J" || tipo == "2";
-  t.IdentificacaoTomador.CpfCnpj = Documento(TextoJson(*tomador, "NrDocumento"), juridica ? 14 : 11);
+  t.IdentificacaoTomador.CpfCnpj = DocumentoJson(TextoJson(*tomador, "NrDocumento"), juridica ? 14 : 11);
   LerEndereco(*tomador, t.Endereco);
   t.IdentificacaoTomador.Tipo = !juridica ? TTipoPessoa::tpPF
                                 : t.Endereco.CodigoMunicipio == n.Prestador.Endereco.CodigoMunicipio

@@ -1,5 +1,7 @@
 #include "nfse/providers/proprios/NotaJson.h"
 
+#include "nfse/framework/UtilNFSe.h"
+
 namespace nfse {
 
 namespace {
@@ -32,9 +34,33 @@ const TTabelaLeitura<TValores> kValores{
     {"ValorTotalTributos", NFSE_CAMPO(ValorTotalTributos), tcDe2},
 };
 
+// Name and contact of the provider or the taker (the same members).
+template <class Parte>
+const TTabelaLeitura<Parte> kParte{
+    {"RazaoSocial", NFSE_CAMPO(RazaoSocial)},
+    {"NomeFantasia", NFSE_CAMPO(NomeFantasia)},
+    {"Contato/Telefone", NFSE_CAMPO(Contato.Telefone)},
+    {"Contato/Email", NFSE_CAMPO(Contato.Email)},
+};
+
+const TTabelaLeitura<TNFSe> kRps{
+    {"DataEmissao", NFSE_CAMPO(DataEmissaoRps), tcDat},
+    {"Numero", NFSE_CAMPO(IdentificacaoRps.Numero)},
+    {"Serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
+};
+
 }  // namespace
 
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaJson() { return kNfse; }
 const leitura::TTabelaLeitura<TValores>& CamposValoresJson() { return kValores; }
+
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsJson() { return kRps; }
+const leitura::TTabelaLeitura<TDadosPrestador>& CamposPrestadorJson() { return kParte<TDadosPrestador>; }
+const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson() { return kParte<TDadosTomador>; }
+
+std::string DocumentoJson(const std::string& ATexto, std::size_t ATamanho) {
+  const std::string d = util::Digitos(ATexto);
+  return d.size() < ATamanho ? std::string(ATamanho - d.size(), '0') + d : d.substr(0, ATamanho);
+}
 
 }  // namespace nfse

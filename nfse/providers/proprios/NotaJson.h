@@ -1,7 +1,11 @@
 #pragma once
 // The members of a JSON note ("DadosNfse") that Aspec's reader and the JSON
 // dialect of Bauhaus, XTRTecnologia and eISS read alike: the note's number,
-// code, series and dates, and its values.
+// code, series and dates, and its values; the RPS's identification, the
+// name and contact of the provider and the taker, and the documents' digits.
+#include <cstddef>
+#include <string>
+
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/TabelaLeitura.h"
 
@@ -9,5 +13,12 @@ namespace nfse {
 
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaJson();
 const leitura::TTabelaLeitura<TValores>& CamposValoresJson();
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsJson();
+const leitura::TTabelaLeitura<TDadosPrestador>& CamposPrestadorJson();
+const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson();
+
+// The digits of a document filled on the left with "0" to ATamanho
+// characters, or cut to its first ATamanho.
+std::string DocumentoJson(const std::string& ATexto, std::size_t ATamanho);
 
 }  // namespace nfse
