@@ -67,14 +67,6 @@ const TTabelaLeitura<TDadosPrestador> kPrestador{
     {"InscricaoMunicipal", NFSE_CAMPO(IdentificacaoPrestador.InscricaoMunicipal)},
 };
 
-const TTabelaLeitura<TEndereco> kEndereco{
-    {"Endereco/Logradouro", NFSE_CAMPO(Endereco)},
-    {"Endereco/Numero", NFSE_CAMPO(Numero)},
-    {"Endereco/Complemento", NFSE_CAMPO(Complemento)},
-    {"Endereco/Bairro", NFSE_CAMPO(Bairro)},
-    {"Endereco/Cep", NFSE_CAMPO(CEP)},
-};
-
 const TTabelaLeitura<TItemServicoCollectionItem> kItem{
     {"Unidade", NFSE_CAMPO(Unidade)},
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe6},
@@ -229,7 +221,7 @@ void TNFSeR_Aspec::LerDados(const TJson& AObjeto, bool ANfse) {
 void TNFSeR_Aspec::LerEndereco(const TJson& APai, TEndereco& AEndereco) {
   const TJson* endereco = json::MembroJson(APai, "Endereco");
   if (!endereco || !endereco->is_object()) return;
-  LerCampos(&APai, AEndereco, kEndereco);
+  LerCampos(endereco, AEndereco, CamposEnderecoJson());
   AEndereco.CodigoMunicipio = NormatizarCodigoMunicipio(TextoJson(*endereco, "Municipio"));
   std::string uf;
   AEndereco.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(AEndereco.CodigoMunicipio, 0), uf);

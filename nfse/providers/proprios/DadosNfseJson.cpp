@@ -27,11 +27,6 @@ using enum dfe::TVORuTipoCampo;
 
 // ---- Reader tables ----
 
-const TTabelaLeitura<TEndereco> kEndereco{
-    {"Logradouro", NFSE_CAMPO(Endereco)}, {"Numero", NFSE_CAMPO(Numero)}, {"Complemento", NFSE_CAMPO(Complemento)},
-    {"Bairro", NFSE_CAMPO(Bairro)},       {"Cep", NFSE_CAMPO(CEP)},
-};
-
 const TTabelaLeitura<TItemServicoCollectionItem> kItem{
     {"Unidade", NFSE_CAMPO(Unidade)},
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe6},
@@ -124,7 +119,7 @@ void TNFSeR_DadosNfseJson::LerDados(const TJson& AObjeto, bool ANfse) {
 void TNFSeR_DadosNfseJson::LerEndereco(const TJson& APai, TEndereco& AEndereco) {
   const TJson* endereco = Objeto(APai, "Endereco");
   if (!endereco) return;
-  LerCampos(endereco, AEndereco, kEndereco);
+  LerCampos(endereco, AEndereco, CamposEnderecoJson());
   AEndereco.CodigoMunicipio = NormatizarCodigoMunicipio(TextoJson(*endereco, "Municipio"));
   std::string uf;
   AEndereco.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(AEndereco.CodigoMunicipio, 0), uf);

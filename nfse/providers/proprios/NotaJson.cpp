@@ -49,6 +49,11 @@ const TTabelaLeitura<TNFSe> kRps{
     {"Serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
 };
 
+const TTabelaLeitura<TEndereco> kEndereco{
+    {"Logradouro", NFSE_CAMPO(Endereco)}, {"Numero", NFSE_CAMPO(Numero)}, {"Complemento", NFSE_CAMPO(Complemento)},
+    {"Bairro", NFSE_CAMPO(Bairro)},       {"Cep", NFSE_CAMPO(CEP)},
+};
+
 }  // namespace
 
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaJson() { return kNfse; }
@@ -57,6 +62,7 @@ const leitura::TTabelaLeitura<TValores>& CamposValoresJson() { return kValores; 
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsJson() { return kRps; }
 const leitura::TTabelaLeitura<TDadosPrestador>& CamposPrestadorJson() { return kParte<TDadosPrestador>; }
 const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson() { return kParte<TDadosTomador>; }
+const leitura::TTabelaLeitura<TEndereco>& CamposEnderecoJson() { return kEndereco; }
 
 std::string DocumentoJson(const std::string& ATexto, std::size_t ATamanho) {
   const std::string d = util::Digitos(ATexto);

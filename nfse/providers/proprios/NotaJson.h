@@ -2,7 +2,8 @@
 // The members of a JSON note ("DadosNfse") that Aspec's reader and the JSON
 // dialect of Bauhaus, XTRTecnologia and eISS read alike: the note's number,
 // code, series and dates, and its values; the RPS's identification, the
-// name and contact of the provider and the taker, and the documents' digits.
+// name and contact of the provider and the taker, their addresses and the
+// documents' digits.
 #include <cstddef>
 #include <string>
 
@@ -16,6 +17,8 @@ const leitura::TTabelaLeitura<TValores>& CamposValoresJson();
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsJson();
 const leitura::TTabelaLeitura<TDadosPrestador>& CamposPrestadorJson();
 const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson();
+// The members of an "Endereco" object but its municipality.
+const leitura::TTabelaLeitura<TEndereco>& CamposEnderecoJson();
 
 // The digits of a document filled on the left with "0" to ATamanho
 // characters, or cut to its first ATamanho.
