@@ -20,13 +20,12 @@ endfunction()
 
 # Unity builds: the files of a library or test program are compiled eight to
 # a translation unit, which parses the standard, Qt and test headers once per
-# eight files instead of once per file (the bulk of the build's time). The
-# libraries named in TRELVANO_SEM_UNIDADE compile file by file: their files
-# define helpers of one name in anonymous namespaces by design (each NFS-e
-# dialect its own web table, operation binding and constants). A file listed
-# in TRELVANO_ARQUIVOS_SOZINHOS (paths below the project folder) compiles on
-# its own wherever it lies, for names it shares with a neighbour.
-set(TRELVANO_SEM_UNIDADE nfse_framework nfse_bases nfse_nacional nfse_providers)
+# eight files instead of once per file (the bulk of the build's time). So a
+# file's local helpers (anonymous namespace) carry names no other file of its
+# target uses: an NFS-e dialect's web table and operation binding are named
+# after the dialect (kWebInfisc, OperacaoLibre). A file listed in
+# TRELVANO_ARQUIVOS_SOZINHOS (paths below the project folder) compiles on its
+# own wherever it lies, for names it shares with a neighbour.
 set(TRELVANO_ARQUIVOS_SOZINHOS
   admin/CertificadoEmpresa.cpp
   admin/PerfilControle.cpp
@@ -58,10 +57,10 @@ set(TRELVANO_FUZZ_SEM_OTIMIZAR nfse_providers nfse_bases)
 set(TRELVANO_UNITY_LOTE 8 CACHE STRING "Files per unity-build unit")
 
 # trelvano_unidade(<target> <sources>...)
-# Turns the unity build of a target on (when TRELVANO_UNITY is on and the
-# target is not in TRELVANO_SEM_UNIDADE), keeping the listed lone files out.
+# Turns the unity build of a target on (when TRELVANO_UNITY is on), keeping
+# the listed lone files out.
 function(trelvano_unidade alvo)
-  if(NOT TRELVANO_UNITY OR alvo IN_LIST TRELVANO_SEM_UNIDADE)
+  if(NOT TRELVANO_UNITY)
     return()
   endif()
   set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRELVANO_UNITY_LOTE})

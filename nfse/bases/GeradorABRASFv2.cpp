@@ -14,12 +14,12 @@ using mensagem::Elemento;
 using mensagem::Escapar;
 
 namespace {
-std::string Valor(double v) {
+std::string ValorGeradorABRASFv2(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
-std::string CpfCnpj(const std::string& doc) {
+std::string CpfCnpjGeradorABRASFv2(const std::string& doc) {
   const std::string d = util::Digitos(doc);
   if (d.empty()) return {};
   return Elemento("CpfCnpj", Elemento(d.size() == 14 ? "Cnpj" : "Cpf", d));
@@ -39,19 +39,19 @@ bool TNFSeW_ABRASFv2::GerarXml() {
                           Elemento("Status", n.StatusRps == TStatusRPS::srCancelado ? "2" : "1"));
   const std::string servico = Elemento(
       "Servico",
-      Elemento("Valores", Elemento("ValorServicos", Valor(v.ValorServicos)) +
-                              Elemento("ValorDeducoes", Valor(v.ValorDeducoes)) +
-                              Elemento("ValorIss", Valor(v.ValorIss)) + Elemento("Aliquota", Valor(v.Aliquota))) +
+      Elemento("Valores", Elemento("ValorServicos", ValorGeradorABRASFv2(v.ValorServicos)) +
+                              Elemento("ValorDeducoes", ValorGeradorABRASFv2(v.ValorDeducoes)) +
+                              Elemento("ValorIss", ValorGeradorABRASFv2(v.ValorIss)) + Elemento("Aliquota", ValorGeradorABRASFv2(v.Aliquota))) +
           Elemento("IssRetido", v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "1" : "2") +
           Elemento("ItemListaServico", Escapar(n.Servico.ItemListaServico)) +
           Elemento("Discriminacao", Escapar(n.Servico.Discriminacao)) +
           Elemento("CodigoMunicipio", Escapar(n.Servico.CodigoMunicipio)) + Elemento("ExigibilidadeISS", "1"));
   const std::string prestador =
-      Elemento("Prestador", CpfCnpj(n.Prestador.IdentificacaoPrestador.CpfCnpj) +
+      Elemento("Prestador", CpfCnpjGeradorABRASFv2(n.Prestador.IdentificacaoPrestador.CpfCnpj) +
                                 Elemento("InscricaoMunicipal", Escapar(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal)));
   const std::string tomador =
       Elemento("TomadorServico",
-               Elemento("IdentificacaoTomador", CpfCnpj(n.Tomador.IdentificacaoTomador.CpfCnpj)) +
+               Elemento("IdentificacaoTomador", CpfCnpjGeradorABRASFv2(n.Tomador.IdentificacaoTomador.CpfCnpj)) +
                    Elemento("RazaoSocial", Escapar(n.Tomador.RazaoSocial)));
   Conteudo = "<Rps xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\"><InfDeclaracaoPrestacaoServico Id=\"rps" +
              Escapar(n.IdentificacaoRps.Numero) + "\">" + rps +

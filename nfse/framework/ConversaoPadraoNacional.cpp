@@ -14,21 +14,21 @@ using dfe::TextoPorEnumerado;
 namespace {
 
 template <typename E, std::size_t N>
-using Tabela = dfe::TTabelaCodigo<E, N>;
+using TabelaConversaoPadraoNacional = dfe::TTabelaCodigo<E, N>;
 
 using EM = TtpEmit;
-constexpr Tabela<EM, 3> kTpEmit{{{EM::tePrestador, "1"}, {EM::teTomador, "2"}, {EM::teIntermediario, "3"}}};
+constexpr TabelaConversaoPadraoNacional<EM, 3> kTpEmit{{{EM::tePrestador, "1"}, {EM::teTomador, "2"}, {EM::teIntermediario, "3"}}};
 
 using OSN = TOptanteSN;
-constexpr Tabela<OSN, 3> kOptanteSN{
+constexpr TabelaConversaoPadraoNacional<OSN, 3> kOptanteSN{
     {{OSN::osnNaoOptante, "1"}, {OSN::osnOptanteMEI, "2"}, {OSN::osnOptanteMEEPP, "3"}}};
 
 using RA = TRegimeApuracaoSN;
-constexpr Tabela<RA, 3> kRegimeApuracaoSN{
+constexpr TabelaConversaoPadraoNacional<RA, 3> kRegimeApuracaoSN{
     {{RA::raFederaisMunicipalpeloSN, "1"}, {RA::raFederaisSN, "2"}, {RA::raFederaisMunicipalforaSN, "3"}}};
 
 using MO = TcMotivo;
-constexpr Tabela<MO, 6> kcMotivo{{{MO::cmDesenquadramento, "01"},
+constexpr TabelaConversaoPadraoNacional<MO, 6> kcMotivo{{{MO::cmDesenquadramento, "01"},
                                   {MO::cmEnquadramento, "02"},
                                   {MO::cmInclusao, "03"},
                                   {MO::cmExclusao, "04"},
@@ -36,14 +36,14 @@ constexpr Tabela<MO, 6> kcMotivo{{{MO::cmDesenquadramento, "01"},
                                   {MO::cmOutros, "99"}}};
 
 using MP = TmdPrestacao;
-constexpr Tabela<MP, 5> kmdPrestacao{{{MP::mpDesconhecido, "0"},
+constexpr TabelaConversaoPadraoNacional<MP, 5> kmdPrestacao{{{MP::mpDesconhecido, "0"},
                                       {MP::mpTransfronteirico, "1"},
                                       {MP::mpConsumoBrasil, "2"},
                                       {MP::mpPresencaComercialExterior, "3"},
                                       {MP::mpMovimentoTempPessoasFisicas, "4"}}};
 
 using VP = TvincPrest;
-constexpr Tabela<VP, 7> kvincPrest{{{VP::vpSemVinculo, "0"},
+constexpr TabelaConversaoPadraoNacional<VP, 7> kvincPrest{{{VP::vpSemVinculo, "0"},
                                     {VP::vpControlada, "1"},
                                     {VP::vpControladora, "2"},
                                     {VP::vpColigada, "3"},
@@ -52,7 +52,7 @@ constexpr Tabela<VP, 7> kvincPrest{{{VP::vpSemVinculo, "0"},
                                     {VP::vpOutro, "6"}}};
 
 using MAP = TmecAFComexP;
-constexpr Tabela<MAP, 9> kmecAFComexP{{{MAP::mapsDesconhecido, "00"},
+constexpr TabelaConversaoPadraoNacional<MAP, 9> kmecAFComexP{{{MAP::mapsDesconhecido, "00"},
                                        {MAP::mapsNenhum, "01"},
                                        {MAP::mapsACC, "02"},
                                        {MAP::mapsACE, "03"},
@@ -63,7 +63,7 @@ constexpr Tabela<MAP, 9> kmecAFComexP{{{MAP::mapsDesconhecido, "00"},
                                        {MAP::mapsPROEXFinanc, "08"}}};
 
 using MAT = TmecAFComexT;
-constexpr Tabela<MAT, 27> kmecAFComexT{{{MAT::matsDesconhecido, "00"},
+constexpr TabelaConversaoPadraoNacional<MAT, 27> kmecAFComexT{{{MAT::matsDesconhecido, "00"},
                                         {MAT::matsNenhum, "01"},
                                         {MAT::matsAdmPublica, "02"},
                                         {MAT::matsAlugueis, "03"},
@@ -92,18 +92,18 @@ constexpr Tabela<MAT, 27> kmecAFComexT{{{MAT::matsDesconhecido, "00"},
                                         {MAT::matsZPE, "26"}}};
 
 using MT = TMovTempBens;
-constexpr Tabela<MT, 4> kMovTempBens{
+constexpr TabelaConversaoPadraoNacional<MT, 4> kMovTempBens{
     {{MT::mtDesconhecido, "0"}, {MT::mtNao, "1"}, {MT::mtVincDeclImport, "2"}, {MT::mtVincDeclExport, "3"}}};
 
 using CT = Tcateg;
-constexpr Tabela<CT, 5> kcateg{{{CT::cLocacao, "1"},
+constexpr TabelaConversaoPadraoNacional<CT, 5> kcateg{{{CT::cLocacao, "1"},
                                 {CT::cSubLocacao, "2"},
                                 {CT::cArrendamento, "3"},
                                 {CT::cDireitoPassagem, "4"},
                                 {CT::cPermissao, "5"}}};
 
 using OB = Tobjeto;
-constexpr Tabela<OB, 6> kobjeto{{{OB::oFerrovia, "1"},
+constexpr TabelaConversaoPadraoNacional<OB, 6> kobjeto{{{OB::oFerrovia, "1"},
                                  {OB::oRodovia, "2"},
                                  {OB::oPostes, "3"},
                                  {OB::oCabos, "4"},
@@ -111,7 +111,7 @@ constexpr Tabela<OB, 6> kobjeto{{{OB::oFerrovia, "1"},
                                  {OB::oCondutos, "6"}}};
 
 using CV = TcategVeic;
-constexpr Tabela<CV, 11> kcategVeic{{{CV::cvDesconhecido, "00"},
+constexpr TabelaConversaoPadraoNacional<CV, 11> kcategVeic{{{CV::cvDesconhecido, "00"},
                                      {CV::cvAutomovel, "01"},
                                      {CV::cvCaminhao, "02"},
                                      {CV::cvAutomovelComSemiReboque, "03"},
@@ -124,10 +124,10 @@ constexpr Tabela<CV, 11> kcategVeic{{{CV::cvDesconhecido, "00"},
                                      {CV::cvVeiculoIsento, "10"}}};
 
 using RO = Trodagem;
-constexpr Tabela<RO, 2> krodagem{{{RO::trSimples, "1"}, {RO::trDupla, "2"}}};
+constexpr TabelaConversaoPadraoNacional<RO, 2> krodagem{{{RO::trSimples, "1"}, {RO::trDupla, "2"}}};
 
 using DR = TtpDedRed;
-constexpr Tabela<DR, 9> ktpDedRed{{{DR::drAlimentacao, "1"},
+constexpr TabelaConversaoPadraoNacional<DR, 9> ktpDedRed{{{DR::drAlimentacao, "1"},
                                    {DR::drMateriais, "2"},
                                    {DR::drProducaoExt, "3"},
                                    {DR::drReembolso, "4"},
@@ -138,11 +138,11 @@ constexpr Tabela<DR, 9> ktpDedRed{{{DR::drAlimentacao, "1"},
                                    {DR::drOutrasDeducoes, "99"}}};
 
 using TI = TtribISSQN;
-constexpr Tabela<TI, 4> ktribISSQN{
+constexpr TabelaConversaoPadraoNacional<TI, 4> ktribISSQN{
     {{TI::tiOperacaoTributavel, "1"}, {TI::tiImunidade, "2"}, {TI::tiExportacao, "3"}, {TI::tiNaoIncidencia, "4"}}};
 
 using IM = TtpImunidade;
-constexpr Tabela<IM, 7> ktpImunidade{{{IM::timNenhum, ""},
+constexpr TabelaConversaoPadraoNacional<IM, 7> ktpImunidade{{{IM::timNenhum, ""},
                                       {IM::timImunidade, "0"},
                                       {IM::timPatrimonio, "1"},
                                       {IM::timTemplos, "2"},
@@ -151,17 +151,17 @@ constexpr Tabela<IM, 7> ktpImunidade{{{IM::timNenhum, ""},
                                       {IM::timFonogramas, "5"}}};
 
 using RI = TtpRetISSQN;
-constexpr Tabela<RI, 3> ktpRetISSQN{
+constexpr TabelaConversaoPadraoNacional<RI, 3> ktpRetISSQN{
     {{RI::trNaoRetido, "1"}, {RI::trRetidoPeloTomador, "2"}, {RI::trRetidoPeloIntermediario, "3"}}};
 
 using BM = TtpBM;
-constexpr Tabela<BM, 3> ktpBM{{{BM::tbAliquota, "1"}, {BM::tbReducaoBC, "2"}, {BM::tbIsencao, "3"}}};
+constexpr TabelaConversaoPadraoNacional<BM, 3> ktpBM{{{BM::tbAliquota, "1"}, {BM::tbReducaoBC, "2"}, {BM::tbIsencao, "3"}}};
 
 using SU = TtpSusp;
-constexpr Tabela<SU, 3> ktpSusp{{{SU::tsNenhum, ""}, {SU::tsDecisaoJudicial, "1"}, {SU::tsProcessoAdm, "2"}}};
+constexpr TabelaConversaoPadraoNacional<SU, 3> ktpSusp{{{SU::tsNenhum, ""}, {SU::tsDecisaoJudicial, "1"}, {SU::tsProcessoAdm, "2"}}};
 
 using CS = TCST;
-constexpr Tabela<CS, 10> kCST{{{CS::cst00, "00"},
+constexpr TabelaConversaoPadraoNacional<CS, 10> kCST{{{CS::cst00, "00"},
                                {CS::cst01, "01"},
                                {CS::cst02, "02"},
                                {CS::cst03, "03"},
@@ -173,22 +173,22 @@ constexpr Tabela<CS, 10> kCST{{{CS::cst00, "00"},
                                {CS::cst09, "09"}}};
 
 using RP = TtpRetPisCofins;
-constexpr Tabela<RP, 3> ktpRetPisCofins{{{RP::trpcRetido, "1"}, {RP::trpcNaoRetido, "2"}, {RP::trpcNenhum, ""}}};
+constexpr TabelaConversaoPadraoNacional<RP, 3> ktpRetPisCofins{{{RP::trpcRetido, "1"}, {RP::trpcNaoRetido, "2"}, {RP::trpcNenhum, ""}}};
 
 using IT = TindTotTrib;
-constexpr Tabela<IT, 2> kindTotTrib{{{IT::indNao, "0"}, {IT::indSim, "1"}}};
+constexpr TabelaConversaoPadraoNacional<IT, 2> kindTotTrib{{{IT::indNao, "0"}, {IT::indSim, "1"}}};
 
 using AG = TambGer;
-constexpr Tabela<AG, 2> kambGer{{{AG::agPrefeitura, "1"}, {AG::agSistemaNacional, "2"}}};
+constexpr TabelaConversaoPadraoNacional<AG, 2> kambGer{{{AG::agPrefeitura, "1"}, {AG::agSistemaNacional, "2"}}};
 
 using EMS = TtpEmis;
-constexpr Tabela<EMS, 2> ktpEmis{{{EMS::tePadraoNacional, "1"}, {EMS::teProprio, "2"}}};
+constexpr TabelaConversaoPadraoNacional<EMS, 2> ktpEmis{{{EMS::tePadraoNacional, "1"}, {EMS::teProprio, "2"}}};
 
 using PE = TprocEmi;
-constexpr Tabela<PE, 3> kprocEmi{{{PE::peWebService, "1"}, {PE::peWebFisco, "2"}, {PE::peAppFisco, "3"}}};
+constexpr TabelaConversaoPadraoNacional<PE, 3> kprocEmi{{{PE::peWebService, "1"}, {PE::peWebFisco, "2"}, {PE::peAppFisco, "3"}}};
 
 using NN = TNaoNIF;
-constexpr Tabela<NN, 3> kNaoNIF{{{NN::tnnNaoInformado, "0"}, {NN::tnnDispensado, "1"}, {NN::tnnNaoExigencia, "2"}}};
+constexpr TabelaConversaoPadraoNacional<NN, 3> kNaoNIF{{{NN::tnnNaoInformado, "0"}, {NN::tnnDispensado, "1"}, {NN::tnnNaoExigencia, "2"}}};
 
 // An event row: the code is also the name of the event group element.
 struct TLinhaEvento {
@@ -217,7 +217,7 @@ constexpr std::array<TLinhaEvento, 16> kEventos{{
 }};
 
 using PM = TParamMunic;
-constexpr Tabela<PM, 6> kParamMunic{{{PM::pmAliquota, "Aliquota"},
+constexpr TabelaConversaoPadraoNacional<PM, 6> kParamMunic{{{PM::pmAliquota, "Aliquota"},
                                      {PM::pmHistoricoAliquota, "HistoricoAliquota"},
                                      {PM::pmConvenio, "Convenio"},
                                      {PM::pmRegimesEspeciais, "RegimesEspeciais"},

@@ -12,28 +12,28 @@ using dfe::TextoPorEnumerado;
 namespace {
 
 template <typename E, std::size_t N>
-using Tabela = dfe::TTabelaCodigo<E, N>;
+using TabelaConversoesProvedor = dfe::TTabelaCodigo<E, N>;
 
 using SL = TSituacaoLoteRps;
-constexpr Tabela<SL, 4> kSituacaoLoteRps{{{SL::sLoteNaoRecibo, "1"},
+constexpr TabelaConversoesProvedor<SL, 4> kSituacaoLoteRps{{{SL::sLoteNaoRecibo, "1"},
                                           {SL::sLoteNaoProcessado, "2"},
                                           {SL::sLoteProcessadoErro, "3"},
                                           {SL::sLoteProcessadoSucesso, "4"}}};
-constexpr Tabela<SL, 4> kSituacaoLoteRpsDescr{{{SL::sLoteNaoRecibo, "Lote Não Recebido"},
+constexpr TabelaConversoesProvedor<SL, 4> kSituacaoLoteRpsDescr{{{SL::sLoteNaoRecibo, "Lote Não Recebido"},
                                                {SL::sLoteNaoProcessado, "Lote Não Processado"},
                                                {SL::sLoteProcessadoErro, "Lote Processado com Erro"},
                                                {SL::sLoteProcessadoSucesso, "Lote Processado com Sucesso"}}};
 
 // Writing and reading differ: an empty text reads as "no".
-using SN = TnfseSimNao;
-constexpr Tabela<SN, 2> kSimNaoEscrita{{{SN::snSim, "1"}, {SN::snNao, "2"}}};
-constexpr Tabela<SN, 3> kSimNaoLeitura{{{SN::snSim, "1"}, {SN::snNao, "2"}, {SN::snNao, ""}}};
+using SiN = TnfseSimNao;
+constexpr TabelaConversoesProvedor<SiN, 2> kSimNaoEscrita{{{SiN::snSim, "1"}, {SiN::snNao, "2"}}};
+constexpr TabelaConversoesProvedor<SiN, 3> kSimNaoLeitura{{{SiN::snSim, "1"}, {SiN::snNao, "2"}, {SiN::snNao, ""}}};
 
 using SO = TnfseSimNaoOpc;
-constexpr Tabela<SO, 3> kSimNaoOpc{{{SO::snoSim, "1"}, {SO::snoNao, "2"}, {SO::snoNenhum, ""}}};
+constexpr TabelaConversoesProvedor<SO, 3> kSimNaoOpc{{{SO::snoSim, "1"}, {SO::snoNao, "2"}, {SO::snoNenhum, ""}}};
 
 using RE = TnfseRegimeEspecialTributacao;
-constexpr Tabela<RE, 15> kRegimeEspecial{{{RE::retNenhum, ""},
+constexpr TabelaConversoesProvedor<RE, 15> kRegimeEspecial{{{RE::retNenhum, ""},
                                           {RE::retMicroempresaMunicipal, "1"},
                                           {RE::retEstimativa, "2"},
                                           {RE::retSociedadeProfissionais, "3"},
@@ -48,7 +48,7 @@ constexpr Tabela<RE, 15> kRegimeEspecial{{{RE::retNenhum, ""},
                                           {RE::retEmpresaPP, "12"},
                                           {RE::retMicroEmpresario, "13"},
                                           {RE::retOutros, "14"}}};
-constexpr Tabela<RE, 14> kRegimeEspecialDescr{{
+constexpr TabelaConversoesProvedor<RE, 14> kRegimeEspecialDescr{{
     {RE::retMicroempresaMunicipal, "1 - Microempresa municipal"},
     {RE::retEstimativa, "2 - Estimativa"},
     {RE::retSociedadeProfissionais, "3 - Sociedade de profissionais"},
@@ -66,26 +66,26 @@ constexpr Tabela<RE, 14> kRegimeEspecialDescr{{
 }};
 
 using ST = TnfseSituacaoTributaria;
-constexpr Tabela<ST, 4> kSituacaoTributaria{
+constexpr TabelaConversoesProvedor<ST, 4> kSituacaoTributaria{
     {{ST::stRetencao, "1"}, {ST::stNormal, "2"}, {ST::stSubstituicao, "3"}, {ST::stNenhum, ""}}};
-constexpr Tabela<ST, 3> kSituacaoTributariaDescr{
+constexpr TabelaConversoesProvedor<ST, 3> kSituacaoTributariaDescr{
     {{ST::stRetencao, "1 - Sim"}, {ST::stNormal, "2 - Nao"}, {ST::stSubstituicao, "3 - Substituicao"}}};
 
-using RR = TnfseResponsavelRetencao;
-constexpr Tabela<RR, 4> kResponsavelRetencao{
-    {{RR::rtTomador, "1"}, {RR::rtPrestador, ""}, {RR::rtIntermediario, "2"}, {RR::rtNenhum, ""}}};
-constexpr Tabela<RR, 3> kResponsavelRetencaoDescr{
-    {{RR::rtTomador, "1 - Tomador"}, {RR::rtPrestador, "3 - Prestador"}, {RR::rtIntermediario, "2 - Intermediário"}}};
+using RespRet = TnfseResponsavelRetencao;
+constexpr TabelaConversoesProvedor<RespRet, 4> kResponsavelRetencao{
+    {{RespRet::rtTomador, "1"}, {RespRet::rtPrestador, ""}, {RespRet::rtIntermediario, "2"}, {RespRet::rtNenhum, ""}}};
+constexpr TabelaConversoesProvedor<RespRet, 3> kResponsavelRetencaoDescr{
+    {{RespRet::rtTomador, "1 - Tomador"}, {RespRet::rtPrestador, "3 - Prestador"}, {RespRet::rtIntermediario, "2 - Intermediário"}}};
 
 using TPes = TTipoPessoa;
-constexpr Tabela<TPes, 5> kTipoPessoa{{{TPes::tpPFNaoIdentificada, "1"},
+constexpr TabelaConversoesProvedor<TPes, 5> kTipoPessoa{{{TPes::tpPFNaoIdentificada, "1"},
                                        {TPes::tpPF, "2"},
                                        {TPes::tpPJdoMunicipio, "3"},
                                        {TPes::tpPJforaMunicipio, "4"},
                                        {TPes::tpPJforaPais, "5"}}};
 
 using EX = TnfseExigibilidadeISS;
-constexpr Tabela<EX, 8> kExigibilidadeISS{{{EX::exiExigivel, "1"},
+constexpr TabelaConversoesProvedor<EX, 8> kExigibilidadeISS{{{EX::exiExigivel, "1"},
                                            {EX::exiNaoIncidencia, "2"},
                                            {EX::exiIsencao, "3"},
                                            {EX::exiExportacao, "4"},
@@ -93,7 +93,7 @@ constexpr Tabela<EX, 8> kExigibilidadeISS{{{EX::exiExigivel, "1"},
                                            {EX::exiSuspensaDecisaoJudicial, "6"},
                                            {EX::exiSuspensaProcessoAdministrativo, "7"},
                                            {EX::exiISSFixo, "8"}}};
-constexpr Tabela<EX, 8> kExigibilidadeISSDescr{
+constexpr TabelaConversoesProvedor<EX, 8> kExigibilidadeISSDescr{
     {{EX::exiExigivel, "1 - Exigível"},
      {EX::exiNaoIncidencia, "2 - Não Incidência"},
      {EX::exiIsencao, "3 - Isenção"},
@@ -104,18 +104,18 @@ constexpr Tabela<EX, 8> kExigibilidadeISSDescr{
      {EX::exiISSFixo, "8 - ISS Fixo"}}};
 
 using TRps = TTipoRPS;
-constexpr Tabela<TRps, 4> kTipoRPS{
+constexpr TabelaConversoesProvedor<TRps, 4> kTipoRPS{
     {{TRps::trRPS, "1"}, {TRps::trNFConjugada, "2"}, {TRps::trCupom, "3"}, {TRps::trNone, "0"}}};
 
 using STr = TSituacaoTrib;
-constexpr Tabela<STr, 5> kSituacaoTrib{{{STr::tsTributadaNoPrestador, "tp"},
+constexpr TabelaConversoesProvedor<STr, 5> kSituacaoTrib{{{STr::tsTributadaNoPrestador, "tp"},
                                         {STr::tsTibutadaNoTomador, "tt"},
                                         {STr::tsIsenta, "is"},
                                         {STr::tsImune, "im"},
                                         {STr::tsNaoTributada, "nt"}}};
 
 using TT = TTributacao;
-constexpr Tabela<TT, 9> kTributacao{{{TT::ttIsentaISS, "C"},
+constexpr TabelaConversoesProvedor<TT, 9> kTributacao{{{TT::ttIsentaISS, "C"},
                                      {TT::ttNaoIncidencianoMunic, "E"},
                                      {TT::ttImune, "F"},
                                      {TT::ttExigibilidadeSusp, "K"},
@@ -124,7 +124,7 @@ constexpr Tabela<TT, 9> kTributacao{{{TT::ttIsentaISS, "C"},
                                      {TT::ttTributavelFixo, "G"},
                                      {TT::ttTributavelSN, "H"},
                                      {TT::ttMEI, "M"}}};
-constexpr Tabela<TT, 9> kTributacaoDescr{{{TT::ttIsentaISS, "C - Isenta de ISS"},
+constexpr TabelaConversoesProvedor<TT, 9> kTributacaoDescr{{{TT::ttIsentaISS, "C - Isenta de ISS"},
                                           {TT::ttNaoIncidencianoMunic, "E - Não Incidência no Município"},
                                           {TT::ttImune, "F - Imune"},
                                           {TT::ttExigibilidadeSusp, "K - Exigibilidade Susp.Dec.J/Proc.A"},
@@ -136,7 +136,7 @@ constexpr Tabela<TT, 9> kTributacaoDescr{{{TT::ttIsentaISS, "C - Isenta de ISS"}
 
 // Not in value order: the order decides the first row and repeated texts.
 using TD = TTipoDeducao;
-constexpr Tabela<TD, 7> kTipoDeducao{{{TD::tdNenhum, "1"},
+constexpr TabelaConversoesProvedor<TD, 7> kTipoDeducao{{{TD::tdNenhum, "1"},
                                       {TD::tdMateriais, "2"},
                                       {TD::tdPercentual, "3"},
                                       {TD::tdValor, "4"},
@@ -145,10 +145,10 @@ constexpr Tabela<TD, 7> kTipoDeducao{{{TD::tdNenhum, "1"},
                                       {TD::tdIntermediacao, "7"}}};
 
 using DP = TDeducaoPor;
-constexpr Tabela<DP, 3> kDeducaoPor{{{DP::dpNenhum, ""}, {DP::dpPercentual, "Percentual"}, {DP::dpValor, "Valor"}}};
+constexpr TabelaConversoesProvedor<DP, 3> kDeducaoPor{{{DP::dpNenhum, ""}, {DP::dpPercentual, "Percentual"}, {DP::dpValor, "Valor"}}};
 
 using TTR = TTipoTributacaoRPS;
-constexpr Tabela<TTR, 9> kTipoTributacaoRPS{{{TTR::ttTribnoMun, "T"},
+constexpr TabelaConversoesProvedor<TTR, 9> kTipoTributacaoRPS{{{TTR::ttTribnoMun, "T"},
                                              {TTR::ttTribforaMun, "F"},
                                              {TTR::ttTribnoMunIsento, "A"},
                                              {TTR::ttTribforaMunIsento, "B"},
@@ -160,19 +160,19 @@ constexpr Tabela<TTR, 9> kTipoTributacaoRPS{{{TTR::ttTribnoMun, "T"},
 
 // Not in value order: debit card is "4", credit card "5".
 using CP = TnfseCondicaoPagamento;
-constexpr Tabela<CP, 5> kCondicaoPagamento{{{CP::cpAVista, "1"},
+constexpr TabelaConversoesProvedor<CP, 5> kCondicaoPagamento{{{CP::cpAVista, "1"},
                                             {CP::cpNaApresentacao, "2"},
                                             {CP::cpAPrazo, "3"},
                                             {CP::cpCartaoDebito, "4"},
                                             {CP::cpCartaoCredito, "5"}}};
 
 using SR = TStatusRPS;
-constexpr Tabela<SR, 2> kStatusRPS{{{SR::srNormal, "1"}, {SR::srCancelado, "2"}}};
+constexpr TabelaConversoesProvedor<SR, 2> kStatusRPS{{{SR::srNormal, "1"}, {SR::srCancelado, "2"}}};
 
 // The leading number of a description is the municipal code it stands for,
 // which does not always match the value name (no52 is "9", no114 is "104").
 using NO = TnfseNaturezaOperacao;
-constexpr Tabela<NO, 62> kNaturezaOperacaoDescr{{
+constexpr TabelaConversoesProvedor<NO, 62> kNaturezaOperacaoDescr{{
     {NO::no1, "1 - Tributação no município"},
     {NO::no2, "2 - Tributação fora do município"},
     {NO::no3, "3 - Isenção"},

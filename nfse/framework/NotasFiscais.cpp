@@ -24,18 +24,18 @@ IVORuNFSeDonoNotas* DonoDasNotas(dfe::TVORuDFe* AOwner) {
   return dono;
 }
 
-std::filesystem::path Caminho(const std::string& texto) {
+std::filesystem::path CaminhoNotasFiscais(const std::string& texto) {
   return std::filesystem::path(reinterpret_cast<const char8_t*>(texto.c_str()));
 }
 
 bool ArquivoExiste(const std::string& nome) {
   if (nome.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(Caminho(nome), ec);
+  return std::filesystem::is_regular_file(CaminhoNotasFiscais(nome), ec);
 }
 
 std::string LerArquivo(const std::string& nome) {
-  std::ifstream in(Caminho(nome), std::ios::binary);
+  std::ifstream in(CaminhoNotasFiscais(nome), std::ios::binary);
   if (!in) throw EVORuNFSeException("Não foi possível abrir o arquivo \"" + nome + "\"");
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -54,7 +54,7 @@ std::string Completar(const std::string& valor, std::size_t largura) {
 
 // Sorts the notes by a key and finds the first whose key equals the probe's.
 template <typename Chave, typename Valor>
-TNotaFiscal* Procurar(dfe::TListaObjetos<TNotaFiscal>& notas, Chave chave, const Valor& procurado) {
+TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Chave chave, const Valor& procurado) {
   if (notas.Count() == 0) return nullptr;
   notas.Sort([&](const TNotaFiscal& a, const TNotaFiscal& b) { return chave(a) < chave(b); });
   int baixo = 0, alto = notas.Count();
@@ -142,7 +142,7 @@ bool TNotaFiscal::GravarXML(const std::string& NomeArquivo, const std::string& P
       NomeArq = NomeArquivoSeguro(FDono->GetNumID(FNFSe)) + "-nfse.xml";
     } else {
       NomeArq = NomeArquivo;
-      if (Caminho(NomeArq).extension().empty()) NomeArq += ".xml";
+      if (CaminhoNotasFiscais(NomeArq).extension().empty()) NomeArq += ".xml";
     }
     return VORuNFSe->Gravar(NomeArq, XmlNfse(), PathArquivo, ehUTF8);
   }
@@ -189,18 +189,18 @@ void TNotasFiscais::GerarNFSe() {
 }
 
 TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
-  return Procurar(
+  return ProcurarNotasFiscais(
       FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, ChaveRps(ANumRPS));
 }
 
 TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
-  return Procurar(
+  return ProcurarNotasFiscais(
       FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, ChaveNFSe(ANumNFSe));
 }
 
 TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
                                                   const std::string& ANumRPS) {
-  return Procurar(
+  return ProcurarNotasFiscais(
       FNotas,
       [](const TNotaFiscal& n) {
         const TNFSe& nfse = n.NFSe();
@@ -303,7 +303,7 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
 }
 
 bool TNotasFiscais::GravarXML(const std::string& PathNomeArquivo) {
-  const std::filesystem::path caminho = Caminho(PathNomeArquivo);
+  const std::filesystem::path caminho = CaminhoNotasFiscais(PathNomeArquivo);
   const std::u8string nome = caminho.filename().u8string();
   const std::u8string pasta = caminho.parent_path().u8string();
   bool resultado = true;

@@ -20,7 +20,7 @@ TVORuNFSe& ComponenteNFSe(dfe::TVORuDFe* AOwner) {
   return *componente;
 }
 
-std::string Digitos(int64_t valor, int largura) {
+std::string DigitosProvedorNFSe(int64_t valor, int largura) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*lld", largura, static_cast<long long>(valor));
   return buf;
@@ -31,8 +31,8 @@ std::string Digitos(int64_t valor, int largura) {
 std::string PrefixoConsulta(const TInfConsultaNFSe& c) {
   if (c.DataInicial > 0 && c.DataFinal > 0)
     return platform::FormatDateTime("yyyymmdd", c.DataInicial) + platform::FormatDateTime("yyyymmdd", c.DataFinal);
-  return Digitos(platform::StrToIntDef(c.NumeroIniNFSe, 0), 15) + Digitos(platform::StrToIntDef(c.NumeroFinNFSe, 0), 15) +
-         Digitos(c.Pagina, 6);
+  return DigitosProvedorNFSe(platform::StrToIntDef(c.NumeroIniNFSe, 0), 15) + DigitosProvedorNFSe(platform::StrToIntDef(c.NumeroFinNFSe, 0), 15) +
+         DigitosProvedorNFSe(c.Pagina, 6);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ std::string ComDeclaracaoUTF8(const std::string& texto) {
 }
 
 // A direct child that the reading needs; raises when it is missing.
-dfe::TVORuXmlNode& Filho(dfe::TVORuXmlNode* pai, const char* nome) {
+dfe::TVORuXmlNode& FilhoProvedorPadraoNacional(dfe::TVORuXmlNode* pai, const char* nome) {
   dfe::TVORuXmlNode* no = pai ? pai->Childrens().FindAnyNs(nome) : nullptr;
   if (!no) throw dfe::EVORuDFeException(std::string("Elemento \"") + nome + "\" não encontrado no documento.");
   return *no;
@@ -217,7 +217,7 @@ void TVORuNFSeProviderPadraoNacional::LerRetorno(TNFSeWebserviceResponse& Respon
 std::string TVORuNFSeProviderPadraoNacional::LerEvento(const std::string& AXml, TNFSeWebserviceResponse& Response) {
   dfe::TVORuXmlDocument doc;
   dfe::TVORuXmlNode& raiz = Raiz(doc, AXml);
-  dfe::TVORuXmlNode& inf = Filho(&raiz, "infEvento");
+  dfe::TVORuXmlNode& inf = FilhoProvedorPadraoNacional(&raiz, "infEvento");
   const std::string id = util::Digitos(dfe::ObterConteudoDoAtributo(inf.Attributes().GetItem("Id")));
   Response.nSeqEvento = static_cast<int>(
       dfe::ObterConteudoDoNo(inf.Childrens().FindAnyNs("nSeqEvento"), dfe::TVORuTipoCampo::tcInt).AsInteger());
@@ -226,7 +226,7 @@ std::string TVORuNFSeProviderPadraoNacional::LerEvento(const std::string& AXml, 
   bool ok = false;
   Response.tpEvento = StrTotpEvento(ok, "e" + (id.size() > 50 ? id.substr(50, 6) : std::string()));
   if (!ok) Response.tpEvento = TtpEvento::teCancelamento;
-  dfe::TVORuXmlNode& infPedReg = Filho(&Filho(&inf, "pedRegEvento"), "infPedReg");
+  dfe::TVORuXmlNode& infPedReg = FilhoProvedorPadraoNacional(&FilhoProvedorPadraoNacional(&inf, "pedRegEvento"), "infPedReg");
   Response.idNota = TextoFilho(infPedReg, "chNFSe");
   SalvarXmlEvento(id + "-procEveNFSe", AXml);
   return id;
@@ -242,13 +242,13 @@ void TVORuNFSeProviderPadraoNacional::CarregarNFSePorRps(const TJson& AJson, TNF
   }
   dfe::TVORuXmlDocument doc;
   dfe::TVORuXmlNode& raiz = Raiz(doc, xml);
-  dfe::TVORuXmlNode& inf = Filho(&raiz, "infNFSe");
+  dfe::TVORuXmlNode& inf = FilhoProvedorPadraoNacional(&raiz, "infNFSe");
   if (ALerNumero) {
     Response.NumeroNota = TextoFilho(inf, "nNFSe");
     Response.Data =
         dfe::ObterConteudoDoNo(inf.Childrens().FindAnyNs("dhProc"), dfe::TVORuTipoCampo::tcDatHor).AsFloat();
   }
-  dfe::TVORuXmlNode& infDPS = Filho(&Filho(&inf, "DPS"), "infDPS");
+  dfe::TVORuXmlNode& infDPS = FilhoProvedorPadraoNacional(&FilhoProvedorPadraoNacional(&inf, "DPS"), "infDPS");
   TNotaFiscal* nota = Owner().NotasFiscais().FindByRps(TextoFilho(infDPS, "nDPS"));
   nota = CarregarXmlNfse(nota, raiz.OuterXml());
   if (nota) SalvarXmlNfse(*nota);
@@ -297,8 +297,8 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarDFe(TNFSeConsultarDF
         if (resumo.TipoDoc == "NFSE") {
           dfe::TVORuXmlDocument doc;
           dfe::TVORuXmlNode& raiz = Raiz(doc, xml);
-          dfe::TVORuXmlNode& infDPS = Filho(&Filho(&Filho(&raiz, "infNFSe"), "DPS"), "infDPS");
-          dfe::TVORuXmlNode& prest = Filho(&infDPS, "prest");
+          dfe::TVORuXmlNode& infDPS = FilhoProvedorPadraoNacional(&FilhoProvedorPadraoNacional(&FilhoProvedorPadraoNacional(&raiz, "infNFSe"), "DPS"), "infDPS");
+          dfe::TVORuXmlNode& prest = FilhoProvedorPadraoNacional(&infDPS, "prest");
           std::string documento = TextoFilho(prest, "CNPJ");
           if (documento.empty()) documento = TextoFilho(prest, "CPF");
           TNotaFiscal* nota = Owner().NotasFiscais().FindByCnpjCpfSerieRps(documento, TextoFilho(infDPS, "serie"),

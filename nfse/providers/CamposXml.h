@@ -10,18 +10,20 @@
 #include <string_view>
 
 #include "dfe/core/XmlDocument.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/Respostas.h"
 #include "platform/DateTime.h"
 
 namespace nfse::campos {
 
-// The first child element of that local name; nullptr when the node is
-// nullptr or has none.
-dfe::TVORuXmlNode* Filho(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
+// The first child element of that local name (nullptr when the node is
+// nullptr or has none) and its trimmed text: the same reads the messages use,
+// so a file may name either.
+using mensagem::Filho;
+using mensagem::Texto;
 // The path of children, one name after the other; nullptr when a step is missing.
 dfe::TVORuXmlNode* Caminho(const dfe::TVORuXmlNode* ANo, std::initializer_list<std::string_view> ANomes);
 
-std::string Texto(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 // A decimal number ("." or "," as separator); 0 when it is not one.
 double Decimal(const dfe::TVORuXmlNode* ANo, std::string_view ANome);
 // The digits of the text as an integer; 0 without digits.

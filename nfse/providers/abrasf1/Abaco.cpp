@@ -10,7 +10,7 @@ namespace {
 using namespace limpeza;
 
 // The operation "e:<APrefixo><op>.Execute" and its action.
-TServicoNFSe Operacao(const std::string& prefixo, const std::string& op, const std::string& resposta) {
+TServicoNFSe OperacaoAbaco(const std::string& prefixo, const std::string& op, const std::string& resposta) {
   const std::string elemento = "e:" + prefixo + op + ".Execute";
   return {.Acao = "{NameSpace}action/A" + platform::UpperCase(prefixo + op) + ".Execute",
           .Corpo = "<" + elemento + "><e:Nfsecabecmsg>{cabecalho}</e:Nfsecabecmsg><e:Nfsedadosmsg>{dados}" +
@@ -39,7 +39,7 @@ TDialetoABRASFv1 DialetoAbaco100(bool semNameSpace) {
               .MimeType = "text/xml",
               .UseOuterXml = true,
               .Servicos = BindingABRASFv1(
-                  [](const TOperacaoABRASF& o) { return Operacao("", NomeAbaco(o), o.Resposta); }),
+                  [](const TOperacaoABRASF& o) { return OperacaoAbaco("", NomeAbaco(o), o.Resposta); }),
               .Limpezas = {&DecodificarEntidadesXml, &RetirarEspacosEntreTags},
           },
       .Assinar = {&TConfigAssinar::LoteRps},
@@ -70,7 +70,7 @@ const TDialetoABRASFv2& DialetoAbaco204() {
               .Servicos = BindingABRASFv2(
                   [](const TOperacaoABRASF& o) {
                     // The range consult answers in "ConsultarNfsePorFaixaResposta".
-                    return Operacao("A24_", NomeAbaco(o),
+                    return OperacaoAbaco("A24_", NomeAbaco(o),
                                     o.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfsePorFaixaResposta"
                                                                                  : o.Resposta);
                   },

@@ -20,9 +20,9 @@ using dfe::TVORuXmlNode;
 using util::Digitos;
 
 // The ABRASF namespace the BHISS messages use.
-constexpr const char* kNameSpaceMensagens = "http://www.abrasf.org.br/nfse.xsd";
+constexpr const char* kNameSpaceMensagensBHISS = "http://www.abrasf.org.br/nfse.xsd";
 
-const TDialetoWebNFSe& Web() {
+const TDialetoWebNFSe& WebBHISS() {
   static const TDialetoWebNFSe web = DialetoSoapAbrasf(
       "ws", TVORuNFSeProviderBHISS::kNameSpaceServico,
       {
@@ -57,7 +57,7 @@ void TVORuNFSeProviderBHISS::Configuracao() {
   g.ServicosDisponibilizados.EnviarUnitario = true;
   TConfigAssinar& a = ConfigAssinar();
   a.Rps = a.LoteRps = a.CancelarNFSe = a.RpsGerarNFSe = a.LoteGerarNFSe = true;
-  SetXmlNameSpace(kNameSpaceMensagens);
+  SetXmlNameSpace(kNameSpaceMensagensBHISS);
   TConfigMsgDados& m = ConfigMsgDados();
   m.ConsultarNFSe.DocElemento = "ConsultarNfseFaixaEnvio";
   m.GerarNFSe.InfElemento = "LoteRps";
@@ -74,7 +74,7 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderBHISS::CriarLeitorXml(TNFSe& ANFSe
   return CriarLeitorNFSe<TNFSeR_BHISS>(shared_from_this(), ANFSe);
 }
 
-const TDialetoWebNFSe* TVORuNFSeProviderBHISS::DialetoWeb() const { return &Web(); }
+const TDialetoWebNFSe* TVORuNFSeProviderBHISS::DialetoWeb() const { return &WebBHISS(); }
 
 void TVORuNFSeProviderBHISS::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
   const TInfConsultaNFSe& c = Response.InfConsultaNFSe;

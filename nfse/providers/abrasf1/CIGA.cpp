@@ -16,10 +16,10 @@ namespace {
 
 using dfe::TVORuXmlNode;
 
-constexpr const char* kNameSpaceMensagens = "http://www.abrasf.org.br/nfse.xsd";
+constexpr const char* kNameSpaceMensagensCIGA = "http://www.abrasf.org.br/nfse.xsd";
 constexpr std::string_view kMarcaErro = "<div class=\"error\">";
 
-const TDialetoWebNFSe& Web() {
+const TDialetoWebNFSe& WebCIGA() {
   static const TDialetoWebNFSe web = DialetoSoapAbrasf(
       "nfse", TVORuNFSeProviderCIGA::kNameSpaceServico,
       {
@@ -99,7 +99,7 @@ std::string TVORuNFSeWebserviceCIGA::TratarXmlRetornado(const std::string& aXML)
 
 void TVORuNFSeProviderCIGA::Configuracao() {
   TVORuNFSeProviderABRASFv1::Configuracao();
-  SetXmlNameSpace(kNameSpaceMensagens);
+  SetXmlNameSpace(kNameSpaceMensagensCIGA);
   ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
   ConfigWebServices().AtribVerLote = "versao";
 }
@@ -112,11 +112,11 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderCIGA::CriarLeitorXml(TNFSe& ANFSe)
   return CriarLeitorNFSe<TNFSeR_CIGA>(shared_from_this(), ANFSe);
 }
 
-const TDialetoWebNFSe* TVORuNFSeProviderCIGA::DialetoWeb() const { return &Web(); }
+const TDialetoWebNFSe* TVORuNFSeProviderCIGA::DialetoWeb() const { return &WebCIGA(); }
 
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderCIGA::CriarServiceClient(TMetodo AMetodo) {
   auto cliente = std::make_unique<TVORuNFSeWebserviceCIGA>(&Owner(), AMetodo, URLObrigatoria(AMetodo), "POST", "text/xml");
-  cliente->SetDialeto(&Web(), &InfoAmbiente());
+  cliente->SetDialeto(&WebCIGA(), &InfoAmbiente());
   return cliente;
 }
 

@@ -15,10 +15,10 @@ namespace {
 using namespace limpeza;
 using dfe::TVORuXmlNode;
 
-const std::string kHost = TVORuNFSeProviderISSNet::kHostISSNet;
-const std::string kNameSpaceWebService = kHost + "/webservice/nfd";
+const std::string kHostISSNet = TVORuNFSeProviderISSNet::kHostISSNet;
+const std::string kNameSpaceWebService = kHostISSNet + "/webservice/nfd";
 
-std::string Vsd(const char* arquivo) { return kHost + "/webserviceabrasf/vsd/" + arquivo; }
+std::string Vsd(const char* arquivo) { return kHostISSNet + "/webserviceabrasf/vsd/" + arquivo; }
 
 // The message behind the XML declaration, as the service's "xml" parameter
 // carries it.
@@ -32,7 +32,7 @@ std::string OperacaoISSNet(const TOperacaoABRASF& o) {
   return o.Operacao;
 }
 
-TServicoNFSe Servico100(const TOperacaoABRASF& o) {
+TServicoNFSe Servico100ISSNet(const TOperacaoABRASF& o) {
   const std::string op = OperacaoISSNet(o);
   return {.Acao = kNameSpaceWebService + "/" + op,
           .Corpo = "<" + op + " xmlns=\"" + kNameSpaceWebService + "\"><xml>{dados}</xml></" + op + ">",
@@ -54,7 +54,7 @@ const TDialetoABRASFv1& DialetoISSNet100() {
                                    {TMetodo::tmCancelarNFSe, "servico_cancelar_nfse_envio.xsd"},
                                    {TMetodo::tmConsultarLinkNFSe,
                                     "servico_consultar_url_visualizacao_nfse_serie_envio.xsd"}}},
-      .Web = {.Servicos = BindingABRASFv1(&Servico100),
+      .Web = {.Servicos = BindingABRASFv1(&Servico100ISSNet),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha}},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
@@ -118,7 +118,7 @@ std::string EmPedido(const std::string& mensagem) {
          mensagem.substr(fim);
 }
 
-std::string Data(platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
+std::string DataISSNet(platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
 
 }  // namespace
 
@@ -279,8 +279,8 @@ void TVORuNFSeProviderISSNet204::GerarMsgDadosConsultaLinkNFSe(TNFSeConsultaLink
                                                           mensagem::Elemento("Serie", mensagem::Escapar(c.SerieRps)) +
                                                           mensagem::Elemento("Tipo", mensagem::Escapar(c.TipoRps)));
   } else if (c.DtEmissao > 0) {
-    criterio = mensagem::Elemento("PeriodoEmissao", mensagem::Elemento("DataInicial", Data(c.DtEmissao)) +
-                                                        mensagem::Elemento("DataFinal", Data(c.DtEmissao)));
+    criterio = mensagem::Elemento("PeriodoEmissao", mensagem::Elemento("DataInicial", DataISSNet(c.DtEmissao)) +
+                                                        mensagem::Elemento("DataFinal", DataISSNet(c.DtEmissao)));
   } else if (c.Competencia > 0) {
     int ano = 0, mes = 0, dia = 0;
     platform::DecodeDate(c.Competencia, ano, mes, dia);
@@ -288,8 +288,8 @@ void TVORuNFSeProviderISSNet204::GerarMsgDadosConsultaLinkNFSe(TNFSeConsultaLink
     platform::TDateTime fim = platform::EncodeDate(ano, mes, platform::DaysInAMonth(ano, mes));
     if (fim > platform::Date()) fim = platform::Date();
     criterio = mensagem::Elemento("PeriodoCompetencia",
-                                  mensagem::Elemento("DataInicial", Data(platform::EncodeDate(ano, mes, 1))) +
-                                      mensagem::Elemento("DataFinal", Data(fim)));
+                                  mensagem::Elemento("DataInicial", DataISSNet(platform::EncodeDate(ano, mes, 1))) +
+                                      mensagem::Elemento("DataFinal", DataISSNet(fim)));
   }
   const std::string prestador =
       mensagem::Elemento("Prestador", mensagem::Elemento("CpfCnpj", GerarTagCpfCnpj(emitente.CNPJ, "")) +

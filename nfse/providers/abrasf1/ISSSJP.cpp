@@ -11,9 +11,9 @@ namespace {
 
 using namespace limpeza;
 
-std::string NameSpace(const char* caminho) { return std::string(TVORuNFSeProviderISSSJP::kNameSpaceServico) + caminho; }
+std::string NameSpaceISSSJP(const char* caminho) { return std::string(TVORuNFSeProviderISSSJP::kNameSpaceServico) + caminho; }
 
-TServicoNFSe Servico(const TOperacaoABRASF& o) {
+TServicoNFSe ServicoISSSJP(const TOperacaoABRASF& o) {
   // The batch and the NFS-e consult go as CDATA, the others escaped.
   const bool cdata = o.Metodo == TMetodo::tmRecepcionar || o.Metodo == TMetodo::tmConsultarNFSe;
   const std::string acao = o.Operacao + "V3";
@@ -35,27 +35,27 @@ const TDialetoABRASFv1& DialetoISSSJP() {
                                    {TMetodo::tmConsultarNFSePorRps, "servico_consultar_nfse_rps_envio_v03.xsd"},
                                    {TMetodo::tmConsultarNFSe, "servico_consultar_nfse_envio_v03.xsd"},
                                    {TMetodo::tmCancelarNFSe, "servico_cancelar_nfse_envio_v03.xsd"}},
-                       .Cabecalho = "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"" + NameSpace("/cabecalho_v03.xsd") +
+                       .Cabecalho = "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"" + NameSpaceISSSJP("/cabecalho_v03.xsd") +
                                     "\"><versaoDados>3</versaoDados></ns2:cabecalho>"},
-      .Web = {.Servicos = BindingABRASFv1(&Servico),
+      .Web = {.Servicos = BindingABRASFv1(&ServicoISSSJP),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarPrefixosPadrao}},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarSituacao, &TConfigAssinar::ConsultarLote,
                   &TConfigAssinar::ConsultarNFSeRps, &TConfigAssinar::ConsultarNFSe,
                   &TConfigAssinar::ConsultarNFSePorFaixa},
       .Elementos =
-          {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NameSpace("/tipos_v03.xsd")},
-           {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpace("/servico_enviar_lote_rps_envio_v03.xsd")},
+          {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NameSpaceISSSJP("/tipos_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpaceISSSJP("/servico_enviar_lote_rps_envio_v03.xsd")},
            {.Elemento = &TConfigMsgDados::ConsultarSituacao,
-            .xmlns = NameSpace("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
+            .xmlns = NameSpaceISSSJP("/servico_consultar_situacao_lote_rps_envio_v03.xsd")},
            {.Elemento = &TConfigMsgDados::ConsultarLote,
-            .xmlns = NameSpace("/servico_consultar_lote_rps_envio_v03.xsd")},
+            .xmlns = NameSpaceISSSJP("/servico_consultar_lote_rps_envio_v03.xsd")},
            {.Elemento = &TConfigMsgDados::ConsultarNFSeRps,
-            .xmlns = NameSpace("/servico_consultar_nfse_rps_envio_v03.xsd")},
-           {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NameSpace("/servico_consultar_nfse_envio_v03.xsd")},
+            .xmlns = NameSpaceISSSJP("/servico_consultar_nfse_rps_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NameSpaceISSSJP("/servico_consultar_nfse_envio_v03.xsd")},
            {.Elemento = &TConfigMsgDados::ConsultarNFSePorFaixa,
-            .xmlns = NameSpace("/servico_consultar_nfse_envio_v03.xsd")},
-           {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NameSpace("/servico_cancelar_nfse_envio_v03.xsd")}},
+            .xmlns = NameSpaceISSSJP("/servico_consultar_nfse_envio_v03.xsd")},
+           {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NameSpaceISSSJP("/servico_cancelar_nfse_envio_v03.xsd")}},
   };
   return d;
 }

@@ -15,7 +15,7 @@ struct TOperacaoSalvador {
   const char* Interface;
 };
 
-TServicoNFSe Servico(const TOperacaoABRASF& o) {
+TServicoNFSe ServicoISSSalvador(const TOperacaoABRASF& o) {
   static const std::map<TMetodo, TOperacaoSalvador> operacoes{
       {TMetodo::tmRecepcionar, {"EnviarLoteRPS", "loteXML", "IEnvioLoteRPS"}},
       {TMetodo::tmConsultarLote, {"ConsultarLoteRPS", "loteXML", "IConsultaLoteRPS"}},
@@ -41,7 +41,7 @@ const TDialetoABRASFv1& DialetoISSSalvador() {
                                                                    .ConsultarLote = true,
                                                                    .ConsultarRps = true,
                                                                    .ConsultarNfse = true}},
-      .Web = {.Servicos = BindingABRASFv1(&Servico, {.Fora = {TMetodo::tmCancelarNFSe}}),
+      .Web = {.Servicos = BindingABRASFv1(&ServicoISSSalvador, {.Fora = {TMetodo::tmCancelarNFSe}}),
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe},

@@ -22,7 +22,7 @@ std::string OperacaoLexsom(TMetodo metodo) {
   }
 }
 
-TServicoNFSe Servico(const TOperacaoABRASF& o) {
+TServicoNFSe ServicoLexsom(const TOperacaoABRASF& o) {
   const std::string op = OperacaoLexsom(o.Metodo);
   return {.Acao = kNameSpaceServicoPadrao + op,
           .Corpo = "<" + op + " xmlns=\"" + kNameSpaceServicoPadrao + "\"><xml>{dados}</xml></" + op + ">",
@@ -34,7 +34,7 @@ TServicoNFSe Servico(const TOperacaoABRASF& o) {
 const TDialetoABRASFv1& TVORuNFSeProviderLexsom::Dialeto() const {
   static const TDialetoABRASFv1 d{
       .Configuracao = {.Identificador = "id", .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv1(&Servico)},
+      .Web = {.Servicos = BindingABRASFv1(&ServicoLexsom)},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
   };
   return d;

@@ -6,7 +6,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Servico(const TOperacaoABRASF& o) {
+TServicoNFSe ServicoMetropolisWeb(const TOperacaoABRASF& o) {
   const std::string& op = o.Operacao;
   return {.Corpo = "<end:" + op + "><" + op + "Request><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}" +
                    "</nfseDadosMsg></" + op + "Request></end:" + op + ">",
@@ -20,7 +20,7 @@ TServicoNFSe Servico(const TOperacaoABRASF& o) {
 const TDialetoABRASFv1& TVORuNFSeProviderMetropolisWeb::Dialeto() const {
   static const TDialetoABRASFv1 d{
       .Configuracao = {.Identificador = "id", .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv1(&Servico),
+      .Web = {.Servicos = BindingABRASFv1(&ServicoMetropolisWeb),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
       .QuebradeLinha = "&#xd;",

@@ -15,22 +15,22 @@ namespace {
 
 using dfe::TVORuXmlNode;
 
-const std::string kHost = std::string("http://") + TVORuNFSeProviderNFEletronica::kHostNFEletronica;
-const std::string kNameSpaceServico = kHost + "/ws_nf/WS_NF_Serv.asmx";
+const std::string kHostNFEletronica = std::string("http://") + TVORuNFSeProviderNFEletronica::kHostNFEletronica;
+const std::string kNameSpaceServicoNFEletronica = kHostNFEletronica + "/ws_nf/WS_NF_Serv.asmx";
 const std::string kToken =
     "<ws:token_nick>{WSChaveAcessoTexto}</ws:token_nick><ws:token_pass>{WSChaveAutorizTexto}</ws:token_pass>";
 
 // The operation's element with the body it holds; no response path: the
 // reply's body is the result.
-TServicoNFSe Servico(const std::string& op, const std::string& conteudo) {
-  return {.Acao = kNameSpaceServico + "/" + op,
+TServicoNFSe ServicoNFEletronica(const std::string& op, const std::string& conteudo) {
+  return {.Acao = kNameSpaceServicoNFEletronica + "/" + op,
           .Corpo = "<ws:" + op + ">" + conteudo + "</ws:" + op + ">",
-          .Namespaces = {"xmlns:ws=\"" + kNameSpaceServico + "\""}};
+          .Namespaces = {"xmlns:ws=\"" + kNameSpaceServicoNFEletronica + "\""}};
 }
 
 const TDialetoABRASFv1& DialetoNFEletronica() {
   static const TDialetoABRASFv1 d{
-      .Configuracao = {.NameSpace = kHost + "/nfse",
+      .Configuracao = {.NameSpace = kHostNFEletronica + "/nfse",
                        .Schema = std::string(kSchemaNaoOferecido),
                        .UseCertificateHTTP = false,
                        .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
@@ -43,11 +43,11 @@ const TDialetoABRASFv1& DialetoNFEletronica() {
                                    {TMetodo::tmConsultarNFSe, "nfse.xsd"},
                                    {TMetodo::tmConsultarLinkNFSe, "nfse.xsd"},
                                    {TMetodo::tmCancelarNFSe, "nfse.xsd"}}},
-      .Web = {.Servicos = {{TMetodo::tmRecepcionar, Servico("UploadArquivo", "<ws:doc>{dados}</ws:doc>" + kToken)},
-                           {TMetodo::tmConsultarNFSePorRps, Servico("Consulta_Ref_Detalhe", "{dados}" + kToken)},
-                           {TMetodo::tmConsultarNFSe, Servico("ConsultaXmlNota", kToken + "{dados}")},
-                           {TMetodo::tmConsultarLinkNFSe, Servico("Consulta_Link", "{dados}" + kToken)},
-                           {TMetodo::tmCancelarNFSe, Servico("Cancela_NFe", "{dados}" + kToken)}},
+      .Web = {.Servicos = {{TMetodo::tmRecepcionar, ServicoNFEletronica("UploadArquivo", "<ws:doc>{dados}</ws:doc>" + kToken)},
+                           {TMetodo::tmConsultarNFSePorRps, ServicoNFEletronica("Consulta_Ref_Detalhe", "{dados}" + kToken)},
+                           {TMetodo::tmConsultarNFSe, ServicoNFEletronica("ConsultaXmlNota", kToken + "{dados}")},
+                           {TMetodo::tmConsultarLinkNFSe, ServicoNFEletronica("Consulta_Link", "{dados}" + kToken)},
+                           {TMetodo::tmCancelarNFSe, ServicoNFEletronica("Cancela_NFe", "{dados}" + kToken)}},
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true, .RequerChaveAutorizacao = true},
       .ConsultaSitLote = false,
@@ -62,7 +62,7 @@ bool TemTag(const std::string& texto) {
   return texto.find('<') != std::string::npos && texto.find('>') != std::string::npos;
 }
 
-std::string Elemento(const std::string& nome, const std::string& valor) {
+std::string ElementoNFEletronica(const std::string& nome, const std::string& valor) {
   return mensagem::Elemento("ws:" + nome, mensagem::Escapar(valor));
 }
 
@@ -120,7 +120,7 @@ void TVORuNFSeProviderNFEletronica::TratarRetornoEmitir(TNFSeEmiteResponse& Resp
 
 void TVORuNFSeProviderNFEletronica::GerarMsgDadosConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response,
                                                                     TNFSeParamsResponse&) {
-  Response.ArquivoEnvio = Elemento("referencia", Response.NumeroRps);
+  Response.ArquivoEnvio = ElementoNFEletronica("referencia", Response.NumeroRps);
 }
 
 void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
@@ -136,7 +136,7 @@ void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaNFSeporRps(TNFSeConsult
 void TVORuNFSeProviderNFEletronica::GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeResponse& Response,
                                                               TNFSeParamsResponse&) {
   // Only the number reaches the service (a consult by period asks with none).
-  Response.ArquivoEnvio = Elemento("numNota", util::Digitos(Response.InfConsultaNFSe.NumeroIniNFSe));
+  Response.ArquivoEnvio = ElementoNFEletronica("numNota", util::Digitos(Response.InfConsultaNFSe.NumeroIniNFSe));
 }
 
 void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
@@ -176,7 +176,7 @@ void TVORuNFSeProviderNFEletronica::PrepararConsultaLinkNFSe(TNFSeConsultaLinkNF
 void TVORuNFSeProviderNFEletronica::GerarMsgDadosConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse& Response,
                                                                   TNFSeParamsResponse&) {
   const TInfConsultaLinkNFSe& c = Response.InfConsultaLinkNFSe;
-  Response.ArquivoEnvio = Elemento("referencia", std::to_string(c.NumeroRps)) + Elemento("num_NF", c.NumeroNFSe);
+  Response.ArquivoEnvio = ElementoNFEletronica("referencia", std::to_string(c.NumeroRps)) + ElementoNFEletronica("num_NF", c.NumeroNFSe);
 }
 
 void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaLinkNFSe(TNFSeConsultaLinkNFSeResponse& Response) {
@@ -192,7 +192,7 @@ void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaLinkNFSe(TNFSeConsultaL
 
 void TVORuNFSeProviderNFEletronica::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& Response, TNFSeParamsResponse&) {
   const TInfCancelamento& c = Response.InfCancelamento;
-  Response.ArquivoEnvio = Elemento("nNF", c.NumeroNFSe) + Elemento("motivo", c.MotCancelamento);
+  Response.ArquivoEnvio = ElementoNFEletronica("nNF", c.NumeroNFSe) + ElementoNFEletronica("motivo", c.MotCancelamento);
 }
 
 void TVORuNFSeProviderNFEletronica::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {

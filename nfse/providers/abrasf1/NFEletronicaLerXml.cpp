@@ -15,7 +15,7 @@ using enum dfe::TVORuTipoCampo;
 using leitura::TTabelaLeitura;
 
 // The note's own elements, group by group.
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaNFEletronica{
     // A rate of ISS in "aliq_iss" is kept as the INSS rate, as the service
     // means it; a "Retencao" block gives the ISS rate.
     {"aliq_iss", NFSE_CAMPO(Servico.Valores.AliquotaInss), tcDe4},
@@ -30,7 +30,7 @@ const TTabelaLeitura<TNFSe> kNF{
     {"Data_Emissao", NFSE_CAMPO(DataEmissao), tcDat},
     {"Referencia", NFSE_CAMPO(IdentificacaoRps.Numero)},
 };
-const TTabelaLeitura<TNFSe> kTotais{
+const TTabelaLeitura<TNFSe> kTotaisNFEletronica{
     {"Valor_Total", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe4},
     {"Deducao_Base", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe4},
     {"ISS_incluso", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe4},
@@ -43,7 +43,7 @@ const TTabelaLeitura<TNFSe> kRetencao{
     {"CSLL", NFSE_CAMPO(Servico.Valores.AliquotaCsll), tcDe4},
     {"INSS", NFSE_CAMPO(Servico.Valores.AliquotaInss), tcDe4},
 };
-const TTabelaLeitura<TNFSe> kPrestador{
+const TTabelaLeitura<TNFSe> kPrestadorNFEletronica{
     {"Nome", NFSE_CAMPO(Prestador.RazaoSocial)},
     {"CNPJ", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
     {"InscricaoMunicipal", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
@@ -56,7 +56,7 @@ const TTabelaLeitura<TNFSe> kPrestador{
     {"UF", NFSE_CAMPO(Prestador.Endereco.UF)},
     {"Email", NFSE_CAMPO(Prestador.Contato.Email)},
 };
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorNFEletronica{
     {"Nome", NFSE_CAMPO(Tomador.RazaoSocial)},
     {"CNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
     {"Inscr_Municipal", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
@@ -70,7 +70,7 @@ const TTabelaLeitura<TNFSe> kTomador{
     {"email_tomador", NFSE_CAMPO(Tomador.Contato.Email)},
 };
 // A service item of "servico".
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemNFEletronica{
     {"qtde", NFSE_CAMPO(Quantidade), tcDe4},
     {"unid", NFSE_CAMPO(Unidade)},
     {"valor_unit", NFSE_CAMPO(ValorUnitario), tcDe6},
@@ -102,11 +102,11 @@ bool TNFSeR_NFEletronica::LerXmlNfse(const TVORuXmlNode* ANode) {
   using leitura::LerCampos;
   TNFSe& n = NFSe();
   LerNF(mensagem::Filho(ANode, "NF"));
-  LerCampos(mensagem::Filho(ANode, "Totais"), n, kTotais);
-  LerCampos(ANode, n, kNota);
+  LerCampos(mensagem::Filho(ANode, "Totais"), n, kTotaisNFEletronica);
+  LerCampos(ANode, n, kNotaNFEletronica);
   LerCampos(mensagem::Filho(ANode, "Retencao"), n, kRetencao);
-  LerCampos(mensagem::Filho(ANode, "Prestador"), n, kPrestador);
-  LerCampos(mensagem::Filho(ANode, "Tomador"), n, kTomador);
+  LerCampos(mensagem::Filho(ANode, "Prestador"), n, kPrestadorNFEletronica);
+  LerCampos(mensagem::Filho(ANode, "Tomador"), n, kTomadorNFEletronica);
   LerServicos(mensagem::Filho(ANode, "servico"));
   TValores& v = n.Servico.Valores;
   v.ValorLiquidoNfse =
@@ -129,7 +129,7 @@ void TNFSeR_NFEletronica::LerServicos(const TVORuXmlNode* ANode) {
   itens.Clear();
   for (const TVORuXmlNode* i : ANode->Childrens().FindAllAnyNs("item")) {
     TItemServicoCollectionItem& item = itens.New();
-    leitura::LerCampos(i, item, kItem);
+    leitura::LerCampos(i, item, kItemNFEletronica);
     item.Descricao = ComQuebras(mensagem::Texto(i, "descricao"));
   }
 }

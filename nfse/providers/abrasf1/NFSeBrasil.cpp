@@ -20,7 +20,7 @@ constexpr const char* kNameSpaceXsi = "http://www.w3.org/2001/XMLSchema-instance
 
 // One RPC operation of the service: its element, its parameter (typed as a
 // string when it carries XML) and the user parameters.
-TServicoNFSe Servico(const std::string& elemento, const std::string& acao, const std::string& parametro, bool tipado,
+TServicoNFSe ServicoNFSeBrasil(const std::string& elemento, const std::string& acao, const std::string& parametro, bool tipado,
                      std::vector<std::string> resposta) {
   const std::string op = "urn:tm_lote_rps_service." + elemento;
   return {.Acao = "urn:loterpswsdl#tm_lote_rps_service." + acao,
@@ -47,18 +47,18 @@ const TDialetoABRASFv1& DialetoNFSeBrasil() {
       .Web = {.Servicos =
                   {
                       {TMetodo::tmRecepcionar,
-                       Servico("importarLoteRPS", "importarLoteRPS", "xml", true, {"return", "RespostaLoteRps"})},
+                       ServicoNFSeBrasil("importarLoteRPS", "importarLoteRPS", "xml", true, {"return", "RespostaLoteRps"})},
                       {TMetodo::tmConsultarLote,
-                       Servico("consultarLoteRPS", "consultarLoteRPS", "protocolo", false, {"return"})},
+                       ServicoNFSeBrasil("consultarLoteRPS", "consultarLoteRPS", "protocolo", false, {"return"})},
                       {TMetodo::tmConsultarNFSePorRps,
-                       Servico("consultarRPS", "consultarRPS", "numeroRPS", false, {"return"})},
-                      {TMetodo::tmConsultarNFSe, Servico("consultarNFSE", "consultarNFSE", "numeroNFSE", false,
+                       ServicoNFSeBrasil("consultarRPS", "consultarRPS", "numeroRPS", false, {"return"})},
+                      {TMetodo::tmConsultarNFSe, ServicoNFSeBrasil("consultarNFSE", "consultarNFSE", "numeroNFSE", false,
                                                          {"return", "ConsultarNfseResposta"})},
                       // The cancellation answers as the NFS-e consult.
-                      {TMetodo::tmCancelarNFSe, Servico("cancelarNFSE", "cancelarNFSE", "numeroNFSE", false,
+                      {TMetodo::tmCancelarNFSe, ServicoNFSeBrasil("cancelarNFSE", "cancelarNFSE", "numeroNFSE", false,
                                                         {"return", "ConsultarNfseResposta"})},
                       {TMetodo::tmTeste,
-                       Servico("testarLoteRPSRequest", "testarLoteRPS", "xml", true, {"return", "RespostaLoteRps"})},
+                       ServicoNFSeBrasil("testarLoteRPSRequest", "testarLoteRPS", "xml", true, {"return", "RespostaLoteRps"})},
                   },
               // Decoded once, then the amounts' currency sign, a "&" the
               // decoding set free and leftovers of CDATA sections.
@@ -74,7 +74,7 @@ const TDialetoABRASFv1& DialetoNFSeBrasil() {
   return d;
 }
 
-std::string ElementoTexto(const std::string& nome, const std::string& valor) {
+std::string ElementoTextoNFSeBrasil(const std::string& nome, const std::string& valor) {
   return "<" + nome + " xsi:type=\"xsd:string\">" + EscaparTextoXml(valor) + "</" + nome + ">";
 }
 
@@ -84,9 +84,9 @@ std::string ElementoTexto(const std::string& nome, const std::string& valor) {
 
 std::string TVORuNFSeWebserviceNFSeBrasil::DadosUsuario() const {
   const TGeralConfNFSe& geral = FPConfiguracoes->Geral();
-  return ElementoTexto("codMunicipio", std::to_string(geral.CodigoMunicipio())) +
-         ElementoTexto("cnpjPrestador", util::Digitos(geral.Emitente.CNPJ)) +
-         ElementoTexto("hashValidador", platform::LowerCase(geral.Emitente.WSChaveAcesso));
+  return ElementoTextoNFSeBrasil("codMunicipio", std::to_string(geral.CodigoMunicipio())) +
+         ElementoTextoNFSeBrasil("cnpjPrestador", util::Digitos(geral.Emitente.CNPJ)) +
+         ElementoTextoNFSeBrasil("hashValidador", platform::LowerCase(geral.Emitente.WSChaveAcesso));
 }
 
 std::vector<std::pair<std::string, std::string>> TVORuNFSeWebserviceNFSeBrasil::MarcasDoCliente() const {

@@ -37,7 +37,7 @@ const TTabelaLeitura<TNFSe> kInfNfse{
 std::string SemMilhares(std::string_view ATexto) { return platform::ReplaceAll(platform::Trim(ATexto), ".", ""); }
 
 // The amounts of "Valores".
-const TTabelaLeitura<TNFSe> kValores{
+const TTabelaLeitura<TNFSe> kValoresNFSeBrasil{
     {"ValorServicos", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe2, &SemMilhares},
     {"ValorDeducoes", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2, &SemMilhares},
     {"ValorPIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2, &SemMilhares},
@@ -193,7 +193,7 @@ void TNFSeR_NFSeBrasil::LerValores(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* valores = mensagem::Filho(ANode, "Valores");
   if (!valores) return;
   TValores& v = NFSe().Servico.Valores;
-  leitura::LerCampos(valores, NFSe(), kValores);
+  leitura::LerCampos(valores, NFSe(), kValoresNFSeBrasil);
   bool ok = false;
   v.IssRetido = Provider().StrToSituacaoTributaria(ok, mensagem::Texto(valores, "ISSRetido"));
   if (const double liquido = QuatroCasas(ValorNFSeBrasil(mensagem::Texto(valores, "ValorLiquidoNFSe"))); liquido != 0)

@@ -19,7 +19,7 @@ namespace {
 using namespace limpeza;
 using dfe::TVORuXmlNode;
 
-TServicoNFSe Servico(const std::string& wrapper, const std::string& resposta) {
+TServicoNFSe ServicoPublica(const std::string& wrapper, const std::string& resposta) {
   return {.Corpo = "<ns2:" + wrapper + "><XML>{dados}</XML></ns2:" + wrapper + ">",
           .Embutir = TEmbutirMensagem::emCDATA,
           .CaminhoResposta = {"return", resposta},
@@ -34,11 +34,11 @@ TDialetoWebNFSe WebPublica() {
               // The consult by RPS answers as the NFS-e consult; the NFS-e
               // consult is a range consult.
               case TMetodo::tmConsultarNFSePorRps:
-                return Servico(o.Operacao, "ConsultarNfseResposta");
+                return ServicoPublica(o.Operacao, "ConsultarNfseResposta");
               case TMetodo::tmConsultarNFSe:
-                return Servico("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta");
+                return ServicoPublica("ConsultarNfseFaixa", "ConsultarNfseFaixaResposta");
               default:
-                return Servico(o.Operacao, o.Resposta);
+                return ServicoPublica(o.Operacao, o.Resposta);
             }
           },
           {.Mais = {TMetodo::tmGerar}}),

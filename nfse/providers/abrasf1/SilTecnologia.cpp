@@ -10,7 +10,7 @@ using namespace limpeza;
 
 // "<p:op><xml>CDATA</xml></p:op>" in the table's namespace bound to the prefix,
 // the answer under "return" (and, when given, its answer element).
-TServicoNFSe Operacao(const std::string& prefixo, const std::string& op, std::vector<std::string> resposta) {
+TServicoNFSe OperacaoSilTecnologia(const std::string& prefixo, const std::string& op, std::vector<std::string> resposta) {
   resposta.insert(resposta.begin(), "return");
   return {.Acao = "",
           .Corpo = "<" + prefixo + ":" + op + "><xml>{dados}</xml></" + prefixo + ":" + op + ">",
@@ -23,10 +23,10 @@ TServicoNFSe Operacao(const std::string& prefixo, const std::string& op, std::ve
 // cancellation is cut at "return" alone.
 TServicoNFSe Operacao100(const TOperacaoABRASF& o) {
   switch (o.Metodo) {
-    case TMetodo::tmConsultarSituacao: return Operacao("ns2", "consultarSituacaoLoteRPS", {o.Resposta});
-    case TMetodo::tmConsultarNFSePorRps: return Operacao("ns2", "consultarNFSePorRPS", {o.Resposta});
-    case TMetodo::tmCancelarNFSe: return Operacao("ns2", OperacaoMinuscula(o), {});
-    default: return Operacao("ns2", OperacaoMinuscula(o), {o.Resposta});
+    case TMetodo::tmConsultarSituacao: return OperacaoSilTecnologia("ns2", "consultarSituacaoLoteRPS", {o.Resposta});
+    case TMetodo::tmConsultarNFSePorRps: return OperacaoSilTecnologia("ns2", "consultarNFSePorRPS", {o.Resposta});
+    case TMetodo::tmCancelarNFSe: return OperacaoSilTecnologia("ns2", OperacaoMinuscula(o), {});
+    default: return OperacaoSilTecnologia("ns2", OperacaoMinuscula(o), {o.Resposta});
   }
 }
 
@@ -37,7 +37,7 @@ const TDialetoABRASFv2& DialetoSilTecnologia203() {
                 // Both consults of services answer in "ConsultarNfseResposta".
                 const bool servicos = o.Metodo == TMetodo::tmConsultarNFSeServicoPrestado ||
                                       o.Metodo == TMetodo::tmConsultarNFSeServicoTomado;
-                return Operacao("nfse", OperacaoMinuscula(o), {servicos ? "ConsultarNfseResposta" : o.Resposta});
+                return OperacaoSilTecnologia("nfse", OperacaoMinuscula(o), {servicos ? "ConsultarNfseResposta" : o.Resposta});
               }),
               // Line breaks go with the blanks after the decoding: removed
               // before it, they would take the "<" and ">" of a note's text.

@@ -15,7 +15,7 @@ namespace {
 using namespace limpeza;
 using RE = TnfseRegimeEspecialTributacao;
 
-constexpr dfe::TTabelaCodigo<RE, 13> kRegimes{{{RE::retNenhum, ""},
+constexpr dfe::TTabelaCodigo<RE, 13> kRegimesSimplISS{{{RE::retNenhum, ""},
                                                {RE::retMicroempresaMunicipal, "1"},
                                                {RE::retEstimativa, "2"},
                                                {RE::retSociedadeProfissionais, "3"},
@@ -43,17 +43,17 @@ constexpr dfe::TTabelaCodigo<RE, 12> kDescricoesRegimes{{
     {RE::retExigibSuspensaAdm, "12 - Exigibilidade suspensa por procedimento administrativo"},
 }};
 
-const std::string kHost = TVORuNFSeProviderSimplISS::kHostSimplISS;
-const std::string kNameSpaceServico = kHost + "/Sistema.Ws.Nfse";
-const std::string kNameSpaceDados = kHost + "/Nfse/arquivos/nfse_3.xsd";
+const std::string kHostSimplISS = TVORuNFSeProviderSimplISS::kHostSimplISS;
+const std::string kNameSpaceServicoSimplISS = kHostSimplISS + "/Sistema.Ws.Nfse";
+const std::string kNameSpaceDados = kHostSimplISS + "/Nfse/arquivos/nfse_3.xsd";
 
-TServicoNFSe Servico100(const TOperacaoABRASF& o) {
+TServicoNFSe Servico100SimplISS(const TOperacaoABRASF& o) {
   const std::string elemento = "sis:" + o.Operacao;
-  return {.Acao = kNameSpaceServico + "/INfseService/" + o.Operacao,
+  return {.Acao = kNameSpaceServicoSimplISS + "/INfseService/" + o.Operacao,
           .Corpo = "<" + elemento + ">{dados}<sis:pParam><sis1:P1>{WSUserTexto}</sis1:P1><sis1:P2>{WSSenhaTexto}" +
                    "</sis1:P2></sis:pParam></" + elemento + ">",
           .CaminhoResposta = {o.Operacao + "Result"},
-          .Namespaces = {"xmlns:sis=\"" + kNameSpaceServico + "\"", "xmlns:sis1=\"" + kNameSpaceServico + ".Cn\"",
+          .Namespaces = {"xmlns:sis=\"" + kNameSpaceServicoSimplISS + "\"", "xmlns:sis1=\"" + kNameSpaceServicoSimplISS + ".Cn\"",
                          "xmlns:nfse=\"" + kNameSpaceDados + "\""}};
 }
 
@@ -68,13 +68,13 @@ TServicoNFSe Servico203(const TOperacaoABRASF& o) {
 
 template <class TProvedorBase>
 std::string TRegimesSimplISS<TProvedorBase>::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
-  return dfe::TextoPorEnumerado(t, kRegimes);
+  return dfe::TextoPorEnumerado(t, kRegimesSimplISS);
 }
 
 template <class TProvedorBase>
 TnfseRegimeEspecialTributacao TRegimesSimplISS<TProvedorBase>::StrToRegimeEspecialTributacao(bool& ok,
                                                                                              std::string_view s) const {
-  return dfe::EnumeradoPorTexto(ok, s, kRegimes);
+  return dfe::EnumeradoPorTexto(ok, s, kRegimesSimplISS);
 }
 
 template <class TProvedorBase>
@@ -98,7 +98,7 @@ const TDialetoABRASFv1& TVORuNFSeProviderSimplISS::Dialeto() const {
                        .DetalharServico = true,
                        .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true,
                                                                      .PermiteTagOutrasInformacoes = true}},
-      .Web = {.Servicos = BindingABRASFv1(&Servico100), .Limpezas = {&RetirarPrefixosPadrao}},
+      .Web = {.Servicos = BindingABRASFv1(&Servico100SimplISS), .Limpezas = {&RetirarPrefixosPadrao}},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true},
   };
   return d;

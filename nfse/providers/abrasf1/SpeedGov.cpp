@@ -6,11 +6,11 @@ namespace nfse {
 
 namespace {
 
-std::string NameSpace(const char* caminho) {
+std::string NameSpaceSpeedGov(const char* caminho) {
   return std::string(TVORuNFSeProviderSpeedGov::kNameSpaceSpeedGov) + caminho;
 }
 
-TServicoNFSe Servico(const TOperacaoABRASF& o) {
+TServicoNFSe ServicoSpeedGov(const TOperacaoABRASF& o) {
   // The batch's answer is named after its operation.
   const std::string resposta = o.Metodo == TMetodo::tmRecepcionar ? "RecepcionarLoteRpsResposta" : o.Resposta;
   return {.Corpo = "<nfse:" + o.Operacao +
@@ -34,21 +34,21 @@ const TDialetoABRASFv1& TVORuNFSeProviderSpeedGov::Dialeto() const {
                                    {TMetodo::tmConsultarNFSePorRps, "consultar_nfse_rps_envio_v1.xsd"},
                                    {TMetodo::tmConsultarNFSe, "consultar_nfse_envio_v1.xsd"},
                                    {TMetodo::tmCancelarNFSe, "cancelar_nfse_envio_v1.xsd"}},
-                       .Cabecalho = "<p:cabecalho versao=\"1\" xmlns:p=\"" + NameSpace("/cabecalho_v1.xsd") +
+                       .Cabecalho = "<p:cabecalho versao=\"1\" xmlns:p=\"" + NameSpaceSpeedGov("/cabecalho_v1.xsd") +
                                     "\"><versaoDados>1</versaoDados></p:cabecalho>"},
-      .Web = {.Servicos = BindingABRASFv1(&Servico),
+      .Web = {.Servicos = BindingABRASFv1(&ServicoSpeedGov),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml,
                            &limpeza::RetirarPrefixosPadrao}},
-      .Elementos = {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NameSpace("/tipos_v1.xsd")},
-                    {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpace("/enviar_lote_rps_envio_v1.xsd")},
+      .Elementos = {{.Elemento = &TConfigMsgDados::XmlRps, .xmlns = NameSpaceSpeedGov("/tipos_v1.xsd")},
+                    {.Elemento = &TConfigMsgDados::LoteRps, .xmlns = NameSpaceSpeedGov("/enviar_lote_rps_envio_v1.xsd")},
                     {.Elemento = &TConfigMsgDados::ConsultarSituacao,
-                     .xmlns = NameSpace("/consultar_situacao_lote_rps_envio_v1.xsd")},
+                     .xmlns = NameSpaceSpeedGov("/consultar_situacao_lote_rps_envio_v1.xsd")},
                     {.Elemento = &TConfigMsgDados::ConsultarLote,
-                     .xmlns = NameSpace("/consultar_lote_rps_envio_v1.xsd")},
+                     .xmlns = NameSpaceSpeedGov("/consultar_lote_rps_envio_v1.xsd")},
                     {.Elemento = &TConfigMsgDados::ConsultarNFSeRps,
-                     .xmlns = NameSpace("/consultar_nfse_rps_envio_v1.xsd")},
-                    {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NameSpace("/consultar_nfse_envio_v1.xsd")},
-                    {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NameSpace("/cancelar_nfse_envio_v1.xsd")}},
+                     .xmlns = NameSpaceSpeedGov("/consultar_nfse_rps_envio_v1.xsd")},
+                    {.Elemento = &TConfigMsgDados::ConsultarNFSe, .xmlns = NameSpaceSpeedGov("/consultar_nfse_envio_v1.xsd")},
+                    {.Elemento = &TConfigMsgDados::CancelarNFSe, .xmlns = NameSpaceSpeedGov("/cancelar_nfse_envio_v1.xsd")}},
   };
   return d;
 }

@@ -13,7 +13,7 @@ using dfe::TVORuXmlNode;
 using mensagem::Filho;
 using mensagem::Texto;
 
-constexpr const char* kNameSpaceMensagens = "http://www.abase.com.br/nfse.xsd";
+constexpr const char* kNameSpaceMensagensABase = "http://www.abase.com.br/nfse.xsd";
 constexpr const char* kServicoABase = "http://www.abase.com.br/NFSeWS";
 
 // The service's names of the batch consult, the consult by RPS and the
@@ -27,7 +27,7 @@ std::string NomeOperacao(const TOperacaoABRASF& o) {
   }
 }
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoABase(const TOperacaoABRASF& o) {
   const std::string op = NomeOperacao(o);
   return {.Acao = std::string(kServicoABase) + "/" + op,
           .Corpo = CorpoCabecalhoDados(op, {.Prefixo = "nfs:",
@@ -42,7 +42,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderABase201::Dialeto() const {
   using S = TVORuNFSeServicosDispobilizados;
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.NameSpace = kNameSpaceMensagens,
+      .Configuracao = {.NameSpace = kNameSpaceMensagensABase,
                        .VersaoDados = "2.01",
                        .VersaoAtrib = "2.01",
                        .CabecalhoPadrao = true,
@@ -52,7 +52,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderABase201::Dialeto() const {
                                                         &S::ConsultarFaixaNfse, &S::ConsultarServicoPrestado,
                                                         &S::ConsultarServicoTomado, &S::SubstituirNfse}),
                        .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao,
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoABase,
                                           {TMetodo::tmRecepcionarSincrono, TMetodo::tmGerar,
                                            TMetodo::tmConsultarNFSePorFaixa, TMetodo::tmConsultarNFSeServicoPrestado,
                                            TMetodo::tmConsultarNFSeServicoTomado, TMetodo::tmSubstituirNFSe}),

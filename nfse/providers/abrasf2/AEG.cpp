@@ -13,7 +13,7 @@ using mensagem::Escapar;
 
 constexpr const char* kServicoAEG = "urn:uWSPortalInteg-IWSPortalInteg";
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoAEG(const TOperacaoABRASF& o) {
   return {.Acao = std::string(kServicoAEG) + "#" + o.Operacao,
           .Corpo = "<urn:" + o.Operacao + " xmlns:urn=\"" + kServicoAEG + "\"><nfseDadosMsg>{dados}</nfseDadosMsg></urn:" +
                    o.Operacao + ">",
@@ -52,7 +52,7 @@ std::optional<TRaiz> RaizDaOperacao(TMetodo AMetodo) {
 const TDialetoABRASFv2& TVORuNFSeProviderAEG202::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.02", .VersaoAtrib = "2.02", .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoAEG)},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true, .RequerChaveAutorizacao = true},
       .GerarNSLoteRps = true,
   };

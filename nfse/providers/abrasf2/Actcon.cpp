@@ -11,7 +11,7 @@ namespace {
 
 using namespace limpeza;
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoActcon(const TOperacaoABRASF& o) {
   return {.Acao = "{SoapAction}" + o.Operacao,
           .Corpo = CorpoCabecalhoDados(o.Operacao + "Request",
                                        {.Prefixo = "nfse:", .Atributos = " xmlns:nfse=\"{NameSpace}\""}),
@@ -33,7 +33,7 @@ TDialetoABRASFv2 DialetoActcon(const char* versao, const char* schema) {
                        .VersaoAtrib = "1.00",
                        .CabecalhoPadrao = true,
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoActcon),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &DeclaracaoSeAusente}},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsGerarNFSe,
                   &TConfigAssinar::RpsSubstituirNFSe, &TConfigAssinar::SubstituirNFSe},

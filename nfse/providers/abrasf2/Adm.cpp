@@ -7,11 +7,11 @@ namespace nfse {
 
 namespace {
 
-constexpr const char* kNameSpaceMensagens = "http://www.admnfse.com.br/manual/nfse_v201.xsd";
+constexpr const char* kNameSpaceMensagensAdm = "http://www.admnfse.com.br/manual/nfse_v201.xsd";
 
 // The consult by RPS is "ConsultarNfseRpsRequest"; it and the range consult
 // answer in "…PorRpsResposta" and "…PorFaixaResposta".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoAdm(const TOperacaoABRASF& o) {
   std::string requisicao = o.Operacao + "Request";
   std::string resposta = o.Resposta;
   if (o.Metodo == TMetodo::tmConsultarNFSePorRps) {
@@ -45,13 +45,13 @@ std::string_view AncoraCredenciais(TMetodo AMetodo) {
 
 const TDialetoABRASFv2& TVORuNFSeProviderAdm201::Dialeto() const {
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.NameSpace = kNameSpaceMensagens,
+      .Configuracao = {.NameSpace = kNameSpaceMensagensAdm,
                        .Schema = "nfse_v201.xsd",
                        .VersaoDados = "2.01",
                        .VersaoAtrib = "1.00",
                        .CabecalhoPadrao = true,
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoAdm)},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe, &TConfigAssinar::SubstituirNFSe},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true,

@@ -14,7 +14,7 @@ using mensagem::Escapar;
 // The ABRASF service namespace as this service writes it (with its slash).
 const std::string kServicoAsten = std::string(kServicoABRASFv2) + "/";
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoAsten(const TOperacaoABRASF& o) {
   return {.Acao = kServicoAsten + o.Operacao,
           .Corpo = CorpoCabecalhoDados(o.Operacao, {.Prefixo = "nfse:",
                                                     .Atributos = " xmlns:nfse=\"" + kServicoAsten + "\"",
@@ -31,7 +31,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderAsten202::Dialeto() const {
                        .VersaoAtrib = "2.02",
                        .CabecalhoPadrao = true,
                        .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoAsten),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe, &TConfigAssinar::SubstituirNFSe},

@@ -20,17 +20,17 @@ constexpr const char* kNameSpaceCenti = "http://www.centi.com.br/files/nfse.xsd"
 constexpr const char* kServicoCenti = "http://www.centi.com.br/IServiceNfse/";
 
 // The message itself, which the transport puts into the JSON object.
-TServicoNFSe Servico(const std::string& AOperacao, const std::string& AResposta) {
+TServicoNFSe ServicoCenti(const std::string& AOperacao, const std::string& AResposta) {
   return {.Acao = kServicoCenti + AOperacao + "{Operacao}",
           .Corpo = "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
           .CaminhoResposta = {AResposta}};
 }
 
-constexpr std::string_view kTextosSimNao[] = {"S", "N", ""};
-constexpr TnfseSimNao kValoresSimNao[] = {TnfseSimNao::snSim, TnfseSimNao::snNao, TnfseSimNao::snNao};
-constexpr std::string_view kTextosSituacao[] = {"0", "1", "2", ""};
-constexpr TnfseSituacaoTributaria kValoresSituacao[] = {
+constexpr std::string_view kTextosSimNaoCenti[] = {"S", "N", ""};
+constexpr TnfseSimNao kValoresSimNaoCenti[] = {TnfseSimNao::snSim, TnfseSimNao::snNao, TnfseSimNao::snNao};
+constexpr std::string_view kTextosSituacaoCenti[] = {"0", "1", "2", ""};
+constexpr TnfseSituacaoTributaria kValoresSituacaoCenti[] = {
     TnfseSituacaoTributaria::stNormal, TnfseSituacaoTributaria::stRetencao, TnfseSituacaoTributaria::stSubstituicao,
     TnfseSituacaoTributaria::stNenhum};
 
@@ -53,9 +53,9 @@ const TDialetoABRASFv2& TVORuNFSeProviderCenti202::Dialeto() const {
       .Web = {.Transporte = TTransporteNFSe::Rest2,
               .MimeType = "application/json",
               .MetodoHttp = "POST",
-              .Servicos = {{TMetodo::tmGerar, Servico("GerarNfse", "GerarNfseResposta")},
-                           {TMetodo::tmConsultarNFSePorRps, Servico("ConsultarNfseRps", "ConsultarNfseRpsResposta")},
-                           {TMetodo::tmCancelarNFSe, Servico("CancelarNfse", "CancelarNfseResposta")}}},
+              .Servicos = {{TMetodo::tmGerar, ServicoCenti("GerarNfse", "GerarNfseResposta")},
+                           {TMetodo::tmConsultarNFSePorRps, ServicoCenti("ConsultarNfseRps", "ConsultarNfseRpsResposta")},
+                           {TMetodo::tmCancelarNFSe, ServicoCenti("CancelarNfse", "CancelarNfseResposta")}}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe,
                   &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
       .ConsultaNFSe = false,
@@ -65,7 +65,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderCenti202::Dialeto() const {
 }
 
 TnfseSimNao TVORuNFSeProviderCenti202::StrToSimNao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSimNao, kValoresSimNao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSimNaoCenti, kValoresSimNaoCenti);
 }
 
 std::string TVORuNFSeProviderCenti202::SituacaoTributariaToStr(TnfseSituacaoTributaria t) const {
@@ -77,7 +77,7 @@ std::string TVORuNFSeProviderCenti202::SituacaoTributariaToStr(TnfseSituacaoTrib
 }
 
 TnfseSituacaoTributaria TVORuNFSeProviderCenti202::StrToSituacaoTributaria(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacaoCenti, kValoresSituacaoCenti);
 }
 
 std::string TVORuNFSeProviderCenti202::SituacaoTributariaDescricao(TnfseSituacaoTributaria t) const {

@@ -11,7 +11,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoCitta(const TOperacaoABRASF& o) {
   return {.Acao = std::string(kServicoABRASFv2) + "/" + o.Operacao,
           .Corpo = "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
@@ -52,7 +52,7 @@ const std::map<TMetodo, TTrocas>& Trocas() {
 const TDialetoABRASFv2& TVORuNFSeProviderCitta203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .AtribVerLote = "versao"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoCitta)},
       .RetirarNameSpace = {.NameSpace = kNameSpaceABRASFv2, .Todas = true},
   };
   return d;

@@ -19,7 +19,7 @@ std::string SoPrimeiraMaiuscula(const std::string& AOperacao) {
 // The service's operation in upper case (the range consult as
 // "CONSULTARNFSEFAIXA"), its request and response elements after the
 // ABRASF name ("Consultarnfseporfaixarequest").
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoCoplan(const TOperacaoABRASF& o) {
   const std::string op = platform::UpperCase(OperacaoFaixa(o));
   const std::string req = SoPrimeiraMaiuscula(o.Operacao) + "request";
   const std::string resp = SoPrimeiraMaiuscula(o.Operacao) + "response";
@@ -48,7 +48,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderCoplan201::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.01", .VersaoAtrib = "2.01", .CabecalhoPadrao = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoCoplan),
               .Limpezas = {&RemoverDeclaracaoXml, &RetirarMarcasCDATA, &RetirarQuebrasDeLinha}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

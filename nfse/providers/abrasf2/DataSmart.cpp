@@ -17,7 +17,7 @@ using mensagem::Texto;
 constexpr const char* kServicoDataSmart = "http://www.datasmart.com.br/";
 
 // The operation element refers to the element that carries the data.
-TServicoNFSe Servico(const std::string& AOperacao, const std::string& AEnvio, std::vector<std::string> ACaminho) {
+TServicoNFSe ServicoDataSmart(const std::string& AOperacao, const std::string& AEnvio, std::vector<std::string> ACaminho) {
   return {.Acao = kServicoDataSmart + AOperacao,
           .Corpo = "<dat:" + AOperacao + "><parameters href=\"#1\"/></dat:" + AOperacao + ">" +
                    CorpoCabecalhoDados(AEnvio, {.Prefixo = "nfse:", .Atributos = " id=\"1\"", .Sufixo = "{DadosUsuario}"}),
@@ -66,14 +66,14 @@ const TDialetoABRASFv2& TVORuNFSeProviderDataSmart202::Dialeto() const {
                                                         &S::ConsultarLote, &S::ConsultarServicoPrestado,
                                                         &S::ConsultarServicoTomado, &S::SubstituirNfse}),
                        .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
-      .Web = {.Servicos = {{TMetodo::tmGerar, Servico("GerarNfse", "GerarNfseEnvio", {"return", "outputXML"})},
+      .Web = {.Servicos = {{TMetodo::tmGerar, ServicoDataSmart("GerarNfse", "GerarNfseEnvio", {"return", "outputXML"})},
                            {TMetodo::tmConsultarNFSePorFaixa,
-                            Servico("ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio",
+                            ServicoDataSmart("ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio",
                                     {"return", "outputXML", "gerarNfseResponse", "GerarNfseResposta"})},
                            {TMetodo::tmConsultarNFSePorRps,
-                            Servico("ConsultarNfsePorRps", "ConsultarNfsePorRpsEnvio", {"return", "outputXML"})},
+                            ServicoDataSmart("ConsultarNfsePorRps", "ConsultarNfsePorRpsEnvio", {"return", "outputXML"})},
                            {TMetodo::tmCancelarNFSe,
-                            Servico("CancelarNfse", "CancelarNfseEnvio", {"return", "outputXML"})}},
+                            ServicoDataSmart("CancelarNfse", "CancelarNfseEnvio", {"return", "outputXML"})}},
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
   };

@@ -6,7 +6,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoDeISS(const TOperacaoABRASF& o) {
   return {.Acao = "{SoapAction}" + o.Operacao,
           .Corpo = CorpoCabecalhoDados(o.Operacao + "Request", {.Prefixo = "tns:"}),
           .Embutir = TEmbutirMensagem::emTexto,
@@ -19,7 +19,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderDeISS203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .CabecalhoPadrao = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoDeISS),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe, &TConfigAssinar::SubstituirNFSe},

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kNameSpaceDesenvolve = "http://ws.desenvolve.com.br/";
 
 // The operation element: the message's root element in lower camel case.
-std::string Elemento(TMetodo AMetodo) {
+std::string ElementoDesenvolve(TMetodo AMetodo) {
   switch (AMetodo) {
     case TMetodo::tmRecepcionar: return "enviarLoteRpsEnvio";
     case TMetodo::tmRecepcionarSincrono: return "enviarLoteRpsSincronoEnvio";
@@ -20,8 +20,8 @@ std::string Elemento(TMetodo AMetodo) {
   }
 }
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
-  const std::string op = Elemento(o.Metodo);
+TServicoNFSe OperacaoDesenvolve(const TOperacaoABRASF& o) {
+  const std::string op = ElementoDesenvolve(o.Metodo);
   return {.Acao = "",
           .Corpo = "<tns:" + op + "><xml>{dados}</xml></tns:" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
@@ -39,7 +39,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderDesenvolve203::Dialeto() const {
                        .UseCertificateHTTP = false,
                        .Servicos = ServicosABRASFv2Sem({&S::ConsultarFaixaNfse, &S::ConsultarServicoPrestado,
                                                         &S::ConsultarServicoTomado, &S::SubstituirNfse})},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao, {TMetodo::tmConsultarNFSePorFaixa,
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoDesenvolve, {TMetodo::tmConsultarNFSePorFaixa,
                                                       TMetodo::tmConsultarNFSeServicoPrestado,
                                                       TMetodo::tmConsultarNFSeServicoTomado,
                                                       TMetodo::tmSubstituirNFSe}),

@@ -6,7 +6,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoDigifred(const TOperacaoABRASF& o) {
   return {.Acao = std::string(kServicoABRASFv2) + "/" + o.Operacao,
           .Corpo = CorpoCabecalhoDados(o.Operacao + "Request", {.Prefixo = "ns2:"}),
           .Embutir = TEmbutirMensagem::emTexto,
@@ -19,7 +19,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 // Versions, namespace and header as the ABRASF 2 base leaves them (2.00).
 const TDialetoABRASFv2& TVORuNFSeProviderDigifred200::Dialeto() const {
   static const TDialetoABRASFv2 d{
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoDigifred),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

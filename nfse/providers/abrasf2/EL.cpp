@@ -8,7 +8,7 @@ namespace {
 
 // "<nfse:op><nfse:opRequest>" with the header and the message in CDATA
 // sections, the action "<ABRASF service>/op", the answer under "outputXML".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoEL(const TOperacaoABRASF& o) {
   const std::string op = "nfse:" + o.Operacao, pedido = "nfse:" + o.Operacao + "Request";
   return {.Acao = std::string(kServicoABRASFv2) + "/" + o.Operacao,
           .Corpo = "<" + op + "><" + pedido + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}" +
@@ -26,7 +26,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderEL204::Dialeto() const {
       .Web = {.Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos = BindingABRASFv2(&Operacao),
+              .Servicos = BindingABRASFv2(&OperacaoEL),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps},

@@ -10,7 +10,7 @@ namespace {
 // Where an issue goes, below the service address.
 constexpr const char* kCaminhoRps = "/{WSUser}/api/Rps/Xml/{CNPJ}";
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoElmar(const TOperacaoABRASF& o) {
   if (o.Metodo == TMetodo::tmRecepcionar || o.Metodo == TMetodo::tmGerar)
     return {.Acao = "", .Corpo = "{dados}", .Embutir = TEmbutirMensagem::emXml, .Caminho = kCaminhoRps};
   TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
@@ -26,7 +26,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderElmar202::Dialeto() const {
       .Web = {.Transporte = TTransporteNFSe::Rest,
               .MimeType = "application/xml",
               .MetodoHttp = "POST",
-              .Servicos = BindingABRASFv2(&Operacao),
+              .Servicos = BindingABRASFv2(&OperacaoElmar),
               .Limpezas = {&limpeza::DecodificarEntidadesXml},
               .CabecalhosHttp = {{"Authorization", "Bearer {WSChaveAcesso}"}}},
       .SemValidarSchema = true,

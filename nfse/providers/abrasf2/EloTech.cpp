@@ -24,7 +24,7 @@ using mensagem::Texto;
 constexpr const char* kNameSpaceEloTech = "http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd";
 
 // The message alone is the SOAP body; the reply is read whole.
-TServicoNFSe Operacao(const TOperacaoABRASF&) {
+TServicoNFSe OperacaoEloTech(const TOperacaoABRASF&) {
   return {.Acao = "",
           .Corpo = "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
@@ -40,8 +40,8 @@ std::string RemoverDeclaracoesXml(std::string_view texto) {
   return platform::ReplaceAll(texto, texto.substr(inicio, fim + 2 - inicio), "");
 }
 
-constexpr std::string_view kTextosRegime[] = {"", "1", "2", "3", "4", "5", "6", "7"};
-constexpr TnfseRegimeEspecialTributacao kValoresRegime[] = {
+constexpr std::string_view kTextosRegimeEloTech[] = {"", "1", "2", "3", "4", "5", "6", "7"};
+constexpr TnfseRegimeEspecialTributacao kValoresRegimeEloTech[] = {
     TnfseRegimeEspecialTributacao::retNenhum,
     TnfseRegimeEspecialTributacao::retMicroempresaMunicipal,
     TnfseRegimeEspecialTributacao::retEstimativa,
@@ -50,7 +50,7 @@ constexpr TnfseRegimeEspecialTributacao kValoresRegime[] = {
     TnfseRegimeEspecialTributacao::retMicroempresarioIndividual,
     TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP,
     TnfseRegimeEspecialTributacao::retSimplesNacional};
-constexpr std::string_view kDescricoesRegime[] = {"Nenhum",
+constexpr std::string_view kDescricoesRegimeEloTech[] = {"Nenhum",
                                                   "1 - Microempresa municipal",
                                                   "2 - Estimativa",
                                                   "3 - Sociedade de profissionais",
@@ -78,7 +78,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderEloTech203::Dialeto() const {
                        .Servicos = ServicosABRASFv2Sem({&S::EnviarUnitario}),
                        .DetalharServico = true,
                        .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true}},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao, {TMetodo::tmGerar}),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoEloTech, {TMetodo::tmGerar}),
               .Limpezas = {&DecodificarEntidadesXml, &RetirarEspacosEntreTags, &RemoverDeclaracoesXml,
                            &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha, &EscaparEComercialSolto}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
@@ -211,14 +211,14 @@ void TVORuNFSeProviderEloTech203::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespo
 }
 
 std::string TVORuNFSeProviderEloTech203::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosRegime, kValoresRegime);
+  return dfe::EnumeradoToTexto(t, kTextosRegimeEloTech, kValoresRegimeEloTech);
 }
 TnfseRegimeEspecialTributacao TVORuNFSeProviderEloTech203::StrToRegimeEspecialTributacao(bool& ok,
                                                                                           std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosRegime, kValoresRegime);
+  return dfe::TextoToEnumerado(ok, s, kTextosRegimeEloTech, kValoresRegimeEloTech);
 }
 std::string TVORuNFSeProviderEloTech203::RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesRegime, kValoresRegime);
+  return dfe::EnumeradoToTexto(t, kDescricoesRegimeEloTech, kValoresRegimeEloTech);
 }
 std::string TVORuNFSeProviderEloTech203::TipoDeducaoToStr(TTipoDeducao t) const {
   return dfe::EnumeradoToTexto(t, kTextosDeducao, kValoresDeducao);

@@ -14,7 +14,7 @@ constexpr const char* kServicoEtherium203 = "http://ws.etherium.com.br/";
 
 // 2.03: the synchronous batch and the range consult answer under an element
 // named as the operation.
-TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
+TServicoNFSe Operacao203Etherium(const TOperacaoABRASF& o) {
   const bool comoOperacao =
       o.Metodo == TMetodo::tmRecepcionarSincrono || o.Metodo == TMetodo::tmConsultarNFSePorFaixa;
   return {.Acao = kServicoEtherium203 + o.Operacao,
@@ -32,7 +32,7 @@ std::string RespostaDoLoteSincrono(std::string_view texto) {
 }
 
 // 2.04: "ws:<op>" with the message alone; the range consult as "ConsultarNfseFaixa".
-TServicoNFSe Operacao204(const TOperacaoABRASF& o) {
+TServicoNFSe Operacao204Etherium(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = "{NameSpace}#" + op,
           .Corpo = "<ws:" + op + "><xml>{dados}</xml></ws:" + op + ">",
@@ -52,7 +52,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderEtherium203::Dialeto() const {
                        .Servicos = ServicosABRASFv2Sem({&S::ConsultarServicoPrestado, &S::ConsultarServicoTomado}),
                        .Cabecalho = "<cabecalho versao=\"2.03\" xmlns=\"" + std::string(kServicoEtherium203) +
                                     "\"><versaoDados>2.03</versaoDados></cabecalho>"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao203, {TMetodo::tmConsultarNFSeServicoPrestado,
+      .Web = {.Servicos = BindingABRASFv2(&Operacao203Etherium, {TMetodo::tmConsultarNFSeServicoPrestado,
                                                          TMetodo::tmConsultarNFSeServicoTomado}),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RespostaDoLoteSincrono}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
@@ -67,7 +67,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderEtherium203::Dialeto() const {
 const TDialetoABRASFv2& TVORuNFSeProviderEtherium204::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .CabecalhoPadrao = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao204),
+      .Web = {.Servicos = BindingABRASFv2(&Operacao204Etherium),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

@@ -15,7 +15,7 @@ constexpr const char* kQuebra = "\\s\\n";
 
 // "ws:<op>" in lower camel case: the message as XML, then the user and the
 // password.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoFiorilli(const TOperacaoABRASF& o) {
   return ServicoXmlDireto("ws", OperacaoMinuscula(o), "<username>{WSUser}</username><password>{WSSenha}</password>",
                           o.Resposta, {"xmlns:ws=\"" + std::string(kServicoFiorilli) + "\""});
 }
@@ -37,7 +37,7 @@ const TDialetoABRASFv2& DialetoFiorilli() {
               .Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos = BindingABRASFv2(&Operacao),
+              .Servicos = BindingABRASFv2(&OperacaoFiorilli),
               .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &QuebrasComoMarcador,
                            &DecodificarEntidadesXml, &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha,
                            &EscaparEComercialSolto},

@@ -7,7 +7,7 @@ namespace nfse {
 namespace {
 
 // The synchronous batch answers in the asynchronous batch's element.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoFuturize(const TOperacaoABRASF& o) {
   return ServicoPadraoABRASFv2(
       o.Operacao, o.Operacao + "Request",
       o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta" : o.Resposta);
@@ -23,7 +23,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderFuturize202::Dialeto() const {
                        .CabecalhoPadrao = true,
                        .ModoEnvio = TmodoEnvio::meUnitario,
                        .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao), .Limpezas = {&RetirarMarcasCDATA, &RetirarQuebrasDeLinha}},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoFuturize), .Limpezas = {&RetirarMarcasCDATA, &RetirarQuebrasDeLinha}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsGerarNFSe},
       .DocElementos = {{&TConfigMsgDados::LoteRpsSincrono, "EnviarLoteRpsEnvio"}},
   };

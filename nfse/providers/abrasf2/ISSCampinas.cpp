@@ -6,7 +6,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoISSCampinas(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = "",
           .Corpo = "<nfse:" + op + ">{dados}</nfse:" + op + ">",
@@ -22,7 +22,7 @@ const TDialetoABRASFv2& DialetoCampinas() {
       .Web = {.Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos = BindingABRASFv2(&Operacao),
+              .Servicos = BindingABRASFv2(&OperacaoISSCampinas),
               .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &RetirarPrefixosPadrao}},
       .QuebradeLinha = "\\s\\n",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe,

@@ -15,7 +15,7 @@ constexpr const char* kServicoISSDigital = "http://ws.issdigital.com.br/";
 // escaped in "return". The range consult is "ConsultarNfseFaixa" and
 // answers "ConsultarNfsePorFaixaResposta"; the others answer in their
 // ABRASF elements.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoISSDigital(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = "",
           .Corpo = CorpoEmElemento("ws:" + op, "xml"),
@@ -30,7 +30,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderISSDigital200::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoISSDigital),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarQuebrasDeLinha}},
       .RequerLogin = true,

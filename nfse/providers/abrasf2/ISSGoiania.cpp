@@ -30,7 +30,7 @@ using mensagem::Texto;
 constexpr const char* kServicoGoiania = "http://nfse.goiania.go.gov.br/ws/";
 constexpr const char* kNameSpaceGoiania = "http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd";
 
-TServicoNFSe Operacao(const std::string& AOperacao, const std::string& AResposta) {
+TServicoNFSe OperacaoISSGoiania(const std::string& AOperacao, const std::string& AResposta) {
   return {.Acao = std::string(kServicoGoiania) + AOperacao,
           .Corpo = CorpoEmElemento("ws:" + AOperacao, "ws:ArquivoXML"),
           .Embutir = TEmbutirMensagem::emTexto,
@@ -108,8 +108,8 @@ const TDialetoABRASFv2& TVORuNFSeProviderISSGoiania200::Dialeto() const {
                        .ModoEnvio = TmodoEnvio::meUnitario,
                        .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .ConsultarRps = true},
                        .IncluirURI = false},
-      .Web = {.Servicos = {{TMetodo::tmConsultarNFSePorRps, Operacao("ConsultarNfseRps", "ConsultarNfseRpsResposta")},
-                           {TMetodo::tmGerar, Operacao("GerarNfse", "GerarNfseResposta")}},
+      .Web = {.Servicos = {{TMetodo::tmConsultarNFSePorRps, OperacaoISSGoiania("ConsultarNfseRps", "ConsultarNfseRpsResposta")},
+                           {TMetodo::tmGerar, OperacaoISSGoiania("GerarNfse", "GerarNfseResposta")}},
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags}},
       .QuebradeLinha = "\\s\\n",
       .Assinar = {&TConfigAssinar::LoteGerarNFSe},

@@ -29,7 +29,7 @@ constexpr TServicoJoinville kHomologacao{"https://nfemwshomologacao.joinville.sc
 
 // The message itself as the body; the action the service and the message's
 // element.
-TServicoNFSe Operacao(const std::string& AServico, const std::string& AEnvio, const std::string& AResposta) {
+TServicoNFSe OperacaoISSJoinville(const std::string& AServico, const std::string& AEnvio, const std::string& AResposta) {
   return {.Acao = AServico + AEnvio,
           .Corpo = "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
@@ -49,12 +49,12 @@ TDialetoABRASFv2 DialetoJoinville(const TServicoJoinville& s) {
                                                                    .ConsultarLote = true,
                                                                    .ConsultarRps = true,
                                                                    .CancelarNfse = true}},
-      .Web = {.Servicos = {{TMetodo::tmRecepcionar, Operacao(s.Servico, "EnviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
+      .Web = {.Servicos = {{TMetodo::tmRecepcionar, OperacaoISSJoinville(s.Servico, "EnviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
                            {TMetodo::tmConsultarLote,
-                            Operacao(s.Servico, "ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
+                            OperacaoISSJoinville(s.Servico, "ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
                            {TMetodo::tmConsultarNFSePorRps,
-                            Operacao(s.Servico, "ConsultarNfseRpsEnvio", "ConsultarNfseRpsResposta")},
-                           {TMetodo::tmCancelarNFSe, Operacao(s.Servico, "CancelarNfseEnvio", "CancelarNfseResposta")}},
+                            OperacaoISSJoinville(s.Servico, "ConsultarNfseRpsEnvio", "ConsultarNfseRpsResposta")},
+                           {TMetodo::tmCancelarNFSe, OperacaoISSJoinville(s.Servico, "CancelarNfseEnvio", "CancelarNfseResposta")}},
               .Limpezas = {&RetirarPrefixosPadrao}},
       .QuebradeLinha = "\\n",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},

@@ -8,7 +8,7 @@ namespace {
 
 // "<op xmlns=ABRASF><mensagemXML>" + the escaped message; the range consult
 // is "ConsultarNfseFaixa".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoISSVitoria(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = std::string(kNameSpaceABRASFv2) + "/" + op,
           .Corpo = CorpoEmElemento(op, "mensagemXML", " xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\""),
@@ -25,7 +25,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderISSVitoria200::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.NameSpace = kNameSpaceABRASFv2, .VersaoDados = "2.01"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoISSVitoria),
               .Limpezas = {&DecodificarEntidadesXml, &RetirarQuebrasDeLinha, &RemoverDeclaracaoXml,
                            &RetirarEspacosEntreTags}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

@@ -9,7 +9,7 @@ namespace {
 // The service's names: the batches are "EnviarLoteRps(Sincrono)" and both
 // answer "EnviarLoteRpsSincronoResposta"; the consult by RPS is
 // "ConsultarNfseRps", the range consult "ConsultarNfseFaixa".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoISSe(const TOperacaoABRASF& o) {
   std::string op = OperacaoFaixa(o);
   std::string resposta = o.Resposta;
   if (o.Metodo == TMetodo::tmRecepcionar || o.Metodo == TMetodo::tmRecepcionarSincrono) {
@@ -30,7 +30,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderISSe201::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.01", .VersaoAtrib = "2.01"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoISSe),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarQuebrasDeLinha}},
       .QuebradeLinha = "\\s\\n",

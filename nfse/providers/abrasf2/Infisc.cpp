@@ -8,7 +8,7 @@ namespace {
 
 using namespace limpeza;
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoInfisc(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = "",
           .Corpo = "<" + op + "><nfseCabecMsg>{cabecalho}</nfseCabecMsg><nfseDadosMsg>{dados}</nfseDadosMsg></" + op + ">",
@@ -46,7 +46,7 @@ TDialetoABRASFv2 DialetoInfisc(const char* versao, bool comNameSpace) {
       .Web = {.Transporte = TTransporteNFSe::Soap11,
               .MimeType = "text/xml",
               .UseOuterXml = true,
-              .Servicos = BindingABRASFv2(&Operacao),
+              .Servicos = BindingABRASFv2(&OperacaoInfisc),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha,
                            &ProtegerSignatureEmTexto, &FecharRespostaFaixa, &FecharRespostaTomado}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarLote,

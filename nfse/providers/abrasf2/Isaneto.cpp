@@ -40,7 +40,7 @@ TLimpezaRetorno ConteudoDoEnvio(TMetodo AMetodo) {
 // "<nfse:<op>Request>" + the root's content as XML + the closing tag; no
 // action, the reply's root read whole (two empty tags). The batch's element
 // declares the message namespaces itself.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoIsaneto(const TOperacaoABRASF& o) {
   const std::string request = "nfse:" + o.Operacao + "Request";
   const std::string servico = "xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "\"";
   const bool lote = o.Metodo == TMetodo::tmRecepcionar;
@@ -80,7 +80,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderIsaneto203::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.NameSpace = kNameSpaceIsaneto, .VersaoDados = "2.03", .VersaoAtrib = "2.03", .AtribVerLote = "versao"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoIsaneto),
               .Limpezas = {&RetirarQuebrasDeLinha, &DecodificarEntidadesXml, &RetirarEspacosEntreTags, &RemoverAcentos}},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsSubstituirNFSe,
                   &TConfigAssinar::SubstituirNFSe},

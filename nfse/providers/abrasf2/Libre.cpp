@@ -13,7 +13,7 @@ constexpr const char* kNameSpaceLibre = "http://www.abrasf.org.br/ABRASF/arquivo
 // "nfse:<op>" holding the escaped message in "xml", bound to the
 // municipality's namespace; no action, the answer in "return". The
 // substitution answers in "SubstutuirNfseResposta", as the service writes it.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoLibre(const TOperacaoABRASF& o) {
   return {.Acao = "",
           .Corpo = CorpoEmElemento("nfse:" + o.Operacao, "xml"),
           .Embutir = TEmbutirMensagem::emTexto,
@@ -37,7 +37,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderLibre204::Dialeto() const {
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono,
                        .Servicos = ServicosABRASFv2Sem({&TVORuNFSeServicosDispobilizados::EnviarLoteSincrono,
                                                         &TVORuNFSeServicosDispobilizados::EnviarUnitario})},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao, {TMetodo::tmGerar, TMetodo::tmRecepcionarSincrono}),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoLibre, {TMetodo::tmGerar, TMetodo::tmRecepcionarSincrono}),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &ErroComoRespostaLote}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .GerarPrestadorLoteRps = true,

@@ -9,7 +9,7 @@ constexpr const char* kServicoLink3 = "http://ws.link3.com.br/";
 
 // "<tns:op>" (lower camel case) holding the escaped message; the action the
 // operation's name; the range consult answers "ConsultarNfsePorFaixaResposta".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoLink3(const TOperacaoABRASF& o) {
   const std::string op = OperacaoMinuscula(o);
   return {.Acao = op,
           .Corpo = "<tns:" + op + ">{dados}</tns:" + op + ">",
@@ -23,7 +23,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderLink3200::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoLink3)},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe},
   };

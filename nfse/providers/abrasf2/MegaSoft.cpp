@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kServicoMegaSoft = "http://ws.megasoftarrecadanet.com.br";
 constexpr const char* kNameSpaceMegaSoft = "http://ws.megasoftarrecadanet.com.br/xsd/nfse_v01.xsd";
 
-TServicoNFSe Operacao(const std::string& AOperacao, const std::string& AResposta) {
+TServicoNFSe OperacaoMegaSoft(const std::string& AOperacao, const std::string& AResposta) {
   return ServicoCabecalhoEDados("ws", kServicoMegaSoft, AOperacao + "Request",
                                 std::string(kServicoMegaSoft) + "/" + AOperacao, {"outputXML", AResposta});
 }
@@ -29,8 +29,8 @@ const TDialetoABRASFv2& TVORuNFSeProviderMegaSoft200::Dialeto() const {
                        .ModoEnvio = TmodoEnvio::meUnitario,
                        .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .ConsultarRps = true},
                        .Schemas = {{TMetodo::tmGerar, "nfse_v01.xsd"}, {TMetodo::tmConsultarNFSePorRps, "nfse_v01.xsd"}}},
-      .Web = {.Servicos = {{TMetodo::tmConsultarNFSePorRps, Operacao("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
-                           {TMetodo::tmGerar, Operacao("GerarNfse", "GerarNfseResposta")}},
+      .Web = {.Servicos = {{TMetodo::tmConsultarNFSePorRps, OperacaoMegaSoft("ConsultarNfsePorRps", "ConsultarNfseRpsResposta")},
+                           {TMetodo::tmGerar, OperacaoMegaSoft("GerarNfse", "GerarNfseResposta")}},
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha,
                            &RetirarEspacosEntreTags}},
       .Assinar = {&TConfigAssinar::RpsGerarNFSe},

@@ -10,7 +10,7 @@ constexpr const char* kNameSpaceMitra = "https://www.mitra.com.br/cruzeiro/nfse/
 
 // "ns2:<op>Request" with header and message escaped, no action; the answer
 // under "return" and "outputXML", the range consult's "ConsultarNfsePorFaixaResposta".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoMitra(const TOperacaoABRASF& o) {
   return ServicoCabecalhoEDados("ns2", kNameSpaceMitra, o.Operacao + "Request", "",
                                 {"return", "outputXML", RespostaPorFaixa(o)});
 }
@@ -23,7 +23,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderMitra200::Dialeto() const {
                        .Schema = "rps_importacao_manual.xsd",
                        .CabecalhoPadrao = true,
                        .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoMitra)},
   };
   return d;
 }

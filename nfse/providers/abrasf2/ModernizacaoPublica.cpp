@@ -10,7 +10,7 @@ namespace {
 // The provider's service namespace (prefix "def").
 constexpr const char* kServicoModernizacao = "http://DefaultNamespace";
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) { return ServicoNfsecabecmsg(o, kServicoModernizacao); }
+TServicoNFSe OperacaoModernizacaoPublica(const TOperacaoABRASF& o) { return ServicoNfsecabecmsg(o, kServicoModernizacao); }
 
 }  // namespace
 
@@ -22,7 +22,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderModernizacaoPublica202::Dialeto() const
                        .VersaoAtrib = "2.02",
                        .CabecalhoPadrao = true,
                        .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoModernizacaoPublica),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarQuebrasDeLinha}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

@@ -8,7 +8,7 @@ namespace {
 // request element is the operation's name with "Envio" ("Recepcionar"
 // becoming "Enviar"), so the range and RPS consults name it unlike their
 // messages; the answer under "outputXML" and "<op>Response".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoNEAInformatica(const TOperacaoABRASF& o) {
   const std::string& op = o.Operacao;
   std::string pedido = op + "Envio";
   if (pedido.rfind("Recepcionar", 0) == 0) pedido.replace(0, 11, "Enviar");
@@ -24,7 +24,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderNEAInformatica200::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoNEAInformatica)},
       .QuebradeLinha = "|",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe},

@@ -9,7 +9,7 @@ namespace {
 
 // "<op><Body>" + the escaped message + "</Body></op>", the action the
 // operation's name, no answer path: the cleaned reply is read whole.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoNotaInteligente(const TOperacaoABRASF& o) {
   return {.Acao = o.Operacao,
           .Corpo = CorpoEmElemento(o.Operacao, "Body"),
           .Embutir = TEmbutirMensagem::emTexto,
@@ -41,7 +41,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderNotaInteligente200::Dialeto() const {
                                                                    .ConsultarLote = true,
                                                                    .CancelarNfse = true,
                                                                    .SubstituirNfse = true}},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao,
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoNotaInteligente,
                                           {TMetodo::tmConsultarNFSePorRps, TMetodo::tmConsultarNFSePorFaixa,
                                            TMetodo::tmConsultarNFSeServicoPrestado,
                                            TMetodo::tmConsultarNFSeServicoTomado, TMetodo::tmRecepcionarSincrono}),

@@ -11,7 +11,7 @@ constexpr const char* kServicoProdata = "http://services.nfse";
 
 // "ser:<op>Request" with the escaped header and message; the range consult
 // answers in "ConsultarNfsePorFaixaResposta".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoProdata(const TOperacaoABRASF& o) {
   return ServicoCabecalhoEDados("ser", kServicoProdata, o.Operacao + "Request",
                                 std::string(kServicoProdata) + "/" + o.Operacao, {"outputXML", RespostaPorFaixa(o)});
 }
@@ -25,7 +25,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderProdata201::Dialeto() const {
                        .VersaoAtrib = "2.01",
                        .CabecalhoPadrao = true,
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoProdata),
               .Limpezas = {&DecodificarEntidadesXml, &RetirarEspacosEntreTags, &RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},

@@ -11,7 +11,7 @@ namespace nfse {
 namespace {
 
 // The path of each operation below the municipality's address.
-std::string Caminho(TMetodo AMetodo) {
+std::string CaminhoPublicSoft(TMetodo AMetodo) {
   switch (AMetodo) {
     case TMetodo::tmRecepcionar: return "/api/enviar-lote-rps-envio";
     case TMetodo::tmRecepcionarSincrono: return "/api/enviar-lote-rps-sincrono-envio";
@@ -28,11 +28,11 @@ std::string Caminho(TMetodo AMetodo) {
 
 // The message as it is (the asynchronous batch after an XML declaration);
 // the whole reply is the answer.
-TServicoNFSe Operacao(TMetodo AMetodo) {
+TServicoNFSe OperacaoPublicSoft(TMetodo AMetodo) {
   return {.Acao = "",
           .Corpo = AMetodo == TMetodo::tmRecepcionar ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>{dados}" : "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
-          .Caminho = Caminho(AMetodo)};
+          .Caminho = CaminhoPublicSoft(AMetodo)};
 }
 
 std::map<TMetodo, TServicoNFSe> Servicos() {
@@ -41,7 +41,7 @@ std::map<TMetodo, TServicoNFSe> Servicos() {
   for (TMetodo m : {tmRecepcionar, tmConsultarLote, tmConsultarNFSePorRps, tmConsultarNFSeServicoPrestado,
                     tmConsultarNFSeServicoTomado, tmCancelarNFSe, tmGerar, tmRecepcionarSincrono, tmSubstituirNFSe,
                     tmGerarToken})
-    r.emplace(m, Operacao(m));
+    r.emplace(m, OperacaoPublicSoft(m));
   return r;
 }
 

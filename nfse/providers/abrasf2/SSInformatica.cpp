@@ -8,7 +8,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoSSInformatica(const TOperacaoABRASF& o) {
   TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
   if (o.Metodo == TMetodo::tmGerar) s.CaminhoResposta = {"outputXML", "nfseDadosMsg", o.Resposta};
   return s;
@@ -28,7 +28,7 @@ std::string TVORuNFSeWebserviceSSInformatica203::DadosUsuario() { return Cabecal
 const TDialetoABRASFv2& TVORuNFSeProviderSSInformatica203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .AtribVerLote = "versao", .CabecalhoPadrao = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSSInformatica),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
               .Credenciais = {"Password"}},
       .RequerLogin = true,

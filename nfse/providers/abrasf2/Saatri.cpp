@@ -7,7 +7,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoSaatri(const TOperacaoABRASF& o) {
   TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
   s.Acao = std::string(kServicoABRASFv2) + "/Infse/" + o.Operacao;
   if (o.Metodo == TMetodo::tmConsultarNFSePorFaixa) s.CaminhoResposta = {"outputXML", "ConsultarNfsePorFaixaResposta"};
@@ -17,7 +17,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 TDialetoABRASFv2 DialetoSaatri(const std::string& AVersao) {
   return TDialetoABRASFv2{
       .Configuracao = {.VersaoDados = AVersao, .VersaoAtrib = AVersao, .CabecalhoPadrao = true, .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSaatri),
               .Limpezas = {&limpeza::RetirarQuebrasDeLinha, &limpeza::DecodificarEntidadesXml},
               .Credenciais = {"Password"}},
       .RequerLogin = true,

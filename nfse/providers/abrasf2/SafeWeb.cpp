@@ -9,7 +9,7 @@ namespace nfse {
 namespace {
 
 // Method, message element, answer element.
-TServicoNFSe Operacao(const std::string& AMetodo, const std::string& AMensagem, const std::string& AResposta) {
+TServicoNFSe OperacaoSafeWeb(const std::string& AMetodo, const std::string& AMensagem, const std::string& AResposta) {
   return {.Acao = std::string(kNameSpaceServicoPadrao) + AMetodo,
           .Corpo = "<" + AMetodo + " xmlns=\"" + kNameSpaceServicoPadrao + "\"><cabecalho>{cabecalho}</cabecalho><" +
                    AMensagem + ">{dados}</" + AMensagem + "></" + AMetodo + ">",
@@ -26,16 +26,16 @@ const TDialetoABRASFv2& TVORuNFSeProviderSafeWeb200::Dialeto() const {
       .Configuracao = {.ModoEnvio = TmodoEnvio::meLoteAssincrono,
                        .Servicos = ServicosABRASFv2Sem({&S::EnviarLoteSincrono, &S::EnviarUnitario,
                                                         &S::ConsultarServicoPrestado, &S::ConsultarServicoTomado})},
-      .Web = {.Servicos = {{tmRecepcionar, Operacao("RecepcionarLoteRps", "enviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
+      .Web = {.Servicos = {{tmRecepcionar, OperacaoSafeWeb("RecepcionarLoteRps", "enviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
                            {tmConsultarLote,
-                            Operacao("ConsultarLoteRps", "consultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
+                            OperacaoSafeWeb("ConsultarLoteRps", "consultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
                            {tmConsultarNFSePorRps,
-                            Operacao("ConsultarNfsePorRps", "consultarNfseRpsEnvio", "ConsultarNfseRpsResposta")},
+                            OperacaoSafeWeb("ConsultarNfsePorRps", "consultarNfseRpsEnvio", "ConsultarNfseRpsResposta")},
                            {tmConsultarNFSePorFaixa,
-                            Operacao("ConsultarNfseFaixa", "consultarNfseFaixaEnvio", "ConsultarNfseFaixaResposta")},
-                           {tmCancelarNFSe, Operacao("CancelarNfse", "cancelarNfseEnvio", "CancelarNfseResposta")},
+                            OperacaoSafeWeb("ConsultarNfseFaixa", "consultarNfseFaixaEnvio", "ConsultarNfseFaixaResposta")},
+                           {tmCancelarNFSe, OperacaoSafeWeb("CancelarNfse", "cancelarNfseEnvio", "CancelarNfseResposta")},
                            {tmSubstituirNFSe,
-                            Operacao("SubstituirNfse", "substituirNfseEnvio", "SubstituirNfseResposta")}},
+                            OperacaoSafeWeb("SubstituirNfse", "substituirNfseEnvio", "SubstituirNfseResposta")}},
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .RequerLogin = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

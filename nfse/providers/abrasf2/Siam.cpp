@@ -5,7 +5,7 @@ namespace nfse {
 namespace {
 
 // "tem:<message element>" holding the escaped message in "tem:param".
-TServicoNFSe Operacao(const std::string& AElemento, const std::string& AResposta) {
+TServicoNFSe OperacaoSiam(const std::string& AElemento, const std::string& AResposta) {
   return {.Acao = std::string(kNameSpaceServicoPadrao) + "INfse/" + AElemento,
           .Corpo = "<tem:" + AElemento + "><tem:param>{dados}</tem:param></tem:" + AElemento + ">",
           .Embutir = TEmbutirMensagem::emTexto,
@@ -22,10 +22,10 @@ const TDialetoABRASFv2& TVORuNFSeProviderSiam200::Dialeto() const {
                        .Servicos = ServicosABRASFv2Sem({&S::EnviarLoteAssincrono, &S::EnviarUnitario, &S::ConsultarRps,
                                                         &S::ConsultarFaixaNfse, &S::ConsultarServicoPrestado,
                                                         &S::ConsultarServicoTomado, &S::SubstituirNfse})},
-      .Web = {.Servicos = {{TMetodo::tmConsultarLote, Operacao("ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
-                           {TMetodo::tmCancelarNFSe, Operacao("CancelarNfseEnvio", "CancelarNfseResposta")},
+      .Web = {.Servicos = {{TMetodo::tmConsultarLote, OperacaoSiam("ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
+                           {TMetodo::tmCancelarNFSe, OperacaoSiam("CancelarNfseEnvio", "CancelarNfseResposta")},
                            {TMetodo::tmRecepcionarSincrono,
-                            Operacao("EnviarLoteRpsSincronoEnvio", "EnviarLoteRpsSincronoResposta")}}},
+                            OperacaoSiam("EnviarLoteRpsSincronoEnvio", "EnviarLoteRpsSincronoResposta")}}},
       // The provider's message namespace is the municipality table's.
       .XMLNameSpaceDaTabela = true,
   };

@@ -15,7 +15,7 @@ using dfe::TVORuTipoCampo;
 using dfe::TVORuXmlNode;
 using mensagem::Filho;
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoSiapNet(const TOperacaoABRASF& o) {
   return ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request",
                                o.Metodo == TMetodo::tmRecepcionar ? "RecepcionarLoteRpsResposta" : o.Resposta);
 }
@@ -25,7 +25,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderSiapNet200::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSiapNet),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha,
                            &RetirarEspacosEntreTags}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe},

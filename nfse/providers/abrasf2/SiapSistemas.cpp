@@ -7,7 +7,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& AOperacao, const std::string& AAcao, const std::string& AResposta) {
+TServicoNFSe OperacaoSiapSistemas(const std::string& AOperacao, const std::string& AAcao, const std::string& AResposta) {
   const std::string elemento = "nfse:" + AOperacao + ".Execute";
   return {.Acao = "{SoapActionSiap}" + AAcao,
           .Corpo = "<" + elemento + ">{cabecalho}{dados}</" + elemento + ">",
@@ -44,13 +44,13 @@ const TDialetoABRASFv2& TVORuNFSeProviderSiapSistemas203::Dialeto() const {
                        .Cabecalho = std::string("<nfse:Cabecalho xmlns=\"") + kNameSpaceABRASFv2 +
                                     "\"><Versao>1.0</Versao><versaoDados>2.03</versaoDados></nfse:Cabecalho>",
                        .IncluirURI = false},
-      .Web = {.Servicos = {{tmRecepcionar, Operacao("RecepcionarLoteRps", "ARECEPCIONARLOTERPS.Execute",
+      .Web = {.Servicos = {{tmRecepcionar, OperacaoSiapSistemas("RecepcionarLoteRps", "ARECEPCIONARLOTERPS.Execute",
                                                     "Enviarloterpsresposta")},
-                           {tmConsultarLote, Operacao("ConsultarLoteRps", "ACONSULTARLOTERPS.Execute",
+                           {tmConsultarLote, OperacaoSiapSistemas("ConsultarLoteRps", "ACONSULTARLOTERPS.Execute",
                                                       "Consultarloterpsresposta")},
-                           {tmCancelarNFSe, Operacao("CancelarNfse", "ACANCELARNFSE.Execute", "Cancelarnfseresposta")},
-                           {tmGerar, Operacao("GerarNfse", "AGERARNFSE.Execute", "Gerarnfseresposta")},
-                           {tmRecepcionarSincrono, Operacao("RecepcionarLoteRpsSincrono",
+                           {tmCancelarNFSe, OperacaoSiapSistemas("CancelarNfse", "ACANCELARNFSE.Execute", "Cancelarnfseresposta")},
+                           {tmGerar, OperacaoSiapSistemas("GerarNfse", "AGERARNFSE.Execute", "Gerarnfseresposta")},
+                           {tmRecepcionarSincrono, OperacaoSiapSistemas("RecepcionarLoteRpsSincrono",
                                                             "ARECEPCIONARLOTERPSSINCRONO.Execute",
                                                             "Enviarloterpssincronoresposta")}}},
       .ConsultaNFSe = false,

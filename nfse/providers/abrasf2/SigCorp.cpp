@@ -18,7 +18,7 @@ const std::vector<TLimpezaRetorno> kLimpezasSigCorp{&DecodificarEntidadesXml, &R
 
 // 2.03: the cancellation is "CancelaNota"; the synchronous batch answers as
 // the asynchronous one ("EnviarLoteRpsResposta").
-TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
+TServicoNFSe Operacao203SigCorp(const TOperacaoABRASF& o) {
   const std::string op = o.Metodo == TMetodo::tmCancelarNFSe ? "CancelaNota" : o.Operacao;
   return {.Acao = kNameSpaceServicoPadrao + op,
           .Corpo = "<tem:" + op + "><tem:nfseCabecMsg>{cabecalho}</tem:nfseCabecMsg><tem:nfseDadosMsg>{dados}" +
@@ -31,7 +31,7 @@ TServicoNFSe Operacao203(const TOperacaoABRASF& o) {
 
 // 2.04: one operation in the escaped form ("<op>Request") or the CDATA form
 // ("<op>"); its action name, the range consult as "ConsultarNfseFaixa".
-TServicoNFSe Operacao204(const TOperacaoABRASF& o, bool formaRequest) {
+TServicoNFSe Operacao204SigCorp(const TOperacaoABRASF& o, bool formaRequest) {
   const std::string op = OperacaoFaixa(o);
   TServicoNFSe s;
   s.Acao = "{SoapActionOuNameSpace}#" + op;
@@ -53,7 +53,7 @@ TDialetoABRASFv2 DialetoSigCorp204(bool formaRequest) {
   return TDialetoABRASFv2{
       .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .CabecalhoPadrao = true},
       .Web = {.Servicos = BindingABRASFv2(
-                  [formaRequest](const TOperacaoABRASF& o) { return Operacao204(o, formaRequest); }),
+                  [formaRequest](const TOperacaoABRASF& o) { return Operacao204SigCorp(o, formaRequest); }),
               .Limpezas = kLimpezasSigCorp},
       .QuebradeLinha = "|",
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
@@ -71,7 +71,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderSigCorp203::Dialeto() const {
                        .VersaoAtrib = "2.03",
                        .CabecalhoPadrao = true,
                        .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao203), .Limpezas = kLimpezasSigCorp},
+      .Web = {.Servicos = BindingABRASFv2(&Operacao203SigCorp), .Limpezas = kLimpezasSigCorp},
       .QuebradeLinha = "|",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsGerarNFSe},
   };

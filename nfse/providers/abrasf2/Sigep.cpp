@@ -10,7 +10,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const std::string& AOperacao, const std::string& AElemento,
+TServicoNFSe OperacaoSigep(const std::string& AOperacao, const std::string& AElemento,
                       std::vector<std::string> ARespostas) {
   return {.Acao = "",
           .Corpo = "<ws:" + AOperacao + "><" + AElemento + ">{dados}</" + AElemento + "></ws:" + AOperacao + ">",
@@ -20,7 +20,7 @@ TServicoNFSe Operacao(const std::string& AOperacao, const std::string& AElemento
 }
 
 // The root of each message the service takes.
-std::string RaizDaMensagem(TMetodo AMetodo) {
+std::string RaizDaMensagemSigep(TMetodo AMetodo) {
   switch (AMetodo) {
     case TMetodo::tmConsultarLote: return "ConsultarLoteRpsEnvio";
     case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRpsEnvio";
@@ -64,14 +64,14 @@ const TDialetoABRASFv2& TVORuNFSeProviderSigep200::Dialeto() const {
                        .IncluirURI = false},
       .Web = {.Servicos =
                   {{tmRecepcionarSincrono,
-                    Operacao("enviarLoteRpsSincrono", "EnviarLoteRpsSincronoEnvio",
+                    OperacaoSigep("enviarLoteRpsSincrono", "EnviarLoteRpsSincronoEnvio",
                              {"EnviarLoteRpsSincronoResposta", "EnviarLoteRpsSincronoResposta"})},
-                   {tmGerar, Operacao("gerarNfse", "GerarNfseEnvio", {"GerarNfseRetorno", "GerarNfseResposta"})},
-                   {tmConsultarLote, Operacao("consultarLoteRps", "ConsultarLoteRpsEnvio",
+                   {tmGerar, OperacaoSigep("gerarNfse", "GerarNfseEnvio", {"GerarNfseRetorno", "GerarNfseResposta"})},
+                   {tmConsultarLote, OperacaoSigep("consultarLoteRps", "ConsultarLoteRpsEnvio",
                                               {"ConsultarLoteRpsResposta", "EnviarLoteRpsSincronoResposta"})},
-                   {tmConsultarNFSePorRps, Operacao("consultarNfseRps", "ConsultarNfseRpsEnvio",
+                   {tmConsultarNFSePorRps, OperacaoSigep("consultarNfseRps", "ConsultarNfseRpsEnvio",
                                                     {"ConsultarNfseRpsResposta", "ConsultarNfseRpsResposta"})},
-                   {tmCancelarNFSe, Operacao("cancelarNfse", "CancelarNfseEnvio",
+                   {tmCancelarNFSe, OperacaoSigep("cancelarNfse", "CancelarNfseEnvio",
                                              {"CancelarNfseResposta", "CancelarNfseResposta"})}},
               .Limpezas = {&RestaurarMenorMaiorAspas, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarQuebrasDeLinha, &RetirarPrefixosPadrao},
@@ -96,7 +96,7 @@ void TVORuNFSeProviderSigep200::ValidarSchema(TNFSeWebserviceResponse& Response,
     Response.Erros.NovoCodigo("X120");
     return;
   }
-  if (const std::string raiz = RaizDaMensagem(AMetodo); !raiz.empty()) {
+  if (const std::string raiz = RaizDaMensagemSigep(AMetodo); !raiz.empty()) {
     using mensagem::Elemento;
     using mensagem::Escapar;
     const std::string credenciais =

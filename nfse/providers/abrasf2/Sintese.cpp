@@ -25,7 +25,7 @@ std::string Mensagem(TMetodo AMetodo) {
   }
 }
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoSintese(const TOperacaoABRASF& o) {
   const std::string acao =
       o.Metodo == TMetodo::tmConsultarNFSePorRps ? std::string("ConsultarNfseRps") : OperacaoFaixa(o);
   TServicoNFSe s = ServicoPadraoABRASFv2(acao, Mensagem(o.Metodo), o.Resposta);
@@ -54,7 +54,7 @@ std::string TVORuNFSeWebserviceSintese204::TratarXmlRetornado(const std::string&
 const TDialetoABRASFv2& TVORuNFSeProviderSintese204::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .AtribVerLote = "versao", .CabecalhoPadrao = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSintese),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::RpsGerarNFSe,
                   &TConfigAssinar::CancelarNFSe},

@@ -9,7 +9,7 @@ namespace {
 
 // The procedure, its element's default namespace, the action (its
 // homologation twin with "H" after "A") and the answer.
-TServicoNFSe Operacao(const std::string& AProcedimento, const std::string& ANameSpace, const std::string& AAcao,
+TServicoNFSe OperacaoSistemas4R(const std::string& AProcedimento, const std::string& ANameSpace, const std::string& AAcao,
                       const std::string& AResposta) {
   const std::string elemento = "{h}" + AProcedimento + ".Execute";
   return {.Acao = AAcao,
@@ -35,14 +35,14 @@ const TDialetoABRASFv2& TVORuNFSeProvider4R200::Dialeto() const {
                                                         &S::ConsultarServicoTomado, &S::SubstituirNfse})},
       .Web = {.Servicos =
                   {{tmRecepcionarSincrono,
-                    Operacao("RecepcionarLoteRpsSincrono", "Abrasf2",
+                    OperacaoSistemas4R("RecepcionarLoteRpsSincrono", "Abrasf2",
                              "Abrasf2action/A{H}RECEPCIONARLOTERPSSINCRONO.Execute", "EnviarLoteRpsSincronoResposta")},
-                   {tmConsultarLote, Operacao("ConsultarLoteRps", "AbrasfNFSe",
+                   {tmConsultarLote, OperacaoSistemas4R("ConsultarLoteRps", "AbrasfNFSe",
                                               "AbrasfNFSeactionA{H}CONSULTARLOTERPS.Execute", "ConsultarLoteRpsResposta")},
                    {tmConsultarNFSePorRps,
-                    Operacao("ConsultarNfsePorRps", "Abrasf2", "Abrasf2action/A{H}CONSULTARNFSEPORRPS.Execute",
+                    OperacaoSistemas4R("ConsultarNfsePorRps", "Abrasf2", "Abrasf2action/A{H}CONSULTARNFSEPORRPS.Execute",
                              "ConsultarNfseRpsResposta")},
-                   {tmCancelarNFSe, Operacao("CancelarNfse", "Abrasf2", "Abrasf2action/A{H}CANCELARNFSE.Execute",
+                   {tmCancelarNFSe, OperacaoSistemas4R("CancelarNfse", "Abrasf2", "Abrasf2action/A{H}CANCELARNFSE.Execute",
                                              "CancelarNfseResposta")}},
               // The answer's decoding leaves its texts at one level of
               // escaping; a bare "&" is escaped for the parser.

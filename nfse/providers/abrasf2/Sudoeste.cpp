@@ -9,7 +9,7 @@ namespace nfse {
 namespace {
 
 // The service namespace is the municipality table's.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) { return ServicoNfsecabecmsg(o, "{NameSpace}"); }
+TServicoNFSe OperacaoSudoeste(const TOperacaoABRASF& o) { return ServicoNfsecabecmsg(o, "{NameSpace}"); }
 
 // The service's "@@RETORNO" marks removed and the text trimmed.
 std::string SemMarcasDeRetorno(std::string_view texto) {
@@ -29,7 +29,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderSudoeste202::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.02", .VersaoAtrib = "2.02", .AtribVerLote = "versao", .CabecalhoPadrao = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSudoeste),
               .Limpezas = {&SemMarcasDeRetorno, &DecodificarEntidadesXml, &RemoverDeclaracaoXml,
                            &RetirarEspacosEntreTags, &RetirarPrefixosPadrao}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,

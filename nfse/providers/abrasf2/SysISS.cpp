@@ -20,7 +20,7 @@ std::string Procedimento(const TOperacaoABRASF& o) {
 
 // "ws:ws.<PROC>" holding "ws:<Proc>in" with the escaped message; the answer
 // in "<Proc>out".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoSysISS(const TOperacaoABRASF& o) {
   const std::string proc = Procedimento(o);
   const std::string nome = proc.substr(0, 1) + platform::LowerCase(proc.substr(1));
   return {.Acao = "wsaction/AWS." + proc,
@@ -42,7 +42,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderSysISS202::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.02", .VersaoAtrib = "2.02", .AtribVerLote = "versao"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSysISS),
               .Limpezas = {&DecodificarEAparar, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                            &RetirarQuebrasDeLinha}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,

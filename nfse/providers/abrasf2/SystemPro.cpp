@@ -8,7 +8,7 @@ namespace {
 
 // The sending operations carry header and message in CDATA, the others
 // escaped; the synchronous batch is "EnviarLoteRpsSincrono".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoSystemPro(const TOperacaoABRASF& o) {
   const bool envio = o.Metodo == TMetodo::tmGerar || o.Metodo == TMetodo::tmRecepcionarSincrono ||
                      o.Metodo == TMetodo::tmSubstituirNFSe;
   const std::string op = o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsSincrono" : OperacaoFaixa(o);
@@ -30,7 +30,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderSystemPro201::Dialeto() const {
                        .CabecalhoPadrao = true,
                        .Servicos = ServicosABRASFv2Sem({&S::EnviarLoteAssincrono, &S::ConsultarLote, &S::ConsultarRps,
                                                         &S::ConsultarServicoPrestado, &S::ConsultarServicoTomado})},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao, {tmRecepcionar, tmConsultarLote, tmConsultarNFSePorRps,
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoSystemPro, {tmRecepcionar, tmConsultarLote, tmConsultarNFSePorRps,
                                                       tmConsultarNFSeServicoPrestado, tmConsultarNFSeServicoTomado}),
               .Limpezas = {&limpeza::RetirarQuebrasDeLinha, &limpeza::DecodificarEntidadesXml,
                            &limpeza::RemoverDeclaracaoXml}},

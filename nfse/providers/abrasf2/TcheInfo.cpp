@@ -11,7 +11,7 @@ namespace {
 
 // "nfse:NfseWebService.<PROC>" with the escaped header and message in
 // "nfse:Nfsecabecmsg" / "nfse:Nfsedadosmsg".
-TServicoNFSe Operacao(const std::string& AProcedimento, const std::string& AResposta) {
+TServicoNFSe OperacaoTcheInfo(const std::string& AProcedimento, const std::string& AResposta) {
   const std::string op = "nfse:NfseWebService." + AProcedimento;
   return {.Acao = std::string(kNameSpaceABRASFv2) + "action/ANFSEWEBSERVICE." + AProcedimento,
           .Corpo = "<" + op + "><nfse:Nfsecabecmsg>{cabecalho}</nfse:Nfsecabecmsg><nfse:Nfsedadosmsg>{dados}"
@@ -35,9 +35,9 @@ const TDialetoABRASFv2& TVORuNFSeProviderTcheInfo204::Dialeto() const {
                                                                    .ConsultarRps = true,
                                                                    .CancelarNfse = true},
                        .IncluirURI = false},
-      .Web = {.Servicos = {{tmConsultarNFSePorRps, Operacao("CONSULTARNFSERPS", "ConsultarNfseRpsResposta")},
-                           {tmCancelarNFSe, Operacao("CANCELARNFSE", "CancelarNfseResposta")},
-                           {tmGerar, Operacao("GERARNFSE", "GerarNfseResposta")}},
+      .Web = {.Servicos = {{tmConsultarNFSePorRps, OperacaoTcheInfo("CONSULTARNFSERPS", "ConsultarNfseRpsResposta")},
+                           {tmCancelarNFSe, OperacaoTcheInfo("CANCELARNFSE", "CancelarNfseResposta")},
+                           {tmGerar, OperacaoTcheInfo("GERARNFSE", "GerarNfseResposta")}},
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarQuebrasDeLinha},
               .Credenciais = {"Token"}},
       .RequerLogin = true,

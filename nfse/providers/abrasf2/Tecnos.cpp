@@ -24,7 +24,7 @@ using mensagem::Texto;
 // ("http://tempuri.org/mConsultaNFSeServicosPrestados").
 constexpr const char* kServicoTecnos = "http://tempuri.org/";
 
-TServicoNFSe Operacao(const std::string& AMetodo, std::vector<std::string> ARespostas) {
+TServicoNFSe OperacaoTecnos(const std::string& AMetodo, std::vector<std::string> ARespostas) {
   return {.Acao = kServicoTecnos + AMetodo,
           .Corpo = "<" + AMetodo + " xmlns=\"" + kServicoTecnos + "\"><remessa>{dados}</remessa></" + AMetodo + ">",
           .Embutir = TEmbutirMensagem::emTexto,
@@ -39,12 +39,12 @@ std::string DigitosEm(const std::string& ATexto, std::size_t N) {
   return std::string(N - d.size(), '0') + d;
 }
 
-constexpr std::string_view kCodigosRegime[] = {"0", "1", "2", "3", "4", "5", "6"};
-constexpr std::string_view kDescricoesRegime[] = {
+constexpr std::string_view kCodigosRegimeTecnos[] = {"0", "1", "2", "3", "4", "5", "6"};
+constexpr std::string_view kDescricoesRegimeTecnos[] = {
     "0 - Nenhum", "1 - Microempresa municipal", "2 - Estimativa", "3 - Sociedade de profissionais",
     "4 - Cooperativa", "5 - Microempresário Individual (MEI)",
     "6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"};
-constexpr TnfseRegimeEspecialTributacao kRegimes[] = {
+constexpr TnfseRegimeEspecialTributacao kRegimesTecnos[] = {
     TnfseRegimeEspecialTributacao::retNenhum,
     TnfseRegimeEspecialTributacao::retMicroempresaMunicipal,
     TnfseRegimeEspecialTributacao::retEstimativa,
@@ -53,9 +53,9 @@ constexpr TnfseRegimeEspecialTributacao kRegimes[] = {
     TnfseRegimeEspecialTributacao::retMicroempresarioIndividual,
     TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP};
 
-constexpr std::string_view kCodigosResponsavel[] = {"1", "2", "3"};
-constexpr std::string_view kDescricoesResponsavel[] = {"1 - Nenhum", "2 - Tomador", "3 - Intermediário"};
-constexpr TnfseResponsavelRetencao kResponsaveis[] = {TnfseResponsavelRetencao::rtNenhum,
+constexpr std::string_view kCodigosResponsavelTecnos[] = {"1", "2", "3"};
+constexpr std::string_view kDescricoesResponsavelTecnos[] = {"1 - Nenhum", "2 - Tomador", "3 - Intermediário"};
+constexpr TnfseResponsavelRetencao kResponsaveisTecnos[] = {TnfseResponsavelRetencao::rtNenhum,
                                                       TnfseResponsavelRetencao::rtTomador,
                                                       TnfseResponsavelRetencao::rtIntermediario};
 
@@ -100,25 +100,25 @@ const TDialetoABRASFv2& TVORuNFSeProviderTecnos201::Dialeto() const {
                        {tmSubstituirNFSe, "SubstituicaoNFSe.xsd"}},
            .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
       .Web = {.Servicos =
-                  {{tmRecepcionar, Operacao("mRecepcaoLoteRPS", {"mRecepcaoLoteRPSResult", "RecepcaoLoteRPSResposta"})},
+                  {{tmRecepcionar, OperacaoTecnos("mRecepcaoLoteRPS", {"mRecepcaoLoteRPSResult", "RecepcaoLoteRPSResposta"})},
                    {tmRecepcionarSincrono,
-                    Operacao("mEnvioLoteRPSSincronoComRetornoLista",
+                    OperacaoTecnos("mEnvioLoteRPSSincronoComRetornoLista",
                              {"mEnvioLoteRPSSincronoComRetornoListaResult", "EnviarLoteRpsSincronoComDadosResposta"})},
                    {tmConsultarLote,
-                    Operacao("mConsultaLoteRPS", {"mConsultaLoteRPSResult", "ConsultarLoteRpsResposta"})},
+                    OperacaoTecnos("mConsultaLoteRPS", {"mConsultaLoteRPSResult", "ConsultarLoteRpsResposta"})},
                    {tmConsultarNFSePorFaixa,
-                    Operacao("mConsultaNFSePorFaixa", {"mConsultaNFSePorFaixaResult", "ConsultarNfseFaixaResposta"})},
+                    OperacaoTecnos("mConsultaNFSePorFaixa", {"mConsultaNFSePorFaixaResult", "ConsultarNfseFaixaResposta"})},
                    {tmConsultarNFSePorRps,
-                    Operacao("mConsultaNFSePorRPS", {"mConsultaNFSePorRPSResult", "ConsultarNfseRpsResposta"})},
+                    OperacaoTecnos("mConsultaNFSePorRPS", {"mConsultaNFSePorRPSResult", "ConsultarNfseRpsResposta"})},
                    {tmConsultarNFSeServicoPrestado,
-                    Operacao("mConsultaNFSeServicosPrestados",
+                    OperacaoTecnos("mConsultaNFSeServicosPrestados",
                              {"mConsultaNFSeServicoPrestadosResult", "ConsultarNfseServicoPrestadosResposta"})},
                    {tmConsultarNFSeServicoTomado,
-                    Operacao("mConsultaNFSeServicosTomadosIntermediados",
+                    OperacaoTecnos("mConsultaNFSeServicosTomadosIntermediados",
                              {"mConsultaNFSeServicosTomadosIntermediadosResult",
                               "ConsultaNFSeServicosTomadosIntermediadosResposta"})},
                    {tmCancelarNFSe,
-                    Operacao("mCancelamentoNFSe", {"mCancelamentoNFSeResult", "CancelarNfseResposta"})}},
+                    OperacaoTecnos("mCancelamentoNFSe", {"mCancelamentoNFSeResult", "CancelarNfseResposta"})}},
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml,
                            &limpeza::SubstituirTexto<"EnviarLoteRpsSincronoResposta",
                                                      "EnviarLoteRpsSincronoComDadosResposta">}},
@@ -246,23 +246,23 @@ void TVORuNFSeProviderTecnos201::LerMensagensRetorno(TVORuXmlNode* ARootNode, TN
 }
 
 std::string TVORuNFSeProviderTecnos201::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kCodigosRegime, kRegimes);
+  return dfe::EnumeradoToTexto(t, kCodigosRegimeTecnos, kRegimesTecnos);
 }
 TnfseRegimeEspecialTributacao TVORuNFSeProviderTecnos201::StrToRegimeEspecialTributacao(bool& ok,
                                                                                        std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kCodigosRegime, kRegimes);
+  return dfe::TextoToEnumerado(ok, s, kCodigosRegimeTecnos, kRegimesTecnos);
 }
 std::string TVORuNFSeProviderTecnos201::RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesRegime, kRegimes);
+  return dfe::EnumeradoToTexto(t, kDescricoesRegimeTecnos, kRegimesTecnos);
 }
 std::string TVORuNFSeProviderTecnos201::ResponsavelRetencaoToStr(TnfseResponsavelRetencao t) const {
-  return dfe::EnumeradoToTexto(t, kCodigosResponsavel, kResponsaveis);
+  return dfe::EnumeradoToTexto(t, kCodigosResponsavelTecnos, kResponsaveisTecnos);
 }
 TnfseResponsavelRetencao TVORuNFSeProviderTecnos201::StrToResponsavelRetencao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kCodigosResponsavel, kResponsaveis);
+  return dfe::TextoToEnumerado(ok, s, kCodigosResponsavelTecnos, kResponsaveisTecnos);
 }
 std::string TVORuNFSeProviderTecnos201::ResponsavelRetencaoDescricao(TnfseResponsavelRetencao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesResponsavel, kResponsaveis);
+  return dfe::EnumeradoToTexto(t, kDescricoesResponsavelTecnos, kResponsaveisTecnos);
 }
 
 bool TNFSeR_Tecnos201::LerXmlNfse(dfe::TVORuXmlNode* ARoot) {

@@ -12,7 +12,7 @@ constexpr const char* kNameSpaceXmlDSig = "http://www.w3.org/2000/09/xmldsig#";
 
 // "api:<op>Request" with header and message in CDATA; the consults, the
 // cancellation and the substitution also declare "xd".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoTributus(const TOperacaoABRASF& o) {
   std::vector<std::string> ns{"xmlns:api=\"" + std::string(kServicoTributus) + "\""};
   if (o.Metodo != TMetodo::tmRecepcionar && o.Metodo != TMetodo::tmRecepcionarSincrono && o.Metodo != TMetodo::tmGerar)
     ns.push_back("xmlns:xd=\"" + std::string(kNameSpaceXmlDSig) + "\"");
@@ -28,7 +28,7 @@ TServicoNFSe Operacao(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderTributus204::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.04", .VersaoAtrib = "2.04", .CabecalhoPadrao = true, .Identificador = "id"},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao)},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoTributus)},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
       .GerarPrestadorLoteRps = true,

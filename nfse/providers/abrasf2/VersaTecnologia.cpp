@@ -8,7 +8,7 @@ namespace nfse {
 
 namespace {
 
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoVersaTecnologia(const TOperacaoABRASF& o) {
   return {.Acao = "{SoapActionVersa}" + o.Operacao,
           .Corpo = CorpoCabecalhoDados(o.Operacao + "Request", {.Prefixo = "ns1:"}),
           .Embutir = TEmbutirMensagem::emTexto,
@@ -23,7 +23,7 @@ TDialetoABRASFv2 DialetoVersa(const std::string& AVersaoDados, const std::string
                        .VersaoDados = AVersaoDados,
                        .VersaoAtrib = AVersaoAtrib,
                        .UseCertificateHTTP = false},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao),
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoVersaTecnologia),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe},
@@ -31,7 +31,7 @@ TDialetoABRASFv2 DialetoVersa(const std::string& AVersaoDados, const std::string
 }
 
 // The root of each message the service namespace goes on.
-std::string RaizDaMensagem(TMetodo AMetodo) {
+std::string RaizDaMensagemVersaTecnologia(TMetodo AMetodo) {
   switch (AMetodo) {
     case TMetodo::tmRecepcionar: return "EnviarLoteRpsEnvio";
     case TMetodo::tmConsultarLote: return "ConsultarLoteRpsEnvio";
@@ -47,13 +47,13 @@ std::string RaizDaMensagem(TMetodo AMetodo) {
   }
 }
 
-constexpr std::string_view kCodigosResponsavel[] = {"1", "2", "", ""};
-constexpr std::string_view kDescricoesResponsavel[] = {"1 - Tomador", "2 - Prestador", "", ""};
-constexpr TnfseResponsavelRetencao kResponsaveis[] = {
+constexpr std::string_view kCodigosResponsavelVersaTecnologia[] = {"1", "2", "", ""};
+constexpr std::string_view kDescricoesResponsavelVersaTecnologia[] = {"1 - Tomador", "2 - Prestador", "", ""};
+constexpr TnfseResponsavelRetencao kResponsaveisVersaTecnologia[] = {
     TnfseResponsavelRetencao::rtTomador, TnfseResponsavelRetencao::rtPrestador,
     TnfseResponsavelRetencao::rtIntermediario, TnfseResponsavelRetencao::rtNenhum};
 // Reading: the empty code is none; any other outside the table the taker.
-constexpr std::string_view kCodigosLidos[] = {"1", "2", ""};
+constexpr std::string_view kCodigosLidosVersaTecnologia[] = {"1", "2", ""};
 constexpr TnfseResponsavelRetencao kResponsaveisLidos[] = {
     TnfseResponsavelRetencao::rtTomador, TnfseResponsavelRetencao::rtPrestador, TnfseResponsavelRetencao::rtNenhum};
 
@@ -93,7 +93,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderVersaTecnologia202::Dialeto() const {
 
 void TVORuNFSeProviderVersaTecnologia200::ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) {
   TVORuNFSeProviderComClasses::ValidarSchema(Response, AMetodo);
-  const std::string raiz = RaizDaMensagem(AMetodo);
+  const std::string raiz = RaizDaMensagemVersaTecnologia(AMetodo);
   if (raiz.empty()) return;
   const TConfigWebServices& ws = ConfigWebServices();
   std::string servico = EmHomologacao() ? ws.Homologacao.NameSpace : ws.Producao.NameSpace;
@@ -112,14 +112,14 @@ void TVORuNFSeProviderVersaTecnologia200::ValidarSchema(TNFSeWebserviceResponse&
 }
 
 std::string TVORuNFSeProviderVersaTecnologia200::ResponsavelRetencaoToStr(TnfseResponsavelRetencao t) const {
-  return dfe::EnumeradoToTexto(t, kCodigosResponsavel, kResponsaveis);
+  return dfe::EnumeradoToTexto(t, kCodigosResponsavelVersaTecnologia, kResponsaveisVersaTecnologia);
 }
 TnfseResponsavelRetencao TVORuNFSeProviderVersaTecnologia200::StrToResponsavelRetencao(bool& ok,
                                                                                        std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kCodigosLidos, kResponsaveisLidos);
+  return dfe::TextoToEnumerado(ok, s, kCodigosLidosVersaTecnologia, kResponsaveisLidos);
 }
 std::string TVORuNFSeProviderVersaTecnologia200::ResponsavelRetencaoDescricao(TnfseResponsavelRetencao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesResponsavel, kResponsaveis);
+  return dfe::EnumeradoToTexto(t, kDescricoesResponsavelVersaTecnologia, kResponsaveisVersaTecnologia);
 }
 
 template <class TLeitor, class TGerador>

@@ -13,7 +13,7 @@ constexpr const char* kAcaoProducao = "http://acao.producao.ereceita.net.br/";
 constexpr const char* kAcaoHomologacao = "http://acao.homologacao.ereceita.net.br/";
 
 // The range consult is "ConsultarNfseFaixa" in the element and the action.
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoeReceita(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = "{SoapActionDoCliente}" + op,
           .Corpo = CorpoCabecalhoDados(op + "Request", {.Prefixo = "nfs:", .PrefixoFilhos = "nfs:"}),
@@ -44,7 +44,7 @@ const TDialetoABRASFv2& TVORuNFSeProvidereReceita202::Dialeto() const {
                        .CabecalhoPadrao = true,
                        .UseCertificateHTTP = false,
                        .Servicos = ServicosABRASFv2Sem({&S::ConsultarServicoPrestado, &S::ConsultarServicoTomado})},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao, {TMetodo::tmConsultarNFSeServicoPrestado,
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoeReceita, {TMetodo::tmConsultarNFSeServicoPrestado,
                                                       TMetodo::tmConsultarNFSeServicoTomado}),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,

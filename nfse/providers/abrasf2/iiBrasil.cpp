@@ -29,7 +29,7 @@ std::string LimparRetornoiiBrasil(std::string_view t) {
 }
 
 // The range consult answers in "ConsultarNfsePorFaixaResposta".
-TServicoNFSe Operacao(const TOperacaoABRASF& o) {
+TServicoNFSe OperacaoiiBrasil(const TOperacaoABRASF& o) {
   return ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", RespostaPorFaixa(o));
 }
 
@@ -55,7 +55,7 @@ const TDialetoABRASFv2& TVORuNFSeProvideriiBrasil204::Dialeto() const {
                        .ModoEnvio = TmodoEnvio::meUnitario,
                        .UseCertificateHTTP = false,
                        .CancPreencherSerieNfse = true},
-      .Web = {.Servicos = BindingABRASFv2(&Operacao), .Limpezas = {&LimparRetornoiiBrasil}},
+      .Web = {.Servicos = BindingABRASFv2(&OperacaoiiBrasil), .Limpezas = {&LimparRetornoiiBrasil}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .GerarPrestadorLoteRps = true,
   };

@@ -22,7 +22,7 @@ using mensagem::Escapar;
 
 const std::string kVersao = "<Versao>1.00</Versao>";
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebAgili{
     .Transporte = TTransporteNFSe::NoSoap,
     .MimeType = "application/xml",
     .MetodoHttp = "POST",
@@ -37,7 +37,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoAgili{
     .Schema = "nfse_v_1.00.xsd",
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -56,17 +56,17 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 
 // The layout's codes: a text for each value, and the values each text reads
 // back as (not always the same lists).
-constexpr std::string_view kTextosSimNao[] = {"1", "0"};
-constexpr TnfseSimNao kValoresSimNao[] = {TnfseSimNao::snSim, TnfseSimNao::snNao};
-constexpr std::string_view kLidosSimNao[] = {"0", "1"};
-constexpr TnfseSimNao kLidosValoresSimNao[] = {TnfseSimNao::snNao, TnfseSimNao::snSim};
+constexpr std::string_view kTextosSimNaoAgili[] = {"1", "0"};
+constexpr TnfseSimNao kValoresSimNaoAgili[] = {TnfseSimNao::snSim, TnfseSimNao::snNao};
+constexpr std::string_view kLidosSimNaoAgili[] = {"0", "1"};
+constexpr TnfseSimNao kLidosValoresSimNaoAgili[] = {TnfseSimNao::snNao, TnfseSimNao::snSim};
 
 using enum TnfseRegimeEspecialTributacao;
-constexpr std::string_view kTextosRegime[] = {"", "-2", "-4", "-5", "-6"};
-constexpr TnfseRegimeEspecialTributacao kValoresRegime[] = {retNenhum, retEstimativa, retCooperativa,
+constexpr std::string_view kTextosRegimeAgili[] = {"", "-2", "-4", "-5", "-6"};
+constexpr TnfseRegimeEspecialTributacao kValoresRegimeAgili[] = {retNenhum, retEstimativa, retCooperativa,
                                                             retMicroempresarioIndividual, retMicroempresarioEmpresaPP};
 constexpr std::string_view kLidosRegime[] = {"-1", "-2", "-4", "-5", "-6"};
-constexpr std::string_view kDescricoesRegime[] = {"", "2 - Estimativa", "4 - Cooperativa",
+constexpr std::string_view kDescricoesRegimeAgili[] = {"", "2 - Estimativa", "4 - Cooperativa",
                                                   "5 - Microempresário Individual (MEI)",
                                                   "6 - Microempresário e Empresa de Pequeno Porte (ME EPP)"};
 
@@ -95,8 +95,8 @@ constexpr std::span<const T> SemUltimo(const T (&lista)[N]) {
 
 // ---- Configuration and factories -------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderAgili::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderAgili::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderAgili::ConfiguracaoDialeto() const { return &kConfiguracaoAgili; }
+const TDialetoWebNFSe* TVORuNFSeProviderAgili::DialetoWeb() const { return &kWebAgili; }
 
 void TVORuNFSeProviderAgili::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -305,20 +305,20 @@ void TVORuNFSeProviderAgili::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeRespon
 // ---- Conversions -------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderAgili::SimNaoToStr(TnfseSimNao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSimNao, kValoresSimNao);
+  return dfe::EnumeradoToTexto(t, kTextosSimNaoAgili, kValoresSimNaoAgili);
 }
 TnfseSimNao TVORuNFSeProviderAgili::StrToSimNao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kLidosSimNao, kLidosValoresSimNao);
+  return dfe::TextoToEnumerado(ok, s, kLidosSimNaoAgili, kLidosValoresSimNaoAgili);
 }
 std::string TVORuNFSeProviderAgili::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosRegime, kValoresRegime);
+  return dfe::EnumeradoToTexto(t, kTextosRegimeAgili, kValoresRegimeAgili);
 }
 TnfseRegimeEspecialTributacao TVORuNFSeProviderAgili::StrToRegimeEspecialTributacao(bool& ok,
                                                                                    std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kLidosRegime, kValoresRegime);
+  return dfe::TextoToEnumerado(ok, s, kLidosRegime, kValoresRegimeAgili);
 }
 std::string TVORuNFSeProviderAgili::RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesRegime, kValoresRegime);
+  return dfe::EnumeradoToTexto(t, kDescricoesRegimeAgili, kValoresRegimeAgili);
 }
 std::string TVORuNFSeProviderAgili::ResponsavelRetencaoToStr(TnfseResponsavelRetencao t) const {
   return dfe::EnumeradoToTexto(t, kTextosResponsavel, kValoresResponsavel);

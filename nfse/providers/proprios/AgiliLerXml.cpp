@@ -23,25 +23,25 @@ using leitura::LerCampos;
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNfse{
+const TTabelaLeitura<TNFSe> kNfseAgili{
     {"Numero", NFSE_CAMPO(Numero)},
     {"CodigoAutenticidade", NFSE_CAMPO(CodigoVerificacao)},
     {"DataEmissao", NFSE_CAMPO(DataEmissao), tcDatHor},
 };
 
-const TTabelaLeitura<TNFSe> kOrgaoGerador{
+const TTabelaLeitura<TNFSe> kOrgaoGeradorAgili{
     {"CodigoMunicipioIBGE", NFSE_CAMPO(OrgaoGerador.CodigoMunicipio)},
     {"Uf", NFSE_CAMPO(OrgaoGerador.Uf)},
 };
 
-const TTabelaLeitura<TNFSe> kPrestador{
+const TTabelaLeitura<TNFSe> kPrestadorAgili{
     {"RazaoSocial", NFSE_CAMPO(Prestador.RazaoSocial)},
     {"NomeFantasia", NFSE_CAMPO(Prestador.NomeFantasia)},
     {"Contato/Telefone", NFSE_CAMPO(Prestador.Contato.Telefone)},
     {"Contato/Email", NFSE_CAMPO(Prestador.Contato.Email)},
 };
 
-const TTabelaLeitura<TEndereco> kEndereco{
+const TTabelaLeitura<TEndereco> kEnderecoAgili{
     {"TipoLogradouro", NFSE_CAMPO(TipoLogradouro)},
     {"Logradouro", NFSE_CAMPO(Endereco)},
     {"Numero", NFSE_CAMPO(Numero)},
@@ -50,13 +50,13 @@ const TTabelaLeitura<TEndereco> kEndereco{
     {"Cep", NFSE_CAMPO(CEP)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsAgili{
     {"DataEmissao", NFSE_CAMPO(DataEmissaoRps), tcDat},
     {"IdentificacaoRps/Numero", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"IdentificacaoRps/Serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
 };
 
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorAgili{
     {"RazaoSocial", NFSE_CAMPO(Tomador.RazaoSocial)},
     {"InscricaoEstadual", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
     {"IdentificacaoTomador/InscricaoMunicipal", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
@@ -81,7 +81,7 @@ const TTabelaLeitura<TNFSe> kDeclaracao{
     {"ValorLiquido", NFSE_CAMPO(Servico.Valores.ValorLiquidoNfse), tcDe2},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemAgili{
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe6},
     {"ValorServico", NFSE_CAMPO(ValorUnitario), tcDe2},
     {"ValorDesconto", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
@@ -124,7 +124,7 @@ bool TNFSeR_Agili::LerXmlNfse(const TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
   FpCodCNAE.clear();
   FpCodLCServ.clear();
-  LerCampos(ARaiz, n, kNfse);
+  LerCampos(ARaiz, n, kNfseAgili);
   if (const TVORuXmlNode* situacao = Filho(ARaiz, "SituacaoNfse")) {
     n.Situacao = CodigoInteiro(situacao);
     if (n.Situacao == -8) n.SituacaoNfse = TStatusNFSe::snNormal;
@@ -133,9 +133,9 @@ bool TNFSeR_Agili::LerXmlNfse(const TVORuXmlNode* ARaiz) {
       n.MotivoCancelamento = Texto(situacao, "MotivoCancelamento");
     }
   }
-  LerCampos(Caminho(ARaiz, {"IdentificacaoOrgaoGerador", "Municipio"}), n, kOrgaoGerador);
+  LerCampos(Caminho(ARaiz, {"IdentificacaoOrgaoGerador", "Municipio"}), n, kOrgaoGeradorAgili);
   if (const TVORuXmlNode* prestador = Filho(ARaiz, "DadosPrestador")) {
-    LerCampos(prestador, n, kPrestador);
+    LerCampos(prestador, n, kPrestadorAgili);
     LerEndereco(Filho(prestador, "Endereco"), n.Prestador.Endereco, true);
   }
   LerDeclaracao(Filho(ARaiz, "DeclaracaoPrestacaoServico"));
@@ -154,14 +154,14 @@ void TNFSeR_Agili::LerDeclaracao(const TVORuXmlNode* ANode) {
     n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
   }
   if (const TVORuXmlNode* rps = Filho(ANode, "Rps")) {
-    LerCampos(rps, n, kRps);
+    LerCampos(rps, n, kRpsAgili);
     if (const TVORuXmlNode* id = Filho(rps, "IdentificacaoRps")) {
       n.IdentificacaoRps.Tipo = p.StrToTipoRPS(ok, Texto(id, "Tipo"));
       n.InfID.ID = util::Digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
     }
   }
   if (const TVORuXmlNode* tomador = Filho(ANode, "DadosTomador")) {
-    LerCampos(tomador, n, kTomador);
+    LerCampos(tomador, n, kTomadorAgili);
     const TVORuXmlNode* documento = Caminho(tomador, {"IdentificacaoTomador", "CpfCnpj"});
     // The taker looks for a CPF first, the provider for a CNPJ.
     n.Tomador.IdentificacaoTomador.CpfCnpj = Primeiro({Texto(documento, "Cpf"), Texto(documento, "Cnpj")});
@@ -200,7 +200,7 @@ void TNFSeR_Agili::LerDeclaracao(const TVORuXmlNode* ANode) {
 void TNFSeR_Agili::LerServicos(const TVORuXmlNode* ALista) {
   for (const TVORuXmlNode* dados : ALista->Childrens().FindAllAnyNs("DadosServico")) {
     TItemServicoCollectionItem& item = NFSe().Servico.ItemServico.New();
-    LerCampos(dados, item, kItem);
+    LerCampos(dados, item, kItemAgili);
     item.Descricao = ComQuebras(Texto(dados, "Discriminacao"));
     FpCodCNAE = Texto(dados, "CodigoCnae");
     FpCodLCServ = Texto(dados, "ItemLei116");
@@ -221,7 +221,7 @@ void TNFSeR_Agili::LerServicos(const TVORuXmlNode* ALista) {
 
 void TNFSeR_Agili::LerEndereco(const TVORuXmlNode* ANode, TEndereco& AEndereco, bool ADescricaoPais) {
   if (!ANode) return;
-  LerCampos(ANode, AEndereco, kEndereco);
+  LerCampos(ANode, AEndereco, kEnderecoAgili);
   if (const TVORuXmlNode* municipio = Filho(ANode, "Municipio")) {
     AEndereco.CodigoMunicipio = NormatizarCodigoMunicipio(Texto(municipio, "CodigoMunicipioIBGE"));
     AEndereco.UF = Texto(municipio, "Uf");

@@ -24,7 +24,7 @@ using leitura::LerCampos;
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebAspec{
     .Transporte = TTransporteNFSe::Rest,
     .MimeType = "application/json",
     .MetodoHttp = "POST",
@@ -33,7 +33,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {&limpeza::RemoverDeclaracaoXml, &limpeza::SubstituirTexto<"\"}\"}", "\"}}">},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoAspec{
     .ModoEnvio = TmodoEnvio::meUnitario,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true},
@@ -63,11 +63,11 @@ void LerErroAspec(const TJson& ARaiz, TNFSeWebserviceResponse& Response) {
   e.Correcao = platform::TrimRight(TextoJson(*obj, "Detail") + "\r" + TextoJson(*obj, "DetailDev") + "\r" + detalhe);
 }
 
-const TTabelaLeitura<TDadosPrestador> kPrestador{
+const TTabelaLeitura<TDadosPrestador> kPrestadorAspec{
     {"InscricaoMunicipal", NFSE_CAMPO(IdentificacaoPrestador.InscricaoMunicipal)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemAspec{
     {"Unidade", NFSE_CAMPO(Unidade)},
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe6},
     {"ValorUnitario", NFSE_CAMPO(ValorUnitario), tcDe4},
@@ -77,8 +77,8 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItem{
 
 // ---- Provider ---------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderAspec::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderAspec::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderAspec::ConfiguracaoDialeto() const { return &kConfiguracaoAspec; }
+const TDialetoWebNFSe* TVORuNFSeProviderAspec::DialetoWeb() const { return &kWebAspec; }
 
 void TVORuNFSeProviderAspec::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -233,7 +233,7 @@ void TNFSeR_Aspec::LerPrestador(const TJson& AObjeto) {
   if (!prestador || !prestador->is_object()) return;
   TDadosPrestador& p = NFSe().Prestador;
   LerCampos(prestador, p, CamposPrestadorJson());
-  LerCampos(prestador, p, kPrestador);
+  LerCampos(prestador, p, kPrestadorAspec);
   p.IdentificacaoPrestador.CpfCnpj = DocumentoJson(TextoJson(*prestador, "Cnpj"), 14);
   LerEndereco(*prestador, p.Endereco);
 }
@@ -267,7 +267,7 @@ void TNFSeR_Aspec::LerServicos(const TJson& AObjeto) {
   for (const TJson& s : *servicos) {
     if (!s.is_object()) continue;
     TItemServicoCollectionItem& item = NFSe().Servico.ItemServico.New();
-    LerCampos(&s, item, kItem);
+    LerCampos(&s, item, kItemAspec);
     item.Descricao = ComQuebras(TextoJson(s, "Descricao"));
     // A fixed-point amount of four places.
     item.ValorUnitario = std::round(item.ValorUnitario * 10000.0) / 10000.0;

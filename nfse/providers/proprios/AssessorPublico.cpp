@@ -28,23 +28,23 @@ std::string Corpo(TPedidoHttp& p) {
 }
 
 template <int Operacao>
-TServicoNFSe Servico() {
+TServicoNFSe ServicoAssessorPublico() {
   return {.Acao = "nfseaction/ANFSE.Execute", .Namespaces = {"xmlns:nfse=\"nfse\""}, .MontarCorpo = &Corpo<Operacao>};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebAssessorPublico{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico<1>()},
-                 {TMetodo::tmCancelarNFSe, Servico<2>()},
-                 {TMetodo::tmConsultarLote, Servico<3>()},
-                 {TMetodo::tmConsultarNFSe, Servico<4>()}},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoAssessorPublico<1>()},
+                 {TMetodo::tmCancelarNFSe, ServicoAssessorPublico<2>()},
+                 {TMetodo::tmConsultarLote, ServicoAssessorPublico<3>()},
+                 {TMetodo::tmConsultarNFSe, ServicoAssessorPublico<4>()}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoAssessorPublico{
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
@@ -66,9 +66,9 @@ std::string HashSenhaAssessorPublico(const std::string& ASenha) {
 }
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderAssessorPublico::ConfiguracaoDialeto() const {
-  return &kConfiguracao;
+  return &kConfiguracaoAssessorPublico;
 }
-const TDialetoWebNFSe* TVORuNFSeProviderAssessorPublico::DialetoWeb() const { return &kWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderAssessorPublico::DialetoWeb() const { return &kWebAssessorPublico; }
 
 std::unique_ptr<TNFSeWClass> TVORuNFSeProviderAssessorPublico::CriarGeradorXml(TNFSe& ANFSe) {
   return std::make_unique<TNFSeW_AssessorPublico>(shared_from_this(), ANFSe);

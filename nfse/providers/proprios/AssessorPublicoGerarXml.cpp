@@ -11,7 +11,7 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 namespace {
-std::string Valor(double v, int casas = 2) { return dfe::FormatarDecimal(v, casas); }
+std::string ValorAssessorPublico(double v, int casas = 2) { return dfe::FormatarDecimal(v, casas); }
 }  // namespace
 
 bool TNFSeW_AssessorPublico::GerarXml() {
@@ -21,9 +21,9 @@ bool TNFSeW_AssessorPublico::GerarXml() {
   std::string servicos;
   for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
     const TItemServicoCollectionItem& s = n.Servico.ItemServico.Items(i);
-    servicos += Elemento("SERVICO", ElementoTexto("DESCRICAO", s.Descricao) + Elemento("VALORUNIT", Valor(s.ValorUnitario)) +
-                                        Elemento("QUANTIDADE", Valor(s.Quantidade, 4)) +
-                                        Elemento("DESCONTO", Valor(s.DescontoIncondicionado)));
+    servicos += Elemento("SERVICO", ElementoTexto("DESCRICAO", s.Descricao) + Elemento("VALORUNIT", ValorAssessorPublico(s.ValorUnitario)) +
+                                        Elemento("QUANTIDADE", ValorAssessorPublico(s.Quantidade, 4)) +
+                                        Elemento("DESCONTO", ValorAssessorPublico(s.DescontoIncondicionado)));
   }
   Conteudo =
       "<NOTA>" + ElementoTexto("LOTE", n.NumeroLote) + ElementoTexto("SEQUENCIA", n.IdentificacaoRps.Numero) +
@@ -32,11 +32,11 @@ bool TNFSeW_AssessorPublico::GerarXml() {
       Elemento("LOCAL", n.Servico.LocalPrestacao == TLocalPrestacao::lpMunicipio ? "D" : "F") +
       ElementoTexto("UFFORA", n.Servico.UFPrestacao) + Elemento("SITUACAO", std::to_string(n.Situacao)) +
       Elemento("RETIDO", v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "S" : "N") +
-      ElementoTexto("ATIVIDADE", n.Servico.CodigoCnae) + Elemento("ALIQUOTAAPLICADA", Valor(v.Aliquota)) +
-      Elemento("DEDUCAO", Valor(v.ValorDeducoes)) + Elemento("IMPOSTO", Valor(v.valorOutrasRetencoes)) +
-      Elemento("RETENCAO", Valor(v.ValorIssRetido)) + Elemento("PIS", Valor(v.ValorPis)) +
-      Elemento("COFINS", Valor(v.ValorCofins)) + Elemento("INSS", Valor(v.ValorInss)) +
-      Elemento("IR", Valor(v.ValorIr)) + Elemento("CSLL", Valor(v.ValorCsll)) +
+      ElementoTexto("ATIVIDADE", n.Servico.CodigoCnae) + Elemento("ALIQUOTAAPLICADA", ValorAssessorPublico(v.Aliquota)) +
+      Elemento("DEDUCAO", ValorAssessorPublico(v.ValorDeducoes)) + Elemento("IMPOSTO", ValorAssessorPublico(v.valorOutrasRetencoes)) +
+      Elemento("RETENCAO", ValorAssessorPublico(v.ValorIssRetido)) + Elemento("PIS", ValorAssessorPublico(v.ValorPis)) +
+      Elemento("COFINS", ValorAssessorPublico(v.ValorCofins)) + Elemento("INSS", ValorAssessorPublico(v.ValorInss)) +
+      Elemento("IR", ValorAssessorPublico(v.ValorIr)) + Elemento("CSLL", ValorAssessorPublico(v.ValorCsll)) +
       ElementoTexto("CPFCNPJ", t.IdentificacaoTomador.CpfCnpj) + ElementoTexto("NOMERAZAO", t.RazaoSocial) +
       ElementoTexto("MUNICIPIO", t.Endereco.CodigoMunicipio) + ElementoTexto("BAIRRO", t.Endereco.Bairro) +
       ElementoTexto("CEP", t.Endereco.CEP) + ElementoTexto("LOGRADOURO", t.Endereco.Endereco) +

@@ -20,7 +20,7 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcInt = TVORuTipoCampo::tcInt;
+using enum TVORuTipoCampo;
 
 // The note's code also names it.
 const TTabelaLeitura<TNFSe> kIdNota{
@@ -28,7 +28,7 @@ const TTabelaLeitura<TNFSe> kIdNota{
 };
 
 // The RPS's own fields beyond the flat record's.
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsAssessorPublico{
     {"UFFORA", NFSE_CAMPO(Servico.UFPrestacao)},
     {"MUNICIPIOFORA", NFSE_CAMPO(Servico.MunicipioIncidencia), tcInt},
     {"ATIVIDADE", NFSE_CAMPO(Servico.CodigoCnae)},
@@ -40,7 +40,7 @@ bool TemDigitos(std::string_view t) {
 
 // "DD/MM/YYYY" and, when the time holds digits, " hh:nn:ss"; no date when
 // the text holds no digits or is no date.
-TDateTime DataHora(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora) {
+TDateTime DataHoraAssessorPublico(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora) {
   std::string texto = Texto(ANo, AData);
   const std::string hora = Texto(ANo, AHora);
   if (TemDigitos(hora)) texto += " " + hora;
@@ -67,7 +67,7 @@ bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
 
   TConfirmacaoCancelamento& canc = n.NfseCancelamento;
-  canc.DataHora = DataHora(no, "DATACANCEL", "HORACANCEL");
+  canc.DataHora = DataHoraAssessorPublico(no, "DATACANCEL", "HORACANCEL");
   n.MotivoCancelamento = Texto(no, "MOTIVOCANCEL");
   n.JustificativaCancelamento = Texto(no, "JUSTCANCEL");
   canc.Sucesso = canc.DataHora > 0 || !platform::Trim(n.MotivoCancelamento).empty() ||
@@ -79,7 +79,7 @@ bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   LerCampos(no, n, kIdNota);
   const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
   if (mes > 0 && ano > 0) platform::TryEncodeDate(ano, mes, 1, n.Competencia);
-  if (const TDateTime emissao = DataHora(no, "DATA", "HORA"); emissao > 0) n.DataEmissao = emissao;
+  if (const TDateTime emissao = DataHoraAssessorPublico(no, "DATA", "HORA"); emissao > 0) n.DataEmissao = emissao;
   n.OptanteSimplesNacional = Texto(no, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
   n.OutrasInformacoes = ComQuebras(Texto(no, "OBSSERVICO"));
 
@@ -107,7 +107,7 @@ bool TNFSeR_AssessorPublico::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   if (!no) no = ARaiz;
   TNFSe& n = NFSe();
   LerCampos(no, n, CamposRpsPlanoComuns());
-  LerCampos(no, n, kRps);
+  LerCampos(no, n, kRpsAssessorPublico);
   TDateTime emissao = 0;
   n.DataEmissao = platform::TryStrToDateTime(Texto(no, "DATAEMISSAO") + " " + Texto(no, "HORAEMISSAO"), emissao)
                       ? emissao

@@ -7,7 +7,7 @@ namespace nfse {
 
 namespace {
 
-const TDialetoWebNFSe kWeb = WebDadosNfseJson(true);
+const TDialetoWebNFSe kWebBauhaus = WebDadosNfseJson(true);
 
 // Blanks and control characters taken off the end.
 std::string SemFinalEmBranco(const std::string& ATexto) {
@@ -18,7 +18,7 @@ std::string SemFinalEmBranco(const std::string& ATexto) {
 
 }  // namespace
 
-const TDialetoWebNFSe* TVORuNFSeProviderBauhaus::DialetoWeb() const { return &kWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderBauhaus::DialetoWeb() const { return &kWebBauhaus; }
 
 void TVORuNFSeProviderBauhaus::Configuracao() {
   TVORuNFSeProviderDadosNfseJson::Configuracao();

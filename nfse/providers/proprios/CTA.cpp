@@ -19,7 +19,7 @@ using campos::Filho;
 using campos::Texto;
 using enum dfe::TVORuTipoCampo;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebCTA{
     .Transporte = TTransporteNFSe::Multi2,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
@@ -30,7 +30,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {&LimparRetornoCTA},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoCTA{
     .VersaoDados = "2.00",
     .VersaoAtrib = "2.00",
     .AtribVerLote = std::string("versao"),
@@ -42,15 +42,15 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 };
 
 // Every value of the table in code order; a value without code is left out.
-constexpr std::string_view kTextosTributacao[] = {"0", "1", "2", "2", "2", "2", "3", "3", "4", "5"};
-constexpr TTipoTributacaoRPS kValoresTributacao[] = {
+constexpr std::string_view kTextosTributacaoCTA[] = {"0", "1", "2", "2", "2", "2", "3", "3", "4", "5"};
+constexpr TTipoTributacaoRPS kValoresTributacaoCTA[] = {
     TTipoTributacaoRPS::ttTribnoMun,         TTipoTributacaoRPS::ttTribforaMun,
     TTipoTributacaoRPS::ttTribnoMunIsento,   TTipoTributacaoRPS::ttTribforaMunIsento,
     TTipoTributacaoRPS::ttTribnoMunImune,    TTipoTributacaoRPS::ttTribforaMunImune,
     TTipoTributacaoRPS::ttTribnoMunSuspensa, TTipoTributacaoRPS::ttTribforaMunSuspensa,
     TTipoTributacaoRPS::ttSimplesNacional,   TTipoTributacaoRPS::ttRetidonoMun};
 // A code read back gives its first value.
-constexpr std::string_view kCodigosLidos[] = {"0", "1", "2", "3", "4", "5"};
+constexpr std::string_view kCodigosLidosCTA[] = {"0", "1", "2", "3", "4", "5"};
 constexpr TTipoTributacaoRPS kValoresLidos[] = {
     TTipoTributacaoRPS::ttTribnoMun,         TTipoTributacaoRPS::ttTribforaMun,     TTipoTributacaoRPS::ttTribnoMunIsento,
     TTipoTributacaoRPS::ttTribnoMunSuspensa, TTipoTributacaoRPS::ttSimplesNacional, TTipoTributacaoRPS::ttRetidonoMun};
@@ -87,8 +87,8 @@ std::string ChaveSegurancaCancelamentoCTA(const std::string& ACNPJ, const std::s
 
 // ---- Provider -----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderCTA200::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderCTA200::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderCTA200::ConfiguracaoDialeto() const { return &kConfiguracaoCTA; }
+const TDialetoWebNFSe* TVORuNFSeProviderCTA200::DialetoWeb() const { return &kWebCTA; }
 
 void TVORuNFSeProviderCTA200::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -101,10 +101,10 @@ void TVORuNFSeProviderCTA200::Configuracao() {
 }
 
 std::string TVORuNFSeProviderCTA200::TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const {
-  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kTextosTributacaoCTA, kValoresTributacaoCTA);
 }
 TTipoTributacaoRPS TVORuNFSeProviderCTA200::StrToTipoTributacaoRPS(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kCodigosLidos, kValoresLidos);
+  return dfe::TextoToEnumerado(ok, s, kCodigosLidosCTA, kValoresLidos);
 }
 
 std::string TVORuNFSeProviderCTA200::AjustarTagRps(const std::string& AXml) {

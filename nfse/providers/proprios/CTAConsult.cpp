@@ -26,25 +26,25 @@ using namespace limpeza;
 
 // Header and message escaped into "arg0" and "arg1" of "wsn:executar",
 // without a SOAP action.
-TServicoNFSe Servico(const std::string& AResposta) {
+TServicoNFSe ServicoCTAConsult(const std::string& AResposta) {
   return {.Corpo = "<wsn:executar><arg0>{cabecalho}</arg0><arg1>{dados}</arg1></wsn:executar>",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return", AResposta},
           .Namespaces = {"xmlns:wsn=\"{NameSpace}\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebCTAConsult{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmGerar, Servico("retornoNfseLote")},
-                 {TMetodo::tmCancelarNFSe, Servico("retornoCancelamentoNfseLote")}},
+    .Servicos = {{TMetodo::tmGerar, ServicoCTAConsult("retornoNfseLote")},
+                 {TMetodo::tmCancelarNFSe, ServicoCTAConsult("retornoCancelamentoNfseLote")}},
     .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha, &RetirarPrefixosPadrao},
     .Credenciais = {"token"},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoCTAConsult{
     .Schema = std::string(kSchemaNaoOferecido),
     .ModoEnvio = TmodoEnvio::meUnitario,
     .UseCertificateHTTP = false,
@@ -59,11 +59,11 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 };
 
 using TT = TTributacao;
-constexpr std::string_view kTextosTributacao[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-constexpr TT kValoresTributacao[] = {TT::ttIsentaISS,       TT::ttImune,         TT::ttExigibilidadeSusp,
+constexpr std::string_view kTextosTributacaoCTAConsult[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+constexpr TT kValoresTributacaoCTAConsult[] = {TT::ttIsentaISS,       TT::ttImune,         TT::ttExigibilidadeSusp,
                                      TT::ttTributavel,      TT::ttNaoIncidencianoMunic, TT::ttTributavelSN,
                                      TT::ttTributavelFixo,  TT::ttNaoTributavel, TT::ttMEI};
-constexpr std::string_view kDescricoesTributacao[] = {"1 - Isenta de ISS",
+constexpr std::string_view kDescricoesTributacaoCTAConsult[] = {"1 - Isenta de ISS",
                                                       "2 - Imune",
                                                       "3 - Exigibilidade Susp.Dec.J/Proc.A",
                                                       "4 - Tributável",
@@ -73,7 +73,7 @@ constexpr std::string_view kDescricoesTributacao[] = {"1 - Isenta de ISS",
                                                       "8 - Não Tributável",
                                                       "9 - Micro Empreendedor Individual(MEI)"};
 
-std::string DataHora(platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", d); }
+std::string DataHoraCTAConsult(platform::TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", d); }
 
 }  // namespace
 
@@ -103,8 +103,8 @@ bool TNFSeW_CTAConsult::GerarXml() {
 
 // ---- Provider --------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderCTAConsult::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderCTAConsult::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderCTAConsult::ConfiguracaoDialeto() const { return &kConfiguracaoCTAConsult; }
+const TDialetoWebNFSe* TVORuNFSeProviderCTAConsult::DialetoWeb() const { return &kWebCTAConsult; }
 
 void TVORuNFSeProviderCTAConsult::Configuracao() {
   TVORuNFSeProviderComClasses::Configuracao();
@@ -131,7 +131,7 @@ std::string TVORuNFSeProviderCTAConsult::Mensagem(const std::string& ARaiz, cons
 
 void TVORuNFSeProviderCTAConsult::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {
   Response.ArquivoEnvio =
-      Mensagem("nfseLote", DataHora(platform::Now()), Campo("notaIntermediada", "2"), Params.Xml);
+      Mensagem("nfseLote", DataHoraCTAConsult(platform::Now()), Campo("notaIntermediada", "2"), Params.Xml);
 }
 
 void TVORuNFSeProviderCTAConsult::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
@@ -144,7 +144,7 @@ void TVORuNFSeProviderCTAConsult::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& 
     Response.Erros.NovoCodigo(falta);
     return;
   }
-  Response.ArquivoEnvio = Mensagem("cancelamentoNfseLote", DataHora(c.DataEmissaoNFSe), {},
+  Response.ArquivoEnvio = Mensagem("cancelamentoNfseLote", DataHoraCTAConsult(c.DataEmissaoNFSe), {},
                                    Campo("numeroNota", c.NumeroNFSe) + Campo("chaveSeguranca", c.ChaveNFSe));
 }
 
@@ -190,13 +190,13 @@ void TVORuNFSeProviderCTAConsult::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespo
 // ---- Codes ---------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderCTAConsult::TributacaoToStr(TTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kTextosTributacaoCTAConsult, kValoresTributacaoCTAConsult);
 }
 TTributacao TVORuNFSeProviderCTAConsult::StrToTributacao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosTributacao, kValoresTributacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosTributacaoCTAConsult, kValoresTributacaoCTAConsult);
 }
 std::string TVORuNFSeProviderCTAConsult::TributacaoDescricao(TTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesTributacaoCTAConsult, kValoresTributacaoCTAConsult);
 }
 
 }  // namespace nfse

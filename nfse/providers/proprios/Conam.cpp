@@ -22,7 +22,7 @@ using proprio::Campo;
 using namespace limpeza;
 
 // One operation of "ws_nfe": the message as XML in "nfe:ws_nfe.<operation>".
-TServicoNFSe Servico(const std::string& AOperacao, std::vector<std::string> AResposta,
+TServicoNFSe ServicoConam(const std::string& AOperacao, std::vector<std::string> AResposta,
                      const std::string& ACorpo = "{dados}", TEmbutirMensagem AEmbutir = TEmbutirMensagem::emXml) {
   const std::string elemento = "nfe:ws_nfe." + AOperacao;
   return {.Acao = "NFeaction/AWS_NFE." + AOperacao,
@@ -32,25 +32,25 @@ TServicoNFSe Servico(const std::string& AOperacao, std::vector<std::string> ARes
           .Namespaces = {"xmlns:nfe=\"NFe\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebConam{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("PROCESSARPS", {"Sdt_processarpsout"})},
-                 {TMetodo::tmConsultarSituacao, Servico("CONSULTAPROTOCOLO", {"Sdt_consultaprotocoloout"})},
-                 {TMetodo::tmConsultarLote, Servico("CONSULTANOTASPROTOCOLO", {"Sdt_consultanotasprotocoloout"})},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoConam("PROCESSARPS", {"Sdt_processarpsout"})},
+                 {TMetodo::tmConsultarSituacao, ServicoConam("CONSULTAPROTOCOLO", {"Sdt_consultaprotocoloout"})},
+                 {TMetodo::tmConsultarLote, ServicoConam("CONSULTANOTASPROTOCOLO", {"Sdt_consultanotasprotocoloout"})},
                  {TMetodo::tmConsultarLinkNFSe,
-                  Servico("IMPRESSAOLINKNFSE", {"Xml_saida", "SDT_IMPRESSAO_OUT"}, "<Xml_entrada>{dados}</Xml_entrada>",
+                  ServicoConam("IMPRESSAOLINKNFSE", {"Xml_saida", "SDT_IMPRESSAO_OUT"}, "<Xml_entrada>{dados}</Xml_entrada>",
                           TEmbutirMensagem::emTexto)},
-                 {TMetodo::tmCancelarNFSe, Servico("CANCELANOTAELETRONICA", {"Sdt_retornocancelanfe"})}},
+                 {TMetodo::tmCancelarNFSe, ServicoConam("CANCELANOTAELETRONICA", {"Sdt_retornocancelanfe"})}},
     .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags, &RetirarQuebrasDeLinha,
                  &RetirarPrefixosPadrao},
     // The login of every request.
     .Credenciais = {"CodigoUsuario", "CodigoContribuinte"},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoConam{
     .Identificador = "",
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
@@ -67,25 +67,25 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .ValidarSchemas = false,
 };
 
-constexpr std::string_view kTextosSituacao[] = {"1", "2", "3", "4", "5"};
-constexpr TSituacaoLoteRps kValoresSituacao[] = {
+constexpr std::string_view kTextosSituacaoConam[] = {"1", "2", "3", "4", "5"};
+constexpr TSituacaoLoteRps kValoresSituacaoConam[] = {
     TSituacaoLoteRps::sLoteNaoProcessado, TSituacaoLoteRps::sLoteEmProcessamento,
     TSituacaoLoteRps::sLoteProcessadoErro, TSituacaoLoteRps::sLoteProcessadoAviso,
     TSituacaoLoteRps::sLoteProcessadoSucesso};
-constexpr std::string_view kDescricoesSituacao[] = {"Aguardando Processamento", "Em Processamento",
+constexpr std::string_view kDescricoesSituacaoConam[] = {"Aguardando Processamento", "Em Processamento",
                                                     "Lote Processado com Erro", "Lote Processado com Aviso",
                                                     "Lote Processado com Sucesso"};
 
 // An amount as the pattern "#.00" writes it, with a comma (",00" for zero).
-std::string Valor(double v) { return proprio::Valor2Casas(v, ','); }
-std::string Data(platform::TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
+std::string ValorConam(double v) { return proprio::Valor2Casas(v, ','); }
+std::string DataConam(platform::TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
 
 // "TipoTrib" of the first note: 4 with the Simples Nacional data for an
 // optant, else by the ISS requirement (no element for a fixed ISS).
 std::string RegimeTributario(const TNFSe& n) {
   if (n.OptanteSimplesNacional == TnfseSimNao::snSim)
-    return Campo("TipoTrib", "4") + Campo("DtAdeSN", Data(n.DataOptanteSimplesNacional)) +
-           Campo("AlqIssSN_IP", Valor(n.Servico.Valores.AliquotaSN));
+    return Campo("TipoTrib", "4") + Campo("DtAdeSN", DataConam(n.DataOptanteSimplesNacional)) +
+           Campo("AlqIssSN_IP", ValorConam(n.Servico.Valores.AliquotaSN));
   using E = TnfseExigibilidadeISS;
   switch (n.Servico.ExigibilidadeISS) {
     case E::exiExigivel: return Campo("TipoTrib", "1");
@@ -101,8 +101,8 @@ std::string RegimeTributario(const TNFSe& n) {
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderConam::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderConam::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderConam::ConfiguracaoDialeto() const { return &kConfiguracaoConam; }
+const TDialetoWebNFSe* TVORuNFSeProviderConam::DialetoWeb() const { return &kWebConam; }
 
 bool TVORuNFSeProviderConam::LoginInformado(TNFSeWebserviceResponse& Response) {
   const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
@@ -160,12 +160,12 @@ void TVORuNFSeProviderConam::PrepararEmitir(TNFSeEmiteResponse& Response) {
   const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
   Response.ArquivoEnvio =
       "<Sdt_processarpsin>" + Login() + "<SDTRPS>" + Campo("Ano", platform::FormatDateTime("yyyy", inicio)) +
-      Campo("Mes", platform::FormatDateTime("mm", inicio)) + Campo("CPFCNPJ", e.CNPJ) + Campo("DTIni", Data(inicio)) +
-      Campo("DTFin", Data(fim)) + RegimeTributario(primeira) + Campo("Versao", "2.00") + "<Reg20>" +
+      Campo("Mes", platform::FormatDateTime("mm", inicio)) + Campo("CPFCNPJ", e.CNPJ) + Campo("DTIni", DataConam(inicio)) +
+      Campo("DTFin", DataConam(fim)) + RegimeTributario(primeira) + Campo("Versao", "2.00") + "<Reg20>" +
       lista + "</Reg20><Reg90>" + Campo("QtdRegNormal", std::to_string(n)) +
-      Campo("ValorNFS", Valor(servicos)) + Campo("ValorISS", Valor(iss)) + Campo("ValorDed", Valor(deducoes)) +
-      Campo("ValorIssRetTom", Valor(issRetido)) + Campo("QtdReg30", std::to_string(reg30)) +
-      Campo("ValorTributos", Valor(tributos)) + "</Reg90></SDTRPS></Sdt_processarpsin>";
+      Campo("ValorNFS", ValorConam(servicos)) + Campo("ValorISS", ValorConam(iss)) + Campo("ValorDed", ValorConam(deducoes)) +
+      Campo("ValorIssRetTom", ValorConam(issRetido)) + Campo("QtdReg30", std::to_string(reg30)) +
+      Campo("ValorTributos", ValorConam(tributos)) + "</Reg90></SDTRPS></Sdt_processarpsin>";
 }
 
 // ---- Other requests ------------------------------------------------------------------------------------
@@ -321,13 +321,13 @@ void TVORuNFSeProviderConam::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& 
 // ---- Codes ---------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderConam::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kTextosSituacaoConam, kValoresSituacaoConam);
 }
 TSituacaoLoteRps TVORuNFSeProviderConam::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacaoConam, kValoresSituacaoConam);
 }
 std::string TVORuNFSeProviderConam::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacaoConam, kValoresSituacaoConam);
 }
 
 }  // namespace nfse

@@ -13,7 +13,7 @@ namespace {
 using mensagem::Elemento;
 using proprio::Campo;
 
-std::string Valor(double v) { return proprio::Valor2Casas(v, ','); }
+std::string ValorConamGerarXml(double v) { return proprio::Valor2Casas(v, ','); }
 
 // One "Reg30Item" per federal tax the note withholds.
 std::string Tributos(const TValores& v) {
@@ -29,8 +29,8 @@ std::string Tributos(const TValores& v) {
   std::string itens;
   for (const TTributo& t : tributos)
     if (t.Aliquota > 0 || t.Valor > 0)
-      itens += Elemento("Reg30Item", Campo("TributoSigla", t.Sigla) + Campo("TributoAliquota", Valor(t.Aliquota)) +
-                                         Campo("TributoValor", Valor(t.Valor)));
+      itens += Elemento("Reg30Item", Campo("TributoSigla", t.Sigla) + Campo("TributoAliquota", ValorConamGerarXml(t.Aliquota)) +
+                                         Campo("TributoValor", ValorConamGerarXml(t.Valor)));
   return itens.empty() ? std::string() : Elemento("Reg30", itens);
 }
 
@@ -47,10 +47,10 @@ bool TNFSeW_Conam::GerarXml() {
           Campo("DtEmi", platform::FormatDateTime("dd/mm/yyyy", n.DataEmissao)) +
           Campo("RetFonte", v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "SIM" : "NAO") +
           Campo("CodSrv", n.Servico.ItemListaServico) + Campo("DiscrSrv", n.Servico.Discriminacao) +
-          Campo("VlNFS", Valor(v.ValorServicos)) + Campo("VlDed", Valor(v.ValorDeducoes)) +
-          Campo("DiscrDed", v.JustificativaDeducao) + Campo("VlBasCalc", Valor(v.BaseCalculo)) +
-          Campo("AlqIss", Valor(v.Aliquota)) + Campo("VlIss", Valor(v.ValorIss)) +
-          Campo("VlIssRet", Valor(v.ValorIssRetido)) + Campo("CpfCnpTom", util::Digitos(t.IdentificacaoTomador.CpfCnpj)) +
+          Campo("VlNFS", ValorConamGerarXml(v.ValorServicos)) + Campo("VlDed", ValorConamGerarXml(v.ValorDeducoes)) +
+          Campo("DiscrDed", v.JustificativaDeducao) + Campo("VlBasCalc", ValorConamGerarXml(v.BaseCalculo)) +
+          Campo("AlqIss", ValorConamGerarXml(v.Aliquota)) + Campo("VlIss", ValorConamGerarXml(v.ValorIss)) +
+          Campo("VlIssRet", ValorConamGerarXml(v.ValorIssRetido)) + Campo("CpfCnpTom", util::Digitos(t.IdentificacaoTomador.CpfCnpj)) +
           Campo("RazSocTom", t.RazaoSocial) + Campo("TipoLogtom", t.Endereco.TipoLogradouro) +
           Campo("LogTom", t.Endereco.Endereco) + Campo("NumEndTom", t.Endereco.Numero) +
           Campo("ComplEndTom", t.Endereco.Complemento) + Campo("BairroTom", t.Endereco.Bairro) +

@@ -30,7 +30,7 @@ void LerData(const std::string& ATexto, platform::TDateTime& ADestino) {
   if (!ATexto.empty()) ADestino = platform::StrToDate(ATexto);
 }
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaConam{
     {"NumNf", NFSE_CAMPO(Numero)},
     {"SerNf", NFSE_CAMPO(SeriePrestacao)},
     {"MotivoCncNf", NFSE_CAMPO(MotivoCancelamento)},
@@ -64,7 +64,7 @@ const TTabelaLeitura<TNFSe> kNota{
     {"CepTom", NFSE_CAMPO(Tomador.Endereco.CEP)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsConam{
     {"NumRps", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"SerRps", NFSE_CAMPO(IdentificacaoRps.Serie)},
     {"CodSrv", NFSE_CAMPO(Servico.ItemListaServico)},
@@ -105,7 +105,7 @@ bool TNFSeR_Conam::LerXmlNfse(const TVORuXmlNode* ANode) {
   n.SituacaoNfse = TStatusNFSe::snNormal;
   const TVORuXmlNode* r = Registro(ANode, true);
   if (!r) return true;
-  leitura::LerCampos(r, n, kNota);
+  leitura::LerCampos(r, n, kNotaConam);
   if (Texto(r, "SitNf") == "2") n.SituacaoNfse = TStatusNFSe::snCancelado;
   std::string emissao = Texto(r, "DtEmi");
   if (emissao.empty()) emissao = Texto(r, "DtEmiNf");
@@ -143,7 +143,7 @@ bool TNFSeR_Conam::LerXmlRps(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* r = Registro(ANode, false);
   if (!r) return true;
   TNFSe& n = NFSe();
-  leitura::LerCampos(r, n, kRps);
+  leitura::LerCampos(r, n, kRpsConam);
   n.IdentificacaoRps.Tipo = Texto(r, "TipoNFS") == "RPS" ? TTipoRPS::trRPS : TTipoRPS::trNone;
   const std::string emissao = Texto(r, "DtEmi");
   if (!emissao.empty()) n.DataEmissaoRps = n.Competencia = platform::StrToDate(emissao);

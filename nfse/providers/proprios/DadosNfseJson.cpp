@@ -27,7 +27,7 @@ using enum dfe::TVORuTipoCampo;
 
 // ---- Reader tables ----
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemDadosNfseJson{
     {"Unidade", NFSE_CAMPO(Unidade)},
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe6},
     {"ValorUnitario", NFSE_CAMPO(ValorUnitario), tcDe4},
@@ -158,7 +158,7 @@ void TNFSeR_DadosNfseJson::LerServicos(const TJson& AObjeto) {
   for (const TJson& s : *servicos) {
     TItemServicoCollectionItem& item = NFSe().Servico.ItemServico.New();
     if (!s.is_object()) continue;
-    LerCampos(&s, item, kItem);
+    LerCampos(&s, item, kItemDadosNfseJson);
     item.Descricao = campos::ComQuebras(TextoJson(s, "Descricao"), FpQuebradeLinha);
     // A fixed-point amount of four places.
     item.ValorUnitario = std::round(item.ValorUnitario * 10000.0) / 10000.0;

@@ -24,7 +24,7 @@ using mensagem::ElementoTexto;
 using mensagem::Escapar;
 
 // Every operation sends the message itself as the body, with no action.
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebEL{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
@@ -40,7 +40,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoEL{
     .Schema = "el-nfse.xsd",
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
@@ -67,8 +67,8 @@ constexpr TSituacaoLoteRps kSituacoesLote[] = {TSituacaoLoteRps::sLoteNaoProcess
 constexpr std::string_view kDescricoesSituacaoLote[] = {"Lote Não Processado", "Lote Processado com Erro",
                                                         "Lote Processado com Aviso", "Lote Processado com Sucesso"};
 
-constexpr std::string_view kCodigosRegime[] = {"0", "1", "2", "3", "4", "5", "6"};
-constexpr TnfseRegimeEspecialTributacao kRegimes[] = {
+constexpr std::string_view kCodigosRegimeEL[] = {"0", "1", "2", "3", "4", "5", "6"};
+constexpr TnfseRegimeEspecialTributacao kRegimesEL[] = {
     TnfseRegimeEspecialTributacao::retNenhum,
     TnfseRegimeEspecialTributacao::retMicroempresaMunicipal,
     TnfseRegimeEspecialTributacao::retEstimativa,
@@ -78,7 +78,7 @@ constexpr TnfseRegimeEspecialTributacao kRegimes[] = {
     TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP};
 
 constexpr std::string_view kCodigosRetencao[] = {"1", "2"};
-constexpr TnfseSituacaoTributaria kRetencoes[] = {TnfseSituacaoTributaria::stNormal,
+constexpr TnfseSituacaoTributaria kRetencoesEL[] = {TnfseSituacaoTributaria::stNormal,
                                                   TnfseSituacaoTributaria::stRetencao};
 constexpr std::string_view kDescricoesRetencao[] = {"Não Retido", "Retido"};
 
@@ -142,8 +142,8 @@ std::string Conteudo(std::string_view AXml, std::string_view ANome) {
 
 // ---- Configuration ------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderEL::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderEL::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderEL::ConfiguracaoDialeto() const { return &kConfiguracaoEL; }
+const TDialetoWebNFSe* TVORuNFSeProviderEL::DialetoWeb() const { return &kWebEL; }
 
 void TVORuNFSeProviderEL::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -177,19 +177,19 @@ std::string TVORuNFSeProviderEL::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) cons
   return dfe::EnumeradoToTexto(t, kDescricoesSituacaoLote, kSituacoesLote);
 }
 std::string TVORuNFSeProviderEL::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kCodigosRegime, kRegimes);
+  return dfe::EnumeradoToTexto(t, kCodigosRegimeEL, kRegimesEL);
 }
 TnfseRegimeEspecialTributacao TVORuNFSeProviderEL::StrToRegimeEspecialTributacao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kCodigosRegime, kRegimes);
+  return dfe::TextoToEnumerado(ok, s, kCodigosRegimeEL, kRegimesEL);
 }
 std::string TVORuNFSeProviderEL::SituacaoTributariaToStr(TnfseSituacaoTributaria t) const {
-  return dfe::EnumeradoToTexto(t, kCodigosRetencao, kRetencoes);
+  return dfe::EnumeradoToTexto(t, kCodigosRetencao, kRetencoesEL);
 }
 TnfseSituacaoTributaria TVORuNFSeProviderEL::StrToSituacaoTributaria(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kCodigosRetencao, kRetencoes);
+  return dfe::TextoToEnumerado(ok, s, kCodigosRetencao, kRetencoesEL);
 }
 std::string TVORuNFSeProviderEL::SituacaoTributariaDescricao(TnfseSituacaoTributaria t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesRetencao, kRetencoes);
+  return dfe::EnumeradoToTexto(t, kDescricoesRetencao, kRetencoesEL);
 }
 
 // ---- Requests ----------------------------------------------------------------------------------------------

@@ -14,9 +14,9 @@ using mensagem::ElementoTexto;
 
 namespace {
 
-std::string Valor(double v, int casas = 2) { return dfe::FormatarDecimal(v, casas); }
+std::string ValorEL(double v, int casas = 2) { return dfe::FormatarDecimal(v, casas); }
 
-std::string Endereco(const TEndereco& e) {
+std::string EnderecoEL(const TEndereco& e) {
   return Elemento("Endereco", ElementoTexto("Logradouro", e.Endereco) + ElementoTexto("LogradouroNumero", e.Numero) +
                                   ElementoTexto("LogradouroComplemento", e.Complemento) +
                                   ElementoTexto("Bairro", e.Bairro) + ElementoTexto("CodigoMunicipio", e.CodigoMunicipio) +
@@ -47,10 +47,10 @@ bool TNFSeW_EL::GerarXml() {
     const TItemServicoCollectionItem& s = n.Servico.ItemServico.Items(i);
     servicos += Elemento(
         "Servico", ElementoTexto("CodigoCnae", s.CodigoCnae) + ElementoTexto("CodigoServico116", s.CodLCServ) +
-                       ElementoTexto("CodigoServicoMunicipal", s.CodServ) + Elemento("Quantidade", Valor(s.Quantidade, 4)) +
+                       ElementoTexto("CodigoServicoMunicipal", s.CodServ) + Elemento("Quantidade", ValorEL(s.Quantidade, 4)) +
                        ElementoTexto("Unidade", s.Unidade) + ElementoTexto("Descricao", s.Descricao) +
-                       Elemento("Aliquota", Valor(s.Aliquota, 4)) + Elemento("ValorServico", Valor(s.ValorUnitario)) +
-                       Elemento("ValorIssqn", Valor(s.ValorISS, 4)));
+                       Elemento("Aliquota", ValorEL(s.Aliquota, 4)) + Elemento("ValorServico", ValorEL(s.ValorUnitario)) +
+                       Elemento("ValorIssqn", ValorEL(s.ValorISS, 4)));
   }
   const TDadosPrestador& pr = n.Prestador;
   const TDadosTomador& t = n.Tomador;
@@ -70,18 +70,18 @@ bool TNFSeW_EL::GerarXml() {
                                      Elemento("NaturezaOperacao", NaturezaOperacaoToStr(n.NaturezaOperacao)) +
                                      Elemento("RegimeEspecialTributacao",
                                               p.RegimeEspecialTributacaoToStr(n.RegimeEspecialTributacao)) +
-                                     Endereco(pr.Endereco) + Contato(pr.Contato)) +
+                                     EnderecoEL(pr.Endereco) + Contato(pr.Contato)) +
       Elemento("DadosTomador", Identificacao("IdentificacaoTomador", t.IdentificacaoTomador) +
                                    ElementoTexto("RazaoSocial", t.RazaoSocial) +
-                                   ElementoTexto("NomeFantasia", t.NomeFantasia) + Endereco(t.Endereco) +
+                                   ElementoTexto("NomeFantasia", t.NomeFantasia) + EnderecoEL(t.Endereco) +
                                    Contato(t.Contato)) +
       Elemento("Servicos", servicos) +
-      Elemento("Valores", Elemento("ValorServicos", Valor(v.ValorServicos)) +
-                              Elemento("ValorDeducoes", Valor(v.ValorDeducoes)) +
-                              Elemento("ValorPis", Valor(v.ValorPis)) + Elemento("ValorCofins", Valor(v.ValorCofins)) +
-                              Elemento("ValorInss", Valor(v.ValorInss)) + Elemento("ValorIr", Valor(v.ValorIr)) +
-                              Elemento("ValorCsll", Valor(v.ValorCsll)) + Elemento("ValorIss", Valor(v.ValorIss)) +
-                              Elemento("ValorLiquidoNfse", Valor(v.ValorLiquidoNfse))) +
+      Elemento("Valores", Elemento("ValorServicos", ValorEL(v.ValorServicos)) +
+                              Elemento("ValorDeducoes", ValorEL(v.ValorDeducoes)) +
+                              Elemento("ValorPis", ValorEL(v.ValorPis)) + Elemento("ValorCofins", ValorEL(v.ValorCofins)) +
+                              Elemento("ValorInss", ValorEL(v.ValorInss)) + Elemento("ValorIr", ValorEL(v.ValorIr)) +
+                              Elemento("ValorCsll", ValorEL(v.ValorCsll)) + Elemento("ValorIss", ValorEL(v.ValorIss)) +
+                              Elemento("ValorLiquidoNfse", ValorEL(v.ValorLiquidoNfse))) +
       ElementoTexto("Observacao", n.OutrasInformacoes) +
       Elemento("Status", n.StatusRps == TStatusRPS::srCancelado ? "2" : "1") + "</Rps>";
   return true;

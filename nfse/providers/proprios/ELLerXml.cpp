@@ -19,16 +19,15 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TIdentificacao> kIdentificacao{
+const TTabelaLeitura<TIdentificacao> kIdentificacaoEL{
     {"CpfCnpj", NFSE_CAMPO(CpfCnpj)},
     {"InscricaoMunicipal", NFSE_CAMPO(InscricaoMunicipal)},
     {"InscricaoEstadual", NFSE_CAMPO(InscricaoEstadual)},
 };
 
-const TTabelaLeitura<TEndereco> kEndereco{
+const TTabelaLeitura<TEndereco> kEnderecoEL{
     {"Logradouro", NFSE_CAMPO(Endereco)},
     {"LogradouroNumero", NFSE_CAMPO(Numero)},
     {"LogradouroComplemento", NFSE_CAMPO(Complemento)},
@@ -39,12 +38,12 @@ const TTabelaLeitura<TEndereco> kEndereco{
     {"Municipio", NFSE_CAMPO(xMunicipio)},
 };
 
-const TTabelaLeitura<TContato> kContato{
+const TTabelaLeitura<TContato> kContatoEL{
     {"Telefone", NFSE_CAMPO(Telefone)},
     {"Email", NFSE_CAMPO(Email)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kServico{
+const TTabelaLeitura<TItemServicoCollectionItem> kServicoEL{
     {"CodigoServico116", NFSE_CAMPO(CodLCServ)},
     {"CodigoServicoMunicipal", NFSE_CAMPO(CodServ)},
     {"CodigoCnae", NFSE_CAMPO(CodigoCnae)},
@@ -55,7 +54,7 @@ const TTabelaLeitura<TItemServicoCollectionItem> kServico{
     {"ValorIssqn", NFSE_CAMPO(ValorISS), tcDe4},
 };
 
-const TTabelaLeitura<TValores> kValores{
+const TTabelaLeitura<TValores> kValoresEL{
     {"ValorServicos", NFSE_CAMPO(ValorServicos), tcDe2},
     {"ValorIss", NFSE_CAMPO(ValorIss), tcDe2},
     {"ValorLiquidoNfse", NFSE_CAMPO(ValorLiquidoNfse), tcDe2},
@@ -76,9 +75,9 @@ void LerPessoa(const dfe::TVORuXmlNode* AGrupo, Pessoa& APessoa, TIdentificacao&
                std::string_view AGrupoIdentificacao) {
   APessoa.RazaoSocial = Texto(AGrupo, "RazaoSocial");
   APessoa.NomeFantasia = Texto(AGrupo, "NomeFantasia");
-  LerCampos(Filho(AGrupo, AGrupoIdentificacao), AIdentificacao, kIdentificacao);
-  LerCampos(Filho(AGrupo, "Endereco"), APessoa.Endereco, kEndereco);
-  LerCampos(Filho(AGrupo, "Contato"), APessoa.Contato, kContato);
+  LerCampos(Filho(AGrupo, AGrupoIdentificacao), AIdentificacao, kIdentificacaoEL);
+  LerCampos(Filho(AGrupo, "Endereco"), APessoa.Endereco, kEnderecoEL);
+  LerCampos(Filho(AGrupo, "Contato"), APessoa.Contato, kContatoEL);
 }
 
 }  // namespace
@@ -178,7 +177,7 @@ void TNFSeR_EL::LerServicos(const dfe::TVORuXmlNode* ANo) {
     s.xItemListaServico = ItemListaServicoDescricao(s.ItemListaServico);
     s.CodigoCnae = Texto(i, "CodigoCnae");
     TItemServicoCollectionItem& item = s.ItemServico.New();
-    LerCampos(i, item, kServico);
+    LerCampos(i, item, kServicoEL);
     item.Descricao = ComQuebras(Texto(i, "Descricao"));
     item.ValorTotal = std::round(item.Quantidade * item.ValorUnitario * 100) / 100;
   }
@@ -188,7 +187,7 @@ void TNFSeR_EL::LerValores(const dfe::TVORuXmlNode* ANo) {
   const dfe::TVORuXmlNode* g = Filho(ANo, "Valores");
   if (!g) return;
   TValores& v = NFSe().Servico.Valores;
-  LerCampos(g, v, kValores);
+  LerCampos(g, v, kValoresEL);
   v.BaseCalculo = v.ValorServicos - v.ValorDeducoes;
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;

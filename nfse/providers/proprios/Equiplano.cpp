@@ -23,7 +23,7 @@ using namespace limpeza;
 
 // One operation: the version and the message, escaped, in "ser:<operation>";
 // the answer is the reply root inside "return".
-TServicoNFSe Servico(const std::string& AOperacao, const std::string& AResposta) {
+TServicoNFSe ServicoEquiplano(const std::string& AOperacao, const std::string& AResposta) {
   return {.Acao = "urn:" + AOperacao,
           .Corpo = "<ser:" + AOperacao + "><ser:nrVersaoXml>{cabecalho}</ser:nrVersaoXml><ser:xml>{dados}</ser:xml></ser:" +
                    AOperacao + ">",
@@ -32,25 +32,25 @@ TServicoNFSe Servico(const std::string& AOperacao, const std::string& AResposta)
           .Namespaces = {"xmlns:ser=\"{NameSpace}\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebEquiplano{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("esRecepcionarLoteRps", "esEnviarLoteRpsResposta")},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoEquiplano("esRecepcionarLoteRps", "esEnviarLoteRpsResposta")},
                  {TMetodo::tmConsultarSituacao,
-                  Servico("esConsultarSituacaoLoteRps", "esConsultarSituacaoLoteRpsResposta")},
-                 {TMetodo::tmConsultarLote, Servico("esConsultarLoteRps", "esConsultarLoteRpsResposta")},
-                 {TMetodo::tmConsultarNFSePorRps, Servico("esConsultarNfsePorRps", "esConsultarNfsePorRpsResposta")},
-                 {TMetodo::tmConsultarNFSe, Servico("esConsultarNfse", "esConsultarNfseResposta")},
-                 {TMetodo::tmCancelarNFSe, Servico("esCancelarNfse", "esCancelarNfseResposta")}},
+                  ServicoEquiplano("esConsultarSituacaoLoteRps", "esConsultarSituacaoLoteRpsResposta")},
+                 {TMetodo::tmConsultarLote, ServicoEquiplano("esConsultarLoteRps", "esConsultarLoteRpsResposta")},
+                 {TMetodo::tmConsultarNFSePorRps, ServicoEquiplano("esConsultarNfsePorRps", "esConsultarNfsePorRpsResposta")},
+                 {TMetodo::tmConsultarNFSe, ServicoEquiplano("esConsultarNfse", "esConsultarNfseResposta")},
+                 {TMetodo::tmCancelarNFSe, ServicoEquiplano("esCancelarNfse", "esCancelarNfseResposta")}},
     // The reply document comes escaped inside "return".
     .Limpezas = {&RetirarQuebrasDeLinha, &DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
                  &RetirarPrefixosPadrao},
 };
 
 using TC = TConfigMsgDados;
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoEquiplano{
     .Schema = std::string(kSchemaNaoOferecido),
     .Prefixo = "es",
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -85,11 +85,11 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 // The batch situations: code, value and description always of one row
 // (the description of "3" says "with warnings" and that of "4" "with
 // success", as the service names them).
-constexpr std::string_view kTextosSituacao[] = {"1", "2", "3", "4"};
-constexpr TSituacaoLoteRps kValoresSituacao[] = {
+constexpr std::string_view kTextosSituacaoEquiplano[] = {"1", "2", "3", "4"};
+constexpr TSituacaoLoteRps kValoresSituacaoEquiplano[] = {
     TSituacaoLoteRps::sLoteNaoProcessado, TSituacaoLoteRps::sLoteProcessadoErro,
     TSituacaoLoteRps::sLoteProcessadoSucesso, TSituacaoLoteRps::sLoteProcessadoAviso};
-constexpr std::string_view kDescricoesSituacao[] = {"Lote Não Processado", "Lote Processado com Erro",
+constexpr std::string_view kDescricoesSituacaoEquiplano[] = {"Lote Não Processado", "Lote Processado com Erro",
                                                     "Lote Processado com Aviso", "Lote Processado com Sucesso"};
 
 // A reply date read as a day (its time dropped).
@@ -99,8 +99,8 @@ platform::TDateTime Dia(const TVORuXmlNode* ANo, std::string_view ANome) {
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderEquiplano::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderEquiplano::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderEquiplano::ConfiguracaoDialeto() const { return &kConfiguracaoEquiplano; }
+const TDialetoWebNFSe* TVORuNFSeProviderEquiplano::DialetoWeb() const { return &kWebEquiplano; }
 
 void TVORuNFSeProviderEquiplano::Configuracao() {
   TVORuNFSeProviderComClasses::Configuracao();
@@ -336,13 +336,13 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaNFSePorNumero(TNFSeConsult
 // ---- Codes ---------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderEquiplano::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kTextosSituacaoEquiplano, kValoresSituacaoEquiplano);
 }
 TSituacaoLoteRps TVORuNFSeProviderEquiplano::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacaoEquiplano, kValoresSituacaoEquiplano);
 }
 std::string TVORuNFSeProviderEquiplano::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacaoEquiplano, kValoresSituacaoEquiplano);
 }
 
 }  // namespace nfse

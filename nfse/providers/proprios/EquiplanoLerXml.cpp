@@ -21,7 +21,7 @@ using leitura::TTabelaLeitura;
 
 // The address elements both parties share.
 template <class TParte>
-void LerEndereco(const TVORuXmlNode* ANo, TParte& AParte) {
+void LerEnderecoEquiplano(const TVORuXmlNode* ANo, TParte& AParte) {
   static const TTabelaLeitura<TEndereco> kEndereco{
       {"dsEndereco", NFSE_CAMPO(Endereco)},   {"nrEndereco", NFSE_CAMPO(Numero)},
       {"dsComplemento", NFSE_CAMPO(Complemento)}, {"nmBairro", NFSE_CAMPO(Bairro)},
@@ -31,7 +31,7 @@ void LerEndereco(const TVORuXmlNode* ANo, TParte& AParte) {
   leitura::LerCampos(ANo, AParte.Endereco, kEndereco);
 }
 
-const TTabelaLeitura<TDadosTomador> kTomador{
+const TTabelaLeitura<TDadosTomador> kTomadorEquiplano{
     {"nmTomador", NFSE_CAMPO(RazaoSocial)},
     {"dsEmail", NFSE_CAMPO(Contato.Email)},
     {"nrTelefone", NFSE_CAMPO(Contato.Telefone)},
@@ -42,14 +42,14 @@ const TTabelaLeitura<TDadosTomador> kDocumentoTomador{
     {"nrDocumento", NFSE_CAMPO(IdentificacaoTomador.CpfCnpj)},
     {"dsDocumentoEstrangeiro", NFSE_CAMPO(IdentificacaoTomador.DocEstrangeiro)},
 };
-const TTabelaLeitura<TDadosPrestador> kPrestador{
+const TTabelaLeitura<TDadosPrestador> kPrestadorEquiplano{
     {"nmPrestador", NFSE_CAMPO(RazaoSocial)},
     {"nrDocumento", NFSE_CAMPO(IdentificacaoPrestador.CpfCnpj)},
     {"dsDocumentoEstrangeiro", NFSE_CAMPO(IdentificacaoPrestador.DocEstrangeiro)},
     {"nrInscricaoEstadual", NFSE_CAMPO(IdentificacaoPrestador.InscricaoEstadual)},
     {"nrInscricaoMunicipal", NFSE_CAMPO(IdentificacaoPrestador.InscricaoMunicipal)},
 };
-const TTabelaLeitura<TValores> kRetencoes{
+const TTabelaLeitura<TValores> kRetencoesEquiplano{
     {"vlCofins", NFSE_CAMPO(ValorCofins), TVORuTipoCampo::tcDe2},
     {"vlCsll", NFSE_CAMPO(ValorCsll), TVORuTipoCampo::tcDe2},
     {"vlInss", NFSE_CAMPO(ValorInss), TVORuTipoCampo::tcDe2},
@@ -104,8 +104,8 @@ bool TNFSeR_Equiplano::LerXmlRps(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* tomador = Filho(ANode, "tomador");
   if (!tomador) tomador = Filho(ANode, "tomadorServico");
   if (tomador) {
-    leitura::LerCampos(tomador, n.Tomador, kTomador);
-    LerEndereco(tomador, n.Tomador);
+    leitura::LerCampos(tomador, n.Tomador, kTomadorEquiplano);
+    LerEnderecoEquiplano(tomador, n.Tomador);
     CompletarMunicipio(n.Tomador.Endereco);
     const TVORuXmlNode* documento = Filho(tomador, "documento");
     leitura::LerCampos(documento ? documento : tomador, n.Tomador, kDocumentoTomador);
@@ -113,8 +113,8 @@ bool TNFSeR_Equiplano::LerXmlRps(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* prestador = Filho(ANode, "prestador");
   if (!prestador) prestador = Filho(ANode, "prestadorServico");
   if (prestador) {
-    leitura::LerCampos(prestador, n.Prestador, kPrestador);
-    LerEndereco(prestador, n.Prestador);
+    leitura::LerCampos(prestador, n.Prestador, kPrestadorEquiplano);
+    LerEnderecoEquiplano(prestador, n.Prestador);
     CompletarMunicipio(n.Prestador.Endereco);
   }
   LerServicos(ANode);
@@ -184,7 +184,7 @@ void TNFSeR_Equiplano::LerRetencoes(const TVORuXmlNode* ANode) {
   const TVORuXmlNode* retencoes = Filho(ANode, "retencoes");
   if (!retencoes) return;
   TValores& v = NFSe().Servico.Valores;
-  leitura::LerCampos(retencoes, v, kRetencoes);
+  leitura::LerCampos(retencoes, v, kRetencoesEquiplano);
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
 }
 

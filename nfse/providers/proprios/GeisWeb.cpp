@@ -24,7 +24,7 @@ using namespace limpeza;
 
 // The message escaped into "<N xsi:type="xsd:string">" of the RPC element
 // "geis:N"; the answer is "NResposta" inside "NResposta".
-TServicoNFSe Servico(const std::string& N) {
+TServicoNFSe ServicoGeisWeb(const std::string& N) {
   return {.Acao = "{AcaoGeis}" + N,
           .Corpo = "<geis:" + N + " soapenv:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><" + N +
                    " xsi:type=\"xsd:string\">{dados}</" + N + "></geis:" + N + ">",
@@ -34,22 +34,22 @@ TServicoNFSe Servico(const std::string& N) {
                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"", "{NameSpaceGeis}"}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebGeisWeb{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionarSincrono, Servico("EnviaLoteRps")},
-                 {TMetodo::tmConsultarLote, Servico("ConsultaLoteRps")},
-                 {TMetodo::tmConsultarNFSe, Servico("ConsultaNfse")},
-                 {TMetodo::tmConsultarLinkNFSe, Servico("GeraPDFNFSe")},
-                 {TMetodo::tmCancelarNFSe, Servico("CancelaNfse")}},
+    .Servicos = {{TMetodo::tmRecepcionarSincrono, ServicoGeisWeb("EnviaLoteRps")},
+                 {TMetodo::tmConsultarLote, ServicoGeisWeb("ConsultaLoteRps")},
+                 {TMetodo::tmConsultarNFSe, ServicoGeisWeb("ConsultaNfse")},
+                 {TMetodo::tmConsultarLinkNFSe, ServicoGeisWeb("GeraPDFNFSe")},
+                 {TMetodo::tmCancelarNFSe, ServicoGeisWeb("CancelaNfse")}},
     // The answer comes escaped inside the reply's string.
     .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags, &RetirarQuebrasDeLinha},
 };
 
 using TC = TConfigMsgDados;
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoGeisWeb{
     .Schema = std::string(kSchemaNaoOferecido),
     .Identificador = "",
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
@@ -70,10 +70,10 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 };
 
 using RE = TnfseRegimeEspecialTributacao;
-constexpr std::string_view kTextosRegime[] = {"1", "2", "4", "6"};
-constexpr RE kValoresRegime[] = {RE::retSimplesNacional, RE::retMicroempresarioIndividual, RE::retImune,
+constexpr std::string_view kTextosRegimeGeisWeb[] = {"1", "2", "4", "6"};
+constexpr RE kValoresRegimeGeisWeb[] = {RE::retSimplesNacional, RE::retMicroempresarioIndividual, RE::retImune,
                                  RE::retOutros};
-constexpr std::string_view kDescricoesRegime[] = {"1 - Simples Nacional", "2 - Microempresário Individual (MEI)",
+constexpr std::string_view kDescricoesRegimeGeisWeb[] = {"1 - Simples Nacional", "2 - Microempresário Individual (MEI)",
                                                   "4 - Imune", "6 - Outros/Sem Vinculo"};
 
 // The vendor's host: that of the service's address.
@@ -122,8 +122,8 @@ std::vector<std::pair<std::string, std::string>> TVORuNFSeWebserviceGeisWeb::Mar
 
 // ---- Provider --------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGeisWeb::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderGeisWeb::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGeisWeb::ConfiguracaoDialeto() const { return &kConfiguracaoGeisWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderGeisWeb::DialetoWeb() const { return &kWebGeisWeb; }
 
 std::string TVORuNFSeProviderGeisWeb::Mensagem(const std::string& ARaiz, const std::string& AGrupo,
                                                const std::string& AConteudo) {
@@ -297,14 +297,14 @@ void TVORuNFSeProviderGeisWeb::TratarRetornoEmitir(TNFSeEmiteResponse& Response)
 // ---- Codes ---------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderGeisWeb::RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosRegime, kValoresRegime);
+  return dfe::EnumeradoToTexto(t, kTextosRegimeGeisWeb, kValoresRegimeGeisWeb);
 }
 TnfseRegimeEspecialTributacao TVORuNFSeProviderGeisWeb::StrToRegimeEspecialTributacao(bool& ok,
                                                                                      std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosRegime, kValoresRegime);
+  return dfe::TextoToEnumerado(ok, s, kTextosRegimeGeisWeb, kValoresRegimeGeisWeb);
 }
 std::string TVORuNFSeProviderGeisWeb::RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesRegime, kValoresRegime);
+  return dfe::EnumeradoToTexto(t, kDescricoesRegimeGeisWeb, kValoresRegimeGeisWeb);
 }
 
 }  // namespace nfse

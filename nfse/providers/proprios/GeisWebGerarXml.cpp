@@ -15,9 +15,9 @@ namespace {
 using mensagem::Elemento;
 using proprio::Campo;
 
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string ValorGeisWeb(double v) { return dfe::FormatarDecimal(v, 2); }
 
-std::string Endereco(const TEndereco& e) {
+std::string EnderecoGeisWeb(const TEndereco& e) {
   return Elemento("Endereco", Campo("Rua", e.Endereco) + Campo("Numero", e.Numero) + Campo("Bairro", e.Bairro) +
                                   Campo("Cidade", e.CodigoMunicipio) + Campo("Estado", e.UF) +
                                   Campo("Cep", util::Digitos(e.CEP)));
@@ -34,9 +34,9 @@ bool TNFSeW_GeisWeb::GerarXml() {
       Elemento("IdentificacaoRps", Campo("NumeroRps", n.IdentificacaoRps.Numero)) +
       Campo("DataEmissao", platform::FormatDateTime("dd/mm/yyyy", n.DataEmissao)) +
       Elemento("Servico",
-               Elemento("Valores", Campo("ValorServicos", Valor(v.ValorServicos)) +
-                                       Campo("BaseCalculo", Valor(v.BaseCalculo)) + Campo("Aliquota", Valor(v.Aliquota)) +
-                                       Campo("IssDevido", Valor(v.ValorIss)) + Campo("IssRetido", Valor(v.ValorIssRetido))) +
+               Elemento("Valores", Campo("ValorServicos", ValorGeisWeb(v.ValorServicos)) +
+                                       Campo("BaseCalculo", ValorGeisWeb(v.BaseCalculo)) + Campo("Aliquota", ValorGeisWeb(v.Aliquota)) +
+                                       Campo("IssDevido", ValorGeisWeb(v.ValorIss)) + Campo("IssRetido", ValorGeisWeb(v.ValorIssRetido))) +
                    Campo("CodigoServico", n.Servico.ItemListaServico) + Campo("TipoLancamento", "N") +
                    Campo("Discriminacao", n.Servico.Discriminacao) +
                    Campo("MunicipioPrestacaoServico", n.Servico.CodigoMunicipio)) +
@@ -47,10 +47,10 @@ bool TNFSeW_GeisWeb::GerarXml() {
                    Campo("RazaoSocial", n.Prestador.RazaoSocial)) +
       Elemento("TomadorServico",
                Elemento("IdentificacaoTomador", Campo("CnpjCpf", util::Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj))) +
-                   Campo("RazaoSocial", n.Tomador.RazaoSocial) + Endereco(n.Tomador.Endereco)) +
-      Elemento("OutrosImpostos", Campo("Pis", Valor(v.ValorPis)) + Campo("Cofins", Valor(v.ValorCofins)) +
-                                     Campo("Csll", Valor(v.ValorCsll)) + Campo("Irrf", Valor(v.ValorIr)) +
-                                     Campo("Inss", Valor(v.ValorInss))) +
+                   Campo("RazaoSocial", n.Tomador.RazaoSocial) + EnderecoGeisWeb(n.Tomador.Endereco)) +
+      Elemento("OutrosImpostos", Campo("Pis", ValorGeisWeb(v.ValorPis)) + Campo("Cofins", ValorGeisWeb(v.ValorCofins)) +
+                                     Campo("Csll", ValorGeisWeb(v.ValorCsll)) + Campo("Irrf", ValorGeisWeb(v.ValorIr)) +
+                                     Campo("Inss", ValorGeisWeb(v.ValorInss))) +
       "</Rps>";
   return true;
 }

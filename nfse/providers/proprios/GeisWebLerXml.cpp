@@ -20,23 +20,23 @@ using dfe::TVORuXmlNode;
 using leitura::LerCampos;
 using leitura::TTabelaLeitura;
 
-constexpr auto kDe2 = TVORuTipoCampo::tcDe2;
+constexpr auto kDe2GeisWeb = TVORuTipoCampo::tcDe2;
 
-const TTabelaLeitura<TValores> kValores{
-    {"ValorServicos", NFSE_CAMPO(ValorServicos), kDe2}, {"BaseCalculo", NFSE_CAMPO(BaseCalculo), kDe2},
-    {"Aliquota", NFSE_CAMPO(Aliquota), kDe2},           {"IssDevido", NFSE_CAMPO(ValorIss), kDe2},
-    {"IssRetido", NFSE_CAMPO(ValorIssRetido), kDe2},
+const TTabelaLeitura<TValores> kValoresGeisWeb{
+    {"ValorServicos", NFSE_CAMPO(ValorServicos), kDe2GeisWeb}, {"BaseCalculo", NFSE_CAMPO(BaseCalculo), kDe2GeisWeb},
+    {"Aliquota", NFSE_CAMPO(Aliquota), kDe2GeisWeb},           {"IssDevido", NFSE_CAMPO(ValorIss), kDe2GeisWeb},
+    {"IssRetido", NFSE_CAMPO(ValorIssRetido), kDe2GeisWeb},
 };
 const TTabelaLeitura<TValores> kOutrosImpostos{
-    {"Pis", NFSE_CAMPO(ValorPis), kDe2}, {"Cofins", NFSE_CAMPO(ValorCofins), kDe2},
-    {"Csll", NFSE_CAMPO(ValorCsll), kDe2}, {"Irrf", NFSE_CAMPO(ValorIr), kDe2},
-    {"Inss", NFSE_CAMPO(ValorInss), kDe2},
+    {"Pis", NFSE_CAMPO(ValorPis), kDe2GeisWeb}, {"Cofins", NFSE_CAMPO(ValorCofins), kDe2GeisWeb},
+    {"Csll", NFSE_CAMPO(ValorCsll), kDe2GeisWeb}, {"Irrf", NFSE_CAMPO(ValorIr), kDe2GeisWeb},
+    {"Inss", NFSE_CAMPO(ValorInss), kDe2GeisWeb},
 };
-const TTabelaLeitura<TEndereco> kEndereco{
+const TTabelaLeitura<TEndereco> kEnderecoGeisWeb{
     {"Rua", NFSE_CAMPO(Endereco)}, {"Numero", NFSE_CAMPO(Numero)}, {"Bairro", NFSE_CAMPO(Bairro)},
     {"Cidade", NFSE_CAMPO(xMunicipio)}, {"Estado", NFSE_CAMPO(UF)}, {"Cep", NFSE_CAMPO(CEP)},
 };
-const TTabelaLeitura<TNFSe> kPrestador{
+const TTabelaLeitura<TNFSe> kPrestadorGeisWeb{
     {"IdentificacaoPrestador/CnpjCpf", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
     {"IdentificacaoPrestador/InscricaoMunicipal", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
     {"RazaoSocial", NFSE_CAMPO(Prestador.RazaoSocial)},
@@ -45,11 +45,11 @@ const TTabelaLeitura<TNFSe> kContatoPrestador{
     {"Telefone", NFSE_CAMPO(Prestador.Contato.Telefone)},
     {"Email", NFSE_CAMPO(Prestador.Contato.Email)},
 };
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorGeisWeb{
     {"IdentificacaoTomador/CnpjCpf", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
     {"RazaoSocial", NFSE_CAMPO(Tomador.RazaoSocial)},
 };
-const TTabelaLeitura<TNFSe> kOrgaoGerador{
+const TTabelaLeitura<TNFSe> kOrgaoGeradorGeisWeb{
     {"CodigoMunicipio", NFSE_CAMPO(OrgaoGerador.CodigoMunicipio)},
     {"Uf", NFSE_CAMPO(OrgaoGerador.Uf)},
 };
@@ -63,7 +63,7 @@ void TNFSeR_GeisWeb::LerServico(const TVORuXmlNode* ANode) {
   TDadosServico& s = n.Servico;
   TValores& v = s.Valores;
   if (const TVORuXmlNode* valores = Filho(servico, "Valores")) {
-    LerCampos(valores, v, kValores);
+    LerCampos(valores, v, kValoresGeisWeb);
     // With the values the model holds now: the INSS comes later.
     v.ValorLiquidoNfse = v.ValorServicos - v.ValorInss - v.ValorIssRetido;
     v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
@@ -86,18 +86,18 @@ void TNFSeR_GeisWeb::LerGrupos(const TVORuXmlNode* ANode) {
     n.IdentificacaoRps.Numero = Texto(rps, "NumeroRps");
   LerServico(ANode);
   if (const TVORuXmlNode* prestador = Filho(ANode, "PrestadorServico")) {
-    LerCampos(prestador, n, kPrestador);
-    LerCampos(Filho(prestador, "Endereco"), n.Prestador.Endereco, kEndereco);
+    LerCampos(prestador, n, kPrestadorGeisWeb);
+    LerCampos(Filho(prestador, "Endereco"), n.Prestador.Endereco, kEnderecoGeisWeb);
     LerCampos(Filho(prestador, "Contato"), n, kContatoPrestador);
   }
   if (const TVORuXmlNode* tomador = Filho(ANode, "TomadorServico")) {
-    LerCampos(tomador, n, kTomador);
+    LerCampos(tomador, n, kTomadorGeisWeb);
     if (const TVORuXmlNode* endereco = Filho(tomador, "Endereco")) {
-      LerCampos(endereco, n.Tomador.Endereco, kEndereco);
+      LerCampos(endereco, n.Tomador.Endereco, kEnderecoGeisWeb);
       n.Tomador.Endereco.xMunicipio = util::Digitos(n.Tomador.Endereco.xMunicipio);
     }
   }
-  LerCampos(Filho(ANode, "OrgaoGerador"), n, kOrgaoGerador);
+  LerCampos(Filho(ANode, "OrgaoGerador"), n, kOrgaoGeradorGeisWeb);
   if (const TVORuXmlNode* impostos = Filho(ANode, "OutrosImpostos")) {
     TValores& v = n.Servico.Valores;
     LerCampos(impostos, v, kOutrosImpostos);

@@ -22,7 +22,7 @@ using leitura::LerCampos;
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebGiap{
     .Transporte = TTransporteNFSe::NoSoap,
     .MimeType = "application/xml",
     .MetodoHttp = "POST",
@@ -37,7 +37,7 @@ const TDialetoWebNFSe kWeb{
     .StatusHttpDeErro = true,
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoGiap{
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
@@ -46,14 +46,14 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true},
 };
 
-constexpr std::string_view kTextosSituacao[] = {"0", "1"};
-constexpr std::string_view kDescricoesSituacao[] = {"0 - Não", "1 - Sim"};
-constexpr TnfseSituacaoTributaria kValoresSituacao[] = {TnfseSituacaoTributaria::stNormal,
+constexpr std::string_view kTextosSituacaoGiap[] = {"0", "1"};
+constexpr std::string_view kDescricoesSituacaoGiap[] = {"0 - Não", "1 - Sim"};
+constexpr TnfseSituacaoTributaria kValoresSituacaoGiap[] = {TnfseSituacaoTributaria::stNormal,
                                                         TnfseSituacaoTributaria::stRetencao};
 
 // ---- Reader tables ----
 
-const TTabelaLeitura<TNFSe> kPrestador{
+const TTabelaLeitura<TNFSe> kPrestadorGiap{
     {"dataEmissao", NFSE_CAMPO(DataEmissao), tcDatVcto},
     {"dataEmissao", NFSE_CAMPO(Competencia), tcDatVcto},
     {"numeroNota", NFSE_CAMPO(Numero)},
@@ -69,7 +69,7 @@ const TTabelaLeitura<TEndereco> kLocal{
     {"cep", NFSE_CAMPO(CEP)}, {"pais", NFSE_CAMPO(xPais)},
 };
 
-const TTabelaLeitura<TDadosTomador> kTomador{
+const TTabelaLeitura<TDadosTomador> kTomadorGiap{
     {"nomeTomador", NFSE_CAMPO(RazaoSocial)},
     {"documento", NFSE_CAMPO(IdentificacaoTomador.CpfCnpj)},
     {"ie", NFSE_CAMPO(IdentificacaoTomador.InscricaoEstadual)},
@@ -94,7 +94,7 @@ const TTabelaLeitura<TValores> kDetalhe{
     {"descontoIncondicional", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
 };
 
-const TTabelaLeitura<TNFSe> kItem{
+const TTabelaLeitura<TNFSe> kItemGiap{
     {"cnae", NFSE_CAMPO(Servico.CodigoCnae)},
     {"codigo", NFSE_CAMPO(Servico.ItemListaServico)},
     {"aliquota", NFSE_CAMPO(Servico.Valores.Aliquota), tcDe3},
@@ -105,8 +105,8 @@ const TTabelaLeitura<TNFSe> kItem{
 
 // ---- Provider -----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGiap::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderGiap::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGiap::ConfiguracaoDialeto() const { return &kConfiguracaoGiap; }
+const TDialetoWebNFSe* TVORuNFSeProviderGiap::DialetoWeb() const { return &kWebGiap; }
 
 void TVORuNFSeProviderGiap::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -125,13 +125,13 @@ void TVORuNFSeProviderGiap::Configuracao() {
 std::string TVORuNFSeProviderGiap::AjustarTagRps(const std::string& AXml) { return AXml; }
 
 std::string TVORuNFSeProviderGiap::SituacaoTributariaToStr(TnfseSituacaoTributaria t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kTextosSituacaoGiap, kValoresSituacaoGiap);
 }
 TnfseSituacaoTributaria TVORuNFSeProviderGiap::StrToSituacaoTributaria(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacaoGiap, kValoresSituacaoGiap);
 }
 std::string TVORuNFSeProviderGiap::SituacaoTributariaDescricao(TnfseSituacaoTributaria t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacaoGiap, kValoresSituacaoGiap);
 }
 
 void TVORuNFSeProviderGiap::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,
@@ -262,7 +262,7 @@ bool TNFSeR_Giap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
   n.SituacaoNfse = TStatusNFSe::snNormal;
   if (const dfe::TVORuXmlNode* p = Filho(ANode, "dadosPrestador")) {
-    LerCampos(p, n, kPrestador);
+    LerCampos(p, n, kPrestadorGiap);
     n.IdentificacaoRps.Serie.clear();
     n.IdentificacaoRps.Tipo = TTipoRPS::trRPS;
   }
@@ -270,7 +270,7 @@ bool TNFSeR_Giap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   LerCampos(Filho(ANode, "dadosServico"), n.Servico.Endereco, kLocal);
   if (const dfe::TVORuXmlNode* t = Filho(ANode, "dadosTomador")) {
     TDadosTomador& tomador = n.Tomador;
-    LerCampos(t, tomador, kTomador);
+    LerCampos(t, tomador, kTomadorGiap);
     tomador.IdentificacaoTomador.InscricaoMunicipal.clear();
     tomador.Endereco.TipoLogradouro.clear();
     tomador.Endereco.TipoBairro.clear();
@@ -292,7 +292,7 @@ void TNFSeR_Giap::LerDetalheServico(const dfe::TVORuXmlNode* ANode) {
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   n.OutrasInformacoes = ComQuebras(Texto(ANode, "obs"));
   if (const dfe::TVORuXmlNode* item = Filho(ANode, "item")) {
-    LerCampos(item, n, kItem);
+    LerCampos(item, n, kItemGiap);
     n.Servico.xItemListaServico = LerDescricaoServicoTxt(n.Servico.ItemListaServico);
     n.Servico.Discriminacao = ComQuebras(Texto(item, "descricao"));
     LerItensDiscriminacao(n.Servico.Discriminacao);

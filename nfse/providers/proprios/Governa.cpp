@@ -22,30 +22,30 @@ using mensagem::ElementoTexto;
 
 // Governa publishes its service in the namespace of services without one of
 // their own ("tem"), also the stem of its SOAP actions.
-const std::string kNs(kNameSpaceServicoPadrao);
+const std::string kNsGoverna(kNameSpaceServicoPadrao);
 
-TServicoNFSe Servico(const std::string& AOperacao, const std::string& ARetorno) {
-  return {.Acao = kNs + AOperacao,
+TServicoNFSe ServicoGoverna(const std::string& AOperacao, const std::string& ARetorno) {
+  return {.Acao = kNsGoverna + AOperacao,
           .Corpo = "<tem:" + AOperacao + "><tem:pArquivoXML>{dados}</tem:pArquivoXML></tem:" + AOperacao + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {AOperacao + "Result", ARetorno},
-          .Namespaces = {"xmlns:tem=\"" + kNs + "\""}};
+          .Namespaces = {"xmlns:tem=\"" + kNsGoverna + "\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebGoverna{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("RecepcionarLoteRps", "tcRetornoLoteRps")},
-                 {TMetodo::tmConsultarNFSePorRps, Servico("RecepcionarConsultaRPS", "tcRetornoConsultaRPS")},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoGoverna("RecepcionarLoteRps", "tcRetornoLoteRps")},
+                 {TMetodo::tmConsultarNFSePorRps, ServicoGoverna("RecepcionarConsultaRPS", "tcRetornoConsultaRPS")},
                  {TMetodo::tmCancelarNFSe,
-                  Servico("RecepcionarLoteNotasCanceladas", "tcRetornoLoteCancelamento")}},
+                  ServicoGoverna("RecepcionarLoteNotasCanceladas", "tcRetornoLoteCancelamento")}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
-    .NameSpace = kNs,
+const TConfiguracaoDialetoNFSe kConfiguracaoGoverna{
+    .NameSpace = kNsGoverna,
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
@@ -103,8 +103,8 @@ void TVORuNFSeProviderGoverna::Configuracao() {
   FpVersaoArquivo = ConfigGeral().Params.ValorParametro("VersaoArquivo");
 }
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGoverna::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderGoverna::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGoverna::ConfiguracaoDialeto() const { return &kConfiguracaoGoverna; }
+const TDialetoWebNFSe* TVORuNFSeProviderGoverna::DialetoWeb() const { return &kWebGoverna; }
 
 std::unique_ptr<TNFSeWClass> TVORuNFSeProviderGoverna::CriarGeradorXml(TNFSe& ANFSe) {
   return std::make_unique<TNFSeW_Governa>(shared_from_this(), ANFSe);

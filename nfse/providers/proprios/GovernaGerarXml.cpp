@@ -11,7 +11,7 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 namespace {
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string ValorGoverna(double v) { return dfe::FormatarDecimal(v, 2); }
 }  // namespace
 
 bool TNFSeW_Governa::GerarXml() {
@@ -21,7 +21,7 @@ bool TNFSeW_Governa::GerarXml() {
   std::string itens;
   for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
     const TItemServicoCollectionItem& s = n.Servico.ItemServico.Items(i);
-    itens += Elemento("tcItemRps", ElementoTexto("tsDesSvc", s.Descricao) + Elemento("tsVlrUnt", Valor(s.ValorTotal)));
+    itens += Elemento("tcItemRps", ElementoTexto("tsDesSvc", s.Descricao) + Elemento("tsVlrUnt", ValorGoverna(s.ValorTotal)));
   }
   Conteudo =
       "<tcRps><tcInfRps>" + ElementoTexto("tsNumRps", n.IdentificacaoRps.Numero) +
@@ -30,10 +30,10 @@ bool TNFSeW_Governa::GerarXml() {
       ElementoTexto("tsDesEndTmd", t.Endereco.Endereco) + ElementoTexto("tsNomBaiTmd", t.Endereco.Bairro) +
       ElementoTexto("tsNomCidTmd", t.Endereco.xMunicipio) + ElementoTexto("tsCodEstTmd", t.Endereco.UF) +
       ElementoTexto("tsCEPTmd", t.Endereco.CEP) + ElementoTexto("tsEmlTmd", t.Contato.Email) +
-      ElementoTexto("tsCodAti", n.Servico.CodigoTributacaoMunicipio) + Elemento("tsPerAlq", Valor(v.Aliquota)) +
-      Elemento("tsVlrDsc", Valor(v.DescontoIncondicionado)) + Elemento("tsVlrPIS", Valor(v.ValorPis)) +
-      Elemento("tsVlrCOFINS", Valor(v.ValorCofins)) + Elemento("tsVlrINSS", Valor(v.ValorInss)) +
-      Elemento("tsVlrIR", Valor(v.ValorIr)) + Elemento("tsVlrCSLL", Valor(v.ValorCsll)) +
+      ElementoTexto("tsCodAti", n.Servico.CodigoTributacaoMunicipio) + Elemento("tsPerAlq", ValorGoverna(v.Aliquota)) +
+      Elemento("tsVlrDsc", ValorGoverna(v.DescontoIncondicionado)) + Elemento("tsVlrPIS", ValorGoverna(v.ValorPis)) +
+      Elemento("tsVlrCOFINS", ValorGoverna(v.ValorCofins)) + Elemento("tsVlrINSS", ValorGoverna(v.ValorInss)) +
+      Elemento("tsVlrIR", ValorGoverna(v.ValorIr)) + Elemento("tsVlrCSLL", ValorGoverna(v.ValorCsll)) +
       ElementoTexto("tsRegRec", RegRecToStr(n.RegRec)) + ElementoTexto("tsFrmRec", FrmRecToStr(n.FrmRec)) +
       Elemento("tsDatEmsRps", platform::FormatDateTime("yyyy-mm-dd", n.DataEmissao)) +
       ElementoTexto("tsObs", n.OutrasInformacoes) + Elemento("tcItensRps", itens) + "</tcInfRps></tcRps>";

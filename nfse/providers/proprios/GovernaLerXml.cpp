@@ -14,10 +14,9 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDat = TVORuTipoCampo::tcDat;
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNfse{
+const TTabelaLeitura<TNFSe> kNfseGoverna{
     {"NumNot", NFSE_CAMPO(Numero)},
     {"CodVer", NFSE_CAMPO(CodigoVerificacao)},
     {"DtemiNfse", NFSE_CAMPO(DataEmissao), tcDat},
@@ -51,7 +50,7 @@ const TTabelaLeitura<TNFSe> kNfse{
     {"VlrIR", NFSE_CAMPO(Servico.Valores.ValorIr), tcDe2},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsGoverna{
     {"tsNumRps", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"tsCodVer", NFSE_CAMPO(CodigoVerificacao)},
     {"tsNumDocTmd", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
@@ -96,7 +95,7 @@ bool TNFSeR_Governa::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   const dfe::TVORuXmlNode* no = Filho(ARaiz, "Nfse");
   if (!no) return true;
   TNFSe& n = NFSe();
-  LerCampos(no, n, kNfse);
+  LerCampos(no, n, kNfseGoverna);
   n.OutrasInformacoes = ComQuebras(Texto(no, "Obs"));
   n.Servico.Discriminacao = ComQuebras(Texto(no, "DesSvc"));
   n.Servico.Descricao = ComQuebras(Texto(no, "DescricaoServ"));
@@ -121,7 +120,7 @@ bool TNFSeR_Governa::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   const dfe::TVORuXmlNode* no = Filho(rps ? rps : ARaiz, "tcInfRps");
   if (!no) return true;
   TNFSe& n = NFSe();
-  LerCampos(no, n, kRps);
+  LerCampos(no, n, kRpsGoverna);
   TValores& v = n.Servico.Valores;
   v.RetencoesFederais = RetencoesFederais(v);
   bool ok = false;

@@ -76,7 +76,7 @@ TDialetoWebNFSe WebIPM(TTransporteNFSe ATransporte, bool AConsultaPorRps) {
 const TDialetoWebNFSe kWeb100 = WebIPM(TTransporteNFSe::Multi1, true);
 const TDialetoWebNFSe kWeb101 = WebIPM(TTransporteNFSe::Multi2, false);
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoIPM{
     .ModoEnvio = TmodoEnvio::meUnitario,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true,
                                                 .ConsultarLote = true,
@@ -89,10 +89,10 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 };
 
 // The code tables of the layout.
-constexpr std::string_view kTextosSimNao[] = {"1", "0"};
-constexpr TnfseSimNao kValoresSimNao[] = {TnfseSimNao::snSim, TnfseSimNao::snNao};
-constexpr std::string_view kLidosSimNao[] = {"0", "1", "N", "S"};
-constexpr TnfseSimNao kLidosValoresSimNao[] = {TnfseSimNao::snNao, TnfseSimNao::snSim, TnfseSimNao::snNao,
+constexpr std::string_view kTextosSimNaoIPM[] = {"1", "0"};
+constexpr TnfseSimNao kValoresSimNaoIPM[] = {TnfseSimNao::snSim, TnfseSimNao::snNao};
+constexpr std::string_view kLidosSimNaoIPM[] = {"0", "1", "N", "S"};
+constexpr TnfseSimNao kLidosValoresSimNaoIPM[] = {TnfseSimNao::snNao, TnfseSimNao::snSim, TnfseSimNao::snNao,
                                                TnfseSimNao::snSim};
 constexpr std::string_view kTextosSimNaoOpc[] = {"1", "0", ""};
 constexpr TnfseSimNaoOpc kValoresSimNaoOpc[] = {TnfseSimNaoOpc::snoSim, TnfseSimNaoOpc::snoNao,
@@ -143,7 +143,7 @@ void TVORuNFSeWebserviceIPM101::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
 
 // ---- Configuration and factories --------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderIPM::ConfiguracaoDialeto() const { return &kConfiguracao; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderIPM::ConfiguracaoDialeto() const { return &kConfiguracaoIPM; }
 const TDialetoWebNFSe* TVORuNFSeProviderIPM::DialetoWeb() const { return &kWeb100; }
 const TDialetoWebNFSe* TVORuNFSeProviderIPM101::DialetoWeb() const { return &kWeb101; }
 
@@ -521,10 +521,10 @@ void TVORuNFSeProviderIPM::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Re
 // ---- Conversions -------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderIPM::SimNaoToStr(TnfseSimNao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSimNao, kValoresSimNao);
+  return dfe::EnumeradoToTexto(t, kTextosSimNaoIPM, kValoresSimNaoIPM);
 }
 TnfseSimNao TVORuNFSeProviderIPM::StrToSimNao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kLidosSimNao, kLidosValoresSimNao);
+  return dfe::TextoToEnumerado(ok, s, kLidosSimNaoIPM, kLidosValoresSimNaoIPM);
 }
 std::string TVORuNFSeProviderIPM::SimNaoOpcToStr(TnfseSimNaoOpc t) const {
   return dfe::EnumeradoToTexto(t, kTextosSimNaoOpc, kValoresSimNaoOpc);

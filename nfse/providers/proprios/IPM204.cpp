@@ -16,7 +16,7 @@ using campos::Filho;
 using campos::Texto;
 using dfe::TVORuXmlNode;
 
-const std::string kNs(kNameSpaceIPM204);
+const std::string kNsIPM204(kNameSpaceIPM204);
 
 // One ABRASF message.
 std::string ListaComMensagem(const std::string& ACodigo, std::string_view AMensagem) {
@@ -26,12 +26,12 @@ std::string ListaComMensagem(const std::string& ACodigo, std::string_view AMensa
 
 // One operation: the message's content inside "net:<its root>", the action
 // "<namespace>#<root>", the answer inside "return".
-TServicoNFSe Servico(const std::string& ARaiz, const std::string& AResposta) {
-  return {.Acao = kNs + "#" + ARaiz,
+TServicoNFSe ServicoIPM204(const std::string& ARaiz, const std::string& AResposta) {
+  return {.Acao = kNsIPM204 + "#" + ARaiz,
           .Corpo = "<net:" + ARaiz + ">{dados}</net:" + ARaiz + ">",
           .Embutir = TEmbutirMensagem::emXml,
           .CaminhoResposta = {"return", AResposta},
-          .Namespaces = {"xmlns:net=\"" + kNs + "\""},
+          .Namespaces = {"xmlns:net=\"" + kNsIPM204 + "\""},
           .CabecalhoSoap = {},
           .AjusteMensagem = &ConteudoDaRaizIPM204};
 }
@@ -54,19 +54,19 @@ const TDialetoABRASFv2& DialetoIPM204() {
               .MimeType = "text/xml",
               .MetodoHttp = "POST",
               .UseOuterXml = true,
-              .Servicos = {{TMetodo::tmRecepcionar, Servico("EnviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
-                           {TMetodo::tmConsultarLote, Servico("ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
+              .Servicos = {{TMetodo::tmRecepcionar, ServicoIPM204("EnviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
+                           {TMetodo::tmConsultarLote, ServicoIPM204("ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
                            {TMetodo::tmConsultarNFSePorRps,
-                            Servico("ConsultarNfseRpsEnvio", "ConsultarNFSePorRpsResposta")},
+                            ServicoIPM204("ConsultarNfseRpsEnvio", "ConsultarNFSePorRpsResposta")},
                            {TMetodo::tmConsultarNFSePorFaixa,
-                            Servico("ConsultarNfseFaixaEnvio", "ConsultarNfseFaixaResposta")},
+                            ServicoIPM204("ConsultarNfseFaixaEnvio", "ConsultarNfseFaixaResposta")},
                            {TMetodo::tmConsultarNFSeServicoPrestado,
-                            Servico("ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseServicoPrestadoResposta")},
-                           {TMetodo::tmCancelarNFSe, Servico("CancelarNfseEnvio", "CancelarNfseResposta")},
-                           {TMetodo::tmGerar, Servico("GerarNfseEnvio", "GerarNfseResposta")},
+                            ServicoIPM204("ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseServicoPrestadoResposta")},
+                           {TMetodo::tmCancelarNFSe, ServicoIPM204("CancelarNfseEnvio", "CancelarNfseResposta")},
+                           {TMetodo::tmGerar, ServicoIPM204("GerarNfseEnvio", "GerarNfseResposta")},
                            {TMetodo::tmRecepcionarSincrono,
-                            Servico("EnviarLoteRpsSincronoEnvio", "EnviarLoteRpsSincronoResposta")},
-                           {TMetodo::tmSubstituirNFSe, Servico("SubstituirNfseEnvio", "SubstituirNfseResposta")}},
+                            ServicoIPM204("EnviarLoteRpsSincronoEnvio", "EnviarLoteRpsSincronoResposta")},
+                           {TMetodo::tmSubstituirNFSe, ServicoIPM204("SubstituirNfseEnvio", "SubstituirNfseResposta")}},
               .Limpezas = {&LimparRetornoIPM204}},
       .QuebradeLinha = "\\n",
       .ConsultaPorFaixaPreencherNumNfseFinal = true,

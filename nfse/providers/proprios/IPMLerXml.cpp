@@ -30,12 +30,12 @@ std::string ComZeros(const std::string& ATexto, std::size_t ATamanho) {
 
 std::string SemEComercialEscapado(std::string_view ATexto) { return platform::ReplaceAll(ATexto, "&amp;", "&"); }
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsIPM{
     {"nro_recibo_provisorio", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"serie_recibo_provisorio", NFSE_CAMPO(IdentificacaoRps.Serie)},
 };
 
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorIPM{
     {"nome_razao_social", NFSE_CAMPO(Tomador.RazaoSocial)},
     {"sobrenome_nome_fantasia", NFSE_CAMPO(Tomador.NomeFantasia)},
     {"logradouro", NFSE_CAMPO(Tomador.Endereco.Endereco)},
@@ -49,7 +49,7 @@ const TTabelaLeitura<TNFSe> kTomador{
     {"email", NFSE_CAMPO(Tomador.Contato.Email)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemIPM{
     {"codigo_local_prestacao_servico", NFSE_CAMPO(CodMunPrestacao), tcStr, &TomToIbge},
     {"unidade_quantidade", NFSE_CAMPO(Quantidade), tcDe10},
     {"unidade_valor_unitario", NFSE_CAMPO(ValorUnitario), tcDe10},
@@ -119,7 +119,7 @@ void TNFSeR_IPM::LerRps(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
   n.DataEmissao = DataHoraIPM(Texto(rps, "data_emissao_recibo_provisorio"), Texto(rps, "hora_emissao_recibo_provisorio"));
   n.DataEmissaoRps = n.DataEmissao;
-  LerCampos(rps, n, kRps);
+  LerCampos(rps, n, kRpsIPM);
 }
 
 void TNFSeR_IPM::LerPrestador(const dfe::TVORuXmlNode* ANode) {
@@ -135,7 +135,7 @@ void TNFSeR_IPM::LerTomador(const dfe::TVORuXmlNode* ANode) {
   const dfe::TVORuXmlNode* tomador = Filho(ANode, "tomador");
   if (!tomador) return;
   TNFSe& n = NFSe();
-  LerCampos(tomador, n, kTomador);
+  LerCampos(tomador, n, kTomadorIPM);
   TDadosTomador& t = n.Tomador;
   bool ok = false;
   t.Endereco.EnderecoInformado = Provider().StrToSimNaoOpc(ok, Texto(tomador, "endereco_informado"));
@@ -177,7 +177,7 @@ void TNFSeR_IPM::LerItens(const dfe::TVORuXmlNode* ANode) {
   if (lista.empty()) lista = itens->Childrens().FindAllAnyNs("item");
   for (const dfe::TVORuXmlNode* no : lista) {
     TItemServicoCollectionItem& item = s.ItemServico.New();
-    LerCampos(no, item, kItem);
+    LerCampos(no, item, kItemIPM);
     bool ok = false;
     item.TribMunPrestador = Provider().StrToSimNao(ok, Texto(no, "tributa_municipio_prestador"));
     item.ItemListaServico = NormatizarItemListaServico(ComZeros(Texto(no, "codigo_item_lista_servico"), 4));

@@ -23,34 +23,34 @@ namespace {
 using campos::Filho;
 using campos::Texto;
 
-const std::string kNs(kNameSpaceBarueri);
+const std::string kNsISSBarueri(kNameSpaceBarueri);
 
 // One operation: the message inside a CDATA section of the operation element.
-TServicoNFSe Servico(const std::string& AOperacao) {
-  return {.Acao = kNs + "/" + AOperacao,
+TServicoNFSe ServicoISSBarueri(const std::string& AOperacao) {
+  return {.Acao = kNsISSBarueri + "/" + AOperacao,
           .Corpo = "<nfe:" + AOperacao + "><nfe:VersaoSchema>1</nfe:VersaoSchema><nfe:MensagemXML>{dados}"
                    "</nfe:MensagemXML></nfe:" + AOperacao + ">",
           .Embutir = TEmbutirMensagem::emCDATA,
           .CaminhoResposta = {AOperacao + "Result"},
-          .Namespaces = {"xmlns:nfe=\"" + kNs + "\""},
+          .Namespaces = {"xmlns:nfe=\"" + kNsISSBarueri + "\""},
           .CabecalhoSoap = {}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebISSBarueri{
     .Transporte = TTransporteNFSe::Soap12,
     .MimeType = "application/soap+xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmConsultarNFSeServicoTomado, Servico("ConsultaNFeRecebidaPeriodo")},
-                 {TMetodo::tmConsultarSituacao, Servico("NFeLoteStatusArquivo")},
-                 {TMetodo::tmConsultarLote, Servico("NFeLoteBaixarArquivo")},
-                 {TMetodo::tmRecepcionar, Servico("NFeLoteEnviarArquivo")},
-                 {TMetodo::tmCancelarNFSe, Servico("NFeLoteEnviarArquivo")}},
+    .Servicos = {{TMetodo::tmConsultarNFSeServicoTomado, ServicoISSBarueri("ConsultaNFeRecebidaPeriodo")},
+                 {TMetodo::tmConsultarSituacao, ServicoISSBarueri("NFeLoteStatusArquivo")},
+                 {TMetodo::tmConsultarLote, ServicoISSBarueri("NFeLoteBaixarArquivo")},
+                 {TMetodo::tmRecepcionar, ServicoISSBarueri("NFeLoteEnviarArquivo")},
+                 {TMetodo::tmCancelarNFSe, ServicoISSBarueri("NFeLoteEnviarArquivo")}},
     .Limpezas = {},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
-    .NameSpace = kNs,
+const TConfiguracaoDialetoNFSe kConfiguracaoISSBarueri{
+    .NameSpace = kNsISSBarueri,
     .Prefixo = "nfe",
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -64,8 +64,8 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSBarueri::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderISSBarueri::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSBarueri::ConfiguracaoDialeto() const { return &kConfiguracaoISSBarueri; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSBarueri::DialetoWeb() const { return &kWebISSBarueri; }
 
 void TVORuNFSeProviderISSBarueri::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -229,7 +229,7 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespo
 std::string TVORuNFSeProviderISSBarueri::MensagemArquivo(const std::string& AElemento,
                                                          const std::string& AConteudo) const {
   const TEmitenteConfNFSe& emitente = Owner().Configuracoes().Geral().Emitente;
-  return "<" + AElemento + " xmlns=\"" + kNs + "\"><InscricaoMunicipal>" + emitente.InscMun +
+  return "<" + AElemento + " xmlns=\"" + kNsISSBarueri + "\"><InscricaoMunicipal>" + emitente.InscMun +
          "</InscricaoMunicipal><CPFCNPJContrib>" + emitente.CNPJ + "</CPFCNPJContrib>" + AConteudo + "</" + AElemento +
          ">";
 }
@@ -406,7 +406,7 @@ std::string TVORuNFSeProviderISSBarueri::BaixarDocumento(const std::string& ALin
 
 void TVORuNFSeProviderISSBarueri::PrepararConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
   const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
-  std::string msg = "<NFeRecebidaPeriodo xmlns=\"" + kNs + "\">";
+  std::string msg = "<NFeRecebidaPeriodo xmlns=\"" + kNsISSBarueri + "\">";
   if (!c.CNPJTomador.empty()) msg += "<CPFCNPJTomador>" + c.CNPJTomador + "</CPFCNPJTomador>";
   if (c.DataInicial > 0 && c.DataFinal > 0)
     msg += "<DataInicial>" + platform::FormatDateTime("yyyy-mm-dd", c.DataInicial) + "</DataInicial><DataFinal>" +
@@ -456,33 +456,33 @@ void TVORuNFSeProviderISSBarueri::LerMensagensRetorno(dfe::TVORuXmlNode* RootNod
 // ---- Conversions -------------------------------------------------------------------------------------------
 
 namespace {
-constexpr std::string_view kTextosSituacao[] = {"-2", "-1", "0", "1", "2"};
-constexpr TSituacaoLoteRps kValoresSituacao[] = {TSituacaoLoteRps::sLoteNaoProcessado,
+constexpr std::string_view kTextosSituacaoISSBarueri[] = {"-2", "-1", "0", "1", "2"};
+constexpr TSituacaoLoteRps kValoresSituacaoISSBarueri[] = {TSituacaoLoteRps::sLoteNaoProcessado,
                                                  TSituacaoLoteRps::sLoteEmProcessamento,
                                                  TSituacaoLoteRps::sLoteValidado, TSituacaoLoteRps::sLoteImportado,
                                                  TSituacaoLoteRps::sLoteProcessadoErro};
-constexpr std::string_view kDescricoesSituacao[] = {"Aguardando Processamento", "Em Processamento",
+constexpr std::string_view kDescricoesSituacaoISSBarueri[] = {"Aguardando Processamento", "Em Processamento",
                                                     "Arquivo Validado", "Arquivo Importado", "Arquivo com Erros"};
-constexpr std::string_view kTextosTributacao[] = {"1", "2", "3", "4"};
-constexpr TTipoTributacaoRPS kValoresTributacao[] = {
+constexpr std::string_view kTextosTributacaoISSBarueri[] = {"1", "2", "3", "4"};
+constexpr TTipoTributacaoRPS kValoresTributacaoISSBarueri[] = {
     TTipoTributacaoRPS::ttTribnoMun, TTipoTributacaoRPS::ttTribforaMun, TTipoTributacaoRPS::ttTribnoMunIsento,
     TTipoTributacaoRPS::ttTribnoMunSuspensa};
 }  // namespace
 
 std::string TVORuNFSeProviderISSBarueri::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kTextosSituacaoISSBarueri, kValoresSituacaoISSBarueri);
 }
 TSituacaoLoteRps TVORuNFSeProviderISSBarueri::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacaoISSBarueri, kValoresSituacaoISSBarueri);
 }
 std::string TVORuNFSeProviderISSBarueri::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacaoISSBarueri, kValoresSituacaoISSBarueri);
 }
 std::string TVORuNFSeProviderISSBarueri::TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const {
-  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kTextosTributacaoISSBarueri, kValoresTributacaoISSBarueri);
 }
 TTipoTributacaoRPS TVORuNFSeProviderISSBarueri::StrToTipoTributacaoRPS(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosTributacao, kValoresTributacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosTributacaoISSBarueri, kValoresTributacaoISSBarueri);
 }
 
 }  // namespace nfse

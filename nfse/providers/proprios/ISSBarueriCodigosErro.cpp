@@ -6,7 +6,7 @@ namespace nfse {
 
 namespace {
 
-constexpr TCodigoErroBarueri kCodigos[] = {
+constexpr TCodigoErroBarueri kCodigosISSBarueriCodigosErro[] = {
     {"100", "Tipo de Registro Inválido",
      "Informar Tipo Especificado: 1"},
     {"101", "Inscrição do Prestador de Serviços não encontrada na base de dados da PMB",
@@ -174,7 +174,7 @@ constexpr TCodigoErroBarueri kCodigos[] = {
 }  // namespace
 
 TCodigoErroBarueri CodigoErroBarueri(std::string_view ACodigo) {
-  for (const TCodigoErroBarueri& c : kCodigos)
+  for (const TCodigoErroBarueri& c : kCodigosISSBarueriCodigosErro)
     if (platform::SameText(c.Codigo, ACodigo)) return c;
   return {ACodigo, "Desconhecido", "Desconhecido"};
 }

@@ -50,14 +50,14 @@ class TRegistro {
   std::string FLinha;
 };
 
-std::string TipoRps(TTipoRPS ATipo) { return ATipo == TTipoRPS::trCupom ? "RPS-C" : "RPS"; }
+std::string TipoRpsISSBarueri(TTipoRPS ATipo) { return ATipo == TTipoRPS::trCupom ? "RPS-C" : "RPS"; }
 
 // The withheld federal taxes with the codes of the type-3 records.
 struct TRetencao {
   const char* Codigo;
   double TValores::*Valor;
 };
-constexpr TRetencao kRetencoes[] = {{"01", &TValores::ValorIr},
+constexpr TRetencao kRetencoesISSBarueri[] = {{"01", &TValores::ValorIr},
                                     {"02", &TValores::ValorPis},
                                     {"03", &TValores::ValorCofins},
                                     {"04", &TValores::ValorCsll}};
@@ -74,7 +74,7 @@ std::string CentavosBarueri(double AValor, std::size_t ALargura) {
 
 double RetencoesBarueri(const TNFSe& ANFSe) {
   double total = 0;
-  for (const TRetencao& r : kRetencoes) total += ANFSe.Servico.Valores.*r.Valor;
+  for (const TRetencao& r : kRetencoesISSBarueri) total += ANFSe.Servico.Valores.*r.Valor;
   return total;
 }
 
@@ -86,7 +86,7 @@ bool TNFSeW_ISSBarueri::GerarXml() {
   const platform::TDateTime dataRps = n.DataEmissaoRps > 0 ? n.DataEmissaoRps : n.DataEmissao;
 
   TRegistro r('2');
-  r.Texto(TipoRps(n.IdentificacaoRps.Tipo), 5)
+  r.Texto(TipoRpsISSBarueri(n.IdentificacaoRps.Tipo), 5)
       .Texto(n.IdentificacaoRps.Serie, 4)
       .Texto(n.SeriePrestacao, 5)
       .Numero(n.IdentificacaoRps.Numero, 10)
@@ -146,7 +146,7 @@ bool TNFSeW_ISSBarueri::GerarXml() {
       .Texto(limpeza::TrocarQuebrasDeLinhaPor(s.Discriminacao, FpAOwner->ConfigGeral().QuebradeLinha), 1000);
 
   Conteudo = r.Linha();
-  for (const TRetencao& ret : kRetencoes)
+  for (const TRetencao& ret : kRetencoesISSBarueri)
     if (v.*ret.Valor > 0) Conteudo += TRegistro('3').Texto(ret.Codigo, 2).Centavos(v.*ret.Valor, 15).Linha();
   return true;
 }

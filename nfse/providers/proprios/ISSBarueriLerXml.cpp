@@ -22,14 +22,14 @@ using campos::Texto;
 namespace {
 
 // An amount written in cents (no decimal point); 0 when not a number.
-double Centavos(const std::string& ATexto) {
+double CentavosISSBarueri(const std::string& ATexto) {
   const std::string d = platform::Trim(ATexto);
   if (d.empty() || d.find_first_not_of("0123456789") != std::string::npos) return 0;
   return std::strtod(d.c_str(), nullptr) / 100;
 }
 
 // The address group of the provider or the taker (the city by name).
-void LerEndereco(const dfe::TVORuXmlNode* e, TEndereco& end) {
+void LerEnderecoISSBarueri(const dfe::TVORuXmlNode* e, TEndereco& end) {
   end.Endereco = Texto(e, "Endereco");
   end.Numero = Texto(e, "NumeroEndereco");
   end.Bairro = Texto(e, "Bairro");
@@ -101,7 +101,7 @@ void TNFSeR_ISSBarueri::LerPrestadorServico(const dfe::TVORuXmlNode* p) {
   const dfe::TVORuXmlNode* id = Filho(p, "IdentificacaoPrestador");
   prestador.IdentificacaoPrestador.InscricaoMunicipal = Texto(id, "InscricaoMunicipal");
   if (const dfe::TVORuXmlNode* doc = Filho(id, "CpfCnpj")) prestador.IdentificacaoPrestador.CpfCnpj = Texto(doc, "Cnpj");
-  LerEndereco(Filho(p, "Endereco"), prestador.Endereco);
+  LerEnderecoISSBarueri(Filho(p, "Endereco"), prestador.Endereco);
 }
 
 void TNFSeR_ISSBarueri::LerDeclaracaoServicoPrestado(const dfe::TVORuXmlNode* d) {
@@ -159,7 +159,7 @@ void TNFSeR_ISSBarueri::LerTomadorServico(const dfe::TVORuXmlNode* t) {
     if (tomador.IdentificacaoTomador.CpfCnpj.empty()) tomador.IdentificacaoTomador.CpfCnpj = Texto(doc, "Cpf");
   }
   tomador.Contato.Email = Texto(Filho(t, "Contato"), "Email");
-  LerEndereco(Filho(t, "Endereco"), tomador.Endereco);
+  LerEnderecoISSBarueri(Filho(t, "Endereco"), tomador.Endereco);
   tomador.Endereco.Complemento = Texto(Filho(t, "Endereco"), "ComplementoEndereco");
 }
 
@@ -253,8 +253,8 @@ void TNFSeR_ISSBarueri::LerRegistroTipo3(const std::string& l) {
   n.Servico.Descricao = descricao;
   item.CodServ = campos::Posicao(l, 68, 76);
   n.Servico.CodigoMunicipio = item.CodServ;
-  item.ValorUnitario = Centavos(campos::Posicao(l, 77, 91));
-  item.Aliquota = Centavos(campos::Posicao(l, 92, 95));
+  item.ValorUnitario = CentavosISSBarueri(campos::Posicao(l, 77, 91));
+  item.Aliquota = CentavosISSBarueri(campos::Posicao(l, 92, 95));
   n.Servico.Valores.Aliquota = item.Aliquota;
   item.ValorTotal = item.Quantidade * item.ValorUnitario;
 }
@@ -262,7 +262,7 @@ void TNFSeR_ISSBarueri::LerRegistroTipo3(const std::string& l) {
 void TNFSeR_ISSBarueri::LerRegistroTipo4(const std::string& l) {
   TNFSe& n = NFSe();
   const std::string codigo = campos::Posicao(l, 2, 3);
-  const double valor = Centavos(campos::Posicao(l, 4, 18));
+  const double valor = CentavosISSBarueri(campos::Posicao(l, 4, 18));
   TValores& v = n.Servico.Valores;
   // A value record before any service item sets the note's values only.
   TItemServicoCollectionItem* item = n.Servico.ItemServico.Count() > 0 ? &n.Servico.ItemServico.Items(0) : nullptr;

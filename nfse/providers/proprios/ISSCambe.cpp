@@ -22,7 +22,7 @@ using mensagem::ElementoTexto;
 // The two operations go through the client's own methods (header and body
 // depend on the company and the host); the table lists them and the reply's
 // clean-up.
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebISSCambe{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
@@ -31,7 +31,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoISSCambe{
     .Schema = "nfse-cambe-schema-v1_0.xsd",
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meUnitario,
@@ -52,7 +52,7 @@ constexpr TSituacaoTrib kValoresSituacaoTrib[] = {
     TSituacaoTrib::tsOutroMunicipio,       TSituacaoTrib::tsIsenta,  TSituacaoTrib::tsImune,
     TSituacaoTrib::tsNaoTributada};
 
-std::string Data(TDateTime d) { return d > 0 ? platform::FormatDateTime("yyyy-mm-dd", d) : std::string(); }
+std::string DataISSCambe(TDateTime d) { return d > 0 ? platform::FormatDateTime("yyyy-mm-dd", d) : std::string(); }
 
 }  // namespace
 
@@ -90,8 +90,8 @@ std::string TVORuNFSeWebserviceISSCambe::ConsultarNFSePorFaixa(const std::string
 
 // ---- Provider ----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSCambe::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderISSCambe::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSCambe::ConfiguracaoDialeto() const { return &kConfiguracaoISSCambe; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSCambe::DialetoWeb() const { return &kWebISSCambe; }
 
 std::string TVORuNFSeProviderISSCambe::TipoPessoaToStr(TTipoPessoa t) const {
   return dfe::EnumeradoToTexto(t, kTextosTipoPessoa, kValoresTipoPessoa);
@@ -128,7 +128,7 @@ void TVORuNFSeProviderISSCambe::PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeRe
     faixa = Elemento("faixaNumero", ElementoTexto("numeroInicial", c.NumeroIniNFSe) +
                                         ElementoTexto("numeroFinal", c.NumeroFinNFSe) + Elemento("tipoFaixa", "1"));
   } else if (c.tpConsulta == TtpConsulta::tcPorPeriodo) {
-    const std::string inicio = Data(c.DataInicial), fim = Data(c.DataFinal);
+    const std::string inicio = DataISSCambe(c.DataInicial), fim = DataISSCambe(c.DataFinal);
     // A single missing date drops the whole period: the service then lists
     // the company's notes without one.
     if (!inicio.empty() && !fim.empty())

@@ -17,21 +17,20 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcInt = TVORuTipoCampo::tcInt;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kIdentificacao{
+const TTabelaLeitura<TNFSe> kIdentificacaoISSCambe{
     {"numero", NFSE_CAMPO(Numero)},
     {"codigoVerificacao", NFSE_CAMPO(CodigoVerificacao)},
     {"dataEmissao", NFSE_CAMPO(DataEmissao), TVORuTipoCampo::tcDatHor},
 };
 
-const TTabelaLeitura<TNFSe> kSubstituicao{
+const TTabelaLeitura<TNFSe> kSubstituicaoISSCambe{
     {"NFSeSubstituta", NFSE_CAMPO(NfseSubstituidora)},
     {"NFSeSubstituida", NFSE_CAMPO(NfseSubstituida)},
 };
 
-const TTabelaLeitura<TNFSe> kPrestador{
+const TTabelaLeitura<TNFSe> kPrestadorISSCambe{
     {"prestadorCMC", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
     {"prestadorCNPJ", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
     {"prestadorRazaoSocial", NFSE_CAMPO(Prestador.RazaoSocial)},
@@ -47,7 +46,7 @@ const TTabelaLeitura<TNFSe> kPrestador{
     {"prestadorEmail", NFSE_CAMPO(Prestador.Contato.Email)},
 };
 
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorISSCambe{
     {"tomadorCPFCNPJ", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
     {"tomadorInscricaoEstadual", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
     {"tomadorCMC", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
@@ -63,7 +62,7 @@ const TTabelaLeitura<TNFSe> kTomador{
     {"tomadorEmail", NFSE_CAMPO(Tomador.Contato.Email)},
 };
 
-const TTabelaLeitura<TNFSe> kValores{
+const TTabelaLeitura<TNFSe> kValoresISSCambe{
     {"servicoValor", NFSE_CAMPO(ValoresNfse.ValorLiquidoNfse), tcDe2},
     {"valorBaseCalculo", NFSE_CAMPO(ValoresNfse.BaseCalculo), tcDe2},
     {"aliquota", NFSE_CAMPO(ValoresNfse.Aliquota), tcDe2},
@@ -91,7 +90,7 @@ bool TNFSeR_ISSCambe::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   const dfe::TVORuXmlNode* nfse = campos::Caminho(ARaiz, {"ListaDadosNFSeInfo", "DadosNFSe", "EspelhoXML", "NFSe"});
   if (!nfse) return true;
   LerIdentificacaoNFSe(Filho(nfse, "identificacaoNFSe"));
-  LerCampos(Filho(nfse, "substituicaoNFSe"), NFSe(), kSubstituicao);
+  LerCampos(Filho(nfse, "substituicaoNFSe"), NFSe(), kSubstituicaoISSCambe);
   LerDadosNFSe(Filho(nfse, "dadosNFSe"));
   LerDemaisDados(Filho(nfse, "demaisDados"));
   return true;
@@ -100,7 +99,7 @@ bool TNFSeR_ISSCambe::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
 void TNFSeR_ISSCambe::LerIdentificacaoNFSe(const dfe::TVORuXmlNode* ANo) {
   if (!ANo) return;
   TNFSe& n = NFSe();
-  LerCampos(ANo, n, kIdentificacao);
+  LerCampos(ANo, n, kIdentificacaoISSCambe);
   n.Link = platform::ReplaceAll(Texto(ANo, "linkImpressao"), "&amp;", "&");
   LerCompetencia(ANo);
   n.dhRecebimento = platform::Now();
@@ -120,13 +119,13 @@ void TNFSeR_ISSCambe::LerDadosNFSe(const dfe::TVORuXmlNode* ANo) {
   if (!ANo) return;
   TNFSe& n = NFSe();
   if (const dfe::TVORuXmlNode* p = Filho(ANo, "dadosPrestador")) {
-    LerCampos(p, n, kPrestador);
+    LerCampos(p, n, kPrestadorISSCambe);
     BuscarMunicipio(n.Prestador.Endereco);
   }
   if (const dfe::TVORuXmlNode* t = Filho(ANo, "dadosTomador")) {
     bool ok = false;
     n.Tomador.IdentificacaoTomador.Tipo = Provider().StrToTipoPessoa(ok, Texto(t, "tipoTomador"));
-    LerCampos(t, n, kTomador);
+    LerCampos(t, n, kTomadorISSCambe);
     BuscarMunicipio(n.Tomador.Endereco);
     n.Servico.CodigoMunicipio = n.Tomador.Endereco.CodigoMunicipio;
   }
@@ -142,7 +141,7 @@ void TNFSeR_ISSCambe::LerDemaisDados(const dfe::TVORuXmlNode* ANo) {
   n.Servico.xItemListaServico = ItemListaServicoDescricao(n.Servico.ItemListaServico);
   n.Servico.Discriminacao = ComQuebras(Texto(ANo, "servicoDiscriminacao"));
   LerItensDiscriminacao(n.Servico.Discriminacao);
-  LerCampos(ANo, n, kValores);
+  LerCampos(ANo, n, kValoresISSCambe);
   n.ValoresNfse.Aliquota *= 100;
   v.ValorServicos = n.ValoresNfse.ValorLiquidoNfse;
   v.BaseCalculo = n.ValoresNfse.BaseCalculo;

@@ -31,12 +31,12 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 // The request documents' namespaces and schema folder share one host.
-const std::string kHost = "http://localhost:8080/WsNFe2/";
-const std::string kNsLote = kHost + "lote";
-const std::string kNsTipos = kHost + "tp";
+const std::string kHostISSDSF = "http://localhost:8080/WsNFe2/";
+const std::string kNsLote = kHostISSDSF + "lote";
+const std::string kNsTipos = kHostISSDSF + "tp";
 
 // The message in a CDATA section of "mensagemXml" (escaped in Siat's).
-TServicoNFSe Servico(const std::string& AOperacao, std::vector<std::string> ARetorno, bool AEscapar = false) {
+TServicoNFSe ServicoISSDSF(const std::string& AOperacao, std::vector<std::string> ARetorno, bool AEscapar = false) {
   return {.Corpo = "<lot:" + AOperacao + "><mensagemXml>{dados}</mensagemXml></lot:" + AOperacao + ">",
           .Embutir = AEscapar ? TEmbutirMensagem::emXml : TEmbutirMensagem::emCDATA,
           .CaminhoResposta = std::move(ARetorno),
@@ -44,20 +44,20 @@ TServicoNFSe Servico(const std::string& AOperacao, std::vector<std::string> ARet
           .AjusteMensagem = AEscapar ? &dfe::EscaparMenorMaior : nullptr};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebISSDSF{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("enviar", {"enviarReturn", "RetornoEnvioLoteRPS"})},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoISSDSF("enviar", {"enviarReturn", "RetornoEnvioLoteRPS"})},
                  {TMetodo::tmRecepcionarSincrono,
-                  Servico("enviarSincrono", {"enviarSincronoReturn", "RetornoEnvioLoteRPS"})},
-                 {TMetodo::tmTeste, Servico("testeEnviar", {"testeEnviarReturn", "RetornoEnvioLoteRPS"})},
-                 {TMetodo::tmConsultarLote, Servico("consultarLote", {"consultarLoteReturn"})},
-                 {TMetodo::tmConsultarNFSePorRps, Servico("consultarNFSeRps", {"consultarNFSeRpsReturn"})},
-                 {TMetodo::tmConsultarNFSe, Servico("consultarNota", {"consultarNotaReturn"})},
-                 {TMetodo::tmCancelarNFSe, Servico("cancelar", {"cancelarReturn"})},
-                 {TMetodo::tmConsultarSeqRps, Servico("consultarSequencialRps", {"consultarSequencialRpsReturn"})}},
+                  ServicoISSDSF("enviarSincrono", {"enviarSincronoReturn", "RetornoEnvioLoteRPS"})},
+                 {TMetodo::tmTeste, ServicoISSDSF("testeEnviar", {"testeEnviarReturn", "RetornoEnvioLoteRPS"})},
+                 {TMetodo::tmConsultarLote, ServicoISSDSF("consultarLote", {"consultarLoteReturn"})},
+                 {TMetodo::tmConsultarNFSePorRps, ServicoISSDSF("consultarNFSeRps", {"consultarNFSeRpsReturn"})},
+                 {TMetodo::tmConsultarNFSe, ServicoISSDSF("consultarNota", {"consultarNotaReturn"})},
+                 {TMetodo::tmCancelarNFSe, ServicoISSDSF("cancelar", {"cancelarReturn"})},
+                 {TMetodo::tmConsultarSeqRps, ServicoISSDSF("consultarSequencialRps", {"consultarSequencialRpsReturn"})}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags,
                  &limpeza::RetirarQuebrasDeLinha, &limpeza::RetirarPrefixosPadrao},
 };
@@ -67,12 +67,12 @@ const TDialetoWebNFSe kWebSiat{
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("enviar", {"enviarReturn", "RetornoEnvioLoteRPS"}, true)},
-                 {TMetodo::tmConsultarLote, Servico("consultarLote", {"consultarLoteReturn", "RetornoConsultaLote"}, true)},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoISSDSF("enviar", {"enviarReturn", "RetornoEnvioLoteRPS"}, true)},
+                 {TMetodo::tmConsultarLote, ServicoISSDSF("consultarLote", {"consultarLoteReturn", "RetornoConsultaLote"}, true)},
                  {TMetodo::tmConsultarNFSe,
-                  Servico("consultarNota", {"consultarNotaReturn", "RetornoConsultaNotas"}, true)},
+                  ServicoISSDSF("consultarNota", {"consultarNotaReturn", "RetornoConsultaNotas"}, true)},
                  {TMetodo::tmCancelarNFSe,
-                  Servico("cancelar", {"cancelarReturn", "RetornoCancelamentoNFSe"}, true)}},
+                  ServicoISSDSF("cancelar", {"cancelarReturn", "RetornoCancelamentoNFSe"}, true)}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags,
                  &limpeza::RetirarQuebrasDeLinha},
 };
@@ -123,7 +123,7 @@ TConfiguracaoDialetoNFSe ConfiguracaoDSF(TmodoEnvio AModo) {
   };
 }
 
-std::string Data(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
+std::string DataISSDSF(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
 
 // An amount of the batch header: two decimals with a point, the first
 // ".00" taken off (150.00 is 150, 150.50 stays).
@@ -157,7 +157,7 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSiat::ConfiguracaoDialeto() con
   static const TConfiguracaoDialetoNFSe c = ConfiguracaoDSF(TmodoEnvio::meLoteAssincrono);
   return &c;
 }
-const TDialetoWebNFSe* TVORuNFSeProviderISSDSF::DialetoWeb() const { return &kWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSDSF::DialetoWeb() const { return &kWebISSDSF; }
 const TDialetoWebNFSe* TVORuNFSeProviderSiat::DialetoWeb() const { return &kWebSiat; }
 
 // ---- Request frame -------------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ std::string TVORuNFSeProviderISSDSF::Pedido(const std::string& ARaiz, const std:
   if (!m.XmlRps.xmlns.empty() && m.XmlRps.xmlns != ns)
     atributos += (m.PrefixoTS.empty() ? " xmlns=\"" : " xmlns:" + m.PrefixoTS + "=\"") + m.XmlRps.xmlns + "\"";
   atributos += " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"" + kNsLote + " " +
-               kHost + "xsd/" + ASchema + "\"";
+               kHostISSDSF + "xsd/" + ASchema + "\"";
   return "<" + raiz + atributos + ">" + AConteudo + "</" + raiz + ">";
 }
 
@@ -254,8 +254,8 @@ void TVORuNFSeProviderISSDSF::PrepararEmitir(TNFSeEmiteResponse& Response) {
   const auto& g = Owner().Configuracoes().Geral();
   const std::string cabecalho =
       CidadeERemetente() + ElementoTexto("RazaoSocialRemetente", RazaoSocial(g.Emitente.RazSocial)) +
-      Elemento("transacao", notas.Transacao ? "true" : "false") + Elemento("dtInicio", Data(inicio)) +
-      Elemento("dtFim", Data(fim)) + Elemento("QtdRPS", std::to_string(quantidade)) +
+      Elemento("transacao", notas.Transacao ? "true" : "false") + Elemento("dtInicio", DataISSDSF(inicio)) +
+      Elemento("dtFim", DataISSDSF(fim)) + Elemento("QtdRPS", std::to_string(quantidade)) +
       Elemento("ValorTotalServicos", ValorCabecalho(servicos)) +
       Elemento("ValorTotalDeducoes", ValorCabecalho(deducoes)) + "<Versao>1</Versao><MetodoEnvio>WS</MetodoEnvio>";
   const std::string lote = "<Lote " + ConfigGeral().Identificador + "=\"Lote_" + Response.NumeroLote + "\">" + rps +
@@ -402,7 +402,7 @@ void TVORuNFSeProviderISSDSF::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeRes
       Elemento("Cabecalho", CidadeERemetente() +
                                 Elemento("InscricaoMunicipalPrestador",
                                          util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun)) +
-                                Elemento("dtInicio", Data(c.DataInicial)) + Elemento("dtFim", Data(c.DataFinal)) +
+                                Elemento("dtInicio", DataISSDSF(c.DataInicial)) + Elemento("dtFim", DataISSDSF(c.DataFinal)) +
                                 "<Versao>1</Versao>"));
 }
 

@@ -14,7 +14,7 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 namespace {
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string ValorISSDSF(double v) { return dfe::FormatarDecimal(v, 2); }
 std::string Tom(const std::string& AIbge) {
   int codigo = 0;
   for (char c : AIbge)
@@ -31,9 +31,9 @@ bool TNFSeW_ISSDSF::GerarXml() {
   for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
     const TItemServicoCollectionItem& s = n.Servico.ItemServico.Items(i);
     itens += Elemento("Item", ElementoTexto("DiscriminacaoServico", s.Descricao) +
-                                  Elemento("Quantidade", Valor(s.Quantidade)) +
-                                  Elemento("ValorUnitario", Valor(s.ValorUnitario)) +
-                                  Elemento("ValorTotal", Valor(s.ValorTotal)) +
+                                  Elemento("Quantidade", ValorISSDSF(s.Quantidade)) +
+                                  Elemento("ValorUnitario", ValorISSDSF(s.ValorUnitario)) +
+                                  Elemento("ValorTotal", ValorISSDSF(s.ValorTotal)) +
                                   Elemento("Tributavel", s.Tributavel == TnfseSimNao::snSim ? "S" : "N"));
   }
   Conteudo =
@@ -53,9 +53,9 @@ bool TNFSeW_ISSDSF::GerarXml() {
       ElementoTexto("TipoRecolhimento", v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "R" : "A") +
       Elemento("MunicipioPrestacao", Tom(n.Servico.CodigoMunicipio)) +
       Elemento("Operacao", OperacaoToStr(n.Servico.Operacao)) +
-      Elemento("Tributacao", FpAOwner->TributacaoToStr(n.Servico.Tributacao)) + Elemento("ValorPIS", Valor(v.ValorPis)) +
-      Elemento("ValorCOFINS", Valor(v.ValorCofins)) + Elemento("ValorINSS", Valor(v.ValorInss)) +
-      Elemento("ValorIR", Valor(v.ValorIr)) + Elemento("ValorCSLL", Valor(v.ValorCsll)) +
+      Elemento("Tributacao", FpAOwner->TributacaoToStr(n.Servico.Tributacao)) + Elemento("ValorPIS", ValorISSDSF(v.ValorPis)) +
+      Elemento("ValorCOFINS", ValorISSDSF(v.ValorCofins)) + Elemento("ValorINSS", ValorISSDSF(v.ValorInss)) +
+      Elemento("ValorIR", ValorISSDSF(v.ValorIr)) + Elemento("ValorCSLL", ValorISSDSF(v.ValorCsll)) +
       ElementoTexto("DescricaoRPS", n.OutrasInformacoes) + Elemento("Itens", itens) + "</RPS>";
   return true;
 }

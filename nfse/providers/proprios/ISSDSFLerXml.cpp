@@ -19,9 +19,7 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe3 = TVORuTipoCampo::tcDe3;
-constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
+using enum TVORuTipoCampo;
 
 const TTabelaLeitura<TNFSe> kTributos{
     {"ValorPIS", NFSE_CAMPO(Servico.Valores.ValorPis), tcDe2},
@@ -41,7 +39,7 @@ const TTabelaLeitura<TNFSe> kTomadorNota{
     {"TipoBairroTomador", NFSE_CAMPO(Tomador.Endereco.TipoBairro)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsISSDSF{
     {"RazaoSocialPrestador", NFSE_CAMPO(Prestador.RazaoSocial)},
     {"InscricaoMunicipalPrestador", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
     {"SerieRPS", NFSE_CAMPO(IdentificacaoRps.Serie)},
@@ -92,7 +90,7 @@ const TTabelaLeitura<TDeducaoCollectionItem> kDeducao{
     {"ValorDeduzir", NFSE_CAMPO(ValorDeduzir), tcDe2},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemISSDSF{
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe2},
     {"ValorUnitario", NFSE_CAMPO(ValorUnitario), tcDe2},
     {"ValorTotal", NFSE_CAMPO(ValorTotal), tcDe2},
@@ -206,7 +204,7 @@ bool TNFSeR_ISSDSF::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
 
 bool TNFSeR_ISSDSF::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
-  LerCampos(ARaiz, n, kRps);
+  LerCampos(ARaiz, n, kRpsISSDSF);
   LerCampos(ARaiz, n, kTributos);
   n.Prestador.Contato.Telefone = Telefone(ARaiz, "DDDPrestador", "TelefonePrestador");
   n.Tomador.Contato.Telefone = Telefone(ARaiz, "DDDTomador", "TelefoneTomador");
@@ -258,7 +256,7 @@ void TNFSeR_ISSDSF::LerItens(const dfe::TVORuXmlNode* ANo) {
   for (const dfe::TVORuXmlNode* i : itens) {
     TItemServicoCollectionItem& item = s.ItemServico.New();
     item.Descricao = ComQuebras(Texto(i, "DiscriminacaoServico"));
-    LerCampos(i, item, kItem);
+    LerCampos(i, item, kItemISSDSF);
     item.Tributavel = platform::SameText(Texto(i, "Tributavel"), "S") ? TnfseSimNao::snSim : TnfseSimNao::snNao;
     s.Valores.ValorServicos += item.ValorTotal;
   }

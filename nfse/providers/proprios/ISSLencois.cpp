@@ -20,7 +20,7 @@ using campos::Texto;
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebISSLencois{
     .Transporte = TTransporteNFSe::Soap12,
     .MimeType = "application/soap+xml",
     .MetodoHttp = "POST",
@@ -34,7 +34,7 @@ const TDialetoWebNFSe kWeb{
 const std::string kNsGeracao = "NotaFiscal-Geracao.xsd";
 const std::string kNsCancelamento = "NotaFiscal-Cancelamento.xsd";
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoISSLencois{
     .NameSpace = kNsGeracao,
     .Schema = "***",
     .Identificador = std::string(),
@@ -73,8 +73,8 @@ std::string TVORuNFSeWebserviceISSLencois::Cancelar(const std::string&, const st
 
 // ---- Provider ----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSLencois::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderISSLencois::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSLencois::ConfiguracaoDialeto() const { return &kConfiguracaoISSLencois; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSLencois::DialetoWeb() const { return &kWebISSLencois; }
 
 // ---- Issuing ---------------------------------------------------------------------------------------
 

@@ -16,19 +16,16 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe6 = TVORuTipoCampo::tcDe6;
-constexpr auto tcDat = TVORuTipoCampo::tcDat;
-constexpr auto tcDatHor = TVORuTipoCampo::tcDatHor;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaISSLencois{
     {"Numero", NFSE_CAMPO(Numero)},
     {"EmissaoData", NFSE_CAMPO(DataEmissao), tcDat},
     {"EmissaoData", NFSE_CAMPO(Competencia), tcDat},
     {"CodigoValidacao", NFSE_CAMPO(CodigoVerificacao)},
 };
 
-const TTabelaLeitura<TNFSe> kPrestador{
+const TTabelaLeitura<TNFSe> kPrestadorISSLencois{
     {"Inscricao", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
     {"InscricaoMunicipal", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
     {"RazaoSocial", NFSE_CAMPO(Prestador.RazaoSocial)},
@@ -61,7 +58,7 @@ const TTabelaLeitura<TNFSe> kPas{
 };
 
 // The values of a note (the retained PIS and COFINS replace the plain ones).
-const TTabelaLeitura<TNFSe> kValores{
+const TTabelaLeitura<TNFSe> kValoresISSLencois{
     {"BaseDeCalculo", NFSE_CAMPO(Servico.Valores.BaseCalculo), tcDe2},
     {"ValorISS", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe2},
     {"ValorTotal", NFSE_CAMPO(Servico.Valores.ValorServicos), tcDe2},
@@ -76,14 +73,14 @@ const TTabelaLeitura<TNFSe> kValores{
     {"RetencaoCSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
 };
 
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorISSLencois{
     {"Inscricao", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
     {"InscricaoMunicipal", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
     {"Nome", NFSE_CAMPO(Tomador.RazaoSocial)},
     {"Email", NFSE_CAMPO(Tomador.Contato.Email)},
 };
 
-const TTabelaLeitura<TNFSe> kEnderecoTomador{
+const TTabelaLeitura<TNFSe> kEnderecoTomadorISSLencois{
     {"CidadeIBGE", NFSE_CAMPO(Tomador.Endereco.CodigoMunicipio)},
     {"Logradouro", NFSE_CAMPO(Tomador.Endereco.Endereco)},
     {"Numero", NFSE_CAMPO(Tomador.Endereco.Numero)},
@@ -94,7 +91,7 @@ const TTabelaLeitura<TNFSe> kEnderecoTomador{
     {"Cep", NFSE_CAMPO(Tomador.Endereco.CEP)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsISSLencois{
     {"InscricaoMunicipal", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
     {"PASNF/Numero", NFSE_CAMPO(Numero)},
     {"PASNF/Data", NFSE_CAMPO(DataEmissao), tcDat},
@@ -141,7 +138,7 @@ bool TNFSeR_ISSLencois::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   const bool cancelada = Texto(ARaiz, "Situacao") == "0";
   n.SituacaoNfse = cancelada ? TStatusNFSe::snCancelado : TStatusNFSe::snNormal;
   n.StatusRps = cancelada ? TStatusRPS::srCancelado : TStatusRPS::srNormal;
-  LerCampos(ARaiz, n, kNota);
+  LerCampos(ARaiz, n, kNotaISSLencois);
   n.NfseSubstituida.clear();
   n.RegimeEspecialTributacao = TnfseRegimeEspecialTributacao::retNenhum;
   n.RpsSubstituido.Numero.clear();
@@ -156,7 +153,7 @@ bool TNFSeR_ISSLencois::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   n.Servico.Discriminacao = ComQuebras(Texto(ARaiz, "Descricao"));
   LerItensDiscriminacao(n.Servico.Discriminacao);
   LerTomador(Filho(ARaiz, "Tomador"));
-  LerCampos(ARaiz, n, kValores);
+  LerCampos(ARaiz, n, kValoresISSLencois);
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
                        v.DescontoIncondicionado - v.DescontoCondicionado;
@@ -173,7 +170,7 @@ bool TNFSeR_ISSLencois::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
 
 void TNFSeR_ISSLencois::LerPrestador(const dfe::TVORuXmlNode* ANo) {
   TNFSe& n = NFSe();
-  LerCampos(ANo, n, kPrestador);
+  LerCampos(ANo, n, kPrestadorISSLencois);
   n.OptanteSimplesNacional = Texto(ANo, "SuperSimples") == "0" ? TnfseSimNao::snNao : TnfseSimNao::snSim;
   if (const dfe::TVORuXmlNode* e = Filho(ANo, "Endereco")) {
     LerCampos(e, n, kEnderecoPrestador);
@@ -189,11 +186,11 @@ void TNFSeR_ISSLencois::LerPrestador(const dfe::TVORuXmlNode* ANo) {
 void TNFSeR_ISSLencois::LerTomador(const dfe::TVORuXmlNode* ANo) {
   if (!ANo) return;
   TNFSe& n = NFSe();
-  LerCampos(ANo, n, kTomador);
+  LerCampos(ANo, n, kTomadorISSLencois);
   n.Tomador.Contato.Telefone.clear();
   const dfe::TVORuXmlNode* e = Grupo(ANo, "Endereco");
   n.Tomador.Endereco.TipoLogradouro.clear();
-  LerCampos(e, n, kEnderecoTomador);
+  LerCampos(e, n, kEnderecoTomadorISSLencois);
   const std::string municipio = platform::Trim(n.Tomador.Endereco.CodigoMunicipio);
   n.Tomador.IdentificacaoTomador.Tipo =
       Texto(e, "TipoPessoa") != "1" ? TTipoPessoa::tpPF
@@ -212,7 +209,7 @@ void TNFSeR_ISSLencois::LerInformacoes(const dfe::TVORuXmlNode* ANo) {
 
 bool TNFSeR_ISSLencois::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
-  LerCampos(ARaiz, n, kRps);
+  LerCampos(ARaiz, n, kRpsISSLencois);
   if (const dfe::TVORuXmlNode* t = Filho(ARaiz, "Tomador")) {
     LerCampos(t, n, kRpsTomador);
     if (Filho(t, "Endereco")) BuscarMunicipio(n.Tomador.Endereco);

@@ -18,7 +18,7 @@ namespace {
 
 using campos::Texto;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebISSMap{
     .Transporte = TTransporteNFSe::NoSoap,
     .MimeType = "application/xml",
     .MetodoHttp = "POST",
@@ -36,7 +36,7 @@ const TDialetoWebNFSe kWeb{
     .Credenciais = {"Key", "pass"},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoISSMap{
     .ModoEnvio = TmodoEnvio::meUnitario,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true,
@@ -45,9 +45,9 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
                                                 .ConsultarLinkNfse = true},
 };
 
-constexpr int kSucesso = 100;
+constexpr int kSucessoISSMap = 100;
 
-constexpr std::array<std::pair<int, std::string_view>, 70> kCodigos{{
+constexpr std::array<std::pair<int, std::string_view>, 70> kCodigosISSMap{{
     {100, "Processo concluído com sucesso"},
     {200, "Erro no recebimento dos dados"},
     {201, "Código da chave de criptografia (campo Key) Inválida"},
@@ -128,8 +128,8 @@ std::string CifrarValorISSMap(const std::string& AValor, const std::string& ACha
 
 // ---- Provider -----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSMap::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderISSMap::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSMap::ConfiguracaoDialeto() const { return &kConfiguracaoISSMap; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSMap::DialetoWeb() const { return &kWebISSMap; }
 
 void TVORuNFSeProviderISSMap::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -151,7 +151,7 @@ std::string TVORuNFSeProviderISSMap::AjustarTagRps(const std::string& AXml) {
 }
 
 std::string TVORuNFSeProviderISSMap::ObterDescricaoErro(int ACodigo) {
-  for (const auto& [codigo, texto] : kCodigos)
+  for (const auto& [codigo, texto] : kCodigosISSMap)
     if (codigo == ACodigo) return std::string(texto);
   return "Código de erro não catalogado";
 }
@@ -161,7 +161,7 @@ void TVORuNFSeProviderISSMap::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, T
   const std::string codigo = Texto(RootNode, "codigo");
   const int numero = platform::StrToIntDef(codigo, 0);
   // The service's success is kept as an alert, not reported as a failure.
-  TNFSeEventoCollectionItem& item = numero == kSucesso ? Response.Alertas.New() : Response.Erros.New();
+  TNFSeEventoCollectionItem& item = numero == kSucessoISSMap ? Response.Alertas.New() : Response.Erros.New();
   item.Codigo = codigo;
   item.Descricao = ObterDescricaoErro(numero);
 }

@@ -33,7 +33,7 @@ platform::TDateTime DataHoraDoPadrao(const std::string& ATexto) {
   return data + h;
 }
 
-bool TemDigito(const std::string& ATexto) {
+bool TemDigitoISSMap(const std::string& ATexto) {
   return std::any_of(ATexto.begin(), ATexto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -42,7 +42,7 @@ bool TemDigito(const std::string& ATexto) {
 void TNFSeR_ISSMap::LerCancelamento(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
   const std::string data = Texto(ANode, "DATACANCEL"), hora = Texto(ANode, "HORACANCEL");
-  if (TemDigito(data) && TemDigito(hora)) n.NfseCancelamento.DataHora = DataHoraDoPadrao(data + " " + hora);
+  if (TemDigitoISSMap(data) && TemDigitoISSMap(hora)) n.NfseCancelamento.DataHora = DataHoraDoPadrao(data + " " + hora);
   n.MotivoCancelamento = Texto(ANode, "MOTIVOCANCEL");
   n.JustificativaCancelamento = Texto(ANode, "JUSTCANCEL");
   n.NfseCancelamento.Sucesso = n.NfseCancelamento.DataHora > 0 || !platform::Trim(n.MotivoCancelamento).empty() ||

@@ -29,17 +29,17 @@ using campos::ZerosAEsquerda;
 using campos::Filho;
 using campos::Texto;
 
-const std::string kNs(kNameSpaceSaoPaulo);
+const std::string kNsISSSaoPaulo(kNameSpaceSaoPaulo);
 
 // One operation of the service: the message (and the schema version as the
 // header) as escaped text inside the request element.
-TServicoNFSe Servico(const std::string& AElemento, const std::string& AAcao, const std::string& ARetorno) {
-  return {.Acao = kNs + "/ws/" + AAcao,
+TServicoNFSe ServicoISSSaoPaulo(const std::string& AElemento, const std::string& AAcao, const std::string& ARetorno) {
+  return {.Acao = kNsISSSaoPaulo + "/ws/" + AAcao,
           .Corpo = "<nfe:" + AElemento + "><nfe:VersaoSchema>{cabecalho}</nfe:VersaoSchema><nfe:MensagemXML>{dados}"
                    "</nfe:MensagemXML></nfe:" + AElemento + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"RetornoXML", ARetorno},
-          .Namespaces = {"xmlns:nfe=\"" + kNs + "\""},
+          .Namespaces = {"xmlns:nfe=\"" + kNsISSSaoPaulo + "\""},
           .CabecalhoSoap = {}};
 }
 
@@ -48,33 +48,33 @@ TServicoNFSe Servico(const std::string& AElemento, const std::string& AAcao, con
 std::string DecodificarRetorno(std::string_view texto) { return dfe::DecodificarTextoXML(texto); }
 std::string SemDeclaracao(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebISSSaoPaulo{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
     .Servicos =
         {
-            {TMetodo::tmRecepcionar, Servico("EnvioLoteRPSRequest", "envioLoteRPS", "RetornoEnvioLoteRPS")},
-            {TMetodo::tmGerar, Servico("EnvioRPSRequest", "envioRPS", "RetornoEnvioRPS")},
-            {TMetodo::tmTeste, Servico("TesteEnvioLoteRPSRequest", "testeenvio", "RetornoEnvioLoteRPS")},
+            {TMetodo::tmRecepcionar, ServicoISSSaoPaulo("EnvioLoteRPSRequest", "envioLoteRPS", "RetornoEnvioLoteRPS")},
+            {TMetodo::tmGerar, ServicoISSSaoPaulo("EnvioRPSRequest", "envioRPS", "RetornoEnvioRPS")},
+            {TMetodo::tmTeste, ServicoISSSaoPaulo("TesteEnvioLoteRPSRequest", "testeenvio", "RetornoEnvioLoteRPS")},
             {TMetodo::tmConsultarSituacao,
-             Servico("ConsultaInformacoesLoteRequest", "consultaInformacoesLote", "RetornoInformacoesLote")},
-            {TMetodo::tmConsultarLote, Servico("ConsultaLoteRequest", "consultaLote", "RetornoConsulta")},
-            {TMetodo::tmConsultarNFSePorRps, Servico("ConsultaNFeRequest", "consultaNFe", "RetornoConsulta")},
-            {TMetodo::tmConsultarNFSe, Servico("ConsultaNFeRequest", "consultaNFe", "RetornoConsulta")},
+             ServicoISSSaoPaulo("ConsultaInformacoesLoteRequest", "consultaInformacoesLote", "RetornoInformacoesLote")},
+            {TMetodo::tmConsultarLote, ServicoISSSaoPaulo("ConsultaLoteRequest", "consultaLote", "RetornoConsulta")},
+            {TMetodo::tmConsultarNFSePorRps, ServicoISSSaoPaulo("ConsultaNFeRequest", "consultaNFe", "RetornoConsulta")},
+            {TMetodo::tmConsultarNFSe, ServicoISSSaoPaulo("ConsultaNFeRequest", "consultaNFe", "RetornoConsulta")},
             {TMetodo::tmConsultarNFSeServicoPrestado,
-             Servico("ConsultaNFeEmitidasRequest", "consultaNFeEmitidas", "RetornoConsulta")},
+             ServicoISSSaoPaulo("ConsultaNFeEmitidasRequest", "consultaNFeEmitidas", "RetornoConsulta")},
             {TMetodo::tmConsultarNFSeServicoTomado,
-             Servico("ConsultaNFeRecebidasRequest", "consultaNFeRecebidas", "RetornoConsulta")},
+             ServicoISSSaoPaulo("ConsultaNFeRecebidasRequest", "consultaNFeRecebidas", "RetornoConsulta")},
             {TMetodo::tmCancelarNFSe,
-             Servico("CancelamentoNFeRequest", "cancelamentoNFe", "RetornoCancelamentoNFe")},
+             ServicoISSSaoPaulo("CancelamentoNFeRequest", "cancelamentoNFe", "RetornoCancelamentoNFe")},
         },
     .Limpezas = {&DecodificarRetorno, &SemDeclaracao},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
-    .NameSpace = kNs,
+const TConfiguracaoDialetoNFSe kConfiguracaoISSSaoPaulo{
+    .NameSpace = kNsISSSaoPaulo,
     .Schema = std::string(kSchemaNaoOferecido),
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -91,7 +91,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 };
 
 // The start tag of a request's root with the message's namespace.
-std::string Raiz(const std::string& ANome, const TDocElement& AElemento) {
+std::string RaizISSSaoPaulo(const std::string& ANome, const TDocElement& AElemento) {
   return "<" + ANome + (AElemento.xmlns.empty() ? std::string() : " xmlns=\"" + AElemento.xmlns + "\"") + ">";
 }
 
@@ -103,8 +103,8 @@ bool ConsultaPorPeriodo(TMetodo AMetodo) {
 
 // ---- Configuration ------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSSaoPaulo::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderISSSaoPaulo::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderISSSaoPaulo::ConfiguracaoDialeto() const { return &kConfiguracaoISSSaoPaulo; }
+const TDialetoWebNFSe* TVORuNFSeProviderISSSaoPaulo::DialetoWeb() const { return &kWebISSSaoPaulo; }
 
 void TVORuNFSeProviderISSSaoPaulo::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -192,7 +192,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaNFSe(TNFSeConsultaNFSeRespons
     return;
   }
   Response.Metodo = TMetodo::tmConsultarNFSe;
-  Response.ArquivoEnvio = Raiz("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSe) + Cabecalho({}) +
+  Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSe) + Cabecalho({}) +
                           "<Detalhe xmlns=\"\"><ChaveNFe><InscricaoPrestador>" +
                           util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) +
                           "</InscricaoPrestador><NumeroNFe>" + c.NumeroIniNFSe +
@@ -213,7 +213,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararPeriodo(TNFSeConsultaNFSeResponse& Re
     Response.Erros.NovoCodigo("X116");
     return;
   }
-  Response.ArquivoEnvio = Raiz("PedidoConsultaNFePeriodo", ConfigMsgDados().ConsultarNFSe) +
+  Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaNFePeriodo", ConfigMsgDados().ConsultarNFSe) +
                           Cabecalho("<CPFCNPJ>" + TagCpfCnpjSaoPaulo(ADocumento) + "</CPFCNPJ><dtInicio>" +
                                     platform::FormatDateTime("yyyy-mm-dd", c.DataInicial) + "</dtInicio><dtFim>" +
                                     platform::FormatDateTime("yyyy-mm-dd", c.DataFinal) + "</dtFim><NumeroPagina>" +
@@ -230,7 +230,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaNFSeporRps(TNFSeConsultaNFSep
     Response.Erros.NovoCodigo("X103");
     return;
   }
-  Response.ArquivoEnvio = Raiz("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSeRps) + Cabecalho({}) +
+  Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSeRps) + Cabecalho({}) +
                           "<Detalhe xmlns=\"\"><ChaveRPS><InscricaoPrestador>" +
                           util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) +
                           "</InscricaoPrestador><SerieRPS>" + Response.SerieRps + "</SerieRPS><NumeroRPS>" +
@@ -242,7 +242,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsR
     Response.Erros.NovoCodigo("X111");
     return;
   }
-  Response.ArquivoEnvio = Raiz("PedidoConsultaLote", ConfigMsgDados().ConsultarLote) +
+  Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaLote", ConfigMsgDados().ConsultarLote) +
                           Cabecalho("<NumeroLote>" + Response.NumeroLote + "</NumeroLote>") + "</PedidoConsultaLote>";
 }
 
@@ -252,7 +252,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaSituacao(TNFSeConsultaSituaca
     return;
   }
   Response.ArquivoEnvio =
-      Raiz("PedidoInformacoesLote", ConfigMsgDados().ConsultarSituacao) +
+      RaizISSSaoPaulo("PedidoInformacoesLote", ConfigMsgDados().ConsultarSituacao) +
       Cabecalho("<NumeroLote>" + Response.NumeroLote + "</NumeroLote><InscricaoPrestador>" +
                 util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) + "</InscricaoPrestador>") +
       "</PedidoInformacoesLote>";
@@ -268,7 +268,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse&
   const std::string assinatura =
       Owner().SSL().CalcHash(platform::Utf8ToCp1252(TextoAssinaturaCancelamento(inscMun, c.NumeroNFSe)),
                              dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true);
-  Response.ArquivoEnvio = Raiz("PedidoCancelamentoNFe", ConfigMsgDados().CancelarNFSe) +
+  Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoCancelamentoNFe", ConfigMsgDados().CancelarNFSe) +
                           Cabecalho("<transacao>false</transacao>") +
                           "<Detalhe xmlns=\"\"><ChaveNFe><InscricaoPrestador>" + util::Digitos(inscMun) +
                           "</InscricaoPrestador><NumeroNFe>" + util::Digitos(c.NumeroNFSe) +
@@ -316,7 +316,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse& Response) 
 
   if (Response.ModoEnvio == TmodoEnvio::meUnitario) {
     Response.ArquivoEnvio =
-        Raiz("PedidoEnvioRPS", ConfigMsgDados().GerarNFSe) + Cabecalho({}) + lista + "</PedidoEnvioRPS>";
+        RaizISSSaoPaulo("PedidoEnvioRPS", ConfigMsgDados().GerarNFSe) + Cabecalho({}) + lista + "</PedidoEnvioRPS>";
     return;
   }
   const std::string cabecalho =
@@ -325,7 +325,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse& Response) 
                 platform::FormatDateTime("yyyy-mm-dd", fim) + "</dtFim><QtdRPS>" + std::to_string(quantidade) +
                 "</QtdRPS><ValorTotalServicos>" + TotalDoLote(servicos) + "</ValorTotalServicos><ValorTotalDeducoes>" +
                 TotalDoLote(deducoes) + "</ValorTotalDeducoes>");
-  Response.ArquivoEnvio = Raiz("PedidoEnvioLoteRPS", ConfigMsgDados().LoteRps) + cabecalho + lista +
+  Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoEnvioLoteRPS", ConfigMsgDados().LoteRps) + cabecalho + lista +
                           "</PedidoEnvioLoteRPS>";
 }
 
@@ -512,20 +512,20 @@ void TVORuNFSeProviderISSSaoPaulo::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResp
 // ---- Conversions -------------------------------------------------------------------------------------------
 
 namespace {
-constexpr std::string_view kTextosSituacao[] = {"true", "false"};
-constexpr TSituacaoLoteRps kValoresSituacao[] = {TSituacaoLoteRps::sLoteProcessadoSucesso,
+constexpr std::string_view kTextosSituacaoISSSaoPaulo[] = {"true", "false"};
+constexpr TSituacaoLoteRps kValoresSituacaoISSSaoPaulo[] = {TSituacaoLoteRps::sLoteProcessadoSucesso,
                                                  TSituacaoLoteRps::sLoteProcessadoErro};
-constexpr std::string_view kDescricoesSituacao[] = {"Lote Processado com Sucesso", "Lote Processado com Erro"};
+constexpr std::string_view kDescricoesSituacaoISSSaoPaulo[] = {"Lote Processado com Sucesso", "Lote Processado com Erro"};
 }  // namespace
 
 std::string TVORuNFSeProviderISSSaoPaulo::SituacaoLoteRpsToStr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kTextosSituacaoISSSaoPaulo, kValoresSituacaoISSSaoPaulo);
 }
 TSituacaoLoteRps TVORuNFSeProviderISSSaoPaulo::StrToSituacaoLoteRps(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSituacao, kValoresSituacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSituacaoISSSaoPaulo, kValoresSituacaoISSSaoPaulo);
 }
 std::string TVORuNFSeProviderISSSaoPaulo::SituacaoLoteRpsToDescr(TSituacaoLoteRps t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesSituacao, kValoresSituacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesSituacaoISSSaoPaulo, kValoresSituacaoISSSaoPaulo);
 }
 
 }  // namespace nfse

@@ -17,9 +17,9 @@ using mensagem::Escapar;
 
 namespace {
 
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string ValorISSSaoPaulo(double v) { return dfe::FormatarDecimal(v, 2); }
 // The rate as the RPS carries it: a fraction (0.05 for 5 %).
-std::string Aliquota(double v) { return dfe::FormatarDecimal(v, 4); }
+std::string AliquotaISSSaoPaulo(double v) { return dfe::FormatarDecimal(v, 4); }
 
 std::string SeTexto(const std::string& ANome, const std::string& AValor) {
   const std::string v = platform::Trim(AValor);
@@ -27,12 +27,12 @@ std::string SeTexto(const std::string& ANome, const std::string& AValor) {
 }
 
 std::string SeValor(const std::string& ANome, double AValor) {
-  return AValor > 0 ? Elemento(ANome, Valor(AValor)) : std::string();
+  return AValor > 0 ? Elemento(ANome, ValorISSSaoPaulo(AValor)) : std::string();
 }
 
 std::string SimNao(bool ASim) { return ASim ? "true" : "false"; }
 
-std::string TipoRps(TTipoRPS ATipo) {
+std::string TipoRpsISSSaoPaulo(TTipoRPS ATipo) {
   switch (ATipo) {
     case TTipoRPS::trNFConjugada: return "RPS-M";
     case TTipoRPS::trCupom: return "RPS-C";
@@ -73,17 +73,17 @@ bool TNFSeW_ISSSaoPaulo::GerarXml() {
                            Escapar(platform::Trim(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal))) +
                       Elemento("SerieRPS", Escapar(n.IdentificacaoRps.Serie)) +
                       Elemento("NumeroRPS", Escapar(platform::Trim(n.IdentificacaoRps.Numero))));
-  rps += Elemento("TipoRPS", TipoRps(n.IdentificacaoRps.Tipo));
+  rps += Elemento("TipoRPS", TipoRpsISSSaoPaulo(n.IdentificacaoRps.Tipo));
   rps += Elemento("DataEmissao", platform::FormatDateTime("yyyy-mm-dd", n.DataEmissao));
   // The status the signature carries (the note's situation).
   rps += Elemento("StatusRPS", n.SituacaoNfse == TStatusNFSe::snCancelado ? "C" : "N");
   rps += Elemento("TributacaoRPS", provedor.TipoTributacaoRPSToStr(n.TipoTributacaoRPS));
-  rps += Elemento("ValorServicos", Valor(v.ValorServicos));
-  rps += Elemento("ValorDeducoes", Valor(v.ValorDeducoes));
+  rps += Elemento("ValorServicos", ValorISSSaoPaulo(v.ValorServicos));
+  rps += Elemento("ValorDeducoes", ValorISSSaoPaulo(v.ValorDeducoes));
   rps += SeValor("ValorPIS", v.ValorPis) + SeValor("ValorCOFINS", v.ValorCofins) +
          SeValor("ValorINSS", v.ValorInss) + SeValor("ValorIR", v.ValorIr) + SeValor("ValorCSLL", v.ValorCsll);
   rps += Elemento("CodigoServico", util::Digitos(n.Servico.ItemListaServico));
-  rps += Elemento("AliquotaServicos", Aliquota(v.Aliquota));
+  rps += Elemento("AliquotaServicos", AliquotaISSSaoPaulo(v.Aliquota));
   rps += Elemento("ISSRetido", SimNao(v.IssRetido == TnfseSituacaoTributaria::stRetencao));
 
   const TDadosTomador& t = n.Tomador;
@@ -106,7 +106,7 @@ bool TNFSeW_ISSSaoPaulo::GerarXml() {
   rps += Elemento("Discriminacao", Escapar(limpeza::TrocarQuebrasDeLinhaPor(n.Servico.Discriminacao,
                                                                          provedor.ConfigGeral().QuebradeLinha)));
   rps += SeValor("ValorCargaTributaria", n.ValorCargaTributaria);
-  if (n.PercentualCargaTributaria > 0) rps += Elemento("PercentualCargaTributaria", Aliquota(n.PercentualCargaTributaria));
+  if (n.PercentualCargaTributaria > 0) rps += Elemento("PercentualCargaTributaria", AliquotaISSSaoPaulo(n.PercentualCargaTributaria));
   rps += SeTexto("FonteCargaTributaria", n.Servico.FonteCargaTributaria);
   rps += SeTexto("CodigoCEI", n.ConstrucaoCivil.nCei);
   rps += SeTexto("MatriculaObra", n.ConstrucaoCivil.nMatri);

@@ -22,27 +22,27 @@ using campos::Texto;
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
-const std::string kNs(kNameSpaceInfisc);
+const std::string kNsInfisc(kNameSpaceInfisc);
 
 // The message as XML inside the operation's request element, the answer
 // under one element; the envelope declares the namespace as the default.
-TServicoNFSe Servico(const std::string& ARequisicao, const std::string& AResposta) {
+TServicoNFSe ServicoInfisc(const std::string& ARequisicao, const std::string& AResposta) {
   return {.Acao = "",
           .Corpo = "<" + ARequisicao + ">{dados}</" + ARequisicao + ">",
           .CaminhoResposta = {AResposta},
-          .Namespaces = {"xmlns=\"" + kNs + "\""}};
+          .Namespaces = {"xmlns=\"" + kNsInfisc + "\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebInfisc{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("enviarLoteNotasRequest", "confirmaLote")},
-                 {TMetodo::tmConsultarLote, Servico("obterCriticaLoteRequest", "resultadoLote")},
-                 {TMetodo::tmConsultarNFSePorChave, Servico("obterNotaFiscalRequest", "resPedidoNFSe")},
-                 {TMetodo::tmConsultarNFSePorFaixa, Servico("obterLoteNotaFiscalRequest", "resPedidoLoteNFSe")},
-                 {TMetodo::tmCancelarNFSe, Servico("cancelarNotaFiscalRequest", "resCancelaNFSe")}},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoInfisc("enviarLoteNotasRequest", "confirmaLote")},
+                 {TMetodo::tmConsultarLote, ServicoInfisc("obterCriticaLoteRequest", "resultadoLote")},
+                 {TMetodo::tmConsultarNFSePorChave, ServicoInfisc("obterNotaFiscalRequest", "resPedidoNFSe")},
+                 {TMetodo::tmConsultarNFSePorFaixa, ServicoInfisc("obterLoteNotaFiscalRequest", "resPedidoLoteNFSe")},
+                 {TMetodo::tmCancelarNFSe, ServicoInfisc("cancelarNotaFiscalRequest", "resCancelaNFSe")}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml,
                  &limpeza::RetirarEspacosEntreTags},
 };
@@ -51,7 +51,7 @@ const TDialetoWebNFSe kWeb{
 // signature).
 TConfiguracaoDialetoNFSe ConfiguracaoInfisc(bool AVersao101) {
   TConfiguracaoDialetoNFSe c{
-      .NameSpace = kNs,
+      .NameSpace = kNsInfisc,
       .VersaoDados = AVersao101 ? "1.1" : "1.00",
       .VersaoAtrib = "1.0",
       .AtribVerLote = std::string("versao"),
@@ -77,12 +77,12 @@ TConfiguracaoDialetoNFSe ConfiguracaoInfisc(bool AVersao101) {
                                        std::pair{TMetodo::tmConsultarNFSePorFaixa, "pedidoLoteNFSe"},
                                        std::pair{TMetodo::tmConsultarNFSePorChave, "pedidoNFSe"},
                                        std::pair{TMetodo::tmCancelarNFSe, "pedCancelaNFSe"}})
-      c.Elementos.push_back({metodo, TDocElement{kNs, nome, nome}});
+      c.Elementos.push_back({metodo, TDocElement{kNsInfisc, nome, nome}});
   }
   return c;
 }
 
-std::string Data(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
+std::string DataInfisc(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
 
 // The note elements of an answer: "NFS-e", else "NFSe".
 dfe::TVORuXmlNodeArray Notas(const dfe::TVORuXmlNode* ARaiz) {
@@ -97,8 +97,8 @@ void LerRecibo(const dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response
   Response.Situacao = Texto(ARaiz, "sit");
 }
 
-constexpr std::string_view kTextosSimNao[] = {"N", "S"};
-constexpr TnfseSimNao kValoresSimNao[] = {TnfseSimNao::snNao, TnfseSimNao::snSim};
+constexpr std::string_view kTextosSimNaoInfisc[] = {"N", "S"};
+constexpr TnfseSimNao kValoresSimNaoInfisc[] = {TnfseSimNao::snNao, TnfseSimNao::snSim};
 
 }  // namespace
 
@@ -110,7 +110,7 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProviderInfisc101::ConfiguracaoDialeto(
   static const TConfiguracaoDialetoNFSe c = ConfiguracaoInfisc(true);
   return &c;
 }
-const TDialetoWebNFSe* TVORuNFSeProviderInfisc::DialetoWeb() const { return &kWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderInfisc::DialetoWeb() const { return &kWebInfisc; }
 
 std::unique_ptr<TNFSeWClass> TVORuNFSeProviderInfisc::CriarGeradorXml(TNFSe& ANFSe) {
   return std::make_unique<TNFSeW_Infisc>(shared_from_this(), ANFSe);
@@ -123,10 +123,10 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderInfisc::CriarLeitorXml(TNFSe& ANFS
 }
 
 std::string TVORuNFSeProviderInfisc::SimNaoToStr(TnfseSimNao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosSimNao, kValoresSimNao);
+  return dfe::EnumeradoToTexto(t, kTextosSimNaoInfisc, kValoresSimNaoInfisc);
 }
 TnfseSimNao TVORuNFSeProviderInfisc::StrToSimNao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosSimNao, kValoresSimNao);
+  return dfe::TextoToEnumerado(ok, s, kTextosSimNaoInfisc, kValoresSimNaoInfisc);
 }
 
 std::string TVORuNFSeProviderInfisc::Pedido(const std::string& ANome, const std::string& AConteudo) {
@@ -199,12 +199,12 @@ void TVORuNFSeProviderInfisc::PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResp
   std::string selecao;
   if (ConfigGeral().Versao == TVersaoNFSe::ve101) {
     selecao = ElementoTexto("notaInicial", c.NumeroIniNFSe) + ElementoTexto("notaFinal", c.NumeroFinNFSe);
-    if (c.DataInicial > 0) selecao += Elemento("emissaoInicial", Data(c.DataInicial));
-    if (c.DataFinal > 0) selecao += Elemento("emissaoFinal", Data(c.DataFinal));
+    if (c.DataInicial > 0) selecao += Elemento("emissaoInicial", DataInfisc(c.DataInicial));
+    if (c.DataFinal > 0) selecao += Elemento("emissaoFinal", DataInfisc(c.DataFinal));
   } else if (!c.NumeroIniNFSe.empty() && !c.NumeroFinNFSe.empty()) {
     selecao = ElementoTexto("notaInicial", c.NumeroIniNFSe) + ElementoTexto("notaFinal", c.NumeroFinNFSe);
   } else {
-    selecao = Elemento("emissaoInicial", Data(c.DataInicial)) + Elemento("emissaoFinal", Data(c.DataFinal));
+    selecao = Elemento("emissaoInicial", DataInfisc(c.DataInicial)) + Elemento("emissaoFinal", DataInfisc(c.DataFinal));
   }
   if (!c.SerieNFSe.empty()) selecao += ElementoTexto("serieNotaFiscal", c.SerieNFSe);
   Response.ArquivoEnvio = Pedido("pedidoLoteNFSe", selecao);

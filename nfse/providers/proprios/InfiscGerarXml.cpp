@@ -12,7 +12,7 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 namespace {
-std::string Valor(double v, int casas = 2) { return dfe::FormatarDecimal(v, casas); }
+std::string ValorInfisc(double v, int casas = 2) { return dfe::FormatarDecimal(v, casas); }
 }  // namespace
 
 bool TNFSeW_Infisc::GerarXml() {
@@ -23,10 +23,10 @@ bool TNFSeW_Infisc::GerarXml() {
   for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
     const TItemServicoCollectionItem& s = n.Servico.ItemServico.Items(i);
     linhas += Elemento("det", Elemento("serv", ElementoTexto("cServ", s.CodServ) + ElementoTexto("xServ", s.Descricao) +
-                                                   Elemento("qTrib", Valor(s.Quantidade, 4)) +
-                                                   Elemento("vUnit", Valor(s.ValorUnitario, 3)) +
-                                                   Elemento("vServ", Valor(s.ValorTotal, 3)) +
-                                                   Elemento("pISS", Valor(s.Aliquota))));
+                                                   Elemento("qTrib", ValorInfisc(s.Quantidade, 4)) +
+                                                   Elemento("vUnit", ValorInfisc(s.ValorUnitario, 3)) +
+                                                   Elemento("vServ", ValorInfisc(s.ValorTotal, 3)) +
+                                                   Elemento("pISS", ValorInfisc(s.Aliquota))));
   }
   Conteudo =
       "<NFS-e><infNFSe>" +
@@ -38,7 +38,7 @@ bool TNFSeW_Infisc::GerarXml() {
                             ElementoTexto("IM", n.Prestador.IdentificacaoPrestador.InscricaoMunicipal)) +
       Elemento("TomS", ElementoTexto("xNome", n.Tomador.RazaoSocial) +
                            ElementoTexto(documento.size() == 11 ? "CPF" : "CNPJ", documento)) +
-      linhas + Elemento("total", Elemento("vServ", Valor(v.ValorServicos))) +
+      linhas + Elemento("total", Elemento("vServ", ValorInfisc(v.ValorServicos))) +
       ElementoTexto("infAdic", n.OutrasInformacoes) + "</infNFSe></NFS-e>";
   return true;
 }

@@ -18,13 +18,9 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcInt = TVORuTipoCampo::tcInt;
-constexpr auto tcDat = TVORuTipoCampo::tcDat;
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe3 = TVORuTipoCampo::tcDe3;
-constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kIdentificacao{
+const TTabelaLeitura<TNFSe> kIdentificacaoInfisc{
     {"cNFS-e", NFSE_CAMPO(cNFSe), tcInt},
     {"serie", NFSE_CAMPO(SeriePrestacao)},
     {"nNFS-e", NFSE_CAMPO(Numero)},
@@ -35,14 +31,14 @@ const TTabelaLeitura<TNFSe> kIdentificacao{
     {"motCanc", NFSE_CAMPO(MotivoCancelamento)},
 };
 
-const TTabelaLeitura<TEndereco> kEndereco{
+const TTabelaLeitura<TEndereco> kEnderecoInfisc{
     {"xLgr", NFSE_CAMPO(Endereco)},   {"nro", NFSE_CAMPO(Numero)},      {"xCpl", NFSE_CAMPO(Complemento)},
     {"xBairro", NFSE_CAMPO(Bairro)},  {"cMun", NFSE_CAMPO(CodigoMunicipio)}, {"xMun", NFSE_CAMPO(xMunicipio)},
     {"UF", NFSE_CAMPO(UF)},           {"CEP", NFSE_CAMPO(CEP)},          {"cPais", NFSE_CAMPO(CodigoPais), tcInt},
     {"xPais", NFSE_CAMPO(xPais)},
 };
 
-const TTabelaLeitura<TDadosPrestador> kPrestador{
+const TTabelaLeitura<TDadosPrestador> kPrestadorInfisc{
     {"xNome", NFSE_CAMPO(RazaoSocial)},
     {"xFant", NFSE_CAMPO(NomeFantasia)},
     {"CNPJ", NFSE_CAMPO(IdentificacaoPrestador.CpfCnpj)},
@@ -50,12 +46,12 @@ const TTabelaLeitura<TDadosPrestador> kPrestador{
     {"IE", NFSE_CAMPO(IdentificacaoPrestador.InscricaoEstadual)},
 };
 
-const TTabelaLeitura<TContato> kContato{
+const TTabelaLeitura<TContato> kContatoInfisc{
     {"fone", NFSE_CAMPO(Telefone)},
     {"xEmail", NFSE_CAMPO(Email)},
 };
 
-const TTabelaLeitura<TDadosConstrucaoCivil> kObra{
+const TTabelaLeitura<TDadosConstrucaoCivil> kObraInfisc{
     {"xLogObra", NFSE_CAMPO(Endereco.Endereco)},     {"xComplObra", NFSE_CAMPO(Endereco.Complemento)},
     {"vNumeroObra", NFSE_CAMPO(Endereco.Numero)},    {"xBairroObra", NFSE_CAMPO(Endereco.Bairro)},
     {"xCepObra", NFSE_CAMPO(Endereco.CEP)},          {"cCidadeObra", NFSE_CAMPO(Endereco.CodigoMunicipio)},
@@ -65,7 +61,7 @@ const TTabelaLeitura<TDadosConstrucaoCivil> kObra{
     {"numeroProj", NFSE_CAMPO(nProj)},               {"numeroMatri", NFSE_CAMPO(nMatri)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kServico{
+const TTabelaLeitura<TItemServicoCollectionItem> kServicoInfisc{
     {"cServ", NFSE_CAMPO(CodServ)},
     {"qTrib", NFSE_CAMPO(Quantidade), tcDe4},
     {"vUnit", NFSE_CAMPO(ValorUnitario), tcDe3},
@@ -91,7 +87,7 @@ const TTabelaLeitura<TItemServicoCollectionItem> kServico{
     {"totalAproxTribServ", NFSE_CAMPO(totalAproxTribServ), tcDe2},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kSubstituicao{
+const TTabelaLeitura<TItemServicoCollectionItem> kSubstituicaoInfisc{
     {"pISSST", NFSE_CAMPO(AliqISSST), tcDe2},
     {"vISSST", NFSE_CAMPO(ValorISSST), tcDe2},
     {"vBCST", NFSE_CAMPO(BaseCalculo), tcDe2},
@@ -111,7 +107,7 @@ const TTabelaLeitura<TValores> kIss{
     {"vSTISS", NFSE_CAMPO(ValorIssRetido), tcDe2},
 };
 
-const TTabelaLeitura<TValores> kRetencoes{
+const TTabelaLeitura<TValores> kRetencoesInfisc{
     {"vRetIR", NFSE_CAMPO(ValorIr), tcDe2},        {"vRetPISPASEP", NFSE_CAMPO(ValorPis), tcDe2},
     {"vRetCOFINS", NFSE_CAMPO(ValorCofins), tcDe2}, {"vRetCSLL", NFSE_CAMPO(ValorCsll), tcDe2},
     {"vRetINSS", NFSE_CAMPO(ValorInss), tcDe2},
@@ -132,7 +128,7 @@ const TTabelaLeitura<TDadosTransportadora> kTransportadora{
     {"cPaisTrans", NFSE_CAMPO(cPaisTrans), tcInt}, {"xPaisTrans", NFSE_CAMPO(xPaisTrans)},
 };
 
-const TTabelaLeitura<TParcelasCollectionItem> kFatura{
+const TTabelaLeitura<TParcelasCollectionItem> kFaturaInfisc{
     {"nFat", NFSE_CAMPO(Parcela)},
     {"dVenc", NFSE_CAMPO(DataVencimento), tcDat},
     {"vFat", NFSE_CAMPO(Valor), tcDe2},
@@ -160,7 +156,7 @@ bool TNFSeR_Infisc::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   LerIdentificacao(no);
   LerPrestador(no);
   LerTomador(no);
-  if (const dfe::TVORuXmlNode* obra = Filho(no, "dadosDaObra")) LerCampos(obra, NFSe().ConstrucaoCivil, kObra);
+  if (const dfe::TVORuXmlNode* obra = Filho(no, "dadosDaObra")) LerCampos(obra, NFSe().ConstrucaoCivil, kObraInfisc);
   LerServicos(no);
   LerTotais(no);
   LerListas(no);
@@ -172,7 +168,7 @@ void TNFSeR_Infisc::LerIdentificacao(const dfe::TVORuXmlNode* AInf) {
   const dfe::TVORuXmlNode* id = Filho(AInf, "Id");
   if (!id) return;
   TNFSe& n = NFSe();
-  LerCampos(id, n, kIdentificacao);
+  LerCampos(id, n, kIdentificacaoInfisc);
   n.CodigoVerificacao = std::to_string(n.cNFSe);
   n.infNFSe.ID = util::Digitos(n.CodigoVerificacao);
   bool ok = false;
@@ -191,7 +187,7 @@ void TNFSeR_Infisc::LerIdentificacao(const dfe::TVORuXmlNode* AInf) {
 
 void TNFSeR_Infisc::LerEndereco(const dfe::TVORuXmlNode* AGrupo, TEndereco& AEndereco) {
   if (!AGrupo) return;
-  LerCampos(AGrupo, AEndereco, kEndereco);
+  LerCampos(AGrupo, AEndereco, kEnderecoInfisc);
   if (!AEndereco.xMunicipio.empty()) return;
   std::string uf;
   AEndereco.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(AEndereco.CodigoMunicipio, 0), uf);
@@ -203,7 +199,7 @@ void TNFSeR_Infisc::LerPrestador(const dfe::TVORuXmlNode* AInf) {
   if (!grupo) grupo = Filho(AInf, "prest");
   if (!grupo) return;
   TNFSe& n = NFSe();
-  LerCampos(grupo, n.Prestador, kPrestador);
+  LerCampos(grupo, n.Prestador, kPrestadorInfisc);
   LerEndereco(Filho(grupo, "end"), n.Prestador.Endereco);
   const std::string regime = Texto(grupo, "regimeTrib");
   switch (regime.empty() ? 1 : platform::StrToIntDef(regime, 1)) {
@@ -211,7 +207,7 @@ void TNFSeR_Infisc::LerPrestador(const dfe::TVORuXmlNode* AInf) {
     case 2: n.RegimeEspecialTributacao = TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP; break;
     default: n.RegimeEspecialTributacao = TnfseRegimeEspecialTributacao::retLucroReal; break;
   }
-  LerCampos(grupo, n.Prestador.Contato, kContato);
+  LerCampos(grupo, n.Prestador.Contato, kContatoInfisc);
   n.Prestador.Contato.xSite = Texto(grupo, "xSite");
 }
 
@@ -224,7 +220,7 @@ void TNFSeR_Infisc::LerTomador(const dfe::TVORuXmlNode* AInf) {
   t.IdentificacaoTomador.InscricaoMunicipal = Texto(grupo, "IM");
   t.IdentificacaoTomador.InscricaoEstadual = Texto(grupo, "IE");
   LerEndereco(Filho(grupo, "ender"), t.Endereco);
-  LerCampos(grupo, t.Contato, kContato);
+  LerCampos(grupo, t.Contato, kContatoInfisc);
 }
 
 void TNFSeR_Infisc::LerServicos(const dfe::TVORuXmlNode* AInf) {
@@ -234,12 +230,12 @@ void TNFSeR_Infisc::LerServicos(const dfe::TVORuXmlNode* AInf) {
     const dfe::TVORuXmlNode* serv = Filho(det, "serv");
     if (!serv) continue;
     TItemServicoCollectionItem& item = s.ItemServico.New();
-    LerCampos(serv, item, kServico);
+    LerCampos(serv, item, kServicoInfisc);
     item.Descricao = item.CodServ + " - " + Texto(serv, "xServ");
     item.ValorPIS = ValorOu(serv, "vRetLei10833-PIS-PASEP", "vRetPISPASEP");
     item.ValorCOFINS = ValorOu(serv, "vRetLei10833-COFINS", "vRetCOFINS");
     item.ValorCSLL = ValorOu(serv, "vRetLei10833-CSLL", "vRetCSLL");
-    if (const dfe::TVORuXmlNode* st = Filho(det, "ISSST")) LerCampos(st, item, kSubstituicao);
+    if (const dfe::TVORuXmlNode* st = Filho(det, "ISSST")) LerCampos(st, item, kSubstituicaoInfisc);
     if (s.MunicipioIncidencia == 0) s.MunicipioIncidencia = campos::Inteiro(serv, "localTributacao");
   }
 }
@@ -259,7 +255,7 @@ void TNFSeR_Infisc::LerTotais(const dfe::TVORuXmlNode* AInf) {
     }
   }
   if (const dfe::TVORuXmlNode* ret = Filho(total, "Ret")) {
-    LerCampos(ret, v, kRetencoes);
+    LerCampos(ret, v, kRetencoesInfisc);
     v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   }
 }
@@ -274,7 +270,7 @@ void TNFSeR_Infisc::LerListas(const dfe::TVORuXmlNode* AInf) {
   }
   if (const dfe::TVORuXmlNode* faturas = Filho(AInf, "faturas"))
     for (const dfe::TVORuXmlNode* f : faturas->Childrens().FindAllAnyNs("fat"))
-      LerCampos(f, n.CondicaoPagamento.Parcelas.New(), kFatura);
+      LerCampos(f, n.CondicaoPagamento.Parcelas.New(), kFaturaInfisc);
   std::string adicionais;
   for (const dfe::TVORuXmlNode* a : AInf->Childrens().FindAllAnyNs("infAdic")) adicionais += a->Content();
   n.OutrasInformacoes = ComQuebras(adicionais);

@@ -9,7 +9,7 @@ namespace {
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNfse{
+const TTabelaLeitura<TNFSe> kNfseNotaJson{
     {"NumeroNfse", NFSE_CAMPO(Numero)},
     {"CodigoValidacao", NFSE_CAMPO(CodigoVerificacao)},
     {"Rps/Serie", NFSE_CAMPO(SeriePrestacao)},
@@ -17,7 +17,7 @@ const TTabelaLeitura<TNFSe> kNfse{
     {"Competencia", NFSE_CAMPO(Competencia), tcDat},
 };
 
-const TTabelaLeitura<TValores> kValores{
+const TTabelaLeitura<TValores> kValoresNotaJson{
     {"ValorServicos", NFSE_CAMPO(ValorServicos), tcDe2},
     {"ValorDeducoes", NFSE_CAMPO(ValorDeducoes), tcDe2},
     {"ValorPis", NFSE_CAMPO(ValorPis), tcDe2},
@@ -43,26 +43,26 @@ const TTabelaLeitura<Parte> kParte{
     {"Contato/Email", NFSE_CAMPO(Contato.Email)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsNotaJson{
     {"DataEmissao", NFSE_CAMPO(DataEmissaoRps), tcDat},
     {"Numero", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"Serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
 };
 
-const TTabelaLeitura<TEndereco> kEndereco{
+const TTabelaLeitura<TEndereco> kEnderecoNotaJson{
     {"Logradouro", NFSE_CAMPO(Endereco)}, {"Numero", NFSE_CAMPO(Numero)}, {"Complemento", NFSE_CAMPO(Complemento)},
     {"Bairro", NFSE_CAMPO(Bairro)},       {"Cep", NFSE_CAMPO(CEP)},
 };
 
 }  // namespace
 
-const leitura::TTabelaLeitura<TNFSe>& CamposNotaJson() { return kNfse; }
-const leitura::TTabelaLeitura<TValores>& CamposValoresJson() { return kValores; }
+const leitura::TTabelaLeitura<TNFSe>& CamposNotaJson() { return kNfseNotaJson; }
+const leitura::TTabelaLeitura<TValores>& CamposValoresJson() { return kValoresNotaJson; }
 
-const leitura::TTabelaLeitura<TNFSe>& CamposRpsJson() { return kRps; }
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsJson() { return kRpsNotaJson; }
 const leitura::TTabelaLeitura<TDadosPrestador>& CamposPrestadorJson() { return kParte<TDadosPrestador>; }
 const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson() { return kParte<TDadosTomador>; }
-const leitura::TTabelaLeitura<TEndereco>& CamposEnderecoJson() { return kEndereco; }
+const leitura::TTabelaLeitura<TEndereco>& CamposEnderecoJson() { return kEnderecoNotaJson; }
 
 std::string DocumentoJson(const std::string& ATexto, std::size_t ATamanho) {
   const std::string d = util::Digitos(ATexto);

@@ -9,7 +9,7 @@ namespace {
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaNotaPlana{
     {"LOTE", NFSE_CAMPO(NumeroLote)},
     {"COD", NFSE_CAMPO(Numero)},
     {"SITCOD", NFSE_CAMPO(Situacao), tcInt},
@@ -87,7 +87,7 @@ TTabelaLeitura<TNFSe> RpsComAtividade() {
   return t;
 }
 
-const TTabelaLeitura<TNFSe> kRps = RpsComAtividade();
+const TTabelaLeitura<TNFSe> kRpsNotaPlana = RpsComAtividade();
 
 const TTabelaLeitura<TItemServicoCollectionItem> kItemNota{
     {"CODIGO", NFSE_CAMPO(CodServ)},
@@ -104,8 +104,8 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItemRps{
 
 }  // namespace
 
-const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNota; }
-const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRps; }
+const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNotaNotaPlana; }
+const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRpsNotaPlana; }
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlanoComuns() { return kRpsComum; }
 
 void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::string& AQuebraDeLinha,

@@ -26,7 +26,7 @@ TServicoNFSe OperacaoSoap() {
   return {.CaminhoResposta = {""}, .Namespaces = {"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebPrescon{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
@@ -43,7 +43,7 @@ const TDialetoWebNFSe kWeb{
     .Credenciais = {"strToken", "strSenha"},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoPrescon{
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
                                                 .ConsultarRps = true,
@@ -58,7 +58,7 @@ struct TCodigoPrescon {
 };
 
 // "{n}" stands for the note number of a "DT" or "NF" code.
-constexpr std::array<TCodigoPrescon, 43> kCodigos{{
+constexpr std::array<TCodigoPrescon, 43> kCodigosPrescon{{
     {"L001", "Usuário ou senha inválidos. Verificar com o responsável do uso do sistema se os dados de usuário e "
              "senha estão corretos"},
     {"L002", "Erro interno. Entrar em contato com o suporte da Prescon Informaática."},
@@ -111,7 +111,7 @@ constexpr std::array<TCodigoPrescon, 43> kCodigos{{
             "sistema Web."},
 }};
 
-bool SoDigitos(std::string_view ATexto) {
+bool SoDigitosPrescon(std::string_view ATexto) {
   return !ATexto.empty() && std::all_of(ATexto.begin(), ATexto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -135,8 +135,8 @@ std::string TVORuNFSeWebservicePrescon::ExtrairBody(const std::string& ARetorno)
 
 // ---- Provider -----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderPrescon::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderPrescon::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderPrescon::ConfiguracaoDialeto() const { return &kConfiguracaoPrescon; }
+const TDialetoWebNFSe* TVORuNFSeProviderPrescon::DialetoWeb() const { return &kWebPrescon; }
 
 void TVORuNFSeProviderPrescon::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -167,11 +167,11 @@ std::string TVORuNFSeProviderPrescon::Mensagem(
 std::string TVORuNFSeProviderPrescon::ObterDescricaoErro(const std::string& ARetorno) {
   std::string codigo = ARetorno.substr(0, ARetorno.find('-'));
   std::string nota;
-  if ((codigo.starts_with("DT") || codigo.starts_with("NF")) && SoDigitos(std::string_view(codigo).substr(2))) {
+  if ((codigo.starts_with("DT") || codigo.starts_with("NF")) && SoDigitosPrescon(std::string_view(codigo).substr(2))) {
     nota = codigo.substr(2);
     codigo.resize(2);
   }
-  for (const TCodigoPrescon& c : kCodigos)
+  for (const TCodigoPrescon& c : kCodigosPrescon)
     if (c.Codigo == codigo) return platform::ReplaceAll(c.Texto, "{n}", nota);
   if (platform::SameText(codigo, "ERRO")) return {};
   return "Ocorreu um erro no provedor, sem retorno do motivo. Entre em contato com o provedor.";

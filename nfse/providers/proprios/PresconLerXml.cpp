@@ -18,7 +18,7 @@ using leitura::LerCampos;
 using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
-const TTabelaLeitura<TDadosPrestador> kPrestador{
+const TTabelaLeitura<TDadosPrestador> kPrestadorPrescon{
     {"razaoSocial", NFSE_CAMPO(RazaoSocial)},
     {"razaoSocial", NFSE_CAMPO(NomeFantasia)},
     {"documento", NFSE_CAMPO(IdentificacaoPrestador.CpfCnpj)},
@@ -33,7 +33,7 @@ const TTabelaLeitura<TDadosPrestador> kPrestador{
     {"tel", NFSE_CAMPO(Contato.Telefone)},
 };
 
-const TTabelaLeitura<TDadosTomador> kTomador{
+const TTabelaLeitura<TDadosTomador> kTomadorPrescon{
     {"razaoSocial", NFSE_CAMPO(RazaoSocial)},
     {"razaoSocial", NFSE_CAMPO(NomeFantasia)},
     {"documento", NFSE_CAMPO(IdentificacaoTomador.CpfCnpj)},
@@ -48,13 +48,13 @@ const TTabelaLeitura<TDadosTomador> kTomador{
     {"email", NFSE_CAMPO(Contato.Email)},
 };
 
-const TTabelaLeitura<TEndereco> kObra{
+const TTabelaLeitura<TEndereco> kObraPrescon{
     {"logradouro", NFSE_CAMPO(Endereco)}, {"numero", NFSE_CAMPO(Numero)}, {"complemento", NFSE_CAMPO(Complemento)},
     {"bairro", NFSE_CAMPO(Bairro)},       {"cidade", NFSE_CAMPO(xMunicipio)}, {"uf", NFSE_CAMPO(UF)},
     {"cep", NFSE_CAMPO(CEP)},             {"pais", NFSE_CAMPO(xPais)},
 };
 
-const TTabelaLeitura<TValores> kServico{
+const TTabelaLeitura<TValores> kServicoPrescon{
     {"valorServico", NFSE_CAMPO(ValorServicos), tcDe2},
     {"inss", NFSE_CAMPO(ValorInss), tcDe2},
     {"ir", NFSE_CAMPO(ValorIr), tcDe2},
@@ -63,7 +63,7 @@ const TTabelaLeitura<TValores> kServico{
     {"pispasep", NFSE_CAMPO(ValorPis), tcDe2},
 };
 
-const TTabelaLeitura<TValores> kTotais{
+const TTabelaLeitura<TValores> kTotaisPrescon{
     {"descontoCondicional", NFSE_CAMPO(DescontoCondicionado), tcDe2},
     {"descontoIncondicional", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
     {"valorDeducao", NFSE_CAMPO(ValorDeducoes), tcDe2},
@@ -74,7 +74,7 @@ const TTabelaLeitura<TValores> kTotais{
 
 // The rate as written ("2.5%", "2,5"): the percent sign dropped, either
 // separator; 0 when it is no number.
-double Aliquota(const std::string& ATexto) {
+double AliquotaPrescon(const std::string& ATexto) {
   std::string t = platform::ReplaceAll(platform::Trim(ATexto), "%", "");
   t = platform::ReplaceAll(t, ",", ".");
   char* fim = nullptr;
@@ -108,15 +108,15 @@ bool TNFSeR_Prescon::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
 }
 
 void TNFSeR_Prescon::LerDadosPrestador(const dfe::TVORuXmlNode* ANode) {
-  LerCampos(Filho(ANode, "DadosPrestador"), NFSe().Prestador, kPrestador);
+  LerCampos(Filho(ANode, "DadosPrestador"), NFSe().Prestador, kPrestadorPrescon);
 }
 
 void TNFSeR_Prescon::LerDadosTomador(const dfe::TVORuXmlNode* ANode) {
-  LerCampos(Filho(ANode, "DadosTomador"), NFSe().Tomador, kTomador);
+  LerCampos(Filho(ANode, "DadosTomador"), NFSe().Tomador, kTomadorPrescon);
 }
 
 void TNFSeR_Prescon::LerConstrucaoCivil(const dfe::TVORuXmlNode* ANode) {
-  LerCampos(Filho(ANode, "DadosPrestador"), NFSe().ConstrucaoCivil.Endereco, kObra);
+  LerCampos(Filho(ANode, "DadosPrestador"), NFSe().ConstrucaoCivil.Endereco, kObraPrescon);
 }
 
 void TNFSeR_Prescon::LerDetalhesServico(const dfe::TVORuXmlNode* ANode) {
@@ -128,8 +128,8 @@ void TNFSeR_Prescon::LerDetalhesServico(const dfe::TVORuXmlNode* ANode) {
   n.Servico.xItemListaServico = ItemListaServicoDescricao(n.Servico.ItemListaServico);
   n.Servico.Discriminacao = ComQuebras(Texto(d, "descricao"));
   LerItensDiscriminacao(n.Servico.Discriminacao);
-  LerCampos(d, v, kServico);
-  v.Aliquota = Aliquota(Texto(d, "aliquota"));
+  LerCampos(d, v, kServicoPrescon);
+  v.Aliquota = AliquotaPrescon(Texto(d, "aliquota"));
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   v.IssRetido = Texto(d, "issretido") == "0" ? TnfseSituacaoTributaria::stNormal : TnfseSituacaoTributaria::stRetencao;
   n.OutrasInformacoes = ComQuebras(Texto(d, "obs"));
@@ -139,7 +139,7 @@ void TNFSeR_Prescon::LerTotais(const dfe::TVORuXmlNode* ANode) {
   const dfe::TVORuXmlNode* t = Filho(ANode, "Totais");
   if (!t) return;
   TNFSe& n = NFSe();
-  LerCampos(t, n.Servico.Valores, kTotais);
+  LerCampos(t, n.Servico.Valores, kTotaisPrescon);
   const double material = campos::Decimal(t, "deducaoMaterial");
   if (material <= 0) return;
   TDeducaoCollectionItem& d = n.Servico.Deducao.New();

@@ -20,27 +20,27 @@ using campos::Texto;
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
-const std::string kNs = "urn:server.issqn";
+const std::string kNsRLZ = "urn:server.issqn";
 
 // The message as the escaped text of "params" in the RPC operation.
-TServicoNFSe Servico(const std::string& AOperacao) {
-  return {.Acao = kNs + "#" + AOperacao,
+TServicoNFSe ServicoRLZ(const std::string& AOperacao) {
+  return {.Acao = kNsRLZ + "#" + AOperacao,
           .Corpo = "<urn:" + AOperacao + "><params>{dados}</params></urn:" + AOperacao + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return"},
-          .Namespaces = {"xmlns:urn=\"" + kNs + "\""}};
+          .Namespaces = {"xmlns:urn=\"" + kNsRLZ + "\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebRLZ{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmGerar, Servico("gravaNotaXML")}, {TMetodo::tmConsultarNFSe, Servico("listarNotasXML")}},
+    .Servicos = {{TMetodo::tmGerar, ServicoRLZ("gravaNotaXML")}, {TMetodo::tmConsultarNFSe, ServicoRLZ("listarNotasXML")}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoRLZ{
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meUnitario,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .ConsultarNfse = true},
@@ -53,8 +53,8 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderRLZ::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderRLZ::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderRLZ::ConfiguracaoDialeto() const { return &kConfiguracaoRLZ; }
+const TDialetoWebNFSe* TVORuNFSeProviderRLZ::DialetoWeb() const { return &kWebRLZ; }
 
 std::unique_ptr<TNFSeWClass> TVORuNFSeProviderRLZ::CriarGeradorXml(TNFSe& ANFSe) {
   return std::make_unique<TNFSeW_RLZ>(shared_from_this(), ANFSe);

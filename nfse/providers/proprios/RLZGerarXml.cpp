@@ -12,7 +12,7 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 namespace {
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string ValorRLZ(double v) { return dfe::FormatarDecimal(v, 2); }
 }  // namespace
 
 bool TNFSeW_RLZ::GerarXml() {
@@ -24,8 +24,8 @@ bool TNFSeW_RLZ::GerarXml() {
     servicos += Elemento("servico", ElementoTexto("codigoservico", s.ItemListaServico) +
                                         ElementoTexto("atividade", s.Descricao) +
                                         Elemento("quantidade", dfe::FormatarDecimal(s.Quantidade, 6)) +
-                                        Elemento("valor", Valor(s.ValorUnitario)) +
-                                        Elemento("aliquota", Valor(s.Aliquota)));
+                                        Elemento("valor", ValorRLZ(s.ValorUnitario)) +
+                                        Elemento("aliquota", ValorRLZ(s.Aliquota)));
   }
   Conteudo = "<nota>" + ElementoTexto("chave", ChaveAcesso) +
              Elemento("data", platform::FormatDateTime("yyyy-mm-dd", n.DataEmissao)) +

@@ -16,16 +16,16 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaRLZ{
     {"numero", NFSE_CAMPO(Numero)},
     {"data", NFSE_CAMPO(DataEmissao), TVORuTipoCampo::tcDat},
     {"serie", NFSE_CAMPO(SeriePrestacao)},
     {"codigoverificacao", NFSE_CAMPO(CodigoVerificacao)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kServico{
+const TTabelaLeitura<TItemServicoCollectionItem> kServicoRLZ{
     {"quantidade", NFSE_CAMPO(Quantidade), TVORuTipoCampo::tcDe6},
     {"valor", NFSE_CAMPO(ValorUnitario), tcDe2},
     {"deducao", NFSE_CAMPO(DescontoIncondicionado), tcDe2},
@@ -35,7 +35,7 @@ const TTabelaLeitura<TItemServicoCollectionItem> kServico{
     {"total", NFSE_CAMPO(ValorTotal), tcDe2},
 };
 
-const TTabelaLeitura<TEndereco> kEndereco{
+const TTabelaLeitura<TEndereco> kEnderecoRLZ{
     {"endereco", NFSE_CAMPO(Endereco)}, {"numero", NFSE_CAMPO(Numero)}, {"complemento", NFSE_CAMPO(Complemento)},
     {"bairro", NFSE_CAMPO(Bairro)},     {"cep", NFSE_CAMPO(CEP)},       {"cidade", NFSE_CAMPO(CodigoMunicipio)},
     {"uf", NFSE_CAMPO(UF)},
@@ -45,7 +45,7 @@ const TTabelaLeitura<TEndereco> kEndereco{
 
 bool TNFSeR_RLZ::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
-  LerCampos(ARaiz, n, kNota);
+  LerCampos(ARaiz, n, kNotaRLZ);
   bool ok = false;
   n.OptanteSimplesNacional = Provider().StrToSimNao(ok, Texto(ARaiz, "optantesimples"));
   if (Texto(ARaiz, "situacao") == "Emitida") n.SituacaoNfse = TStatusNFSe::snNormal;
@@ -65,7 +65,7 @@ void TNFSeR_RLZ::LerServicos(const dfe::TVORuXmlNode* ANota) {
   NFSe().Servico.ItemServico.Clear();
   for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("servico")) {
     TItemServicoCollectionItem& item = NFSe().Servico.ItemServico.New();
-    LerCampos(s, item, kServico);
+    LerCampos(s, item, kServicoRLZ);
     item.Descricao = ComQuebras(Texto(s, "atividade"));
     item.xItemListaServico = ItemListaServicoDescricao(item.ItemListaServico);
   }
@@ -74,7 +74,7 @@ void TNFSeR_RLZ::LerServicos(const dfe::TVORuXmlNode* ANota) {
 void TNFSeR_RLZ::LerPessoa(const dfe::TVORuXmlNode* AGrupo, TEndereco& AEndereco, std::string& ARazaoSocial,
                            TIdentificacao& AIdentificacao) {
   if (!AGrupo) return;
-  LerCampos(AGrupo, AEndereco, kEndereco);
+  LerCampos(AGrupo, AEndereco, kEnderecoRLZ);
   std::string uf;
   AEndereco.xMunicipio = ObterNomeMunicipioUF(platform::StrToIntDef(AEndereco.CodigoMunicipio, 0), uf);
   if (AEndereco.UF.empty()) AEndereco.UF = uf;

@@ -20,25 +20,25 @@ using campos::Texto;
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
-TServicoNFSe Servico(const std::string& AServico) {
+TServicoNFSe ServicoSiappa(const std::string& AServico) {
   const std::string op = AServico + ".Execute";
   return {.Corpo = "<" + op + " xmlns=\"issqnwebev3v2\">{dados}</" + op + ">",
           .CaminhoResposta = {op + "Response"}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebSiappa{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionarSincrono, Servico("ws_gera_nfse_token")},
-                 {TMetodo::tmConsultarNFSe, Servico("ws_consulta_nfse_token")},
-                 {TMetodo::tmCancelarNFSe, Servico("ws_cancela_nfse_token")},
-                 {TMetodo::tmGerarToken, Servico("ws_gera_token")}},
+    .Servicos = {{TMetodo::tmRecepcionarSincrono, ServicoSiappa("ws_gera_nfse_token")},
+                 {TMetodo::tmConsultarNFSe, ServicoSiappa("ws_consulta_nfse_token")},
+                 {TMetodo::tmCancelarNFSe, ServicoSiappa("ws_cancela_nfse_token")},
+                 {TMetodo::tmGerarToken, ServicoSiappa("ws_gera_token")}},
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoSiappa{
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
                                                 .ConsultarNfse = true,
@@ -57,8 +57,8 @@ std::string Mes(TDateTime d) { return platform::FormatDateTime("mm", d); }
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSiappa::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderSiappa::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSiappa::ConfiguracaoDialeto() const { return &kConfiguracaoSiappa; }
+const TDialetoWebNFSe* TVORuNFSeProviderSiappa::DialetoWeb() const { return &kWebSiappa; }
 
 std::string TVORuNFSeProviderSiappa::DadosOpcExecucao() {
   return ConfigGeral().Ambiente == dfe::TpcnTipoAmbiente::taHomologacao ? "T" : "D";

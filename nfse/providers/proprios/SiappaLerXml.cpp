@@ -14,7 +14,7 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
+using enum TVORuTipoCampo;
 
 const TTabelaLeitura<TNFSe> kRegistro{
     {"NFS_E_NRO", NFSE_CAMPO(Numero)},

@@ -16,7 +16,7 @@ using campos::Texto;
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
-TServicoNFSe Servico(const std::string& AOperacao) {
+TServicoNFSe ServicoSigISS(const std::string& AOperacao) {
   return {.Acao = "{SoapAction}#" + AOperacao,
           .Namespaces = {"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"", "xmlns:urn=\"{SoapAction}\""}};
@@ -27,17 +27,17 @@ TDialetoWebNFSe WebSigISS(const std::string& AConsulta) {
           .MimeType = "text/xml",
           .MetodoHttp = "POST",
           .UseOuterXml = true,
-          .Servicos = {{TMetodo::tmGerar, Servico("GerarNota")},
-                       {TMetodo::tmConsultarNFSe, Servico(AConsulta)},
-                       {TMetodo::tmCancelarNFSe, Servico("CancelarNota")}},
+          .Servicos = {{TMetodo::tmGerar, ServicoSigISS("GerarNota")},
+                       {TMetodo::tmConsultarNFSe, ServicoSigISS(AConsulta)},
+                       {TMetodo::tmCancelarNFSe, ServicoSigISS("CancelarNota")}},
           .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao,
                        &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags}};
 }
 
-const std::string kNs = "urn:sigiss_ws";
+const std::string kNsSigISS = "urn:sigiss_ws";
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
-    .NameSpace = kNs,
+const TConfiguracaoDialetoNFSe kConfiguracaoSigISS{
+    .NameSpace = kNsSigISS,
     .ModoEnvio = TmodoEnvio::meUnitario,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .ConsultarNfse = true, .CancelarNfse = true},
@@ -65,7 +65,7 @@ std::string Link(const dfe::TVORuXmlNode* ANo) {
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSigISS::ConfiguracaoDialeto() const { return &kConfiguracao; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSigISS::ConfiguracaoDialeto() const { return &kConfiguracaoSigISS; }
 const TDialetoWebNFSe* TVORuNFSeProviderSigISS::DialetoWeb() const {
   static const TDialetoWebNFSe web = WebSigISS("ConsultarNotaPrestador");
   return &web;
@@ -124,7 +124,7 @@ void TVORuNFSeProviderSigISS::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeRes
     return;
   }
   Response.Metodo = TMetodo::tmConsultarNFSe;
-  Response.ArquivoEnvio = "<ConsultarNotaPrestador xmlns=\"" + kNs + "\">" + Elemento("DadosPrestador", Login()) +
+  Response.ArquivoEnvio = "<ConsultarNotaPrestador xmlns=\"" + kNsSigISS + "\">" + Elemento("DadosPrestador", Login()) +
                           ElementoTexto("Nota", numero) + "</ConsultarNotaPrestador>";
 }
 
@@ -188,7 +188,7 @@ void TVORuNFSeProviderSigISS::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Resp
   if (c.NumeroNFSe.empty()) Response.Erros.NovoCodigo("X108");
   else if (c.MotCancelamento.empty()) Response.Erros.NovoCodigo("X110");
   if (Response.Erros.Count() > 0) return;
-  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + kNs + "\">" +
+  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + kNsSigISS + "\">" +
                           Elemento("DadosCancelaNota", Login() + ElementoTexto("nota", c.NumeroNFSe) +
                                                            ElementoTexto("motivo", c.MotCancelamento) +
                                                            ElementoTexto("email", c.email)) +
@@ -200,7 +200,7 @@ void TVORuNFSeProviderSigISS101::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& R
   if (c.NumeroNFSe.empty()) Response.Erros.NovoCodigo("X108");
   else if (c.MotCancelamento.empty()) Response.Erros.NovoCodigo("X110");
   if (Response.Erros.Count() > 0) return;
-  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + kNs + "\">" + Elemento("DadosPrestador", Login()) +
+  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + kNsSigISS + "\">" + Elemento("DadosPrestador", Login()) +
                           Elemento("DescricaoCancelaNota", ElementoTexto("nota", c.NumeroNFSe) +
                                                                ElementoTexto("motivo", c.MotCancelamento) +
                                                                ElementoTexto("email", c.email)) +

@@ -20,9 +20,7 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe4 = TVORuTipoCampo::tcDe4;
-constexpr auto tcInt = TVORuTipoCampo::tcInt;
+using enum TVORuTipoCampo;
 
 const TTabelaLeitura<TNFSe> kPrestadorRps{
     {"crc", NFSE_CAMPO(Prestador.crc)},
@@ -60,7 +58,7 @@ const TTabelaLeitura<TNFSe> kDescricaoRps{
     {"rps_serie", NFSE_CAMPO(IdentificacaoRps.Serie)},
 };
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaSigISS{
     {"id_sis_legado", NFSE_CAMPO(id_sis_legado), tcInt},
     {"autenticidade", NFSE_CAMPO(CodigoVerificacao)},
     {"nota", NFSE_CAMPO(Numero)},
@@ -154,7 +152,7 @@ int MesPorNome(std::string palavra) {
   return 0;
 }
 
-bool SoDigitos(const std::string& s) {
+bool SoDigitosSigISS(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -166,7 +164,7 @@ bool SoDigitos(const std::string& s) {
 TDateTime DataRps(const dfe::TVORuXmlNode* ANo) {
   const std::string dia = Texto(ANo, "rps_dia"), mes = Texto(ANo, "rps_mes"), ano = Texto(ANo, "rps_ano");
   TDateTime data = 0;
-  if (SoDigitos(dia) && SoDigitos(mes) && SoDigitos(ano) && dia.size() <= 2 && mes.size() <= 2 && ano.size() <= 4 &&
+  if (SoDigitosSigISS(dia) && SoDigitosSigISS(mes) && SoDigitosSigISS(ano) && dia.size() <= 2 && mes.size() <= 2 && ano.size() <= 4 &&
       platform::TryEncodeDate(std::atoi(ano.c_str()), std::atoi(mes.c_str()), std::atoi(dia.c_str()), data))
     return data;
   return platform::Date();
@@ -179,7 +177,7 @@ TDateTime TNFSeR_SigISS::DataRfc822(const std::string& ATexto) {
   for (const std::string& bruta : platform::SplitString(platform::ReplaceAll(ATexto, "-", " "), " ")) {
     const std::string palavra = platform::Trim(bruta);
     if (palavra.empty()) continue;
-    if (SoDigitos(palavra)) {
+    if (SoDigitosSigISS(palavra)) {
       const int n = std::atoi(palavra.c_str());
       if (dia == 0 && n >= 1 && n < 32) dia = n;
       else if (ano == 0 && (mes != 0 || n > 12)) ano = n;
@@ -233,7 +231,7 @@ bool TNFSeR_SigISS::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   TValores& v = n.Servico.Valores;
   n.SituacaoNfse = TStatusNFSe::snNormal;
   n.dhRecebimento = platform::Now();
-  LerCampos(no, n, kNota);
+  LerCampos(no, n, kNotaSigISS);
   n.DataEmissao = DataRfc822(Texto(no, "dt_conversao").substr(0, 11));
   n.DataEmissaoRps = DataRfc822(Texto(no, "emissao_rps").substr(0, 11));
   n.Link = platform::ReplaceAll(Texto(no, "LinkImpressao"), "&amp;", "&");

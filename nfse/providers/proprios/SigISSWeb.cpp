@@ -18,7 +18,7 @@ namespace {
 using campos::Filho;
 using campos::Texto;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebSigISSWeb{
     .Transporte = TTransporteNFSe::Rest,
     .MimeType = "application/json",
     .MetodoHttp = "POST",
@@ -38,17 +38,17 @@ const TDialetoWebNFSe kWeb{
     .StatusHttpDeErro = true,
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoSigISSWeb{
     .ModoEnvio = TmodoEnvio::meUnitario,
     .UseCertificateHTTP = false,
     .Servicos =
         TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .CancelarNfse = true, .GerarToken = true},
 };
 
-constexpr std::string_view kSucesso = "Operação concluída com sucesso";
+constexpr std::string_view kSucessoSigISSWeb = "Operação concluída com sucesso";
 
-constexpr std::string_view kTextosTributacao[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-constexpr std::string_view kDescricoesTributacao[] = {"1 - Isenta de ISS",
+constexpr std::string_view kTextosTributacaoSigISSWeb[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+constexpr std::string_view kDescricoesTributacaoSigISSWeb[] = {"1 - Isenta de ISS",
                                                       "2 - Imune",
                                                       "3 - Exigibilidade Susp.Dec.J/Proc.A",
                                                       "4 - Tributável",
@@ -57,15 +57,15 @@ constexpr std::string_view kDescricoesTributacao[] = {"1 - Isenta de ISS",
                                                       "7 - Tributável Fixo",
                                                       "8 - Não Tributável",
                                                       "9 - Micro Empreendedor Individual(MEI)"};
-constexpr TTributacao kValoresTributacao[] = {
+constexpr TTributacao kValoresTributacaoSigISSWeb[] = {
     TTributacao::ttIsentaISS,      TTributacao::ttImune,         TTributacao::ttExigibilidadeSusp,
     TTributacao::ttTributavel,     TTributacao::ttNaoIncidencianoMunic, TTributacao::ttTributavelSN,
     TTributacao::ttTributavelFixo, TTributacao::ttNaoTributavel, TTributacao::ttMEI};
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSigISSWeb::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderSigISSWeb::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSigISSWeb::ConfiguracaoDialeto() const { return &kConfiguracaoSigISSWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderSigISSWeb::DialetoWeb() const { return &kWebSigISSWeb; }
 
 void TVORuNFSeProviderSigISSWeb::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -84,13 +84,13 @@ std::string TVORuNFSeProviderSigISSWeb::AjustarTagRps(const std::string& AXml) {
 }
 
 std::string TVORuNFSeProviderSigISSWeb::TributacaoToStr(TTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kTextosTributacaoSigISSWeb, kValoresTributacaoSigISSWeb);
 }
 TTributacao TVORuNFSeProviderSigISSWeb::StrToTributacao(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosTributacao, kValoresTributacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosTributacaoSigISSWeb, kValoresTributacaoSigISSWeb);
 }
 std::string TVORuNFSeProviderSigISSWeb::TributacaoDescricao(TTributacao t) const {
-  return dfe::EnumeradoToTexto(t, kDescricoesTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kDescricoesTributacaoSigISSWeb, kValoresTributacaoSigISSWeb);
 }
 
 void TVORuNFSeProviderSigISSWeb::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNFSeWebserviceResponse& Response,
@@ -100,7 +100,7 @@ void TVORuNFSeProviderSigISSWeb::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode
   if (!lista) lista = RootNode;
   for (const dfe::TVORuXmlNode* item : lista->Childrens().FindAllAnyNs(AMessageTag)) {
     const std::string descricao = Texto(item, "descricao");
-    if (descricao == kSucesso) continue;
+    if (descricao == kSucessoSigISSWeb) continue;
     TNFSeEventoCollectionItem& e = Response.Erros.New();
     e.Codigo = Texto(item, "codigo");
     e.Descricao = descricao;

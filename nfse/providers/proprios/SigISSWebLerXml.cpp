@@ -14,7 +14,7 @@ using leitura::TTabelaLeitura;
 using enum dfe::TVORuTipoCampo;
 
 // What the note and the RPS share.
-const TTabelaLeitura<TNFSe> kComuns{
+const TTabelaLeitura<TNFSe> kComunsSigISSWeb{
     {"cnpj_cpf_prestador", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
     {"cnpj_cpf_destinatario", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
     {"ie_destinatario", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoEstadual)},
@@ -56,7 +56,7 @@ const TTabelaLeitura<TNFSe> kComuns{
     {"uf_local_prest", NFSE_CAMPO(Servico.UFPrestacao)},
 };
 
-const TTabelaLeitura<TNFSe> kNfse{
+const TTabelaLeitura<TNFSe> kNfseSigISSWeb{
     {"ie_prestador", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoEstadual)},
     {"im_prestador", NFSE_CAMPO(Prestador.IdentificacaoPrestador.InscricaoMunicipal)},
     {"razao_social_prestador", NFSE_CAMPO(Prestador.RazaoSocial)},
@@ -73,7 +73,7 @@ const TTabelaLeitura<TNFSe> kNfse{
     {"codigo", NFSE_CAMPO(CodigoVerificacao)},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsSigISSWeb{
     {"data_emissao", NFSE_CAMPO(DataEmissao), tcDat},
     {"valor_servico", NFSE_CAMPO(Servico.Valores.ValorLiquidoNfse), tcDe2},
     {"pais_local_prest", NFSE_CAMPO(Servico.xPais)},
@@ -112,8 +112,8 @@ TTipoPessoa TipoTomador(const dfe::TVORuXmlNode* ANode, const std::string& ADocu
 
 bool TNFSeR_SigISSWeb::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
-  LerCampos(ANode, n, kComuns);
-  LerCampos(ANode, n, kNfse);
+  LerCampos(ANode, n, kComunsSigISSWeb);
+  LerCampos(ANode, n, kNfseSigISSWeb);
   n.Prestador.IdentificacaoPrestador.Tipo =
       Texto(ANode, "pessoa_prestador") == "J" ? TTipoPessoa::tpPJdoMunicipio : TTipoPessoa::tpPF;
   n.Tomador.IdentificacaoTomador.Tipo = TipoTomador(ANode, n.Tomador.IdentificacaoTomador.CpfCnpj);
@@ -139,8 +139,8 @@ bool TNFSeR_SigISSWeb::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
 
 bool TNFSeR_SigISSWeb::LerXmlRps(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
-  LerCampos(ANode, n, kComuns);
-  LerCampos(ANode, n, kRps);
+  LerCampos(ANode, n, kComunsSigISSWeb);
+  LerCampos(ANode, n, kRpsSigISSWeb);
   n.Tomador.IdentificacaoTomador.Tipo = TipoTomador(ANode, n.Tomador.IdentificacaoTomador.CpfCnpj);
   n.Servico.Discriminacao = ComQuebras(Texto(ANode, "descricao"));
   TValores& v = n.Servico.Valores;

@@ -21,9 +21,9 @@ using mensagem::ElementoTexto;
 
 // One namespace for the five operations, the namespace of services
 // published without one of their own.
-const std::string kNs(kNameSpaceServicoPadrao);
+const std::string kNsSimple(kNameSpaceServicoPadrao);
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebSimple{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
@@ -36,7 +36,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha, &limpeza::RetirarPrefixosPadrao},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoSimple{
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteSincrono = true,
@@ -50,12 +50,12 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .ValidarSchemas = false,
 };
 
-constexpr std::string_view kTextosTributacao[] = {"N", "S", "I", "R", "P", "T"};
-constexpr TTipoTributacaoRPS kValoresTributacao[] = {
+constexpr std::string_view kTextosTributacaoSimple[] = {"N", "S", "I", "R", "P", "T"};
+constexpr TTipoTributacaoRPS kValoresTributacaoSimple[] = {
     TTipoTributacaoRPS::ttTribnoMun,   TTipoTributacaoRPS::ttSimplesNacional, TTipoTributacaoRPS::ttTribnoMunIsento,
     TTipoTributacaoRPS::ttRetidonoMun, TTipoTributacaoRPS::ttTribforaMun,     TTipoTributacaoRPS::ttExpServicos};
 
-std::string Data(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
+std::string DataSimple(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
 
 }  // namespace
 
@@ -70,7 +70,7 @@ std::string TVORuNFSeWebserviceSimple::Enviar(const std::string& AOperacao, cons
                                               bool AUsuarioPrimeiro) {
   FPMsgOrig = AMSG;
   const std::string conteudo = AUsuarioPrimeiro ? DadosUsuario() + AMSG : AMSG + DadosUsuario();
-  return Executar("", "<tem:" + AOperacao + " xmlns:tem=\"" + kNs + "\">" + conteudo + "</tem:" + AOperacao + ">",
+  return Executar("", "<tem:" + AOperacao + " xmlns:tem=\"" + kNsSimple + "\">" + conteudo + "</tem:" + AOperacao + ">",
                   {AOperacao + "Result"}, {});
 }
 
@@ -92,14 +92,14 @@ std::string TVORuNFSeWebserviceSimple::Cancelar(const std::string&, const std::s
 
 // ---- Provider ----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSimple::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderSimple::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSimple::ConfiguracaoDialeto() const { return &kConfiguracaoSimple; }
+const TDialetoWebNFSe* TVORuNFSeProviderSimple::DialetoWeb() const { return &kWebSimple; }
 
 std::string TVORuNFSeProviderSimple::TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const {
-  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kTextosTributacaoSimple, kValoresTributacaoSimple);
 }
 TTipoTributacaoRPS TVORuNFSeProviderSimple::StrToTipoTributacaoRPS(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosTributacao, kValoresTributacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosTributacaoSimple, kValoresTributacaoSimple);
 }
 
 std::string TVORuNFSeProviderSimple::CnpjEmitente() {
@@ -124,7 +124,7 @@ void TVORuNFSeProviderSimple::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Resp
       "<tCancelamentoNota><CancelamentoNota><sRetornoCanc></sRetornoCanc>" +
       Elemento("sContribuinteCanc", util::Digitos(Owner().Configuracoes().Geral().Emitente.CNPJ)) +
       ElementoTexto("iNotaCanc", c.NumeroNFSe) + ElementoTexto("sSerieCanc", c.SerieNFSe) +
-      Elemento("dDataCancelamento", Data(platform::Date())) + ElementoTexto("sMotivoCanc", c.MotCancelamento) +
+      Elemento("dDataCancelamento", DataSimple(platform::Date())) + ElementoTexto("sMotivoCanc", c.MotCancelamento) +
       "</CancelamentoNota></tCancelamentoNota>";
 }
 
@@ -141,7 +141,7 @@ void TVORuNFSeProviderSimple::PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResp
   if (Response.Erros.Count() > 0) return;
   Response.Metodo = TMetodo::tmConsultarNFSePorFaixa;
   Response.ArquivoEnvio =
-      Elemento("dDataInicial", Data(c.DataInicial)) + Elemento("dDataFinal", Data(c.DataFinal)) + CnpjEmitente();
+      Elemento("dDataInicial", DataSimple(c.DataInicial)) + Elemento("dDataFinal", DataSimple(c.DataFinal)) + CnpjEmitente();
 }
 
 void TVORuNFSeProviderSimple::TratarRetornoConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response) {

@@ -14,10 +14,9 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDatHor = TVORuTipoCampo::tcDatHor;
+using enum TVORuTipoCampo;
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaSimple{
     {"sContribuinte", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
     {"iRecibo", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"dDataRecibo", NFSE_CAMPO(dhRecebimento), tcDatHor},
@@ -37,7 +36,7 @@ const TTabelaLeitura<TNFSe> kNota{
     {"nCsll", NFSE_CAMPO(Servico.Valores.ValorCsll), tcDe2},
 };
 
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadorSimple{
     {"sCPFTomador", NFSE_CAMPO(Tomador.IdentificacaoTomador.CpfCnpj)},
     {"sNomeTomador", NFSE_CAMPO(Tomador.RazaoSocial)},
     {"sCidadeTomador", NFSE_CAMPO(Tomador.Endereco.xMunicipio)},
@@ -46,7 +45,7 @@ const TTabelaLeitura<TNFSe> kTomador{
     {"sEmailTomador", NFSE_CAMPO(Tomador.Contato.Email)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemSimple{
     {"nValorServico", NFSE_CAMPO(ValorUnitario), tcDe2},
     {"nAliquota", NFSE_CAMPO(Aliquota), tcDe2},
     {"nValorIss", NFSE_CAMPO(ValorISS), tcDe2},
@@ -62,7 +61,7 @@ TtpXML TNFSeR_Simple::TipoDoDocumento(const std::string& AXml) const {
 bool TNFSeR_Simple::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
   TValores& v = n.Servico.Valores;
-  LerCampos(ARaiz, n, kNota);
+  LerCampos(ARaiz, n, kNotaSimple);
   const std::string situacao = Texto(ARaiz, "sSituacao");
   n.SituacaoNfse = situacao == "2"   ? TStatusNFSe::snCancelado
                    : situacao == "3" ? TStatusNFSe::snSubstituido
@@ -81,7 +80,7 @@ bool TNFSeR_Simple::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
 
 void TNFSeR_Simple::LerDadosTomador(const dfe::TVORuXmlNode* ANo) {
   if (!ANo) return;
-  LerCampos(ANo, NFSe(), kTomador);
+  LerCampos(ANo, NFSe(), kTomadorSimple);
   NFSe().Tomador.TomadorExterior = Texto(ANo, "sTipoTomador") == "E" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
 }
 
@@ -93,7 +92,7 @@ void TNFSeR_Simple::LerListaItens(const dfe::TVORuXmlNode* ANo) {
     item.ItemListaServico = NormatizarItemListaServico(Texto(no, "iServico"));
     item.xItemListaServico = ItemListaServicoDescricao(item.ItemListaServico);
     item.Descricao = ComQuebras(Texto(no, "sDescricao"));
-    LerCampos(no, item, kItem);
+    LerCampos(no, item, kItemSimple);
     // A unit value of zero gives no quantity.
     item.Quantidade = item.ValorUnitario != 0 ? item.ValorTotal / item.ValorUnitario : 0;
     s.CodigoCnae = Texto(no, "sCNAE");

@@ -24,11 +24,11 @@ using campos::Filho;
 using campos::Texto;
 using mensagem::Escapar;
 
-const std::string kNs(kNameSpaceSmarAPD);
+const std::string kNsSmarAPD(kNameSpaceSmarAPD);
 
 // The start tag of a request element, which declares "sil" itself.
-std::string Raiz(std::string_view AOperacao) {
-  return "<sil:" + std::string(AOperacao) + " xmlns:sil=\"" + kNs + "\">";
+std::string RaizSmarAPD(std::string_view AOperacao) {
+  return "<sil:" + std::string(AOperacao) + " xmlns:sil=\"" + kNsSmarAPD + "\">";
 }
 
 std::string DadosUsuario(const TEmitenteConfNFSe& e) {
@@ -39,13 +39,13 @@ std::string DadosUsuario(const TEmitenteConfNFSe& e) {
 // The batch and the cancellation: the user, then the message as text in "nfd".
 template <TTextoModelo Operacao>
 std::string CorpoNfd(TPedidoHttp& p) {
-  return Raiz(Operacao.sv()) + DadosUsuario(p.Emitente) + "<nfd>" + EscaparTextoXml(p.Mensagem) + "</nfd></sil:" +
+  return RaizSmarAPD(Operacao.sv()) + DadosUsuario(p.Emitente) + "<nfd>" + EscaparTextoXml(p.Mensagem) + "</nfd></sil:" +
          std::string(Operacao.sv()) + ">";
 }
 
 // The batch consult: the user, the company's registration and the receipt.
 std::string CorpoSaida(TPedidoHttp& p) {
-  return Raiz("nfdSaida") + DadosUsuario(p.Emitente) + "<inscricaoMunicipal>" + Escapar(p.Emitente.InscMun) +
+  return RaizSmarAPD("nfdSaida") + DadosUsuario(p.Emitente) + "<inscricaoMunicipal>" + Escapar(p.Emitente.InscMun) +
          "</inscricaoMunicipal><recibo>" + EscaparTextoXml(p.Mensagem) + "</recibo></sil:nfdSaida>";
 }
 
@@ -57,7 +57,7 @@ std::string ProtegerTagEmMensagem(std::string_view t) {
   return platform::ReplaceAll(platform::ReplaceAll(t, "tag &lt;", "tag ["), "&gt;", "]");
 }
 
-const TDialetoWebNFSe& Web() {
+const TDialetoWebNFSe& WebSmarAPD() {
   static const TDialetoWebNFSe web = [] {
     std::vector<TLimpezaRetorno> limpezas{&ProtegerTagEmMensagem, &limpeza::ConteudoEscapadoDecodificado<"return">};
     for (TLimpezaRetorno l : LimpezasSmarAPD()) limpezas.push_back(l);
@@ -71,15 +71,15 @@ const TDialetoWebNFSe& Web() {
                 {TMetodo::tmRecepcionar, {.MontarCorpo = &CorpoNfd<"nfdEntrada">}},
                 {TMetodo::tmConsultarLote, {.MontarCorpo = &CorpoSaida}},
                 {TMetodo::tmCancelarNFSe, {.MontarCorpo = &CorpoNfd<"nfdEntradaCancelar">}},
-                {TMetodo::tmConsultarLinkNFSe, {.Corpo = Raiz("urlNfd") + "{dados}</sil:urlNfd>"}},
+                {TMetodo::tmConsultarLinkNFSe, {.Corpo = RaizSmarAPD("urlNfd") + "{dados}</sil:urlNfd>"}},
             },
         .Limpezas = std::move(limpezas)};
   }();
   return web;
 }
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
-    .NameSpace = kNs,
+const TConfiguracaoDialetoNFSe kConfiguracaoSmarAPD{
+    .NameSpace = kNsSmarAPD,
     .Schema = std::string(kSchemaNaoOferecido),
     .Identificador = std::string("id"),
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -100,7 +100,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
     // The batch signs each "nfd" inside "tbnfd"; the cancellation signs its
     // "nfd", which carries no namespace.
-    .Elementos = {{TMetodo::tmRecepcionar, {kNs, "nfd", "tbnfd"}},
+    .Elementos = {{TMetodo::tmRecepcionar, {kNsSmarAPD, "nfd", "tbnfd"}},
                   {TMetodo::tmCancelarNFSe, {"", "nfdEntradaCancelar", "nfd"}}},
 };
 
@@ -113,8 +113,8 @@ std::string HashSenhaSmarAPD(const std::string& ASenha) {
   return platform::EncodeBase64(platform::HashBytes(platform::HashAlgorithm::SHA1, platform::Utf8ToCp1252(senha)));
 }
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSmarAPD::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderSmarAPD::DialetoWeb() const { return &Web(); }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSmarAPD::ConfiguracaoDialeto() const { return &kConfiguracaoSmarAPD; }
+const TDialetoWebNFSe* TVORuNFSeProviderSmarAPD::DialetoWeb() const { return &WebSmarAPD(); }
 
 std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSmarAPD::CriarGeradorXml(TNFSe& ANFSe) {
   return std::make_unique<TNFSeW_SmarAPD>(shared_from_this(), ANFSe);

@@ -11,8 +11,8 @@ using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
 namespace {
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
-std::string Data(TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
+std::string ValorSmarAPDGerarXml(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string DataSmarAPD(TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
 }  // namespace
 
 bool TNFSeW_SmarAPD::GerarXml() {
@@ -23,25 +23,25 @@ bool TNFSeW_SmarAPD::GerarXml() {
   std::string servicos;
   for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
     const TItemServicoCollectionItem& s = n.Servico.ItemServico.Items(i);
-    servicos += Elemento("servico", Elemento("quantidade", Valor(s.Quantidade)) +
+    servicos += Elemento("servico", Elemento("quantidade", ValorSmarAPDGerarXml(s.Quantidade)) +
                                         ElementoTexto("descricao", s.Descricao) + ElementoTexto("codatividade", s.CodServ) +
-                                        Elemento("valorunitario", Valor(s.ValorUnitario)) +
-                                        Elemento("aliquota", Valor(s.Aliquota)) +
+                                        Elemento("valorunitario", ValorSmarAPDGerarXml(s.ValorUnitario)) +
+                                        Elemento("aliquota", ValorSmarAPDGerarXml(s.Aliquota)) +
                                         Elemento("impostoretido", retido ? "True" : "False"));
   }
   Conteudo = "<nfd>" + ElementoTexto("numerort", n.IdentificacaoRps.Numero) +
              ElementoTexto("codseriedocumento", n.IdentificacaoRps.Serie) +
-             Elemento("dataemissaort", Data(n.DataEmissaoRps > 0 ? n.DataEmissaoRps : n.DataEmissao)) +
-             Elemento("fatorgerador", Data(n.Competencia > 0 ? n.Competencia : n.DataEmissao)) +
+             Elemento("dataemissaort", DataSmarAPD(n.DataEmissaoRps > 0 ? n.DataEmissaoRps : n.DataEmissao)) +
+             Elemento("fatorgerador", DataSmarAPD(n.Competencia > 0 ? n.Competencia : n.DataEmissao)) +
              ElementoTexto("inscricaomunicipalemissor", n.Prestador.IdentificacaoPrestador.InscricaoMunicipal) +
              ElementoTexto("razaotomador", t.RazaoSocial) + ElementoTexto("cpfcnpjtomador", t.IdentificacaoTomador.CpfCnpj) +
              ElementoTexto("enderecotomador", t.Endereco.Endereco) + ElementoTexto("numeroendereco", t.Endereco.Numero) +
              ElementoTexto("bairrotomador", t.Endereco.Bairro) + ElementoTexto("cidadetomador", t.Endereco.xMunicipio) +
              ElementoTexto("estadotomador", t.Endereco.UF) + ElementoTexto("ceptomador", t.Endereco.CEP) +
              ElementoTexto("emailtomador", t.Contato.Email) + ElementoTexto("observacao", n.OutrasInformacoes) +
-             Elemento("tbservico", servicos) + Elemento("pis", Valor(v.ValorPis)) +
-             Elemento("cofins", Valor(v.ValorCofins)) + Elemento("csll", Valor(v.ValorCsll)) +
-             Elemento("irrf", Valor(v.ValorIr)) + Elemento("inss", Valor(v.ValorInss)) + "</nfd>";
+             Elemento("tbservico", servicos) + Elemento("pis", ValorSmarAPDGerarXml(v.ValorPis)) +
+             Elemento("cofins", ValorSmarAPDGerarXml(v.ValorCofins)) + Elemento("csll", ValorSmarAPDGerarXml(v.ValorCsll)) +
+             Elemento("irrf", ValorSmarAPDGerarXml(v.ValorIr)) + Elemento("inss", ValorSmarAPDGerarXml(v.ValorInss)) + "</nfd>";
   return true;
 }
 

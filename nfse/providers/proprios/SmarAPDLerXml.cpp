@@ -18,10 +18,7 @@ using leitura::TTabelaLeitura;
 
 namespace {
 
-constexpr auto tcDat = TVORuTipoCampo::tcDat;
-constexpr auto tcDatVcto = TVORuTipoCampo::tcDatVcto;
-constexpr auto tcDe2 = TVORuTipoCampo::tcDe2;
-constexpr auto tcDe3 = TVORuTipoCampo::tcDe3;
+using enum TVORuTipoCampo;
 
 // The fields of "NOTA_FISCAL" that are read as they stand.
 const TTabelaLeitura<TNFSe> kNotaFiscal{
@@ -56,7 +53,7 @@ const TTabelaLeitura<TNFSe> kNotaFiscal{
 };
 
 // The fields of an RPS that are read as they stand.
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsSmarAPD{
     {"codseriedocumento", NFSE_CAMPO(IdentificacaoRps.Serie)},
     {"numerort", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"dataemissaort", NFSE_CAMPO(DataEmissaoRps), tcDatVcto},
@@ -89,7 +86,7 @@ const TTabelaLeitura<TNFSe> kRps{
     {"totaldeducoesconstrucao", NFSE_CAMPO(Servico.Valores.ValorDeducoes), tcDe2},
 };
 
-const TTabelaLeitura<TParcelasCollectionItem> kFatura{
+const TTabelaLeitura<TParcelasCollectionItem> kFaturaSmarAPD{
     {"numfatura", NFSE_CAMPO(Parcela)},
     {"vencimentofatura", NFSE_CAMPO(DataVencimento), tcDatVcto},
     {"valorfatura", NFSE_CAMPO(Valor), tcDe2},
@@ -102,7 +99,7 @@ const TTabelaLeitura<TItemServicoCollectionItem> kServicoRps{
     {"aliquota", NFSE_CAMPO(Aliquota), tcDe2},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemSmarAPD{
     {"Quantidade", NFSE_CAMPO(Quantidade), tcDe2},
     {"CodigoAtividade", NFSE_CAMPO(ItemListaServico)},
     {"ValorUnitario", NFSE_CAMPO(ValorUnitario), tcDe2},
@@ -110,7 +107,7 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItem{
     {"Aliquota", NFSE_CAMPO(Aliquota), tcDe2},
 };
 
-double Valor(const dfe::TVORuXmlNode* ANo, std::string_view ANome) { return campos::Decimal(ANo, ANome); }
+double ValorSmarAPDLerXml(const dfe::TVORuXmlNode* ANo, std::string_view ANome) { return campos::Decimal(ANo, ANome); }
 
 // The text of a Windows-1252 line between 1-based character positions
 // (inclusive), trimmed, as UTF-8.
@@ -155,7 +152,7 @@ bool TNFSeR_SmarAPD::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   auto lerRetencao = [&](const dfe::TVORuXmlNode* no) {
     if (Texto(no, "ImpostoRetido") == "true") {
       v.IssRetido = TnfseSituacaoTributaria::stRetencao;
-      v.ValorIssRetido = Valor(nota, "ISSQNCliente");
+      v.ValorIssRetido = ValorSmarAPDLerXml(nota, "ISSQNCliente");
     } else {
       v.IssRetido = TnfseSituacaoTributaria::stNormal;
     }
@@ -168,7 +165,7 @@ bool TNFSeR_SmarAPD::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   v.ValorServicos = 0;
   for (const dfe::TVORuXmlNode* linha : nota->Childrens().FindAllAnyNs("ITENS")) {
     TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
-    LerCampos(linha, item, kItem);
+    LerCampos(linha, item, kItemSmarAPD);
     item.xItemListaServico = ItemListaServicoDescricao(item.ItemListaServico);
     item.Descricao = ComQuebras(Texto(linha, "Servico"));
     if (!n.Servico.Discriminacao.empty()) n.Servico.Discriminacao += FpQuebradeLinha;
@@ -224,7 +221,7 @@ void TNFSeR_SmarAPD::LerTimbre(const dfe::TVORuXmlNode* ANota) {
 
 bool TNFSeR_SmarAPD::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   TNFSe& n = NFSe();
-  LerCampos(ARaiz, n, kRps);
+  LerCampos(ARaiz, n, kRpsSmarAPD);
   bool ok = false;
   n.NaturezaOperacao = StrToNaturezaOperacao(ok, Texto(ARaiz, "codnaturezaoperacao"));
   n.Tomador.Endereco.CodigoMunicipio = Texto(ARaiz, "tppessoa") == "O" ? "9999999" : "0";
@@ -233,7 +230,7 @@ bool TNFSeR_SmarAPD::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   if (const dfe::TVORuXmlNode* faturas = Filho(ARaiz, "tbfatura")) {
     n.CondicaoPagamento.Parcelas.Clear();
     for (const dfe::TVORuXmlNode* f : faturas->Childrens().FindAllAnyNs("fatura"))
-      LerCampos(f, n.CondicaoPagamento.Parcelas.New(), kFatura);
+      LerCampos(f, n.CondicaoPagamento.Parcelas.New(), kFaturaSmarAPD);
   }
   if (const dfe::TVORuXmlNode* servicos = Filho(ARaiz, "tbservico")) {
     n.Servico.ItemServico.Clear();

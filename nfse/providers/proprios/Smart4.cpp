@@ -21,7 +21,7 @@ using campos::Texto;
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebSmart4{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
@@ -33,7 +33,7 @@ const TDialetoWebNFSe kWeb{
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoSmart4{
     .NameSpace = std::string(),
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
     .UseCertificateHTTP = false,
@@ -89,8 +89,8 @@ std::string TVORuNFSeWebserviceSmart4::Cancelar(const std::string&, const std::s
 
 // ---- Provider ----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSmart4::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderSmart4::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSmart4::ConfiguracaoDialeto() const { return &kConfiguracaoSmart4; }
+const TDialetoWebNFSe* TVORuNFSeProviderSmart4::DialetoWeb() const { return &kWebSmart4; }
 
 std::string TVORuNFSeProviderSmart4::Pedido(const std::string& AConteudo) {
   return "<NFSE><IDENTIFICACAO>" + ElementoTexto("INSCRICAO", Owner().Configuracoes().Geral().Emitente.InscMun) +

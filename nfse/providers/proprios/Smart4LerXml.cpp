@@ -16,7 +16,7 @@ using leitura::LerCampos;
 
 namespace {
 
-bool TemDigito(const std::string& s) {
+bool TemDigitoSmart4(const std::string& s) {
   for (char c : s)
     if (c >= '0' && c <= '9') return true;
   return false;
@@ -27,8 +27,8 @@ bool TemDigito(const std::string& s) {
 void LerDataHora(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora, TDateTime& ACampo) {
   std::string texto = Texto(ANo, AData);
   const std::string hora = Texto(ANo, AHora);
-  if (TemDigito(hora)) texto += " " + hora;
-  if (TemDigito(texto)) ACampo = campos::DataHoraDDMMAAAA(texto);
+  if (TemDigitoSmart4(hora)) texto += " " + hora;
+  if (TemDigitoSmart4(texto)) ACampo = campos::DataHoraDDMMAAAA(texto);
 }
 
 std::string PrefixoELogradouro(const dfe::TVORuXmlNode* ANo, std::string_view APrefixo, std::string_view ALogradouro) {

@@ -25,31 +25,31 @@ using enum dfe::TVORuTipoCampo;
 
 // The documents go as the provider built them: the RPS with its UTF-8
 // declaration.
-TServicoNFSe Operacao(std::string ACaminho, std::string AMetodoHttp = "POST") {
+TServicoNFSe OperacaoSoftPlan(std::string ACaminho, std::string AMetodoHttp = "POST") {
   return {.Caminho = std::move(ACaminho), .MetodoHttp = std::move(AMetodoHttp), .MontarCorpo = &CorpoMensagem};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebSoftPlan{
     .Transporte = TTransporteNFSe::Rest,
     .MimeType = "application/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
     .Servicos =
-        {{TMetodo::tmConsultarNFSe, Operacao("/consultas/notas/numero/{numero}", "GET")},
-         {TMetodo::tmConsultarDFe, Operacao("/consultas/notas/xml/{nsu}/{inscricao}", "GET")},
+        {{TMetodo::tmConsultarNFSe, OperacaoSoftPlan("/consultas/notas/numero/{numero}", "GET")},
+         {TMetodo::tmConsultarDFe, OperacaoSoftPlan("/consultas/notas/xml/{nsu}/{inscricao}", "GET")},
          {TMetodo::tmGerarToken,
           {.Caminho = "/autenticacao/oauth/token?grant_type=password&username={usuario}&password={senha}"
                       "&client_id={cliente}&client_secret={segredo}",
            .MimeType = "application/x-www-form-urlencoded"}},
-         {TMetodo::tmGerar, Operacao("/processamento/notas/processa")},
-         {TMetodo::tmCancelarNFSe, Operacao("/cancelamento/notas/cancela")},
-         {TMetodo::tmSubstituirNFSe, Operacao("/processamento/notas/processa-substituta")}},
+         {TMetodo::tmGerar, OperacaoSoftPlan("/processamento/notas/processa")},
+         {TMetodo::tmCancelarNFSe, OperacaoSoftPlan("/cancelamento/notas/cancela")},
+         {TMetodo::tmSubstituirNFSe, OperacaoSoftPlan("/processamento/notas/processa-substituta")}},
     .Limpezas = {},
     .CabecalhosHttp = {{"Authorization", "Bearer {Token}"}, {"Connection", "keep-alive"}, {"Accept", "*/*"}},
     .StatusHttpDeErro = true,
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoSoftPlan{
     .Identificador = std::string(),
     .ModoEnvio = TmodoEnvio::meUnitario,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true,
@@ -81,7 +81,7 @@ bool PareceXml(const std::string& ATexto) {
 // ---- Reader tables ----
 
 // What the note and the RPS share.
-const TTabelaLeitura<TNFSe> kComuns{
+const TTabelaLeitura<TNFSe> kComunsSoftPlan{
     {"dataEmissao", NFSE_CAMPO(DataEmissao), tcDat},
     {"baseCalculo", NFSE_CAMPO(Servico.Valores.BaseCalculo), tcDe2},
     {"valorISSQN", NFSE_CAMPO(Servico.Valores.ValorIss), tcDe2},
@@ -102,7 +102,7 @@ const TTabelaLeitura<TNFSe> kComuns{
     {"telefoneTomador", NFSE_CAMPO(Tomador.Contato.Telefone)},
 };
 
-const TTabelaLeitura<TNFSe> kNfse{
+const TTabelaLeitura<TNFSe> kNfseSoftPlan{
     {"numeroSerie", NFSE_CAMPO(Numero)},
     {"codigoVerificacao", NFSE_CAMPO(CodigoVerificacao)},
     {"dataCancelamento", NFSE_CAMPO(NfseCancelamento.DataHora), tcDat},
@@ -122,12 +122,12 @@ const TTabelaLeitura<TNFSe> kNfse{
     {"paisTomador", NFSE_CAMPO(Tomador.Endereco.CodigoPais), tcInt},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsSoftPlan{
     {"cfps", NFSE_CAMPO(Servico.CodigoCnae)},
     {"paisTomador", NFSE_CAMPO(Tomador.Endereco.xPais)},
 };
 
-const TTabelaLeitura<TItemServicoCollectionItem> kItem{
+const TTabelaLeitura<TItemServicoCollectionItem> kItemSoftPlan{
     {"aliquota", NFSE_CAMPO(Aliquota), tcDe2},
     {"baseCalculo", NFSE_CAMPO(BaseCalculo), tcDe2},
     {"codigoCNAE", NFSE_CAMPO(CodigoCnae)},
@@ -154,8 +154,8 @@ void TVORuNFSeWebserviceSoftPlan::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
 
 // ---- Provider -----------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSoftPlan::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderSoftPlan::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSoftPlan::ConfiguracaoDialeto() const { return &kConfiguracaoSoftPlan; }
+const TDialetoWebNFSe* TVORuNFSeProviderSoftPlan::DialetoWeb() const { return &kWebSoftPlan; }
 
 void TVORuNFSeProviderSoftPlan::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
@@ -410,7 +410,7 @@ void TNFSeR_SoftPlan::LerItensServico(const dfe::TVORuXmlNode* ANode) {
   lista.Clear();
   for (const dfe::TVORuXmlNode* no : itens->Childrens().FindAllAnyNs("itemServico")) {
     TItemServicoCollectionItem& item = lista.New();
-    LerCampos(no, item, kItem);
+    LerCampos(no, item, kItemSoftPlan);
     item.Descricao = ComQuebras("(" + item.CodigoCnae + " - " + Texto(no, "descricaoCNAE") + ")" +
                                        FpQuebradeLinha + Texto(no, "descricaoServico"));
   }
@@ -418,8 +418,8 @@ void TNFSeR_SoftPlan::LerItensServico(const dfe::TVORuXmlNode* ANode) {
 
 bool TNFSeR_SoftPlan::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
-  LerCampos(ANode, n, kComuns);
-  LerCampos(ANode, n, kNfse);
+  LerCampos(ANode, n, kComunsSoftPlan);
+  LerCampos(ANode, n, kNfseSoftPlan);
   n.Producao = Texto(ANode, "homologacao") == "true" ? TnfseSimNao::snNao : TnfseSimNao::snSim;
   LerItensServico(ANode);
   n.OutrasInformacoes = ComQuebras(Texto(ANode, "dadosAdicionais"));
@@ -433,8 +433,8 @@ bool TNFSeR_SoftPlan::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
 
 bool TNFSeR_SoftPlan::LerXmlRps(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
-  LerCampos(ANode, n, kComuns);
-  LerCampos(ANode, n, kRps);
+  LerCampos(ANode, n, kComunsSoftPlan);
+  LerCampos(ANode, n, kRpsSoftPlan);
   LerItensServico(ANode);
   n.OutrasInformacoes = ComQuebras(Texto(ANode, "dadosAdicionais"));
   return true;

@@ -19,26 +19,26 @@ using proprio::CampoTexto;
 
 // The message goes into the body as it is; the answer is the record in
 // "return"/"item".
-TServicoNFSe Servico(const std::string& AAcao) {
+TServicoNFSe ServicoWebFisco(const std::string& AAcao) {
   return {.Acao = "{SoapActionURL}" + AAcao,
           .CaminhoResposta = {"return", "item"},
           .Namespaces = {"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebWebFisco{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmGerar, Servico("{SoapActionEnvio}")},
-                 {TMetodo::tmConsultarNFSe, Servico("wsnfeconsultaxml.php/ConsultaNfe")},
-                 {TMetodo::tmConsultarNFSePorRps, Servico("wsnfeconsultaxml.php/ConsultaNfe")},
-                 {TMetodo::tmCancelarNFSe, Servico("wsnfecancela.php/CancelaNfe")}},
+    .Servicos = {{TMetodo::tmGerar, ServicoWebFisco("{SoapActionEnvio}")},
+                 {TMetodo::tmConsultarNFSe, ServicoWebFisco("wsnfeconsultaxml.php/ConsultaNfe")},
+                 {TMetodo::tmConsultarNFSePorRps, ServicoWebFisco("wsnfeconsultaxml.php/ConsultaNfe")},
+                 {TMetodo::tmCancelarNFSe, ServicoWebFisco("wsnfecancela.php/CancelaNfe")}},
     .Credenciais = {"usuario", "pass"},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoWebFisco{
     .Identificador = "",
     .ModoEnvio = TmodoEnvio::meUnitario,
     .UseCertificateHTTP = false,
@@ -52,7 +52,7 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .ValidarSchemas = false,
 };
 
-std::string SemAmpEscapado(const std::string& ATexto) { return platform::ReplaceAll(ATexto, "&amp;", "&"); }
+std::string SemAmpEscapadoWebFisco(const std::string& ATexto) { return platform::ReplaceAll(ATexto, "&amp;", "&"); }
 
 }  // namespace
 
@@ -89,8 +89,8 @@ std::string TVORuNFSeWebservicePriMax::SoapActionURL() const {
 
 // ---- Provider ------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProviderWebFisco::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProviderWebFisco::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProviderWebFisco::ConfiguracaoDialeto() const { return &kConfiguracaoWebFisco; }
+const TDialetoWebNFSe* TVORuNFSeProviderWebFisco::DialetoWeb() const { return &kWebWebFisco; }
 
 bool TVORuNFSeProviderWebFisco::ConfiguracaoInformada(TNFSeWebserviceResponse& Response) {
   const TGeralConfNFSe& g = Owner().Configuracoes().Geral();
@@ -197,7 +197,7 @@ void TVORuNFSeProviderWebFisco::LerConsulta(TResposta& Response) {
     Response.Data = std::floor(dfe::ObterConteudoDoNo(Filho(raiz, "nfedata"), dfe::TVORuTipoCampo::tcDat).AsDateTime()) +
                     dfe::ObterConteudoDoNo(Filho(raiz, "nfehora"), dfe::TVORuTipoCampo::tcHor).AsDateTime();
     Response.CodigoVerificacao = Texto(raiz, "nfeautenticacao");
-    Response.Link = SemAmpEscapado(Texto(raiz, "nfelink"));
+    Response.Link = SemAmpEscapadoWebFisco(Texto(raiz, "nfelink"));
     if (platform::UpperCase(Texto(raiz, "nfestatus")) == "SIM") Response.DescSituacao = "NFSe Cancelada";
     Response.Sucesso = Response.Situacao == "OK";
     if (!Response.Sucesso) LerMensagensRetorno(raiz, Response, "", "okk");
@@ -223,7 +223,7 @@ void TVORuNFSeProviderWebFisco::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
     doc.LoadFromXml(Response.ArquivoRetorno);
     TRetCancelamento& r = Response.RetCancelamento;
     r.MsgCanc = Texto(doc.Root(), "okk");
-    r.Link = SemAmpEscapado(r.MsgCanc);
+    r.Link = SemAmpEscapadoWebFisco(r.MsgCanc);
     const bool cancelada =
         r.Link.rfind("https", 0) == 0 || r.Link.rfind("http:", 0) == 0 || r.Link.rfind("www.", 0) == 0;
     Response.Sucesso = cancelada;

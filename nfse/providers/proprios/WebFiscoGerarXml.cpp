@@ -13,7 +13,7 @@ namespace {
 
 using proprio::CampoTexto;
 
-std::string Valor(double v) { return dfe::FormatarDecimal(v, 2); }
+std::string ValorWebFisco(double v) { return dfe::FormatarDecimal(v, 2); }
 
 }  // namespace
 
@@ -25,12 +25,12 @@ bool TNFSeW_WebFisco::GerarXml() {
   for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
     const TItemServicoCollectionItem& it = n.Servico.ItemServico.Items(i);
     const std::string k = std::to_string(i + 1);
-    itens += CampoTexto("item" + k, util::Digitos(it.ItemListaServico)) + CampoTexto("aliq" + k, Valor(it.Aliquota)) +
-             CampoTexto("val" + k, Valor(it.ValorTotal));
+    itens += CampoTexto("item" + k, util::Digitos(it.ItemListaServico)) + CampoTexto("aliq" + k, ValorWebFisco(it.Aliquota)) +
+             CampoTexto("val" + k, ValorWebFisco(it.ValorTotal));
   }
   if (itens.empty())
-    itens = CampoTexto("item1", util::Digitos(n.Servico.ItemListaServico)) + CampoTexto("aliq1", Valor(v.Aliquota)) +
-            CampoTexto("val1", Valor(v.ValorServicos));
+    itens = CampoTexto("item1", util::Digitos(n.Servico.ItemListaServico)) + CampoTexto("aliq1", ValorWebFisco(v.Aliquota)) +
+            CampoTexto("val1", ValorWebFisco(v.ValorServicos));
   Conteudo =
       "<EnvioRps xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">" +
       CampoTexto("ctr", n.IdentificacaoRps.Numero) + CampoTexto("cnpj", util::Digitos(t.IdentificacaoTomador.CpfCnpj)) +
@@ -43,11 +43,11 @@ bool TNFSeW_WebFisco::GerarXml() {
       CampoTexto("dat", platform::FormatDateTime("dd/mm/yyyy", n.DataEmissao)) +
       CampoTexto("loc", n.Servico.CodigoMunicipio) + CampoTexto("iteser1", util::Digitos(n.Servico.ItemListaServico)) +
       CampoTexto("ret", v.IssRetido == TnfseSituacaoTributaria::stRetencao ? "SIM" : "NAO") +
-      CampoTexto("val", Valor(v.ValorServicos)) + CampoTexto("iss", Valor(v.ValorIss)) +
-      CampoTexto("issret", Valor(v.ValorIssRetido)) + CampoTexto("desci", Valor(v.DescontoIncondicionado)) +
-      CampoTexto("desco", Valor(v.DescontoCondicionado)) + CampoTexto("inss", Valor(v.ValorInss)) +
-      CampoTexto("pis", Valor(v.ValorPis)) + CampoTexto("cofins", Valor(v.ValorCofins)) +
-      CampoTexto("alqser1", Valor(v.Aliquota)) + itens + CampoTexto("txt", n.Servico.Discriminacao) + "</EnvioRps>";
+      CampoTexto("val", ValorWebFisco(v.ValorServicos)) + CampoTexto("iss", ValorWebFisco(v.ValorIss)) +
+      CampoTexto("issret", ValorWebFisco(v.ValorIssRetido)) + CampoTexto("desci", ValorWebFisco(v.DescontoIncondicionado)) +
+      CampoTexto("desco", ValorWebFisco(v.DescontoCondicionado)) + CampoTexto("inss", ValorWebFisco(v.ValorInss)) +
+      CampoTexto("pis", ValorWebFisco(v.ValorPis)) + CampoTexto("cofins", ValorWebFisco(v.ValorCofins)) +
+      CampoTexto("alqser1", ValorWebFisco(v.Aliquota)) + itens + CampoTexto("txt", n.Servico.Discriminacao) + "</EnvioRps>";
   return true;
 }
 

@@ -19,9 +19,9 @@ using dfe::TVORuTipoCampo;
 using dfe::TVORuXmlNode;
 using leitura::TTabelaLeitura;
 
-constexpr auto kDe2 = TVORuTipoCampo::tcDe2;
+constexpr auto kDe2WebFisco = TVORuTipoCampo::tcDe2;
 
-const TTabelaLeitura<TNFSe> kNota{
+const TTabelaLeitura<TNFSe> kNotaWebFisco{
     {"nfenumero", NFSE_CAMPO(Numero)},
     {"nfeautenticacao", NFSE_CAMPO(CodigoVerificacao)},
     {"nfecontrole", NFSE_CAMPO(InfID.ID)},
@@ -39,26 +39,26 @@ const TTabelaLeitura<TNFSe> kNota{
     {"destinatariocidade", NFSE_CAMPO(Tomador.Endereco.xMunicipio)},
     {"destinatarioestado", NFSE_CAMPO(Tomador.Endereco.UF)},
     {"destinatariocep", NFSE_CAMPO(Tomador.Endereco.CEP)},
-    {"nfevalor", NFSE_CAMPO(Servico.Valores.ValorServicos), kDe2},
-    {"nfevaliss", NFSE_CAMPO(Servico.Valores.ValorIss), kDe2},
-    {"nfevalissretido", NFSE_CAMPO(Servico.Valores.ValorIssRetido), kDe2},
-    {"nfevaldescincondicional", NFSE_CAMPO(Servico.Valores.DescontoIncondicionado), kDe2},
-    {"nfevaldescoutros", NFSE_CAMPO(Servico.Valores.DescontoCondicionado), kDe2},
-    {"nfealiqpis", NFSE_CAMPO(Servico.Valores.AliquotaPis), kDe2},
-    {"nfevalpis", NFSE_CAMPO(Servico.Valores.ValorPis), kDe2},
-    {"nfealiqcofins", NFSE_CAMPO(Servico.Valores.AliquotaCofins), kDe2},
-    {"nfevalcofins", NFSE_CAMPO(Servico.Valores.ValorCofins), kDe2},
-    {"nfealiqcsll", NFSE_CAMPO(Servico.Valores.AliquotaCsll), kDe2},
-    {"nfevalcsll", NFSE_CAMPO(Servico.Valores.ValorCsll), kDe2},
-    {"nfealiqinss", NFSE_CAMPO(Servico.Valores.AliquotaInss), kDe2},
-    {"nfevalinss", NFSE_CAMPO(Servico.Valores.ValorInss), kDe2},
-    {"nfealiqirrf", NFSE_CAMPO(Servico.Valores.AliquotaIr), kDe2},
-    {"nfevalirrf", NFSE_CAMPO(Servico.Valores.ValorIr), kDe2},
+    {"nfevalor", NFSE_CAMPO(Servico.Valores.ValorServicos), kDe2WebFisco},
+    {"nfevaliss", NFSE_CAMPO(Servico.Valores.ValorIss), kDe2WebFisco},
+    {"nfevalissretido", NFSE_CAMPO(Servico.Valores.ValorIssRetido), kDe2WebFisco},
+    {"nfevaldescincondicional", NFSE_CAMPO(Servico.Valores.DescontoIncondicionado), kDe2WebFisco},
+    {"nfevaldescoutros", NFSE_CAMPO(Servico.Valores.DescontoCondicionado), kDe2WebFisco},
+    {"nfealiqpis", NFSE_CAMPO(Servico.Valores.AliquotaPis), kDe2WebFisco},
+    {"nfevalpis", NFSE_CAMPO(Servico.Valores.ValorPis), kDe2WebFisco},
+    {"nfealiqcofins", NFSE_CAMPO(Servico.Valores.AliquotaCofins), kDe2WebFisco},
+    {"nfevalcofins", NFSE_CAMPO(Servico.Valores.ValorCofins), kDe2WebFisco},
+    {"nfealiqcsll", NFSE_CAMPO(Servico.Valores.AliquotaCsll), kDe2WebFisco},
+    {"nfevalcsll", NFSE_CAMPO(Servico.Valores.ValorCsll), kDe2WebFisco},
+    {"nfealiqinss", NFSE_CAMPO(Servico.Valores.AliquotaInss), kDe2WebFisco},
+    {"nfevalinss", NFSE_CAMPO(Servico.Valores.ValorInss), kDe2WebFisco},
+    {"nfealiqirrf", NFSE_CAMPO(Servico.Valores.AliquotaIr), kDe2WebFisco},
+    {"nfevalirrf", NFSE_CAMPO(Servico.Valores.ValorIr), kDe2WebFisco},
 };
 
-const TTabelaLeitura<TNFSe> kRps{
+const TTabelaLeitura<TNFSe> kRpsWebFisco{
     {"usr", NFSE_CAMPO(Prestador.IdentificacaoPrestador.CpfCnpj)},
-    {"sssrecbr", NFSE_CAMPO(Prestador.ValorReceitaBruta), kDe2},
+    {"sssrecbr", NFSE_CAMPO(Prestador.ValorReceitaBruta), kDe2WebFisco},
     {"ssdtini", NFSE_CAMPO(Prestador.DataInicioAtividade), TVORuTipoCampo::tcDatVcto},
     {"ctr", NFSE_CAMPO(IdentificacaoRps.Numero)},
     {"cnpjn", NFSE_CAMPO(Tomador.RazaoSocial)},
@@ -77,20 +77,20 @@ const TTabelaLeitura<TNFSe> kRps{
     {"dat", NFSE_CAMPO(DataEmissao), TVORuTipoCampo::tcDatVcto},
     {"loc", NFSE_CAMPO(Servico.CodigoMunicipio)},
     {"iteser1", NFSE_CAMPO(Servico.ItemListaServico)},
-    {"val", NFSE_CAMPO(Servico.Valores.ValorServicos), kDe2},
-    {"iss", NFSE_CAMPO(Servico.Valores.ValorIss), kDe2},
-    {"issret", NFSE_CAMPO(Servico.Valores.ValorIssRetido), kDe2},
-    {"desci", NFSE_CAMPO(Servico.Valores.DescontoIncondicionado), kDe2},
-    {"desco", NFSE_CAMPO(Servico.Valores.DescontoCondicionado), kDe2},
-    {"inss", NFSE_CAMPO(Servico.Valores.ValorInss), kDe2},
-    {"pis", NFSE_CAMPO(Servico.Valores.ValorPis), kDe2},
-    {"cofins", NFSE_CAMPO(Servico.Valores.ValorCofins), kDe2},
-    {"alqser1", NFSE_CAMPO(Servico.Valores.Aliquota), kDe2},
+    {"val", NFSE_CAMPO(Servico.Valores.ValorServicos), kDe2WebFisco},
+    {"iss", NFSE_CAMPO(Servico.Valores.ValorIss), kDe2WebFisco},
+    {"issret", NFSE_CAMPO(Servico.Valores.ValorIssRetido), kDe2WebFisco},
+    {"desci", NFSE_CAMPO(Servico.Valores.DescontoIncondicionado), kDe2WebFisco},
+    {"desco", NFSE_CAMPO(Servico.Valores.DescontoCondicionado), kDe2WebFisco},
+    {"inss", NFSE_CAMPO(Servico.Valores.ValorInss), kDe2WebFisco},
+    {"pis", NFSE_CAMPO(Servico.Valores.ValorPis), kDe2WebFisco},
+    {"cofins", NFSE_CAMPO(Servico.Valores.ValorCofins), kDe2WebFisco},
+    {"alqser1", NFSE_CAMPO(Servico.Valores.Aliquota), kDe2WebFisco},
 };
 
 // "yyyy-mm-dd" (or with "/") and "hh:nn:ss" as one date and time; no date
 // for an empty date text.
-platform::TDateTime DataHora(std::string AData, const std::string& AHora) {
+platform::TDateTime DataHoraWebFisco(std::string AData, const std::string& AHora) {
   if (AData.empty()) return 0;
   AData = platform::ReplaceAll(AData, "-", "/");
   return AHora.empty() ? platform::StrToDateTimeFmt(AData, "yyyy/mm/dd")
@@ -112,8 +112,8 @@ void LerNumerados(const TVORuXmlNode* ANo, const std::string& APrefixo, F AItem)
 
 bool TNFSeR_WebFisco::LerXmlNfse(const TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
-  leitura::LerCampos(ANode, n, kNota);
-  n.DataEmissao = DataHora(Texto(ANode, "nfedata"), Texto(ANode, "nfehora"));
+  leitura::LerCampos(ANode, n, kNotaWebFisco);
+  n.DataEmissao = DataHoraWebFisco(Texto(ANode, "nfedata"), Texto(ANode, "nfehora"));
   n.SituacaoNfse = platform::UpperCase(Texto(ANode, "nfestatus")) == "SIM" ? TStatusNFSe::snCancelado
                                                                            : TStatusNFSe::snNormal;
   n.Link = platform::ReplaceAll(Texto(ANode, "nfelink"), "&amp;", "&");
@@ -143,7 +143,7 @@ bool TNFSeR_WebFisco::LerXmlNfse(const TVORuXmlNode* ANode) {
 
 bool TNFSeR_WebFisco::LerXmlRps(const TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
-  leitura::LerCampos(ANode, n, kRps);
+  leitura::LerCampos(ANode, n, kRpsWebFisco);
   n.Servico.xItemListaServico = ItemListaServicoDescricao(n.Servico.ItemListaServico);
   n.Servico.Valores.IssRetido =
       Texto(ANode, "ret") == "SIM" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;

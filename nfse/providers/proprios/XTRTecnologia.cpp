@@ -8,16 +8,16 @@ namespace nfse {
 
 namespace {
 
-const TDialetoWebNFSe kWeb = WebDadosNfseJson(false);
+const TDialetoWebNFSe kWebXTRTecnologia = WebDadosNfseJson(false);
 
-constexpr std::string_view kTextosTributacao[] = {"1", "2", "3", "4"};
-constexpr TTipoTributacaoRPS kValoresTributacao[] = {
+constexpr std::string_view kTextosTributacaoXTRTecnologia[] = {"1", "2", "3", "4"};
+constexpr TTipoTributacaoRPS kValoresTributacaoXTRTecnologia[] = {
     TTipoTributacaoRPS::ttTribnoMun, TTipoTributacaoRPS::ttTribforaMun, TTipoTributacaoRPS::ttTribnoMunIsento,
     TTipoTributacaoRPS::ttTribforaMunIsento};
 
 }  // namespace
 
-const TDialetoWebNFSe* TVORuNFSeProviderXTRTecnologia::DialetoWeb() const { return &kWeb; }
+const TDialetoWebNFSe* TVORuNFSeProviderXTRTecnologia::DialetoWeb() const { return &kWebXTRTecnologia; }
 
 void TVORuNFSeProviderXTRTecnologia::Configuracao() {
   TVORuNFSeProviderDadosNfseJson::Configuracao();
@@ -38,10 +38,10 @@ void TVORuNFSeProviderXTRTecnologia::LerErroJson(const json::TJson& ARaiz, TNFSe
 }
 
 std::string TVORuNFSeProviderXTRTecnologia::TipoTributacaoRPSToStr(TTipoTributacaoRPS t) const {
-  return dfe::EnumeradoToTexto(t, kTextosTributacao, kValoresTributacao);
+  return dfe::EnumeradoToTexto(t, kTextosTributacaoXTRTecnologia, kValoresTributacaoXTRTecnologia);
 }
 TTipoTributacaoRPS TVORuNFSeProviderXTRTecnologia::StrToTipoTributacaoRPS(bool& ok, std::string_view s) const {
-  return dfe::TextoToEnumerado(ok, s, kTextosTributacao, kValoresTributacao);
+  return dfe::TextoToEnumerado(ok, s, kTextosTributacaoXTRTecnologia, kValoresTributacaoXTRTecnologia);
 }
 
 }  // namespace nfse

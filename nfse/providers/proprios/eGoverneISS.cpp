@@ -24,35 +24,35 @@ using proprio::Campo;
 
 // The service namespace (which begins every SOAP action) and the data
 // contracts of the service's messages.
-constexpr const char* kNameSpaceServico = "http://tempuri.org/";
+constexpr const char* kNameSpaceServicoeGoverneISS = "http://tempuri.org/";
 constexpr const char* kContratos = "http://schemas.datacontract.org/2004/07/";
 
 // The message as it is in "tem:request" of the operation's element; the
 // answer is the whole body.
-TServicoNFSe Servico(const std::string& AOperacao) {
-  return {.Acao = std::string(kNameSpaceServico) + "INotaFiscalEletronicaServico/" + AOperacao,
+TServicoNFSe ServicoeGoverneISS(const std::string& AOperacao) {
+  return {.Acao = std::string(kNameSpaceServicoeGoverneISS) + "INotaFiscalEletronicaServico/" + AOperacao,
           .Corpo = "<tem:" + AOperacao + "><tem:request>{dados}</tem:request></tem:" + AOperacao + ">",
-          .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServico) + "\"",
+          .Namespaces = {"xmlns:tem=\"" + std::string(kNameSpaceServicoeGoverneISS) + "\"",
                          "xmlns:eis=\"" + std::string(kContratos) + "Eissnfe.Negocio.WebServices.Mensagem\"",
                          "xmlns:eis1=\"" + std::string(kContratos) + "Eissnfe.Dominio.DataTransferObject.Prestador\"",
                          "xmlns:eis2=\"" + std::string(kContratos) +
                              "Eissnfe.Dominio.DataTransferObject.Contribuinte\""}};
 }
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebeGoverneISS{
     .Transporte = TTransporteNFSe::Soap11,
     .MimeType = "text/xml",
     .MetodoHttp = "POST",
     .UseOuterXml = true,
-    .Servicos = {{TMetodo::tmRecepcionar, Servico("EmitirEmLote")},
-                 {TMetodo::tmGerar, Servico("Emitir")},
-                 {TMetodo::tmConsultarLote, Servico("ConsultarLote")},
-                 {TMetodo::tmCancelarNFSe, Servico("Cancelar")}},
+    .Servicos = {{TMetodo::tmRecepcionar, ServicoeGoverneISS("EmitirEmLote")},
+                 {TMetodo::tmGerar, ServicoeGoverneISS("Emitir")},
+                 {TMetodo::tmConsultarLote, ServicoeGoverneISS("ConsultarLote")},
+                 {TMetodo::tmCancelarNFSe, ServicoeGoverneISS("Cancelar")}},
     .Limpezas = {&limpeza::RetirarPrefixosPadrao},
     .Credenciais = {"ChaveAutenticacao"},
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoeGoverneISS{
     .Prefixo = "eis",
     .Identificador = "",
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -68,29 +68,29 @@ const TConfiguracaoDialetoNFSe kConfiguracao{
     .ValidarSchemas = false,
 };
 
-constexpr auto kDe2 = TVORuTipoCampo::tcDe2;
-const TTabelaLeitura<TNFSe> kRps{
+constexpr auto kDe2eGoverneISS = TVORuTipoCampo::tcDe2;
+const TTabelaLeitura<TNFSe> kRpseGoverneISS{
     {"Atividade", NFSE_CAMPO(Servico.CodigoTributacaoMunicipio)},
     {"Aliquota", NFSE_CAMPO(Servico.Valores.Aliquota), TVORuTipoCampo::tcDe4},
-    {"Valor", NFSE_CAMPO(Servico.Valores.ValorServicos), kDe2},
-    {"ValorCSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), kDe2},
-    {"ValorCOFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), kDe2},
-    {"ValorDeducao", NFSE_CAMPO(Servico.Valores.ValorDeducoes), kDe2},
-    {"ValorINSS", NFSE_CAMPO(Servico.Valores.ValorInss), kDe2},
-    {"ValorIR", NFSE_CAMPO(Servico.Valores.ValorIr), kDe2},
-    {"ValorOutrosImpostos", NFSE_CAMPO(Servico.Valores.OutrasRetencoes), kDe2},
-    {"ValorPisPasep", NFSE_CAMPO(Servico.Valores.ValorPis), kDe2},
+    {"Valor", NFSE_CAMPO(Servico.Valores.ValorServicos), kDe2eGoverneISS},
+    {"ValorCSLL", NFSE_CAMPO(Servico.Valores.ValorCsll), kDe2eGoverneISS},
+    {"ValorCOFINS", NFSE_CAMPO(Servico.Valores.ValorCofins), kDe2eGoverneISS},
+    {"ValorDeducao", NFSE_CAMPO(Servico.Valores.ValorDeducoes), kDe2eGoverneISS},
+    {"ValorINSS", NFSE_CAMPO(Servico.Valores.ValorInss), kDe2eGoverneISS},
+    {"ValorIR", NFSE_CAMPO(Servico.Valores.ValorIr), kDe2eGoverneISS},
+    {"ValorOutrosImpostos", NFSE_CAMPO(Servico.Valores.OutrasRetencoes), kDe2eGoverneISS},
+    {"ValorPisPasep", NFSE_CAMPO(Servico.Valores.ValorPis), kDe2eGoverneISS},
     {"EnderecoPrestacaoServico", NFSE_CAMPO(Prestador.Endereco.Endereco)},
     {"CEPPrestacaoServico", NFSE_CAMPO(Prestador.Endereco.CEP)},
     {"CidadePrestacaoServico", NFSE_CAMPO(Prestador.Endereco.xMunicipio)},
     {"EstadoPrestacaoServico", NFSE_CAMPO(Prestador.Endereco.UF)},
 };
-const TTabelaLeitura<TNFSe> kTomador{
+const TTabelaLeitura<TNFSe> kTomadoreGoverneISS{
     {"Nome", NFSE_CAMPO(Tomador.RazaoSocial)},
     {"InscricaoMunicipal", NFSE_CAMPO(Tomador.IdentificacaoTomador.InscricaoMunicipal)},
     {"Email", NFSE_CAMPO(Tomador.Contato.Email)},
 };
-const TTabelaLeitura<TEndereco> kEnderecoTomador{
+const TTabelaLeitura<TEndereco> kEnderecoTomadoreGoverneISS{
     {"Bairro", NFSE_CAMPO(Bairro)},           {"CEP", NFSE_CAMPO(CEP)},
     {"Cidade", NFSE_CAMPO(xMunicipio)},       {"Complemento", NFSE_CAMPO(Complemento)},
     {"Estado", NFSE_CAMPO(UF)},               {"Logradouro", NFSE_CAMPO(Endereco)},
@@ -98,7 +98,7 @@ const TTabelaLeitura<TEndereco> kEnderecoTomador{
     {"TipoLogradouro", NFSE_CAMPO(TipoLogradouro)},
 };
 
-std::string SemAmpEscapado(const std::string& ATexto) { return platform::ReplaceAll(ATexto, "&amp;", "&"); }
+std::string SemAmpEscapadoeGoverneISS(const std::string& ATexto) { return platform::ReplaceAll(ATexto, "&amp;", "&"); }
 
 // The last 20 characters of a text.
 std::string Final20(const std::string& ATexto) {
@@ -119,7 +119,7 @@ bool TNFSeR_eGoverneISS::LerXmlRps(const TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
   n.Producao = Texto(ANode, "Homologacao") == "true" ? TnfseSimNao::snNao : TnfseSimNao::snSim;
   n.OutrasInformacoes = ComQuebras(Texto(ANode, "InformacoesAdicionais"));
-  leitura::LerCampos(ANode, n, kRps);
+  leitura::LerCampos(ANode, n, kRpseGoverneISS);
   TValores& v = n.Servico.Valores;
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   LerTomador(Filho(ANode, "Tomador"));
@@ -130,7 +130,7 @@ bool TNFSeR_eGoverneISS::LerXmlRps(const TVORuXmlNode* ANode) {
 void TNFSeR_eGoverneISS::LerTomador(const TVORuXmlNode* ANode) {
   if (!ANode) return;
   TNFSe& n = NFSe();
-  leitura::LerCampos(ANode, n, kTomador);
+  leitura::LerCampos(ANode, n, kTomadoreGoverneISS);
   std::string documento = Texto(ANode, "CNPJ");
   if (documento.empty()) documento = Texto(ANode, "CPF");
   n.Tomador.IdentificacaoTomador.CpfCnpj = documento;
@@ -139,7 +139,7 @@ void TNFSeR_eGoverneISS::LerTomador(const TVORuXmlNode* ANode) {
 }
 
 void TNFSeR_eGoverneISS::LerEnderecoTomador(const TVORuXmlNode* ANode) {
-  leitura::LerCampos(Filho(ANode, "Endereco"), NFSe().Tomador.Endereco, kEnderecoTomador);
+  leitura::LerCampos(Filho(ANode, "Endereco"), NFSe().Tomador.Endereco, kEnderecoTomadoreGoverneISS);
 }
 
 bool TNFSeW_eGoverneISS::GerarXml() {
@@ -172,8 +172,8 @@ bool TNFSeW_eGoverneISS::GerarXml() {
 
 // ---- Provider --------------------------------------------------------------------------------------
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereGoverneISS::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProvidereGoverneISS::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereGoverneISS::ConfiguracaoDialeto() const { return &kConfiguracaoeGoverneISS; }
+const TDialetoWebNFSe* TVORuNFSeProvidereGoverneISS::DialetoWeb() const { return &kWebeGoverneISS; }
 
 std::string TVORuNFSeProvidereGoverneISS::AjustarTagRps(const std::string& AXml) {
   return "<eis:NotaFiscal>" + proprio::ConteudoDoElemento(AXml, "NotaFiscal") + "</eis:NotaFiscal>";
@@ -266,7 +266,7 @@ void TVORuNFSeProvidereGoverneISS::TratarRetornoEmitir(TNFSeEmiteResponse& Respo
     for (const TVORuXmlNode* nota : no->Childrens().FindAllAnyNs("NotaFiscalGerada")) {
       Response.NumeroNota = Texto(nota, "Numero");
       Response.CodigoVerificacao = Texto(nota, "Autenticador");
-      Response.Link = SemAmpEscapado(Texto(nota, "Link"));
+      Response.Link = SemAmpEscapadoeGoverneISS(Texto(nota, "Link"));
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
       resumo.NumeroNota = Response.NumeroNota;
       resumo.CodigoVerificacao = Response.CodigoVerificacao;
@@ -284,7 +284,7 @@ void TVORuNFSeProvidereGoverneISS::TratarRetornoConsultaLoteRps(TNFSeConsultaLot
       if (!erro.empty()) Response.Erros.New().Descricao = erro;
       Response.NumeroNota = Texto(nota, "Numero");
       Response.CodigoVerificacao = Texto(nota, "Autenticador");
-      Response.Link = SemAmpEscapado(Texto(nota, "Link"));
+      Response.Link = SemAmpEscapadoeGoverneISS(Texto(nota, "Link"));
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
       resumo.NumeroNota = Response.NumeroNota;
       resumo.CodigoVerificacao = Response.CodigoVerificacao;

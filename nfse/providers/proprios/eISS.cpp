@@ -10,7 +10,7 @@ namespace nfse {
 
 namespace {
 
-const TDialetoWebNFSe kWeb{
+const TDialetoWebNFSe kWebeISS{
     .Transporte = TTransporteNFSe::Rest,
     .MimeType = "application/json",
     .MetodoHttp = "POST",
@@ -24,7 +24,7 @@ const TDialetoWebNFSe kWeb{
     .StatusHttpDeErro = true,
 };
 
-const TConfiguracaoDialetoNFSe kConfiguracao{
+const TConfiguracaoDialetoNFSe kConfiguracaoeISS{
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true, .GerarToken = true},
@@ -41,8 +41,8 @@ void LerMensagemJson(const std::string& ATexto, TNFSeWebserviceResponse& Respons
 
 }  // namespace
 
-const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereISS::ConfiguracaoDialeto() const { return &kConfiguracao; }
-const TDialetoWebNFSe* TVORuNFSeProvidereISS::DialetoWeb() const { return &kWeb; }
+const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereISS::ConfiguracaoDialeto() const { return &kConfiguracaoeISS; }
+const TDialetoWebNFSe* TVORuNFSeProvidereISS::DialetoWeb() const { return &kWebeISS; }
 
 void TVORuNFSeProvidereISS::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
