@@ -27,6 +27,9 @@ bool TCopiaXMLFornecedor::Inicia(const std::string& pasta, const std::string& id
   // once is refused already.
   bool livre = false;
   if (!copiando_.compare_exchange_strong(livre, true)) return false;
+  // No copy is doing its work; the last one's thread may still be ending
+  // after clearing the flag: it is waited for, or the start would be refused.
+  tarefa_.Aguarda({});
   const bool iniciada = tarefa_.Inicia([this, pasta, idEmpresa] { CopiaXMLFornecedor(pasta, idEmpresa); });
   if (!iniciada) copiando_ = false;
   return iniciada;

@@ -64,6 +64,10 @@ bool TPainelControle::AtualizaPainelInformacoes(const std::string& idEmpresa, IP
   if (idEmpresa.empty() || encerrando_) return false;
   bool livre = false;
   if (!AtualizandoPainel.compare_exchange_strong(livre, true)) return false;
+  // The flag was free, so no run is doing its work; the last one's thread may
+  // still be ending after clearing the flag, and would make the start be
+  // refused: it is waited for (a few instructions, no hand-off left).
+  tarefa_.Aguarda({});
   const bool iniciada = tarefa_.Inicia([this, idEmpresa, &visao] {
     try {
       Executa(idEmpresa, visao);
