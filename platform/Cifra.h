@@ -9,8 +9,5 @@ namespace platform {
 // The ciphered bytes of the text (a multiple of 16 bytes; an empty text
 // gives one block of padding).
 std::string CifrarAes128Ecb(std::string_view texto, std::string_view chave);
-// The text back; raises EVORuException for bytes that do not decipher with
-// that key (wrong length or padding).
-std::string DecifrarAes128Ecb(std::string_view cifrado, std::string_view chave);
 
 }  // namespace platform

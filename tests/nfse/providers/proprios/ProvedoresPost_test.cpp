@@ -13,7 +13,6 @@
 #include "nfse/providers/proprios/Intertec.h"
 #include "nfse/support/ProvedoresProprios.h"
 #include "platform/Base64.h"
-#include "platform/Cifra.h"
 #include "platform/Codepage.h"
 #include "platform/Hash.h"
 
@@ -324,9 +323,6 @@ TEST(DialetoISSMap, Operacoes) {
     a.nfse.Configuracoes().Geral().Emitente.WSChaveAcesso = "0123456789abcdef";
     a.nfse.Configuracoes().Geral().Emitente.WSSenha = "senha";
   };
-  const auto cifrado = [](const std::string& v) {
-    return platform::EncodeBase64(platform::CifrarAes128Ecb(v, "0123456789abcdef"));
-  };
   TestarOperacoesHttp(
       ComRps<nfse::TVORuNFSeProviderISSMap>(kISSMap),
       {
@@ -402,10 +398,13 @@ TEST(DialetoISSMap, Operacoes) {
            .Metodo = "POST",
            .Alvo = "/ws/cancela/49",
            .TipoConteudo = "application/xml",
-           .Corpo = "<cartaCancelamento><cpf_cnpj_pre>" + cifrado("11222333000181") + "</cpf_cnpj_pre><cpf_cnpj_tom>" +
-                    cifrado("33444555000166") + "</cpf_cnpj_tom><Key>0123456789abcdef</Key><motivoCancelamento>" +
-                    cifrado("Erro no valor") + "</motivoCancelamento><num_RPS>" + cifrado("77") + "</num_RPS><pass>" +
-                    cifrado("senha") + "</pass></cartaCancelamento>",
+           // Each value AES-128-ECB (PKCS#7) under "0123456789abcdef", in Base64,
+           // as `openssl enc -aes-128-ecb` gives it.
+           .Corpo = "<cartaCancelamento><cpf_cnpj_pre>8/HsV+mJa1LxVDKBQVOj2g==</cpf_cnpj_pre>"
+                    "<cpf_cnpj_tom>q9JkLd2tYEQeKlIdGb3now==</cpf_cnpj_tom><Key>0123456789abcdef</Key>"
+                    "<motivoCancelamento>OW31dQYeMMC48QM+J5//xQ==</motivoCancelamento>"
+                    "<num_RPS>1GA7IK2RRn/ZOgzR5P7p8A==</num_RPS><pass>cozIPFac+id2ZC4aiJCFag==</pass>"
+                    "</cartaCancelamento>",
            // The letter's key and password are in no saved file.
            .Conferir =
                [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
