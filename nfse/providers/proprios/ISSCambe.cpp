@@ -29,6 +29,7 @@ const TDialetoWebNFSe kWebISSCambe{
     .UseOuterXml = true,
     .Servicos = {{TMetodo::tmGerar, {}}, {TMetodo::tmConsultarNFSePorFaixa, {}}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
+    .Credenciais = {"password"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoISSCambe{

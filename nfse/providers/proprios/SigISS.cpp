@@ -31,7 +31,8 @@ TDialetoWebNFSe WebSigISS(const std::string& AConsulta) {
                        {TMetodo::tmConsultarNFSe, ServicoSigISS(AConsulta)},
                        {TMetodo::tmCancelarNFSe, ServicoSigISS("CancelarNota")}},
           .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao,
-                       &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags}};
+                       &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags},
+          .Credenciais = {"senha"}};
 }
 
 const std::string kNsSigISS = "urn:sigiss_ws";

@@ -34,6 +34,7 @@ const TDialetoWebNFSe kWebSimple{
                  {TMetodo::tmConsultarNFSePorFaixa, {}},
                  {TMetodo::tmCancelarNFSe, {}}},
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha, &limpeza::RetirarPrefixosPadrao},
+    .Credenciais = {"sSenha"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoSimple{

@@ -71,16 +71,6 @@ inline nfse::TNFSe& NovaNota(nfse::TVORuNFSe& n, const std::string& ARps, const 
   return nota;
 }
 
-// The text of every file below a folder, joined.
-inline std::string TextoDosArquivos(const std::filesystem::path& pasta) {
-  std::string tudo;
-  for (const std::string& relativo : ArquivosAbaixo(pasta)) {
-    std::ifstream in(pasta / relativo, std::ios::binary);
-    tudo += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return tudo;
-}
-
 // An own-format operation over plain HTTP in the order its tests write it:
 // set-up, the run (which gives the response it fills), the fake service's
 // path and reply, the request's verb, target, content type and body, the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -130,6 +131,17 @@ TEST(DialetoISSCambe, EmissaoUnitaria) {
   EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
   EXPECT_EQ(r.NumeroNota, "301");
   EXPECT_EQ(a.nfse.NotasFiscais().Count(), 4);
+}
+
+// The password goes in every request but into no saved file.
+TEST(DialetoISSCambe, SenhaForaDosArquivosSalvos) {
+  testnfse::TestarSegredosForaDosArquivos(
+      kCambe,
+      [](testnfse::AmbienteDialeto& a) {
+        a.nfse.Configuracoes().Geral().Emitente.WSSenha = "segredo-9";
+        a.Consultar();
+      },
+      {"segredo-9"});
 }
 
 // Every field of the mirror's table.

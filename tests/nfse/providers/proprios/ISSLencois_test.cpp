@@ -46,6 +46,26 @@ TEST(DialetoISSLencois, ClassePorVersao) {
                                    {{"1.00", "TVORuNFSeProviderISSLencois"}, {"2.00", "TVORuNFSeProviderISSLencois"}});
 }
 
+// The password goes in every request but into no saved file.
+TEST(DialetoISSLencois, SenhaForaDosArquivosSalvos) {
+  testnfse::TestarSegredosForaDosArquivos(
+      kLencois,
+      [](testnfse::AmbienteDialeto& a) {
+        Login(a.nfse);
+        a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+        a.nfse.NotasFiscais().New();
+        TInfCancelamento c;
+        c.NumeroNFSe = "2024000123";
+        c.NumeroRps = 77;
+        c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
+        c.MotCancelamento = "Erro";
+        c.CodCancelamento = "2";
+        c.CodVerificacao = "LP-55";
+        a.nfse.CancelarNFSe(c);
+      },
+      {"val-1"});
+}
+
 TEST(DialetoISSLencois, Operacoes) {
   testnfse::TestarOperacoesProprias(
       kLencois,

@@ -2,12 +2,16 @@
 // What the tests of the own-layout SOAP providers share, on the dialect
 // harness (AmbienteDialeto: the test municipality on the fake service):
 // the refusal of the program's four consults before anything is sent, a
-// provider's operation against a failing service, and the reading of a
-// note through the provider's reader checked field by field.
+// provider's operation against a failing service, the secrets kept out of
+// the saved files, and the reading of a note through the provider's reader
+// checked field by field.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -119,6 +123,37 @@ inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoPropria
       EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
       EXPECT_NE(r.Erros.Items(0).Descricao.find("Falha interna do serviço"), std::string::npos);
     }
+  }
+}
+
+// The text of every file below a folder, joined.
+inline std::string TextoDosArquivos(const std::filesystem::path& pasta) {
+  std::string tudo;
+  for (const std::string& relativo : ArquivosAbaixo(pasta)) {
+    std::ifstream in(pasta / relativo, std::ios::binary);
+    tudo += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return tudo;
+}
+
+// An operation run with both save options on: each secret (a password or a
+// token, as the request carries it) travels in the request, while the saved
+// files (message and envelope) hold "***" in its place.
+inline void TestarSegredosForaDosArquivos(const TCasoDialeto& c, const std::function<void(AmbienteDialeto&)>& AExecutar,
+                                          const std::vector<std::string>& ASegredos) {
+  AmbienteDialeto a(c);
+  a.nfse.Configuracoes().Geral().Salvar = true;
+  a.nfse.Configuracoes().WebServices().Salvar = true;
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia(200));
+  AExecutar(a);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const std::string& enviado = a.servico.Requisicoes()[0].body;
+  const std::string salvo = TextoDosArquivos(a.pastaSalvar);
+  EXPECT_NE(salvo.find("***"), std::string::npos);
+  for (const std::string& segredo : ASegredos) {
+    SCOPED_TRACE(segredo);
+    EXPECT_NE(enviado.find(segredo), std::string::npos);
+    EXPECT_EQ(salvo.find(segredo), std::string::npos);
   }
 }
 

@@ -182,6 +182,23 @@ TEST(DialetoSiappa, QuebrasDeLinhaDoRps) {
   EXPECT_NE(reqs[0].body.find("Linha 1&#10;Linha 2&#10;Linha 3"), std::string::npos) << reqs[0].body;
 }
 
+// The password and the token go in every request but into no saved file.
+TEST(DialetoSiappa, SegredosForaDosArquivosSalvos) {
+  testnfse::TestarSegredosForaDosArquivos(
+      kSiappa,
+      [](testnfse::AmbienteDialeto& a) {
+        Login(a.nfse);
+        a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+        TInfCancelamento c;
+        c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 5);
+        c.NumeroNFSe = "3456";
+        c.CodServ = "0107";
+        c.CodVerificacao = "VAL-77";
+        a.nfse.CancelarNFSe(c);
+      },
+      {">segredo<", ">TOKEN-1<"});
+}
+
 TEST(DialetoSiappa, PedidosIncompletos) {
   testnfse::AmbienteDialeto a(kSiappa);
   a.nfse.ConsultarNFSePorNumero("3456");

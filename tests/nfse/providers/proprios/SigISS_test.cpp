@@ -154,6 +154,17 @@ TEST(DialetoSigISS, Operacoes100) {
                                      "<email>a@b.com</email></DadosCancelaNota></CancelarNota>")});
 }
 
+// The password goes in every request but into no saved file.
+TEST(DialetoSigISS, SenhaForaDosArquivosSalvos) {
+  testnfse::TestarSegredosForaDosArquivos(
+      kSigISS,
+      [](testnfse::AmbienteDialeto& a) {
+        Login(a.nfse);
+        a.nfse.ConsultarNFSePorNumero("123");
+      },
+      {"<senha>segredo</senha>"});
+}
+
 TEST(DialetoSigISS, Operacoes101) {
   testnfse::TestarOperacoesProprias(
       kSigISS101,

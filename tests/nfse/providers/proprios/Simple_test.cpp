@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {
@@ -39,6 +40,16 @@ TEST(DialetoSimple, RespostasInvalidas) {
 TEST(DialetoSimple, ConsultasRecusadas) {
   testnfse::TestarConsultasRecusadas(kSimple, {TConsultaPrograma::PrestadoPorNumero, TConsultaPrograma::ServicoTomado,
                                                TConsultaPrograma::TomadoPorTomador});
+}
+// The password goes in every request but into no saved file.
+TEST(DialetoSimple, SenhaForaDosArquivosSalvos) {
+  testnfse::TestarSegredosForaDosArquivos(
+      kSimple,
+      [](testnfse::AmbienteDialeto& a) {
+        a.nfse.Configuracoes().Geral().Emitente.WSSenha = "segredo-9";
+        a.Consultar();
+      },
+      {"<sSenha>segredo-9</sSenha>"});
 }
 TEST(DialetoSimple, ClassePorVersao) {
   testnfse::TestarClassesPorVersao(kSimple, {{"1.00", "TVORuNFSeProviderSimple"}, {"2.03", "TVORuNFSeProviderSimple"}});

@@ -52,6 +52,17 @@ TEST(DialetoSmart4, ClassePorVersao) {
   testnfse::TestarClassesPorVersao(kSmart4, {{"1.00", "TVORuNFSeProviderSmart4"}, {"2.01", "TVORuNFSeProviderSmart4"}});
 }
 
+// The password's digest goes in every request but into no saved file.
+TEST(DialetoSmart4, SenhaForaDosArquivosSalvos) {
+  testnfse::TestarSegredosForaDosArquivos(
+      kSmart4,
+      [](testnfse::AmbienteDialeto& a) {
+        Login(a.nfse);
+        a.nfse.ConsultarLoteRps("", "77");
+      },
+      {"e8d95a51f3af4a3b134bf6bb680a213a"});
+}
+
 TEST(DialetoSmart4, Operacoes) {
   using R = const TNFSeWebserviceResponse&;
   testnfse::TestarOperacoesProprias(
