@@ -65,7 +65,7 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSiappa::ConfiguracaoDialeto() c
 const TDialetoWebNFSe* TVORuNFSeProviderSiappa::DialetoWeb() const { return &kWebSiappa; }
 
 std::string TVORuNFSeProviderSiappa::DadosOpcExecucao() {
-  return ConfigGeral().Ambiente == dfe::TpcnTipoAmbiente::taHomologacao ? "T" : "D";
+  return EmProducao() ? "D" : "T";
 }
 
 std::string TVORuNFSeProviderSiappa::Credenciais(const std::string& ACodigo, bool AComToken) {

@@ -199,6 +199,22 @@ TEST(DialetoSiappa, SegredosForaDosArquivosSalvos) {
       {">segredo<", ">TOKEN-1<"});
 }
 
+// The run's option follows the environment of the moment, not the one the
+// provider was made in: "T" for tests, "D" in production.
+TEST(DialetoSiappa, AmbienteDoMomento) {
+  testnfse::AmbienteDialeto a(kSiappa);
+  Login(a.nfse);
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
+  a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+  a.nfse.GerarToken();
+  a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taProducao);
+  a.nfse.GerarToken();
+  const auto reqs = a.servico.Requisicoes();
+  ASSERT_EQ(reqs.size(), 2u);
+  EXPECT_NE(reqs[0].body.find("<Ws_000_in_opc_execucao>T</Ws_000_in_opc_execucao>"), std::string::npos) << reqs[0].body;
+  EXPECT_NE(reqs[1].body.find("<Ws_000_in_opc_execucao>D</Ws_000_in_opc_execucao>"), std::string::npos) << reqs[1].body;
+}
+
 TEST(DialetoSiappa, PedidosIncompletos) {
   testnfse::AmbienteDialeto a(kSiappa);
   a.nfse.ConsultarNFSePorNumero("3456");
