@@ -48,10 +48,15 @@ std::map<TMetodo, TServicoNFSe> Servicos() {
 }  // namespace
 
 void TVORuNFSeWebservicePublicSoft203::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
-  const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
-  AHeaders.AddHeader("codigoCidade", e.WSSenha);
-  AHeaders.AddHeader("token", Metodo() == TMetodo::tmGerarToken ? e.WSChaveAcesso
-                                                                 : FPDFeOwner->WebService().GerarToken.Token);
+  // The operations take their headers from the table (the token as
+  // "{Token}", so one the service refuses with HTTP 401 is dropped); the
+  // token request sends the access key in its place.
+  TVORuNFSeWebserviceRest::DefinirCabecalhosHttp(AHeaders);
+  if (Metodo() == TMetodo::tmGerarToken) {
+    const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
+    AHeaders.AddHeader("codigoCidade", e.WSSenha);
+    AHeaders.AddHeader("token", e.WSChaveAcesso);
+  }
   if (FPConfiguracoes->WebServices().AmbienteCodigo() == 1) AHeaders.AddHeader("producao", "true");
 }
 
@@ -76,7 +81,8 @@ const TDialetoABRASFv2& TVORuNFSeProviderPublicSoft203::Dialeto() const {
               .MetodoHttp = "POST",
               .Servicos = Servicos(),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
-                           &RetirarQuebrasDeLinha, &RetirarPrefixosPadrao}},
+                           &RetirarQuebrasDeLinha, &RetirarPrefixosPadrao},
+              .CabecalhosHttp = {{"codigoCidade", "{WSSenha}"}, {"token", "{Token}"}}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe, &TConfigAssinar::SubstituirNFSe},
       .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true, .RequerChaveAcesso = true},

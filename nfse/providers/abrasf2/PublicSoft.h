@@ -26,7 +26,8 @@ class TVORuNFSeWebservicePublicSoft203 : public TVORuNFSeWebserviceRest {
 
  protected:
   // "codigoCidade" (WSSenha), "token" (the access key for the token
-  // operation, else the component's last token), "producao" in production.
+  // operation, else the component's last token, from the table),
+  // "producao" in production.
   void DefinirCabecalhosHttp(THttpHeader& AHeaders) override;
   // An XML reply through the table's steps; a plain text as one message of
   // the service with an empty code.

@@ -114,6 +114,23 @@ TEST(PublicSoft, Token) {
   EXPECT_TRUE(r.Token.empty());
 }
 
+// A token the service refuses with HTTP 401 is dropped, so the next
+// request does not send it again.
+TEST(PublicSoft, TokenRecusadoDescartado) {
+  testnfse::TCasoDialeto c = kPublicSoft;
+  c.Preparar = [](TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSChaveAcesso = "chave-1"; };
+  testnfse::AmbienteDialeto a(c);
+  a.servico.Responder("/ws/api/gerar-token", "", fakes::Reply::Ok("tok-1", "text/plain"));
+  a.nfse.GerarToken();
+  ASSERT_EQ(a.nfse.WebService().GerarToken.Token, "tok-1");
+  a.servico.Responder(kPublicSoft.Caminho, "", fakes::Reply::Status(401, "token expirado"));
+  a.Consultar();
+  ASSERT_EQ(a.servico.Requisicoes().size(), 2u);
+  EXPECT_EQ(a.servico.Requisicoes()[1].Cabecalho("token"), "tok-1");
+  EXPECT_FALSE(a.Resposta().Sucesso);
+  EXPECT_TRUE(a.nfse.WebService().GerarToken.Token.empty());
+}
+
 // A plain-text reply is one error of the service with an empty code; a SOAP
 // fault's body is read as the answer (no notes).
 TEST(PublicSoft, RespostaEmTexto) {
