@@ -9,13 +9,6 @@ namespace {
 
 const TDialetoWebNFSe kWebBauhaus = WebDadosNfseJson(true);
 
-// Blanks and control characters taken off the end.
-std::string SemFinalEmBranco(const std::string& ATexto) {
-  std::size_t fim = ATexto.size();
-  while (fim > 0 && static_cast<unsigned char>(ATexto[fim - 1]) <= ' ') --fim;
-  return ATexto.substr(0, fim);
-}
-
 }  // namespace
 
 const TDialetoWebNFSe* TVORuNFSeProviderBauhaus::DialetoWeb() const { return &kWebBauhaus; }
@@ -41,8 +34,8 @@ void TVORuNFSeProviderBauhaus::LerErroJson(const json::TJson& ARaiz, TNFSeWebser
   const std::string codigo = json::TextoJson(*m, "Code");
   TNFSeEventoCollectionItem& e = Response.Erros.New();
   e.Codigo = codigo.size() > 5 ? platform::Trim(codigo.substr(5, 3)) : std::string();
-  e.Descricao = SemFinalEmBranco(json::TextoJson(*m, "Message") + "\r" + json::TextoJson(*m, "MessageDev"));
-  e.Correcao = SemFinalEmBranco(json::TextoJson(*m, "Detail") + "\r" + json::TextoJson(*m, "DetailDev") + "\r" +
+  e.Descricao = platform::TrimRight(json::TextoJson(*m, "Message") + "\r" + json::TextoJson(*m, "MessageDev"));
+  e.Correcao = platform::TrimRight(json::TextoJson(*m, "Detail") + "\r" + json::TextoJson(*m, "DetailDev") + "\r" +
                                 detalhes);
 }
 

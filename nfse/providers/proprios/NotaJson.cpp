@@ -1,6 +1,7 @@
 #include "nfse/providers/proprios/NotaJson.h"
 
 #include "nfse/framework/UtilNFSe.h"
+#include "nfse/providers/CamposFixos.h"
 
 namespace nfse {
 
@@ -65,8 +66,7 @@ const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson() { return kPart
 const leitura::TTabelaLeitura<TEndereco>& CamposEnderecoJson() { return kEnderecoNotaJson; }
 
 std::string DocumentoJson(const std::string& ATexto, std::size_t ATamanho) {
-  const std::string d = util::Digitos(ATexto);
-  return d.size() < ATamanho ? std::string(ATamanho - d.size(), '0') + d : d.substr(0, ATamanho);
+  return campos::ZerosAEsquerda(util::Digitos(ATexto), ATamanho);
 }
 
 }  // namespace nfse
