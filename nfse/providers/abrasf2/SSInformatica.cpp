@@ -23,8 +23,6 @@ TUsernameTokenWSS TVORuNFSeWebserviceSSInformatica203::TokenWSSecurity() {
                                NumeroNonce());
 }
 
-std::string TVORuNFSeWebserviceSSInformatica203::DadosUsuario() { return CabecalhoWSSecurity(TokenWSSecurity()); }
-
 const TDialetoABRASFv2& TVORuNFSeProviderSSInformatica203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .AtribVerLote = "versao", .CabecalhoPadrao = true},

@@ -22,10 +22,9 @@ class TNFSeW_SSInformatica203 : public TNFSeW_ABRASFv2 {
 class TVORuNFSeWebserviceSSInformatica203 : public TClienteWSSecurity<TVORuNFSeWebserviceSoap11> {
  public:
   using TClienteWSSecurity::TClienteWSSecurity;
-  // The SOAP header with a new nonce and the current time.
-  std::string DadosUsuario();
 
  protected:
+  // The UsernameToken with a new nonce and the current time.
   TUsernameTokenWSS TokenWSSecurity() override;
 };
 

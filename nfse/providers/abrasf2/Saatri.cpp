@@ -28,14 +28,10 @@ TDialetoABRASFv2 DialetoSaatri(const std::string& AVersao) {
 
 }  // namespace
 
-TUsernameTokenWSS TVORuNFSeWebserviceSaatri201::Token() const {
+TUsernameTokenWSS TVORuNFSeWebserviceSaatri201::TokenWSSecurity() {
   const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
   return {.Id = "UsernameToken-18", .Usuario = e.WSUser, .Senha = e.WSSenha};
 }
-
-TUsernameTokenWSS TVORuNFSeWebserviceSaatri201::TokenWSSecurity() { return Token(); }
-
-std::string TVORuNFSeWebserviceSaatri201::DadosUsuario() const { return CabecalhoWSSecurity(Token()); }
 
 const TDialetoABRASFv2& TVORuNFSeProviderSaatri201::Dialeto() const {
   static const TDialetoABRASFv2 d = DialetoSaatri("2.01");

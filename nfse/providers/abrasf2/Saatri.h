@@ -30,15 +30,10 @@ class TNFSeW_Saatri203 : public TNFSeW_Saatri201 {
 class TVORuNFSeWebserviceSaatri201 : public TClienteWSSecurity<TVORuNFSeWebserviceSoap11> {
  public:
   using TClienteWSSecurity::TClienteWSSecurity;
-  // The SOAP header: the UsernameToken "UsernameToken-18" with the issuer's
-  // user and password.
-  std::string DadosUsuario() const;
 
  protected:
+  // The UsernameToken "UsernameToken-18" with the issuer's user and password.
   TUsernameTokenWSS TokenWSSecurity() override;
-
- private:
-  TUsernameTokenWSS Token() const;
 };
 class TVORuNFSeWebserviceSaatri203 : public TVORuNFSeWebserviceSaatri201 {
  public:
