@@ -119,6 +119,13 @@ std::string DecodificarTudoEscaparSolto(std::string_view texto) {
 }
 
 std::string RemoverDeclaracaoXml(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
+std::string RemoverDeclaracoesIguais(std::string_view texto) {
+  const std::size_t inicio = texto.find("<?");
+  if (inicio == std::string_view::npos) return std::string(texto);
+  const std::size_t fim = texto.find("?>", inicio);
+  if (fim == std::string_view::npos) return std::string(texto);
+  return platform::ReplaceAll(texto, texto.substr(inicio, fim + 2 - inicio), "");
+}
 std::string RetirarQuebrasDeLinha(std::string_view texto) { return dfe::RetirarQuebrasDeLinha(texto); }
 std::string RetirarPrefixosPadrao(std::string_view texto) { return dfe::RetirarPrefixosPadrao(texto); }
 std::string RetirarEspacosEntreTags(std::string_view texto) { return dfe::RetirarEspacosEntreTags(texto); }

@@ -38,6 +38,9 @@ std::string DecodificarTudoEscaparSolto(std::string_view texto);
 
 // The first XML declaration ("<?" to the next "?>") removed.
 std::string RemoverDeclaracaoXml(std::string_view texto);
+// Every copy of the first XML declaration removed (replies that repeat it
+// before each document they hold).
+std::string RemoverDeclaracoesIguais(std::string_view texto);
 // LF, CR, TAB, "&#xD;", "&#xd;", "&#13;", "&amp;lt;" and "&amp;gt;" removed;
 // "<br >" and "<br>" become ";".
 std::string RetirarQuebrasDeLinha(std::string_view texto);

@@ -31,15 +31,6 @@ TServicoNFSe OperacaoEloTech(const TOperacaoABRASF&) {
           .Namespaces = {"xmlns:nfse=\"" + std::string(kNameSpaceEloTech) + "\""}};
 }
 
-// Every copy of the reply's first XML declaration removed.
-std::string RemoverDeclaracoesXml(std::string_view texto) {
-  const std::size_t inicio = texto.find("<?");
-  if (inicio == std::string_view::npos) return std::string(texto);
-  const std::size_t fim = texto.find("?>", inicio);
-  if (fim == std::string_view::npos) return std::string(texto);
-  return platform::ReplaceAll(texto, texto.substr(inicio, fim + 2 - inicio), "");
-}
-
 constexpr std::string_view kTextosRegimeEloTech[] = {"", "1", "2", "3", "4", "5", "6", "7"};
 constexpr TnfseRegimeEspecialTributacao kValoresRegimeEloTech[] = {
     TnfseRegimeEspecialTributacao::retNenhum,
@@ -79,7 +70,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderEloTech203::Dialeto() const {
                        .DetalharServico = true,
                        .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true}},
       .Web = {.Servicos = BindingABRASFv2(&OperacaoEloTech, {TMetodo::tmGerar}),
-              .Limpezas = {&DecodificarEntidadesXml, &RetirarEspacosEntreTags, &RemoverDeclaracoesXml,
+              .Limpezas = {&DecodificarEntidadesXml, &RetirarEspacosEntreTags, &RemoverDeclaracoesIguais,
                            &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha, &EscaparEComercialSolto}},
       .ConsultaPorFaixaPreencherNumNfseFinal = true,
       .RequerLogin = true,

@@ -5,20 +5,6 @@
 
 namespace nfse {
 
-namespace {
-
-// The first XML declaration found and every other occurrence of the same
-// text removed.
-std::string RemoverDeclaracoesIguais(std::string_view texto) {
-  const std::size_t inicio = texto.find("<?");
-  if (inicio == std::string_view::npos) return std::string(texto);
-  const std::size_t fim = texto.find("?>", inicio);
-  if (fim == std::string_view::npos) return std::string(texto);
-  return platform::ReplaceAll(std::string(texto), std::string(texto.substr(inicio, fim + 2 - inicio)), "");
-}
-
-}  // namespace
-
 std::string TVORuNFSeWebserviceSH3200::ResponseTag() const {
   const TConfigGeral* g = ConfigProvedor();
   return g ? g->Params.ValorParametro("ResponseTag") : std::string();
