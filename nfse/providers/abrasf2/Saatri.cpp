@@ -8,9 +8,8 @@ namespace nfse {
 namespace {
 
 TServicoNFSe OperacaoSaatri(const TOperacaoABRASF& o) {
-  TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
+  TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", RespostaPorFaixa(o));
   s.Acao = std::string(kServicoABRASFv2) + "/Infse/" + o.Operacao;
-  if (o.Metodo == TMetodo::tmConsultarNFSePorFaixa) s.CaminhoResposta = {"outputXML", "ConsultarNfsePorFaixaResposta"};
   return s;
 }
 

@@ -7,28 +7,12 @@ namespace nfse {
 
 namespace {
 
-// The message element each operation's wrapper is named after, and the
-// action names that differ from the operation's ("ConsultarNfseFaixa",
-// "ConsultarNfseRps").
-std::string Mensagem(TMetodo AMetodo) {
-  switch (AMetodo) {
-    case TMetodo::tmRecepcionar: return "EnviarLoteRpsEnvio";
-    case TMetodo::tmRecepcionarSincrono: return "EnviarLoteRpsSincronoEnvio";
-    case TMetodo::tmGerar: return "GerarNfseEnvio";
-    case TMetodo::tmConsultarLote: return "ConsultarLoteRpsEnvio";
-    case TMetodo::tmConsultarNFSePorFaixa: return "ConsultarNfseFaixaEnvio";
-    case TMetodo::tmConsultarNFSePorRps: return "ConsultarNfseRpsEnvio";
-    case TMetodo::tmConsultarNFSeServicoPrestado: return "ConsultarNfseServicoPrestadoEnvio";
-    case TMetodo::tmConsultarNFSeServicoTomado: return "ConsultarNfseServicoTomadoEnvio";
-    case TMetodo::tmCancelarNFSe: return "CancelarNfseEnvio";
-    default: return "SubstituirNfseEnvio";
-  }
-}
-
+// The wrapper is named after the message element; the action after the
+// operation, "ConsultarNfseFaixa" and "ConsultarNfseRps" for those two.
 TServicoNFSe OperacaoSintese(const TOperacaoABRASF& o) {
   const std::string acao =
       o.Metodo == TMetodo::tmConsultarNFSePorRps ? std::string("ConsultarNfseRps") : OperacaoFaixa(o);
-  TServicoNFSe s = ServicoPadraoABRASFv2(acao, Mensagem(o.Metodo), o.Resposta);
+  TServicoNFSe s = ServicoPadraoABRASFv2(acao, MensagemEnvio(o), o.Resposta);
   s.Acao = "{SoapActionDoCliente}" + acao;
   return s;
 }

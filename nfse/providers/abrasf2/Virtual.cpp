@@ -11,8 +11,7 @@ namespace {
 TServicoNFSe OperacaoVirtual(const TOperacaoABRASF& o) {
   TServicoNFSe s = ServicoPadraoABRASFv2(o.Operacao, o.Operacao + "Request", o.Resposta);
   s.Acao = std::string(kServicoABRASFv2) + "action/awsnfsebarradogarcas." + platform::UpperCase(OperacaoFaixa(o));
-  s.CaminhoResposta = {"return", "outputXML",
-                       o.Metodo == TMetodo::tmConsultarNFSePorFaixa ? "ConsultarNfsePorFaixaResposta" : o.Resposta};
+  s.CaminhoResposta = {"return", "outputXML", RespostaPorFaixa(o)};
   return s;
 }
 
