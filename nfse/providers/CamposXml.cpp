@@ -64,6 +64,10 @@ platform::TDateTime DataAAAAMMDD(const std::string& ATexto) {
   return data;
 }
 
+bool TemDigito(std::string_view ATexto) {
+  return std::any_of(ATexto.begin(), ATexto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto) {
   const std::string texto = platform::Trim(ATexto);
   if (texto.empty()) return 0;

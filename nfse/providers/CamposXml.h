@@ -48,6 +48,9 @@ platform::TDateTime DataAAAAMMDD(const std::string& ATexto);
 // "dd/mm/yyyy", optionally followed by " hh:nn" and ":ss"; no date for a
 // blank text; any other text that is not such a date raises.
 platform::TDateTime DataHoraDDMMAAAA(const std::string& ATexto);
+// True when the text holds a digit: a date or time field that is not blank
+// or a placeholder.
+bool TemDigito(std::string_view ATexto);
 
 // ---- Own-layout messages ----
 

@@ -1,7 +1,5 @@
 #include "nfse/providers/proprios/ISSMapLerXml.h"
 
-#include <algorithm>
-
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
@@ -33,16 +31,12 @@ platform::TDateTime DataHoraDoPadrao(const std::string& ATexto) {
   return data + h;
 }
 
-bool TemDigitoISSMap(const std::string& ATexto) {
-  return std::any_of(ATexto.begin(), ATexto.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 void TNFSeR_ISSMap::LerCancelamento(const dfe::TVORuXmlNode* ANode) {
   TNFSe& n = NFSe();
   const std::string data = Texto(ANode, "DATACANCEL"), hora = Texto(ANode, "HORACANCEL");
-  if (TemDigitoISSMap(data) && TemDigitoISSMap(hora)) n.NfseCancelamento.DataHora = DataHoraDoPadrao(data + " " + hora);
+  if (campos::TemDigito(data) && campos::TemDigito(hora)) n.NfseCancelamento.DataHora = DataHoraDoPadrao(data + " " + hora);
   n.MotivoCancelamento = Texto(ANode, "MOTIVOCANCEL");
   n.JustificativaCancelamento = Texto(ANode, "JUSTCANCEL");
   n.NfseCancelamento.Sucesso = n.NfseCancelamento.DataHora > 0 || !platform::Trim(n.MotivoCancelamento).empty() ||

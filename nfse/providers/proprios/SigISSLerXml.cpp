@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "dfe/core/TextoFiscal.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/providers/CamposXml.h"
@@ -152,19 +153,14 @@ int MesPorNome(std::string palavra) {
   return 0;
 }
 
-bool SoDigitosSigISS(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
 // The RPS date of its three texts, day/month/year; today when they make no
 // date.
 TDateTime DataRps(const dfe::TVORuXmlNode* ANo) {
   const std::string dia = Texto(ANo, "rps_dia"), mes = Texto(ANo, "rps_mes"), ano = Texto(ANo, "rps_ano");
   TDateTime data = 0;
-  if (SoDigitosSigISS(dia) && SoDigitosSigISS(mes) && SoDigitosSigISS(ano) && dia.size() <= 2 && mes.size() <= 2 && ano.size() <= 4 &&
+  using dfe::util::TextoSoDeDigitos;
+  if (TextoSoDeDigitos(dia) && TextoSoDeDigitos(mes) && TextoSoDeDigitos(ano) && dia.size() <= 2 && mes.size() <= 2 &&
+      ano.size() <= 4 &&
       platform::TryEncodeDate(std::atoi(ano.c_str()), std::atoi(mes.c_str()), std::atoi(dia.c_str()), data))
     return data;
   return platform::Date();
@@ -177,7 +173,7 @@ TDateTime TNFSeR_SigISS::DataRfc822(const std::string& ATexto) {
   for (const std::string& bruta : platform::SplitString(platform::ReplaceAll(ATexto, "-", " "), " ")) {
     const std::string palavra = platform::Trim(bruta);
     if (palavra.empty()) continue;
-    if (SoDigitosSigISS(palavra)) {
+    if (dfe::util::TextoSoDeDigitos(palavra)) {
       const int n = std::atoi(palavra.c_str());
       if (dia == 0 && n >= 1 && n < 32) dia = n;
       else if (ano == 0 && (mes != 0 || n > 12)) ano = n;

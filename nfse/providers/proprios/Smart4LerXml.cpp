@@ -16,19 +16,13 @@ using leitura::LerCampos;
 
 namespace {
 
-bool TemDigitoSmart4(const std::string& s) {
-  for (char c : s)
-    if (c >= '0' && c <= '9') return true;
-  return false;
-}
-
 // A date and a time joined when the time has a digit; the field unchanged
 // without any digit.
 void LerDataHora(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora, TDateTime& ACampo) {
   std::string texto = Texto(ANo, AData);
   const std::string hora = Texto(ANo, AHora);
-  if (TemDigitoSmart4(hora)) texto += " " + hora;
-  if (TemDigitoSmart4(texto)) ACampo = campos::DataHoraDDMMAAAA(texto);
+  if (campos::TemDigito(hora)) texto += " " + hora;
+  if (campos::TemDigito(texto)) ACampo = campos::DataHoraDDMMAAAA(texto);
 }
 
 std::string PrefixoELogradouro(const dfe::TVORuXmlNode* ANo, std::string_view APrefixo, std::string_view ALogradouro) {
