@@ -221,6 +221,12 @@ std::string TVORuNFSeWebservice::BaseURL() const {
   return barra == std::string::npos ? FPURL : FPURL.substr(0, barra + 1);
 }
 
+std::string TVORuNFSeWebservice::HospedeiroDoNameSpace() const {
+  const std::string ns = Marcas("{NameSpace}");
+  if (ns.empty()) return BaseURL();
+  return ns.back() == '/' ? ns : ns + "/";
+}
+
 void TVORuNFSeWebservice::SetDialeto(const TDialetoWebNFSe* ADialeto, const TWebserviceInfo* AInfo) {
   FDialeto = ADialeto;
   FInfo = AInfo;

@@ -217,6 +217,9 @@ class TVORuNFSeWebservice {
   const std::string& URL() const { return FPURL; }
   // Scheme and host of URL with the slash after the host.
   std::string BaseURL() const;
+  // The municipality's namespace ending in "/" (the host some services build
+  // their schema and security namespaces on); BaseURL() without one.
+  std::string HospedeiroDoNameSpace() const;
   const std::string& MimeType() const { return FPMimeType; }
   const std::string& Envio() const { return FPEnvio; }
   const std::string& Retorno() const { return FPRetorno; }

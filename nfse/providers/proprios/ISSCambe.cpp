@@ -61,15 +61,9 @@ std::string DataISSCambe(TDateTime d) { return d > 0 ? platform::FormatDateTime(
 
 // The municipality's host for the service's namespaces: the table's
 // namespace of the environment, else the service address's host.
-std::string TVORuNFSeWebserviceISSCambe::Hospedeiro() const {
-  std::string ns = Marcas("{NameSpace}");
-  if (ns.empty()) return BaseURL();
-  return ns.back() == '/' ? ns : ns + "/";
-}
-
 std::string TVORuNFSeWebserviceISSCambe::Cabecalho() const {
   const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
-  return "<auth:authentication xmlns:auth=\"" + Hospedeiro() + "nfse-ws/security\">" +
+  return "<auth:authentication xmlns:auth=\"" + HospedeiroDoNameSpace() + "nfse-ws/security\">" +
          ElementoTexto("auth:username", e.WSUser) + ElementoTexto("auth:password", e.WSSenha) +
          Elemento("auth:CNPJ", util::Digitos(e.CNPJ)) + "</auth:authentication>";
 }
@@ -77,7 +71,7 @@ std::string TVORuNFSeWebserviceISSCambe::Cabecalho() const {
 std::string TVORuNFSeWebserviceISSCambe::Enviar(const std::string& AElemento, const std::string& AMSG) {
   FPMsgOrig = AMSG;
   const std::string corpo =
-      "<" + AElemento + " xmlns=\"" + Hospedeiro() + "nfse-ws/xmlschema/v1_0\">" + AMSG + "</" + AElemento + ">";
+      "<" + AElemento + " xmlns=\"" + HospedeiroDoNameSpace() + "nfse-ws/xmlschema/v1_0\">" + AMSG + "</" + AElemento + ">";
   return Executar("", corpo, Cabecalho(), {}, {});
 }
 

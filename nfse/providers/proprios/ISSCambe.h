@@ -30,7 +30,6 @@ class TVORuNFSeWebserviceISSCambe : public TVORuNFSeWebserviceSoap11 {
   std::string ConsultarNFSePorFaixa(const std::string& ACabecalho, const std::string& AMSG) override;
 
  private:
-  std::string Hospedeiro() const;
   // The message inside "<AElemento xmlns=schema namespace>", sent with the
   // authentication header; the whole cleaned reply is returned.
   std::string Enviar(const std::string& AElemento, const std::string& AMSG);

@@ -1,6 +1,5 @@
 #include "nfse/providers/proprios/SigISSLerXml.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "dfe/core/TextoFiscal.h"

@@ -57,12 +57,6 @@ const TConfiguracaoDialetoNFSe kConfiguracaoSmart4{
 
 // The municipality's host for the service's namespaces: the table's
 // namespace of the environment, else the service address's host.
-std::string TVORuNFSeWebserviceSmart4::Hospedeiro() const {
-  std::string ns = Marcas("{NameSpace}");
-  if (ns.empty()) return BaseURL();
-  return ns.back() == '/' ? ns : ns + "/";
-}
-
 std::string TVORuNFSeWebserviceSmart4::DadosUsuario() const {
   const TEmitenteConfNFSe& e = FPConfiguracoes->Geral().Emitente;
   return ElementoTexto("nfse:Usuario", e.WSUser) +
@@ -73,7 +67,7 @@ std::string TVORuNFSeWebserviceSmart4::Enviar(const std::string& ACodigo, const 
   FPMsgOrig = AMSG;
   const std::string corpo = "<nfse:ExecuteRequest>" + Elemento("nfse:Operacao", ACodigo) + DadosUsuario() +
                             Elemento("nfse:Webxml", dfe::EscaparMenorMaior(AMSG)) + "</nfse:ExecuteRequest>";
-  return Executar("", corpo, {}, {"xmlns:nfse=\"" + Hospedeiro() + "webservices/nfse\""});
+  return Executar("", corpo, {}, {"xmlns:nfse=\"" + HospedeiroDoNameSpace() + "webservices/nfse\""});
 }
 
 std::string TVORuNFSeWebserviceSmart4::RecepcionarSincrono(const std::string&, const std::string& AMSG) {

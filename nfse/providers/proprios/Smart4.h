@@ -30,7 +30,6 @@ class TVORuNFSeWebserviceSmart4 : public TVORuNFSeWebserviceSoap11 {
   std::string Cancelar(const std::string& ACabecalho, const std::string& AMSG) override;
 
  private:
-  std::string Hospedeiro() const;
   std::string Enviar(const std::string& ACodigo, const std::string& AMSG);
 };
 
