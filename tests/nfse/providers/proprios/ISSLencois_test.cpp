@@ -36,6 +36,21 @@ std::string Resposta(const std::string& AOperacao, const std::string& ADocumento
 
 void Login(TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSSenha = "val-1"; }
 
+// The cancellation of note 2024000123 (RPS 77), logged in.
+void Cancelar(TVORuNFSe& n) {
+  Login(n);
+  n.Configuracoes().Geral().ConsultaAposCancelar = false;
+  n.NotasFiscais().New();
+  TInfCancelamento c;
+  c.NumeroNFSe = "2024000123";
+  c.NumeroRps = 77;
+  c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
+  c.MotCancelamento = "Erro";
+  c.CodCancelamento = "2";
+  c.CodVerificacao = "LP-55";
+  n.CancelarNFSe(c);
+}
+
 TEST(DialetoISSLencois, ConsultasRecusadas) {
   testnfse::TestarConsultasRecusadas(kLencois, {TConsultaPrograma::Periodo, TConsultaPrograma::PrestadoPorNumero,
                                                 TConsultaPrograma::ServicoTomado, TConsultaPrograma::TomadoPorTomador});
@@ -50,19 +65,7 @@ TEST(DialetoISSLencois, ClassePorVersao) {
 TEST(DialetoISSLencois, SenhaForaDosArquivosSalvos) {
   testnfse::TestarSegredosForaDosArquivos(
       kLencois,
-      [](testnfse::AmbienteDialeto& a) {
-        Login(a.nfse);
-        a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
-        a.nfse.NotasFiscais().New();
-        TInfCancelamento c;
-        c.NumeroNFSe = "2024000123";
-        c.NumeroRps = 77;
-        c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
-        c.MotCancelamento = "Erro";
-        c.CodCancelamento = "2";
-        c.CodVerificacao = "LP-55";
-        a.nfse.CancelarNFSe(c);
-      },
+      [](testnfse::AmbienteDialeto& a) { Cancelar(a.nfse); },
       {"val-1"});
 }
 
@@ -96,20 +99,7 @@ TEST(DialetoISSLencois, Operacoes) {
                                                        "</url>" + Nota() + "</Retorno>")},
        {.Nome = "cancelamento",
         .Acao = kNs + "CancelarNotaFiscal",
-        .Executar =
-            [](TVORuNFSe& n) {
-              Login(n);
-              n.Configuracoes().Geral().ConsultaAposCancelar = false;
-              n.NotasFiscais().New();
-              TInfCancelamento c;
-              c.NumeroNFSe = "2024000123";
-              c.NumeroRps = 77;
-              c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
-              c.MotCancelamento = "Erro";
-              c.CodCancelamento = "2";
-              c.CodVerificacao = "LP-55";
-              n.CancelarNFSe(c);
-            },
+        .Executar = Cancelar,
         .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
         .Verificar =
             [](TVORuNFSe& n) {

@@ -27,6 +27,18 @@ void Login(TVORuNFSe& n) {
   e.WSChaveAutoriz = "TOKEN-1";
 }
 
+// The cancellation of note 3456, logged in.
+void Cancelar(TVORuNFSe& n) {
+  Login(n);
+  n.Configuracoes().Geral().ConsultaAposCancelar = false;
+  TInfCancelamento c;
+  c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 5);
+  c.NumeroNFSe = "3456";
+  c.CodServ = "0107";
+  c.CodVerificacao = "VAL-77";
+  n.CancelarNFSe(c);
+}
+
 std::string Resposta(const std::string& AServico, const std::string& AConteudo) {
   return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><" +
          AServico + ".ExecuteResponse xmlns=\"issqnwebev3v2\">\n  " + AConteudo + "\n</" + AServico +
@@ -114,17 +126,7 @@ TEST(DialetoSiappa, Operacoes) {
                                     "<ws_003_out_msg_retorno>A nfs-e de teste está cancelada</ws_003_out_msg_retorno>"
                                     "</Sdt_ws_003_out_cons_nfse_token>")},
        {.Nome = "cancelamento",
-        .Executar =
-            [](TVORuNFSe& n) {
-              Login(n);
-              n.Configuracoes().Geral().ConsultaAposCancelar = false;
-              TInfCancelamento c;
-              c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 5);
-              c.NumeroNFSe = "3456";
-              c.CodServ = "0107";
-              c.CodVerificacao = "VAL-77";
-              n.CancelarNFSe(c);
-            },
+        .Executar = Cancelar,
         .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
         .Verificar =
             [](TVORuNFSe& n) {
@@ -186,16 +188,7 @@ TEST(DialetoSiappa, QuebrasDeLinhaDoRps) {
 TEST(DialetoSiappa, SegredosForaDosArquivosSalvos) {
   testnfse::TestarSegredosForaDosArquivos(
       kSiappa,
-      [](testnfse::AmbienteDialeto& a) {
-        Login(a.nfse);
-        a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
-        TInfCancelamento c;
-        c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 5);
-        c.NumeroNFSe = "3456";
-        c.CodServ = "0107";
-        c.CodVerificacao = "VAL-77";
-        a.nfse.CancelarNFSe(c);
-      },
+      [](testnfse::AmbienteDialeto& a) { Cancelar(a.nfse); },
       {">segredo<", ">TOKEN-1<"});
 }
 
