@@ -39,6 +39,11 @@ void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& ac
   for (auto& r : respostas) Responder(path, acao, std::move(r));
 }
 
+void FakeNFSe::ResponderPadrao(Reply resposta) {
+  std::lock_guard lock(FTrava);
+  FPadrao = std::move(resposta);
+}
+
 void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {
   std::lock_guard lock(FTrava);
   FPathToken = pathToken;
@@ -75,11 +80,11 @@ Reply FakeNFSe::Atender(const Request& r) {
   if (!FCabecalhoToken.empty() && r.path != FPathToken && r.Header(FCabecalhoToken) != FValorToken)
     return Json("{\"erro\":\"token ausente ou inválido\"}", 401);
   auto porPath = FRotas.find(r.path);
-  if (porPath == FRotas.end()) return Reply::Status(404, "not found");
+  if (porPath == FRotas.end()) return FPadrao ? *FPadrao : Reply::Status(404, "not found");
   auto rota = porPath->second.find(q.acao);
   if (rota == porPath->second.end()) rota = porPath->second.find("");
   if (rota == porPath->second.end() || rota->second.respostas.empty())
-    return FalhaSoap11("soap:Client", "Ação SOAP desconhecida: " + q.acao);
+    return FPadrao ? *FPadrao : FalhaSoap11("soap:Client", "Ação SOAP desconhecida: " + q.acao);
   Rota& rt = rota->second;
   const std::size_t i = std::min(rt.proxima, rt.respostas.size() - 1);
   if (rt.proxima < rt.respostas.size()) ++rt.proxima;

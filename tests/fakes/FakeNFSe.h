@@ -21,6 +21,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,10 @@ class FakeNFSe {
 
   // Queues a reply for requests to `path` with `acao` (empty: any action).
   void Responder(const std::string& path, const std::string& acao, Reply resposta);
+  // The reply to every request that no route takes (any path, any action),
+  // in place of the 404 or the unknown-action fault: the sweeps over every
+  // provider class answer each dialect's requests wherever they go.
+  void ResponderPadrao(Reply resposta);
   // Queues several replies, played in order (the last repeats).
   void ResponderSequencia(const std::string& path, const std::string& acao, std::vector<Reply> respostas);
   // Requests without the header (name and exact value) get 401, except those
@@ -94,6 +99,7 @@ class FakeNFSe {
   // path -> action -> route
   std::map<std::string, std::map<std::string, Rota>> FRotas;
   std::vector<RequisicaoNFSe> FRequisicoes;
+  std::optional<Reply> FPadrao;
   std::string FPathToken, FCabecalhoToken, FValorToken;
 };
 
