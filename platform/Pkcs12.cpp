@@ -71,7 +71,7 @@ CertificateAndKey ReadPkcs12(const std::string& pfx, const std::string& password
 }
 
 std::string WritePkcs12(const CertificateAndKey& item, const std::string& password,
-                        Pkcs12Encryption encryption, const std::string& friendlyName) {
+                        Pkcs12Encryption encryption, const std::string& friendlyName, int iterations) {
   EnsureOpenSslProviders();
   if (!item.key.IsNull() && item.key.IsHardware())
     throw ECryptoError("A chave privada está em um dispositivo e não pode ser exportada");
@@ -80,7 +80,8 @@ std::string WritePkcs12(const CertificateAndKey& item, const std::string& passwo
     X509_up_ref(c.Get());
     sk_X509_push(ca.get(), c.Get());
   }
-  int certNid = 0, keyNid = 0, iter = PKCS12_DEFAULT_ITER, macIter = 1;
+  int certNid = 0, keyNid = 0;
+  const int iter = iterations > 0 ? iterations : PKCS12_DEFAULT_ITER;
   int macMd = 0;
   if (encryption == Pkcs12Encryption::Legacy) {
     certNid = NID_pbe_WithSHA1And40BitRC2_CBC;
@@ -108,7 +109,7 @@ std::string WritePkcs12(const CertificateAndKey& item, const std::string& passwo
   }
   // Integrity with the chosen digest (PKCS12_create's own MAC is SHA-1).
   const EVP_MD* md = EVP_get_digestbynid(macMd);
-  if (PKCS12_set_mac(p12.get(), password.c_str(), -1, nullptr, 0, macIter * PKCS12_DEFAULT_ITER,
+  if (PKCS12_set_mac(p12.get(), password.c_str(), -1, nullptr, 0, iter,
                      md) != 1) {
     uint32_t code = LastOpenSslErrorCode();
     ClearOpenSslErrors();

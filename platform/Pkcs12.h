@@ -41,9 +41,11 @@ enum class Pkcs12Encryption {
 
 // PFX bytes of the certificate, its key (may be null: certificates only) and
 // chain. Throws ECryptoError (also for a hardware key, which cannot leave its
-// token).
+// token). iterations: the key derivation's rounds for the encryption and the
+// integrity (0: OpenSSL's default; the tests' throwaway PFX takes 1, since
+// every load of a PFX pays them again).
 std::string WritePkcs12(const CertificateAndKey& item, const std::string& password,
                         Pkcs12Encryption encryption = Pkcs12Encryption::Modern,
-                        const std::string& friendlyName = {});
+                        const std::string& friendlyName = {}, int iterations = 0);
 
 }  // namespace platform

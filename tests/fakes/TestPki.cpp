@@ -231,7 +231,10 @@ std::string TestPki::Pfx(const TestCert& cert, const std::string& password,
   item.certificate = cert.certificate;
   if (withKey) item.key = cert.key;
   item.chain.push_back(ca_.certificate);
-  return platform::WritePkcs12(item, password, encryption, "trelvano-teste");
+  // One round of key derivation: the tests load this PFX at every signature
+  // and connection, and OpenSSL's default rounds were a third of the time of
+  // an NFS-e dialect's test.
+  return platform::WritePkcs12(item, password, encryption, "trelvano-teste", 1);
 }
 
 }  // namespace fakes
