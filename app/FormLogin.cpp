@@ -308,9 +308,12 @@ void TfrmLogin::ResultadoLoginUI(TResultadoThread r) {
   ui::TLoading::Hide();
   switch (r.Validacao.Resultado) {
     case rlSemComunicacao:
+      // The reason tells a server that is down from one whose certificate
+      // or TLS version was refused, and names the server.
       ui::Dialogs::ShowMessage(
-          "Ops. Algo deu errado!\rNão estamos conseguindo comunicação com o servidor.\r"
-          "Por favor tente novamente mais tarde.");
+          std::string("Ops. Algo deu errado!\rNão estamos conseguindo comunicação com o servidor.\r"
+                      "Por favor tente novamente mais tarde.") +
+          (r.Validacao.Motivo.empty() ? std::string() : "\rMotivo: " + r.Validacao.Motivo));
       break;
     case rlContaNaoAtivada:
       ui::Dialogs::ShowMessage(

@@ -32,6 +32,8 @@ TFrameNotasPendentes::TFrameNotasPendentes(QWidget* parent)
   lblNomeFornecedor = new QLabel(this);
   lblNomeFornecedor->setObjectName("lblNomeFornecedor");
   lblNomeFornecedor->setTextFormat(Qt::PlainText);
+  // A long name wraps onto a second line instead of being cut.
+  lblNomeFornecedor->setWordWrap(true);
   linha->addWidget(lblDataDownload);
   linha->addWidget(lblNomeFornecedor, 1);
   lblChave = new QLabel(this);

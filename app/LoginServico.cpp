@@ -30,6 +30,17 @@ std::string SecaoComputador() { return Trim(TCNUtils::GetComputerNameFunc()); }
 
 bool ComecaComErro(const std::string& resposta) { return resposta.rfind("ERRO", 0) == 0; }
 
+// The failure's own text, without the facade's "ERRO" prefix.
+std::string MotivoDaFalha(const std::string& resposta) {
+  std::string motivo = resposta;
+  for (const char* prefixo : {"ERRO. ", "ERRO "})
+    if (motivo.rfind(prefixo, 0) == 0) {
+      motivo.erase(0, std::string(prefixo).size());
+      break;
+    }
+  return Trim(motivo);
+}
+
 std::string DobraAspas(const std::string& s) { return platform::ReplaceAll(s, "'", "''"); }
 
 void DeclaraTabelaUsuario(platform::TMemTable& t) {
@@ -132,12 +143,15 @@ TResultadoValidacao ValidaUsuario(const std::string& email, const std::string& s
   DeclaraTabelaUsuario(tbUsuario);
   try {
     TRestEntityTrelvano rest("", "", false);
-    if (ComecaComErro(rest.get(tbUsuario, SqlValidaUsuario(platform::LowerCase(email))))) {
+    const std::string resposta = rest.get(tbUsuario, SqlValidaUsuario(platform::LowerCase(email)));
+    if (ComecaComErro(resposta)) {
       r.Resultado = rlSemComunicacao;
+      r.Motivo = MotivoDaFalha(resposta);
       return r;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     r.Resultado = rlSemComunicacao;
+    r.Motivo = e.what();
     return r;
   }
   if (!tbUsuario.Active() || tbUsuario.IsEmpty()) return r;

@@ -52,6 +52,9 @@ std::string SqlValidaUsuario(const std::string& email);
 struct TResultadoValidacao {
   ResultadoLogin Resultado = rlEmailOuSenhaInvalido;
   std::unique_ptr<admin::TDadosBasico> Dados;  // set on success only
+  // Without communication: why the read failed (the transport's text, which
+  // names the server), empty when unknown.
+  std::string Motivo;
 };
 // Checks e-mail (sent in lower case) and password (compared trimmed and
 // case-sensitively with the stored one) against the central server.

@@ -1,6 +1,7 @@
 #include "app/Principal.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@
 #include "ui/OpacidadeAoPassar.h"
 #include "ui/Synchronize.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace app {
 
@@ -168,7 +170,7 @@ TfrmPrincipal::~TfrmPrincipal() { EncerraTrabalhos(); }
 
 void TfrmPrincipal::MontaTela() {
   setStyleSheet(kEstilo);
-  resize(1280, 800);
+  ui::TamanhoInicial(*this, QSize(1280, 800));
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
   raiz->setSpacing(0);
@@ -256,6 +258,10 @@ void TfrmPrincipal::MontaTela() {
   ListBoxNotasPendentes->setSelectionMode(QAbstractItemView::NoSelection);
   ListBoxNotasPendentes->setSpacing(5);
   ListBoxNotasPendentes->setVisible(false);
+  // The cards follow the list's width and grow to hold a long supplier name.
+  ListBoxNotasPendentes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBoxNotasPendentes->setResizeMode(QListView::Adjust);
+  ListBoxNotasPendentes->viewport()->installEventFilter(this);
   pilha->addWidget(lblInfoDownload, 0, 0);
   pilha->addWidget(ListBoxNotasPendentes, 0, 0);
   vp->addLayout(pilha, 1);
@@ -691,7 +697,6 @@ void TfrmPrincipal::AdicionaNotaPendente(int posicao, const std::string& idEmpre
                                          const std::string& fornecedor, platform::TDateTime gravacao) {
   if (empresaDaExecucao_ != EmpresaAtiva()) return;
   auto* item = new QListWidgetItem(ListBoxNotasPendentes);
-  item->setSizeHint(QSize(450, 62));
   item->setFlags(Qt::ItemIsEnabled);
   item->setData(Qt::UserRole, posicao);
   auto* card = new TFrameNotasPendentes(ListBoxNotasPendentes);
@@ -701,6 +706,15 @@ void TfrmPrincipal::AdicionaNotaPendente(int posicao, const std::string& idEmpre
   card->OnChaveClick = [this](TFrameNotasPendentes* c) { lblChaveNFeOnClick(c); };
   card->OnBarraClick = [this](TFrameNotasPendentes* c) { ExcluiNotaPendenteOnClick(c); };
   ListBoxNotasPendentes->setItemWidget(item, card);
+  AjustaAlturaCartao(item);
+}
+
+void TfrmPrincipal::AjustaAlturaCartao(QListWidgetItem* item) {
+  auto* card = ListBoxNotasPendentes->itemWidget(item);
+  if (!card) return;
+  const int largura = std::max(200, ListBoxNotasPendentes->viewport()->width() - 2 * ListBoxNotasPendentes->spacing());
+  const int altura = card->hasHeightForWidth() ? card->heightForWidth(largura) : card->sizeHint().height();
+  item->setSizeHint(QSize(largura, std::max(62, altura)));
 }
 
 void TfrmPrincipal::FimListaPendentes() {
@@ -853,6 +867,10 @@ void TfrmPrincipal::resizeEvent(QResizeEvent* e) {
 }
 
 bool TfrmPrincipal::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::Resize && o == ListBoxNotasPendentes->viewport()) {
+    for (int i = 0; i < ListBoxNotasPendentes->count(); ++i) AjustaAlturaCartao(ListBoxNotasPendentes->item(i));
+    return false;
+  }
   if (e->type() == QEvent::KeyPress && MultiView1->isVisible() &&
       (o == MultiView1 || o == edtBuscaEmpresa || o == ListViewEmpresa)) {
     const int tecla = static_cast<QKeyEvent*>(e)->key();

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QToolButton;
@@ -72,6 +73,8 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void ExcluiNotaPendenteOnClick(TFrameNotasPendentes* barra);
   // The cards of the pending list, in order.
   std::vector<TFrameNotasPendentes*> Cartoes() const;
+  // The height of a card's row for the list's width (a long name wraps).
+  void AjustaAlturaCartao(QListWidgetItem* item);
 
   // A menu tile: refuses with the first of its checks that holds, or opens
   // its window as the menu table says (MenuPrincipal.h). A refusal, and a

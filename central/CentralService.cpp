@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -162,6 +163,31 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
   }
 }
 
+namespace {
+
+// Parses a write's body and notes the first member that an object names
+// twice (the JSON parser alone would silently keep the last value).
+nlohmann::json ParseSemMembroRepetido(const std::string& body, std::string& repetido) {
+  std::vector<std::set<std::string>> abertos;
+  auto aoLer = [&](int, nlohmann::json::parse_event_t evento, nlohmann::json& valor) {
+    switch (evento) {
+      case nlohmann::json::parse_event_t::object_start: abertos.emplace_back(); break;
+      case nlohmann::json::parse_event_t::object_end:
+        if (!abertos.empty()) abertos.pop_back();
+        break;
+      case nlohmann::json::parse_event_t::key:
+        if (!abertos.empty() && !abertos.back().insert(valor.get<std::string>()).second && repetido.empty())
+          repetido = valor.get<std::string>();
+        break;
+      default: break;
+    }
+    return true;
+  };
+  return nlohmann::json::parse(body, aoLer, false);
+}
+
+}  // namespace
+
 CentralReply CentralService::Table(const std::string& method, const std::string& rest, std::string& body,
                                    bool twoKeys) {
   if (method == "GET") return Json(db_.Read(UnescapePathSql(rest)));
@@ -169,9 +195,13 @@ CentralReply CentralService::Table(const std::string& method, const std::string&
   auto parts = Split(rest);
   nlohmann::json record;
   if (method == "PUT" || method == "POST") {
-    record = nlohmann::json::parse(body, nullptr, false);
+    std::string repetido;
+    record = ParseSemMembroRepetido(body, repetido);
     std::string().swap(body);
     if (record.is_discarded()) return Text(400, "ERRO: o corpo do pedido não é JSON válido");
+    // Which of two values would be meant is unknown: nothing is written.
+    if (!repetido.empty())
+      return Text(400, "ERRO: o corpo do pedido repete o membro \"" + repetido + "\"");
   }
   if (method == "PUT") {
     if (parts.size() == 2 && parts[1].empty()) parts.pop_back();

@@ -8,6 +8,7 @@
 
 #include "central/CentralTls.h"
 #include "central/DemoSeedDocuments.h"
+#include "central/MunicipiosIbge.h"
 #include "central/SqlTranslator.h"
 #include "platform/Base64.h"
 #include "server/CNUtils.h"
@@ -58,12 +59,15 @@ std::string PfxSerial(const std::string& pfx, const std::string& password) {
 
 }  // namespace
 
-void SeedDemoData(CentralDatabase& db) {
+namespace {
+
+void SeedDemoRows(CentralDatabase& db) {
   auto count = db.Query("SELECT COUNT(*) AS N FROM EMPRESA");
   if (count[0]["N"].get<long long>() > 0) return;
 
   std::string sql = "BEGIN;\n";
-  // A few municipalities (the states are reference rows of the schema).
+  // The demo companies' municipalities (the states are reference rows of
+  // the schema); the rest of the IBGE table follows the demo rows.
   sql += "INSERT INTO MUNICIPIOS_IBGE (MI_ID, MI_CODIGO, MI_NOME, MI_FK_UF) VALUES "
          "(1,'3550308','SÃO PAULO',35),(2,'3509502','CAMPINAS',35),(3,'3304557','RIO DE JANEIRO',33),"
          "(4,'3106200','BELO HORIZONTE',31),(5,'4106902','CURITIBA',41),(6,'4205407','FLORIANÓPOLIS',42),"
@@ -206,6 +210,15 @@ void SeedDemoData(CentralDatabase& db) {
            "), 0) + 1 FROM " + b.table + ")) WHERE SEQ_NOME = '" + b.sequence + "';\n";
   sql += "COMMIT;\n";
   db.Execute(sql);
+}
+
+}  // namespace
+
+void SeedDemoData(CentralDatabase& db) {
+  SeedDemoRows(db);
+  // The whole IBGE table, after the demo's own municipalities (whose ids the
+  // demo companies use); a database seeded before gets the missing ones.
+  CompletaMunicipiosIbge(db);
 }
 
 }  // namespace central

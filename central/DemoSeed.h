@@ -16,7 +16,8 @@ extern const DemoLogin kDemoLogins[3];
 extern const char* const kDemoCertificatePassword;
 
 // Fills an empty database with the demo rows; a database that already holds
-// companies is left as it is. Sequences are moved past the ids used.
+// companies is left as it is. Sequences are moved past the ids used. The
+// IBGE municipality table is completed in either case.
 void SeedDemoData(CentralDatabase& db);
 
 }  // namespace central

@@ -574,6 +574,13 @@ class Translator {
         } else if (litLeft) {
           CheckComparedLiteral(seq[l], OperandStartingAt(seq, r));
         }
+      } else if (IsWord(n, "LIKE")) {
+        // SQL Server matches a date or time by its text in the server
+        // language's format ("Jan 10 2025  8:00AM"), not by the stored
+        // form: no pattern over it can be answered alike.
+        long l = PrevSig(seq, i);
+        if (l >= 0 && IsWord(seq[l], "NOT")) l = PrevSig(seq, l);
+        if (l >= 0 && IsDateKind(OperandEndingAt(seq, l).kind)) Refuse("LIKE sobre coluna de data ou hora");
       } else if (IsWord(n, "BETWEEN") || IsWord(n, "IN")) {
         long l = PrevSig(seq, i);
         if (l >= 0 && IsWord(seq[l], "NOT")) l = PrevSig(seq, l);

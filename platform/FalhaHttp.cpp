@@ -87,6 +87,24 @@ int32_t CodigoCertificadoRecusado(long erroCadeia) {
   }
 }
 
+long ErroCadeiaDaFalha(const std::string& textoCurl, long anotado) {
+  if (textoCurl.find("certificate problem") == std::string::npos) return X509_V_OK;
+  if (anotado != X509_V_OK && anotado != X509_V_ERR_HOSTNAME_MISMATCH && anotado != X509_V_ERR_IP_ADDRESS_MISMATCH)
+    return anotado;
+  if (textoCurl.find("has expired") != std::string::npos) return X509_V_ERR_CERT_HAS_EXPIRED;
+  if (textoCurl.find("not yet valid") != std::string::npos) return X509_V_ERR_CERT_NOT_YET_VALID;
+  return X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
+}
+
+bool VersaoTlsRecusada(const std::string& textoCurl) {
+  // OpenSSL's reasons: the peer's alert, or its own refusal of the version
+  // the peer offered.
+  for (const char* motivo : {"protocol version", "unsupported protocol", "no protocols available",
+                             "wrong version number", "version too low", "version too high"})
+    if (textoCurl.find(motivo) != std::string::npos) return true;
+  return false;
+}
+
 std::string TextoCodigoFalha(int32_t codigo) {
   for (const auto& t : kTextos)
     if (t.codigo == codigo) return t.texto;

@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include "platform/FalhaHttp.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -122,21 +123,6 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
       if (!c.IsSelfIssued()) SSL_CTX_add1_chain_cert(ctx, c.Get());
   }
   return CURLE_OK;
-}
-
-// OpenSSL's verification result of a refused server certificate, told by
-// libcurl's text ("SSL certificate problem: <OpenSSL's text>" for its
-// chain, dates or use; a text of its own for a name that does not match,
-// which is X509_V_OK here) and by the result libcurl noted, which is not
-// always kept.
-long ChainErrorOf(const char* curlText, long noted) {
-  const std::string_view texto(curlText);
-  if (texto.find("certificate problem") == std::string_view::npos) return X509_V_OK;
-  if (noted != X509_V_OK && noted != X509_V_ERR_HOSTNAME_MISMATCH && noted != X509_V_ERR_IP_ADDRESS_MISMATCH)
-    return noted;
-  if (texto.find("has expired") != std::string_view::npos) return X509_V_ERR_CERT_HAS_EXPIRED;
-  if (texto.find("not yet valid") != std::string_view::npos) return X509_V_ERR_CERT_NOT_YET_VALID;
-  return X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY;
 }
 
 struct EasyFree {
@@ -408,7 +394,7 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
     long verificacao = 0;
     curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verificacao);
     result.certificateRefused = true;
-    result.certificateChainError = ChainErrorOf(errbuf, verificacao);
+    result.certificateChainError = ErroCadeiaDaFalha(errbuf, verificacao);
   }
   long status = 0, connectStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

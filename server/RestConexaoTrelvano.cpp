@@ -25,6 +25,36 @@ size_t Collect(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
+// The Portuguese text of a failed exchange (libcurl's own explanation is
+// English): a refused server certificate says why it was refused, a
+// handshake without a common TLS version says so.
+std::string TextoDaFalha(CURLcode rc, const char* textoCurl, long verificacao) {
+  if (rc == CURLE_PEER_FAILED_VERIFICATION)
+    return platform::TextoCodigoFalha(
+        platform::CodigoCertificadoRecusado(platform::ErroCadeiaDaFalha(textoCurl, verificacao)));
+  if (rc == CURLE_SSL_CONNECT_ERROR && platform::VersaoTlsRecusada(textoCurl))
+    return platform::TextoFalhaCurl(static_cast<int>(rc)) +
+           ": o servidor recusou a versão do protocolo TLS ou ofereceu uma versão recusada (o programa usa "
+           "TLS 1.2 ou TLS 1.3)";
+  return platform::TextoFalhaCurl(static_cast<int>(rc));
+}
+
+// "host:port" of an address, for the failure texts.
+std::string ServidorDoEndereco(const std::string& url) {
+  std::string out = url;
+  CURLU* u = curl_url();
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char *host = nullptr, *port = nullptr;
+    curl_url_get(u, CURLUPART_HOST, &host, 0);
+    curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+    if (host) out = std::string(host) + (port ? ":" + std::string(port) : std::string());
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
 // One request's objects: built by the constructor (preparing the call) and
 // freed by the destructor (finishing it), whatever happened in between.
 class Requisicao {
@@ -49,7 +79,11 @@ class Requisicao {
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
     curl_easy_setopt(curl_, CURLOPT_USERNAME, s.User.c_str());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, s.Password.c_str());
-    curl_easy_setopt(curl_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_0) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    // TLS 1.2 at least; TLS 1.3 when the server speaks it.
+    curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                     static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf);
     if (!s.CAFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, s.CAFile.c_str());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, s.TimeoutMs);
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
@@ -68,9 +102,9 @@ class Requisicao {
     CURLcode rc = curl_easy_perform(curl_);
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
     if (rc != CURLE_OK) {
-      // libcurl's own explanation is English; the user reads the Portuguese
-      // text of the failure instead.
-      r.error = platform::TextoFalhaCurl(static_cast<int>(rc));
+      long verificacao = 0;
+      curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+      r.error = TextoDaFalha(rc, errbuf, verificacao) + " (servidor " + ServidorDoEndereco(url) + ")";
       return r;
     }
     if (r.status >= 400) {

@@ -4,10 +4,14 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <mutex>
 
 #include "ui/Dialogs.h"
+#include "ui/JanelaNaTela.h"
 #include "ui/Synchronize.h"
 
 namespace ui {
@@ -16,6 +20,23 @@ namespace {
 
 std::mutex handlerMutex;
 TExceptionHandler customHandler;
+
+// Names of the file chooser that Qt's own Portuguese catalogue lacks (the
+// kind of a folder, a drive, a file without a known kind).
+class TTraducoesFaltantes : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* contexto, const char* texto, const char*, int) const override {
+    if (std::strcmp(contexto, "QAbstractFileIconProvider") != 0 && std::strcmp(contexto, "QFileIconProvider") != 0)
+      return {};
+    static const std::pair<const char*, const char*> kTextos[] = {
+        {"Folder", "Pasta"}, {"Drive", "Unidade"}, {"File", "Arquivo"}, {"%1 File", "Arquivo %1"}};
+    for (const auto& [original, traducao] : kTextos)
+      if (std::strcmp(texto, original) == 0) return QString::fromUtf8(traducao);
+    return {};
+  }
+};
 
 }  // namespace
 
@@ -53,6 +74,10 @@ void HandleException(std::exception_ptr e) {
 
 bool ConfiguraInterface(QApplication& app) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // Numbers, dates and the names Qt and the system's data give (the file
+  // chooser's "Pasta", its file kinds and month names) in Portuguese (Brazil).
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  InstalaJanelasNaTela(app);
   // One translator for the program's life; loaded once.
   static QTranslator* traducao = [&app] {
     auto* t = new QTranslator(&app);
@@ -64,6 +89,14 @@ bool ConfiguraInterface(QApplication& app) {
     QCoreApplication::installTranslator(t);
     return t;
   }();
+  // Installed after Qt's catalogue, so asked first: it answers only the
+  // few names that catalogue lacks.
+  static QTranslator* faltantes = [&app] {
+    auto* t = new TTraducoesFaltantes(&app);
+    QCoreApplication::installTranslator(t);
+    return t;
+  }();
+  (void)faltantes;
   return traducao != nullptr;
 }
 
@@ -77,6 +110,10 @@ QWidget* JanelaDosDialogos() {
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The C library keeps the C conventions for numbers (the application
+  // object set every category from the session's language, a Portuguese one
+  // writing "1,5"): the program's own conversions read and write "1.5".
+  std::setlocale(LC_NUMERIC, "C");
   setApplicationName("Trelvano");
   if (!ConfiguraInterface(*this))
     std::fprintf(stderr,

@@ -40,6 +40,11 @@ void SetExceptionHandler(TExceptionHandler handler);
 //   the program, as Qt's "quit on last window closed" would;
 // - the standard buttons and dialogs (Yes/No, the file and folder choosers)
 //   speak Portuguese: Qt's own pt_BR translations are loaded.
+// - the default locale is Portuguese (Brazil): numbers, dates, month names
+//   and the file kinds and dates of the file chooser read in Portuguese
+//   (TApplication keeps the C library's number conventions whatever the
+//   session's language);
+// - every window opens within its screen's available area (JanelaNaTela.h).
 // Answers false when those translations are not installed (the dialogs then
 // keep Qt's English texts).
 bool ConfiguraInterface(QApplication& app);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <mutex>
@@ -64,19 +67,46 @@ std::optional<std::string> InputQuery(const std::string& caption, const std::str
   return texto.toStdString();
 }
 
+namespace {
+
+// The file chooser's list with its dates in the program's locale
+// (Portuguese, Brazil); Qt's own model writes them in the session's.
+class TArquivosEmPortugues : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& indice, int papel) const override {
+    if (papel == Qt::DisplayRole && indice.column() == 3)
+      if (auto* arquivos = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return QLocale().toString(arquivos->lastModified(mapToSource(indice)), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(indice, papel);
+  }
+};
+
+// Runs a chooser (Qt's own one, or the desktop's when it offers one);
+// empty when cancelled.
+QStringList EscolheNaCaixa(QFileDialog& caixa) {
+  caixa.setProxyModel(new TArquivosEmPortugues(&caixa));
+  if (caixa.exec() != QDialog::Accepted) return {};
+  return caixa.selectedFiles();
+}
+
+}  // namespace
+
 std::optional<std::string> EscolheArquivo(const std::string& titulo, const std::vector<TFiltroArquivo>& filtros) {
   if (auto gancho = Copia(ganchoArquivo)) return gancho(titulo, filtros);
-  const QString arquivo = QFileDialog::getOpenFileName(JanelaDosDialogos(), QString::fromStdString(titulo),
-                                                       QString(), Filtros(filtros));
-  if (arquivo.isEmpty()) return std::nullopt;
-  return arquivo.toStdString();
+  QFileDialog caixa(JanelaDosDialogos(), QString::fromStdString(titulo), QString(), Filtros(filtros));
+  caixa.setFileMode(QFileDialog::ExistingFile);
+  const QStringList escolhido = EscolheNaCaixa(caixa);
+  if (escolhido.isEmpty() || escolhido.front().isEmpty()) return std::nullopt;
+  return escolhido.front().toStdString();
 }
 
 std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titulo,
                                                         const std::vector<TFiltroArquivo>& filtros) {
   if (auto gancho = Copia(ganchoArquivos)) return gancho(titulo, filtros);
-  const QStringList escolhidos = QFileDialog::getOpenFileNames(
-      JanelaDosDialogos(), QString::fromStdString(titulo), QString(), Filtros(filtros));
+  QFileDialog caixa(JanelaDosDialogos(), QString::fromStdString(titulo), QString(), Filtros(filtros));
+  caixa.setFileMode(QFileDialog::ExistingFiles);
+  const QStringList escolhidos = EscolheNaCaixa(caixa);
   if (escolhidos.isEmpty()) return std::nullopt;
   std::vector<std::string> arquivos;
   for (const QString& a : escolhidos) arquivos.push_back(a.toStdString());
@@ -85,10 +115,12 @@ std::optional<std::vector<std::string>> EscolheArquivos(const std::string& titul
 
 std::optional<std::string> EscolhePasta(const std::string& titulo) {
   if (auto gancho = Copia(ganchoPasta)) return gancho(titulo);
-  const QString pasta =
-      QFileDialog::getExistingDirectory(JanelaDosDialogos(), QString::fromStdString(titulo));
-  if (pasta.isEmpty()) return std::nullopt;
-  return pasta.toStdString();
+  QFileDialog caixa(JanelaDosDialogos(), QString::fromStdString(titulo));
+  caixa.setFileMode(QFileDialog::Directory);
+  caixa.setOption(QFileDialog::ShowDirsOnly);
+  const QStringList pasta = EscolheNaCaixa(caixa);
+  if (pasta.isEmpty() || pasta.front().isEmpty()) return std::nullopt;
+  return pasta.front().toStdString();
 }
 
 }  // namespace ui

@@ -22,6 +22,7 @@
 #include "ui/JanelaDoPrograma.h"
 #include "ui/MemTableModel.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace admin {
 namespace {
@@ -57,7 +58,7 @@ TfrmCadEmpresa::~TfrmCadEmpresa() { trabalho_.Aguarda(); }
 void TfrmCadEmpresa::FormCreate() {
   setObjectName("TfrmCadEmpresa");
   SetCaption("Cadastro de Empresa");
-  resize(1200, 760);
+  ui::TamanhoInicial(*this, QSize(1200, 760));
   const TMolduraCadastro m =
       MontaMoldura(this, 240,
                    {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}, {"btnRelacaoUsuarioEmpresa", "Vincular usuário a empresa"}},

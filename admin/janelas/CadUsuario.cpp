@@ -22,6 +22,7 @@
 #include "ui/JanelaDoPrograma.h"
 #include "ui/MemTableModel.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace admin {
 namespace {
@@ -49,7 +50,7 @@ TfrmCadUsuario::~TfrmCadUsuario() { trabalho_.Aguarda(); }
 void TfrmCadUsuario::FormCreate() {
   setObjectName("TfrmCadUsuario");
   SetCaption("Cadastro de Usuários");
-  resize(1200, 720);
+  ui::TamanhoInicial(*this, QSize(1200, 720));
   const TMolduraCadastro m = MontaMoldura(this, 190, {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}},
                                           {"Nome", "E-Mail"}, "GridListaUsuarios",
                                           [](QWidget* pai) { return new QComboBox(pai); });

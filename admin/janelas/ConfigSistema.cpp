@@ -29,6 +29,7 @@
 #include "ui/Entradas.h"
 #include "ui/MemTableModel.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace admin {
 
@@ -131,7 +132,7 @@ TfrmConfigSistema::~TfrmConfigSistema() { trabalho_.Aguarda(); }
 void TfrmConfigSistema::FormCreate() {
   setObjectName("TfrmConfigSistema");
   SetCaption("Configuração do Sistema");
-  resize(1180, 800);
+  ui::TamanhoInicial(*this, QSize(1180, 800));
   setStyleSheet(QString(kEstiloCadastro) + kEstiloConfig);
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);

@@ -25,6 +25,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MemTableModel.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace admin {
 
@@ -56,7 +57,7 @@ TfrmPerfil::~TfrmPerfil() { trabalho_.Aguarda(); }
 void TfrmPerfil::FormCreate() {
   setObjectName("TfrmPerfil");
   SetCaption("Perfil do Usuário");
-  resize(1000, 700);
+  ui::TamanhoInicial(*this, QSize(1000, 700));
   const TMolduraCadastro m = MontaMoldura(this, 170, {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}},
                                           {"ID", QString::fromUtf8("Descrição")}, "GridLista",
                                           [](QWidget* pai) { return new QComboBox(pai); });

@@ -15,6 +15,7 @@
 #include "app/JanelaPrincipal.h"
 #include "app/LoginServico.h"
 #include "app/Sessao.h"
+#include "fakes/TlsServer.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 #include "platform/Zip.h"
@@ -187,25 +188,48 @@ TEST_F(JanelaLogin, TrocarUsuarioVoltaAoLogin) {
   login = novo;
 }
 
-TEST(JanelaLoginSemServidor, MostraFaltaDeComunicacao) {
+// A server that is down and one whose certificate is refused both read as
+// no communication; the reason that follows tells them apart and names the server.
+TEST(JanelaLoginSemServidor, MostraFaltaDeComunicacaoEOMotivo) {
   apptest::Aplicacao();
-  testsupport::ScopedAppHome home;
-  testsupport::ApontaParaServidorAusente(home.path());
-  ui::TDialogRecorder dialogos;
-  QPointer<app::TfrmLogin> login = new app::TfrmLogin();
-  login->show();
-  login->edtEmail->setText("funcionario@pelm.com.br");
-  login->edtSenha->setText("pelm123");
-  login->btnLogin->click();
-  EXPECT_FALSE(login->btnLogin->isEnabled());
-  ASSERT_NE(ui::TLoading::Overlay(), nullptr);
-  ASSERT_TRUE(apptest::EsperaAte([&] { return !login->LoginEmAndamento(); }, 30000));
-  EXPECT_EQ(dialogos.Texts(),
-            std::vector<std::string>{"Ops. Algo deu errado!\rNão estamos conseguindo comunicação com o servidor.\r"
-                                     "Por favor tente novamente mais tarde."});
-  EXPECT_TRUE(login->btnLogin->isEnabled());
-  EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
-  delete login.data();
+  fakes::TlsServer::Options semCliente;
+  semCliente.requireClientCertificate = false;
+  fakes::TlsServer naoConfiavel(fakes::SharedPki(), semCliente);  // its authority is not the system's
+  struct Caso {
+    const char* nome;
+    int porta;
+    std::string motivo;
+  } casos[] = {
+      {"servidor parado", 1, "Conexão com o Servidor falhou (servidor localhost:1)"},
+      {"certificado recusado", naoConfiavel.port(),
+       "Certificado raiz não é confiável pelo provedor de confiança (servidor localhost:" +
+           std::to_string(naoConfiavel.port()) + ")"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testsupport::ScopedAppHome home;
+    testsupport::ApontaParaServidorAusente(home.path());
+    platform::TMemIniFile ini(home.path() / "servidor.ini");
+    ini.WriteString("SERVIDOR", "PORTA", std::to_string(c.porta));
+    ini.UpdateFile();
+    ui::TDialogRecorder dialogos;
+    QPointer<app::TfrmLogin> login = new app::TfrmLogin();
+    login->show();
+    login->edtEmail->setText("funcionario@pelm.com.br");
+    login->edtSenha->setText("pelm123");
+    login->btnLogin->click();
+    EXPECT_FALSE(login->btnLogin->isEnabled());
+    ASSERT_NE(ui::TLoading::Overlay(), nullptr);
+    ASSERT_TRUE(apptest::EsperaAte([&] { return !login->LoginEmAndamento(); }, 30000));
+    EXPECT_EQ(dialogos.Texts(),
+              std::vector<std::string>{"Ops. Algo deu errado!\rNão estamos conseguindo comunicação com o servidor.\r"
+                                       "Por favor tente novamente mais tarde.\rMotivo: " +
+                                       c.motivo});
+    EXPECT_TRUE(login->btnLogin->isEnabled());
+    EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
+    EXPECT_TRUE(naoConfiavel.Requests().empty());
+    delete login.data();
+  }
 }
 
 

@@ -130,6 +130,8 @@ TEST_F(Service, WritesThatWouldChangeTheValueAreRefusedAndChangeNothing) {
       {servicos, R"({"SERV_DATA_DOCUMENTO": "2025-04-31T10:00:00-03:00"})", "SERV_DATA_DOCUMENTO"},
       {servicos, R"({"SERV_NUMERO_NOVO": 8})", "SERV_NUMERO_NOVO"},
       {servicos, R"({"SERV_NUMERO": 8, "serv_numero": 9})", "serv_numero"},
+      // A member named twice: which value is meant is unknown.
+      {servicos, R"({"SERV_NUMERO": 8, "SERV_VALOR": 1, "SERV_NUMERO": 9})", "SERV_NUMERO"},
       {servicos, R"({"SERV_NUMERO": 8, "SERV_TIPOO": "S"})", "SERV_TIPOO"},
       {nfse, R"({"NFSEPROC_DATA": "2025-02-29"})", "NFSEPROC_DATA"},
       {nfse, R"({"NFSEPROC_NSU": "NaN"})", "NFSEPROC_NSU"},
@@ -192,6 +194,7 @@ TEST_F(Service, RefusesMalformedWrites) {
       {"PUT", "TDSViewTrelvano/Trelvano/NAO_EXISTE", R"({"A":1})", 400},
       {"PUT", "TDSViewTrelvano/Trelvano/EMPRESA", "{não é json", 400},
       {"PUT", "TDSViewTrelvano/Trelvano/EMPRESA", R"({"SEM_CAMPOS":1})", 400},
+      {"PUT", "TDSViewTrelvano/Trelvano/EMPRESA", R"({"EMP_ID":90,"EMP_RAZAO":"A","EMP_RAZAO":"B"})", 400},
       {"POST", "TDSViewTrelvano/Trelvano/EMPRESA/EMP_ID/", R"({"EMP_RAZAO":"X"})", 400},
       {"POST", "TDSViewTrelvano/Trelvano/EMPRESA/NAO_CAMPO/1/", R"({"EMP_RAZAO":"X"})", 400},
       {"DELETE", "TDSViewTrelvano/Trelvano/SEQUENCIA_ID/SEQ_NOME/GERA_ID_EMPRESA", "", 400},

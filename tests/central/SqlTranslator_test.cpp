@@ -20,7 +20,7 @@ class SeededDatabase : public ::testing::Test {
   static void SetUpTestSuite() {
     db_ = std::make_unique<testcentral::SeededCentralDatabase>(
         "INSERT INTO ATUALIZACAO (AT_ID, AT_VERSAO) VALUES (2, '10.00'), (3, '4.50');"
-        "INSERT INTO MUNICIPIOS_IBGE VALUES (20, '4100000', 'VITORINO', 41);"
+        "INSERT INTO MUNICIPIOS_IBGE VALUES (8700, '4100000', 'VITORINO', 41);"
         "INSERT INTO MUNICIPIOS_IBGE VALUES (8801, '4115200', 'MARINGÁ  ', 41), (8802, '3506003', 'BAURU', 35), "
         "(8803, '4104808', 'CASCAVEL', 41), (8804, '3548500', 'SANTOS', 35), (8805, '3548906', 'SÃO CARLOS', 35), "
         "(8806, '3554003', 'TATUÍ', 35);"
@@ -99,11 +99,11 @@ const ReadCase kReads[] = {
      "AND NFPROC_DATA_HORA_GRAVACAO < '20.01.2025 09:30:00'",
      R"([{"N":2}])"},
     {"LIKE without regard to letter case, accents included",
-     "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '%vitória%'", R"([{"MI_NOME":"VITÓRIA"}])"},
+     "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '%vitória%' AND MI_FK_UF = 32", R"([{"MI_NOME":"VITÓRIA"}])"},
     {"= on text without regard to letter case",
      "SELECT MI_ID FROM dbo.MUNICIPIOS_IBGE WHERE MI_NOME = 'florianópolis'", R"([{"MI_ID":6}])"},
     {"ORDER BY on text: accented letters beside their base letters, letter case ignored",
-     "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE 'vi%' ORDER BY MI_NOME",
+     "SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE 'vi%' AND MI_ID IN (1, 8, 9, 8700) ORDER BY MI_NOME",
      R"([{"MI_NOME":"VILA VELHA"},{"MI_NOME":"VITÓRIA"},{"MI_NOME":"VITORINO"}])"},
     {"NOT IN(...) and ORDER BY",
      "SELECT TP_ID FROM TIPO_ITEM WHERE TP_ID NOT IN(1,5,7) AND TP_ID < 16 ORDER BY TP_ID ",
@@ -156,7 +156,8 @@ const ReadCase kFaithful[] = {
     {"trailing blanks of a literal do not count against a text column",
      "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_SITUACAO = 'A   '", R"([{"N":2}])"},
     {"nor trailing blanks of a stored text",
-     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME = 'maringá' AND 'MARINGÁ ' = MI_NOME", R"([{"MI_ID":8801}])"},
+     "SELECT MI_ID FROM MUNICIPIOS_IBGE WHERE MI_NOME = 'maringá' AND 'MARINGÁ ' = MI_NOME AND MI_ID > 8800",
+     R"([{"MI_ID":8801}])"},
     {"LEN counts characters without trailing blanks",
      "SELECT LEN(MI_NOME) AS N, LEN(MI_CODIGO) AS C, LEN(MI_FK_UF) AS U FROM MUNICIPIOS_IBGE WHERE MI_ID = 8801",
      R"([{"N":7,"C":7,"U":2}])"},
@@ -221,6 +222,9 @@ const RefusedCase kRefusedWithSchema[] = {
     {"SELECT COUNT(*) AS N FROM EMPRESA WHERE UPPER(EMP_SITUACAO) = 'A '", "brancos"},
     {"SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[a-'", "[ sem ]"},
     {"SELECT MI_NOME FROM MUNICIPIOS_IBGE WHERE MI_NOME LIKE '[!-/]%'", "intervalo"},
+    // A date matches by its text in the server language's format, not the stored one.
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_DATA_HORA_GRAVACAO LIKE '[0-9]%'", "LIKE sobre coluna de data"},
+    {"SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO P WHERE P.NFPROC_DATA_HORA_GRAVACAO NOT LIKE '2025%'", "LIKE sobre coluna de data"},
     {"SELECT LEN(1.5) AS N FROM UF WHERE UF_ID = 32", "casas decimais"},
 };
 

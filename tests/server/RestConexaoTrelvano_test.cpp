@@ -112,7 +112,7 @@ TEST_F(RestConexao, GetFillsTheTableWithTheTextTheCallerBuilt) {
   TMemTable n;
   auto sql = TCNUtils::adjustParameter(
       "SELECT COUNT(*) AS N FROM dbo.MUNICIPIOS_IBGE WHERE (MI_NOME LIKE '%VIT_RIA%' OR MI_NOME = 'A/B#C') "
-      "AND MI_NOME <> 'Ó''Brien'");
+      "AND MI_NOME <> 'Ó''Brien' AND MI_FK_UF = 32");
   rest.get(n, sql);
   EXPECT_EQ(n.FieldByName("N").AsInteger(), 1);
 
@@ -310,7 +310,7 @@ TEST(RestConexaoOddServer, TimeOutAndMalformedReply) {
     auto reply = rest.get(t, "SELECT 1");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     // The Portuguese text of the time-out, never libcurl's English one.
-    EXPECT_EQ(reply, "ERRO. TimeOut de Requisição");
+    EXPECT_EQ(reply, "ERRO. TimeOut de Requisição (servidor localhost:" + std::to_string(silent.port()) + ")");
   }
   OddServer broken(true, tls);
   WriteSettings(home.path(), broken.port(), broken.ca(), 5000);

@@ -213,10 +213,12 @@ TEST_F(RestEntity, FailuresOfTheConnectionArePortuguese) {
   parado.WriteClientSettings(home_.path(), 800);
   TMemTable t;
   const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"), "ERRO. TimeOut de Requisição");
+  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"),
+            "ERRO. TimeOut de Requisição (servidor localhost:" + std::to_string(parado.Porta()) + ")");
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
   std::ofstream(home_.path() / "servidor.ini") << "[SERVIDOR]\nHOST=localhost\nPORTA=1\nTIMEOUT=3000\n";
-  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"), "ERRO. Conexão com o Servidor falhou");
+  EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"),
+            "ERRO. Conexão com o Servidor falhou (servidor localhost:1)");
 }
 
 }  // namespace

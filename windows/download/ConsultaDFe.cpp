@@ -19,6 +19,7 @@
 #include "windows/download/ComponentesVORu.h"
 #include "ui/Synchronize.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace download {
 namespace {
@@ -58,7 +59,7 @@ void TfrmConsultaDFe::FormCreate() {
   setObjectName("TfrmConsultaDFe");
   SetCaption("Consultando DF-e");
   setStyleSheet(kEstilo);
-  resize(1100, 720);
+  ui::TamanhoInicial(*this, QSize(1100, 720));
 
   auto* raiz = new QVBoxLayout(this);
   lblEmpresaAtiva = new QLabel(this);

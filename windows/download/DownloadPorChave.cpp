@@ -41,9 +41,10 @@ void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave
   for (const auto& pasta : pastas) {
     try {
       fs::create_directories(pasta);
-      // A CT-e copy already there is kept (the consult reads CT-e again after a rewind).
+      // A CT-e copy already there is kept, and that is no failure: the
+      // consult reads CT-e again after its rewind of the NSU.
       fs::copy_file(arquivo, fs::path(pasta) / arquivo.filename(),
-                    nfe ? fs::copy_options::overwrite_existing : fs::copy_options::none);
+                    nfe ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing);
       ctx_.AdicionaLog("Copia de Arquivo realizada [" + nome + "]");
     } catch (const std::exception& e) {
       ctx_.AdicionaLog("*** ERRO *** - Ocorreu Erro ao gravar cópia do arquivo [" + nome + "]\n" + e.what());

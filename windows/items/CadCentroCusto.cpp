@@ -17,6 +17,7 @@
 #include "ui/Loading.h"
 #include "ui/MemTableGridModel.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace itens {
 namespace {
@@ -51,7 +52,7 @@ TfrmCadCentroCusto::~TfrmCadCentroCusto() { trabalho_.Aguarda(); }
 void TfrmCadCentroCusto::FormCreate() {
   setObjectName("TfrmCadCentroCusto");
   SetCaption("Cadastro de Centro de Custo");
-  resize(1100, 680);
+  ui::TamanhoInicial(*this, QSize(1100, 680));
   const admin::TMolduraCadastro m =
       admin::MontaMoldura(this, 170, {{"btnNovo", "Novo"}, {"btnEditar", "Editar"}, {"btnExcluir", "Excluir"}},
                           {"Código", "Descrição"}, "GridListaCentroCusto",

@@ -18,6 +18,7 @@
 #include "windows/items/PainelProdutos.h"
 #include "windows/items/TiposItem.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace itens {
 namespace {
@@ -127,7 +128,7 @@ void TfrmControleEstoque::FormCreate() {
   setObjectName("janelaItens");
   SetCaption("Controle de Estoque - Código Interno");
   setStyleSheet(QString::fromUtf8(admin::kEstiloCadastro) + QString::fromUtf8(kEstiloItens));
-  resize(1280, 760);
+  ui::TamanhoInicial(*this, QSize(1280, 760));
   TControleEstoqueControle::DeclaraItensSemProduto(tableListaProdutos);
 
   auto* raiz = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "windows/items/ElementosItens.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -153,25 +154,42 @@ QLabel* Rotulo(const char* texto, QWidget* pai, const char* papel) {
   return l;
 }
 
+namespace {
+
+// The entry that stands for "no type" carries this mark as its data.
+constexpr int kPapelSemTipo = Qt::UserRole + 1;
+
+bool SemTipo(const QComboBox* lista, int i) {
+  return i >= 0 && i < lista->count() && lista->itemData(i, kPapelSemTipo).toBool();
+}
+
+}  // namespace
+
 void PreencheTipos(QComboBox* lista, const std::vector<std::string>& descricoes, bool vazia) {
   lista->clear();
-  if (vazia) lista->addItem(QString());
+  lista->setPlaceholderText(QString::fromUtf8(kEscolhaTipo));
+  if (vazia) {
+    lista->addItem(QString::fromUtf8(kSemTipo));
+    lista->setItemData(0, true, kPapelSemTipo);
+    lista->setItemData(0, QColor(0x78, 0x78, 0x78), Qt::ForegroundRole);
+  }
   for (const auto& d : descricoes) lista->addItem(QString::fromStdString(d));
   lista->setCurrentIndex(vazia ? 0 : -1);
 }
 
 std::string TipoEscolhido(const QComboBox* lista) {
-  return lista->currentIndex() < 0 ? std::string() : lista->currentText().toStdString();
+  const int i = lista->currentIndex();
+  return i < 0 || SemTipo(lista, i) ? std::string() : lista->currentText().toStdString();
 }
 
 void EscolheTipo(QComboBox* lista, const std::string& descricao) {
-  const int i = descricao.empty() ? -1 : lista->findText(QString::fromStdString(descricao), Qt::MatchExactly);
+  int i = descricao.empty() ? -1 : lista->findText(QString::fromStdString(descricao), Qt::MatchExactly);
+  if (SemTipo(lista, i)) i = -1;  // a type named like the "no type" entry is not that entry
   if (i >= 0) {
     lista->setCurrentIndex(i);
     return;
   }
-  const bool temVazia = lista->count() > 0 && lista->itemText(0).isEmpty();
-  lista->setCurrentIndex(temVazia ? 0 : -1);
+  lista->setCurrentIndex(SemTipo(lista, 0) ? 0 : -1);
 }
 
 }  // namespace itens

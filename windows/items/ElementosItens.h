@@ -86,9 +86,12 @@ class TModeloEditavel : public ui::MemTableGridModel {
   std::set<std::string> textos_;
 };
 
-// Fills a choice list with type descriptions. `vazia`: an empty first entry
-// that stands for "no type". The chosen description is then read by
-// TipoEscolhido (empty for none).
+// Fills a choice list with type descriptions. `vazia`: a first entry that
+// stands for "no type", shown as kSemTipo (never a blank line); a list
+// without it shows the prompt kEscolhaTipo while nothing is chosen. The
+// chosen description is then read by TipoEscolhido (empty for none).
+inline constexpr const char* kSemTipo = "Não informado";
+inline constexpr const char* kEscolhaTipo = "Selecione o tipo do item";
 void PreencheTipos(QComboBox* lista, const std::vector<std::string>& descricoes, bool vazia);
 std::string TipoEscolhido(const QComboBox* lista);
 // Chooses the entry with the description; none (the empty entry when there

@@ -314,6 +314,9 @@ void TRateioCentroCustoItens::PreencheCentros(QComboBox* lista) {
   const platform::TField* f = t.Active() ? t.FindField("CC_DESCRICAO") : nullptr;
   if (f)
     for (int r = 0; r < t.RecordCount(); ++r) lista->addItem(Q(t.CellText(r, static_cast<std::size_t>(f->Index()))));
+  // Nothing chosen yet: the list says what to do instead of showing a blank line.
+  lista->setPlaceholderText(QString::fromUtf8(t.Active() && t.RecordCount() > 0 ? "Selecione o centro de custo"
+                                                                               : "Nenhum centro de custo cadastrado"));
   lista->setCurrentIndex(-1);
 }
 

@@ -22,6 +22,7 @@
 #include "windows/items/ElementosItens.h"
 #include "windows/items/TiposItem.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace itens {
 namespace {
@@ -77,7 +78,7 @@ TfrmRelacaoItens::~TfrmRelacaoItens() { trabalho_.Aguarda(); }
 void TfrmRelacaoItens::FormCreate() {
   setObjectName("TfrmRelacaoItens");
   SetCaption("Relação de Itens da Empresa");
-  resize(1280, 760);
+  ui::TamanhoInicial(*this, QSize(1280, 760));
   TRelacaoItensControle::DeclaraProdutos(tableProduto);
   TRelacaoItensControle::DeclaraRelacionamento(tableRelacionamento);
   DeclaraTipoItem(tableTipoItem);

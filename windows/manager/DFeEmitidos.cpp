@@ -42,6 +42,7 @@
 #include "ui/MemTableGridModel.h"
 #include "ui/Synchronize.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace manager {
 
@@ -220,7 +221,7 @@ void TfrmDFeEmitidos::FormCreate() {
   // The main window is hidden while this one is shown and comes back when it
   // closes: closing this one must never count as the program's last window.
   setAttribute(Qt::WA_QuitOnClose, false);
-  resize(1280, 780);
+  ui::TamanhoInicial(*this, QSize(1280, 780));
 
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);

@@ -98,12 +98,8 @@ int TEnvioManifesto::Executa(TOperacao op, TMemTable& lista, const std::string& 
 
 TAviso TEnvioManifesto::AvisoFim(int codigo) const {
   if (codigo != kConfiguracaoPronta) return {TAviso::TTipo::ToastErro, TextoConfiguracao(codigo, mensagemConfiguracao_)};
-  if (interrompido_)
-    return {TAviso::TTipo::ToastErro, "Envio interrompido. As notas que não foram enviadas continuam aguardando envio" +
-                                          (Falhas() == 0 ? std::string(".")
-                                                         : "; " + std::to_string(Falhas()) +
-                                                               " registro(s) com erro. Visualize o erro clicando 2x no registro!")};
-  // The rows show their own outcome; the closing text points at them.
+  // The rows show their own outcome (a stopped run's unsent notes keep
+  // waiting); the closing text points at them.
   return {TAviso::TTipo::ToastSucesso, TextoConfiguracao(kConfiguracaoPronta)};
 }
 
@@ -170,9 +166,10 @@ bool TEnvioManifesto::EventoNFe(const TDefinicaoOperacao& op, TMemTable& lista) 
     auto& env = nfe.WebServices().EnvEvento();
     try {
       Status(kCabecalhoEnvio, contador_, lista, "evento enviado a sefaz...");
-      if (!nfe.EnviarEvento(1)) {
-        Falha(lista, Rejeicao(env.cStat(), env.xMotivo()));
-      } else {
+      // A batch the component did not accept (an answer of false, its
+      // failure taken by the log) leaves the note waiting, without an error
+      // row: the next run sends it again.
+      if (nfe.EnviarEvento(1)) {
         // Who manifested the note; a refused record does not change the note's outcome.
         InsereManifesto(id, op.Manifesto, Dados().UsuarioLogadoID, Dados().EmpresaAtivaID, Agora());
         const std::string arquivo =
@@ -182,8 +179,6 @@ bool TEnvioManifesto::EventoNFe(const TDefinicaoOperacao& op, TMemTable& lista) 
           const auto& r = retornos.Items(i).RetInfEvento;
           TrataRetornoNFe(op, lista, contador_, r.cStat, r.xMotivo, arquivo);
         }
-        if (retornos.Count() == 0)
-          Falha(lista, Linhas(env.xMotivo(), "A SEFAZ não devolveu o resultado do evento desta nota."));
         gravou = lista.FieldByName("Situacao_Temp").AsString() == kConcluido;
       }
     } catch (const std::exception& e) {
@@ -226,8 +221,8 @@ void TEnvioManifesto::TrataRetornoNFe(const TDefinicaoOperacao& op, TMemTable& l
     ArquivoSalvo(op, lista, xMotivo, arquivoEvento);
     return;
   }
-  // Excessive use (656) and any other answer: the event was not registered.
-  Falha(lista, Rejeicao(cStat, xMotivo));
+  // Excessive use (656) and any other answer: the event was not registered
+  // and the note keeps waiting, so that the next run sends it again.
 }
 
 void TEnvioManifesto::ArquivoSalvo(const TDefinicaoOperacao& op, TMemTable& lista, const std::string& xMotivo,

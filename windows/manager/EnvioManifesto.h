@@ -5,8 +5,10 @@
 // routines (ConfirmacaoCTe.h). Each outcome is recorded on the central
 // server, marked on the note's row and, when it failed, kept in the run's
 // error list (cdsMensagemErro), which the user reads by double-clicking the
-// row. Every note ends done ("3") or failed ("2", with its reason): a note
-// is never left looking as if it were still waiting.
+// row. An NF-e ends done ("3"), failed ("2", with its reason) or, when the
+// service registered nothing (a batch the component did not accept, excessive
+// use, a status no step handles), waiting ("0") without an error row, so that
+// the next run sends it again.
 //
 // The run works on the worker thread of the send: it reads and writes only
 // the table it is given and reports through IAcompanhamentoEnvio.
@@ -49,8 +51,8 @@ class TEnvioManifesto {
 
   // The outcome message after Executa answered `codigo`: the set-up's red
   // text when it failed; after a set-up that answered 0, the green closing
-  // text whatever the rows' outcome (each row shows its own), or the red
-  // notice of a run the user stopped.
+  // text whatever the rows' outcome (each row shows its own), also after a
+  // run the user stopped.
   TAviso AvisoFim(int codigo) const;
 
   // Asks the run to stop (from any thread): the note being sent finishes,

@@ -36,6 +36,7 @@
 #include "windows/manager/RepositorioGerenciar.h"
 #include "windows/manager/TabelasGerenciar.h"
 #include "ui/Texto.h"
+#include "ui/JanelaNaTela.h"
 
 namespace gerenciar {
 
@@ -227,7 +228,7 @@ void TfrmGerenciarDFe::FormCreate() {
   // The main window is hidden while this one is shown: closing this one is
   // never the program's last window closing.
   setAttribute(Qt::WA_QuitOnClose, false);
-  resize(1280, 800);
+  ui::TamanhoInicial(*this, QSize(1280, 800));
 
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);

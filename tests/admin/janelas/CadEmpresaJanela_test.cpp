@@ -96,12 +96,14 @@ TEST_F(JanelaEmpresas, FuncionarioCriaEmpresaComCertificadoEUmUsuarioQueRecebeAA
   EXPECT_EQ(j.edtSenha->text(), "rumos");
 
   EXPECT_EQ(Erro([&] { j.btnGravarClick(); }), "Selecione a UF da empresa.");
-  // Typing s and p selects SP; the municipalities of SP are read.
+  // Typing s and p selects SP; the municipalities of SP are read: every one
+  // of the IBGE table.
   j.edtUF->setFocus();
   Tecla(j.edtUF, 's');
   Tecla(j.edtUF, 'p');
   ASSERT_EQ(j.edtUF->currentText(), "SP");
-  EXPECT_EQ(j.edtCidade->count(), 3);
+  EXPECT_EQ(j.edtCidade->count(), 645);
+  EXPECT_GE(j.edtCidade->findText(QString::fromUtf8("SÃO JOSÉ DOS CAMPOS")), 0);
   EXPECT_EQ(Erro([&] { j.btnGravarClick(); }), "Selecione o municipio da empresa.");
   j.edtCidade->setCurrentIndex(j.edtCidade->findText("CAMPINAS"));
   j.edtInscricaoMunicipal->setText("123456");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
@@ -420,6 +422,65 @@ TEST_F(ConfigSistemaJanela, UsuarioSemDireitoDeEdicaoSalvaOQueAJanelaMostra) {
   EXPECT_EQ(Banco("SELECT CDA_TXT_INICIAL FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = 1 AND "
                   "CDA_FK_TIPO_ITEM = 13"),
             "PKX");
+}
+
+// A save by a user whose profile may not edit writes back what was loaded:
+// every column keeps its stored value but those every save sets (CAPICOM
+// "N", proxy port and interval 0, the saving user); the NSUs, the
+// certificate choice and the start date above all. Opened again, the window
+// shows the stored values. Both for a client of the firm and for a user who
+// does not see the client options.
+TEST_F(ConfigSistemaJanela, SalvarSemDireitoDeEdicaoDevolveOQueFoiCarregado) {
+  const char* colunas[] = {
+      "CONFIG_AMBIENTE_WEBSERVICE", "CAST(CONFIG_ULT_NSU AS INTEGER)", "CAST(CONFIG_UTL_NSU_CTE AS INTEGER)",
+      "CAST(CONFIG_ULT_NSU_SERV_NACIONAL AS INTEGER)", "CONFIG_LOCAL_NFSAIDA", "CONFIG_LOCAL_CTESAIDA",
+      "CONFIG_LOCAL_NFSERVICOS", "CONFIG_USAR_CENTRO_CUSTO", "CONFIG_TIPO_CENTRO_CUSTO", "CONFIG_RELACAO_PROD_DESC",
+      "CONFIG_USA_CERTIF_BD", "CONFIG_DATA_INICIO_CONSULTA", "CONFIG_NAO_EXIBIR_ESTOQUE", "CONFIG_PATH_GRAVAR_XML_ENT",
+      "CONFIG_REL_PROD_COD_FORNECEDOR", "CONFIG_GERA_COD_AUT", "CONFIG_HORA_CONSULTA", "CONFIG_DATA_CONSULTA"};
+  const struct {
+    const char* nome;
+    int usuario;
+  } casos[] = {{"cliente da Pelm", 3}, {"usuario que nao eh cliente", 2}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 72;"
+            "INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_USAR_CAPICOM, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU, "
+            "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_LOCAL_NFSAIDA, CONFIG_LOCAL_CTESAIDA, "
+            "CONFIG_LOCAL_NFSERVICOS, CONFIG_USAR_CENTRO_CUSTO, CONFIG_TIPO_CENTRO_CUSTO, CONFIG_FK_USUARIO, "
+            "CONFIG_RELACAO_PROD_DESC, CONFIG_USA_CERTIF_BD, CONFIG_PROXY_PORTA, CONFIG_INTERVALO_CONSUL, "
+            "CONFIG_DATA_INICIO_CONSULTA, CONFIG_NAO_EXIBIR_ESTOQUE, CONFIG_PATH_GRAVAR_XML_ENT, "
+            "CONFIG_REL_PROD_COD_FORNECEDOR, CONFIG_GERA_COD_AUT, CONFIG_HORA_CONSULTA, CONFIG_DATA_CONSULTA) VALUES "
+            "(72, 'S', 'P', 123456789012, 654321, 77, 'C:\\NF', 'C:\\CTE', 'C:\\SERV', 'S', 'V', 1, 'S', 'S', "
+            "3128, 30, '2023-05-06 00:00:00', 'S', '/dados/xml', 'S', 'N', '08:09:10', '2025-01-01 10:00:00');");
+    std::map<std::string, std::string> antes;
+    for (const char* col : colunas) antes[col] = Config(72, col);
+    perfil_ = Perfil(false);
+    auto dados = Contexto(c.usuario, 72);
+    ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+      ASSERT_FALSE(j.recPersonalizacao->isEnabled());
+      Salva(j);
+    }));
+    ASSERT_FALSE(dialogos.Texts().empty());
+    EXPECT_EQ(dialogos.Texts().front(), "Dados gravado com sucesso!");
+    dialogos.Clear();
+    for (const char* col : colunas) EXPECT_EQ(Config(72, col), antes[col]) << col;
+    EXPECT_EQ(Config(72, "CONFIG_USAR_CAPICOM"), "N");
+    EXPECT_EQ(Config(72, "CONFIG_PROXY_PORTA"), "0");
+    EXPECT_EQ(Config(72, "CONFIG_INTERVALO_CONSUL"), "0");
+    EXPECT_EQ(Config(72, "CONFIG_FK_USUARIO"), std::to_string(c.usuario));
+
+    ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+      EXPECT_EQ(S(j.edtNSUNFe->text()), "123456789012");
+      EXPECT_EQ(S(j.edtUltimoNSUCte->text()), "654321");
+      EXPECT_EQ(S(j.edtUltNSUServNacional->text()), "77");
+      EXPECT_TRUE(j.cbkUsaCertificadoCadEmpresa->isChecked());
+      EXPECT_TRUE(j.cbkAmbienteWebService->isChecked());
+      EXPECT_EQ(j.edtDataInicio->Data(), QDate(2023, 5, 6));
+      EXPECT_EQ(S(j.edtDirXMLPorFornecedor->text()), "/dados/xml");
+      j.btnCancelar->click();
+    }));
+    dialogos.Clear();
+  }
 }
 
 TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "platform/Text.h"
 #include "platform/Zip.h"
 
 namespace downloadtest {
@@ -87,8 +88,19 @@ TEST_F(ConsultaCTe, DocumentsAreQueuedOnceAndTheNextRequestStartsAtTheLastNsu) {
 
   // The next run goes back 30 NSUs (here to 0) and reads the same documents:
   // nothing is queued twice, and the CT-e whose file is there now receives it.
+  // The copy of x already in the copy folder is kept as it is, and keeping
+  // it is no error.
+  std::ofstream(home.path() / "cte" / (x + "-cte.xml"), std::ios::binary | std::ios::trunc) << "<copia-anterior/>";
   cteConsulta->distribuicao = roteiro(true);
   auto log = Executa(SoCTe());
+  EXPECT_EQ(log.find("*** ERRO ***"), std::string::npos) << log;
+  EXPECT_NE(platform::AnsiUpperCase(log).find("COPIA DE ARQUIVO REALIZADA [" +
+                                              platform::AnsiUpperCase((home.path() / "").string())),
+            std::string::npos)
+      << log;
+  std::ifstream guardada(home.path() / "cte" / (x + "-cte.xml"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(guardada), {}), "<copia-anterior/>");
+  EXPECT_TRUE(fs::exists(home.path() / "cte" / (y + "-cte.xml")));
   EXPECT_EQ(cteConsulta->pedidosNSU[2], "0");
   EXPECT_EQ(Linhas(x), 2);
   EXPECT_EQ(Linhas(y), 1);

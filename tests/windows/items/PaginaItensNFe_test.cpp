@@ -102,7 +102,8 @@ TEST_F(PaginaItens, DadosDoItemComOPrimeiroTipo) {
   // An explicit empty entry stands for "no type", then the 17 types.
   ASSERT_EQ(pagina->edtDetProdTipoItem->count(), 18);
   EXPECT_EQ(pagina->edtDetProdTipoItem->currentIndex(), 0);
-  EXPECT_TRUE(pagina->edtDetProdTipoItem->itemText(0).isEmpty());
+  // The "no type" entry reads as such, never as a blank line.
+  EXPECT_EQ(pagina->edtDetProdTipoItem->itemText(0).toStdString(), itens::kSemTipo);
   pagina->edtDetProdTipoItem->setCurrentIndex(1);  // the first type
   pagina->edtNumPedCompra->setText(" PC-9 ");
   pagina->btnGravarItemClick();

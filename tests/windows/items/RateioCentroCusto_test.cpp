@@ -166,7 +166,8 @@ TEST_F(Rateio, PorPercentualEPorQuantidade) {
                          itens::ArredondaPar(139.9 * k.digitado));
         EXPECT_DOUBLE_EQ(std::stod(Valor("SELECT * FROM " + onde, "NFPRODCC_VALOR")), 0);
       } else {
-        EXPECT_DOUBLE_EQ(std::stod(Valor("SELECT * FROM " + onde, "QTD_ITEM")), 0);
+        // By percentage the quantity columns hold 0, never NULL.
+        EXPECT_EQ(Conta(onde + " AND QTD_ITEM = 0 AND VLR_UNIT_ITEM = 0 AND VLR_TOTAL_ITEM = 0"), 1);
       }
     }
     const std::string soma = Soma(item, k.tipo[0] == 'V' ? "QTD_ITEM" : "NFPRODCC_VALOR");
@@ -258,14 +259,19 @@ TEST_F(Rateio, UmCentroParaTodosSubstituiOsRateiosDeCadaItem) {
   ASSERT_EQ(lista.size(), 4u);
   EXPECT_FALSE(c.TemItemSemCentroCusto(lista));
 
+  // A share written elsewhere without the quantity columns: rewritten, they hold 0.
+  Executa("UPDATE NFE_PROD_CENTRO_CUSTO SET QTD_ITEM = NULL, VLR_UNIT_ITEM = NULL, VLR_TOTAL_ITEM = NULL "
+          "WHERE NFPRODCC_ID = 9601;");
   const auto r = c.GravaCentroCustoTodosItens(lista, kADM);
   EXPECT_TRUE(r.Sucesso());
   EXPECT_EQ(r.Gravados, 4);
   for (int item : {kItemArroz, kItemFeijao, kItemOleo, kItemAcucar}) {
     SCOPED_TRACE(item);
     EXPECT_EQ(Rateios(item), 1);
+    // By percentage: the quantity, unit value and total are 0, never NULL.
     EXPECT_EQ(Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " + std::to_string(item) +
-                    " AND NFPRODCC_FK_CENTRO_CUSTO = 9551 AND NFPRODCC_VALOR = 100 AND NFPRODCC_TIPO = 'P'"),
+                    " AND NFPRODCC_FK_CENTRO_CUSTO = 9551 AND NFPRODCC_VALOR = 100 AND NFPRODCC_TIPO = 'P' AND "
+                    "QTD_ITEM = 0 AND VLR_UNIT_ITEM = 0 AND VLR_TOTAL_ITEM = 0"),
               1);
   }
   // The share kept of the rice item is its first one, rewritten.

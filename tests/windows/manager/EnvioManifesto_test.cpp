@@ -28,21 +28,22 @@ TEST_P(OperacaoNFe, RecordsTheAcceptedNoteAndReportsTheRefusedOne) {
   CarregaLista({ids::kNFeHoje, ids::kNFeRetorno});
   const std::string aceita = Chave(ids::kNFeHoje), recusada = Chave(ids::kNFeRetorno);
   servicos->eventos.ResultadoPorChave(recusada, c.cStatRecusa, c.motivoRecusa);
+  // The arming's check marks both waiting ("0").
+  ASSERT_FALSE(VerificaEventoExistente(lista, c.codigo).Descartadas);
 
   ASSERT_EQ(Envia(c.op, c.justificativa), kConfiguracaoPronta) << configurador->Mensagem();
 
   // Rows and states.
   EXPECT_EQ(Situacao(ids::kNFeHoje), "3");
-  EXPECT_EQ(Situacao(ids::kNFeRetorno), "2");
   EXPECT_EQ(lista.RecordCount(), 2) << "the ticked rows stay on the send page";
-  // The error list holds the refused note only: a duplicate without its saved
-  // file with the service's reason as it came; any other refused answer with
-  // its status too.
-  EXPECT_EQ(envio->Falhas(), 1);
+  // A duplicate without its saved file fails with the service's reason as it
+  // came; excessive use registered nothing and the note keeps waiting, with
+  // no error row, for the next run.
+  const bool duplicado = c.cStatRecusa == 573;
+  EXPECT_EQ(Situacao(ids::kNFeRetorno), duplicado ? "2" : "0");
+  EXPECT_EQ(envio->Falhas(), duplicado ? 1 : 0);
   EXPECT_EQ(envio->MensagemErro(ids::kNFeHoje), "");
-  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), c.cStatRecusa == 573
-                                                       ? std::string(c.motivoRecusa)
-                                                       : std::to_string(c.cStatRecusa) + " - " + c.motivoRecusa);
+  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), duplicado ? std::string(c.motivoRecusa) : std::string());
   // The closing toast is the green one whatever the rows' outcome: the rows show their errors.
   EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
   EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Texto,
@@ -137,11 +138,10 @@ TEST_F(EnvioNFe, RefusedBatchFailsEveryNoteWithTheServicesReason) {
   EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
 }
 
-// A reply that leaves a note out, and an accepted event whose central row is
-// refused: the note is failed with the reason, never left looking done or waiting.
-TEST_F(EnvioNFe, NotesWithoutARecordedOutcomeEndFailed) {
-  CarregaLista({ids::kNFeHoje, ids::kNFeRetorno});
-  servicos->eventos.OmitirResultado(Chave(ids::kNFeRetorno));
+// An accepted event whose central row is refused: the note is failed with
+// the reason, never left looking done.
+TEST_F(EnvioNFe, AnAcceptedEventTheServerDoesNotRecordEndsFailed) {
+  CarregaLista({ids::kNFeHoje});
   {
     testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "INSERT", "NFE_EVENTOS");
     ASSERT_EQ(Envia(TOperacao::opConfirmacao), kConfiguracaoPronta);
@@ -149,9 +149,51 @@ TEST_F(EnvioNFe, NotesWithoutARecordedOutcomeEndFailed) {
   EXPECT_EQ(Situacao(ids::kNFeHoje), "2");
   EXPECT_NE(envio->MensagemErro(ids::kNFeHoje).find("gravação recusada pelo servidor"), std::string::npos)
       << envio->MensagemErro(ids::kNFeHoje);
-  EXPECT_EQ(Situacao(ids::kNFeRetorno), "2");
-  EXPECT_NE(envio->MensagemErro(ids::kNFeRetorno).find("não devolveu o resultado"), std::string::npos);
 }
+
+// Whatever the service did not register leaves the note waiting ("0") with
+// no error row and no event row, so that the next run sends it again: a batch
+// the component answered false for (its failure taken by the log), excessive
+// use, a status no step handles, a reply without the note's result. The run
+// goes on with the next note.
+enum class NaoRegistrado { ComponenteRespondeFalso, Status656, StatusForaDasFaixas, SemResultado };
+
+class NotaNaoRegistrada : public ManifestoTest, public ::testing::WithParamInterface<NaoRegistrado> {};
+
+TEST_P(NotaNaoRegistrada, KeepsWaitingForTheNextRun) {
+  CarregaLista({ids::kNFeRetorno, ids::kNFeHoje});
+  ASSERT_FALSE(VerificaEventoExistente(lista, "210200").Descartadas);
+  ASSERT_EQ(Situacao(ids::kNFeRetorno), "0");
+  const std::string chave = Chave(ids::kNFeRetorno);
+  const bool loteRecusado = GetParam() == NaoRegistrado::ComponenteRespondeFalso;
+  switch (GetParam()) {
+    case NaoRegistrado::ComponenteRespondeFalso:
+      servicos->eventos.RecusarLote(656, "Rejeicao: Consumo Indevido");
+      componentes.NFe.OnGerarLog = [](const std::string&, bool& tratado) { tratado = true; };
+      break;
+    case NaoRegistrado::Status656: servicos->eventos.ResultadoPorChave(chave, 656, "Rejeicao: Consumo Indevido"); break;
+    case NaoRegistrado::StatusForaDasFaixas:
+      servicos->eventos.ResultadoPorChave(chave, 217, "Rejeicao: NF-e inexistente na base de dados da SEFAZ");
+      break;
+    case NaoRegistrado::SemResultado: servicos->eventos.OmitirResultado(chave); break;
+  }
+  ASSERT_EQ(Envia(TOperacao::opConfirmacao), kConfiguracaoPronta);
+
+  EXPECT_EQ(Situacao(ids::kNFeRetorno), "0");
+  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), "");
+  EXPECT_EQ(EventosDaNota(ids::kNFeRetorno, kTipoConfirmacao), 0);
+  // The manifest row is written once the batch was accepted.
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeRetorno, "CONFIRMAÇÃO NF-E"), loteRecusado ? 0 : 1);
+  // The other note: refused with the same batch, else accepted.
+  EXPECT_EQ(Situacao(ids::kNFeHoje), loteRecusado ? "0" : "3");
+  EXPECT_EQ(envio->Falhas(), 0);
+  EXPECT_EQ(servicos->eventos.Pedidos().size(), 2u);
+  EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NotaNaoRegistrada,
+                         ::testing::Values(NaoRegistrado::ComponenteRespondeFalso, NaoRegistrado::Status656,
+                                           NaoRegistrado::StatusForaDasFaixas, NaoRegistrado::SemResultado));
 
 // A company without configuration sends nothing and says why.
 TEST_F(EnvioNFe, SetUpFailuresStopTheRunBeforeAnyNote) {

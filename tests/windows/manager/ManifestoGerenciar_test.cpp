@@ -273,7 +273,7 @@ TEST_F(JanelaManifesto, CheckDropsTheConfirmedNoteAndACancelledTickedNoteRefuses
 }
 
 // "Parar" during a run: the note being sent finishes, the next is never
-// sent and keeps waiting, and the closing toast says the run was stopped.
+// sent and keeps waiting; the closing toast is the usual green one.
 TEST_F(JanelaManifesto, StopEndsTheRunAfterTheNoteBeingSent) {
   auto& j = Abre();
   PesquisaNFe();
@@ -300,7 +300,8 @@ TEST_F(JanelaManifesto, StopEndsTheRunAfterTheNoteBeingSent) {
   EXPECT_EQ(servicos->eventos.Pedidos().size(), enviados + 1);
   std::multiset<std::string> situacoes = {SituacaoNaJanela(ids::kNFeHoje), SituacaoNaJanela(ids::kNFeRetorno)};
   EXPECT_EQ(situacoes, (std::multiset<std::string>{"0", "3"}));
-  EXPECT_EQ(TextoDoToast(), "Envio interrompido. As notas que não foram enviadas continuam aguardando envio.");
+  EXPECT_EQ(TextoDoToast(),
+            "Processo de envio concluído. Caso tenha registro com erro, visualize clicando 2x no registro!");
   EXPECT_TRUE(m->recFundo->isHidden());
 }
 
