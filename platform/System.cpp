@@ -218,4 +218,28 @@ std::shared_ptr<IShell> SetShell(std::shared_ptr<IShell> shell) {
   return shell;
 }
 
+std::string TextoDaFalha(const std::exception& e) {
+  const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e);
+  if (!f) return e.what();
+  const std::error_code c = f->code();
+  static const std::pair<std::errc, const char*> kCausas[] = {
+      {std::errc::file_exists, "o arquivo já existe"},
+      {std::errc::permission_denied, "permissão negada"},
+      {std::errc::operation_not_permitted, "operação não permitida"},
+      {std::errc::no_such_file_or_directory, "arquivo ou pasta não encontrado"},
+      {std::errc::no_space_on_device, "não há espaço no disco"},
+      {std::errc::read_only_file_system, "o disco é somente leitura"},
+      {std::errc::not_a_directory, "o caminho não é uma pasta"},
+      {std::errc::is_a_directory, "o caminho é uma pasta"},
+      {std::errc::filename_too_long, "nome de arquivo longo demais"},
+  };
+  std::string causa = "erro do sistema de arquivos nº " + std::to_string(c.value());
+  for (const auto& [codigo, texto] : kCausas)
+    if (c == codigo) causa = texto;
+  std::string r = "Falha ao gravar ou ler arquivo: " + causa;
+  if (!f->path1().empty()) r += " [" + f->path1().string() + "]";
+  if (!f->path2().empty()) r += " [" + f->path2().string() + "]";
+  return r + ".";
+}
+
 }  // namespace platform

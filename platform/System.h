@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services: computer name, connectivity probe, opening a
 // document with its associated program, finding and starting processes.
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,11 @@ namespace platform {
 
 // The host name; empty when it cannot be read.
 std::string ComputerName();
+
+// The text of a failure as the program shows or logs it: a file-system
+// failure (std::filesystem_error) in Portuguese, named by its cause (the
+// library's own text is English); any other exception's own text.
+std::string TextoDaFalha(const std::exception& e);
 
 // Plain-HTTP addresses the connectivity probe tries in order. Replaceable
 // (tests point it at a local server); returns the previous list.

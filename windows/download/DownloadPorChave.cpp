@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/System.h"
 #include "platform/Text.h"
 #include "windows/download/PastasXML.h"
 
@@ -35,19 +36,21 @@ void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave
     pastas = ctx_.Repositorio.DiretoriosCopia(nfe ? TFamiliaDFe::NFe : TFamiliaDFe::CTe);
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(std::string("erro. Ocorreu um erro ao localizar diretorio de copia do xml ") +
-                     (nfe ? "nfe. " : "cte. ") + e.what());
+                     (nfe ? "nfe. " : "cte. ") + platform::TextoDaFalha(e));
     return;
   }
   for (const auto& pasta : pastas) {
     try {
       fs::create_directories(pasta);
-      // A CT-e copy already there is kept, and that is no failure: the
-      // consult reads CT-e again after its rewind of the NSU.
+      // A CT-e copy already there is never overwritten: the copy fails and
+      // the failure line below says the file exists (the consult reads CT-e
+      // again after its rewind of the NSU).
       fs::copy_file(arquivo, fs::path(pasta) / arquivo.filename(),
-                    nfe ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing);
+                    nfe ? fs::copy_options::overwrite_existing : fs::copy_options::none);
       ctx_.AdicionaLog("Copia de Arquivo realizada [" + nome + "]");
     } catch (const std::exception& e) {
-      ctx_.AdicionaLog("*** ERRO *** - Ocorreu Erro ao gravar cópia do arquivo [" + nome + "]\n" + e.what());
+      ctx_.AdicionaLog("*** ERRO *** - Ocorreu Erro ao gravar cópia do arquivo [" + nome + "]\n" +
+                       platform::TextoDaFalha(e));
     }
   }
 }

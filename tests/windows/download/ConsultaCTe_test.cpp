@@ -88,17 +88,17 @@ TEST_F(ConsultaCTe, DocumentsAreQueuedOnceAndTheNextRequestStartsAtTheLastNsu) {
 
   // The next run goes back 30 NSUs (here to 0) and reads the same documents:
   // nothing is queued twice, and the CT-e whose file is there now receives it.
-  // The copy of x already in the copy folder is kept as it is, and keeping
-  // it is no error.
-  std::ofstream(home.path() / "cte" / (x + "-cte.xml"), std::ios::binary | std::ios::trunc) << "<copia-anterior/>";
+  // A copy of y already in the copy folder is never overwritten: that copy
+  // logs its failure line, in Portuguese, and the run goes on.
+  std::ofstream(home.path() / "cte" / (y + "-cte.xml"), std::ios::binary | std::ios::trunc) << "<copia-anterior/>";
   cteConsulta->distribuicao = roteiro(true);
   auto log = Executa(SoCTe());
-  EXPECT_EQ(log.find("*** ERRO ***"), std::string::npos) << log;
-  EXPECT_NE(platform::AnsiUpperCase(log).find("COPIA DE ARQUIVO REALIZADA [" +
-                                              platform::AnsiUpperCase((home.path() / "").string())),
+  EXPECT_NE(platform::AnsiUpperCase(log).find("*** ERRO *** - OCORREU ERRO AO GRAVAR CÓPIA DO ARQUIVO ["),
             std::string::npos)
       << log;
-  std::ifstream guardada(home.path() / "cte" / (x + "-cte.xml"), std::ios::binary);
+  EXPECT_NE(platform::AnsiUpperCase(log).find("O ARQUIVO JÁ EXISTE"), std::string::npos) << log;
+  EXPECT_EQ(log.find("File exists"), std::string::npos) << log;
+  std::ifstream guardada(home.path() / "cte" / (y + "-cte.xml"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(guardada), {}), "<copia-anterior/>");
   EXPECT_TRUE(fs::exists(home.path() / "cte" / (y + "-cte.xml")));
   EXPECT_EQ(cteConsulta->pedidosNSU[2], "0");
