@@ -157,9 +157,10 @@ class Danfse {
   void Gerar() {
     if (n_.homologacao)
       pdf_.MarcaDagua(kA4Largura / 2, kA4Altura / 2, -40, "SEM VALOR FISCAL", Fonte{44, true, false}, 0.85);
+    // Beside the homologation mark, when there is one, not across it.
     if (n_.cancelada)
-      pdf_.MarcaDagua(kA4Largura / 2, kA4Altura / 2 + (n_.homologacao ? 120 : 0), -40, "NFS-E CANCELADA",
-                      Fonte{44, true, false}, 0.8);
+      pdf_.MarcaDagua(kA4Largura / 2 + (n_.homologacao ? 100 : 0), kA4Altura / 2 + (n_.homologacao ? 120 : 0), -40,
+                      "NFS-E CANCELADA", Fonte{44, true, false}, 0.8);
     double y = Cabecalho(kMargem);
     y = BlocoParte(y, "EMITENTE DA NFS-E / PRESTADOR DO SERVIÇO", n_.prestador, "PRESTADOR NÃO IDENTIFICADO NA NFS-E");
     y = BlocoParte(y, "TOMADOR DO SERVIÇO", n_.tomador, "TOMADOR DO SERVIÇO NÃO IDENTIFICADO NA NFS-E");
@@ -295,7 +296,9 @@ void Completar(NotaServico& n, const RegistroNFSe& r, const NomeMunicipio& munic
     if (!valor.empty() && (campo.empty() || registroPrimeiro)) campo = valor;
   };
   preenche(n.numero, r.numero);
-  preenche(n.codigoVerificacao, r.codigoVerificacao);
+  // The row of a national note keeps its access key there, which the
+  // document already shows as the key.
+  if (r.codigoVerificacao != n.chave) preenche(n.codigoVerificacao, r.codigoVerificacao);
   preenche(n.emissao, FormatarDataHora(r.emissao));
   const std::string local = r.codigoMunicipio.empty() ? Juntar({r.municipio, r.uf}, " - ")
                                                       : NomeDoMunicipio(municipio, r.codigoMunicipio, r.uf);

@@ -292,8 +292,10 @@ TEST_F(ConsultaNFSeTest, ServicosPrestadosComSchemaQueNaoCompila) {
   const std::string log = ExecutaNFSe(true, false);
   EsperaEmOrdem(log, {"aguarde... consultando notas...", "ERRO(s):", "Código  : X800",
                       "Mensagem  : Erro de Validação: Erro: Schema inválido --> ",
-                      "não foi possível compilar o schema", "tipos_nfse.xsd\", que ele inclui, não foi encontrado",
+                      "não foi possível compilar o schema", "que ele inclui, não foi encontrado",
                       "PROCESSO CONCLUIDO"});
+  // The file names keep their letters.
+  EXPECT_NE(log.find((schema.parent_path() / "tipos_nfse.xsd").string() + "\", "), std::string::npos) << log;
   EXPECT_EQ(log.find(platform::AnsiUpperCase("Não há notas de serviços prestadas!")), std::string::npos) << log;
   EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
   for (const auto& r : servico.Requisicoes()) EXPECT_NE(r.path, "/proprio");
