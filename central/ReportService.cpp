@@ -264,7 +264,8 @@ CentralReply ReportService::ServiceNote(const nlohmann::ordered_json& row, const
                                  {id}))
     if (bytes.empty()) bytes = NoteFileBytes(r["XML"]);
   if (bytes.empty()) Refuse(404, "o XML da NFS-e de id " + id + " não está armazenado no servidor");
-  if (auto tipo = rep::TipoDoArquivo(bytes); tipo != rep::TipoDocumento::NFSe && tipo != rep::TipoDocumento::Desconhecido)
+  if (auto tipo = rep::TipoDoArquivo(bytes);
+      tipo != rep::TipoDocumento::NFSe && tipo != rep::TipoDocumento::Desconhecido)
     Refuse(422, "o XML armazenado para a NFS-e de id " + id + " é de outro tipo de documento");
 
   rep::RegistroNFSe registro;

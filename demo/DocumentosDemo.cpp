@@ -17,12 +17,6 @@ std::time_t Instante(platform::TDateTime local) {
   return static_cast<std::time_t>(platform::DateTimeToUnix(platform::LocalToUTC(local)));
 }
 
-std::string Digitos(long long valor, int largura) {
-  std::string s = std::to_string(valor);
-  if (static_cast<int>(s.size()) < largura) s.insert(0, static_cast<std::size_t>(largura) - s.size(), '0');
-  return s;
-}
-
 // Text content as Canonical XML writes it (the signed element and its
 // canonical form are the same bytes).
 std::string Esc(const std::string& s) {
@@ -40,7 +34,8 @@ std::string Entre(const std::string& xml, const std::string& tag) {
 
 // A protocol number: kind 1, the state, the year and a sequence.
 std::string Protocolo(const std::string& codigoUF, platform::TDateTime quando, long long sequencia) {
-  return "1" + codigoUF + platform::FormatDateTime("yy", quando) + Digitos(sequencia % 10000000000LL, 10);
+  return "1" + codigoUF + platform::FormatDateTime("yy", quando) +
+         dfe::util::ZerosAEsquerda(sequencia % 10000000000LL, 10);
 }
 
 // The ICMS rate of an operation between the two states: the internal rate
@@ -253,14 +248,16 @@ TDocumentoDemo TDocumentosDemo::CTe(const TEmitenteDemo& transportadora, const T
 std::string TDocumentosDemo::ResumoNFe(const TEmitenteDemo& emitente, const TDocumentoDemo& nota) {
   return std::string("<resNFe xmlns=\"") + kNsNFe + "\" versao=\"1.01\">" + E("chNFe", nota.Chave) +
          E("CNPJ", emitente.Parte.cnpj) + E("xNome", emitente.Parte.razao) + E("IE", emitente.Parte.ie) +
-         E("dhEmi", cd::DataHoraXml(Instante(nota.Emissao))) + E("tpNF", "1") + E("vNF", cd::Decimal(nota.ValorTotal, 2)) +
+         E("dhEmi", cd::DataHoraXml(Instante(nota.Emissao))) + E("tpNF", "1") +
+         E("vNF", cd::Decimal(nota.ValorTotal, 2)) +
          E("digVal", nota.DigestValue) + E("dhRecbto", cd::DataHoraXml(Instante(nota.Emissao) + 75)) +
          E("nProt", nota.Protocolo) + E("cSitNFe", "1") + "</resNFe>";
 }
 
 namespace {
 
-const char* const kCorrecao = "Onde se le CFOP da natureza da operacao, leia-se VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS.";
+const char* const kCorrecao =
+    "Onde se le CFOP da natureza da operacao, leia-se VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS.";
 // The condition of use that every correction letter carries.
 const char* const kCondicaoUso =
     "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro de 1970 e "
@@ -278,7 +275,7 @@ std::string ProtocoloEvento(const TEmitenteDemo& emitente, const TDocumentoDemo&
 std::string TDocumentosDemo::CartaCorrecao(const TEmitenteDemo& emitente, const TDocumentoDemo& nota,
                                            const TEmpresaDemo& empresa, platform::TDateTime quando,
                                            int sequencia) const {
-  const std::string id = "ID110110" + nota.Chave + Digitos(sequencia, 2);
+  const std::string id = "ID110110" + nota.Chave + dfe::util::ZerosAEsquerda(sequencia, 2);
   const std::string conteudo =
       E("cOrgao", emitente.CodigoUF()) + E("tpAmb", "1") + E("CNPJ", emitente.Parte.cnpj) + E("chNFe", nota.Chave) +
       E("dhEvento", cd::DataHoraXml(Instante(quando))) + E("tpEvento", "110110") +

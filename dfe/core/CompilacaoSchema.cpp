@@ -51,14 +51,16 @@ std::string TCompilacaoSchema::Texto(const std::string& arquivoSchema) const {
     const fs::path base = fs::path(f.arquivo.empty() ? arquivoSchema : f.arquivo).parent_path();
     recurso = (base / recurso).lexically_normal().string();
   }
-  const bool proprio = recurso.empty() || fs::path(recurso).lexically_normal() == fs::path(arquivoSchema).lexically_normal();
+  const bool proprio =
+      recurso.empty() || fs::path(recurso).lexically_normal() == fs::path(arquivoSchema).lexically_normal();
   switch (f.codigo) {
     case XML_SCHEMAP_FAILED_LOAD:
       return texto + (proprio ? "o arquivo não foi encontrado" : "o arquivo \"" + recurso + "\" não foi encontrado");
     case XML_SCHEMAP_FAILED_PARSE:
     case XML_SCHEMAP_SRC_IMPORT_2_1:
       return texto + (proprio ? "o arquivo não é um XML bem formado"
-                              : "o arquivo \"" + recurso + "\", que ele inclui, não foi encontrado ou não é um XML bem formado");
+                              : "o arquivo \"" + recurso +
+                                    "\", que ele inclui, não foi encontrado ou não é um XML bem formado");
     case XML_SCHEMAP_SRC_INCLUDE:
     case XML_SCHEMAP_SRC_IMPORT:
     case XML_SCHEMAP_WARN_SKIP_SCHEMA:

@@ -71,6 +71,20 @@ class SefazDemo : public testsupport::CentralFixture {
     d.EmpresaAtivaCodIBGE = "3205200";
     return d;
   }
+  // Both demo companies as their activation leaves the login context.
+  static std::vector<admin::TDadosBasico> AsDuasEmpresas() {
+    admin::TDadosBasico primeira = EmpresaDemo();
+    primeira.EmpresaAtivaCodIBGE = "3550308";
+    return {primeira, TomadoraNFSe()};
+  }
+  // The program as it starts (every provider registered) in a folder that
+  // the demo's tables point at the demo.
+  void PreparaOPrograma(const demo::TSefazDemo& sefaz) {
+    nfse::RegistrarProvedoresNFSe();
+    nfse::RegistrarPadraoNacionalNFSe();
+    sefaz.EscreveTabelas(home.path());
+    testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
+  }
   // A run of the window's consult with these kinds ticked; its log.
   static std::string Consulta(download::TConsultaDFeControle& controle, const download::TOpcoesConsulta& o) {
     EXPECT_TRUE(controle.ConsultarDFe(o));
@@ -247,16 +261,10 @@ TEST_F(SefazDemo, TheNFSeTablePointsEveryConsultedServiceAtTheDemo) {
 // notes the company took in its municipality are recorded with their XML; a
 // second run records nothing again.
 TEST_F(SefazDemo, TheMunicipalNFSeConsultsReachTheDemoAndRecordTheTakenNotes) {
-  // As the program does at start-up.
-  nfse::RegistrarProvedoresNFSe();
-  nfse::RegistrarPadraoNacionalNFSe();
   demo::TSefazDemo sefaz;
-  sefaz.EscreveTabelas(home.path());
-  testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
-  admin::TDadosBasico primeira = EmpresaDemo();
-  primeira.EmpresaAtivaCodIBGE = "3550308";
-  for (const auto& [dados, cnpj] : {std::pair{primeira, std::string("11222333000181")},
-                                    std::pair{TomadoraNFSe(), std::string("11444777000161")}}) {
+  PreparaOPrograma(sefaz);
+  for (const auto& dados : AsDuasEmpresas()) {
+    const std::string cnpj = TCNUtils::RemoveCaracter(dados.EmpresaAtivaCNPJ, "./-");
     SCOPED_TRACE(cnpj);
     const std::string id = dados.EmpresaAtivaID;
     const std::string tomadas = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + id;
@@ -334,14 +342,9 @@ std::string DocumentoRenderizado(const testsupport::CentralServer& servidor, ger
 // the items and the totals.
 TEST_F(SefazDemo, TheDownloadedDocumentsOpenAsFullDanfeDacteAndDanfse) {
   REQUIRE_TOOL("pdftotext");
-  nfse::RegistrarProvedoresNFSe();
-  nfse::RegistrarPadraoNacionalNFSe();
   demo::TSefazDemo sefaz;
-  sefaz.EscreveTabelas(home.path());
-  testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
-  admin::TDadosBasico primeira = EmpresaDemo();
-  primeira.EmpresaAtivaCodIBGE = "3550308";
-  for (const auto& dados : {primeira, TomadoraNFSe()}) {
+  PreparaOPrograma(sefaz);
+  for (const auto& dados : AsDuasEmpresas()) {
     const std::string id = dados.EmpresaAtivaID, cnpj = TCNUtils::RemoveCaracter(dados.EmpresaAtivaCNPJ, "./-");
     SCOPED_TRACE(dados.EmpresaAtivaRazao);
     VisaoMuda visao;
@@ -354,7 +357,8 @@ TEST_F(SefazDemo, TheDownloadedDocumentsOpenAsFullDanfeDacteAndDanfse) {
 
     // NF-e and CT-e, once the stand-in made them documents of the company.
     std::vector<std::pair<std::string, gerenciar::TDocumentoAuxiliar>> documentos;
-    for (const auto& chave : sefaz.ChavesNFe(cnpj)) documentos.emplace_back(chave, gerenciar::TDocumentoAuxiliar::Danfe);
+    for (const auto& chave : sefaz.ChavesNFe(cnpj))
+      documentos.emplace_back(chave, gerenciar::TDocumentoAuxiliar::Danfe);
     documentos.emplace_back(sefaz.ChaveCTe(cnpj), gerenciar::TDocumentoAuxiliar::Dacte);
     for (const auto& [chave, tipo] : documentos) {
       SCOPED_TRACE(chave);
@@ -381,13 +385,15 @@ TEST_F(SefazDemo, TheDownloadedDocumentsOpenAsFullDanfeDacteAndDanfse) {
       } else {
         esperados.push_back("TOMADOR DO SERVIÇO");
       }
-      for (const auto& e : esperados) EXPECT_NE(texto.find(e), std::string::npos) << "falta \"" << e << "\" em:\n" << texto;
+      for (const auto& e : esperados)
+        EXPECT_NE(texto.find(e), std::string::npos) << "falta \"" << e << "\" em:\n" << texto;
     }
 
     // Every demo NFS-e the company took: its municipality's notes and, for
     // the second company, the national ones.
     std::vector<std::string> filtros;
-    for (const auto& numero : sefaz.NFSeMunicipal().NumerosTomados(cnpj)) filtros.push_back("NFSTM_NUMERO = '" + numero + "'");
+    for (const auto& numero : sefaz.NFSeMunicipal().NumerosTomados(cnpj))
+      filtros.push_back("NFSTM_NUMERO = '" + numero + "'");
     if (opcoes.Nacional)
       for (const auto& chave : sefaz.ChavesNFSe()) filtros.push_back("NFSTM_COD_VERIFICACAO = '" + chave + "'");
     ASSERT_EQ(filtros.size(), id == "2" ? 4u : 2u);
