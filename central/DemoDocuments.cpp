@@ -80,15 +80,6 @@ std::string Formata(std::time_t t, const char* formato) {
 
 std::string DataXml(std::time_t t) { return Formata(t, "%Y-%m-%d"); }
 
-int CodigoUF(const std::string& uf) {
-  static const std::pair<const char*, int> kUFs[] = {
-      {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
-      {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
-      {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
-  for (const auto& [sigla, codigo] : kUFs)
-    if (uf == sigla) return codigo;
-  throw std::invalid_argument("UF desconhecida: " + uf);
-}
 
 // The address group of an NF-e party, the phone last when there is one.
 std::string EnderecoNFe(const Endereco& e) {
@@ -168,10 +159,20 @@ std::string CnpjMascarado(const std::string& c) {
   return c.substr(0, 2) + "." + c.substr(2, 3) + "." + c.substr(5, 3) + "/" + c.substr(8, 4) + "-" + c.substr(12);
 }
 
+int CodigoUF(const std::string& uf) {
+  static const std::pair<const char*, int> kUFs[] = {
+      {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
+      {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
+      {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
+  for (const auto& [sigla, codigo] : kUFs)
+    if (uf == sigla) return codigo;
+  throw std::invalid_argument("UF desconhecida: " + uf);
+}
+
 std::string ChaveAcesso(const std::string& uf, std::time_t emissao, const std::string& cnpj, int modelo, int serie,
-                        int numero, int codigoNumerico) {
+                        int numero, int codigoNumerico, int tipoEmissao) {
   std::string k = std::to_string(CodigoUF(uf)) + Formata(emissao, "%y%m") + cnpj + Zeros(modelo, 2) + Zeros(serie, 3) +
-                  Zeros(numero, 9) + "1" + Zeros(codigoNumerico, 8);
+                  Zeros(numero, 9) + std::to_string(tipoEmissao) + Zeros(codigoNumerico, 8);
   return k + TCNUtils::Modulo11(k);
 }
 
@@ -208,7 +209,8 @@ std::string Assinante::Assinatura(const std::string& elementoCanonico, const std
 DocumentoGerado XmlNFe(const NotaFiscal& n, const Assinante& assinante) {
   const Parte& em = n.emitente;
   const Parte& de = n.destinatario;
-  const std::string chave = ChaveAcesso(em.endereco.uf, n.emissao, em.cnpj, 55, n.serie, n.numero, n.codigoNumerico);
+  const std::string chave =
+      ChaveAcesso(em.endereco.uf, n.emissao, em.cnpj, 55, n.serie, n.numero, n.codigoNumerico, n.tipoEmissao);
   const std::string id = "NFe" + chave;
   const bool interna = em.endereco.uf == de.endereco.uf;
 
@@ -216,9 +218,10 @@ DocumentoGerado XmlNFe(const NotaFiscal& n, const Assinante& assinante) {
                     E("natOp", n.naturezaOperacao) + E("mod", "55") + E("serie", std::to_string(n.serie)) +
                     E("nNF", std::to_string(n.numero)) + E("dhEmi", DataHoraXml(n.emissao)) +
                     E("dhSaiEnt", DataHoraXml(n.emissao + 1800)) + E("tpNF", "1") + E("idDest", interna ? "1" : "2") +
-                    E("cMunFG", em.endereco.codigoMunicipio) + E("tpImp", "1") + E("tpEmis", "1") +
-                    E("cDV", chave.substr(43)) + E("tpAmb", "1") + E("finNFe", "1") + E("indFinal", "0") +
-                    E("indPres", "9") + E("indIntermed", "0") + E("procEmi", "0") + E("verProc", "GESTAO 5.4.2");
+                    E("cMunFG", em.endereco.codigoMunicipio) + E("tpImp", "1") +
+                    E("tpEmis", std::to_string(n.tipoEmissao)) + E("cDV", chave.substr(43)) + E("tpAmb", "1") +
+                    E("finNFe", "1") + E("indFinal", "0") + E("indPres", "9") + E("indIntermed", "0") +
+                    E("procEmi", "0") + E("verProc", "GESTAO 5.4.2");
   for (const auto& ref : n.referenciadas) ide += G("NFref", E("refNFe", ref));
 
   std::string emit = E("CNPJ", em.cnpj) + E("xNome", em.razao);

@@ -44,6 +44,7 @@ struct NotaFiscal {
   int numero = 0;
   int serie = 1;
   int codigoNumerico = 0;  // cNF, eight digits
+  int tipoEmissao = 1;     // tpEmis: 1 normal, the others contingency forms
   std::time_t emissao = 0;
   std::vector<ItemNota> itens;
   Parte transportadora;  // empty CNPJ: no carrier
@@ -104,9 +105,13 @@ std::string CnpjComDigitos(const std::string& doze);
 // "12.345.678/0001-90".
 std::string CnpjMascarado(const std::string& cnpj);
 // Access key of 44 digits: state, year and month, CNPJ, model, series,
-// number, emission kind 1 and the numeric code, with the check digit.
+// number, emission kind (1 unless given) and the numeric code, with the
+// check digit.
 std::string ChaveAcesso(const std::string& uf, std::time_t emissao, const std::string& cnpj, int modelo, int serie,
-                        int numero, int codigoNumerico);
+                        int numero, int codigoNumerico, int tipoEmissao = 1);
+// Two-digit IBGE code of a state ("ES" -> 32); throws std::invalid_argument
+// for an unknown state.
+int CodigoUF(const std::string& uf);
 // "yyyy-mm-ddThh:nn:ss-03:00" and "yyyy-mm-dd hh:nn:ss" of a moment.
 std::string DataHoraXml(std::time_t t);
 std::string DataHoraBanco(std::time_t t);

@@ -63,6 +63,22 @@ std::string XmlBytes(const nlohmann::ordered_json& v) {
   return first != std::string::npos && s[first] == '<' ? s : std::string();
 }
 
+// The stored bytes of a service note's file: XML as the other documents,
+// or the JSON some providers answer in; any other text as it is.
+std::string NoteFileBytes(const nlohmann::ordered_json& v) {
+  std::string s = AsText(v);
+  auto isDocument = [](const std::string& t) {
+    auto first = t.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return first != std::string::npos && (t[first] == '<' || t[first] == '{' || t[first] == '[');
+  };
+  for (int round = 0; round < 2 && !isDocument(s); ++round) {
+    std::string decoded;
+    if (!platform::TryDecodeBase64(s, decoded)) break;
+    s = std::move(decoded);
+  }
+  return s;
+}
+
 CentralReply JsonReply(const nlohmann::ordered_json& j) {
   CentralReply r;
   r.body = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -155,28 +171,27 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
                       {id});
       break;
     case Kind::Danfse:
-      row = db_.Query("SELECT NFSTM_FK_EMPRESA AS EMPRESA, '' AS CHAVE FROM NFS_TOMADOS WHERE NFSTM_ID = ?1", {id});
+      row = db_.Query("SELECT NFSTM_FK_EMPRESA AS EMPRESA, '' AS CHAVE, NFSTM_NUMERO, NFSTM_COD_VERIFICACAO, "
+                      "NFSTM_DATA_EMISSAO, NFSTM_VALOR, NFSTM_SITUACAO, NFSTM_CNPJ_EMIT, NFSTM_RAZAO_EMIT, "
+                      "NFSTM_COD_UF, NFSTM_COD_MUNICIPIO, NFSTM__MUNICIPIO, NFSTM_OUTRAS_INFO, NFSTM__INFO_COMPL "
+                      "FROM NFS_TOMADOS WHERE NFSTM_ID = ?1",
+                      {id});
       break;
   }
   if (row.empty()) Refuse(404, std::string(info.what) + " de id " + id + " não encontrada no servidor");
   std::string company = AsText(row[0]["EMPRESA"]);
   std::string rowKey = AsText(row[0]["CHAVE"]);
-  auto emp = db_.Query("SELECT EMP_CNPJ FROM EMPRESA WHERE EMP_ID = ?1", {company});
+  auto emp = db_.Query("SELECT EMP_CNPJ, EMP_RAZAO FROM EMPRESA WHERE EMP_ID = ?1", {company});
   if (company.empty() || emp.empty())
     Refuse(404, "a empresa da " + std::string(info.what) + " de id " + id + " não está cadastrada");
   std::string companyDoc = rep::NormalizarDocumento(AsText(emp[0]["EMP_CNPJ"]));
+  if (kind == Kind::Danfse) return ServiceNote(row[0], emp[0], id, file);
 
   // The stored XML: the note's file rows (full XML first, then the summary),
   // then the processing queue's copy.
   std::string xml;
   if (kind == Kind::DanfeSaida) {
     xml = XmlBytes(row[0]["XML"]);
-  } else if (kind == Kind::Danfse) {
-    auto x = db_.Query("SELECT NFSTMDS_XML_ARQUIVO AS XML FROM NFS_TOMADOS_XML WHERE NFSTMDS_XML_FK_NFS = ?1 "
-                       "AND NFSTMDS_XML_ARQUIVO IS NOT NULL ORDER BY NFSTMDS_XML_ID DESC",
-                       {id});
-    for (const auto& r : x)
-      if (xml.empty()) xml = XmlBytes(r["XML"]);
   } else {
     auto x = db_.Query("SELECT NFEXML_ARQUIVO AS XML FROM NFE_XML WHERE NFEXML_FK_NFE = ?1 "
                        "AND NFEXML_ARQUIVO IS NOT NULL ORDER BY CASE NFEXML_TP_ARQUIVO WHEN '1' THEN 0 "
@@ -198,8 +213,7 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
   try {
     rep::XmlTree tree(xml);
     auto ident = rep::Identificar(tree.Root());
-    bool rightKind = kind == Kind::Dacte    ? ident.tipo == rep::TipoDocumento::CTe
-                     : kind == Kind::Danfse ? ident.tipo == rep::TipoDocumento::NFSe
+    bool rightKind = kind == Kind::Dacte ? ident.tipo == rep::TipoDocumento::CTe
                      : kind == Kind::DanfeSaida
                          ? ident.tipo == rep::TipoDocumento::NFe
                          : ident.tipo == rep::TipoDocumento::NFe || ident.tipo == rep::TipoDocumento::ResumoNFe;
@@ -225,16 +239,65 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
         case Kind::Danfe:
         case Kind::DanfeSaida: rep::GerarDanfe(tree.Root(), out); break;
         case Kind::Dacte: rep::GerarDacte(tree.Root(), out); break;
-        case Kind::Danfse:
-          rep::GerarDanfse(tree.Root(), out, [this](const std::string& code) {
-            auto m = db_.Query("SELECT MI_NOME || IFNULL(' - ' || UF_SIGLA, '') AS NOME FROM MUNICIPIOS_IBGE "
-                               "LEFT JOIN UF ON UF_ID = MI_FK_UF WHERE MI_CODIGO = ?1",
-                               {code});
-            return m.empty() ? std::string() : AsText(m[0]["NOME"]);
-          });
-          break;
+        case Kind::Danfse: break;
       }
     });
+    nlohmann::ordered_json j;
+    j["RESULT"] = CentralService::SuccessText("/" + relative.generic_string());
+    return JsonReply(j);
+  } catch (const rep::RenderError& e) {
+    Refuse(422, std::string("não foi possível gerar o documento: ") + e.what());
+  }
+}
+
+// The DANFSE of a taken note, from what the program stored for it: the
+// note's file (XML or JSON of whatever layout its provider writes) and its
+// row. A file of another kind of document is refused; a note is rendered
+// only into the folder of a company that is one of its parties (a file that
+// names no taker stands for the company that took it).
+CentralReply ReportService::ServiceNote(const nlohmann::ordered_json& row, const nlohmann::ordered_json& company,
+                                        const std::string& id, const std::string& file) {
+  const std::string companyId = AsText(row["EMPRESA"]);
+  std::string bytes;
+  for (const auto& r : db_.Query("SELECT NFSTMDS_XML_ARQUIVO AS XML FROM NFS_TOMADOS_XML WHERE NFSTMDS_XML_FK_NFS = ?1 "
+                                 "AND NFSTMDS_XML_ARQUIVO IS NOT NULL ORDER BY NFSTMDS_XML_ID DESC",
+                                 {id}))
+    if (bytes.empty()) bytes = NoteFileBytes(r["XML"]);
+  if (bytes.empty()) Refuse(404, "o XML da NFS-e de id " + id + " não está armazenado no servidor");
+  if (auto tipo = rep::TipoDoArquivo(bytes);
+      tipo != rep::TipoDocumento::NFSe && tipo != rep::TipoDocumento::Desconhecido)
+    Refuse(422, "o XML armazenado para a NFS-e de id " + id + " é de outro tipo de documento");
+
+  rep::RegistroNFSe registro;
+  registro.numero = AsText(row["NFSTM_NUMERO"]);
+  registro.codigoVerificacao = AsText(row["NFSTM_COD_VERIFICACAO"]);
+  registro.emissao = AsText(row["NFSTM_DATA_EMISSAO"]);
+  registro.valor = AsText(row["NFSTM_VALOR"]);
+  registro.situacao = AsText(row["NFSTM_SITUACAO"]);
+  registro.cnpjPrestador = AsText(row["NFSTM_CNPJ_EMIT"]);
+  registro.razaoPrestador = AsText(row["NFSTM_RAZAO_EMIT"]);
+  registro.uf = AsText(row["NFSTM_COD_UF"]);
+  registro.codigoMunicipio = AsText(row["NFSTM_COD_MUNICIPIO"]);
+  registro.municipio = AsText(row["NFSTM__MUNICIPIO"]);
+  registro.outrasInformacoes = AsText(row["NFSTM_OUTRAS_INFO"]);
+  registro.informacoesComplementares = AsText(row["NFSTM__INFO_COMPL"]);
+  registro.cnpjTomador = AsText(company["EMP_CNPJ"]);
+  registro.razaoTomador = AsText(company["EMP_RAZAO"]);
+  const auto nota = rep::LerNotaServico(bytes, registro, [this](const std::string& code) {
+    auto m = db_.Query("SELECT MI_NOME || IFNULL(' - ' || UF_SIGLA, '') AS NOME FROM MUNICIPIOS_IBGE "
+                       "LEFT JOIN UF ON UF_ID = MI_FK_UF WHERE MI_CODIGO = ?1",
+                       {code});
+    return m.empty() ? std::string() : AsText(m[0]["NOME"]);
+  });
+  const auto partes = rep::Participantes(nota);
+  const std::string companyDoc = rep::NormalizarDocumento(registro.cnpjTomador);
+  if (companyDoc.empty() || std::find(partes.begin(), partes.end(), companyDoc) == partes.end())
+    Refuse(403, "a NFS-e de id " + id + " não pertence à empresa " + companyId);
+  try {
+    auto folder = CompanyFolder(companyId);
+    std::filesystem::create_directories(dataDir_ / folder);
+    auto relative = folder / (file + "-nfse.pdf");
+    WriteAtomically(dataDir_ / relative, [&](const std::filesystem::path& out) { rep::GerarDanfse(nota, out); });
     nlohmann::ordered_json j;
     j["RESULT"] = CentralService::SuccessText("/" + relative.generic_string());
     return JsonReply(j);

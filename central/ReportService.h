@@ -27,6 +27,8 @@ class ReportService {
  private:
   enum class Kind;
   CentralReply Document(Kind kind, const std::string& id, const std::string& file);
+  CentralReply ServiceNote(const nlohmann::ordered_json& row, const nlohmann::ordered_json& company,
+                           const std::string& id, const std::string& file);
   CentralReply Report(bool confirmed, bool excel, const std::string& rest);
 
   CentralDatabase& db_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "central/DemoDocuments.h"
+
 namespace demo {
 
 // A company the demo documents are addressed to.
@@ -16,6 +18,10 @@ struct TEmpresaDemo {
   // municipal NFS-e service of that municipality delivers the notes it took.
   std::string Nome;
   int CodigoMunicipio = 0;
+  // Its state registration and address, as the NF-e and CT-e addressed to it
+  // write them.
+  std::string IE;
+  central::demo::Endereco Endereco;
 };
 
 // The demo companies of the central stand-in.

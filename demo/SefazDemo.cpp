@@ -18,16 +18,6 @@ namespace {
 const char* const kUFs[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                             "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 
-// The issuers of the demo documents.
-struct TEmitente {
-  const char* CNPJ;
-  const char* Nome;
-  int CodigoUF;
-};
-const TEmitente kFornecedorA{"61585865000151", "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA", 32};
-const TEmitente kFornecedorB{"60746948000112", "METALURGICA VALE DO PARAIBA S/A", 35};
-const TEmitente kTransportadora{"02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA", 43};
-
 // The service providers of the demo NFS-e (as the central stand-in's demo
 // data names the providers of the second company).
 struct TPrestador {
@@ -38,12 +28,6 @@ struct TPrestador {
 };
 const TPrestador kManutencao{"27024681000184", "MANUTENCAO INDUSTRIAL VILA VELHA LTDA", 3205200, "Vila Velha"};
 const TPrestador kSuporte{"27135790000179", "TECNOLOGIA E SUPORTE CAPIXABA LTDA", 3205309, "Vitória"};
-
-std::string NomeDoEmitente(const std::string& cnpj) {
-  for (const TEmitente* e : {&kFornecedorA, &kFornecedorB, &kTransportadora})
-    if (cnpj == e->CNPJ) return e->Nome;
-  return "FORNECEDOR DEMONSTRACAO LTDA";
-}
 
 // A date-time as the layouts write it, in Brasília time.
 std::string DataHora(platform::TDateTime t) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", t) + "-03:00"; }
@@ -103,6 +87,7 @@ const char* const kCabecalhoTabela =
 TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo>& empresas)
     : agora_(agora),
       pki_("AC DEMONSTRACAO TRELVANO"),
+      documentos_(pki_),
       srv_(pki_,
            [] {
              fakes::TlsServer::Options o;
@@ -115,7 +100,8 @@ TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo
       consulta_(srv_, "/ws/nfe/consultaprotocolo"),
       eventosCTe_(srv_),
       nfseNacional_(srv_),
-      nfseMunicipal_(pki_, agora, empresas) {
+      nfseMunicipal_(pki_, agora, empresas),
+      empresasDemo_(empresas) {
   int ordem = 0;
   for (const auto& e : empresas) PreparaEmpresa(e, ++ordem);
   for (const auto& e : empresas)
@@ -126,7 +112,7 @@ TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo
   eventosNFe_.AceitarAssinaturas();
   eventosCTe_.Responder(fakes::RespostaEventoCTe::Aceita(135));
   distNFe_.ResponderCom([this](const fakes::PedidoDistribuicao& p) {
-    if (p.forma == "consChNFe") return PorChave(p.chave);
+    if (p.forma == "consChNFe") return PorChave(p.chave, p.CNPJ);
     auto it = empresas_.find(p.CNPJ);
     static const std::vector<fakes::DocDistribuido> nenhum;
     return Atende(it == empresas_.end() ? nenhum : it->second.nfe, p);
@@ -141,48 +127,34 @@ TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo
 void TSefazDemo::PreparaEmpresa(const TEmpresaDemo& empresa, int ordem) {
   TDocumentosEmpresa& d = empresas_[empresa.CNPJ];
   const platform::TDateTime emissaoA = agora_ - 2, emissaoB = agora_ - 1, evento = agora_ - 0.5;
-  auto chave = [&](const TEmitente& e, platform::TDateTime data, int numero, int modelo) {
-    return dfe::util::GerarChaveAcesso(e.CodigoUF, data, e.CNPJ, 1, ordem * 1000 + numero, 1,
-                                       20250000 + ordem * 1000 + numero, modelo);
+  auto guarda = [this](const TDocumentoDemo& doc) {
+    std::lock_guard trava(trava_);
+    notasPorChave_[doc.Chave] = doc.Xml;
   };
-  const std::string a = chave(kFornecedorA, emissaoA, 1, 55);
-  const std::string b = chave(kFornecedorB, emissaoB, 2, 55);
-  d.chavesNFe = {a, b};
+  const TDocumentoDemo a =
+      documentos_.NFe(FornecedorAlimentos(), empresa, emissaoA, ordem * 1000 + 1, 20250000 + ordem * 1000 + 1);
+  const TDocumentoDemo b =
+      documentos_.NFe(FornecedorMetais(), empresa, emissaoB, ordem * 1000 + 2, 20250000 + ordem * 1000 + 2);
+  guarda(a);
+  guarda(b);
+  d.chavesNFe = {a.Chave, b.Chave};
 
-  // 1: the full note of supplier A.
-  d.nfe.push_back(fakes::DocGzip(
-      Nsu(1), "procNFe_v4.00.xsd",
-      Troca(fakes::XmlNFeProc(a, kFornecedorA.CNPJ, kFornecedorA.Nome),
-            {{"2024-05-03T08:00:00-03:00", DataHora(emissaoA)}, {"2024-05-03T08:00:10-03:00", DataHora(emissaoA + 0.001)}})));
-  // 2: the summary of supplier B's note.
-  d.nfe.push_back(fakes::DocGzip(
-      Nsu(2), "resNFe_v1.01.xsd",
-      Troca(fakes::XmlResNFe(b, kFornecedorB.CNPJ, kFornecedorB.Nome),
-            {{"2024-05-02T10:15:30-03:00", DataHora(emissaoB)}, {"2024-05-02T10:15:35-03:00", DataHora(emissaoB + 0.001)}})));
-  // 3: the summary of supplier B's correction letter of that note.
-  d.nfe.push_back(fakes::DocGzip(
-      Nsu(3), "resEvento_v1.01.xsd",
-      Troca(fakes::XmlResEventoNFe(b, "110110", 1),
-            {{"<CNPJ>11222333000181</CNPJ>", std::string("<CNPJ>") + kFornecedorB.CNPJ + "</CNPJ>"},
-             {"Ci&#234;ncia da Opera&ccedil;&atilde;o", "Carta de Corre&#231;&#227;o"},
-             {"2024-05-04T09:00:00-03:00", DataHora(evento)},
-             {"2024-05-04T09:00:02-03:00", DataHora(evento + 0.001)}})));
-  // 4: supplier A's correction letter of the first note, registered for the company.
-  d.nfe.push_back(fakes::DocGzip(
-      Nsu(4), "procEventoNFe_v1.00.xsd",
-      Troca(fakes::XmlProcEventoNFe(a, "110110", 1),
-            {{"<CNPJDest>11222333000181</CNPJDest>", "<CNPJDest>" + empresa.CNPJ + "</CNPJDest>"},
-             {"<CNPJ>11222333000181</CNPJ>", std::string("<CNPJ>") + kFornecedorA.CNPJ + "</CNPJ>"},
-             {"Ciencia da Operacao", "Carta de Correcao"},
-             {"2024-05-04T09:00:00-03:00", DataHora(evento)},
-             {"2024-05-04T09:00:03-03:00", DataHora(evento + 0.001)}})));
+  // 1: the full note of the food supplier.
+  d.nfe.push_back(fakes::DocGzip(Nsu(1), "procNFe_v4.00.xsd", a.Xml));
+  // 2: the summary of the metalworks' note (its full form comes by key).
+  d.nfe.push_back(fakes::DocGzip(Nsu(2), "resNFe_v1.01.xsd", TDocumentosDemo::ResumoNFe(FornecedorMetais(), b)));
+  // 3: the summary of the metalworks' correction letter of that note.
+  d.nfe.push_back(fakes::DocGzip(Nsu(3), "resEvento_v1.01.xsd",
+                                 TDocumentosDemo::ResumoCartaCorrecao(FornecedorMetais(), b, evento, 1)));
+  // 4: the food supplier's correction letter of the first note, registered for the company.
+  d.nfe.push_back(fakes::DocGzip(Nsu(4), "procEventoNFe_v1.00.xsd",
+                                 documentos_.CartaCorrecao(FornecedorAlimentos(), a, empresa, evento, 1)));
 
-  // The CT-e of the carrier.
-  d.chaveCTe = chave(kTransportadora, emissaoB, 3, 57);
-  d.cte.push_back(fakes::DocGzip(
-      Nsu(1), "procCTe_v4.00.xsd",
-      Troca(fakes::XmlCTeProc(d.chaveCTe, kTransportadora.CNPJ, kTransportadora.Nome),
-            {{"2024-06-01T07:30:00-03:00", DataHora(emissaoB)}, {"2024-06-01T07:30:09-03:00", DataHora(emissaoB + 0.001)}})));
+  // The carrier's CT-e of the food supplier's goods, the company being the taker.
+  const TDocumentoDemo cte = documentos_.CTe(Transportadora(), FornecedorAlimentos(), a, empresa, emissaoB,
+                                             ordem * 1000 + 3, 20250000 + ordem * 1000 + 3);
+  d.chaveCTe = cte.Chave;
+  d.cte.push_back(fakes::DocGzip(Nsu(1), "procCTe_v4.00.xsd", cte.Xml));
 }
 
 void TSefazDemo::PreparaNFSe(const TEmpresaDemo& tomador) {
@@ -246,17 +218,25 @@ fakes::RespostaDistribuicao TSefazDemo::Atende(const std::vector<fakes::DocDistr
   return r;
 }
 
-fakes::RespostaDistribuicao TSefazDemo::PorChave(const std::string& chave) const {
+fakes::RespostaDistribuicao TSefazDemo::PorChave(const std::string& chave, const std::string& cnpj) const {
   fakes::RespostaDistribuicao r;
   r.dhResp = DataHora(platform::Now());
-  if (chave.size() != 44) return r;
-  const std::string emitente = chave.substr(6, 14);
-  const std::string emissao = DataHora(agora_ - 1);
+  // The company's own notes as they were delivered; any other key of an
+  // NF-e gets the note its fields describe, addressed to the company.
+  std::string xml;
+  {
+    std::lock_guard trava(trava_);
+    if (auto it = notasPorChave_.find(chave); it != notasPorChave_.end()) xml = it->second;
+  }
+  if (xml.empty()) {
+    const auto empresa = std::find_if(empresasDemo_.begin(), empresasDemo_.end(),
+                                      [&](const TEmpresaDemo& e) { return e.CNPJ == cnpj; });
+    if (empresa != empresasDemo_.end()) xml = documentos_.NFePorChave(chave, *empresa, agora_).Xml;
+  }
+  if (xml.empty()) return r;
   r.cStat = 138;
   r.xMotivo = "Documento localizado";
-  r.docs.push_back(fakes::DocGzip(Nsu(0), "procNFe_v4.00.xsd",
-                                  Troca(fakes::XmlNFeProc(chave, emitente, NomeDoEmitente(emitente)),
-                                        {{"2024-05-03T08:00:00-03:00", emissao}, {"2024-05-03T08:00:10-03:00", emissao}})));
+  r.docs.push_back(fakes::DocGzip(Nsu(0), "procNFe_v4.00.xsd", xml));
   return r;
 }
 

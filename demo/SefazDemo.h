@@ -14,8 +14,11 @@
 // - NF-e distribution by last NSU: a full note, the summary of a second note
 //   (its full form comes by key after the acknowledgement), the summary of a
 //   correction letter of that note and the full correction letter of the
-//   first; by key: the full form of any key asked for.
-// - CT-e distribution by last NSU: a full CT-e.
+//   first; by key: the company's notes, and for any other NF-e key the note
+//   its fields describe (TDocumentosDemo: complete, signed documents with
+//   the company as recipient).
+// - CT-e distribution by last NSU: a full CT-e of the first note's goods,
+//   the company being its recipient and taker.
 // - NF-e event reception (every signed event registered), the NF-e protocol
 //   consult of every state (no key is known: 217), and the CT-e event
 //   reception of every state (registered).
@@ -33,9 +36,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "demo/DocumentosDemo.h"
 #include "demo/EmpresasDemo.h"
 #include "demo/NFSeMunicipalDemo.h"
 #include "fakes/FakeDistribuicao.h"
@@ -87,10 +92,11 @@ class TSefazDemo {
   void PreparaNFSe(const TEmpresaDemo& tomador);
   fakes::RespostaDistribuicao Atende(const std::vector<fakes::DocDistribuido>& docs,
                                      const fakes::PedidoDistribuicao& pedido) const;
-  fakes::RespostaDistribuicao PorChave(const std::string& chave) const;
+  fakes::RespostaDistribuicao PorChave(const std::string& chave, const std::string& cnpj) const;
 
   platform::TDateTime agora_;
   fakes::TestPki pki_;
+  TDocumentosDemo documentos_;
   fakes::TlsServer srv_;
   fakes::FakeDistribuicao distNFe_;
   fakes::FakeDistribuicao distCTe_;
@@ -99,7 +105,11 @@ class TSefazDemo {
   fakes::FakeEventosCTe eventosCTe_;
   fakes::FakeNFSeNacional nfseNacional_;
   TNFSeMunicipalDemo nfseMunicipal_;
+  std::vector<TEmpresaDemo> empresasDemo_;
   std::map<std::string, TDocumentosEmpresa> empresas_;
+  // The full notes delivered, by access key.
+  mutable std::mutex trava_;
+  std::map<std::string, std::string> notasPorChave_;
   std::vector<std::string> chavesNFSe_;
 };
 

@@ -6,6 +6,7 @@
 #include "central/report/DocumentoFiscal.h"
 #include "central/report/Formatos.h"
 #include "central/report/LayoutRetrato.h"
+#include "central/report/NFSeGenerica.h"
 #include "central/report/PdfCanvas.h"
 #include "central/report/RenderError.h"
 #include "central/report/TextosFiscais.h"
@@ -13,30 +14,10 @@
 namespace central::report {
 namespace {
 
-
-struct Parte {
-  bool presente = false;
-  std::string documento, inscricaoMunicipal, nome, endereco, municipio, cep, fone, email;
-};
-
-struct NotaServico {
-  std::string chave, numero, codigoVerificacao, competencia, emissao;
-  std::string numeroDps, serieDps, emissaoDps, localEmissao;
-  Parte prestador, tomador, intermediario;
-  std::string codTribNac, descTribNac, codTribMun, localPrestacao, descricao;
-  std::string tributacao, municipioIncidencia, retencao;
-  std::string vServ, vDescIncond, vDescCond, vBC, aliquota, vIss, vRetencoes, vLiq;
-  std::string informacoes, link;
-  bool homologacao = false;
-};
+using Parte = ParteDanfse;
+using NotaServico = NotaServicoDanfse;
 
 std::string Doc(const XmlNode& n) { return FormatarCnpjCpf(CnpjCpfDe(n)); }
-
-std::string Municipio(const NomeMunicipio& nome, const std::string& codigo, const std::string& uf) {
-  std::string n = nome && !codigo.empty() ? nome(codigo) : std::string();
-  if (!n.empty()) return n;
-  return Juntar({codigo, uf}, " - ");
-}
 
 // A link to the note among the elements some layouts carry.
 std::string Link(const XmlNode& raiz) {
@@ -61,7 +42,7 @@ Parte ParteNacional(const XmlNode& p, const NomeMunicipio& nome) {
   XmlNode e = p.Child("enderNac") ? p.Child("enderNac") : p.Child("end");
   r.endereco = Juntar({Juntar({e.Text("xLgr"), e.Text("nro")}, ", "), e.Text("xCpl"), e.Text("xBairro")}, " - ");
   XmlNode nac = e.Child("endNac") ? e.Child("endNac") : e;
-  r.municipio = Municipio(nome, nac.Text("cMun"), nac.Text("UF"));
+  r.municipio = NomeDoMunicipio(nome, nac.Text("cMun"), nac.Text("UF"));
   if (auto ext = e.Child("endExt")) r.municipio = Juntar({ext.Text("xCidade"), ext.Text("xEstProvReg"), ext.Text("cPais")}, " - ");
   r.cep = FormatarCep(nac.Text("CEP"));
   return r;
@@ -122,7 +103,7 @@ Parte ParteAbrasf(const XmlNode& p, const XmlNode& ident, const NomeMunicipio& n
   r.nome = p.Text("RazaoSocial");
   auto e = p.Child("Endereco");
   r.endereco = Juntar({Juntar({e.Text("Endereco"), e.Text("Numero")}, ", "), e.Text("Complemento"), e.Text("Bairro")}, " - ");
-  r.municipio = Municipio(nome, e.Text("CodigoMunicipio"), e.Text("Uf"));
+  r.municipio = NomeDoMunicipio(nome, e.Text("CodigoMunicipio"), e.Text("Uf"));
   r.cep = FormatarCep(e.Text("Cep"));
   r.fone = FormatarFone(p.Text("Contato/Telefone"));
   r.email = p.Text("Contato/Email");
@@ -151,9 +132,9 @@ NotaServico LerAbrasf(const XmlNode& inf, const NomeMunicipio& nome) {
   auto v = serv.Child("Valores");
   n.codTribNac = serv.Text("ItemListaServico");
   n.codTribMun = serv.Text("CodigoTributacaoMunicipio");
-  n.localPrestacao = Municipio(nome, serv.Text("CodigoMunicipio"), "");
+  n.localPrestacao = NomeDoMunicipio(nome, serv.Text("CodigoMunicipio"), "");
   n.descricao = serv.Text("Discriminacao");
-  n.municipioIncidencia = Municipio(nome, serv.Text("MunicipioIncidencia"), "");
+  n.municipioIncidencia = NomeDoMunicipio(nome, serv.Text("MunicipioIncidencia"), "");
   std::string retido = v.Text("IssRetido").empty() ? serv.Text("IssRetido") : v.Text("IssRetido");
   n.retencao = retido == "1" ? "Retido" : retido == "2" ? "Não Retido" : "";
   auto vn = inf.Child("ValoresNfse");
@@ -176,6 +157,10 @@ class Danfse {
   void Gerar() {
     if (n_.homologacao)
       pdf_.MarcaDagua(kA4Largura / 2, kA4Altura / 2, -40, "SEM VALOR FISCAL", Fonte{44, true, false}, 0.85);
+    // Beside the homologation mark, when there is one, not across it.
+    if (n_.cancelada)
+      pdf_.MarcaDagua(kA4Largura / 2 + (n_.homologacao ? 100 : 0), kA4Altura / 2 + (n_.homologacao ? 120 : 0), -40,
+                      "NFS-E CANCELADA", Fonte{44, true, false}, 0.8);
     double y = Cabecalho(kMargem);
     y = BlocoParte(y, "EMITENTE DA NFS-E / PRESTADOR DO SERVIÇO", n_.prestador, "PRESTADOR NÃO IDENTIFICADO NA NFS-E");
     y = BlocoParte(y, "TOMADOR DO SERVIÇO", n_.tomador, "TOMADOR DO SERVIÇO NÃO IDENTIFICADO NA NFS-E");
@@ -205,6 +190,8 @@ class Danfse {
     if (n_.homologacao)
       pdf_.Texto(kMargem, y + 52, wTitulo, 10, "NFS-E EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
                  Fonte{7, true, false}, Alinhamento::Centro);
+    else if (n_.cancelada)
+      pdf_.Texto(kMargem, y + 52, wTitulo, 10, "NFS-E CANCELADA", Fonte{7, true, false}, Alinhamento::Centro);
     if (!qr.empty()) {
       pdf_.Retangulo(kMargem + wTitulo, y, h, h);
       pdf_.CodigoBarras(kMargem + wTitulo + 5, y + 5, h - 10, h - 10, QrCode(qr));
@@ -301,19 +288,77 @@ class Danfse {
   PdfCanvas pdf_;
 };
 
+// What the row knows and the file did not say. For a layout read by its
+// names the row's number, code and date come first: the provider's own
+// reader read them when the note was downloaded.
+void Completar(NotaServico& n, const RegistroNFSe& r, const NomeMunicipio& municipio, bool registroPrimeiro) {
+  auto preenche = [registroPrimeiro](std::string& campo, const std::string& valor) {
+    if (!valor.empty() && (campo.empty() || registroPrimeiro)) campo = valor;
+  };
+  preenche(n.numero, r.numero);
+  // The row of a national note keeps its access key there, which the
+  // document already shows as the key.
+  if (r.codigoVerificacao != n.chave) preenche(n.codigoVerificacao, r.codigoVerificacao);
+  preenche(n.emissao, FormatarDataHora(r.emissao));
+  const std::string local = r.codigoMunicipio.empty() ? Juntar({r.municipio, r.uf}, " - ")
+                                                      : NomeDoMunicipio(municipio, r.codigoMunicipio, r.uf);
+  if (n.localEmissao.empty()) n.localEmissao = local;
+  if (n.vServ.empty()) n.vServ = r.valor;
+  if (n.informacoes.empty()) n.informacoes = Juntar({r.outrasInformacoes, r.informacoesComplementares}, "\n");
+  if (r.situacao == "C") n.cancelada = true;
+  auto parte = [](Parte& p, const std::string& documento, const std::string& nome, const std::string& cidade) {
+    if (p.documento.empty()) p.documento = FormatarCnpjCpf(NormalizarDocumento(documento));
+    if (p.nome.empty()) p.nome = nome;
+    if (p.municipio.empty()) p.municipio = cidade;
+    p.presente = !p.documento.empty() || !p.nome.empty();
+  };
+  // The provider as the row names it; the taker, when the file names none,
+  // is the company that took the note.
+  if (!n.prestador.presente || n.prestador.documento.empty())
+    parte(n.prestador, r.cnpjPrestador, r.razaoPrestador, local);
+  if (!n.tomador.presente) parte(n.tomador, r.cnpjTomador, r.razaoTomador, "");
+}
+
 }  // namespace
 
-void GerarDanfse(const XmlNode& documento, const std::filesystem::path& pdf, const NomeMunicipio& municipio) {
+NotaServicoDanfse LerNotaServico(const std::string& arquivo, const RegistroNFSe& registro,
+                                 const NomeMunicipio& municipio) {
   NotaServico nota;
-  if (auto inf = documento.Name() == "infNFSe" ? documento : documento.Descendant("infNFSe")) {
-    nota = LerNacional(inf, municipio);
-  } else if (auto abrasf = documento.Name() == "InfNfse" ? documento : documento.Descendant("InfNfse")) {
-    nota = LerAbrasf(abrasf, municipio);
-  } else {
-    throw RenderError("o XML armazenado não é de uma NFS-e");
+  bool lido = false;
+  const auto inicio = arquivo.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (inicio != std::string::npos && arquivo[inicio] == '<') {
+    try {
+      XmlTree arvore(arquivo);
+      const XmlNode documento = arvore.Root();
+      if (auto inf = documento.Name() == "infNFSe" ? documento : documento.Descendant("infNFSe")) {
+        nota = LerNacional(inf, municipio);
+        lido = true;
+      } else if (auto abrasf = documento.Name() == "InfNfse" ? documento : documento.Descendant("InfNfse")) {
+        nota = LerAbrasf(abrasf, municipio);
+        lido = true;
+      } else {
+        nota = LerNFSeGenerica(CamposXml(documento), municipio);
+      }
+      if (nota.link.empty()) nota.link = Link(documento);
+    } catch (const RenderError&) {
+      // A file that is no XML after all: the row fills the document.
+    }
+  } else if (auto campos = CamposJson(arquivo); !campos.empty()) {
+    nota = LerNFSeGenerica(campos, municipio);
   }
-  nota.link = Link(documento);
-  Danfse(nota, pdf).Gerar();
+  Completar(nota, registro, municipio, !lido);
+  return nota;
 }
+
+std::vector<std::string> Participantes(const NotaServicoDanfse& nota) {
+  std::vector<std::string> r;
+  for (const Parte* p : {&nota.prestador, &nota.tomador, &nota.intermediario}) {
+    const std::string d = NormalizarDocumento(p->documento);
+    if (p->presente && !d.empty()) r.push_back(d);
+  }
+  return r;
+}
+
+void GerarDanfse(const NotaServicoDanfse& nota, const std::filesystem::path& pdf) { Danfse(nota, pdf).Gerar(); }
 
 }  // namespace central::report

@@ -67,4 +67,15 @@ IdentificacaoDocumento Identificar(const XmlNode& raiz) {
   return id;
 }
 
+TipoDocumento TipoDoArquivo(const std::string& bytes) {
+  const auto inicio = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (inicio == std::string::npos || bytes[inicio] != '<') return TipoDocumento::Desconhecido;
+  try {
+    XmlTree arvore(bytes);
+    return Identificar(arvore.Root()).tipo;
+  } catch (const RenderError&) {
+    return TipoDocumento::Desconhecido;
+  }
+}
+
 }  // namespace central::report

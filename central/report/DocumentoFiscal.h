@@ -19,6 +19,9 @@ struct IdentificacaoDocumento {
 };
 
 IdentificacaoDocumento Identificar(const XmlNode& raiz);
+// The kind of a stored file's bytes; Desconhecido when they are no XML or
+// no document this server knows by name.
+TipoDocumento TipoDoArquivo(const std::string& bytes);
 
 // The identification of a party element as the XML writes it: CNPJ or CPF
 // (in the layouts' spellings), else a foreign id.

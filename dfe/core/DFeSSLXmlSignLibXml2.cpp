@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dfe/core/CompilacaoSchema.h"
 #include "dfe/core/DFeSSL.h"
 #include "dfe/core/DFeUtil.h"
 #include "dfe/core/DeclaracaoXml.h"
@@ -64,6 +65,12 @@ void Capturar(void* destino, Erro* erro) {
   e->tem = true;
   e->codigo = erro->code;
   e->mensagem = erro->message ? platform::Trim(erro->message) : std::string();
+}
+
+// The schema parser's errors go to TCompilacaoSchema.
+template <typename Erro>
+void RegistrarCompilacao(void* destino, Erro* erro) {
+  TCompilacaoSchema::Registrar(destino, erro);
 }
 
 void SemMensagemGenerica(void*, const char*, ...) {}
@@ -595,10 +602,13 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
     MsgErro = TextoErroLib("Error: não foi possivel criar um contexto de validação para o Schema");
     return false;
   }
-  xmlSchemaSetParserStructuredErrors(parser.get(), Capturar, &erro);
+  // A schema that does not compile is told in Portuguese, naming the file
+  // at fault (the schema itself, or a file it includes or imports).
+  TCompilacaoSchema compilacao;
+  xmlSchemaSetParserStructuredErrors(parser.get(), RegistrarCompilacao, &compilacao);
   std::unique_ptr<xmlSchema, LiberaSchema> schema(xmlSchemaParse(parser.get()));
   if (!schema) {
-    MsgErro = TextoErroLib("Erro: Schema inválido", &erro);
+    MsgErro = "Erro: Schema inválido --> " + compilacao.Texto(ArqSchema);
     return false;
   }
   std::unique_ptr<xmlSchemaValidCtxt, LiberaSchemaValid> validador(xmlSchemaNewValidCtxt(schema.get()));

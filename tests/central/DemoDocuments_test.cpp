@@ -3,7 +3,6 @@
 // agrees with the row that stores it (key, number, issuer, value, items).
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "central/DemoSeedDocuments.h"
 #include "platform/Base64.h"
 #include "server/CNUtils.h"
+#include "support/SchemaOficial.h"
 #include "support/TempDir.h"
 #include "support/Caminhos.h"
 
@@ -25,38 +25,8 @@ namespace {
 using nlohmann::json;
 namespace ids = central::demo_ids;
 
-std::string Xsd(const char* pasta, const char* arquivo) {
-  return std::string(TRELVANO_SOURCE_DIR) + "/resources/data/Schemas/" + pasta + "/" + arquivo;
-}
-
-void JuntaErro(void* destino, const xmlError* erro) {
-  auto* texto = static_cast<std::string*>(destino);
-  if (erro && erro->message) *texto += std::string(erro->message);
-}
-
-// Empty when the document is valid against the schema; the errors otherwise.
-std::string ErrosDeSchema(const std::string& xml, const std::string& xsd) {
-  std::string erros;
-  xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(xsd.c_str());
-  xmlSchemaPtr schema = parser ? xmlSchemaParse(parser) : nullptr;
-  if (!schema) {
-    if (parser) xmlSchemaFreeParserCtxt(parser);
-    return "schema não carregado: " + xsd;
-  }
-  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr, XML_PARSE_NONET);
-  if (!doc) {
-    erros = "documento mal formado";
-  } else {
-    xmlSchemaValidCtxtPtr v = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(v, reinterpret_cast<xmlStructuredErrorFunc>(JuntaErro), &erros);
-    if (xmlSchemaValidateDoc(v, doc) != 0 && erros.empty()) erros = "inválido";
-    xmlSchemaFreeValidCtxt(v);
-    xmlFreeDoc(doc);
-  }
-  xmlSchemaFree(schema);
-  xmlSchemaFreeParserCtxt(parser);
-  return erros;
-}
+std::string Xsd(const char* pasta, const char* arquivo) { return testsupport::SchemaOficial(pasta, arquivo); }
+using testsupport::ErrosDeSchema;
 
 // Runs xmlsec1 on the document; its exit code (0: the signature verifies
 // with the certificate it carries).

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "dfe/core/AutoridadesDosServicos.h"
 #include "nfse/framework/ConfigProvedor.h"
@@ -23,12 +24,16 @@
 #include "platform/IniFile.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
+#include "server/CNUtils.h"
 #include "support/CentralFixture.h"
 #include "support/CentralRows.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
 #include "windows/download/ConsultaNFSe.h"
+#include "windows/manager/DocumentosGerenciar.h"
+#include "tests/central/report/ReportTools.h"
+#include "central/report/Formatos.h"
 
 namespace {
 
@@ -65,6 +70,20 @@ class SefazDemo : public testsupport::CentralFixture {
     d.EmpresaAtivaMunicipio = "VILA VELHA";
     d.EmpresaAtivaCodIBGE = "3205200";
     return d;
+  }
+  // Both demo companies as their activation leaves the login context.
+  static std::vector<admin::TDadosBasico> AsDuasEmpresas() {
+    admin::TDadosBasico primeira = EmpresaDemo();
+    primeira.EmpresaAtivaCodIBGE = "3550308";
+    return {primeira, TomadoraNFSe()};
+  }
+  // The program as it starts (every provider registered) in a folder that
+  // the demo's tables point at the demo.
+  void PreparaOPrograma(const demo::TSefazDemo& sefaz) {
+    nfse::RegistrarProvedoresNFSe();
+    nfse::RegistrarPadraoNacionalNFSe();
+    sefaz.EscreveTabelas(home.path());
+    testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
   }
   // A run of the window's consult with these kinds ticked; its log.
   static std::string Consulta(download::TConsultaDFeControle& controle, const download::TOpcoesConsulta& o) {
@@ -242,16 +261,10 @@ TEST_F(SefazDemo, TheNFSeTablePointsEveryConsultedServiceAtTheDemo) {
 // notes the company took in its municipality are recorded with their XML; a
 // second run records nothing again.
 TEST_F(SefazDemo, TheMunicipalNFSeConsultsReachTheDemoAndRecordTheTakenNotes) {
-  // As the program does at start-up.
-  nfse::RegistrarProvedoresNFSe();
-  nfse::RegistrarPadraoNacionalNFSe();
   demo::TSefazDemo sefaz;
-  sefaz.EscreveTabelas(home.path());
-  testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
-  admin::TDadosBasico primeira = EmpresaDemo();
-  primeira.EmpresaAtivaCodIBGE = "3550308";
-  for (const auto& [dados, cnpj] : {std::pair{primeira, std::string("11222333000181")},
-                                    std::pair{TomadoraNFSe(), std::string("11444777000161")}}) {
+  PreparaOPrograma(sefaz);
+  for (const auto& dados : AsDuasEmpresas()) {
+    const std::string cnpj = TCNUtils::RemoveCaracter(dados.EmpresaAtivaCNPJ, "./-");
     SCOPED_TRACE(cnpj);
     const std::string id = dados.EmpresaAtivaID;
     const std::string tomadas = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + id;
@@ -286,6 +299,120 @@ TEST_F(SefazDemo, TheMunicipalNFSeConsultsReachTheDemoAndRecordTheTakenNotes) {
     log = Consulta(controle, opcoes);
     EXPECT_EQ(testsupport::ContaLinhas(tomadas), antes + 2) << log;
     EXPECT_NE(log.find("JÁ PROCESSADO ANTERIORMENTE"), std::string::npos) << log;
+  }
+}
+
+// Waits (up to a minute) for the stand-in's integration of what a
+// consult queued: true when `condicao` holds.
+bool Integrado(const std::function<bool()>& condicao) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condicao()) {
+    if (std::chrono::steady_clock::now() > limite) return condicao();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The text of the document the server renders for the management window's
+// request (its blanks squeezed); empty when it was refused.
+std::string DocumentoRenderizado(const testsupport::CentralServer& servidor, gerenciar::TDocumentoAuxiliar tipo,
+                                 const std::string& id, const std::string& empresa, std::string& resposta) {
+  const std::string nome = gerenciar::NomeArquivoDocumento(tipo, id);
+  resposta = gerenciar::SolicitaDocumento(tipo, id, nome);
+  if (resposta.find("Sucess:") == std::string::npos) return {};
+  const char* sufixo = tipo == gerenciar::TDocumentoAuxiliar::Danfe   ? "-nfe.pdf"
+                       : tipo == gerenciar::TDocumentoAuxiliar::Dacte ? "-cte.pdf"
+                                                                      : "-nfse.pdf";
+  const auto pdf = servidor.dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5(empresa) / (nome + sufixo);
+  if (const char* guarda = std::getenv("TRELVANO_KEEP_REPORTS"); guarda && *guarda) {
+    std::error_code ec;
+    std::filesystem::create_directories(guarda, ec);
+    std::filesystem::copy_file(pdf, std::filesystem::path(guarda) / pdf.filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  return reporttest::Squeeze(reporttest::PdfText(pdf));
+}
+
+// The road of the README ends in full auxiliary documents: after each demo
+// company's consult with every box ticked, the stand-in integrates what was
+// queued, and the DANFE of each downloaded NF-e, the DACTE of the CT-e and
+// the DANFSE of every demo NFS-e the company took (São Paulo's own layout,
+// Vila Velha's ABRASF and the national notes) are rendered as the
+// management window asks for them, with the company as recipient or taker,
+// the items and the totals.
+TEST_F(SefazDemo, TheDownloadedDocumentsOpenAsFullDanfeDacteAndDanfse) {
+  REQUIRE_TOOL("pdftotext");
+  demo::TSefazDemo sefaz;
+  PreparaOPrograma(sefaz);
+  for (const auto& dados : AsDuasEmpresas()) {
+    const std::string id = dados.EmpresaAtivaID, cnpj = TCNUtils::RemoveCaracter(dados.EmpresaAtivaCNPJ, "./-");
+    SCOPED_TRACE(dados.EmpresaAtivaRazao);
+    VisaoMuda visao;
+    download::TConsultaDFeControle controle(visao, download::CriaComponentesVORu(), {}, [] {});
+    controle.ChamaForm(dados);
+    download::TOpcoesConsulta opcoes;
+    opcoes.ConsultarNFSe = true;
+    opcoes.Nacional = id == "2";
+    const std::string log = Consulta(controle, opcoes);
+
+    // NF-e and CT-e, once the stand-in made them documents of the company.
+    std::vector<std::pair<std::string, gerenciar::TDocumentoAuxiliar>> documentos;
+    for (const auto& chave : sefaz.ChavesNFe(cnpj))
+      documentos.emplace_back(chave, gerenciar::TDocumentoAuxiliar::Danfe);
+    documentos.emplace_back(sefaz.ChaveCTe(cnpj), gerenciar::TDocumentoAuxiliar::Dacte);
+    for (const auto& [chave, tipo] : documentos) {
+      SCOPED_TRACE(chave);
+      const std::string nota = "SELECT * FROM NFE WHERE NFE_FK_EMPRESA = " + id + " AND NFE_CHAVE = '" + chave + "'";
+      ASSERT_TRUE(Integrado([&] { return testsupport::ContaLinhas(nota) == 1; })) << log;
+      std::string resposta;
+      const std::string texto =
+          DocumentoRenderizado(Servidor(), tipo, testsupport::LeValor(nota, "NFE_ID"), id, resposta);
+      ASSERT_FALSE(texto.empty()) << resposta;
+      const bool danfe = tipo == gerenciar::TDocumentoAuxiliar::Danfe;
+      std::vector<std::string> esperados{dados.EmpresaAtivaRazao, dados.EmpresaAtivaCNPJ,
+                                         central::report::FormatarChave(chave),
+                                         central::report::FormatarValor(testsupport::LeValor(nota, "NFE_VALOR")),
+                                         testsupport::LeValor(nota, "NFE_RAZAO_EMIT")};
+      if (danfe) {
+        // Every item of the note.
+        platform::TMemTable itens;
+        TRestEntityTrelvano("", "", false)
+            .get(itens, "SELECT NFPROD_CODPROD_EMIT FROM NFE_PROD WHERE NFPROD_FK_NFE = " +
+                            testsupport::LeValor(nota, "NFE_ID"));
+        ASSERT_GE(itens.RecordCount(), 2) << log;
+        for (itens.First(); !itens.Eof(); itens.Next())
+          esperados.push_back(itens.FieldByName("NFPROD_CODPROD_EMIT").AsString());
+      } else {
+        esperados.push_back("TOMADOR DO SERVIÇO");
+      }
+      for (const auto& e : esperados)
+        EXPECT_NE(texto.find(e), std::string::npos) << "falta \"" << e << "\" em:\n" << texto;
+    }
+
+    // Every demo NFS-e the company took: its municipality's notes and, for
+    // the second company, the national ones.
+    std::vector<std::string> filtros;
+    for (const auto& numero : sefaz.NFSeMunicipal().NumerosTomados(cnpj))
+      filtros.push_back("NFSTM_NUMERO = '" + numero + "'");
+    if (opcoes.Nacional)
+      for (const auto& chave : sefaz.ChavesNFSe()) filtros.push_back("NFSTM_COD_VERIFICACAO = '" + chave + "'");
+    ASSERT_EQ(filtros.size(), id == "2" ? 4u : 2u);
+    for (const auto& filtro : filtros) {
+      SCOPED_TRACE(filtro);
+      const std::string nota = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + id + " AND " + filtro;
+      ASSERT_TRUE(Integrado([&] { return testsupport::ContaLinhas(nota) == 1; })) << log;
+      std::string resposta;
+      const std::string texto = DocumentoRenderizado(Servidor(), gerenciar::TDocumentoAuxiliar::Danfse,
+                                                     testsupport::LeValor(nota, "NFSTM_ID"), id, resposta);
+      ASSERT_FALSE(texto.empty()) << resposta;
+      for (const auto& e : {std::string("DANFSe"), testsupport::LeValor(nota, "NFSTM_NUMERO"),
+                            testsupport::LeValor(nota, "NFSTM_RAZAO_EMIT"), dados.EmpresaAtivaRazao,
+                            dados.EmpresaAtivaCNPJ,
+                            central::report::FormatarValor(testsupport::LeValor(nota, "NFSTM_VALOR"))})
+        EXPECT_NE(texto.find(e), std::string::npos) << "falta \"" << e << "\" em:\n" << texto;
+      for (const char* ausente : {"PRESTADOR NÃO IDENTIFICADO", "TOMADOR DO SERVIÇO NÃO IDENTIFICADO"})
+        EXPECT_EQ(texto.find(ausente), std::string::npos) << texto;
+    }
   }
 }
 

@@ -176,10 +176,13 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
       comp.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
     else
       comp.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
-    // What the service refused is told, not taken for an empty period.
-    LogErros(comp.WebService().ConsultaNFSe.Erros);
+    // What the service refused (or the consult could not send) is told,
+    // not taken for an empty period: a consult that failed says no "no
+    // notes".
+    const auto& erros = comp.WebService().ConsultaNFSe.Erros;
+    LogErros(erros);
     if (comp.NotasFiscais().Count() == 0) {
-      ctx_.AdicionaLog("Não há notas de serviços prestadas!");
+      if (erros.Count() == 0) ctx_.AdicionaLog("Não há notas de serviços prestadas!");
       return;
     }
     for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {

@@ -266,6 +266,101 @@ TEST_F(Relatorios, DanfseOfANationalNoteShowsKeyPartiesServiceValuesAndAQrCodeOf
   EXPECT_EQ(codes[0], std::string("QR-Code:") + kChaveNFSe);
 }
 
+// A taken note of São Paulo's own layout, as the download window stores it.
+std::string NotaSaoPaulo(const std::string& tomador) {
+  return "<NFe xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><ChaveNFe><InscricaoPrestador>48151623</InscricaoPrestador>"
+         "<NumeroNFe>2301</NumeroNFe><CodigoVerificacao>DEMO2301</CodigoVerificacao></ChaveNFe>"
+         "<DataEmissaoNFe>2025-01-21T09:15:00</DataEmissaoNFe><ChaveRPS><InscricaoPrestador>48151623"
+         "</InscricaoPrestador><SerieRPS>A</SerieRPS><NumeroRPS>77</NumeroRPS></ChaveRPS>"
+         "<CPFCNPJPrestador><CNPJ>31415926000171</CNPJ></CPFCNPJPrestador>"
+         "<RazaoSocialPrestador>ASSESSORIA CONTABIL PAULISTANA LTDA</RazaoSocialPrestador>"
+         "<EnderecoPrestador><TipoLogradouro>R</TipoLogradouro><Logradouro>DOS INGLESES</Logradouro>"
+         "<NumeroEndereco>120</NumeroEndereco><Bairro>BELA VISTA</Bairro><Cidade>3550308</Cidade><UF>SP</UF>"
+         "<CEP>1329000</CEP></EnderecoPrestador><EmailPrestador>contato@paulistana.example</EmailPrestador>"
+         "<StatusNFe>N</StatusNFe><TributacaoNFe>T</TributacaoNFe><ValorServicos>1850.00</ValorServicos>"
+         "<ValorPIS>12.03</ValorPIS><ValorCOFINS>55.50</ValorCOFINS>"
+         "<CodigoServico>02919</CodigoServico><AliquotaServicos>0.02</AliquotaServicos><ValorISS>37.00</ValorISS>"
+         "<ISSRetido>false</ISSRetido><CPFCNPJTomador><CNPJ>" + tomador + "</CNPJ></CPFCNPJTomador>"
+         "<RazaoSocialTomador>COMERCIO EXEMPLO DE VILA VELHA LTDA</RazaoSocialTomador>"
+         "<Discriminacao>Assessoria contábil do mês</Discriminacao></NFe>";
+}
+
+// Every NFS-e the download window stores gets its DANFSE, whatever its
+// provider's layout: São Paulo's (its rate written as a fraction), a JSON
+// note, an ABRASF note that names no taker, a file that is no XML at all
+// (the row fills the document), a cancelled note; a note whose parties do
+// not include the company is still refused.
+TEST_F(Relatorios, DanfseOfEveryLayoutTheDownloadStores) {
+  REQUIRE_TOOL("pdftotext");
+  db_.Execute(
+      "INSERT INTO NFS_TOMADOS (NFSTM_ID, NFSTM_FK_EMPRESA, NFSTM_NUMERO, NFSTM_DATA_EMISSAO, NFSTM_VALOR, "
+      "NFSTM_CNPJ_EMIT, NFSTM_RAZAO_EMIT, NFSTM_COD_UF, NFSTM_COD_MUNICIPIO, NFSTM_COD_VERIFICACAO, "
+      "NFSTM_OUTRAS_INFO, NFSTM_SITUACAO) VALUES "
+      "(880051, 2, '2301', '2025-01-21 09:15:00', 1850, '31415926000171', 'ASSESSORIA CONTABIL PAULISTANA LTDA', "
+      "'SP', '3550308', 'DEMO2301', '', 'R'),"
+      "(880052, 2, '77', '2025-01-22 10:00:00', 300.5, '27024681000184', 'PRESTADOR JSON LTDA', 'ES', '3205200', "
+      "'J77', '', 'R'),"
+      "(880053, 2, '88', '2025-01-23 11:00:00', 410, '27135790000179', 'PRESTADOR ABRASF LTDA', 'ES', '3205309', "
+      "'A88', '', 'R'),"
+      "(880054, 2, '99', '2025-01-24 12:00:00', 99.9, '16180339000157', 'PRESTADOR POSICIONAL LTDA', 'ES', "
+      "'3205200', 'P99', 'Arquivo de retorno posicional', 'C'),"
+      "(880055, 2, '2302', '2025-01-21 09:15:00', 920.5, '31415926000171', 'ASSESSORIA CONTABIL PAULISTANA LTDA', "
+      "'SP', '3550308', 'DEMO2302', '', 'R');");
+  const std::string json =
+      "{\"nfse\":{\"numero\":\"77\",\"codigo_verificacao\":\"J77\",\"prestador\":{\"cnpj\":\"27.024.681/0001-84\","
+      "\"razao_social\":\"PRESTADOR JSON LTDA\"},\"tomador\":{\"cpf_cnpj\":\"11444777000161\",\"razao_social\":"
+      "\"COMERCIO EXEMPLO DE VILA VELHA LTDA\"},\"servico\":{\"discriminacao\":\"Consultoria em JSON\","
+      "\"valor_servicos\":300.5,\"aliquota\":5,\"valor_iss\":15.03}}}";
+  const std::string abrasf =
+      "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Nfse><InfNfse><Numero>88</Numero><PrestadorServico>"
+      "<IdentificacaoPrestador><CpfCnpj><Cnpj>27135790000179</Cnpj></CpfCnpj></IdentificacaoPrestador>"
+      "<RazaoSocial>PRESTADOR ABRASF LTDA</RazaoSocial></PrestadorServico><DeclaracaoPrestacaoServico>"
+      "<InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>410.00</ValorServicos></Valores>"
+      "<Discriminacao>Servico sem tomador identificado</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>"
+      "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+  const std::pair<int, std::string> arquivos[] = {{880051, NotaSaoPaulo("11444777000161")},
+                                                  {880052, json},
+                                                  {880053, abrasf},
+                                                  {880054, "0100000099   PRESTADOR POSICIONAL LTDA   000000009990"},
+                                                  {880055, NotaSaoPaulo("11222333000181")}};
+  for (const auto& [id, bytes] : arquivos)
+    db_.Execute("INSERT INTO NFS_TOMADOS_XML (NFSTMDS_XML_ID, NFSTMDS_XML_FK_NFS, NFSTMDS_XML_ARQUIVO) VALUES (" +
+                std::to_string(id) + ", " + std::to_string(id) + ", " + Hex(bytes) + ");");
+  const struct {
+    int id;
+    std::vector<std::string> textos;
+  } casos[] = {
+      {880051,
+       {"2301", "DEMO2301", "21/01/2025 09:15:00", "ASSESSORIA CONTABIL PAULISTANA LTDA", "31.415.926/0001-71",
+        "48151623", "R DOS INGLESES, 120 - BELA VISTA", "contato@paulistana.example", "COMERCIO EXEMPLO DE VILA VELHA LTDA",
+        "11.444.777/0001-61", "Assessoria contábil do mês", "02919", "1.850,00", "37,00", "2,00", "67,53", "1.782,47",
+        "Não Retido", "77"}},
+      {880052,
+       {"77", "J77", "PRESTADOR JSON LTDA", "27.024.681/0001-84", "COMERCIO EXEMPLO DE VILA VELHA LTDA",
+        "Consultoria em JSON", "300,50", "5,00", "15,03"}},
+      {880053,
+       {"88", "PRESTADOR ABRASF LTDA", "27.135.790/0001-79", "COMERCIO EXEMPLO DE VILA VELHA LTDA", "11.444.777/0001-61",
+        "Servico sem tomador identificado", "410,00", "A88"}},
+      {880054,
+       {"99", "P99", "PRESTADOR POSICIONAL LTDA", "16.180.339/0001-57", "COMERCIO EXEMPLO DE VILA VELHA LTDA", "99,90",
+        "Arquivo de retorno posicional", "NFS-E CANCELADA", "24/01/2025 12:00:00"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.id);
+    const std::string nome = "NFSE" + std::to_string(c.id);
+    auto r = Get("getDanfse/" + std::to_string(c.id) + "/" + nome);
+    ASSERT_TRUE(Sucess(r)) << r.body;
+    const std::string text = Squeeze(PdfText(Folder("2") / (nome + "-nfse.pdf")));
+    for (const auto& t : c.textos) EXPECT_NE(text.find(t), std::string::npos) << "falta \"" << t << "\" em:\n" << text;
+    for (const char* ausente : {"PRESTADOR NÃO IDENTIFICADO", "TOMADOR DO SERVIÇO NÃO IDENTIFICADO"})
+      EXPECT_EQ(text.find(ausente), std::string::npos) << text;
+  }
+  // São Paulo's note taken by the first company, stored for the second.
+  auto r = Get("getDanfse/880055/X");
+  EXPECT_EQ(r.status, 403) << r.body;
+  EXPECT_FALSE(std::filesystem::exists(Folder("2") / "X-nfse.pdf"));
+}
+
 TEST_F(Relatorios, DocumentRequestsThatMustBeRefusedLeaveNoFile) {
   NotaRecebida(880041, 1, kChaveNFe, Fixture("nfe-proc.xml"));   // company 1 is no party of this note
   NotaRecebida(880042, 2, kChaveNFe, "");                         // no XML anywhere

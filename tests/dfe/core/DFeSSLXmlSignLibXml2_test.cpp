@@ -409,6 +409,49 @@ TEST_F(XmlSchema, Failures) {
   EXPECT_EQ(testsupport::MessageOf([&] { ssl.Validar(kEvento, "", msg); }), "Arquivo de Schema não especificado");
 }
 
+// A schema that does not compile is told in Portuguese and names the file at
+// fault: the schema itself, or the file it includes or imports. None of
+// libxml2's English text reaches the message.
+TEST_F(XmlSchema, ASchemaThatDoesNotCompileNamesTheFileInPortuguese) {
+  const std::string xs = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"";
+  testsupport::WriteFileBytes(dir.path() / "nao-e-xml.xsd", "isto não é XML");
+  const struct {
+    const char* arquivo;
+    std::string conteudo;   // empty: the file is not written
+    const char* culpado;    // the file the message names
+    const char* motivo;
+  } casos[] = {
+      {"truncado.xsd", xs + "><xs:element name=\"a\"", "truncado.xsd", "não é um XML bem formado"},
+      {"inclui-ausente.xsd", xs + "><xs:include schemaLocation=\"ausente.xsd\"/></xs:schema>", "ausente.xsd",
+       "não foi encontrado"},
+      {"inclui-ruim.xsd", xs + "><xs:include schemaLocation=\"nao-e-xml.xsd\"/></xs:schema>", "nao-e-xml.xsd",
+       "não é um XML bem formado"},
+      {"importa-ausente.xsd",
+       xs + " xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><xs:import namespace=\"http://www.w3.org/2000/09/xmldsig#\" "
+            "schemaLocation=\"xmldsig-ausente.xsd\"/><xs:element name=\"a\"><xs:complexType><xs:sequence>"
+            "<xs:element ref=\"ds:Signature\"/></xs:sequence></xs:complexType></xs:element></xs:schema>",
+       "xmldsig-ausente.xsd", "não foi encontrado"},
+      {"sem-schema.xsd", "<xs:schema xmlns:xs=\"nada\"/>", "sem-schema.xsd", "não é um schema XSD"},
+      {"tipo-ausente.xsd", xs + "><xs:element name=\"a\" type=\"tipoQueNaoExiste\"/></xs:schema>", "tipo-ausente.xsd",
+       "é inválida"},
+      {"inexistente.xsd", "", "inexistente.xsd", "não foi encontrado"},
+  };
+  TDFeSSLXmlSignLibXml2 signer(ssl);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    const fs::path arquivo = dir.path() / c.arquivo;
+    if (!c.conteudo.empty()) testsupport::WriteFileBytes(arquivo, c.conteudo);
+    std::string msg;
+    EXPECT_FALSE(signer.Validar(kEvento, arquivo.string(), msg));
+    EXPECT_EQ(msg.rfind("Erro: Schema inválido --> ", 0), 0u) << msg;
+    EXPECT_NE(msg.find("não foi possível compilar o schema \"" + arquivo.string() + "\""), std::string::npos) << msg;
+    EXPECT_NE(msg.find((dir.path() / c.culpado).string()), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.motivo), std::string::npos) << msg;
+    for (const char* ingles : {"Failed", "failed", "Element", "resolve", "is not", "resource", "document"})
+      EXPECT_EQ(msg.find(ingles), std::string::npos) << ingles << ": " << msg;
+  }
+}
+
 TEST_F(XmlSchema, AnExternalEntityCannotMakeADocumentValid) {
   const fs::path codigo = dir.path() / "codigo.txt";
   testsupport::WriteFileBytes(codigo, "91");

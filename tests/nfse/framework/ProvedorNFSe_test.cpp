@@ -104,8 +104,8 @@ TEST(OperacaoProvedor, ErrosDoServicoDeixamSucessoFalsoECopiamOHtml) {
 
 // The schema step: without the schema file the message goes unvalidated,
 // with an alert naming the file, and the service's own answer is read; a
-// schema that is there and refuses the message stops it with "X800" before
-// anything is sent; the name "***" gives "X001".
+// schema that is there and refuses the message, or that does not compile,
+// stops it with "X800" before anything is sent; the name "***" gives "X001".
 TEST(OperacaoProvedor, ValidacaoDoSchema) {
   AmbienteProvedor a;
   a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/mensagens.xml"));
@@ -129,6 +129,23 @@ TEST(OperacaoProvedor, ValidacaoDoSchema) {
   EXPECT_EQ(r.Erros.Items(0).Descricao.rfind("Erro de Validação: ", 0), 0u) << r.Erros.Items(0).Descricao;
   EXPECT_EQ(r.Alertas.Count(), 0);
   EXPECT_EQ(a.servico.Requisicoes().size(), 1u);  // nothing more was sent
+
+  // A schema that does not compile (a file it includes is missing): "X800"
+  // in Portuguese, naming the schema and the missing file; nothing is sent.
+  testnfse::GravarTexto(schema, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                                "<xs:include schemaLocation=\"tipos_nfse.xsd\"/></xs:schema>");
+  a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);
+  ASSERT_EQ(r.Erros.Count(), 1);
+  const std::string descricao = r.Erros.Items(0).Descricao;
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X800");
+  EXPECT_EQ(descricao.rfind("Erro de Validação: Erro: Schema inválido --> ", 0), 0u) << descricao;
+  EXPECT_NE(descricao.find("não foi possível compilar o schema \"" + schema + "\""), std::string::npos) << descricao;
+  EXPECT_NE(descricao.find((fs::path(schema).parent_path() / "tipos_nfse.xsd").lexically_normal().string() +
+                           "\", que ele inclui, não foi encontrado"),
+            std::string::npos)
+      << descricao;
+  EXPECT_EQ(descricao.find("Failed"), std::string::npos) << descricao;
+  EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
 
   a.Provedor().ConfigSchemas().ConsultarNFSeServicoTomado = "***";
   a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);

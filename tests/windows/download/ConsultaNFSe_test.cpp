@@ -280,6 +280,27 @@ TEST_F(ConsultaNFSeTest, ServicosPrestadosInseridosEDepoisCancelados) {
   EXPECT_EQ(testsupport::ReadFileBytes(arquivo), primeiro);
 }
 
+// A schema that does not compile stops the issued-services consult before
+// anything is sent: the log tells the error in Portuguese, naming the file,
+// and does not go on as if the period had no notes.
+TEST_F(ConsultaNFSeTest, ServicosPrestadosComSchemaQueNaoCompila) {
+  Tabela();
+  const fs::path schema = home.path() / "Schemas" / "NFSe" / "WebISS" / "2.02" / "nfse.xsd";
+  testsupport::WriteFileBytes(schema, "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                                      "<xs:include schemaLocation=\"tipos_nfse.xsd\"/></xs:schema>");
+  NovoControleNFSe();
+  const std::string log = ExecutaNFSe(true, false);
+  EsperaEmOrdem(log, {"aguarde... consultando notas...", "ERRO(s):", "Código  : X800",
+                      "Mensagem  : Erro de Validação: Erro: Schema inválido --> ",
+                      "não foi possível compilar o schema", "que ele inclui, não foi encontrado",
+                      "PROCESSO CONCLUIDO"});
+  // The file names keep their letters.
+  EXPECT_NE(log.find((schema.parent_path() / "tipos_nfse.xsd").string() + "\", "), std::string::npos) << log;
+  EXPECT_EQ(log.find(platform::AnsiUpperCase("Não há notas de serviços prestadas!")), std::string::npos) << log;
+  EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+  for (const auto& r : servico.Requisicoes()) EXPECT_NE(r.path, "/proprio");
+}
+
 // The providers whose issued notes are asked by number "1" plus the period;
 // Campinas is asked by period like the others (by number it would return one
 // note at most); names compared in upper case.
