@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "CadastrosTeste.h"
@@ -136,8 +138,15 @@ TEST_F(CadEmpresa, ListaDoUsuarioComPesquisa) {
   EXPECT_EQ(c.UFDaLinha(), "SP");
   ASSERT_TRUE(c.CarregaUF());
   ASSERT_TRUE(c.CarregaCidades("SP"));
-  EXPECT_EQ(c.NomesCidades(), (std::vector<std::string>{"CAMPINAS", "GUARULHOS", "SÃO PAULO"}));
-  EXPECT_EQ(c.IndiceCidade(c.CidadeDaLinha()), 2);
+  // Every municipality of the state, the company's own selected.
+  const std::vector<std::string> cidades = c.NomesCidades();
+  EXPECT_EQ(cidades.size(), 645u);
+  for (const char* nome : {"CAMPINAS", "GUARULHOS", "SÃO PAULO"})
+    EXPECT_NE(std::find(cidades.begin(), cidades.end(), nome), cidades.end()) << nome;
+  const int indice = c.IndiceCidade(c.CidadeDaLinha());
+  ASSERT_GE(indice, 0);
+  ASSERT_LT(indice, static_cast<int>(cidades.size()));
+  EXPECT_EQ(cidades[static_cast<std::size_t>(indice)], "SÃO PAULO");
   EXPECT_EQ(c.IdUF(c.IndiceUF("SP")), 35);
 
   // The user register opened for the row: the logged user with the row's company.
