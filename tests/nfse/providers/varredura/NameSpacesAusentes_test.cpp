@@ -5,7 +5,6 @@
 // names the missing value and the municipality.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
