@@ -32,6 +32,10 @@ struct TMunicipioDemo {
   int CodigoIBGE;
   TForma Forma;
   const char* Pasta;  // the dialect's folder below tests/fixtures/nfse (TForma::Fixture)
+  // The municipality's provider declares the service namespace of the table
+  // ("NameSpace"), which its row does not give: the stand-in here declares
+  // its own address as that namespace.
+  bool NameSpaceProprio = false;
 };
 
 // The municipalities of the download window's services-taken consult, in its
@@ -45,7 +49,7 @@ const TMunicipioDemo kMunicipios[] = {
     {3205200, TForma::SmarAPD, ""},
     {3505708, TForma::Barueri, ""},
     {3530805, TForma::Fixture, "sigcorp"},
-    {3522505, TForma::Fixture, "siltecnologia"},
+    {3522505, TForma::Fixture, "siltecnologia", true},
     {3549904, TForma::Fixture, "dsf"},
     {3170107, TForma::Fixture, "webiss"},
     {3170206, TForma::Fixture, "prodaub"},
@@ -246,8 +250,14 @@ fakes::Reply TNFSeMunicipalDemo::Atende(int codigoIBGE, const fakes::Request& r)
 }
 
 std::string TNFSeMunicipalDemo::ApontaTabela(const std::string& tabela) const {
-  std::set<std::string> secoes;
-  for (const auto& m : kMunicipios) secoes.insert("[" + std::to_string(m.CodigoIBGE) + "]");
+  std::set<std::string> secoes, comNameSpace;
+  for (const auto& m : kMunicipios) {
+    secoes.insert("[" + std::to_string(m.CodigoIBGE) + "]");
+    if (m.NameSpaceProprio) comNameSpace.insert("[" + std::to_string(m.CodigoIBGE) + "]");
+  }
+  auto ehNameSpace = [](const std::string& chave) {
+    return platform::SameText(chave, "ProNameSpace") || platform::SameText(chave, "HomNameSpace");
+  };
   // The address keys: "Pro" or "Hom" and a service name.
   auto endereco = [](const std::string& chave) {
     if (chave.size() < 4 || !(platform::StartsText("Pro", chave) || platform::StartsText("Hom", chave))) return false;
@@ -261,22 +271,25 @@ std::string TNFSeMunicipalDemo::ApontaTabela(const std::string& tabela) const {
   if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
   std::string t;
   std::size_t apontados = 0;
-  bool jogado = false;
+  bool jogado = false, nameSpace = false;
   for (const std::string& linha : linhas) {
     const std::string l = platform::Trim(linha);
     if (!l.empty() && l.front() == '[') {
       jogado = secoes.count(l) > 0;
+      nameSpace = comNameSpace.count(l) > 0;
       t += linha + quebra;
       if (jogado) {
         // Every service of the municipality at its address here.
         const std::string url = Url(std::stoi(l.substr(1, l.size() - 2)));
         t += "ProRecepcionar=" + url + quebra + "HomRecepcionar=" + url + quebra;
+        if (nameSpace) t += "ProNameSpace=" + url + quebra + "HomNameSpace=" + url + quebra;
         ++apontados;
       }
       continue;
     }
     const auto igual = l.find('=');
-    if (jogado && igual != std::string::npos && l.front() != ';' && endereco(platform::Trim(l.substr(0, igual))))
+    const std::string chave = igual == std::string::npos ? std::string() : platform::Trim(l.substr(0, igual));
+    if (jogado && igual != std::string::npos && l.front() != ';' && (endereco(chave) || (nameSpace && ehNameSpace(chave))))
       continue;
     t += linha + quebra;
   }

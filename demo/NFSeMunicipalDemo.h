@@ -32,7 +32,9 @@ class TNFSeMunicipalDemo {
   std::string Url(int codigoIBGE) const;
   // The municipality table (as text, its lines and code page kept) with the
   // service addresses of every municipality played replaced by its address
-  // here, production and homologation alike.
+  // here, production and homologation alike (and, for a municipality whose
+  // provider declares the table's service namespace and whose row gives none,
+  // that address as its namespace too).
   std::string ApontaTabela(const std::string& tabela) const;
 
   // The numbers of the notes the company takes in its municipality.

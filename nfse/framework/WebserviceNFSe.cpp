@@ -14,6 +14,7 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
+#include "platform/NameSpacesXml.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -69,6 +70,40 @@ std::string SubstituirMarcas(std::string_view modelo,
     out += modelo[i++];
   }
   return out;
+}
+
+// The municipality table's values a template's marks give: the mark and the
+// key of the table (after "Pro" or "Hom"). "{SoapActionOuNameSpace}" is empty
+// only when both are.
+struct TValorDaTabela {
+  std::string_view Marca;
+  std::vector<std::string_view> Chaves;
+};
+const TValorDaTabela kValoresDaTabela[] = {{"{NameSpace}", {"NameSpace"}},
+                                           {"{XMLNameSpace}", {"XMLNameSpace"}},
+                                           {"{SoapAction}", {"SoapAction"}},
+                                           {"{SoapActionOuNameSpace}", {"SoapAction", "NameSpace"}}};
+
+const std::string& ValorDaTabela(const TWebserviceInfo& AInfo, std::string_view AChave) {
+  if (AChave == "XMLNameSpace") return AInfo.XMLNameSpace;
+  if (AChave == "SoapAction") return AInfo.SoapAction;
+  return AInfo.NameSpace;
+}
+
+// The marks a template's namespace declarations (xmlns="..." or
+// xmlns:p="...") begin their value with.
+std::vector<std::string_view> MarcasEmDeclaracoes(std::string_view modelo) {
+  std::vector<std::string_view> marcas;
+  for (std::size_t pos = modelo.find("xmlns"); pos != std::string_view::npos; pos = modelo.find("xmlns", pos + 5)) {
+    std::size_t i = pos + 5;
+    if (i < modelo.size() && modelo[i] == ':')
+      while (i < modelo.size() && modelo[i] != '=' && modelo[i] != ' ' && modelo[i] != '>') ++i;
+    if (modelo.substr(i, 2) != "=\"" && modelo.substr(i, 2) != "='") continue;
+    const std::string_view valor = modelo.substr(i + 2);
+    for (const TValorDaTabela& v : kValoresDaTabela)
+      if (valor.substr(0, v.Marca.size()) == v.Marca) marcas.push_back(v.Marca);
+  }
+  return marcas;
 }
 
 }  // namespace
@@ -238,7 +273,10 @@ void TVORuNFSeWebservice::SetDialeto(const TDialetoWebNFSe* ADialeto, const TWeb
 std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const std::string& AMsg,
                                           const std::string& ASoapHeader, const std::vector<std::string>& AResponseTag,
                                           const std::vector<std::string>& ANameSpace) {
-  FPEnvio = GerarEnvelope(AMsg, ASoapAction, ASoapHeader, ANameSpace);
+  std::string envelope = GerarEnvelope(AMsg, ASoapAction, ASoapHeader, ANameSpace);
+  const std::vector<std::string> vazias = platform::NameSpacesPrefixadosVazios(envelope);
+  if (!vazias.empty()) RecusarNameSpaces({}, vazias);
+  FPEnvio = std::move(envelope);
   SalvarEnvio(FPEnvio, FPMsgOrig);
   VerificarCertificado();
   Transmitir(ASoapAction);
@@ -285,10 +323,74 @@ std::vector<std::pair<std::string, std::string>> TVORuNFSeWebservice::ValoresDas
 
 std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   if (!FInfo || texto.find('{') == std::string::npos) return texto;
+  // The table's values the request took empty (a refusal names them).
+  for (const TValorDaTabela& v : kValoresDaTabela) {
+    if (texto.find(v.Marca) == std::string::npos) continue;
+    if (!std::all_of(v.Chaves.begin(), v.Chaves.end(), [this](std::string_view c) { return ValorDaTabela(*FInfo, c).empty(); }))
+      continue;
+    for (std::string_view c : v.Chaves)
+      if (std::find(FValoresVaziosUsados.begin(), FValoresVaziosUsados.end(), c) == FValoresVaziosUsados.end())
+        FValoresVaziosUsados.emplace_back(c);
+  }
   const auto valores = ValoresDasMarcas();
   std::vector<std::pair<std::string_view, std::string>> marcas;
   for (const auto& [marca, valor] : valores) marcas.emplace_back(marca, valor);
   return SubstituirMarcas(texto, marcas);
+}
+
+std::vector<std::string> TVORuNFSeWebservice::NameSpacesAusentes(const TServicoNFSe& AServico) const {
+  std::vector<std::string> chaves;
+  if (!FInfo) return chaves;
+  const std::string ambiente = FPConfiguracoes && FPConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
+  std::vector<std::string_view> modelos(AServico.Namespaces.begin(), AServico.Namespaces.end());
+  modelos.push_back(AServico.Corpo);
+  modelos.push_back(AServico.CabecalhoSoap);
+  for (std::string_view modelo : modelos)
+    for (std::string_view marca : MarcasEmDeclaracoes(modelo)) {
+      const TValorDaTabela& v = *std::find_if(std::begin(kValoresDaTabela), std::end(kValoresDaTabela),
+                                              [marca](const TValorDaTabela& x) { return x.Marca == marca; });
+      if (!std::all_of(v.Chaves.begin(), v.Chaves.end(),
+                       [this](std::string_view c) { return ValorDaTabela(*FInfo, c).empty(); }))
+        continue;
+      for (std::string_view c : v.Chaves) {
+        const std::string chave = ambiente + std::string(c);
+        if (std::find(chaves.begin(), chaves.end(), chave) == chaves.end()) chaves.push_back(chave);
+      }
+    }
+  return chaves;
+}
+
+void TVORuNFSeWebservice::RecusarNameSpaces(const std::vector<std::string>& AChaves,
+                                            const std::vector<std::string>& ADeclaracoes) const {
+  std::string municipio = "o município";
+  if (FPConfiguracoes) {
+    const TGeralConfNFSe& g = FPConfiguracoes->Geral();
+    municipio = (g.xMunicipio().empty() ? std::string("município") : g.xMunicipio() + "/" + g.xUF()) + " (IBGE " +
+                std::to_string(g.CodigoMunicipio()) + ")";
+  }
+  // The values of the table the request could have taken its namespaces
+  // from: those its service names, else the empty ones its marks took, else
+  // every namespace the table leaves empty for the environment.
+  std::vector<std::string> chaves = AChaves;
+  if (chaves.empty() && FInfo) {
+    const std::string ambiente = FPConfiguracoes && FPConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
+    for (const std::string& c : FValoresVaziosUsados) chaves.push_back(ambiente + c);
+    if (chaves.empty())
+      for (const char* c : {"NameSpace", "XMLNameSpace"})
+        if (ValorDaTabela(*FInfo, c).empty()) chaves.push_back(ambiente + c);
+  }
+  std::string valores;
+  for (std::size_t i = 0; i < chaves.size(); ++i)
+    valores += (i == 0 ? "" : i + 1 == chaves.size() ? " nem " : ", ") + ("\"" + chaves[i] + "\"");
+  if (ADeclaracoes.empty())
+    throw dfe::EVORuDFeException("Não informado " + valores + " na tabela de municípios para " + municipio +
+                                 ": o pedido precisa desse namespace e não foi enviado.");
+  std::string declaracoes;
+  for (const std::string& d : ADeclaracoes) declaracoes += (declaracoes.empty() ? "" : ", ") + d + "=\"\"";
+  throw dfe::EVORuDFeException("O pedido para " + municipio + " levaria a declaração de namespace vazia " +
+                               declaracoes + " e não foi enviado" +
+                               (valores.empty() ? std::string(".")
+                                                : "; a tabela de municípios não informa " + valores + "."));
 }
 
 std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::string& ACabecalho,
@@ -301,6 +403,10 @@ std::string TVORuNFSeWebservice::ExecutarServico(TMetodo AMetodo, const std::str
 
 std::string TVORuNFSeWebservice::ExecutarServico(const TServicoNFSe& s, const std::string& ACabecalho,
                                                  const std::string& AMSG) {
+  // A namespace the service declares from the table, which the table does
+  // not give, stops the request before anything is built.
+  const std::vector<std::string> ausentes = NameSpacesAusentes(s);
+  if (!ausentes.empty()) RecusarNameSpaces(ausentes, {});
   FPMsgOrig = AMSG;
   auto embutir = [&s](const std::string& texto) -> std::string {
     switch (s.Embutir) {

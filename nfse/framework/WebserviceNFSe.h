@@ -234,7 +234,9 @@ class TVORuNFSeWebservice {
   // (SOAP action, namespaces) its marks take. Also sets UseOuterXml.
   void SetDialeto(const TDialetoWebNFSe* ADialeto, const TWebserviceInfo* AInfo);
 
-  // The exchange template.
+  // The exchange template. A request that would carry an empty prefixed
+  // namespace declaration (xmlns:p="", not well-formed under XML namespaces)
+  // is refused before it is saved or sent, whatever built it.
   std::string Executar(const std::string& ASoapAction, const std::string& AMsg, const std::string& ASoapHeader,
                        const std::vector<std::string>& AResponseTag, const std::vector<std::string>& ANameSpace);
   std::string Executar(const std::string& ASoapAction, const std::string& AMsg,
@@ -313,6 +315,16 @@ class TVORuNFSeWebservice {
   dfe::TDFeSSLHttpClass& TomarHttpClient();
   // A mark-replaced text of the dialect (see TServicoNFSe).
   std::string Marcas(const std::string& texto) const;
+  // The keys of the municipality table ("ProNameSpace" ...) that a namespace
+  // declaration of the service (its Namespaces, Corpo or CabecalhoSoap:
+  // xmlns="{NameSpace}...", xmlns:p="{XMLNameSpace}...") takes its value from
+  // and that the table leaves empty for the environment in use.
+  std::vector<std::string> NameSpacesAusentes(const TServicoNFSe& AServico) const;
+  // Raises the refusal of a request that needs namespaces the table does
+  // not give (AChaves) or would carry empty prefixed declarations
+  // (ADeclaracoes), naming the values and the municipality.
+  [[noreturn]] void RecusarNameSpaces(const std::vector<std::string>& AChaves,
+                                      const std::vector<std::string>& ADeclaracoes) const;
   // Marks of a dialect's client class ("{nome}", value), replaced with the
   // standard ones: the client's properties a dialect's table names. A value
   // put in is not searched for marks again.
@@ -349,6 +361,9 @@ class TVORuNFSeWebservice {
   std::string FHtmlRetorno;
   // The request carried the component's token ("{Token}").
   bool FUsouToken = false;
+  // The municipality table's values ("NameSpace" ...) a mark of this
+  // client's requests took while the table left them empty.
+  mutable std::vector<std::string> FValoresVaziosUsados;
 };
 
 }  // namespace nfse

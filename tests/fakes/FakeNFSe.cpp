@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "fakes/SoapXml.h"
+#include "platform/NameSpacesXml.h"
 #include "platform/Text.h"
 
 namespace fakes {
@@ -40,8 +41,12 @@ void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& ac
 }
 
 void FakeNFSe::ResponderPadrao(Reply resposta) {
-  std::lock_guard lock(FTrava);
-  FPadrao = std::move(resposta);
+  {
+    std::lock_guard lock(FTrava);
+    FPadrao = std::move(resposta);
+  }
+  // Also the paths no route names: the server hands them here.
+  FServidor.OnAnyOther([this](const Request& r) { return Atender(r); });
 }
 
 void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {
@@ -54,6 +59,11 @@ void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabe
 std::vector<RequisicaoNFSe> FakeNFSe::Requisicoes() const {
   std::lock_guard lock(FTrava);
   return FRequisicoes;
+}
+
+std::vector<std::string> FakeNFSe::NameSpacesVazios() const {
+  std::lock_guard lock(FTrava);
+  return FNameSpacesVazios;
 }
 
 Reply FakeNFSe::Atender(const Request& r) {
@@ -75,8 +85,18 @@ Reply FakeNFSe::Atender(const Request& r) {
   q.clientSubject = r.clientSubject;
   q.cabecalhos = r.headers;
 
+  std::vector<std::string> vazios = platform::NameSpacesPrefixadosVazios(q.body);
+  for (const RequestPart& parte : q.partes)
+    for (std::string& v : platform::NameSpacesPrefixadosVazios(parte.content)) vazios.push_back(std::move(v));
+
   std::lock_guard lock(FTrava);
   FRequisicoes.push_back(q);
+  if (!vazios.empty()) {
+    for (const std::string& v : vazios) FNameSpacesVazios.push_back(r.path + ": " + v);
+    Reply falha = FalhaSoap11("soap:Client", "XML mal formado: declaração de namespace vazia " + vazios.front());
+    falha.status = 400;
+    return falha;
+  }
   if (!FCabecalhoToken.empty() && r.path != FPathToken && r.Header(FCabecalhoToken) != FValorToken)
     return Json("{\"erro\":\"token ausente ou inválido\"}", 401);
   auto porPath = FRotas.find(r.path);

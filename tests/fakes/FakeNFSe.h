@@ -67,6 +67,11 @@ class FakeNFSe {
 
   std::string Url(const std::string& path) const { return FServidor.Url(path); }
   std::vector<RequisicaoNFSe> Requisicoes() const;
+  // The requests that carried an empty prefixed namespace declaration
+  // (xmlns:p="", which no XML parser accepts), each as "<path>: xmlns:p":
+  // such a request gets a SOAP fault (HTTP 400) like a real service's, and
+  // the NFS-e test environments fail the test that sent it.
+  std::vector<std::string> NameSpacesVazios() const;
 
   // ---- Reply builders ----
   static std::string EnvelopeSoap11(const std::string& corpo);
@@ -99,6 +104,7 @@ class FakeNFSe {
   // path -> action -> route
   std::map<std::string, std::map<std::string, Rota>> FRotas;
   std::vector<RequisicaoNFSe> FRequisicoes;
+  std::vector<std::string> FNameSpacesVazios;
   std::optional<Reply> FPadrao;
   std::string FPathToken, FCabecalhoToken, FValorToken;
 };

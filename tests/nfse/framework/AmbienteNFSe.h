@@ -5,6 +5,8 @@
 // component configured to reach it (company certificate, the test authority
 // as trusted CA, schema and save folders), and registrations of provider
 // classes that last for one test.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -98,6 +100,15 @@ struct AmbienteNFSe {
   explicit AmbienteNFSe(fakes::TlsServer::Options opcoes = {}) : srv(fakes::SharedPki(), opcoes), servico(srv) {
     fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
   }
+  // No request of a test may carry an empty prefixed namespace declaration
+  // (the fake service answers it with a fault; this fails the test even
+  // where it expected a failure).
+  ~AmbienteNFSe() {
+    for (const std::string& v : servico.NameSpacesVazios())
+      ADD_FAILURE() << "pedido com declaração de namespace vazia (xmlns:p=\"\"): " << v;
+  }
+  AmbienteNFSe(const AmbienteNFSe&) = delete;
+  AmbienteNFSe& operator=(const AmbienteNFSe&) = delete;
 
   // Certificate, trusted CA, folders and the environment of the tests.
   void Configurar(nfse::TVORuNFSe& c) const {

@@ -1,9 +1,7 @@
-// The rows of the embedded municipality table that the generator writes for
-// Campinas and Mogi Mirim, two municipalities of the download window's
-// services-taken loop: the consult of each, in production, goes to the
-// address of the public data with the SOAP action and the namespace
-// declaration of its service. The exchange is taken by the component's
-// transmit hook, so nothing leaves the machine.
+// Rows of the embedded municipality table that the generator writes: the
+// consult of each goes to the address of the public data with the SOAP
+// action and the namespace declaration of its service. The exchange is taken
+// by the component's transmit hook, so nothing leaves the machine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,9 +11,47 @@
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/DateTime.h"
 
-namespace {
+namespace tabela_municipios_test {
 
 using namespace testnfse;
+using enum dfe::TpcnTipoAmbiente;
+
+// A component of a municipality of the embedded table (no table in the
+// application folder) in an environment, whose exchange the transmit hook
+// takes: the request's address, action and body, answered with an empty
+// SOAP body.
+struct ComponenteDaTabela {
+  ComponenteDaTabela(AmbienteNFSe& a, int ibge, dfe::TpcnTipoAmbiente ambiente) {
+    nfse::RegistrarProvedoresNFSe();
+    a.Configurar(componente);
+    componente.Configuracoes().WebServices().SetAmbiente(ambiente);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(ibge);
+    componente.OnTransmit = [this](const std::string& dados, const std::string& url, const std::string& acao,
+                                   const std::string&, std::string& resposta, int32_t& http, int32_t& interno) {
+      enviados = {url, acao, dados};
+      resposta = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body/></soap:Envelope>";
+      http = 200;
+      interno = 0;
+    };
+  }
+  void ConsultarTomados() {
+    componente.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+  }
+  // The request went to the address with the action and carries the declaration.
+  void Conferir(const nfse::TNFSeWebserviceResponse& r, const std::string& url, const std::string& acao,
+                const std::string& declaracao) const {
+    if (enviados.empty()) {
+      ADD_FAILURE() << "nada enviado: " << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+      return;
+    }
+    EXPECT_EQ(enviados[0], url);
+    EXPECT_EQ(enviados[1], acao);
+    EXPECT_NE(enviados[2].find(declaracao), std::string::npos) << enviados[2];
+  }
+
+  nfse::TVORuNFSe componente;
+  std::vector<std::string> enviados;
+};
 
 TEST(TabelaMunicipios, CampinasEMogiMirimNaConsultaDeTomados) {
   struct Caso {
@@ -33,31 +69,63 @@ TEST(TabelaMunicipios, CampinasEMogiMirimNaConsultaDeTomados) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.ibge);
-    AmbienteNFSe a;  // no table in the application folder: the embedded one
-    nfse::RegistrarProvedoresNFSe();
+    AmbienteNFSe a;
     GravarTexto(a.pastaSchemas / c.schema, SchemaAberto(c.schemaNameSpace, {"ConsultarNfseServicoTomadoEnvio"}));
-    nfse::TVORuNFSe componente;
-    a.Configurar(componente);
-    componente.Configuracoes().Geral().SetCodigoMunicipio(c.ibge);
-    std::vector<std::string> enviados;
-    componente.OnTransmit = [&](const std::string& dados, const std::string& url, const std::string& acao,
-                                const std::string&, std::string& resposta, int32_t& http, int32_t& interno) {
-      enviados = {url, acao, dados};
-      resposta = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body/></soap:Envelope>";
-      http = 200;
-      interno = 0;
-    };
-    componente.ConsultarNFSeServicoTomadoPorPeriodo(platform::EncodeDate(2024, 3, 1),
-                                                    platform::EncodeDate(2024, 3, 31));
-    const auto& r = componente.WebService().ConsultaNFSe;
-    if (enviados.empty()) {
-      ADD_FAILURE() << "nada enviado: " << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
-      continue;
-    }
-    EXPECT_EQ(enviados[0], c.url);
-    EXPECT_EQ(enviados[1], c.acao);
-    EXPECT_NE(enviados[2].find(c.declaracao), std::string::npos) << enviados[2];
+    ComponenteDaTabela t(a, c.ibge, taProducao);
+    t.ConsultarTomados();
+    t.Conferir(t.componente.WebService().ConsultaNFSe, c.url, c.acao, c.declaracao);
   }
 }
 
-}  // namespace
+// Rows and values the generator takes from the municipalities' published
+// WSDLs: each consult goes to the WSDL's address of its environment with
+// the WSDL's service namespace (and SOAP action base) in its declaration; a
+// row whose provider declares a namespace the table does not give is refused
+// before anything is sent, naming the value and the municipality.
+TEST(TabelaMunicipios, ValoresDosWSDLsPublicados) {
+  struct Caso {
+    int ibge;
+    dfe::TpcnTipoAmbiente ambiente;
+    bool lote;  // the consult of a batch (the DSF layout), else of the services taken
+    std::string url, acao, declaracao;
+    std::string recusa;  // the error row, when the consult is refused
+  };
+  constexpr bool lote = true, tomados = false;
+  const std::vector<Caso> casos{
+      // Belém: the row's production address, the WSDL's namespace and homologation address.
+      {1501402, taProducao, lote, "http://siat.belem.pa.gov.br:8180/WsNFe/LoteRps?wsdl", "",
+       "xmlns:lot=\"http://siat.nota.belem.pa.gov.br/WsNFe/LoteRps\""},
+      {1501402, taHomologacao, lote, "http://siat.notahomologa.belem.pa.gov.br:8180/WsNFe/LoteRps", "",
+       "xmlns:lot=\"http://siat.nota.belem.pa.gov.br/WsNFe/LoteRps\""},
+      // São Luís and Imperatriz: rows of the WSDLs alone.
+      {2111300, taProducao, lote, "https://stm.semfaz.saoluis.ma.gov.br:443/WsNFe2/LoteRps", "",
+       "xmlns:lot=\"http://sistemas.semfaz.saoluis.ma.gov.br/WsNFe2/LoteRps.jws\""},
+      {2105302, taProducao, tomados, "https://nfse-ma-imperatriz.portalfacil.com.br/nfseserv/webservice/servicos",
+       "http://nfse-ma-imperatriz.portalfacil.com.br/nfseserv/webservice/servicos#ConsultarNfseServicoTomado",
+       "xmlns:nfse=\"http://nfse-ma-imperatriz.portalfacil.com.br/nfseserv/webservice/nfse.wsdl\""},
+      // Campo Grande: DSF, and no namespace in any source.
+      {5002704, taProducao, lote, "", "", "",
+       "X999: Erro de Conexão: Não informado \"ProNameSpace\" na tabela de municípios para Campo Grande/MS (IBGE "
+       "5002704): o pedido precisa desse namespace e não foi enviado."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.ibge) + (c.ambiente == taProducao ? " produção" : " homologação"));
+    AmbienteNFSe a;
+    ComponenteDaTabela t(a, c.ibge, c.ambiente);
+    if (c.lote)
+      t.componente.ConsultarLoteRps("998", "7");
+    else
+      t.ConsultarTomados();
+    const nfse::TNFSeWebserviceResponse& r =
+        c.lote ? static_cast<const nfse::TNFSeWebserviceResponse&>(t.componente.WebService().ConsultaLoteRps)
+               : t.componente.WebService().ConsultaNFSe;
+    if (c.recusa.empty()) {
+      t.Conferir(r, c.url, c.acao, c.declaracao);
+      continue;
+    }
+    EXPECT_TRUE(t.enviados.empty());
+    EXPECT_EQ(Linhas(r.Erros), std::vector<std::string>{c.recusa});
+  }
+}
+
+}  // namespace tabela_municipios_test

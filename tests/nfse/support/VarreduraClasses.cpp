@@ -26,6 +26,9 @@ std::string VersaoDaClasse(const nfse::TClasseProvedorNFSe& ALinha) {
   return ALinha.Versoes.empty() ? "1.00" : nfse::VersaoNFSeToTexto(ALinha.Versoes.front());
 }
 
+// The municipality parameters the dialects read.
+constexpr const char* kParamsDaVarredura = "Params=AliasCidade:teste|CodigoCidade:9999|SubVersao:1\n";
+
 }  // namespace
 
 const std::vector<TClasseVarrida>& ClassesVarridas() {
@@ -57,8 +60,8 @@ TCasoDialeto CasoDaVarredura(const TClasseVarrida& AClasse) {
   c.SecaoExtra =
       "ProNameSpace=http://nfse.teste.gov.br/ws\nHomNameSpace=http://nfse.teste.gov.br/ws\n"
       "ProXMLNameSpace=http://nfse.teste.gov.br/xsd\nHomXMLNameSpace=http://nfse.teste.gov.br/xsd\n"
-      "ProSoapAction=http://nfse.teste.gov.br/ws/\nHomSoapAction=http://nfse.teste.gov.br/ws/\n"
-      "Params=AliasCidade:teste|CodigoCidade:9999|SubVersao:1\n";
+      "ProSoapAction=http://nfse.teste.gov.br/ws/\nHomSoapAction=http://nfse.teste.gov.br/ws/\n" +
+      std::string(kParamsDaVarredura);
   // A schema no dialect looks for: every message goes unvalidated.
   c.Schema = "varredura/nenhum.xsd";
   c.Preparar = [](nfse::TVORuNFSe& n) {
@@ -70,6 +73,12 @@ TCasoDialeto CasoDaVarredura(const TClasseVarrida& AClasse) {
     e.WSChaveAcesso = "chave-acesso";
     e.WSChaveAutoriz = "chave-autorizacao";
   };
+  return c;
+}
+
+TCasoDialeto CasoDaVarreduraSemNameSpaces(const TClasseVarrida& AClasse) {
+  TCasoDialeto c = CasoDaVarredura(AClasse);
+  c.SecaoExtra = kParamsDaVarredura;
   return c;
 }
 

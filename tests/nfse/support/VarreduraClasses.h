@@ -39,6 +39,11 @@ const std::vector<TClasseVarrida>& ClassesVarridas();
 // "CodigoCidade", ...), no schema the dialects look for (their messages go
 // unvalidated), the credentials of the issuer filled.
 TCasoDialeto CasoDaVarredura(const TClasseVarrida& AClasse);
+// The same row on a municipality section WITHOUT namespaces and SOAP action
+// (no "ProNameSpace", "ProXMLNameSpace", "ProSoapAction" nor their "Hom"
+// twins): the addresses and the municipality parameters only, as many rows
+// of the embedded table are.
+TCasoDialeto CasoDaVarreduraSemNameSpaces(const TClasseVarrida& AClasse);
 
 // The names of a sweep's table are exactly the swept classes: none missing
 // (a class registered without its expected outcome), none unknown.
