@@ -5,22 +5,57 @@
 // header. The messages leave without their default ABRASF namespace
 // declaration. 1.00 escapes the message, presents no client certificate and
 // signs the batch; 2.02 and 2.03 send it in a CDATA section.
+#include "nfse/bases/GeradorABRASFv1.h"
+#include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/bases/LeitorABRASFv1.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv1.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderPronim : public TVORuNFSeProviderDialetoABRASFv1 {
+// The notes are read as ABRASF notes; the clients speak the web tables.
+class TNFSeR_Pronim : public TNFSeR_ABRASFv1 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv1::TVORuNFSeProviderDialetoABRASFv1;
+  using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
+};
+class TNFSeW_Pronim : public TNFSeW_ABRASFv1 {
+ public:
+  using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
+};
+class TVORuNFSeWebservicePronim : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+class TNFSeR_Pronim202 : public TNFSeR_DialetoABRASFv2 {
+ public:
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_Pronim202 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebservicePronim202 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderPronim
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebservicePronim, TNFSeR_Pronim,
+                                         TNFSeW_Pronim> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv1& Dialeto() const override;
 };
 
-class TVORuNFSeProviderPronim202 : public TVORuNFSeProviderDialetoABRASFv2 {
+class TVORuNFSeProviderPronim202
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebservicePronim202, TNFSeR_Pronim202,
+                                         TNFSeW_Pronim202> {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;

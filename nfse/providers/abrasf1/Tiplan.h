@@ -10,22 +10,57 @@
 // "nfseCabecMsg" / "nfseDadosMsg" of the ABRASF web-service contract; line
 // breaks are removed from the reply after its answer is decoded. At most
 // three RPS go in one direct issue.
+#include "nfse/bases/GeradorABRASFv1.h"
+#include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/bases/LeitorABRASFv1.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv1.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderTiplan : public TVORuNFSeProviderDialetoABRASFv1 {
+// The notes are read as ABRASF notes; the clients speak the web tables.
+class TNFSeR_Tiplan : public TNFSeR_ABRASFv1 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv1::TVORuNFSeProviderDialetoABRASFv1;
+  using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
+};
+class TNFSeW_Tiplan : public TNFSeW_ABRASFv1 {
+ public:
+  using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
+};
+class TVORuNFSeWebserviceTiplan : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+class TNFSeR_Tiplan203 : public TNFSeR_DialetoABRASFv2 {
+ public:
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_Tiplan203 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebserviceTiplan203 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderTiplan
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv1, TVORuNFSeWebserviceTiplan, TNFSeR_Tiplan,
+                                         TNFSeW_Tiplan> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv1& Dialeto() const override;
 };
 
-class TVORuNFSeProviderTiplan203 : public TVORuNFSeProviderDialetoABRASFv2 {
+class TVORuNFSeProviderTiplan203
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceTiplan203, TNFSeR_Tiplan203,
+                                         TNFSeW_Tiplan203> {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;

@@ -35,12 +35,4 @@ const TDialetoABRASFv2& TVORuNFSeProviderEL204::Dialeto() const {
   return d;
 }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderEL204::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_EL204>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderEL204::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_EL204>(shared_from_this(), ANFSe, AjustesLeitor());
-}
-
 }  // namespace nfse

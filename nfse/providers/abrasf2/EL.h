@@ -4,6 +4,8 @@
 // element with the header and the message in CDATA sections; the reply is
 // escaped inside "outputXML". The RPS and the batch are signed.
 #include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
@@ -18,14 +20,19 @@ class TNFSeW_EL204 : public TNFSeW_ABRASFv2 {
   using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
 };
 
-class TVORuNFSeProviderEL204 : public TVORuNFSeProviderDialetoABRASFv2 {
+class TVORuNFSeWebserviceEL204 : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderEL204
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceEL204, TNFSeR_EL204,
+                                         TNFSeW_EL204> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 };
 
 }  // namespace nfse

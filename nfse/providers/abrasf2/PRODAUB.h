@@ -4,13 +4,32 @@
 // "Prestador" group of the batch, and identifiers of its own for the
 // signatures ("ID_ASSINATURA_<n>") and the cancellation request
 // ("ID_PEDIDO_CANCELAMENTO_<note>").
+#include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderPRODAUB204 : public TVORuNFSeProviderDialetoABRASFv2 {
+// The notes are read as ABRASF 2 notes; the clients speak the web tables.
+class TNFSeR_PRODAUB204 : public TNFSeR_DialetoABRASFv2 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_PRODAUB204 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebservicePRODAUB204 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderPRODAUB204
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebservicePRODAUB204, TNFSeR_PRODAUB204,
+                                         TNFSeW_PRODAUB204> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;

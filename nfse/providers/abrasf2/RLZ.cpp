@@ -23,12 +23,4 @@ const TDialetoABRASFv2& TVORuNFSeProviderRLZ203::Dialeto() const {
   return d;
 }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderRLZ203::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_RLZ203>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderRLZ203::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_RLZ203>(shared_from_this(), ANFSe, AjustesLeitor());
-}
-
 }  // namespace nfse

@@ -4,6 +4,8 @@
 // and the message escaped under the request element), no client
 // certificate on the connection; the RPS and the batch are signed.
 #include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
@@ -18,14 +20,19 @@ class TNFSeW_RLZ203 : public TNFSeW_ABRASFv2 {
   using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
 };
 
-class TVORuNFSeProviderRLZ203 : public TVORuNFSeProviderDialetoABRASFv2 {
+class TVORuNFSeWebserviceRLZ203 : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderRLZ203
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceRLZ203, TNFSeR_RLZ203,
+                                         TNFSeW_RLZ203> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 };
 
 }  // namespace nfse

@@ -12,13 +12,44 @@
 // chosen by the municipality's "SubVersao": 1 sends the escaped header and
 // message in "ws:<op>Request"; any other value sends the message alone, in
 // a CDATA section of "xml" inside "ws:<op>".
+#include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderSigCorp203 : public TVORuNFSeProviderDialetoABRASFv2 {
+// The notes are read as ABRASF 2 notes; the clients speak the web tables.
+class TNFSeR_SigCorp203 : public TNFSeR_DialetoABRASFv2 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_SigCorp203 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebserviceSigCorp203 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+class TNFSeR_SigCorp204 : public TNFSeR_DialetoABRASFv2 {
+ public:
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_SigCorp204 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebserviceSigCorp204 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderSigCorp203
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceSigCorp203, TNFSeR_SigCorp203,
+                                         TNFSeW_SigCorp203> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
@@ -34,9 +65,11 @@ class TVORuNFSeProviderSigCorp203 : public TVORuNFSeProviderDialetoABRASFv2 {
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
 };
 
-class TVORuNFSeProviderSigCorp204 : public TVORuNFSeProviderDialetoSubVersao {
+class TVORuNFSeProviderSigCorp204
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoSubVersao, TVORuNFSeWebserviceSigCorp204, TNFSeR_SigCorp204,
+                                         TNFSeW_SigCorp204> {
  public:
-  using TVORuNFSeProviderDialetoSubVersao::TVORuNFSeProviderDialetoSubVersao;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;

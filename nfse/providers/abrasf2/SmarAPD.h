@@ -6,6 +6,9 @@
 // inside "return" or "outputXML".
 #include <vector>
 
+#include "nfse/bases/GeradorABRASFv2.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
 #include "nfse/providers/DialetoABRASFv2.h"
 
 namespace nfse {
@@ -15,9 +18,37 @@ namespace nfse {
 // removed, blanks between tags dropped.
 std::vector<TLimpezaRetorno> LimpezasSmarAPD();
 
-class TVORuNFSeProviderSmarAPD203 : public TVORuNFSeProviderDialetoABRASFv2 {
+// The notes are read as ABRASF 2 notes; the clients speak the web tables.
+class TNFSeR_SmarAPD203 : public TNFSeR_DialetoABRASFv2 {
  public:
-  using TVORuNFSeProviderDialetoABRASFv2::TVORuNFSeProviderDialetoABRASFv2;
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_SmarAPD203 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebserviceSmarAPD203 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+class TNFSeR_SmarAPD204 : public TNFSeR_DialetoABRASFv2 {
+ public:
+  using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
+};
+class TNFSeW_SmarAPD204 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+};
+class TVORuNFSeWebserviceSmarAPD204 : public TVORuNFSeWebserviceSoap11 {
+ public:
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderSmarAPD203
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoABRASFv2, TVORuNFSeWebserviceSmarAPD203, TNFSeR_SmarAPD203,
+                                         TNFSeW_SmarAPD203> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
@@ -26,9 +57,11 @@ class TVORuNFSeProviderSmarAPD203 : public TVORuNFSeProviderDialetoABRASFv2 {
 // The sub-version is read from the municipality when the provider is
 // configured and kept by this object, so providers of different
 // municipalities never share it.
-class TVORuNFSeProviderSmarAPD204 : public TVORuNFSeProviderDialetoSubVersao {
+class TVORuNFSeProviderSmarAPD204
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderDialetoSubVersao, TVORuNFSeWebserviceSmarAPD204, TNFSeR_SmarAPD204,
+                                         TNFSeW_SmarAPD204> {
  public:
-  using TVORuNFSeProviderDialetoSubVersao::TVORuNFSeProviderDialetoSubVersao;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;

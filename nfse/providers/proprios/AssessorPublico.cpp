@@ -70,14 +70,6 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProviderAssessorPublico::ConfiguracaoDi
 }
 const TDialetoWebNFSe* TVORuNFSeProviderAssessorPublico::DialetoWeb() const { return &kWebAssessorPublico; }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderAssessorPublico::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_AssessorPublico>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderAssessorPublico::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_AssessorPublico>(shared_from_this(), ANFSe);
-}
-
 std::string TVORuNFSeProviderAssessorPublico::Identificacao(const std::string& AConteudo) const {
   return "<NFSE><IDENTIFICACAO><INSCRICAO>" + Escapar(Owner().Configuracoes().Geral().Emitente.InscMun) +
          "</INSCRICAO>" + AConteudo + "</IDENTIFICACAO></NFSE>";

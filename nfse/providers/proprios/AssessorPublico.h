@@ -9,6 +9,10 @@
 #include <string>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/AssessorPublicoLerXml.h"
+#include "nfse/providers/proprios/AssessorPublicoGerarXml.h"
 
 namespace nfse {
 
@@ -16,15 +20,21 @@ namespace nfse {
 // digested with MD5, in 32 lower-case hexadecimal digits.
 std::string HashSenhaAssessorPublico(const std::string& ASenha);
 
-class TVORuNFSeProviderAssessorPublico : public TVORuNFSeProviderProprio {
+// The client of the web table's operations.
+class TVORuNFSeWebserviceAssessorPublico : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderAssessorPublico
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceAssessorPublico, TNFSeR_AssessorPublico,
+                                         TNFSeW_AssessorPublico> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   // Each RPS reduced to its "NOTA"; the batch names the competence of the
   // first RPS.

@@ -154,15 +154,7 @@ std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderEL::CriarServiceClient(TMe
   if (InfoAmbiente().NameSpace.empty())
     throw dfe::EVORuDFeException(
         "Não informado o NameSpace do serviço, favor entrar em contato com a Prefeitura ou Provedor.");
-  return TVORuNFSeProviderProprio::CriarServiceClient(AMetodo);
-}
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderEL::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_EL>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderEL::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_EL>(shared_from_this(), ANFSe);
+  return TVORuNFSeProviderComClasses::CriarServiceClient(AMetodo);
 }
 
 // ---- Conversions -------------------------------------------------------------------------------------------

@@ -17,12 +17,23 @@
 #include <string_view>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/ELGerarXml.h"
+#include "nfse/providers/proprios/ELLerXml.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderEL : public TVORuNFSeProviderProprio {
+// The client of the web table's operations, the session's included.
+class TVORuNFSeWebserviceEL : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderEL
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceEL, TNFSeR_EL, TNFSeW_EL> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // Opens the session, runs the issue and closes the session. A session
   // that cannot be opened stops the issue with the opening's errors.
@@ -49,8 +60,6 @@ class TVORuNFSeProviderEL : public TVORuNFSeProviderProprio {
   const TDialetoWebNFSe* DialetoWeb() const override;
   // Refuses to build a client without the service namespace.
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   // Each RPS reduced to its "Rps"; the batch document "LoteRps" goes in a
   // CDATA section of the request, with the session's hash.

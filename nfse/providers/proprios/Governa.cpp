@@ -106,14 +106,6 @@ void TVORuNFSeProviderGoverna::Configuracao() {
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGoverna::ConfiguracaoDialeto() const { return &kConfiguracaoGoverna; }
 const TDialetoWebNFSe* TVORuNFSeProviderGoverna::DialetoWeb() const { return &kWebGoverna; }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderGoverna::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Governa>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderGoverna::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Governa>(shared_from_this(), ANFSe);
-}
-
 std::string TVORuNFSeProviderGoverna::Pedido(const std::string& ARaiz, const std::string& AConteudo) const {
   const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
   return "<" + ARaiz + ">" + Elemento("tsCodCadBic", util::Digitos(e.InscMun)) +

@@ -9,19 +9,29 @@
 #include <string>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/GovernaLerXml.h"
+#include "nfse/providers/proprios/GovernaGerarXml.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderGoverna : public TVORuNFSeProviderProprio {
+// The client of the web table's operations.
+class TVORuNFSeWebserviceGoverna : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderGoverna
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceGoverna, TNFSeR_Governa,
+                                         TNFSeW_Governa> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   // Each RPS reduced to its "tcRps" element.
   std::string AjustarTagRps(const std::string& AXml) override;

@@ -88,14 +88,6 @@ void TVORuNFSeProviderISSBarueri::Configuracao() {
   ConfigSchemas().Validar = false;
 }
 
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSBarueri::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_ISSBarueri>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSBarueri::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_ISSBarueri>(shared_from_this(), ANFSe);
-}
-
 // The RPS texts of this layout are positional lines, never rewritten.
 std::string TVORuNFSeProviderISSBarueri::AjustarTagRps(const std::string& AXml) { return AXml; }
 std::string TVORuNFSeProviderISSBarueri::AjustarQuebraDeLinha(const std::string& AXml, const std::string&) {

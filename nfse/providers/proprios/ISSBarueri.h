@@ -17,22 +17,32 @@
 #include <vector>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/ISSBarueriLerXml.h"
+#include "nfse/providers/proprios/ISSBarueriGerarXml.h"
 
 namespace nfse {
 
 // The namespace of the municipality's NF-e service, also the stem of its SOAP actions.
 inline constexpr std::string_view kNameSpaceBarueri = "http://www.barueri.sp.gov.br/nfe";
 
-class TVORuNFSeProviderISSBarueri : public TVORuNFSeProviderProprio {
+// The client of the web table's operations.
+class TVORuNFSeWebserviceISSBarueri : public TVORuNFSeWebserviceSoap12 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap12::TVORuNFSeWebserviceSoap12;
+};
+
+class TVORuNFSeProviderISSBarueri
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceISSBarueri, TNFSeR_ISSBarueri,
+                                         TNFSeW_ISSBarueri> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
   std::string AjustarTagRps(const std::string& AXml) override;
   std::string AjustarQuebraDeLinha(const std::string& AXml, const std::string& AQuebraDeLinha) override;
 

@@ -29,8 +29,15 @@ class TNFSeW_ISSMap : public TNFSeWClass {
 // Base64; an empty value stays empty.
 std::string CifrarValorISSMap(const std::string& AValor, const std::string& AChave);
 
+// The client of the plain posts (the web table's paths and bodies).
+class TVORuNFSeWebserviceISSMap : public TVORuNFSeWebserviceNoSoap {
+ public:
+  using TVORuNFSeWebserviceNoSoap::TVORuNFSeWebserviceNoSoap;
+};
+
 class TVORuNFSeProviderISSMap
-    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceNoSoap, TNFSeR_ISSMap, TNFSeW_ISSMap> {
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceISSMap, TNFSeR_ISSMap,
+                                         TNFSeW_ISSMap> {
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 

@@ -141,14 +141,6 @@ void TVORuNFSeProviderISSSaoPaulo::Configuracao() {
   s.CancelarNFSe = "PedidoCancelamentoNFe_v01.xsd";
 }
 
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderISSSaoPaulo::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_ISSSaoPaulo>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderISSSaoPaulo::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_ISSSaoPaulo>(shared_from_this(), ANFSe);
-}
-
 // ---- Requests ----------------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderISSSaoPaulo::Remetente() const {

@@ -16,15 +16,27 @@
 #include <string_view>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/ISSSaoPauloLerXml.h"
+#include "nfse/providers/proprios/ISSSaoPauloGerarXml.h"
 
 namespace nfse {
 
 // The namespace of the municipality's schemas, also the stem of its SOAP actions.
 inline constexpr std::string_view kNameSpaceSaoPaulo = "http://www.prefeitura.sp.gov.br/nfe";
 
-class TVORuNFSeProviderISSSaoPaulo : public TVORuNFSeProviderProprio {
+// The client of the web table's operations.
+class TVORuNFSeWebserviceISSSaoPaulo : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderISSSaoPaulo
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceISSSaoPaulo, TNFSeR_ISSSaoPaulo,
+                                         TNFSeW_ISSSaoPaulo> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // The consult of notes; a consult by period goes on over the next pages.
   void ConsultaNFSe() override;
@@ -49,8 +61,6 @@ class TVORuNFSeProviderISSSaoPaulo : public TVORuNFSeProviderProprio {
   void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
 
   // The batch, test batch or single RPS: every RPS signed (its signature
   // text) and written, the header with the sender, the period and totals.

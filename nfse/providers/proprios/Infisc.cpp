@@ -112,16 +112,6 @@ const TConfiguracaoDialetoNFSe* TVORuNFSeProviderInfisc101::ConfiguracaoDialeto(
 }
 const TDialetoWebNFSe* TVORuNFSeProviderInfisc::DialetoWeb() const { return &kWebInfisc; }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderInfisc::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Infisc>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderInfisc101::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_Infisc101>(shared_from_this(), ANFSe);
-}
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderInfisc::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_Infisc>(shared_from_this(), ANFSe);
-}
-
 std::string TVORuNFSeProviderInfisc::SimNaoToStr(TnfseSimNao t) const {
   return dfe::EnumeradoToTexto(t, kTextosSimNaoInfisc, kValoresSimNaoInfisc);
 }

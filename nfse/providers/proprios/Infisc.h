@@ -11,15 +11,27 @@
 #include <string_view>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/InfiscGerarXml.h"
+#include "nfse/providers/proprios/InfiscLerXml.h"
 
 namespace nfse {
 
 // The namespace of Infisc's own services.
 inline constexpr std::string_view kNameSpaceInfisc = "http://ws.pc.gif.com.br/";
 
-class TVORuNFSeProviderInfisc : public TVORuNFSeProviderProprio {
+// The client of the web table's operations (both versions).
+class TVORuNFSeWebserviceInfisc : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderInfisc
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceInfisc, TNFSeR_Infisc,
+                                         TNFSeW_Infisc> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
   // "S" and "N"; any other text is "no".
   std::string SimNaoToStr(TnfseSimNao t) const override;
@@ -28,8 +40,6 @@ class TVORuNFSeProviderInfisc : public TVORuNFSeProviderProprio {
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   // Each RPS reduced to its "NFS-e" element.
   std::string AjustarTagRps(const std::string& AXml) override;
@@ -62,13 +72,14 @@ class TVORuNFSeProviderInfisc : public TVORuNFSeProviderProprio {
   std::string FpSituacao;
 };
 
-class TVORuNFSeProviderInfisc101 : public TVORuNFSeProviderInfisc {
+class TVORuNFSeProviderInfisc101
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderInfisc, TVORuNFSeWebserviceInfisc, TNFSeR_Infisc,
+                                         TNFSeW_Infisc101> {
  public:
-  using TVORuNFSeProviderInfisc::TVORuNFSeProviderInfisc;
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
 };
 
 }  // namespace nfse

@@ -56,14 +56,6 @@ const TConfiguracaoDialetoNFSe kConfiguracaoRLZ{
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderRLZ::ConfiguracaoDialeto() const { return &kConfiguracaoRLZ; }
 const TDialetoWebNFSe* TVORuNFSeProviderRLZ::DialetoWeb() const { return &kWebRLZ; }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderRLZ::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_RLZ>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderRLZ::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_RLZ>(shared_from_this(), ANFSe);
-}
-
 // ---- Issuing ---------------------------------------------------------------------------------------
 
 void TVORuNFSeProviderRLZ::PrepararEmitir(TNFSeEmiteResponse& Response) {

@@ -10,18 +10,28 @@
 #include <string>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/RLZLerXml.h"
+#include "nfse/providers/proprios/RLZGerarXml.h"
 
 namespace nfse {
 
-class TVORuNFSeProviderRLZ : public TVORuNFSeProviderProprio {
+// The client of the web table's operations.
+class TVORuNFSeWebserviceRLZ : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderRLZ
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceRLZ, TNFSeR_RLZ,
+                                         TNFSeW_RLZ> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   // The RPS of the one note, as written, without line breaks.
   void PrepararEmitir(TNFSeEmiteResponse& Response) override;

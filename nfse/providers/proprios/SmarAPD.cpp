@@ -116,14 +116,6 @@ std::string HashSenhaSmarAPD(const std::string& ASenha) {
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderSmarAPD::ConfiguracaoDialeto() const { return &kConfiguracaoSmarAPD; }
 const TDialetoWebNFSe* TVORuNFSeProviderSmarAPD::DialetoWeb() const { return &WebSmarAPD(); }
 
-std::unique_ptr<TNFSeWClass> TVORuNFSeProviderSmarAPD::CriarGeradorXml(TNFSe& ANFSe) {
-  return std::make_unique<TNFSeW_SmarAPD>(shared_from_this(), ANFSe);
-}
-
-std::unique_ptr<TNFSeRClass> TVORuNFSeProviderSmarAPD::CriarLeitorXml(TNFSe& ANFSe) {
-  return CriarLeitorNFSe<TNFSeR_SmarAPD>(shared_from_this(), ANFSe);
-}
-
 // ---- Issuing ---------------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderSmarAPD::AjustarTagRps(const std::string& AXml) {

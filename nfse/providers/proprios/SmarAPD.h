@@ -11,6 +11,10 @@
 #include <string_view>
 
 #include "nfse/framework/ProvedorProprio.h"
+#include "nfse/framework/TransportesNFSe.h"
+#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/SmarAPDLerXml.h"
+#include "nfse/providers/proprios/SmarAPDGerarXml.h"
 
 namespace nfse {
 
@@ -21,15 +25,21 @@ inline constexpr std::string_view kNameSpaceSmarAPD = "http://webservices.sil.co
 // the text in Windows-1252, its SHA-1 digest in Base64 (28 characters).
 std::string HashSenhaSmarAPD(const std::string& ASenha);
 
-class TVORuNFSeProviderSmarAPD : public TVORuNFSeProviderProprio {
+// The client of the web table's operations.
+class TVORuNFSeWebserviceSmarAPD : public TVORuNFSeWebserviceSoap11 {
  public:
-  using TVORuNFSeProviderProprio::TVORuNFSeProviderProprio;
+  using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+};
+
+class TVORuNFSeProviderSmarAPD
+    : public TVORuNFSeProviderComClasses<TVORuNFSeProviderProprio, TVORuNFSeWebserviceSmarAPD, TNFSeR_SmarAPD,
+                                         TNFSeW_SmarAPD> {
+ public:
+  using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;
-  std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& ANFSe) override;
 
   // Each RPS reduced to its "nfd" element; the batch is "tbnfd".
   std::string AjustarTagRps(const std::string& AXml) override;
