@@ -1,6 +1,8 @@
 #include "nfse/providers/abrasf1/SilTecnologia.h"
 
+#include "dfe/core/XmlDocument.h"
 #include "nfse/bases/LimpezasRetorno.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -63,5 +65,19 @@ const TDialetoABRASFv1& TVORuNFSeProviderSilTecnologia::Dialeto() const {
 }
 
 const TDialetoABRASFv2& TVORuNFSeProviderSilTecnologia203::Dialeto() const { return DialetoSilTecnologia203(); }
+
+void TVORuNFSeProviderSilTecnologia203::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
+  TVORuNFSeProviderComClasses::TratarRetornoEmitir(Response);
+  if (Response.Erros.Count() || Response.Alertas.Count() || !Response.Protocolo.empty() || Response.Resumos.Count())
+    return;
+  // The reply is the "return" element itself when the service's answer
+  // element is missing (the base parsed it already).
+  dfe::TVORuXmlDocument documento;
+  documento.LoadFromXml(Response.ArquivoRetorno);
+  const dfe::TVORuXmlNode* raiz = documento.Root();
+  if (!raiz || platform::LowerCase(raiz->LocalName()) != "return") return;
+  const std::string texto = platform::Trim(raiz->Content());
+  if (!texto.empty()) Response.Erros.New().Descricao = texto;
+}
 
 }  // namespace nfse

@@ -60,6 +60,10 @@ class TVORuNFSeProviderSilTecnologia203
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
+  // The base's reading; a reply that gave it nothing (no message, protocol
+  // or note) but a text in "return" is refused with that text, an error
+  // without code, instead of ending as a success.
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
 };
 
 }  // namespace nfse

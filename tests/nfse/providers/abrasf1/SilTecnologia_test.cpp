@@ -51,5 +51,38 @@ TEST(SilTecnologia, ItapeviSelecionaOProvedor) {
   EXPECT_TRUE(c.Provider()->ConfigAssinar().ConsultarNFSeServicoTomado);
 }
 
+// A 2.03 batch the service refuses with a text alone in "return" (no
+// answer element, no message, no protocol) ends in that text as an error
+// without code, not in a success; an answer with its protocol stays a success.
+TEST(SilTecnologia, EmissaoRecusadaEmTexto) {
+  struct Caso {
+    std::string retorno;
+    bool sucesso;
+  };
+  for (const Caso& c : {Caso{"<return>Lote recusado: CNPJ n&#227;o autorizado &amp; sem cadastro</return>", false},
+                        Caso{"<return>&lt;EnviarLoteRpsResposta&gt;&lt;Protocolo&gt;P9&lt;/Protocolo&gt;"
+                             "&lt;/EnviarLoteRpsResposta&gt;</return>",
+                             true}}) {
+    SCOPED_TRACE(c.retorno);
+    testnfse::AmbienteDialeto a(kSilTecnologia);
+    a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+    testnfse::NotaDeEmissao(a.nfse);
+    a.servico.Responder("/ws", "",
+                        fakes::FakeNFSe::Soap11("<ns2:recepcionarLoteRpsResponse xmlns:ns2=\"http://servico.teste/\">" +
+                                                c.retorno + "</ns2:recepcionarLoteRpsResponse>"));
+    a.nfse.Emitir("7", TmodoEnvio::meLoteAssincrono);
+    const auto& r = a.nfse.WebService().Emite;
+    EXPECT_EQ(r.Sucesso, c.sucesso);
+    if (c.sucesso) {
+      EXPECT_EQ(r.Protocolo, "P9");
+      EXPECT_EQ(r.Erros.Count(), 0);
+    } else {
+      ASSERT_EQ(r.Erros.Count(), 1);
+      EXPECT_EQ(r.Erros.Items(0).Codigo, "");
+      EXPECT_EQ(r.Erros.Items(0).Descricao, "Lote recusado: CNPJ não autorizado & sem cadastro");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nfse
