@@ -63,6 +63,7 @@ std::string GarantirXmlUtf8(std::string_view texto);
 
 // Steps with a parameter, named by template arguments so that a dialect
 // still lists a plain function: ConteudoDoElemento<"return">,
+// ConteudoDoElementoOuVazio<"EnviarLoteRpsEnvio">,
 // ConteudoEscapadoDecodificado<"return">,
 // TrocarQuebrasDeLinha<"\\s\\n">, SubstituirTexto<"de", "para">.
 template <std::size_t N>
@@ -92,6 +93,10 @@ std::string ConteudoEscapadoDecodificado(std::string_view texto) {
 template <TTextoFixo Nome>
 std::string ConteudoDoElemento(std::string_view texto) {
   return ExtrairConteudoElemento(texto, Nome.sv());
+}
+template <TTextoFixo Nome>
+std::string ConteudoDoElementoOuVazio(std::string_view texto) {
+  return ConteudoElementoOuVazio(texto, Nome.sv());
 }
 template <TTextoFixo Marca>
 std::string TrocarQuebrasDeLinha(std::string_view texto) {

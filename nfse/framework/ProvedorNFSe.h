@@ -416,6 +416,13 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // "X003"; the first note's fragment; GerarMsgDadosSubstituiNFSe).
   void PrepararLoteRps(TNFSeEmiteResponse& Response);
   void PrepararSubstituicaoRps(TNFSeSubstituiNFSeResponse& Response);
+  // The count of an issue's notes: "X002" without notes, "X003" above the
+  // response's maximum (ADocumento: what its text calls them); false when
+  // either was added.
+  bool ConferirQuantidadeRps(TNFSeEmiteResponse& Response, std::string_view ADocumento = "RPS");
+  // Whether the RPS of an issue in AModo are signed: ConfigAssinar.RpsGerarNFSe
+  // in the unitary mode, ConfigAssinar.Rps in the batch modes and the test send.
+  bool AssinarRpsDoModo(TmodoEnvio AModo);
 
   std::string FDefaultNameSpaceURI;
   // Kept for dialects that keep the types prefix apart from ConfigMsgDados.

@@ -90,10 +90,7 @@ void TVORuNFSeProvider::PrepararLoteRps(TNFSeEmiteResponse& Response) {
   // The RPS namespace is compared with the batch's whatever the mode.
   const TNameSpacesMensagem ns = NameSpacesMensagem(elemento, m.LoteRps);
   const std::string idAttr = IdAttrAssinatura();
-  const TConfigAssinar& a = ConfigAssinar();
-  const bool modoLote = Response.ModoEnvio == TmodoEnvio::meLoteAssincrono ||
-                        Response.ModoEnvio == TmodoEnvio::meLoteSincrono || Response.ModoEnvio == TmodoEnvio::meTeste;
-  const bool assinar = (a.Rps && modoLote) || (a.RpsGerarNFSe && Response.ModoEnvio == TmodoEnvio::meUnitario);
+  const bool assinar = AssinarRpsDoModo(Response.ModoEnvio);
 
   std::string lote;
   for (int i = 0; i < n; ++i) lote += FragmentoRps(notas.Items(i), assinar, ns.Prefixo2, idAttr);
@@ -110,6 +107,19 @@ void TVORuNFSeProvider::PrepararLoteRps(TNFSeEmiteResponse& Response) {
   const TConfigWebServices& ws = ConfigWebServices();
   if (!ws.AtribVerLote.empty()) params.Versao = " " + ws.AtribVerLote + "=\"" + ws.VersaoDados + "\"";
   GerarMsgDadosEmitir(Response, params);
+}
+
+bool TVORuNFSeProvider::ConferirQuantidadeRps(TNFSeEmiteResponse& Response, std::string_view ADocumento) {
+  const int quantidade = Owner().NotasFiscais().Count();
+  if (quantidade == 0) Response.Erros.NovoCodigo("X002");
+  if (quantidade > Response.MaxRps)
+    Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade, ADocumento));
+  return Response.Erros.Count() == 0;
+}
+
+bool TVORuNFSeProvider::AssinarRpsDoModo(TmodoEnvio AModo) {
+  const TConfigAssinar& a = ConfigAssinar();
+  return AModo == TmodoEnvio::meUnitario ? a.RpsGerarNFSe : a.Rps;
 }
 
 void TVORuNFSeProvider::PrepararSubstituicaoRps(TNFSeSubstituiNFSeResponse& Response) {

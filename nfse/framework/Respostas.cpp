@@ -67,8 +67,9 @@ std::string DescricaoCodigoErro(std::string_view codigo) {
   return {};
 }
 
-std::string TextoRpsAcimaDoMaximo(int maximo, int quantidade) {
-  return "Conjunto de RPS transmitidos (máximo de " + std::to_string(maximo) + " RPS)" +
+std::string TextoRpsAcimaDoMaximo(int maximo, int quantidade, std::string_view ADocumento) {
+  const std::string documento(ADocumento);
+  return "Conjunto de " + documento + " transmitidos (máximo de " + std::to_string(maximo) + " " + documento + ")" +
          " excedido. Quantidade atual: " + std::to_string(quantidade);
 }
 

@@ -38,7 +38,8 @@ extern const std::array<TCodigoErroNFSe, 54> kCodigosErroNFSe;
 
 // The text of a framework code; empty for a code outside the table.
 std::string DescricaoCodigoErro(std::string_view codigo);
-std::string TextoRpsAcimaDoMaximo(int maximo, int quantidade);
+// ADocumento: what the text calls the documents ("RPS", "DPS").
+std::string TextoRpsAcimaDoMaximo(int maximo, int quantidade, std::string_view ADocumento = "RPS");
 std::string TextoRpsAbaixoDoMinimo(int minimo, int quantidade);
 
 // Messages the framework raises.

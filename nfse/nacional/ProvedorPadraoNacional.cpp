@@ -474,15 +474,9 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarParam(TNFSeConsultar
 // ---- DPS issue ------------------------------------------------------------------------------------
 
 void TVORuNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  if (!ConferirQuantidadeRps(Response, "DPS")) return;
   TNotasFiscais& notas = Owner().NotasFiscais();
-  if (notas.Count() == 0) Response.Erros.NovoCodigo("X002");
-  if (notas.Count() > Response.MaxRps)
-    Response.Erros.NovoCodigo("X003").Descricao = "Conjunto de DPS transmitidos (máximo de " +
-                                                  std::to_string(Response.MaxRps) + " DPS)" +
-                                                  " excedido. Quantidade atual: " + std::to_string(notas.Count());
-  if (Response.Erros.Count() > 0) return;
-  const bool assinar = (ConfigAssinar().RpsGerarNFSe && Response.ModoEnvio == TmodoEnvio::meUnitario) ||
-                       (ConfigAssinar().Rps && Response.ModoEnvio != TmodoEnvio::meUnitario);
+  const bool assinar = AssinarRpsDoModo(Response.ModoEnvio);
   std::string mensagem;
   for (int i = 0; i < notas.Count(); ++i) {
     TNotaFiscal& nota = notas.Items(i);

@@ -4,6 +4,7 @@
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"
+#include "dfe/core/XmlTexto.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
@@ -104,6 +105,13 @@ std::string ElementoRefeito(std::string_view AXml, std::string_view ANome) {
 
 std::string ComQuebras(const std::string& ATexto, const std::string& AQuebra) {
   return AQuebra.empty() ? ATexto : platform::ReplaceAll(ATexto, AQuebra, "\r\n");
+}
+
+std::string TextoSemAcentos(const std::string& ATexto) {
+  std::string texto;
+  for (char32_t c : platform::Utf8ToCodePoints(dfe::RetirarAcentos(platform::EnsureUtf8(ATexto))))
+    texto += (c >= 0x20 && c < 0x7F) || c == '\b' || c == '\n' || c == '\r' ? static_cast<char>(c) : ' ';
+  return texto;
 }
 
 }  // namespace nfse::campos

@@ -62,6 +62,10 @@ std::string ElementoRefeito(std::string_view AXml, std::string_view ANome);
 // The text with every occurrence of the provider's line-break text turned
 // into CR LF (an empty line-break text changes nothing).
 std::string ComQuebras(const std::string& ATexto, const std::string& AQuebra);
+// The text as plain letters: the accented letters without their accents,
+// any other character outside printable ASCII (but CR, LF and backspace) as
+// one blank; a text that is no UTF-8 is read as Windows-1252.
+std::string TextoSemAcentos(const std::string& ATexto);
 
 // The guard of a reply step: an empty reply is the row "X201"; otherwise
 // ALer reads it, and whatever it raises becomes the row "X999" with the
@@ -96,6 +100,22 @@ void LerRetornoXml(TNFSeWebserviceResponse& AResponse, F ALer) {
       ALer(raiz);
     }
   });
+}
+
+// The document of a reply step that starts with the reply's messages: the
+// reply parsed into ADoc (a SOAP fault as its root raises, see
+// RejeitarFalhaSoap), ALerMensagens with the root, then Sucesso when the
+// response holds no error; the root (nullptr without one). Called inside
+// LerRetornoComGuarda, so what it raises becomes the step's "X999".
+template <class F>
+dfe::TVORuXmlNode* RaizComMensagens(dfe::TVORuXmlDocument& ADoc, TNFSeWebserviceResponse& AResponse,
+                                    F ALerMensagens) {
+  ADoc.LoadFromXml(AResponse.ArquivoRetorno);
+  dfe::TVORuXmlNode* raiz = ADoc.Root();
+  if (raiz) RejeitarFalhaSoap(*raiz);
+  ALerMensagens(raiz);
+  AResponse.Sucesso = AResponse.Erros.Count() == 0;
+  return raiz;
 }
 
 }  // namespace nfse::campos

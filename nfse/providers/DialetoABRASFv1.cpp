@@ -50,14 +50,6 @@ void TVORuNFSeProviderDialetoABRASFv1::ValidarSchema(TNFSeWebserviceResponse& Re
   RetirarNameSpace(Response.ArquivoEnvio, Dialeto().RetirarNameSpace);
 }
 
-bool TVORuNFSeProviderDialetoABRASFv1::ConferirQuantidadeRps(TNFSeEmiteResponse& Response) {
-  const int quantidade = Owner().NotasFiscais().Count();
-  if (quantidade == 0) Response.Erros.NovoCodigo("X002");
-  if (quantidade > Response.MaxRps)
-    Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, quantidade));
-  return Response.Erros.Count() == 0;
-}
-
 void TVORuNFSeProviderDialetoABRASFv1::LerRetornoEmissaoComNotas(TNFSeEmiteResponse& Response) {
   if (Response.ArquivoRetorno.empty()) {
     Response.Erros.NovoCodigo("X999", "WebService retornou um XML vazio.");

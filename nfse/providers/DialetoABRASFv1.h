@@ -81,9 +81,6 @@ class TVORuNFSeProviderDialetoABRASFv1 : public TVORuNFSeProviderABRASFv1 {
   const TDialetoWebNFSe* DialetoWeb() const override { return &Dialeto().Web; }
   void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
 
-  // "X002" without notes, "X003" above the response's maximum of RPS; false
-  // when the response has error rows then.
-  bool ConferirQuantidadeRps(TNFSeEmiteResponse& Response);
   // The reply of an issue that returns its notes (a synchronous batch or a
   // direct issue): "X999" for an empty reply; the messages of
   // "ListaMensagemRetorno", then of "ListaMensagemRetornoLote" (a reply

@@ -4,6 +4,7 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/CamposXml.h"
 
 namespace nfse {
 
@@ -105,17 +106,6 @@ std::string TextoEntre(const std::string& ATexto, const std::string& AInicio, co
   return fim == std::string::npos ? std::string() : ATexto.substr(de, fim - de);
 }
 
-// The consults take the reply whole, so the exchange does not look for a
-// SOAP fault in it: a fault in place of the answer is the row "X999" with
-// its code and text, as the exchange reports one.
-bool LerFalhaSoap(const TVORuXmlNode& ARaiz, TNFSeWebserviceResponse& Response) {
-  if (ARaiz.LocalName() != "Fault") return false;
-  const std::string codigo = mensagem::Texto(&ARaiz, "faultcode"), texto = mensagem::Texto(&ARaiz, "faultstring");
-  Response.Erros.NovoCodigo("X999",
-                            (codigo.empty() ? "999" : codigo) + " - " + (texto.empty() ? "Erro Desconhecido." : texto));
-  return true;
-}
-
 }  // namespace
 
 const TDialetoABRASFv1& TVORuNFSeProviderFISSLex::Dialeto() const {
@@ -140,7 +130,7 @@ void TVORuNFSeProviderFISSLex::ValidarSchema(TNFSeWebserviceResponse& Response, 
 void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
   Owner().NotasFiscais().Clear();
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
-    if (LerFalhaSoap(raiz, Response)) return;
+    campos::RejeitarFalhaSoap(raiz);
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
     // Each note is stored whole, found by its NFS-e number.
@@ -161,7 +151,7 @@ void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespon
 void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
   Owner().NotasFiscais().Clear();
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
-    if (LerFalhaSoap(raiz, Response)) return;
+    campos::RejeitarFalhaSoap(raiz);
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
     const TVORuXmlNode* item = Filho(Filho(&raiz, "Consultarnfserpsresposta"), "CompNfse");
@@ -186,7 +176,7 @@ void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSe
 
 void TVORuNFSeProviderFISSLex::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
   LerRetorno(Response, [&](const TVORuXmlNode& raiz) {
-    if (LerFalhaSoap(raiz, Response)) return;
+    campos::RejeitarFalhaSoap(raiz);
     Response.Situacao = "3";
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;

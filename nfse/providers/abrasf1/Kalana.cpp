@@ -6,16 +6,6 @@ namespace nfse {
 
 namespace {
 
-using limpeza::TTextoFixo;
-
-// The content of the message's root element (any prefix, letter case
-// ignored), its own tags left out; empty when the message has no such root.
-template <TTextoFixo Raiz>
-std::string ConteudoDaRaiz(std::string_view mensagem) {
-  const std::string conteudo = limpeza::ExtrairConteudoElemento(mensagem, Raiz.sv());
-  return conteudo == mensagem ? std::string() : conteudo;
-}
-
 // The first shape: the key, then the message's children inside the
 // request element of the provider's namespace.
 TServicoNFSe ComChave(const std::string& elemento, TLimpezaRetorno conteudo, const std::string& resposta) {
@@ -38,15 +28,15 @@ TDialetoWebNFSe WebKalana() {
       .Servicos =
           {
               {TMetodo::tmRecepcionar,
-               ComChave("EnviarLoteRpsEnvio", &ConteudoDaRaiz<"EnviarLoteRpsEnvio">, "EnviarLoteRpsResposta")},
+               ComChave("EnviarLoteRpsEnvio", &limpeza::ConteudoDoElementoOuVazio<"EnviarLoteRpsEnvio">, "EnviarLoteRpsResposta")},
               {TMetodo::tmConsultarLote,
-               ComChave("ConsultarLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarLoteRpsEnvio">, "ConsultarLoteRpsResposta")},
+               ComChave("ConsultarLoteRpsEnvio", &limpeza::ConteudoDoElementoOuVazio<"ConsultarLoteRpsEnvio">, "ConsultarLoteRpsResposta")},
               {TMetodo::tmConsultarSituacao,
-               ComChave("ConsultarSituacaoLoteRpsEnvio", &ConteudoDaRaiz<"ConsultarSituacaoLoteRpsEnvio">,
+               ComChave("ConsultarSituacaoLoteRpsEnvio", &limpeza::ConteudoDoElementoOuVazio<"ConsultarSituacaoLoteRpsEnvio">,
                         "ConsultarSituacaoLoteRpsResposta")},
               // The reply of the consult by RPS is named after its request.
               {TMetodo::tmConsultarNFSePorRps,
-               ComChave("ConsultarNfsePorRpsEnvio", &ConteudoDaRaiz<"ConsultarNfseRpsEnvio">,
+               ComChave("ConsultarNfsePorRpsEnvio", &limpeza::ConteudoDoElementoOuVazio<"ConsultarNfseRpsEnvio">,
                         "ConsultarNfsePorRpsResposta")},
               {TMetodo::tmConsultarNFSe, ComCabecalho("ConsultarNfseRequest", "ConsultarNfseResposta")},
               {TMetodo::tmCancelarNFSe, ComCabecalho("CancelarNfseRequest", "CancelarNfseResposta")},

@@ -9,6 +9,7 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/CamposXml.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -58,26 +59,6 @@ constexpr std::string_view kDescricoesResponsavelTecnos[] = {"1 - Nenhum", "2 - 
 constexpr TnfseResponsavelRetencao kResponsaveisTecnos[] = {TnfseResponsavelRetencao::rtNenhum,
                                                       TnfseResponsavelRetencao::rtTomador,
                                                       TnfseResponsavelRetencao::rtIntermediario};
-
-// The company's name without accents; any other character outside
-// printable ASCII (LF, CR and backspace kept) as a blank.
-std::string NomeSemAcentos(const std::string& ANome) {
-  std::string r = dfe::RetirarAcentos(ANome);
-  std::string out;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    const auto c = static_cast<unsigned char>(r[i]);
-    if (c >= 0x80) {
-      // One blank per character: skip the continuation bytes.
-      while (i + 1 < r.size() && (static_cast<unsigned char>(r[i + 1]) & 0xC0) == 0x80) ++i;
-      out += ' ';
-    } else if ((c >= 32 && c < 127) || c == '\n' || c == '\r' || c == '\b') {
-      out += static_cast<char>(c);
-    } else {
-      out += ' ';
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -155,7 +136,7 @@ std::string TVORuNFSeProviderTecnos201::GerarIdCancelamento(const std::string& A
 }
 
 void TVORuNFSeProviderTecnos201::InserirRazaoSocial(std::string& AEnvio) {
-  const std::string nome = NomeSemAcentos(Owner().Configuracoes().Geral().Emitente.RazSocial);
+  const std::string nome = campos::TextoSemAcentos(Owner().Configuracoes().Geral().Emitente.RazSocial);
   AEnvio = InserirAntes(AEnvio, "<InscricaoMunicipal>", mensagem::Elemento("RazaoSocial", mensagem::Escapar(nome)));
 }
 

@@ -14,6 +14,7 @@
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
 #include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/proprios/DadosNfseJson.h"
 
 namespace nfse {
 
@@ -29,24 +30,16 @@ class TNFSeW_Aspec : public TNFSeWClass {
   using TNFSeWClass::TNFSeWClass;
 };
 
-class TNFSeR_Aspec : public TNFSeRClass {
+// The note and RPS JSON of the layout, read as the JSON family reads them.
+class TNFSeR_Aspec : public TNFSeR_DadosNfseJson {
  public:
-  using TNFSeRClass::TNFSeRClass;
+  using TNFSeR_DadosNfseJson::TNFSeR_DadosNfseJson;
 
-  // The text without accents (and with every character outside printable
-  // ASCII but the line breaks as a blank), read as an NFS-e when it holds
-  // "DadosNfse", else as an RPS; false without the expected object.
-  bool LerXml() override;
-
- private:
-  void LerDados(const json::TJson& AObjeto, bool ANfse);
-  void LerPrestador(const json::TJson& AObjeto);
-  void LerTomador(const json::TJson& AObjeto);
-  void LerEndereco(const json::TJson& APai, TEndereco& AEndereco);
-  void LerRps(const json::TJson& AObjeto);
-  void LerServicos(const json::TJson& AObjeto);
+ protected:
   // The provider's line-break text as CR LF, letter case ignored.
-  std::string ComQuebras(const std::string& ATexto) const;
+  std::string ComQuebras(const std::string& ATexto) const override;
+  // An entry of "Servicos" that is no object is passed over.
+  bool ItemDeEntradaSemObjeto() const override { return false; }
 };
 
 class TVORuNFSeProviderAspec

@@ -1,7 +1,5 @@
 #include "nfse/providers/proprios/AssessorPublicoLerXml.h"
 
-#include <algorithm>
-
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/CamposXml.h"
 #include "nfse/providers/TabelaLeitura.h"
@@ -22,11 +20,6 @@ namespace {
 
 using enum TVORuTipoCampo;
 
-// The note's code also names it.
-const TTabelaLeitura<TNFSe> kIdNota{
-    {"COD", NFSE_CAMPO(InfID.ID)},
-};
-
 // The RPS's own fields beyond the flat record's.
 const TTabelaLeitura<TNFSe> kRpsAssessorPublico{
     {"UFFORA", NFSE_CAMPO(Servico.UFPrestacao)},
@@ -34,24 +27,19 @@ const TTabelaLeitura<TNFSe> kRpsAssessorPublico{
     {"ATIVIDADE", NFSE_CAMPO(Servico.CodigoCnae)},
 };
 
-bool TemDigitos(std::string_view t) {
-  return std::any_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // "DD/MM/YYYY" and, when the time holds digits, " hh:nn:ss"; no date when
 // the text holds no digits or is no date.
-TDateTime DataHoraAssessorPublico(const dfe::TVORuXmlNode* ANo, std::string_view AData, std::string_view AHora) {
-  std::string texto = Texto(ANo, AData);
-  const std::string hora = Texto(ANo, AHora);
-  if (TemDigitos(hora)) texto += " " + hora;
+TDateTime DataHoraAssessorPublico(const std::string& AData, const std::string& AHora, TDateTime) {
+  std::string texto = AData;
+  if (campos::TemDigito(AHora)) texto += " " + AHora;
   TDateTime valor = 0;
-  if (TemDigitos(texto)) platform::TryStrToDateTime(texto, valor);
+  if (campos::TemDigito(texto)) platform::TryStrToDateTime(texto, valor);
   return valor;
 }
-
-// "PREFIX street": the street type before the street's name.
-std::string Logradouro(const dfe::TVORuXmlNode* ANo, std::string_view APrefixo, std::string_view ANome) {
-  return platform::Trim(Texto(ANo, APrefixo) + " " + Texto(ANo, ANome));
+// The issue date: the note's kept when the texts give none.
+TDateTime EmissaoAssessorPublico(const std::string& AData, const std::string& AHora, TDateTime AAtual) {
+  const TDateTime emissao = DataHoraAssessorPublico(AData, AHora, AAtual);
+  return emissao > 0 ? emissao : AAtual;
 }
 
 }  // namespace
@@ -63,42 +51,10 @@ TtpXML TNFSeR_AssessorPublico::TipoDoDocumento(const std::string& AXml) const {
 
 bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   const dfe::TVORuXmlNode* no = Filho(ARaiz, "NOTA");
-  if (!no) no = ARaiz;
-  TNFSe& n = NFSe();
-
-  TConfirmacaoCancelamento& canc = n.NfseCancelamento;
-  canc.DataHora = DataHoraAssessorPublico(no, "DATACANCEL", "HORACANCEL");
-  n.MotivoCancelamento = Texto(no, "MOTIVOCANCEL");
-  n.JustificativaCancelamento = Texto(no, "JUSTCANCEL");
-  canc.Sucesso = canc.DataHora > 0 || !platform::Trim(n.MotivoCancelamento).empty() ||
-                 !platform::Trim(n.JustificativaCancelamento).empty();
-  if (canc.Sucesso) n.SituacaoNfse = TStatusNFSe::snCancelado;
-
-  n.Link = platform::ReplaceAll(Texto(no, "LINK"), "&amp;", "&");
-  LerCampos(no, n, CamposNotaPlana());
-  LerCampos(no, n, kIdNota);
-  const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
-  if (mes > 0 && ano > 0) platform::TryEncodeDate(ano, mes, 1, n.Competencia);
-  if (const TDateTime emissao = DataHoraAssessorPublico(no, "DATA", "HORA"); emissao > 0) n.DataEmissao = emissao;
-  n.OptanteSimplesNacional = Texto(no, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
-  n.OutrasInformacoes = ComQuebras(Texto(no, "OBSSERVICO"));
-
-  TValores& v = n.Servico.Valores;
-  const std::string retido = Texto(no, "RETIDO");
-  if (retido == "N") v.IssRetido = TnfseSituacaoTributaria::stNormal;
-  if (retido == "S") v.IssRetido = TnfseSituacaoTributaria::stRetencao;
-  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-  for (const char* outro : {"ICMS", "IOF", "CIDE", "OUTROSTRIBUTOS", "OUTRASRETENCOES", "IPI"})
-    v.OutrasRetencoes += campos::Decimal(no, outro);
-
-  n.Prestador.Endereco.Endereco = Logradouro(no, "PRESTPREFIXODESC", "PRESTLOGDESC");
-  n.Tomador.Endereco.Endereco = Logradouro(no, "TOMPREFIXODESC", "TOMLOGDESC");
-
-  LerServicosPlanos(no, true, FpQuebradeLinha, n.Servico.ItemServico);
-
-  v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
-                                          v.ValorIssRetido);
-  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  LerNotaPlana(no ? no : ARaiz, NFSe(), FpQuebradeLinha,
+               {.DataEmissao = &EmissaoAssessorPublico,
+                .DataCancelamento = &DataHoraAssessorPublico,
+                .LogradouroAparado = true});
   return true;
 }
 

@@ -157,10 +157,8 @@ void TVORuNFSeProviderCTA200::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, 
 void TVORuNFSeProviderCTA200::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    dfe::TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, "a", "mensagem");
-    Response.Sucesso = Response.Erros.Count() == 0;
+    dfe::TVORuXmlNode* raiz = campos::RaizComMensagens(
+        doc, Response, [&](dfe::TVORuXmlNode* r) { LerMensagensRetorno(r, Response, "a", "mensagem"); });
     const dfe::TVORuXmlNodeArray notas = raiz ? raiz->Childrens().FindAllAnyNs("Nfse") : dfe::TVORuXmlNodeArray{};
     if (notas.empty() && Response.Sucesso) {
       Response.Erros.NovoCodigo("X203");
@@ -236,10 +234,8 @@ void TVORuNFSeProviderCTA200::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse&
   campos::LerRetornoComGuarda(Response, [&] {
     const bool comNotas = Response.ArquivoRetorno.find("<nfse>") != std::string::npos;
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    dfe::TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, "a", "mensagem");
-    Response.Sucesso = Response.Erros.Count() == 0;
+    dfe::TVORuXmlNode* raiz = campos::RaizComMensagens(
+        doc, Response, [&](dfe::TVORuXmlNode* r) { LerMensagensRetorno(r, Response, "a", "mensagem"); });
     if (!raiz) return;
     if (!comNotas) {
       LerNotaCancelada(raiz, Response);

@@ -39,15 +39,6 @@ const TJson* Objeto(const TJson& APai, std::string_view ACaminho) {
   return o && o->is_object() ? o : nullptr;
 }
 
-// The text as the reader takes it: letters without accents, any other
-// character outside printable ASCII (but CR, LF and backspace) as a blank.
-std::string TextoSimples(const std::string& ATexto) {
-  std::string texto;
-  for (char32_t c : platform::Utf8ToCodePoints(dfe::RetirarAcentos(platform::EnsureUtf8(ATexto))))
-    texto += (c >= 0x20 && c < 0x7F) || c == '\b' || c == '\n' || c == '\r' ? static_cast<char>(c) : ' ';
-  return texto;
-}
-
 }  // namespace
 
 // ---- Reader -------------------------------------------------------------------------------------------
@@ -66,7 +57,7 @@ bool TNFSeR_DadosNfseJson::LerJsonRps(const std::string& ATexto) { return LerDoc
 
 bool TNFSeR_DadosNfseJson::LerDocumento(const std::string& ATexto, bool ANfse) {
   tpXML = ANfse ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-  const TJson raiz = json::LerObjetoJson(TextoSimples(ATexto));
+  const TJson raiz = json::LerObjetoJson(campos::TextoSemAcentos(ATexto));
   const TJson* d = Objeto(raiz, ANfse ? "DadosNfse" : "DadosNota");
   if (!d) return false;
   LerDados(*d, ANfse);
@@ -105,7 +96,7 @@ void TNFSeR_DadosNfseJson::LerDados(const TJson& AObjeto, bool ANfse) {
       }
     }
   }
-  n.OutrasInformacoes = campos::ComQuebras(TextoJson(AObjeto, "Observacoes"), FpQuebradeLinha);
+  n.OutrasInformacoes = ComQuebras(TextoJson(AObjeto, "Observacoes"));
   const TJson* valores = Objeto(AObjeto, "Valores");
   if (!valores) return;
   TValores& v = n.Servico.Valores;
@@ -114,6 +105,10 @@ void TNFSeR_DadosNfseJson::LerDados(const TJson& AObjeto, bool ANfse) {
   LerCampos(valores, v, CamposValoresJson());
   n.ValorCredito = json::NumeroJson(*valores, "ValorCredito");
   leitura::CalcularTotais(v);
+}
+
+std::string TNFSeR_DadosNfseJson::ComQuebras(const std::string& ATexto) const {
+  return campos::ComQuebras(ATexto, FpQuebradeLinha);
 }
 
 void TNFSeR_DadosNfseJson::LerEndereco(const TJson& APai, TEndereco& AEndereco) {
@@ -156,10 +151,11 @@ void TNFSeR_DadosNfseJson::LerServicos(const TJson& AObjeto) {
   const TJson* servicos = json::MembroJson(AObjeto, "Servicos");
   if (!servicos || !servicos->is_array()) return;
   for (const TJson& s : *servicos) {
+    if (!s.is_object() && !ItemDeEntradaSemObjeto()) continue;
     TItemServicoCollectionItem& item = NFSe().Servico.ItemServico.New();
     if (!s.is_object()) continue;
     LerCampos(&s, item, kItemDadosNfseJson);
-    item.Descricao = campos::ComQuebras(TextoJson(s, "Descricao"), FpQuebradeLinha);
+    item.Descricao = ComQuebras(TextoJson(s, "Descricao"));
     // A fixed-point amount of four places.
     item.ValorUnitario = std::round(item.ValorUnitario * 10000.0) / 10000.0;
     item.ValorTotal = item.ValorUnitario * item.Quantidade;
@@ -188,15 +184,9 @@ TDialetoWebNFSe WebDadosNfseJson(bool ASubstituicao) {
 
 void TVORuNFSeProviderDadosNfseJson::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
-  TConfigGeral& g = ConfigGeral();
-  g.UseCertificateHTTP = false;
-  g.ModoEnvio = TmodoEnvio::meUnitario;
-  g.ConsultaNFSe = false;
-  g.FormatoArqEnvio = g.FormatoArqRetorno = g.FormatoArqEnvioSoap = g.FormatoArqRetornoSoap = g.FormatoArqRecibo =
-      g.FormatoArqNota = TFormatoArq::tfaJson;
-  g.Autenticacao.RequerCertificado = false;
-  SetXmlNameSpace("");
-  ConfigSchemas().Validar = false;
+  ConfigurarLeiauteJson(*this);
+  ConfigGeral().UseCertificateHTTP = false;
+  ConfigGeral().ModoEnvio = TmodoEnvio::meUnitario;
 }
 
 std::string TVORuNFSeProviderDadosNfseJson::AjustarTagRps(const std::string& AXml) { return AXml; }

@@ -37,6 +37,11 @@ class TNFSeR_DadosNfseJson : public TNFSeRClass {
  protected:
   // The RPS's service item fills its description from the service list.
   virtual bool DescreverItemListaServico() const { return true; }
+  // A note text with the provider's line-break text as CR LF.
+  virtual std::string ComQuebras(const std::string& ATexto) const;
+  // An entry of "Servicos" that is no object still makes an item (its
+  // fields empty); false: it is passed over.
+  virtual bool ItemDeEntradaSemObjeto() const { return true; }
 
  private:
   bool LerDocumento(const std::string& ATexto, bool ANfse);

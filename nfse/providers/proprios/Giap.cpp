@@ -151,11 +151,8 @@ void TVORuNFSeProviderGiap::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, TNF
 }
 
 dfe::TVORuXmlNode* TVORuNFSeProviderGiap::LerRaiz(dfe::TVORuXmlDocument& ADoc, TNFSeWebserviceResponse& Response) {
-  ADoc.LoadFromXml(Response.ArquivoRetorno);
-  dfe::TVORuXmlNode* raiz = ADoc.Root();
-  LerMensagensRetorno(raiz, Response, {}, {});
-  Response.Sucesso = Response.Erros.Count() == 0;
-  return raiz;
+  return campos::RaizComMensagens(ADoc, Response,
+                                  [&](dfe::TVORuXmlNode* raiz) { LerMensagensRetorno(raiz, Response, {}, {}); });
 }
 
 void TVORuNFSeProviderGiap::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) {

@@ -125,17 +125,6 @@ TConfiguracaoDialetoNFSe ConfiguracaoDSF(TmodoEnvio AModo) {
 
 std::string DataISSDSF(TDateTime d) { return platform::FormatDateTime("yyyy-mm-dd", d); }
 
-// An amount of the batch header: two decimals with a point, the first
-// ".00" taken off (150.00 is 150, 150.50 stays).
-std::string ValorCabecalho(double AValor) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", AValor);
-  std::string texto = buf;
-  const auto p = texto.find(".00");
-  if (p != std::string::npos) texto.erase(p, 3);
-  return texto;
-}
-
 // The company's name as the header takes it: plain letters, printable
 // characters only.
 std::string RazaoSocial(const std::string& ANome) {
@@ -201,28 +190,17 @@ std::string TVORuNFSeProviderISSDSF::CampoTomador(const std::string& ADigitos) c
   return ZerosAEsquerda(ADigitos, 14);
 }
 std::string TVORuNFSeProviderISSCampinas::CampoTomador(const std::string& ADigitos) const {
-  return (ADigitos.size() == 11 ? "1" : ADigitos.size() == 14 ? "2" : "3") + ZerosAEsquerda(ADigitos, 14);
+  return campos::TipoEDocumento(ADigitos);
 }
 
 std::string TVORuNFSeProviderISSDSF::TextoAssinaturaRps(const TNFSe& n) const {
-  std::string t = ZerosAEsquerda(platform::Trim(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal), 11);
-  t += BrancosADireita(n.IdentificacaoRps.Serie, 5);
-  t += ZerosAEsquerda(platform::Trim(n.IdentificacaoRps.Numero), 12);
-  t += platform::FormatDateTime("yyyymmdd", n.DataEmissao);
-  t += BrancosADireita(CampoTributacao(n), 2);
-  if (n.SituacaoNfse == TStatusNFSe::snNormal) t += "N";
-  if (n.SituacaoNfse == TStatusNFSe::snCancelado) t += "C";
-  t += SimNaoRetido(n.Servico.Valores.IssRetido);
-  t += Centavos(n.Servico.Valores.ValorServicos);
-  t += Centavos(n.Servico.Valores.ValorDeducoes);
-  t += ZerosAEsquerda(util::Digitos(n.Servico.CodigoCnae), 10);
-  t += CampoTomador(util::Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj));
-  return t;
+  return campos::InicioAssinaturaRps(n, 11) + BrancosADireita(CampoTributacao(n), 2) +
+         campos::SituacaoEValoresAssinaturaRps(n) + ZerosAEsquerda(util::Digitos(n.Servico.CodigoCnae), 10) +
+         CampoTomador(util::Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj));
 }
 
 void TVORuNFSeProviderISSDSF::GerarAssinaturaRps(TNFSe& ANFSe) {
-  ANFSe.Assinatura = Owner().SSL().CalcHash(platform::Utf8ToCp1252(TextoAssinaturaRps(ANFSe)),
-                                            dfe::TSSLDgst::dgstSHA1, dfe::TSSLHashOutput::outBase64, true);
+  ANFSe.Assinatura = campos::AssinaturaRps(Owner().SSL(), TextoAssinaturaRps(ANFSe));
 }
 
 // ---- Batch ---------------------------------------------------------------------------------------
@@ -256,8 +234,8 @@ void TVORuNFSeProviderISSDSF::PrepararEmitir(TNFSeEmiteResponse& Response) {
       CidadeERemetente() + ElementoTexto("RazaoSocialRemetente", RazaoSocial(g.Emitente.RazSocial)) +
       Elemento("transacao", notas.Transacao ? "true" : "false") + Elemento("dtInicio", DataISSDSF(inicio)) +
       Elemento("dtFim", DataISSDSF(fim)) + Elemento("QtdRPS", std::to_string(quantidade)) +
-      Elemento("ValorTotalServicos", ValorCabecalho(servicos)) +
-      Elemento("ValorTotalDeducoes", ValorCabecalho(deducoes)) + "<Versao>1</Versao><MetodoEnvio>WS</MetodoEnvio>";
+      Elemento("ValorTotalServicos", campos::ValorCabecalho(servicos)) +
+      Elemento("ValorTotalDeducoes", campos::ValorCabecalho(deducoes)) + "<Versao>1</Versao><MetodoEnvio>WS</MetodoEnvio>";
   const std::string lote = "<Lote " + ConfigGeral().Identificador + "=\"Lote_" + Response.NumeroLote + "\">" + rps +
                            "</Lote>";
   Response.ArquivoEnvio = Pedido("ReqEnvioLoteRPS", "ReqEnvioLoteRPS.xsd", Elemento("Cabecalho", cabecalho) + lote);

@@ -169,26 +169,14 @@ void TVORuNFSeProviderISSMap::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode, T
 void TVORuNFSeProviderISSMap::LerRetorno(TNFSeWebserviceResponse& Response) {
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(Response.ArquivoRetorno);
-    LerMensagensRetorno(doc.Root(), Response, {}, {});
-    Response.Sucesso = Response.Erros.Count() == 0;
+    campos::RaizComMensagens(doc, Response, [&](dfe::TVORuXmlNode* raiz) { LerMensagensRetorno(raiz, Response, {}, {}); });
   });
 }
 
 void TVORuNFSeProviderISSMap::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  if (!ConferirQuantidadeRps(Response, "DPS")) return;
   TNotasFiscais& notas = Owner().NotasFiscais();
-  if (notas.Count() == 0) {
-    Response.Erros.NovoCodigo("X002");
-    return;
-  }
-  if (Response.MaxRps < notas.Count()) {
-    Response.Erros.NovoCodigo("X003", "Conjunto de DPS transmitidos (máximo de " + std::to_string(Response.MaxRps) +
-                                          " DPS) excedido. Quantidade atual: " + std::to_string(notas.Count()));
-    return;
-  }
-  const TConfigAssinar& a = ConfigAssinar();
-  const bool assinar = (a.Rps && Response.ModoEnvio != TmodoEnvio::meUnitario) ||
-                       (a.RpsGerarNFSe && Response.ModoEnvio == TmodoEnvio::meUnitario);
+  const bool assinar = AssinarRpsDoModo(Response.ModoEnvio);
   std::string mensagem;
   for (int i = 0; i < notas.Count(); ++i) {
     FragmentoRps(notas.Items(i), assinar, {}, IdAttrAssinatura());

@@ -31,48 +31,23 @@ platform::TDateTime DataHoraDoPadrao(const std::string& ATexto) {
   return data + h;
 }
 
-}  // namespace
-
-void TNFSeR_ISSMap::LerCancelamento(const dfe::TVORuXmlNode* ANode) {
-  TNFSe& n = NFSe();
-  const std::string data = Texto(ANode, "DATACANCEL"), hora = Texto(ANode, "HORACANCEL");
-  if (campos::TemDigito(data) && campos::TemDigito(hora)) n.NfseCancelamento.DataHora = DataHoraDoPadrao(data + " " + hora);
-  n.MotivoCancelamento = Texto(ANode, "MOTIVOCANCEL");
-  n.JustificativaCancelamento = Texto(ANode, "JUSTCANCEL");
-  n.NfseCancelamento.Sucesso = n.NfseCancelamento.DataHora > 0 || !platform::Trim(n.MotivoCancelamento).empty() ||
-                               !platform::Trim(n.JustificativaCancelamento).empty();
-  if (n.NfseCancelamento.Sucesso) n.SituacaoNfse = TStatusNFSe::snCancelado;
+// The cancellation's date and time, read when both hold a digit.
+platform::TDateTime CancelamentoISSMap(const std::string& AData, const std::string& AHora, platform::TDateTime AAtual) {
+  return campos::TemDigito(AData) && campos::TemDigito(AHora) ? DataHoraDoPadrao(AData + " " + AHora) : AAtual;
 }
+// The issue date and time, read unless both are blank.
+platform::TDateTime EmissaoISSMap(const std::string& AData, const std::string& AHora, platform::TDateTime AAtual) {
+  const std::string texto = AData + " " + AHora;
+  return platform::Trim(texto).empty() ? AAtual : DataHoraDoPadrao(texto);
+}
+
+}  // namespace
 
 bool TNFSeR_ISSMap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   if (!ANode) return true;
   const dfe::TVORuXmlNode* no = Filho(ANode, "NOTA");
-  if (!no) no = ANode;
-  LerCancelamento(no);
-  TNFSe& n = NFSe();
-  LerCampos(no, n, CamposNotaPlana());
-  n.Link = platform::ReplaceAll(Texto(no, "LINK"), "&amp;", "&");
-  n.InfID.ID = n.Numero;
-  const int mes = campos::Inteiro(no, "MESCOMP"), ano = campos::Inteiro(no, "ANOCOMP");
-  platform::TDateTime competencia = 0;
-  if (mes > 0 && ano > 0 && platform::TryEncodeDate(ano, mes, 1, competencia)) n.Competencia = competencia;
-  const std::string emissao = Texto(no, "DATA") + " " + Texto(no, "HORA");
-  if (!platform::Trim(emissao).empty()) n.DataEmissao = DataHoraDoPadrao(emissao);
-  n.OptanteSimplesNacional = Texto(no, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
-  n.OutrasInformacoes = ComQuebras(Texto(no, "OBSSERVICO"));
-  TValores& v = n.Servico.Valores;
-  const std::string retido = Texto(no, "RETIDO");
-  if (retido == "N") v.IssRetido = TnfseSituacaoTributaria::stNormal;
-  if (retido == "S") v.IssRetido = TnfseSituacaoTributaria::stRetencao;
-  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-  for (const char* outro : {"ICMS", "IOF", "CIDE", "OUTROSTRIBUTOS", "OUTRASRETENCOES", "IPI"})
-    v.OutrasRetencoes += campos::Decimal(no, outro);
-  n.Prestador.Endereco.Endereco = Texto(no, "PRESTPREFIXODESC") + " " + Texto(no, "PRESTLOGDESC");
-  n.Tomador.Endereco.Endereco = Texto(no, "TOMPREFIXODESC") + " " + Texto(no, "TOMLOGDESC");
-  LerServicosPlanos(no, true, FpQuebradeLinha, n.Servico.ItemServico);
-  v.ValorLiquidoNfse =
-      v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado + v.ValorIssRetido);
-  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+  LerNotaPlana(no ? no : ANode, NFSe(), FpQuebradeLinha,
+               {.DataEmissao = &EmissaoISSMap, .DataCancelamento = &CancelamentoISSMap});
   return true;
 }
 

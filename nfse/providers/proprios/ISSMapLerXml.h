@@ -11,9 +11,6 @@ class TNFSeR_ISSMap : public TLeitorProprioNFSe {
   using TLeitorProprioNFSe::TLeitorProprioNFSe;
   bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;
-  // The cancellation's date, reason and justification; the note cancelled
-  // when any of them is given.
-  void LerCancelamento(const dfe::TVORuXmlNode* ANode);
 
  protected:
   std::string_view MarcaNFSe() const override { return "NOTA"; }

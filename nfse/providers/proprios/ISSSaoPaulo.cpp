@@ -270,17 +270,6 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse&
 
 // ---- Issuing ---------------------------------------------------------------------------------------------
 
-namespace {
-// An amount of the batch header: two decimals with a point, a whole amount
-// without them.
-std::string TotalDoLote(double AValor) {
-  std::string t = dfe::FormatarDecimal(AValor, 2);
-  const std::size_t p = t.find(".00");
-  if (p != std::string::npos) t.erase(p, 3);
-  return t;
-}
-}  // namespace
-
 void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse& Response) {
   TNotasFiscais& notas = Owner().NotasFiscais();
   const int quantidade = notas.Count();
@@ -315,8 +304,8 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararEmitir(TNFSeEmiteResponse& Response) 
       Cabecalho(std::string("<transacao>") + (notas.Transacao ? "true" : "false") + "</transacao><dtInicio>" +
                 platform::FormatDateTime("yyyy-mm-dd", inicio) + "</dtInicio><dtFim>" +
                 platform::FormatDateTime("yyyy-mm-dd", fim) + "</dtFim><QtdRPS>" + std::to_string(quantidade) +
-                "</QtdRPS><ValorTotalServicos>" + TotalDoLote(servicos) + "</ValorTotalServicos><ValorTotalDeducoes>" +
-                TotalDoLote(deducoes) + "</ValorTotalDeducoes>");
+                "</QtdRPS><ValorTotalServicos>" + campos::ValorCabecalho(servicos) + "</ValorTotalServicos><ValorTotalDeducoes>" +
+                campos::ValorCabecalho(deducoes) + "</ValorTotalDeducoes>");
   Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoEnvioLoteRPS", ConfigMsgDados().LoteRps) + cabecalho + lista +
                           "</PedidoEnvioLoteRPS>";
 }
@@ -343,22 +332,13 @@ void TVORuNFSeProviderISSSaoPaulo::TratarRetornoEmitir(TNFSeEmiteResponse& Respo
 // ---- Signature texts ----------------------------------------------------------------------------------
 
 std::string TVORuNFSeProviderISSSaoPaulo::TextoAssinaturaRps(const TNFSe& n) const {
-  std::string t = ZerosAEsquerda(platform::Trim(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal), 8);
-  t += BrancosADireita(n.IdentificacaoRps.Serie, 5);
-  t += ZerosAEsquerda(platform::Trim(n.IdentificacaoRps.Numero), 12);
-  t += platform::FormatDateTime("yyyymmdd", n.DataEmissao);
+  std::string t = campos::InicioAssinaturaRps(n, 8);
   if (n.TipoTributacaoRPS != TTipoTributacaoRPS::ttSimplesNacional &&
       n.TipoTributacaoRPS != TTipoTributacaoRPS::ttRetidonoMun)
     t += TipoTributacaoRPSToStr(n.TipoTributacaoRPS);
-  if (n.SituacaoNfse == TStatusNFSe::snNormal) t += "N";
-  if (n.SituacaoNfse == TStatusNFSe::snCancelado) t += "C";
-  t += SimNaoRetido(n.Servico.Valores.IssRetido);
-  t += Centavos(n.Servico.Valores.ValorServicos);
-  t += Centavos(n.Servico.Valores.ValorDeducoes);
+  t += campos::SituacaoEValoresAssinaturaRps(n);
   t += ZerosAEsquerda(util::Digitos(n.Servico.ItemListaServico), 5);
-  const std::string tomador = util::Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj);
-  t += tomador.size() == 11 ? "1" : tomador.size() == 14 ? "2" : "3";
-  t += ZerosAEsquerda(tomador, 14);
+  t += campos::TipoEDocumento(util::Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj));
   const std::string intermediario = util::Digitos(n.Intermediario.Identificacao.CpfCnpj);
   if (intermediario.size() == 11 || intermediario.size() == 14) {
     t += intermediario.size() == 11 ? "1" : "2";
@@ -374,9 +354,7 @@ std::string TVORuNFSeProviderISSSaoPaulo::TextoAssinaturaCancelamento(const std:
 }
 
 void TVORuNFSeProviderISSSaoPaulo::CalcularAssinaturaRps(TNotaFiscal& ANota) {
-  ANota.NFSe().Assinatura =
-      Owner().SSL().CalcHash(platform::Utf8ToCp1252(TextoAssinaturaRps(ANota.NFSe())), dfe::TSSLDgst::dgstSHA1,
-                             dfe::TSSLHashOutput::outBase64, true);
+  ANota.NFSe().Assinatura = campos::AssinaturaRps(Owner().SSL(), TextoAssinaturaRps(ANota.NFSe()));
 }
 
 // ---- Consults of notes, page after page -----------------------------------------------------------

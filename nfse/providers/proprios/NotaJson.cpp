@@ -69,4 +69,14 @@ std::string DocumentoJson(const std::string& ATexto, std::size_t ATamanho) {
   return campos::ZerosAEsquerda(util::Digitos(ATexto), ATamanho);
 }
 
+void ConfigurarLeiauteJson(TVORuNFSeProvider& AProvedor) {
+  TConfigGeral& g = AProvedor.ConfigGeral();
+  g.ConsultaNFSe = false;
+  g.FormatoArqEnvio = g.FormatoArqRetorno = g.FormatoArqEnvioSoap = g.FormatoArqRetornoSoap = g.FormatoArqRecibo =
+      g.FormatoArqNota = TFormatoArq::tfaJson;
+  g.Autenticacao.RequerCertificado = false;
+  AProvedor.SetXmlNameSpace("");
+  AProvedor.ConfigSchemas().Validar = false;
+}
+
 }  // namespace nfse

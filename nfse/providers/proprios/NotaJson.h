@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nfse/framework/NFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/providers/TabelaLeitura.h"
 
 namespace nfse {
@@ -19,6 +20,11 @@ const leitura::TTabelaLeitura<TDadosPrestador>& CamposPrestadorJson();
 const leitura::TTabelaLeitura<TDadosTomador>& CamposTomadorJson();
 // The members of an "Endereco" object but its municipality.
 const leitura::TTabelaLeitura<TEndereco>& CamposEnderecoJson();
+
+// The settings the JSON layouts share: the component consults no notes by
+// itself, every file is JSON, no certificate is required, the messages have
+// no namespace and are not validated against a schema.
+void ConfigurarLeiauteJson(TVORuNFSeProvider& AProvedor);
 
 // The digits of a document filled on the left with "0" to ATamanho
 // characters, or cut to its first ATamanho.

@@ -1,6 +1,8 @@
 #include "nfse/providers/proprios/NotaPlana.h"
 
+#include "dfe/core/Exceptions.h"
 #include "nfse/providers/CamposXml.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -107,6 +109,54 @@ const TTabelaLeitura<TItemServicoCollectionItem> kItemRps{
 const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNotaNotaPlana; }
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRpsNotaPlana; }
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlanoComuns() { return kRpsComum; }
+
+void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const std::string& AQuebraDeLinha,
+                  const TFormaNotaPlana& AForma) {
+  using campos::Texto;
+  TNFSe& n = ANFSe;
+  n.NfseCancelamento.DataHora =
+      AForma.DataCancelamento(Texto(ANo, "DATACANCEL"), Texto(ANo, "HORACANCEL"), n.NfseCancelamento.DataHora);
+  n.MotivoCancelamento = Texto(ANo, "MOTIVOCANCEL");
+  n.JustificativaCancelamento = Texto(ANo, "JUSTCANCEL");
+  n.NfseCancelamento.Sucesso =
+      n.NfseCancelamento.DataHora > 0 || !n.MotivoCancelamento.empty() || !n.JustificativaCancelamento.empty();
+  if (n.NfseCancelamento.Sucesso) n.SituacaoNfse = TStatusNFSe::snCancelado;
+
+  n.Link = platform::ReplaceAll(Texto(ANo, "LINK"), "&amp;", "&");
+  leitura::LerCampos(ANo, n, kNotaNotaPlana);
+  n.InfID.ID = n.Numero;
+  const int mes = campos::Inteiro(ANo, "MESCOMP"), ano = campos::Inteiro(ANo, "ANOCOMP");
+  platform::TDateTime competencia = 0;
+  if (mes > 0 && ano > 0) {
+    if (platform::TryEncodeDate(ano, mes, 1, competencia))
+      n.Competencia = competencia;
+    else if (AForma.CompetenciaInvalidaFalha)
+      throw dfe::EVORuDFeException("Competência inválida: " + std::to_string(mes) + "/" + std::to_string(ano));
+  }
+  n.DataEmissao = AForma.DataEmissao(Texto(ANo, "DATA"), Texto(ANo, "HORA"), n.DataEmissao);
+  n.OptanteSimplesNacional = Texto(ANo, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
+  n.OutrasInformacoes = campos::ComQuebras(Texto(ANo, "OBSSERVICO"), AQuebraDeLinha);
+
+  TValores& v = n.Servico.Valores;
+  const std::string retido = Texto(ANo, "RETIDO");
+  if (retido == "N") v.IssRetido = TnfseSituacaoTributaria::stNormal;
+  if (retido == "S") v.IssRetido = TnfseSituacaoTributaria::stRetencao;
+  v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
+  for (const char* outro : {"ICMS", "IOF", "CIDE", "OUTROSTRIBUTOS", "OUTRASRETENCOES", "IPI"})
+    v.OutrasRetencoes += campos::Decimal(ANo, outro);
+
+  auto logradouro = [&](std::string_view APrefixo, std::string_view ARua) {
+    const std::string r = Texto(ANo, APrefixo) + " " + Texto(ANo, ARua);
+    return AForma.LogradouroAparado ? platform::Trim(r) : r;
+  };
+  n.Prestador.Endereco.Endereco = logradouro("PRESTPREFIXODESC", "PRESTLOGDESC");
+  n.Tomador.Endereco.Endereco = logradouro("TOMPREFIXODESC", "TOMLOGDESC");
+
+  LerServicosPlanos(ANo, true, AQuebraDeLinha, n.Servico.ItemServico);
+  v.ValorLiquidoNfse =
+      v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado + v.ValorIssRetido);
+  v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+}
 
 void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::string& AQuebraDeLinha,
                        TItemServicoCollection& AItens) {

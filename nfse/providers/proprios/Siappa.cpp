@@ -109,25 +109,35 @@ void TVORuNFSeProviderSiappa::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
 
 // ---- Consult by number ---------------------------------------------------------------------------------
 
-void TVORuNFSeProviderSiappa::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
-  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
+bool TVORuNFSeProviderSiappa::ConferirNota(TNFSeWebserviceResponse& Response, TDateTime AData,
+                                           const char* ACodigoSemData, const std::string& ANumero,
+                                           const std::string& ACodServ, const std::string& ACodVerificacao) {
   const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
-  if (c.DataInicial == 0) Response.Erros.NovoCodigo("X115");
-  else if (c.NumeroIniNFSe.empty()) Response.Erros.NovoCodigo("X108");
-  else if (c.CodServ.empty()) Response.Erros.NovoCodigo("X123");
-  else if (c.CodVerificacao.empty()) Response.Erros.NovoCodigo("X117");
+  if (AData == 0) Response.Erros.NovoCodigo(ACodigoSemData);
+  else if (ANumero.empty()) Response.Erros.NovoCodigo("X108");
+  else if (ACodServ.empty()) Response.Erros.NovoCodigo("X123");
+  else if (ACodVerificacao.empty()) Response.Erros.NovoCodigo("X117");
   else if (e.WSUser.empty()) Response.Erros.NovoCodigo("X119");
   else if (e.WSSenha.empty()) Response.Erros.NovoCodigo("X120");
-  if (Response.Erros.Count() > 0) return;
+  return Response.Erros.Count() == 0;
+}
+
+std::string TVORuNFSeProviderSiappa::CamposNota(const std::string& ACodigo, TDateTime AData, const std::string& ANumero,
+                                               const std::string& ACodServ, const std::string& ACodVerificacao) {
+  return Credenciais(ACodigo, true) + Elemento(ACodigo + "_in_nfse_ano", Ano(AData)) +
+         Elemento(ACodigo + "_in_nfse_mes", Mes(AData)) + ElementoTexto(ACodigo + "_in_nfse_numero", ANumero) +
+         Elemento(ACodigo + "_in_nfse_cod_especie", "10") + ElementoTexto(ACodigo + "_in_nfse_cod_atividade", ACodServ) +
+         ElementoTexto(ACodigo + "_in_nfse_cod_validacao", ACodVerificacao);
+}
+
+void TVORuNFSeProviderSiappa::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
+  const TInfConsultaNFSe& c = Response.InfConsultaNFSe;
+  if (!ConferirNota(Response, c.DataInicial, "X115", c.NumeroIniNFSe, c.CodServ, c.CodVerificacao)) return;
   Response.Metodo = TMetodo::tmConsultarNFSe;
-  Response.ArquivoEnvio =
-      "<Sdt_ws_003_in_cons_nfse_token>" + Credenciais("ws_003", true) +
-      Elemento("ws_003_in_nfse_ano", Ano(c.DataInicial)) + Elemento("ws_003_in_nfse_mes", Mes(c.DataInicial)) +
-      ElementoTexto("ws_003_in_nfse_numero", c.NumeroIniNFSe) + Elemento("ws_003_in_nfse_cod_especie", "10") +
-      ElementoTexto("ws_003_in_nfse_cod_atividade", c.CodServ) +
-      ElementoTexto("ws_003_in_nfse_cod_validacao", c.CodVerificacao) +
-      Elemento("ws_003_in_nfse_opcao_envio_e_mail", "N") + Elemento("ws_003_in_opcao_execucao", DadosOpcExecucao()) +
-      "</Sdt_ws_003_in_cons_nfse_token>";
+  Response.ArquivoEnvio = "<Sdt_ws_003_in_cons_nfse_token>" +
+                          CamposNota("ws_003", c.DataInicial, c.NumeroIniNFSe, c.CodServ, c.CodVerificacao) +
+                          Elemento("ws_003_in_nfse_opcao_envio_e_mail", "N") +
+                          Elemento("ws_003_in_opcao_execucao", DadosOpcExecucao()) + "</Sdt_ws_003_in_cons_nfse_token>";
 }
 
 void TVORuNFSeProviderSiappa::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
@@ -162,21 +172,10 @@ void TVORuNFSeProviderSiappa::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNF
 
 void TVORuNFSeProviderSiappa::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
   const TInfCancelamento& c = Response.InfCancelamento;
-  const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
-  if (c.DataEmissaoNFSe == 0) Response.Erros.NovoCodigo("X122");
-  else if (c.NumeroNFSe.empty()) Response.Erros.NovoCodigo("X108");
-  else if (c.CodServ.empty()) Response.Erros.NovoCodigo("X123");
-  else if (c.CodVerificacao.empty()) Response.Erros.NovoCodigo("X117");
-  else if (e.WSUser.empty()) Response.Erros.NovoCodigo("X119");
-  else if (e.WSSenha.empty()) Response.Erros.NovoCodigo("X120");
-  if (Response.Erros.Count() > 0) return;
-  Response.ArquivoEnvio =
-      "<Sdt_ws_002_in_canc_nfse_token>" + Credenciais("ws_002", true) +
-      Elemento("ws_002_in_nfse_ano", Ano(c.DataEmissaoNFSe)) + Elemento("ws_002_in_nfse_mes", Mes(c.DataEmissaoNFSe)) +
-      ElementoTexto("ws_002_in_nfse_numero", c.NumeroNFSe) + Elemento("ws_002_in_nfse_cod_especie", "10") +
-      ElementoTexto("ws_002_in_nfse_cod_atividade", c.CodServ) +
-      ElementoTexto("ws_002_in_nfse_cod_validacao", c.CodVerificacao) +
-      Elemento("ws_002_in_opcao_execucao", DadosOpcExecucao()) + "</Sdt_ws_002_in_canc_nfse_token>";
+  if (!ConferirNota(Response, c.DataEmissaoNFSe, "X122", c.NumeroNFSe, c.CodServ, c.CodVerificacao)) return;
+  Response.ArquivoEnvio = "<Sdt_ws_002_in_canc_nfse_token>" +
+                          CamposNota("ws_002", c.DataEmissaoNFSe, c.NumeroNFSe, c.CodServ, c.CodVerificacao) +
+                          Elemento("ws_002_in_opcao_execucao", DadosOpcExecucao()) + "</Sdt_ws_002_in_canc_nfse_token>";
 }
 
 void TVORuNFSeProviderSiappa::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {

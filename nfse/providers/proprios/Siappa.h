@@ -62,6 +62,15 @@ class TVORuNFSeProviderSiappa
   // Sequence, CNPJ's digits, password and (ws_002, ws_003) token of the
   // service code.
   std::string Credenciais(const std::string& ACodigo, bool AComToken);
+  // The note the consult (ws_003) and the cancellation (ws_002) name: its
+  // date (missing: ACodigoSemData), number ("X108"), activity ("X123"),
+  // verification code ("X117") and the credentials ("X119", "X120") checked,
+  // the first missing an error; then the request's credentials, the year
+  // and month of the date, number, kind, activity and verification code.
+  bool ConferirNota(TNFSeWebserviceResponse& Response, TDateTime AData, const char* ACodigoSemData,
+                    const std::string& ANumero, const std::string& ACodServ, const std::string& ACodVerificacao);
+  std::string CamposNota(const std::string& ACodigo, TDateTime AData, const std::string& ANumero,
+                         const std::string& ACodServ, const std::string& ACodVerificacao);
 };
 
 }  // namespace nfse

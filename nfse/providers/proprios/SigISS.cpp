@@ -190,22 +190,18 @@ void TVORuNFSeProviderSigISS::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Resp
   else if (c.MotCancelamento.empty()) Response.Erros.NovoCodigo("X110");
   if (Response.Erros.Count() > 0) return;
   Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + kNsSigISS + "\">" +
-                          Elemento("DadosCancelaNota", Login() + ElementoTexto("nota", c.NumeroNFSe) +
-                                                           ElementoTexto("motivo", c.MotCancelamento) +
-                                                           ElementoTexto("email", c.email)) +
+                          DadosCancelamento(Login(), ElementoTexto("nota", c.NumeroNFSe) +
+                                                         ElementoTexto("motivo", c.MotCancelamento) +
+                                                         ElementoTexto("email", c.email)) +
                           "</CancelarNota>";
 }
 
-void TVORuNFSeProviderSigISS101::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
-  const TInfCancelamento& c = Response.InfCancelamento;
-  if (c.NumeroNFSe.empty()) Response.Erros.NovoCodigo("X108");
-  else if (c.MotCancelamento.empty()) Response.Erros.NovoCodigo("X110");
-  if (Response.Erros.Count() > 0) return;
-  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + kNsSigISS + "\">" + Elemento("DadosPrestador", Login()) +
-                          Elemento("DescricaoCancelaNota", ElementoTexto("nota", c.NumeroNFSe) +
-                                                               ElementoTexto("motivo", c.MotCancelamento) +
-                                                               ElementoTexto("email", c.email)) +
-                          "</CancelarNota>";
+std::string TVORuNFSeProviderSigISS::DadosCancelamento(const std::string& ALogin, const std::string& ANota) {
+  return Elemento("DadosCancelaNota", ALogin + ANota);
+}
+
+std::string TVORuNFSeProviderSigISS101::DadosCancelamento(const std::string& ALogin, const std::string& ANota) {
+  return Elemento("DadosPrestador", ALogin) + Elemento("DescricaoCancelaNota", ANota);
 }
 
 void TVORuNFSeProviderSigISS103::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {

@@ -58,6 +58,9 @@ class TVORuNFSeProviderSigISS
 
   // The login elements of every request (ccm, cnpj, senha).
   std::string Login();
+  // The cancellation's groups around the login and the note's number,
+  // reason and e-mail: one "DadosCancelaNota" with both.
+  virtual std::string DadosCancelamento(const std::string& ALogin, const std::string& ANota);
   // The reply without the SOAP-encoding declarations and type attributes,
   // parsed; ALer gets the root after the message list was read.
   template <class F>
@@ -75,7 +78,7 @@ class TVORuNFSeProviderSigISS101
 
  protected:
   // The login apart ("DadosPrestador") from the cancel data.
-  void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& Response) override;
+  std::string DadosCancelamento(const std::string& ALogin, const std::string& ANota) override;
 };
 
 class TVORuNFSeProviderSigISS103

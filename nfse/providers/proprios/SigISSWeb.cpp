@@ -108,11 +108,8 @@ void TVORuNFSeProviderSigISSWeb::LerMensagensRetorno(dfe::TVORuXmlNode* RootNode
 }
 
 dfe::TVORuXmlNode* TVORuNFSeProviderSigISSWeb::LerRaiz(dfe::TVORuXmlDocument& ADoc, TNFSeWebserviceResponse& Response) {
-  ADoc.LoadFromXml(Response.ArquivoRetorno);
-  dfe::TVORuXmlNode* raiz = ADoc.Root();
-  LerMensagensRetorno(raiz, Response, "erros", "erro");
-  Response.Sucesso = Response.Erros.Count() == 0;
-  return raiz;
+  return campos::RaizComMensagens(ADoc, Response,
+                                  [&](dfe::TVORuXmlNode* raiz) { LerMensagensRetorno(raiz, Response, "erros", "erro"); });
 }
 
 // ---- Login ------------------------------------------------------------------------------------------
@@ -148,15 +145,8 @@ void TVORuNFSeProviderSigISSWeb::TratarRetornoGerarToken(TNFSeGerarTokenResponse
 // ---- Issue and cancel -----------------------------------------------------------------------------------
 
 void TVORuNFSeProviderSigISSWeb::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  if (!ConferirQuantidadeRps(Response)) return;
   TNotasFiscais& notas = Owner().NotasFiscais();
-  if (notas.Count() == 0) {
-    Response.Erros.NovoCodigo("X002");
-    return;
-  }
-  if (notas.Count() > Response.MaxRps) {
-    Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, notas.Count()));
-    return;
-  }
   std::string lote;
   for (int i = 0; i < notas.Count(); ++i) {
     FragmentoRps(notas.Items(i), false, {}, {});

@@ -14,9 +14,6 @@ class TNFSeR_Smart4 : public TLeitorProprioNFSe {
 
  protected:
   TtpXML TipoDoDocumento(const std::string& AXml) const override;
-
- private:
-  void LerNfseCancelamento(const dfe::TVORuXmlNode* ANo);
 };
 
 }  // namespace nfse

@@ -301,18 +301,9 @@ bool TVORuNFSeProviderSoftPlan::RpsDaNota(TNotaFiscal& ANota, bool AAssinar, con
 }
 
 void TVORuNFSeProviderSoftPlan::PrepararEmitir(TNFSeEmiteResponse& Response) {
+  if (!ConferirQuantidadeRps(Response)) return;
   TNotasFiscais& notas = Owner().NotasFiscais();
-  if (notas.Count() == 0) {
-    Response.Erros.NovoCodigo("X002");
-    return;
-  }
-  if (notas.Count() > Response.MaxRps) {
-    Response.Erros.NovoCodigo("X003", TextoRpsAcimaDoMaximo(Response.MaxRps, notas.Count()));
-    return;
-  }
-  const TConfigAssinar& a = ConfigAssinar();
-  const bool lote = Response.ModoEnvio == TmodoEnvio::meLoteAssincrono || Response.ModoEnvio == TmodoEnvio::meLoteSincrono;
-  const bool assinar = (a.Rps && lote) || (a.RpsGerarNFSe && Response.ModoEnvio == TmodoEnvio::meUnitario);
+  const bool assinar = AssinarRpsDoModo(Response.ModoEnvio);
   std::string mensagem;
   for (int i = 0; i < notas.Count(); ++i) {
     if (!RpsDaNota(notas.Items(i), assinar, ConfigMsgDados().XmlRps, Response)) return;
@@ -375,10 +366,8 @@ void TVORuNFSeProviderSoftPlan::LerRetornoNota(TNFSeWebserviceResponse& Response
       return;
     }
     dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(retorno);
-    dfe::TVORuXmlNode* raiz = doc.Root();
-    LerMensagensRetorno(raiz, Response, {}, {});
-    Response.Sucesso = Response.Erros.Count() == 0;
+    dfe::TVORuXmlNode* raiz = campos::RaizComMensagens(
+        doc, Response, [&](dfe::TVORuXmlNode* r) { LerMensagensRetorno(r, Response, {}, {}); });
     if (!Response.Sucesso || !raiz) return;
     ACodigoVerificacao = Texto(raiz, "codigoVerificacao");
     Response.Data = dfe::ObterConteudoDoTexto(Texto(raiz, "dataEmissao"), tcDat).AsFloat();

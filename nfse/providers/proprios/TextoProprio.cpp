@@ -31,10 +31,7 @@ std::string Valor2Casas(double AValor, char ASeparador) {
 }
 
 std::string ConteudoDoElemento(std::string_view ATexto, std::string_view ANome) {
-  // The clean-up step gives the text unchanged when it finds no element,
-  // and any content it finds is shorter than the text that holds its tags.
-  std::string conteudo = limpeza::ExtrairConteudoElemento(ATexto, ANome);
-  return conteudo.size() == ATexto.size() ? std::string() : conteudo;
+  return limpeza::ConteudoElementoOuVazio(ATexto, ANome);
 }
 
 }  // namespace nfse::proprio

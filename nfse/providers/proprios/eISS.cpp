@@ -3,6 +3,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "nfse/providers/proprios/NotaJson.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
 
@@ -46,14 +47,8 @@ const TDialetoWebNFSe* TVORuNFSeProvidereISS::DialetoWeb() const { return &kWebe
 
 void TVORuNFSeProvidereISS::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
-  TConfigGeral& g = ConfigGeral();
-  g.ConsultaNFSe = false;
-  g.FormatoArqEnvio = g.FormatoArqRetorno = g.FormatoArqEnvioSoap = g.FormatoArqRetornoSoap = g.FormatoArqRecibo =
-      g.FormatoArqNota = TFormatoArq::tfaJson;
-  g.Autenticacao.RequerCertificado = false;
-  g.Autenticacao.RequerChaveAcesso = true;
-  SetXmlNameSpace("");
-  ConfigSchemas().Validar = false;
+  ConfigurarLeiauteJson(*this);
+  ConfigGeral().Autenticacao.RequerChaveAcesso = true;
 }
 
 std::string TVORuNFSeProvidereISS::AjustarTagRps(const std::string& AXml) { return AXml + ","; }
