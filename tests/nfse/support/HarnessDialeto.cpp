@@ -823,7 +823,7 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
     } else if (!o.RespostaInteira.empty()) {
       resposta = fakes::Reply::Ok(o.RespostaInteira, "text/xml; charset=utf-8");
     } else if (!o.Retorno.empty()) {
-      resposta = fakes::FakeNFSe::Soap11(o.Retorno);
+      resposta = Envelope(o.Retorno, c.Soap12);
     } else if (fixture) {
       resposta = RespostaFixture("nfse/" + c.Pasta + "/resposta-" + o.Nome + ".xml");
     } else if (!o.Modelo.empty()) {
@@ -839,17 +839,22 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
       resposta = AEmbrulhar(o.Metodo, o.Resposta.empty() ? padrao->Resposta(o.Metodo, o.ElementoResposta) : o.Resposta);
     }
     a.servico.Responder(o.Caminho, platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")), resposta);
+    // The response to check: the row's, else that of its method; a row with
+    // neither checks it in Verificar. A row without Executar whose
+    // RespostaDe runs the operation gives it at once.
+    const nfse::TNFSeWebserviceResponse* r = nullptr;
     if (o.Executar) {
       o.Executar(a.nfse);
+    } else if (o.RespostaDe && !padrao) {
+      r = &o.RespostaDe(a.nfse);
     } else {
       ASSERT_TRUE(padrao) << "operação sem execução";
       padrao->Executar(a.nfse, o.Metodo);
     }
-    // The response to check: the row's, else that of its method; a row with
-    // neither checks it in Verificar.
-    const nfse::TNFSeWebserviceResponse* r = o.RespostaDe                      ? &o.RespostaDe(a.nfse)
-                                             : o.Metodo != TMetodo::tmTodos ? &RespostaDaOperacao(a.nfse, o.Metodo)
-                                                                            : nullptr;
+    if (!r)
+      r = o.RespostaDe                      ? &o.RespostaDe(a.nfse)
+          : o.Metodo != TMetodo::tmTodos ? &RespostaDaOperacao(a.nfse, o.Metodo)
+                                         : nullptr;
     const auto& ws = a.nfse.WebService();
     const auto requisicoes = a.servico.Requisicoes();
     ASSERT_EQ(requisicoes.size(), o.Pedidos)

@@ -288,13 +288,15 @@ struct TOperacaoDialeto {
   std::string Caminho = "/ws";  // the path it is sent to
   std::function<void(nfse::TVORuNFSe&)> Executar;
   // The operation's response, when not that of Metodo (RespostaDaOperacao);
-  // it must end without error rows and with Sucesso. A row with neither
-  // (Metodo tmTodos) leaves that to Verificar.
+  // it must end without error rows (but Erros) and with Sucesso. A row with
+  // neither (Metodo tmTodos) leaves that to Verificar. Without Executar (and
+  // with a source of its reply), RespostaDe runs the operation and gives the
+  // response it fills.
   std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> RespostaDe;
   // The ABRASF answer, when not the standard one.
   std::string Resposta;
   std::string Modelo;
-  // The reply's SOAP 1.1 body as it is.
+  // The reply's SOAP body as it is (in the row's SOAP version).
   std::string Retorno;
   // The whole reply as the service sends it (text/xml: an envelope of the
   // dialect's SOAP version, or a text that is none), in place of Retorno.

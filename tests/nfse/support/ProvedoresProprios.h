@@ -71,50 +71,6 @@ inline nfse::TNFSe& NovaNota(nfse::TVORuNFSe& n, const std::string& ARps, const 
   return nota;
 }
 
-// An own-format operation over plain HTTP in the order its tests write it:
-// set-up, the run (which gives the response it fills), the fake service's
-// path and reply, the request's verb, target, content type and body, the
-// rows the response ends with ("Codigo: Descricao"; empty: a success), the
-// requests sent, the body's values of the moment, further checks. No path:
-// nothing may be sent. Run by the harness's TestarOperacoes, each in an
-// environment of its own (see TOperacaoDialeto).
-struct TOperacaoHttp {
-  std::string Nome;
-  std::function<void(AmbienteDialeto&)> Preparar;
-  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Executar;
-  std::string Rota;
-  fakes::Reply Resposta = fakes::Reply::Ok("", "text/plain");
-  std::string Metodo, Alvo, TipoConteudo, Corpo;
-  std::vector<std::string> Erros;
-  std::size_t Pedidos = 1;
-  std::function<std::string(const std::string&)> AjustarCorpo;
-  std::function<void(AmbienteDialeto&, const nfse::TNFSeWebserviceResponse&)> Conferir;
-
-  operator TOperacaoDialeto() const {
-    TOperacaoDialeto o;
-    o.Nome = Nome;
-    o.Preparar = Preparar;
-    // The run keeps the response it gives for the checks.
-    auto resposta = std::make_shared<const nfse::TNFSeWebserviceResponse*>(nullptr);
-    o.Executar = [executar = Executar, resposta](nfse::TVORuNFSe& n) { *resposta = &executar(n); };
-    o.RespostaDe = [resposta](nfse::TVORuNFSe&) -> const nfse::TNFSeWebserviceResponse& { return **resposta; };
-    o.Caminho = Rota;
-    o.RespostaHttp = Resposta;
-    o.MetodoHttp = Metodo;
-    o.Alvo = Alvo;
-    o.TipoConteudo = TipoConteudo;
-    o.Corpo = Corpo;
-    o.AjustarCorpo = AjustarCorpo;
-    o.Erros = Erros;
-    o.Pedidos = Rota.empty() ? 0 : Pedidos;
-    o.Conferir = Conferir;
-    return o;
-  }
-};
-inline void TestarOperacoesHttp(const TCasoDialeto& c, const std::vector<TOperacaoHttp>& AOperacoes) {
-  TestarOperacoes(c, std::vector<TOperacaoDialeto>(AOperacoes.begin(), AOperacoes.end()));
-}
-
 // The content of the first element of that name in a text; empty when
 // there is none.
 inline std::string ConteudoDe(const std::string& texto, const std::string& elemento) {

@@ -231,6 +231,25 @@ TEST(Aspec, LeitorRpsESemObjeto) {
   EXPECT_ANY_THROW(p.LerXML("{\"DadosNota\":", outra, tipo, tratado));
 }
 
+// Where the reader departs from the JSON family it reads as: the line-break
+// text is found whatever its letter case, and an entry of "Servicos" that is
+// no object makes no item.
+TEST(Aspec, LeitorQuebrasSemCaixaEServicoSemObjeto) {
+  AmbienteAspec a;
+  IVORuNFSeProvider& p = *a.nfse.Provider();
+  p.ConfigGeral().QuebradeLinha = "[br]";
+  TNFSe n;
+  TtpXML tipo = TtpXML::txmlNFSe;
+  std::string tratado;
+  ASSERT_TRUE(p.LerXML(R"({"DadosNfse":{"Observacoes":"Um[BR]dois[br]tres","Servicos":[7,)"
+                       R"({"Unidade":"UN","Descricao":"A[Br]B"},"x"]}})",
+                       n, tipo, tratado));
+  EXPECT_EQ(n.OutrasInformacoes, "Um\r\ndois\r\ntres");
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 1);
+  EXPECT_EQ(n.Servico.ItemServico.Items(0).Unidade, "UN");
+  EXPECT_EQ(n.Servico.ItemServico.Items(0).Descricao, "A\r\nB");
+}
+
 }  // namespace proprios_Aspec_test
 }  // namespace
 }  // namespace nfse

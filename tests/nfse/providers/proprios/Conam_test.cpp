@@ -31,19 +31,22 @@ void Login(TVORuNFSe& n) {
 
 const nfse::TNFSeWebserviceResponse& RespostaSituacao(TVORuNFSe& n) { return n.WebService().ConsultaSituacao; }
 
-TOperacaoPropria Situacao() {
-  return {"situacao", "NFeaction/AWS_NFE.CONSULTAPROTOCOLO",
-          [](TVORuNFSe& n) {
-            Login(n);
-            n.ConsultarSituacao("P123");
-          },
-          RespostaSituacao,
-          [](TVORuNFSe& n) {
-            const auto& r = n.WebService().ConsultaSituacao;
-            EXPECT_EQ(r.Protocolo, "P123");
-            EXPECT_EQ(r.Situacao, "2");
-            EXPECT_EQ(r.DescSituacao, "Em Processamento");
-          }};
+TOperacaoDialeto Situacao() {
+  return {.Nome = "situacao",
+          .Acao = "NFeaction/AWS_NFE.CONSULTAPROTOCOLO",
+          .Executar =
+              [](TVORuNFSe& n) {
+                Login(n);
+                n.ConsultarSituacao("P123");
+              },
+          .RespostaDe = RespostaSituacao,
+          .Verificar =
+              [](TVORuNFSe& n) {
+                const auto& r = n.WebService().ConsultaSituacao;
+                EXPECT_EQ(r.Protocolo, "P123");
+                EXPECT_EQ(r.Situacao, "2");
+                EXPECT_EQ(r.DescSituacao, "Em Processamento");
+              }};
 }
 
 nfse::TInfCancelamento PedidoCancelamento() {
@@ -57,77 +60,91 @@ nfse::TInfCancelamento PedidoCancelamento() {
   return pedido;
 }
 
-std::vector<TOperacaoPropria> OperacoesConam() {
+std::vector<TOperacaoDialeto> OperacoesConam() {
   return {
       Situacao(),
-      {"lote", "NFeaction/AWS_NFE.CONSULTANOTASPROTOCOLO",
-       [](TVORuNFSe& n) {
-         Login(n);
-         NotaDeEmissao(n);
-         n.ConsultarLoteRps("P123");
+      {.Metodo = nfse::TMetodo::tmConsultarLote,
+       .Nome = "lote",
+       .Acao = "NFeaction/AWS_NFE.CONSULTANOTASPROTOCOLO",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Login(n);
+             NotaDeEmissao(n);
+             n.ConsultarLoteRps("P123");
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().ConsultaLoteRps;
+             ASSERT_EQ(r.Resumos.Count(), 2);
+             EXPECT_EQ(r.Resumos.Items(0).NumeroNota, "7001");
+             EXPECT_EQ(r.Resumos.Items(0).CodigoVerificacao, "AB7001");
+             EXPECT_EQ(r.Resumos.Items(0).Link,
+                       "https://nfse.example/sp.teste/nfe/stubimprimenfe.aspx?7001_12345_AB7001");
+             EXPECT_EQ(DataHora(r.Resumos.Items(0).Data), "2024-03-05 00:00:00");
+             // The component's RPS 10 took its note; RPS 11 came as a new one.
+             ASSERT_EQ(n.NotasFiscais().Count(), 2);
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
+             EXPECT_EQ(n.NotasFiscais().Items(1).NFSe().SituacaoNfse, nfse::TStatusNFSe::snCancelado);
+           }},
+      {.Nome = "link",
+       .Acao = "NFeaction/AWS_NFE.IMPRESSAOLINKNFSE",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Login(n);
+             nfse::TInfConsultaLinkNFSe pedido;
+             pedido.Competencia = platform::EncodeDate(2024, 3, 1);
+             pedido.NumeroNFSe = "7001";
+             pedido.SerieNFSe = "E";
+             pedido.NumeroRps = 10;
+             pedido.SerieRps = "A";
+             n.ConsultarLinkNFSe(pedido);
+           },
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+         return n.WebService().ConsultaLinkNFSe;
        },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().ConsultaLoteRps;
-         ASSERT_EQ(r.Resumos.Count(), 2);
-         EXPECT_EQ(r.Resumos.Items(0).NumeroNota, "7001");
-         EXPECT_EQ(r.Resumos.Items(0).CodigoVerificacao, "AB7001");
-         EXPECT_EQ(r.Resumos.Items(0).Link, "https://nfse.example/sp.teste/nfe/stubimprimenfe.aspx?7001_12345_AB7001");
-         EXPECT_EQ(DataHora(r.Resumos.Items(0).Data), "2024-03-05 00:00:00");
-         // The component's RPS 10 took its note; RPS 11 came as a new one.
-         ASSERT_EQ(n.NotasFiscais().Count(), 2);
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
-         EXPECT_EQ(n.NotasFiscais().Items(1).NFSe().SituacaoNfse, nfse::TStatusNFSe::snCancelado);
-       }},
-      {"link", "NFeaction/AWS_NFE.IMPRESSAOLINKNFSE",
-       [](TVORuNFSe& n) {
-         Login(n);
-         nfse::TInfConsultaLinkNFSe pedido;
-         pedido.Competencia = platform::EncodeDate(2024, 3, 1);
-         pedido.NumeroNFSe = "7001";
-         pedido.SerieNFSe = "E";
-         pedido.NumeroRps = 10;
-         pedido.SerieRps = "A";
-         n.ConsultarLinkNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLinkNFSe; },
-       [](TVORuNFSe& n) {
-         EXPECT_EQ(n.WebService().ConsultaLinkNFSe.Link,
-                   "https://nfse.example/sp.teste/nfe/stubimprimenfe.aspx?7001_12345_AB7001");
-       }},
-      {"cancelamento", "NFeaction/AWS_NFE.CANCELANOTAELETRONICA",
-       [](TVORuNFSe& n) {
-         Login(n);
-         nfse::TInfCancelamento pedido = PedidoCancelamento();
-         n.CancelarNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
-       [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().CancelaNFSe.Protocolo, "C77"); }},
-      {"emissao", "NFeaction/AWS_NFE.PROCESSARPS",
-       [](TVORuNFSe& n) {
-         Login(n);
-         NotaDeEmissao(n);
-         NotaDeEmissao(n);
-         auto& segunda = n.NotasFiscais().Items(1).NFSe();
-         segunda.IdentificacaoRps.Numero = "11";
-         segunda.DataEmissao = platform::EncodeDateTime(2024, 2, 28, 9, 0, 0, 0);
-         segunda.Servico.Valores.ValorServicos = 234.5;
-         segunda.Servico.Valores.AliquotaPis = 0.65;
-         segunda.Servico.Valores.ValorPis = 1.52;
-         n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().Emite;
-         EXPECT_EQ(r.Protocolo, "P123");
-         ASSERT_EQ(r.Alertas.Count(), 1);
-         EXPECT_EQ(r.Alertas.Items(0).Codigo, "Arquivo Aceito");
-       }},
+       .Verificar =
+           [](TVORuNFSe& n) {
+             EXPECT_EQ(n.WebService().ConsultaLinkNFSe.Link,
+                       "https://nfse.example/sp.teste/nfe/stubimprimenfe.aspx?7001_12345_AB7001");
+           }},
+      {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+       .Nome = "cancelamento",
+       .Acao = "NFeaction/AWS_NFE.CANCELANOTAELETRONICA",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Login(n);
+             nfse::TInfCancelamento pedido = PedidoCancelamento();
+             n.CancelarNFSe(pedido);
+           },
+       .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().CancelaNFSe.Protocolo, "C77"); }},
+      {.Metodo = nfse::TMetodo::tmRecepcionar,
+       .Nome = "emissao",
+       .Acao = "NFeaction/AWS_NFE.PROCESSARPS",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Login(n);
+             NotaDeEmissao(n);
+             NotaDeEmissao(n);
+             auto& segunda = n.NotasFiscais().Items(1).NFSe();
+             segunda.IdentificacaoRps.Numero = "11";
+             segunda.DataEmissao = platform::EncodeDateTime(2024, 2, 28, 9, 0, 0, 0);
+             segunda.Servico.Valores.ValorServicos = 234.5;
+             segunda.Servico.Valores.AliquotaPis = 0.65;
+             segunda.Servico.Valores.ValorPis = 1.52;
+             n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().Emite;
+             EXPECT_EQ(r.Protocolo, "P123");
+             ASSERT_EQ(r.Alertas.Count(), 1);
+             EXPECT_EQ(r.Alertas.Items(0).Codigo, "Arquivo Aceito");
+           }},
   };
 }
 
 TEST(DialetoConam, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kConam); }
-TEST(DialetoConam, OutrasOperacoes) { TestarOperacoesProprias(kConam, OperacoesConam()); }
+TEST(DialetoConam, OutrasOperacoes) { TestarOperacoes(kConam, OperacoesConam()); }
 TEST(DialetoConam, ServicoComFalha) { TestarFalhasDaOperacao(kConam, Situacao()); }
 
 TEST(DialetoConam, MensagensPorId) {

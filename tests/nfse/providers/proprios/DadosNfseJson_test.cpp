@@ -57,14 +57,14 @@ void ComNota(AmbienteDialeto& a) {
 
 // The operations the two providers share, each with the dialect's error
 // reply (AErro) and the row it gives (AErroLido).
-std::vector<TOperacaoHttp> OperacoesComuns(const std::string& AErro, const std::string& AErroLido) {
+std::vector<TOperacaoDialeto> OperacoesComuns(const std::string& AErro, const std::string& AErroLido) {
   return {
       {.Nome = "consulta por número",
+       .Caminho = "/ws",
+       .RespostaDe = ConsultaPorNumero,
        .Preparar = ComChave,
-       .Executar = ConsultaPorNumero,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(kNotaConsultada),
-       .Metodo = "GET",
+       .RespostaHttp = FakeNFSe::Json(kNotaConsultada),
+       .MetodoHttp = "GET",
        .Alvo = "/ws?NumeroNfse=15",
        .TipoConteudo = "application/json",
        .Conferir =
@@ -83,58 +83,60 @@ std::vector<TOperacaoHttp> OperacoesComuns(const std::string& AErro, const std::
              EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe).size(), 1u);
            }},
       {.Nome = "consulta por RPS",
+       .Caminho = "/ws",
+       .RespostaDe = ConsultaPorRps,
        .Preparar = ComChave,
-       .Executar = ConsultaPorRps,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(R"({"DadosNfse":{"NumeroNfse":"15","SituacaoNfse":"1"}})"),
-       .Metodo = "GET",
+       .RespostaHttp = FakeNFSe::Json(R"({"DadosNfse":{"NumeroNfse":"15","SituacaoNfse":"1"}})"),
+       .MetodoHttp = "GET",
        .Alvo = "/ws?NumeroRps=77",
        .TipoConteudo = "application/json",
-       .Conferir =
-           [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) { EXPECT_EQ(r.DescSituacao, "Normal"); }},
+       .Conferir = [](AmbienteDialeto&,
+                      const nfse::TNFSeWebserviceResponse& r) { EXPECT_EQ(r.DescSituacao, "Normal"); }},
       {.Nome = "consulta: erro do serviço",
-       .Executar = ConsultaPorNumero,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(AErro),
-       .Metodo = "GET",
+       .Caminho = "/ws",
+       .RespostaDe = ConsultaPorNumero,
+       .RespostaHttp = FakeNFSe::Json(AErro),
+       .MetodoHttp = "GET",
        .Alvo = "/ws?NumeroNfse=15",
        .TipoConteudo = "application/json",
        .Erros = {AErroLido}},
       {.Nome = "consulta: resposta que não é JSON",
-       .Executar = ConsultaPorNumero,
-       .Rota = "/ws",
-       .Resposta = fakes::Reply::Ok("Serviço indisponível", "text/plain"),
-       .Metodo = "GET",
+       .Caminho = "/ws",
+       .RespostaDe = ConsultaPorNumero,
+       .RespostaHttp = fakes::Reply::Ok("Serviço indisponível", "text/plain"),
+       .MetodoHttp = "GET",
        .Alvo = "/ws?NumeroNfse=15",
        .TipoConteudo = "application/json",
        .Erros = {"X999: Erro de Conexão: *"}},
       {.Nome = "consulta: vazia",
-       .Executar = ConsultaPorNumero,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Vazia(),
-       .Metodo = "GET",
+       .Caminho = "/ws",
+       .RespostaDe = ConsultaPorNumero,
+       .RespostaHttp = FakeNFSe::Vazia(),
+       .MetodoHttp = "GET",
        .Alvo = "/ws?NumeroNfse=15",
        .TipoConteudo = "application/json",
        .Erros = {"X999: Erro de Conexão: *"}},
       {.Nome = "consulta: o serviço recusa (HTTP 401)",
-       .Executar = ConsultaPorNumero,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(R"({"erro":"chave inválida"})", 401),
-       .Metodo = "GET",
+       .Caminho = "/ws",
+       .RespostaDe = ConsultaPorNumero,
+       .RespostaHttp = FakeNFSe::Json(R"({"erro":"chave inválida"})", 401),
+       .MetodoHttp = "GET",
        .Alvo = "/ws?NumeroNfse=15",
        .TipoConteudo = "application/json",
        .Erros = {"X999: Erro de Conexão: *"}},
-      {.Nome = "consulta sem número", .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+      {.Nome = "consulta sem número",
+       .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
          n.ConsultarNFSePorNumero("");
          return n.WebService().ConsultaNFSe;
        },
-       .Erros = {"X108: Número da NFSe não informado."}},
+       .Erros = {"X108: Número da NFSe não informado."},
+       .Pedidos = 0},
       {.Nome = "emissão",
+       .Caminho = "/ws",
+       .RespostaDe = Emissao,
        .Preparar = ComNota,
-       .Executar = Emissao,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"16","Mensagem":"Nota emitida"}})"),
-       .Metodo = "POST",
+       .RespostaHttp = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"16","Mensagem":"Nota emitida"}})"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/json",
        .Corpo = R"({"DadosNota":{"Rps":{"Numero":"77"}}})",
@@ -143,11 +145,11 @@ std::vector<TOperacaoHttp> OperacoesComuns(const std::string& AErro, const std::
              EXPECT_EQ(static_cast<const nfse::TNFSeEmiteResponse&>(r).NumeroNota, "16");
            }},
       {.Nome = "emissão no ambiente de teste",
+       .Caminho = "/ws",
+       .RespostaDe = Emissao,
        .Preparar = ComNota,
-       .Executar = Emissao,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"16","Mensagem":"NOTA EM AMBIENTE DE TESTE"}})"),
-       .Metodo = "POST",
+       .RespostaHttp = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"16","Mensagem":"NOTA EM AMBIENTE DE TESTE"}})"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/json",
        .Corpo = R"({"DadosNota":{"Rps":{"Numero":"77"}}})",
@@ -158,11 +160,11 @@ std::vector<TOperacaoHttp> OperacoesComuns(const std::string& AErro, const std::
              EXPECT_EQ(r.DescSituacao, "ATENÇÃO! AMBIENTE DE TESTE PARA VALIDAÇÃO DE INTEGRAÇÃO.");
            }},
       {.Nome = "cancelamento",
+       .Caminho = "/ws",
+       .RespostaDe = Cancela,
        .Preparar = ComChave,
-       .Executar = Cancela,
-       .Rota = "/ws",
-       .Resposta = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"15","DataCancelamento":"2024-03-07"}})"),
-       .Metodo = "POST",
+       .RespostaHttp = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"15","DataCancelamento":"2024-03-07"}})"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/json",
        .Corpo = R"({"DadosNota":{"Numero":15,"Cancelamento":{"Motivo":"Erro \"no\" valor"},)"
@@ -172,12 +174,14 @@ std::vector<TOperacaoHttp> OperacoesComuns(const std::string& AErro, const std::
              EXPECT_EQ(r.NumeroNota, "15");
              EXPECT_EQ(r.DataCanc, platform::EncodeDate(2024, 3, 7));
            }},
-      {.Nome = "cancelamento sem motivo", .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+      {.Nome = "cancelamento sem motivo",
+       .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
          nfse::TInfCancelamento c = Cancelamento("15", "");
          n.CancelarNFSe(c);
          return n.WebService().CancelaNFSe;
        },
-       .Erros = {"X110: Motivo do Cancelamento não informado."}},
+       .Erros = {"X110: Motivo do Cancelamento não informado."},
+       .Pedidos = 0},
   };
 }
 
@@ -187,21 +191,21 @@ TEST(DialetoBauhaus, Operacoes) {
       R"("DetailError":["primeiro","segundo"]}})",
       "123: Falhou\rdev");
   ops.push_back({.Nome = "substituição",
-                 .Preparar = ComNota,
-                 .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+                 .Caminho = "/ws",
+                 .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
                    nfse::TInfCancelamento c = Cancelamento("15", "Troca", "1");
                    c.NumeroNFSeSubst = "16";
                    n.SubstituirNFSe(c);
                    return n.WebService().SubstituiNFSe;
                  },
-                 .Rota = "/ws",
-                 .Resposta = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"16"}})"),
-                 .Metodo = "POST",
+                 .Preparar = ComNota,
+                 .RespostaHttp = FakeNFSe::Json(R"({"DadosNfse":{"Numero":"16"}})"),
+                 .MetodoHttp = "POST",
                  .Alvo = "/ws",
                  .TipoConteudo = "application/json",
                  .Corpo = R"({"DadosNota":{"Numero":15,"Substituta":16,"Cancelamento":{"Motivo":"Troca"},)"
                           R"("Prestador":{"InscricaoMunicipal":12345}}})"});
-  TestarOperacoesHttp(ComRps<nfse::TVORuNFSeProviderBauhaus>(kBauhaus), ops);
+  TestarOperacoes(ComRps<nfse::TVORuNFSeProviderBauhaus>(kBauhaus), ops);
 }
 
 // The "Message" object: the code at characters 6 to 8, the details last
@@ -220,8 +224,9 @@ TEST(DialetoBauhaus, ObjetoMessage) {
 }
 
 TEST(DialetoXTRTecnologia, Operacoes) {
-  TestarOperacoesHttp(ComRps<nfse::TVORuNFSeProviderXTRTecnologia>(kXTR), OperacoesComuns(R"({"message":"  E12 ","dados":" Nota não encontrada  "})",
-                                        "E12: Nota não encontrada"));
+  TestarOperacoes(
+      ComRps<nfse::TVORuNFSeProviderXTRTecnologia>(kXTR),
+      OperacoesComuns(R"({"message":"  E12 ","dados":" Nota não encontrada  "})", "E12: Nota não encontrada"));
   // No substitution: the client offers none.
   AmbienteDialeto a(kXTR);
   NovaNota(a.nfse, "{}");

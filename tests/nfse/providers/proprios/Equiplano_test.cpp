@@ -43,9 +43,13 @@ const TCasoDialeto kEquiplano{
     .OutrosSchemas = SchemasEquiplano(),
 };
 
-TOperacaoPropria Numero() {
-  return {"numero", "urn:esConsultarNfse", [](TVORuNFSe& n) { n.ConsultarNFSePorNumero("7001"); },
-          [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; },
+TOperacaoDialeto Numero() {
+  return {
+      .Nome = "numero",
+      .Acao = "urn:esConsultarNfse",
+      .Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorNumero("7001"); },
+      .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; },
+      .Verificar =
           [](TVORuNFSe& n) {
             ASSERT_EQ(n.NotasFiscais().Count(), 1);
             const nfse::TNFSe& nota = n.NotasFiscais().Items(0).NFSe();
@@ -55,71 +59,86 @@ TOperacaoPropria Numero() {
           }};
 }
 
-std::vector<TOperacaoPropria> OperacoesEquiplano() {
+std::vector<TOperacaoDialeto> OperacoesEquiplano() {
   return {
-      {"situacao", "urn:esConsultarSituacaoLoteRps", [](TVORuNFSe& n) { n.ConsultarSituacao("P123"); },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaSituacao; },
-       [](TVORuNFSe& n) {
-         EXPECT_EQ(n.WebService().ConsultaSituacao.NumeroLote, "1");
-         EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "3");
-         EXPECT_EQ(n.WebService().ConsultaSituacao.DescSituacao, "Lote Processado com Aviso");
-       }},
+      {.Metodo = nfse::TMetodo::tmConsultarSituacao,
+       .Nome = "situacao",
+       .Acao = "urn:esConsultarSituacaoLoteRps",
+       .Executar = [](TVORuNFSe& n) { n.ConsultarSituacao("P123"); },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             EXPECT_EQ(n.WebService().ConsultaSituacao.NumeroLote, "1");
+             EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "3");
+             EXPECT_EQ(n.WebService().ConsultaSituacao.DescSituacao, "Lote Processado com Aviso");
+           }},
       // Three notes listed, the second the component's: summaries up to it,
       // and only that note gets its document.
-      {"lote", "urn:esConsultarLoteRps",
-       [](TVORuNFSe& n) {
-         NotaDeEmissao(n);
-         n.ConsultarLoteRps("", "1");
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().ConsultaLoteRps;
-         ASSERT_EQ(r.Resumos.Count(), 2);
-         EXPECT_EQ(r.Resumos.Items(0).NumeroNota, "7000");
-         EXPECT_EQ(r.Resumos.Items(1).NumeroNota, "7001");
-         EXPECT_EQ(DataHora(r.Resumos.Items(1).Data), "2024-03-05 00:00:00");
-         ASSERT_EQ(n.NotasFiscais().Count(), 1);
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");
-       }},
-      {"rps", "urn:esConsultarNfsePorRps", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().ConsultaNFSeporRps;
-         EXPECT_EQ(r.NumeroNota, "7001");
-         EXPECT_EQ(r.CodigoVerificacao, "AB7001");
-         EXPECT_EQ(DataHora(r.Cancelamento.DataHora), "2024-04-01 10:05:00");
-         EXPECT_EQ(r.Cancelamento.Motivo, "Erro de digitação");
-       }},
+      {.Metodo = nfse::TMetodo::tmConsultarLote,
+       .Nome = "lote",
+       .Acao = "urn:esConsultarLoteRps",
+       .Executar =
+           [](TVORuNFSe& n) {
+             NotaDeEmissao(n);
+             n.ConsultarLoteRps("", "1");
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().ConsultaLoteRps;
+             ASSERT_EQ(r.Resumos.Count(), 2);
+             EXPECT_EQ(r.Resumos.Items(0).NumeroNota, "7000");
+             EXPECT_EQ(r.Resumos.Items(1).NumeroNota, "7001");
+             EXPECT_EQ(DataHora(r.Resumos.Items(1).Data), "2024-03-05 00:00:00");
+             ASSERT_EQ(n.NotasFiscais().Count(), 1);
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");
+           }},
+      {.Metodo = nfse::TMetodo::tmConsultarNFSePorRps,
+       .Nome = "rps",
+       .Acao = "urn:esConsultarNfsePorRps",
+       .Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorRps("10", "A", "1"); },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().ConsultaNFSeporRps;
+             EXPECT_EQ(r.NumeroNota, "7001");
+             EXPECT_EQ(r.CodigoVerificacao, "AB7001");
+             EXPECT_EQ(DataHora(r.Cancelamento.DataHora), "2024-04-01 10:05:00");
+             EXPECT_EQ(r.Cancelamento.Motivo, "Erro de digitação");
+           }},
       Numero(),
-      {"cancelamento", "urn:esCancelarNfse",
-       [](TVORuNFSe& n) {
-         nfse::TInfCancelamento pedido;
-         pedido.NumeroNFSe = "7001";
-         pedido.MotCancelamento = "Erro de digitação";
-         n.CancelarNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
-       [](TVORuNFSe& n) {
-         const nfse::TRetCancelamento& ret = n.WebService().CancelaNFSe.RetCancelamento;
-         EXPECT_EQ(ret.Situacao, "true");
-         EXPECT_EQ(DataHora(ret.DataHora), "2024-04-01 10:05:00");
-       }},
-      {"emissao", "urn:esRecepcionarLoteRps",
-       [](TVORuNFSe& n) {
-         NotaDeEmissao(n);
-         n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [](TVORuNFSe& n) {
-         EXPECT_EQ(n.WebService().Emite.Protocolo, "P123");
-         EXPECT_EQ(DataHora(n.WebService().Emite.Data), "2024-03-05 10:30:00");
-       }},
+      {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+       .Nome = "cancelamento",
+       .Acao = "urn:esCancelarNfse",
+       .Executar =
+           [](TVORuNFSe& n) {
+             nfse::TInfCancelamento pedido;
+             pedido.NumeroNFSe = "7001";
+             pedido.MotCancelamento = "Erro de digitação";
+             n.CancelarNFSe(pedido);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const nfse::TRetCancelamento& ret = n.WebService().CancelaNFSe.RetCancelamento;
+             EXPECT_EQ(ret.Situacao, "true");
+             EXPECT_EQ(DataHora(ret.DataHora), "2024-04-01 10:05:00");
+           }},
+      {.Metodo = nfse::TMetodo::tmRecepcionar,
+       .Nome = "emissao",
+       .Acao = "urn:esRecepcionarLoteRps",
+       .Executar =
+           [](TVORuNFSe& n) {
+             NotaDeEmissao(n);
+             n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             EXPECT_EQ(n.WebService().Emite.Protocolo, "P123");
+             EXPECT_EQ(DataHora(n.WebService().Emite.Data), "2024-03-05 10:30:00");
+           }},
   };
 }
 
 TEST(DialetoEquiplano, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEquiplano); }
-TEST(DialetoEquiplano, OutrasOperacoes) { TestarOperacoesProprias(kEquiplano, OperacoesEquiplano()); }
+TEST(DialetoEquiplano, OutrasOperacoes) { TestarOperacoes(kEquiplano, OperacoesEquiplano()); }
 TEST(DialetoEquiplano, ServicoComFalha) { TestarFalhasDaOperacao(kEquiplano, Numero()); }
 
 TEST(DialetoEquiplano, MensagensDoServicoEChecagens) {

@@ -36,9 +36,12 @@ std::string Acao(const std::string& AOperacao) {
   return "urn:{servico}/producao/tiete/webservice/GeisWebServiceImpl.php#" + AOperacao;
 }
 
-TOperacaoPropria Numero() {
+TOperacaoDialeto Numero() {
   // The same number twice ("0042" and "42"): one note.
-  return {"numero", Acao("ConsultaNfse"),
+  return {
+      .Nome = "numero",
+      .Acao = Acao("ConsultaNfse"),
+      .Executar =
           [](TVORuNFSe& n) {
             nfse::TInfConsultaNFSe c;
             c.tpConsulta = nfse::TtpConsulta::tcPorNumero;
@@ -47,73 +50,88 @@ TOperacaoPropria Numero() {
             c.Pagina = 1;
             n.ConsultarNFSeGenerico(c);
           },
-          [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; },
+      .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSe; },
+      .Verificar =
           [](TVORuNFSe& n) {
             ASSERT_EQ(n.NotasFiscais().Count(), 1);
             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "42");
           }};
 }
 
-std::vector<TOperacaoPropria> OperacoesGeisWeb() {
+std::vector<TOperacaoDialeto> OperacoesGeisWeb() {
   return {
       Numero(),
       // The second element has no RPS number: a note of its own, never
       // matched by the number of the element before it.
-      {"lote", Acao("ConsultaLoteRps"),
-       [](TVORuNFSe& n) {
-         NotaDeEmissao(n);
-         n.ConsultarLoteRps("", "5");
+      {.Metodo = nfse::TMetodo::tmConsultarLote,
+       .Nome = "lote",
+       .Acao = Acao("ConsultaLoteRps"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             NotaDeEmissao(n);
+             n.ConsultarLoteRps("", "5");
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             ASSERT_EQ(n.NotasFiscais().Count(), 2);
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "42");
+             EXPECT_EQ(n.NotasFiscais().Items(1).NFSe().Numero, "43");
+           }},
+      {.Nome = "link",
+       .Acao = Acao("GeraPDFNFSe"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             nfse::TInfConsultaLinkNFSe pedido;
+             pedido.NumeroNFSe = "42";
+             pedido.CnpjCpfToma = "33444555000166";
+             n.ConsultarLinkNFSe(pedido);
+           },
+       .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+         return n.WebService().ConsultaLinkNFSe;
        },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
-       [](TVORuNFSe& n) {
-         ASSERT_EQ(n.NotasFiscais().Count(), 2);
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "42");
-         EXPECT_EQ(n.NotasFiscais().Items(1).NFSe().Numero, "43");
-       }},
-      {"link", Acao("GeraPDFNFSe"),
-       [](TVORuNFSe& n) {
-         nfse::TInfConsultaLinkNFSe pedido;
-         pedido.NumeroNFSe = "42";
-         pedido.CnpjCpfToma = "33444555000166";
-         n.ConsultarLinkNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLinkNFSe; },
-       [](TVORuNFSe& n) {
-         EXPECT_EQ(n.WebService().ConsultaLinkNFSe.NumeroNota, "42");
-         EXPECT_EQ(n.WebService().ConsultaLinkNFSe.Link, "https://geisweb.example/pdf?n=42&t=33444555000166");
-       }},
-      {"cancelamento", Acao("CancelaNfse"),
-       [](TVORuNFSe& n) {
-         nfse::TInfCancelamento pedido;
-         pedido.NumeroNFSe = "42";
-         n.CancelarNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
-       [](TVORuNFSe& n) {
-         EXPECT_EQ(n.WebService().CancelaNFSe.NumeroLote, "77");
-         ASSERT_EQ(n.NotasFiscais().Count(), 1);
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().SituacaoNfse, nfse::TStatusNFSe::snCancelado);
-       }},
-      {"emissao", Acao("EnviaLoteRps"),
-       [](TVORuNFSe& n) {
-         NotaDeEmissao(n);
-         n.Emitir("1", nfse::TmodoEnvio::meLoteSincrono);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().Emite;
-         EXPECT_EQ(r.NumeroNota, "42");
-         EXPECT_EQ(r.CodigoVerificacao, "GW42");
-         EXPECT_EQ(r.Link, "https://geisweb.example/nfse?n=42&c=GW42");
-         EXPECT_EQ(DataHora(r.Data), "2024-03-05 00:00:00");
-         ASSERT_EQ(n.NotasFiscais().Count(), 1);
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "42");
-       }},
+       .Verificar =
+           [](TVORuNFSe& n) {
+             EXPECT_EQ(n.WebService().ConsultaLinkNFSe.NumeroNota, "42");
+             EXPECT_EQ(n.WebService().ConsultaLinkNFSe.Link, "https://geisweb.example/pdf?n=42&t=33444555000166");
+           }},
+      {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+       .Nome = "cancelamento",
+       .Acao = Acao("CancelaNfse"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             nfse::TInfCancelamento pedido;
+             pedido.NumeroNFSe = "42";
+             n.CancelarNFSe(pedido);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             EXPECT_EQ(n.WebService().CancelaNFSe.NumeroLote, "77");
+             ASSERT_EQ(n.NotasFiscais().Count(), 1);
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().SituacaoNfse, nfse::TStatusNFSe::snCancelado);
+           }},
+      {.Metodo = nfse::TMetodo::tmRecepcionar,
+       .Nome = "emissao",
+       .Acao = Acao("EnviaLoteRps"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             NotaDeEmissao(n);
+             n.Emitir("1", nfse::TmodoEnvio::meLoteSincrono);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().Emite;
+             EXPECT_EQ(r.NumeroNota, "42");
+             EXPECT_EQ(r.CodigoVerificacao, "GW42");
+             EXPECT_EQ(r.Link, "https://geisweb.example/nfse?n=42&c=GW42");
+             EXPECT_EQ(DataHora(r.Data), "2024-03-05 00:00:00");
+             ASSERT_EQ(n.NotasFiscais().Count(), 1);
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "42");
+           }},
   };
 }
 
 TEST(DialetoGeisWeb, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kGeisWeb); }
-TEST(DialetoGeisWeb, OutrasOperacoes) { TestarOperacoesProprias(kGeisWeb, OperacoesGeisWeb()); }
+TEST(DialetoGeisWeb, OutrasOperacoes) { TestarOperacoes(kGeisWeb, OperacoesGeisWeb()); }
 TEST(DialetoGeisWeb, ServicoComFalha) { TestarFalhasDaOperacao(kGeisWeb, Numero()); }
 
 // The criteria of a consult of notes: one number, a range, a period, or none.

@@ -35,9 +35,8 @@ std::string Nota() { return testsupport::ReadFileBytes(testsupport::Fixture("nfs
 
 // The service's document escaped in the operation's return element.
 std::string Resposta(const std::string& AOperacao, const std::string& ADocumento) {
-  return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><ns1:" +
-         AOperacao + "Response xmlns:ns1=\"" + kNs + "\"><ns1:" + AOperacao + "Return>" + EscaparTextoXml(ADocumento) +
-         "</ns1:" + AOperacao + "Return></ns1:" + AOperacao + "Response></soapenv:Body></soapenv:Envelope>";
+  return "<ns1:" + AOperacao + "Response xmlns:ns1=\"" + kNs + "\"><ns1:" + AOperacao + "Return>" +
+         EscaparTextoXml(ADocumento) + "</ns1:" + AOperacao + "Return></ns1:" + AOperacao + "Response>";
 }
 
 TNotaFiscal& NovaNota(TVORuNFSe& n, const std::string& ANumero, TDateTime AData) {
@@ -71,9 +70,17 @@ TEST(DialetoISSDSF, ClassePorVersao) {
 // municipality), and the reply read.
 TEST(DialetoISSDSF, Operacoes) {
   const std::string nota = Nota();
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kDSF,
-      {{.Nome = "lote síncrono",
+      {{.Metodo = nfse::TMetodo::tmRecepcionar,
+        .Nome = "lote síncrono",
+        .Trechos = {"<lot:enviarSincrono><mensagemXml><![CDATA[<ns1:ReqEnvioLoteRPS" + kRaiz +
+                    "ReqEnvioLoteRPS.xsd\"><Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181"
+                    "</CPFCNPJRemetente><RazaoSocialRemetente>Empresa Acao Ltda</RazaoSocialRemetente><transacao>false"
+                    "</transacao><dtInicio>2024-03-10</dtInicio><dtFim>2024-03-12</dtFim><QtdRPS>2</QtdRPS>"
+                    "<ValorTotalServicos>150</ValorTotalServicos><ValorTotalDeducoes>0</ValorTotalDeducoes><Versao>1"
+                    "</Versao><MetodoEnvio>WS</MetodoEnvio></Cabecalho><Lote Id=\"Lote_7\"><RPS Id=\"rps:42\">"
+                    "<Assinatura>"},
         .Executar =
             [](TVORuNFSe& n) {
               n.Configuracoes().Geral().Emitente.RazSocial = "Empresa Ação Ltda";
@@ -81,7 +88,13 @@ TEST(DialetoISSDSF, Operacoes) {
               NovaNota(n, "41", platform::EncodeDate(2024, 3, 10));
               n.Emitir("7");
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
+        .Retorno =
+            Resposta("enviarSincrono",
+                     "<RetornoEnvioLoteRPS><Cabecalho><NumeroLote>998</NumeroLote></Cabecalho><Alertas><Alerta>"
+                     "<Codigo>A1</Codigo><Descricao>Lote recebido</Descricao></Alerta></Alertas><ChavesNFSeRPS>"
+                     "<ChaveNFSeRPS><ChaveNFe><NumeroNFe>4455</NumeroNFe><CodigoVerificacao>ABCD</CodigoVerificacao>"
+                     "</ChaveNFe><ChaveRPS><SerieRPS>NF</SerieRPS><NumeroRPS>41</NumeroRPS></ChaveRPS>"
+                     "</ChaveNFSeRPS></ChavesNFSeRPS></RetornoEnvioLoteRPS>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().Emite;
@@ -91,38 +104,38 @@ TEST(DialetoISSDSF, Operacoes) {
               EXPECT_EQ(r.Alertas.Items(0).Codigo + "|" + r.Alertas.Items(1).Codigo, "X802|A1");
               EXPECT_EQ(r.Protocolo + "|" + r.NumeroNota + "|" + r.NumeroRps + "|" + r.SerieRps, "998|4455|41|NF");
               EXPECT_FALSE(n.NotasFiscais().Items(0).NFSe().Assinatura.empty());
-            },
-        .Trechos = {"<lot:enviarSincrono><mensagemXml><![CDATA[<ns1:ReqEnvioLoteRPS" + kRaiz +
-                   "ReqEnvioLoteRPS.xsd\"><Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181"
-                   "</CPFCNPJRemetente><RazaoSocialRemetente>Empresa Acao Ltda</RazaoSocialRemetente><transacao>false"
-                   "</transacao><dtInicio>2024-03-10</dtInicio><dtFim>2024-03-12</dtFim><QtdRPS>2</QtdRPS>"
-                   "<ValorTotalServicos>150</ValorTotalServicos><ValorTotalDeducoes>0</ValorTotalDeducoes><Versao>1"
-                   "</Versao><MetodoEnvio>WS</MetodoEnvio></Cabecalho><Lote Id=\"Lote_7\"><RPS Id=\"rps:42\">"
-                   "<Assinatura>"},
-        .RespostaInteira = Resposta("enviarSincrono",
-                                    "<RetornoEnvioLoteRPS><Cabecalho><NumeroLote>998</NumeroLote></Cabecalho><Alertas><Alerta>"
-                                    "<Codigo>A1</Codigo><Descricao>Lote recebido</Descricao></Alerta></Alertas><ChavesNFSeRPS>"
-                                    "<ChaveNFSeRPS><ChaveNFe><NumeroNFe>4455</NumeroNFe><CodigoVerificacao>ABCD</CodigoVerificacao>"
-                                    "</ChaveNFe><ChaveRPS><SerieRPS>NF</SerieRPS><NumeroRPS>41</NumeroRPS></ChaveRPS>"
-                                    "</ChaveNFSeRPS></ChavesNFSeRPS></RetornoEnvioLoteRPS>")},
+            }},
        {.Nome = "lote assíncrono",
+        .Trechos = {"<lot:enviar><mensagemXml><![CDATA[<ns1:ReqEnvioLoteRPS"},
         .Executar =
             [](TVORuNFSe& n) {
               n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
               NovaNota(n, "43", platform::EncodeDate(2024, 3, 12));
               n.Emitir("8", TmodoEnvio::meLoteAssincrono);
             },
+        .Retorno = Resposta("enviar",
+                            "<RetornoEnvioLoteRPS><Cabecalho><NumeroLote>999</NumeroLote></Cabecalho>"
+                            "</RetornoEnvioLoteRPS>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().Emite;
               EXPECT_EQ(r.Protocolo, "999");
-            },
-        .Trechos = {"<lot:enviar><mensagemXml><![CDATA[<ns1:ReqEnvioLoteRPS"},
-        .RespostaInteira = Resposta("enviar", "<RetornoEnvioLoteRPS><Cabecalho><NumeroLote>999</NumeroLote></Cabecalho>"
-                                              "</RetornoEnvioLoteRPS>")},
-       {.Nome = "consulta do lote",
+            }},
+       {.Metodo = nfse::TMetodo::tmConsultarLote,
+        .Nome = "consulta do lote",
+        .Trechos =
+            {"<lot:consultarLote><mensagemXml><![CDATA[<ns1:ReqConsultaLote" + kRaiz +
+             "ReqConsultaLote.xsd\"><Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181"
+             "</CPFCNPJRemetente><Versao>1</Versao><NumeroLote>998</NumeroLote></Cabecalho></ns1:ReqConsultaLote>]]>"},
         .Executar = [](TVORuNFSe& n) { n.ConsultarLoteRps("998", "7"); },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaLoteRps; },
+        .Retorno = Resposta("consultarLote",
+                            "<RetornoConsultaLote><Cabecalho><NumeroLote>998</NumeroLote><DataEnvioLote>"
+                            "2024-03-12T10:00:00</DataEnvioLote></Cabecalho><ListaNFSe><ConsultaNFSe><NumeroNFe>1"
+                            "</NumeroNFe><NumeroRPS>41</NumeroRPS></ConsultaNFSe><ConsultaNFSe><NumeroNFe>2</NumeroNFe>"
+                            "</ConsultaNFSe><ConsultaNFSe><NumeroNFe>3</NumeroNFe><CodigoVerificacao>C3"
+                            "</CodigoVerificacao><NumeroRPS>43</NumeroRPS><SerieRPS>NF</SerieRPS><URLNotaFiscal>"
+                            "https://dsf.teste/n?a=3&amp;b=4</URLNotaFiscal></ConsultaNFSe></ListaNFSe>"
+                            "</RetornoConsultaLote>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaLoteRps;
@@ -132,36 +145,29 @@ TEST(DialetoISSDSF, Operacoes) {
               EXPECT_EQ(r.NumeroNota + "|" + n.WebService().ConsultaLoteRps.CodigoVerificacao + "|" + r.NumeroRps,
                         "3|C3|43");
               EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", r.Data), "2024-03-12 10:00");
-            },
-        .Trechos = {"<lot:consultarLote><mensagemXml><![CDATA[<ns1:ReqConsultaLote" + kRaiz +
-                   "ReqConsultaLote.xsd\"><Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181"
-                   "</CPFCNPJRemetente><Versao>1</Versao><NumeroLote>998</NumeroLote></Cabecalho></ns1:ReqConsultaLote>]]>"},
-        .RespostaInteira = Resposta("consultarLote",
-                                    "<RetornoConsultaLote><Cabecalho><NumeroLote>998</NumeroLote><DataEnvioLote>"
-                                    "2024-03-12T10:00:00</DataEnvioLote></Cabecalho><ListaNFSe><ConsultaNFSe><NumeroNFe>1"
-                                    "</NumeroNFe><NumeroRPS>41</NumeroRPS></ConsultaNFSe><ConsultaNFSe><NumeroNFe>2</NumeroNFe>"
-                                    "</ConsultaNFSe><ConsultaNFSe><NumeroNFe>3</NumeroNFe><CodigoVerificacao>C3"
-                                    "</CodigoVerificacao><NumeroRPS>43</NumeroRPS><SerieRPS>NF</SerieRPS><URLNotaFiscal>"
-                                    "https://dsf.teste/n?a=3&amp;b=4</URLNotaFiscal></ConsultaNFSe></ListaNFSe>"
-                                    "</RetornoConsultaLote>")},
-       {.Nome = "consulta por RPS",
+            }},
+       {.Metodo = nfse::TMetodo::tmConsultarNFSePorRps,
+        .Nome = "consulta por RPS",
+        .Trechos = {"<Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><transacao>"
+                    "false</transacao><Versao>1</Versao></Cabecalho><Lote><RPSConsulta><RPS>"
+                    "<InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador><NumeroRPS>41</NumeroRPS>"
+                    "<SeriePrestacao>NF</SeriePrestacao></RPS></RPSConsulta></Lote>"},
         .Executar = [](TVORuNFSe& n) { n.ConsultarNFSePorRps("41", "NF", "1"); },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSeporRps; },
+        .Retorno = Resposta("consultarNFSeRps", "<RetornoConsultaNFSeRPS><NotasConsultadas>" + nota +
+                                                    "</NotasConsultadas>"
+                                                    "</RetornoConsultaNFSeRPS>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaNFSeporRps;
               EXPECT_TRUE(r.Sucesso);
               ASSERT_EQ(n.NotasFiscais().Count(), 1);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "4455");
-            },
-        .Trechos = {"<Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><transacao>"
-                   "false</transacao><Versao>1</Versao></Cabecalho><Lote><RPSConsulta><RPS>"
-                   "<InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador><NumeroRPS>41</NumeroRPS>"
-                   "<SeriePrestacao>NF</SeriePrestacao></RPS></RPSConsulta></Lote>"},
-        .RespostaInteira = Resposta("consultarNFSeRps",
-                                    "<RetornoConsultaNFSeRPS><NotasConsultadas>" + nota + "</NotasConsultadas>"
-                                    "</RetornoConsultaNFSeRPS>")},
-       {.Nome = "consulta de notas",
+            }},
+       {.Metodo = nfse::TMetodo::tmConsultarNFSe,
+        .Nome = "consulta de notas",
+        .Trechos = {"<Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181</CPFCNPJRemetente>"
+                    "<InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador><dtInicio>2024-03-01</dtInicio>"
+                    "<dtFim>2024-03-31</dtFim><Versao>1</Versao></Cabecalho>"},
         .Executar =
             [](TVORuNFSe& n) {
               TInfConsultaNFSe c;
@@ -171,20 +177,20 @@ TEST(DialetoISSDSF, Operacoes) {
               c.DataFinal = platform::EncodeDate(2024, 3, 31);
               n.ConsultarNFSeGenerico(c);
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+        .Retorno = Resposta("consultarNota", "<RetornoConsultaNotas><Notas>" + nota +
+                                                 "<Nota><NumeroNota>4456</NumeroNota></Nota></Notas>"
+                                                 "</RetornoConsultaNotas>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaNFSe;
               EXPECT_TRUE(r.Sucesso);
               EXPECT_EQ(n.NotasFiscais().Count(), 2);
-            },
-        .Trechos = {"<Cabecalho><CodCidade></CodCidade><CPFCNPJRemetente>11222333000181</CPFCNPJRemetente>"
-                   "<InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador><dtInicio>2024-03-01</dtInicio>"
-                   "<dtFim>2024-03-31</dtFim><Versao>1</Versao></Cabecalho>"},
-        .RespostaInteira = Resposta("consultarNota", "<RetornoConsultaNotas><Notas>" + nota +
-                                                         "<Nota><NumeroNota>4456</NumeroNota></Nota></Notas>"
-                                                         "</RetornoConsultaNotas>")},
-       {.Nome = "cancelamento",
+            }},
+       {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+        .Nome = "cancelamento",
+        .Trechos = {"<Lote><Nota><InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador><NumeroNota>4455"
+                    "</NumeroNota><CodigoVerificacao>ABCD</CodigoVerificacao><MotivoCancelamento>Duplicada"
+                    "</MotivoCancelamento></Nota></Lote>"},
         .Executar =
             [](TVORuNFSe& n) {
               n.Configuracoes().Geral().ConsultaAposCancelar = false;
@@ -194,73 +200,67 @@ TEST(DialetoISSDSF, Operacoes) {
               c.MotCancelamento = "Duplicada";
               n.CancelarNFSe(c);
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
+        .Retorno = Resposta("cancelar",
+                            "<RetornoCancelamentoNFSe><NotasCanceladas><Nota><NumeroRPS>41</NumeroRPS>"
+                            "<NumeroNFe>4455</NumeroNFe></Nota></NotasCanceladas></RetornoCancelamentoNFSe>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().CancelaNFSe;
               EXPECT_TRUE(r.Sucesso);
               EXPECT_EQ(n.NotasFiscais().Count(), 1);
-            },
-        .Trechos = {"<Lote><Nota><InscricaoMunicipalPrestador>12345</InscricaoMunicipalPrestador><NumeroNota>4455"
-                   "</NumeroNota><CodigoVerificacao>ABCD</CodigoVerificacao><MotivoCancelamento>Duplicada"
-                   "</MotivoCancelamento></Nota></Lote>"},
-        .RespostaInteira = Resposta("cancelar", "<RetornoCancelamentoNFSe><NotasCanceladas><Nota><NumeroRPS>41</NumeroRPS>"
-                                                "<NumeroNFe>4455</NumeroNFe></Nota></NotasCanceladas></RetornoCancelamentoNFSe>")},
+            }},
        {.Nome = "último RPS",
+        .Trechos =
+            {"<ns1:ConsultaSeqRps" + kRaiz +
+             "ConsultaSeqRps.xsd\"><Cabecalho><CodCid></CodCid><IMPrestador>12345</IMPrestador><CPFCNPJRemetente>"
+             "11222333000181</CPFCNPJRemetente><Versao>1</Versao></Cabecalho></ns1:ConsultaSeqRps>"},
         .Executar = [](TVORuNFSe& n) { n.ConsultarSeqRps(); },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultarSeqRps; },
+        .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultarSeqRps; },
+        .Retorno = Resposta("consultarSequencialRps",
+                            "<RetornoConsultaSeqRps><Cabecalho><CodCid>6291</CodCid><IMPrestador>12345</IMPrestador>"
+                            "<CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><NroUltimoRps>41</NroUltimoRps>"
+                            "</Cabecalho></RetornoConsultaSeqRps>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultarSeqRps;
               EXPECT_TRUE(r.Sucesso);
               const auto& s = n.WebService().ConsultarSeqRps;
               EXPECT_EQ(s.CodCid + "|" + s.IMPrestador + "|" + std::to_string(s.NroUltimoRps), "6291|12345|41");
-            },
-        .Trechos = {"<ns1:ConsultaSeqRps" + kRaiz +
-                   "ConsultaSeqRps.xsd\"><Cabecalho><CodCid></CodCid><IMPrestador>12345</IMPrestador><CPFCNPJRemetente>"
-                   "11222333000181</CPFCNPJRemetente><Versao>1</Versao></Cabecalho></ns1:ConsultaSeqRps>"},
-        .RespostaInteira = Resposta("consultarSequencialRps",
-                                    "<RetornoConsultaSeqRps><Cabecalho><CodCid>6291</CodCid><IMPrestador>12345</IMPrestador>"
-                                    "<CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><NroUltimoRps>41</NroUltimoRps>"
-                                    "</Cabecalho></RetornoConsultaSeqRps>")}});
+            }}});
 }
 
 // Siat: four operations, the message escaped (no CDATA); its batch is
 // asynchronous, its synchronous batch has no operation of the client.
 TEST(DialetoSiat, OperacoesEscapadas) {
-  testnfse::TestarOperacoesProprias(
-      kSiat,
-      {{.Nome = "lote",
-        .Executar =
-            [](TVORuNFSe& n) {
-              n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
-              NovaNota(n, "41", platform::EncodeDate(2024, 3, 10));
-              n.Emitir("7");
-            },
-        .Verificar =
-            [](TVORuNFSe& n) {
-              R r = n.WebService().Emite;
-              EXPECT_EQ(r.Protocolo, "5");
-            },
-        .Trechos = {"<lot:enviar><mensagemXml>&lt;ns1:ReqEnvioLoteRPS"},
-        .RespostaInteira = "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
-                           "<enviarResponse><enviarReturn><RetornoEnvioLoteRPS><Cabecalho><NumeroLote>5</NumeroLote>"
-                           "</Cabecalho></RetornoEnvioLoteRPS></enviarReturn></enviarResponse></soapenv:Body></soapenv:Envelope>"},
-       {.Nome = "notas",
-        .Executar =
-            [](TVORuNFSe& n) {
-              TInfConsultaNFSe c;
-              c.tpConsulta = TtpConsulta::tcPorNumero;
-              c.DataInicial = platform::EncodeDate(2024, 3, 1);
-              c.DataFinal = platform::EncodeDate(2024, 3, 31);
-              n.ConsultarNFSeGenerico(c);
-            },
-        .Verificar =
-            [](TVORuNFSe& n) {
-              EXPECT_EQ(n.NotasFiscais().Count(), 1);
-            },
-        .Trechos = {"<lot:consultarNota><mensagemXml>&lt;ns1:ReqConsultaNotas"},
-        .RespostaInteira = Resposta("consultarNota", "<RetornoConsultaNotas><Notas>" + Nota() + "</Notas></RetornoConsultaNotas>")}});
+  testnfse::TestarOperacoes(
+      kSiat, {{.Nome = "lote",
+               .Trechos = {"<lot:enviar><mensagemXml>&lt;ns1:ReqEnvioLoteRPS"},
+               .Executar =
+                   [](TVORuNFSe& n) {
+                     n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+                     NovaNota(n, "41", platform::EncodeDate(2024, 3, 10));
+                     n.Emitir("7");
+                   },
+               .Retorno = "<enviarResponse><enviarReturn><RetornoEnvioLoteRPS><Cabecalho><NumeroLote>5</NumeroLote>"
+                          "</Cabecalho></RetornoEnvioLoteRPS></enviarReturn></enviarResponse>",
+               .Verificar =
+                   [](TVORuNFSe& n) {
+                     R r = n.WebService().Emite;
+                     EXPECT_EQ(r.Protocolo, "5");
+                   }},
+              {.Nome = "notas",
+               .Trechos = {"<lot:consultarNota><mensagemXml>&lt;ns1:ReqConsultaNotas"},
+               .Executar =
+                   [](TVORuNFSe& n) {
+                     TInfConsultaNFSe c;
+                     c.tpConsulta = TtpConsulta::tcPorNumero;
+                     c.DataInicial = platform::EncodeDate(2024, 3, 1);
+                     c.DataFinal = platform::EncodeDate(2024, 3, 31);
+                     n.ConsultarNFSeGenerico(c);
+                   },
+               .Retorno = Resposta("consultarNota",
+                                   "<RetornoConsultaNotas><Notas>" + Nota() + "</Notas></RetornoConsultaNotas>"),
+               .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(n.NotasFiscais().Count(), 1); }}});
   testnfse::AmbienteDialeto a(kSiat);
   NovaNota(a.nfse, "41", platform::EncodeDate(2024, 3, 10));
   a.nfse.Emitir("7", TmodoEnvio::meLoteSincrono);
@@ -310,7 +310,7 @@ TEST(DialetoISSDSF, ErroSemCodigoNemDescricao) {
   for (const auto* caso : {&kDSF, &kCampinas}) {
     SCOPED_TRACE(caso->Provedor);
     testnfse::AmbienteDialeto a(*caso);
-    a.ResponderTexto(retorno);
+    a.ResponderTexto(fakes::FakeNFSe::EnvelopeSoap11(retorno));
     a.nfse.ConsultarNFSePorRps("41", "NF", "1");
     const auto& r = a.nfse.WebService().ConsultaNFSeporRps;
     std::vector<std::string> erros;

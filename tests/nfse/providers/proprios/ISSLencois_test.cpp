@@ -23,15 +23,15 @@ const testnfse::TCasoDialeto kLencois{
     .Acao = "",
     .SecaoExtra = "ProNameSpace=" + kNs + "\nHomNameSpace=" + kNs + "\n",
     .CertificadoCliente = false,
+    .Soap12 = true,
 };
 
 std::string Nota() { return testsupport::ReadFileBytes(testsupport::Fixture("nfse/lencois/nota.xml")); }
 
 // The service's document escaped in the operation's result (SOAP 1.2).
 std::string Resposta(const std::string& AOperacao, const std::string& ADocumento) {
-  return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><" + AOperacao +
-         "Response xmlns=\"" + kNs + "\"><" + AOperacao + "Result>" + EscaparTextoXml(ADocumento) + "</" + AOperacao +
-         "Result></" + AOperacao + "Response></soap:Body></soap:Envelope>";
+  return "<" + AOperacao + "Response xmlns=\"" + kNs + "\"><" + AOperacao + "Result>" + EscaparTextoXml(ADocumento) +
+         "</" + AOperacao + "Result></" + AOperacao + "Response>";
 }
 
 void Login(TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSSenha = "val-1"; }
@@ -70,10 +70,14 @@ TEST(DialetoISSLencois, SenhaForaDosArquivosSalvos) {
 }
 
 TEST(DialetoISSLencois, Operacoes) {
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kLencois,
-      {{.Nome = "emissão",
+      {{.Metodo = nfse::TMetodo::tmGerar,
+        .Nome = "emissão",
         .Acao = kNs + "GerarNotaFiscal",
+        .Trechos = {"<apl2:GerarNotaFiscal><apl2:inscricaoMunicipal>12345</apl2:inscricaoMunicipal><apl2:validacao>"
+                    "val-1</apl2:validacao><apl2:xml>&lt;Nota xmlns=\"NotaFiscal-Geracao.xsd\"&gt;"
+                    "&lt;InscricaoMunicipal&gt;"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
@@ -82,7 +86,10 @@ TEST(DialetoISSLencois, Operacoes) {
               nota.NFSe().DataEmissao = platform::EncodeDate(2024, 3, 14);
               n.Emitir("9", TmodoEnvio::meUnitario);
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
+        .Retorno = Resposta("GerarNotaFiscal",
+                            "<Retorno xmlns=\"NotaFiscal-Geracao.xsd\"><url>https://lp.teste/n?a=1"
+                            "</url>" +
+                                Nota() + "</Retorno>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().Emite;
@@ -91,16 +98,24 @@ TEST(DialetoISSLencois, Operacoes) {
                         "2024000123|LP-55|77|https://lp.teste/n?a=1");
               ASSERT_EQ(n.NotasFiscais().Count(), 1);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Link, "https://lp.teste/n?a=1");
-            },
-        .Trechos = {"<apl2:GerarNotaFiscal><apl2:inscricaoMunicipal>12345</apl2:inscricaoMunicipal><apl2:validacao>"
-                   "val-1</apl2:validacao><apl2:xml>&lt;Nota xmlns=\"NotaFiscal-Geracao.xsd\"&gt;"
-                   "&lt;InscricaoMunicipal&gt;"},
-        .RespostaInteira = Resposta("GerarNotaFiscal", "<Retorno xmlns=\"NotaFiscal-Geracao.xsd\"><url>https://lp.teste/n?a=1"
-                                                       "</url>" + Nota() + "</Retorno>")},
-       {.Nome = "cancelamento",
+            }},
+       {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+        .Nome = "cancelamento",
         .Acao = kNs + "CancelarNotaFiscal",
+        .Trechos =
+            {"<apl2:CancelarNotaFiscal><apl2:inscricao>12345</apl2:inscricao><apl2:validacao>val-1"
+             "</apl2:validacao><apl2:xml>&lt;Nota xmlns=\"NotaFiscal-Cancelamento.xsd\"&gt;&lt;Versao&gt;1.1"
+             "&lt;/Versao&gt;&lt;InscricaoMunicipal&gt;12345&lt;/InscricaoMunicipal&gt;&lt;PASNF&gt;&lt;Numero&gt;"
+             "77&lt;/Numero&gt;&lt;Data&gt;2024-03-15&lt;/Data&gt;&lt;/PASNF&gt;&lt;NotaNumero&gt;2024000123"
+             "&lt;/NotaNumero&gt;&lt;CodigoValidacao&gt;LP-55&lt;/CodigoValidacao&gt;&lt;DescricaoCancelamento&gt;"
+             "Erro&lt;/DescricaoCancelamento&gt;&lt;CodigoCancelamento&gt;2&lt;/CodigoCancelamento&gt;"
+             "&lt;/Nota&gt;</apl2:xml></apl2:CancelarNotaFiscal>"},
         .Executar = Cancelar,
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
+        .Retorno = Resposta("CancelarNotaFiscal",
+                            "<Retorno><url>u</url><Nota><CodigoValidacao>LP-55</CodigoValidacao><Numero>2024000123"
+                            "</Numero><Prestador/><Cancelamento><PAS><DataGeracao>2024-03-20</DataGeracao>"
+                            "<DataProcessamento>2024-03-20T10:00:00</DataProcessamento></PAS><DataCancelamento>"
+                            "2024-03-20</DataCancelamento></Cancelamento></Nota></Retorno>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().CancelaNFSe;
@@ -111,27 +126,19 @@ TEST(DialetoISSLencois, Operacoes) {
               EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", c.DataHora), "2024-03-20 10:00");
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().SituacaoNfse, TStatusNFSe::snNormal);
               EXPECT_TRUE(n.NotasFiscais().Items(0).NFSe().NfseCancelamento.Sucesso);
-            },
-        .Trechos = {"<apl2:CancelarNotaFiscal><apl2:inscricao>12345</apl2:inscricao><apl2:validacao>val-1"
-                   "</apl2:validacao><apl2:xml>&lt;Nota xmlns=\"NotaFiscal-Cancelamento.xsd\"&gt;&lt;Versao&gt;1.1"
-                   "&lt;/Versao&gt;&lt;InscricaoMunicipal&gt;12345&lt;/InscricaoMunicipal&gt;&lt;PASNF&gt;&lt;Numero&gt;"
-                   "77&lt;/Numero&gt;&lt;Data&gt;2024-03-15&lt;/Data&gt;&lt;/PASNF&gt;&lt;NotaNumero&gt;2024000123"
-                   "&lt;/NotaNumero&gt;&lt;CodigoValidacao&gt;LP-55&lt;/CodigoValidacao&gt;&lt;DescricaoCancelamento&gt;"
-                   "Erro&lt;/DescricaoCancelamento&gt;&lt;CodigoCancelamento&gt;2&lt;/CodigoCancelamento&gt;"
-                   "&lt;/Nota&gt;</apl2:xml></apl2:CancelarNotaFiscal>"},
-        .RespostaInteira = Resposta("CancelarNotaFiscal",
-                                    "<Retorno><url>u</url><Nota><CodigoValidacao>LP-55</CodigoValidacao><Numero>2024000123"
-                                    "</Numero><Prestador/><Cancelamento><PAS><DataGeracao>2024-03-20</DataGeracao>"
-                                    "<DataProcessamento>2024-03-20T10:00:00</DataProcessamento></PAS><DataCancelamento>"
-                                    "2024-03-20</DataCancelamento></Cancelamento></Nota></Retorno>")},
+            }},
        {.Nome = "emissão recusada",
         .Acao = kNs + "GerarNotaFiscal",
+        .Trechos = {"<apl2:GerarNotaFiscal>"},
         .Executar =
             [](TVORuNFSe& n) {
               TNotaFiscal& nota = n.NotasFiscais().New();
               nota.NFSe().IdentificacaoRps.Numero = "78";
               n.Emitir("9", TmodoEnvio::meUnitario);
             },
+        .Retorno = Resposta("GerarNotaFiscal",
+                            "<Erros><Erro><Codigo>10</Codigo><Descricao></Descricao>"
+                            "<AvisoTecnico>ver</AvisoTecnico>Senha inválida</Erro></Erros>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().Emite;
@@ -140,10 +147,7 @@ TEST(DialetoISSLencois, Operacoes) {
               EXPECT_EQ(r.Erros.Items(0).Codigo + "|" + r.Erros.Items(0).Correcao, "10|ver");
               EXPECT_NE(r.Erros.Items(0).Descricao.find("Senha inválida"), std::string::npos);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "");
-            },
-        .Trechos = {"<apl2:GerarNotaFiscal>"},
-        .RespostaInteira = Resposta("GerarNotaFiscal", "<Erros><Erro><Codigo>10</Codigo><Descricao></Descricao>"
-                                                       "<AvisoTecnico>ver</AvisoTecnico>Senha inválida</Erro></Erros>")}});
+            }}});
 }
 
 // The cancellation's checks, first failure only.

@@ -57,14 +57,13 @@ const nfse::TNFSeWebserviceResponse& ProximoNumero(nfse::TVORuNFSe& n) {
 }
 
 // The next-number request and the service's return codes.
-TOperacaoHttp ProximoNumeroCom(const std::string& nome, const std::string& retorno,
-                                  std::vector<std::string> erros) {
+TOperacaoDialeto ProximoNumeroCom(const std::string& nome, const std::string& retorno, std::vector<std::string> erros) {
   return {.Nome = nome,
+          .Caminho = "/ws",
+          .RespostaDe = ProximoNumero,
           .Preparar = ComToken,
-          .Executar = ProximoNumero,
-          .Rota = "/ws",
-          .Resposta = Retorno("getNextInvoice", retorno),
-          .Metodo = "POST",
+          .RespostaHttp = Retorno("getNextInvoice", retorno),
+          .MetodoHttp = "POST",
           .Alvo = "/ws",
           .TipoConteudo = "text/xml",
           .Corpo = Pedido("getNextInvoice", Parametro("strToken", "TOKEN-SECRETO-1")),
@@ -80,8 +79,8 @@ TEST(DialetoPrescon, ProximoNumeroECodigosDoServico) {
     SemTokenSalvo(a, r);
   };
   auto semElemento = ProximoNumeroCom("sem o elemento da operação", "", {"X213: Não foi retornado nenhum Token."});
-  semElemento.Resposta = FakeNFSe::Soap11("<ns1:outraResponse xmlns:ns1=\"urn:prescon\"/>");
-  TestarOperacoesHttp(
+  semElemento.RespostaHttp = FakeNFSe::Soap11("<ns1:outraResponse xmlns:ns1=\"urn:prescon\"/>");
+  TestarOperacoes(
       kPrescon,
       {numero,
        ProximoNumeroCom("código da tabela", "S004", {"S004: Campo NomeTomador não encontrado no arquivo JSON"}),
@@ -92,16 +91,17 @@ TEST(DialetoPrescon, ProximoNumeroECodigosDoServico) {
        ProximoNumeroCom("ERRO sem texto", "Erro", {"Erro: "}),
        ProximoNumeroCom("código fora da tabela", "Z999",
                         {"Z999: Ocorreu um erro no provedor, sem retorno do motivo. Entre em contato com o provedor."}),
-       ProximoNumeroCom("32 caracteres fora do token", "0123456789abcdef0123456789abcdef",
-                        {"0123456789abcdef0123456789abcdef: Ocorreu um erro no provedor, sem retorno do motivo. Entre em "
-                         "contato com o provedor."}),
+       ProximoNumeroCom(
+           "32 caracteres fora do token", "0123456789abcdef0123456789abcdef",
+           {"0123456789abcdef0123456789abcdef: Ocorreu um erro no provedor, sem retorno do motivo. Entre em "
+            "contato com o provedor."}),
        semElemento,
        {.Nome = "resposta que não é XML",
+        .Caminho = "/ws",
+        .RespostaDe = ProximoNumero,
         .Preparar = ComToken,
-        .Executar = ProximoNumero,
-        .Rota = "/ws",
-        .Resposta = fakes::Reply::Ok("Fatal error: <b>", "text/html"),
-        .Metodo = "POST",
+        .RespostaHttp = fakes::Reply::Ok("Fatal error: <b>", "text/html"),
+        .MetodoHttp = "POST",
         .Alvo = "/ws",
         .TipoConteudo = "text/xml",
         .Corpo = Pedido("getNextInvoice", Parametro("strToken", "TOKEN-SECRETO-1")),
@@ -137,34 +137,38 @@ TEST(DialetoPrescon, Operacoes) {
     n.ConsultarNFSePorRps("", "", "", "PRC-55AA");
     return n.WebService().ConsultaNFSeporRps;
   };
-  TestarOperacoesHttp(
+  TestarOperacoes(
       ComRps<nfse::TVORuNFSeProviderPrescon>(kPrescon),
       {
           {.Nome = "token",
+           .Caminho = "/ws",
+           .RespostaDe = token,
            .Preparar =
                [](AmbienteDialeto& a) {
                  a.nfse.Configuracoes().Geral().Emitente.WSSenha = "s&nha";
                  a.nfse.Configuracoes().WebServices().Salvar = true;
                },
-           .Executar = token,
-           .Rota = "/ws",
-           .Resposta = Retorno("getToken", "0123456789abcdef0123456789abcdef"),
-           .Metodo = "POST",
+           .RespostaHttp = Retorno("getToken", "0123456789abcdef0123456789abcdef"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "text/xml",
-           .Corpo = Pedido("getToken", Parametro("strInscricaoMunicipal", "12345") + Parametro("strSenha", "s&amp;nha")),
+           .Corpo =
+               Pedido("getToken", Parametro("strInscricaoMunicipal", "12345") + Parametro("strSenha", "s&amp;nha")),
            .Conferir =
                [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
                  EXPECT_EQ(a.nfse.WebService().GerarToken.Token, "0123456789abcdef0123456789abcdef");
                  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find("0123456789abcdef"), std::string::npos);
                }},
-          {.Nome = "token sem senha", .Executar = token, .Erros = {"X120: Emitente.WSSenha não informada."}},
+          {.Nome = "token sem senha",
+           .RespostaDe = token,
+           .Erros = {"X120: Emitente.WSSenha não informada."},
+           .Pedidos = 0},
           {.Nome = "emissão",
+           .Caminho = "/ws",
+           .RespostaDe = emissao,
            .Preparar = comNota("1533"),
-           .Executar = emissao,
-           .Rota = "/ws",
-           .Resposta = Retorno("setInvoice", "Sucesso Nota: 1533 cod.Autenticação: PRC-77BB gravada"),
-           .Metodo = "POST",
+           .RespostaHttp = Retorno("setInvoice", "Sucesso Nota: 1533 cod.Autenticação: PRC-77BB gravada"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "text/xml",
            .Corpo = Pedido("setInvoice", notaEnviada + Parametro("strToken", "TOKEN-SECRETO-1")),
@@ -175,45 +179,51 @@ TEST(DialetoPrescon, Operacoes) {
                  SemTokenSalvo(a, r);
                }},
           {.Nome = "emissão: número sem branco depois",
+           .Caminho = "/ws",
+           .RespostaDe = emissao,
            .Preparar = comNota("1533"),
-           .Executar = emissao,
-           .Rota = "/ws",
-           .Resposta = Retorno("setInvoice", "Sucesso Nota: 1533"),
-           .Metodo = "POST",
+           .RespostaHttp = Retorno("setInvoice", "Sucesso Nota: 1533"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "text/xml",
            .Corpo = Pedido("setInvoice", notaEnviada + Parametro("strToken", "TOKEN-SECRETO-1")),
            .Conferir = [](AmbienteDialeto&,
                           const nfse::TNFSeWebserviceResponse& r) { EXPECT_TRUE(r.NumeroNota.empty()); }},
           {.Nome = "emissão sem número da nota",
+           .RespostaDe = emissao,
            .Preparar = comNota(""),
-           .Executar = emissao,
-           .Erros = {"X999: Número da NFSe não informado. Utilize o ConsultarNFSePorFaixa para receber o próximo número "
-                     "do provedor."}},
+           .Erros =
+               {"X999: Número da NFSe não informado. Utilize o ConsultarNFSePorFaixa para receber o próximo número "
+                "do provedor."},
+           .Pedidos = 0},
           {.Nome = "cancelamento",
+           .Caminho = "/ws",
+           .RespostaDe = cancela,
            .Preparar = ComToken,
-           .Executar = cancela,
-           .Rota = "/ws",
-           .Resposta = Retorno("setCancelNfeOnly", "Notas canceladas com sucesso"),
-           .Metodo = "POST",
+           .RespostaHttp = Retorno("setCancelNfeOnly", "Notas canceladas com sucesso"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "text/xml",
-           .Corpo = Pedido("setCancelNfeOnly",
-                           Parametro("strJsonCancelInvoice",
-                                     R"([{"im":"12345","numeroNota":"1532","motivoCancelamento":"Valor \"errado\""}])") +
-                               Parametro("strToken", "TOKEN-SECRETO-1")),
+           .Corpo =
+               Pedido("setCancelNfeOnly",
+                      Parametro("strJsonCancelInvoice",
+                                R"([{"im":"12345","numeroNota":"1532","motivoCancelamento":"Valor \"errado\""}])") +
+                          Parametro("strToken", "TOKEN-SECRETO-1")),
            .Conferir =
                [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) {
                  EXPECT_EQ(static_cast<const nfse::TNFSeCancelaNFSeResponse&>(r).RetCancelamento.MsgCanc,
                            "Notas canceladas com sucesso");
                }},
-          {.Nome = "cancelamento sem token", .Executar = cancela, .Erros = {"X125: Emitente.WSChaveAutoriz não informada."}},
+          {.Nome = "cancelamento sem token",
+           .RespostaDe = cancela,
+           .Erros = {"X125: Emitente.WSChaveAutoriz não informada."},
+           .Pedidos = 0},
           {.Nome = "nota pelo código de verificação",
+           .Caminho = "/ws",
+           .RespostaDe = porCodigo,
            .Preparar = ComToken,
-           .Executar = porCodigo,
-           .Rota = "/ws",
-           .Resposta = RespostaFixture("nfse/prescon/nota.xml"),
-           .Metodo = "GET",
+           .RespostaHttp = RespostaFixture("nfse/prescon/nota.xml"),
+           .MetodoHttp = "GET",
            .Alvo = "/ws?codigo=PRC-55AA&nome=xml",
            .TipoConteudo = "text/xml",
            .Conferir =
@@ -223,11 +233,11 @@ TEST(DialetoPrescon, Operacoes) {
                  EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe).size(), 1u);
                }},
           {.Nome = "nota pelo código: resposta que não é XML",
+           .Caminho = "/ws",
+           .RespostaDe = porCodigo,
            .Preparar = ComToken,
-           .Executar = porCodigo,
-           .Rota = "/ws",
-           .Resposta = fakes::Reply::Ok("Nota não encontrada", "text/html"),
-           .Metodo = "GET",
+           .RespostaHttp = fakes::Reply::Ok("Nota não encontrada", "text/html"),
+           .MetodoHttp = "GET",
            .Alvo = "/ws?codigo=PRC-55AA&nome=xml",
            .TipoConteudo = "text/xml",
            .Erros = {"X999: Erro de Conexão: *"}},

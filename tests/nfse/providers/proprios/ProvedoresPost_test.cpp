@@ -88,19 +88,19 @@ TEST(DialetoCTA, Operacoes) {
     return SemDataEChave(corpo.substr(b + 1));
   };
   const auto rps = ComRpsDeTexto("<ns:Rps xmlns:ns=\"urn:x\"><Numero>77</Numero></ns:Rps>");
-  TestarOperacoesHttp(
+  TestarOperacoes(
       ComRps<nfse::TVORuNFSeProviderCTA200>(kCTA),
       {
           {.Nome = "emissão",
+           .Caminho = "/ws",
+           .RespostaDe = EmissaoLote,
            .Preparar = rps,
-           .Executar = EmissaoLote,
-           .Rota = "/ws",
-           .Resposta = fakes::Reply::Ok("<retorno><Informacoes><Nfse><NumeroNFSe>900</NumeroNFSe><DataEmissaoNFSe>"
-                                        "2024-03-05</DataEmissaoNFSe><LinkNFSe>https://nfse.cta/n/900</LinkNFSe>"
-                                        "<CodigoVerificacao>CTA-1</CodigoVerificacao><IdentificacaoRps><Numero>77"
-                                        "</Numero></IdentificacaoRps></Nfse></Informacoes></retorno>",
-                                        "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("<retorno><Informacoes><Nfse><NumeroNFSe>900</NumeroNFSe><DataEmissaoNFSe>"
+                                            "2024-03-05</DataEmissaoNFSe><LinkNFSe>https://nfse.cta/n/900</LinkNFSe>"
+                                            "<CodigoVerificacao>CTA-1</CodigoVerificacao><IdentificacaoRps><Numero>77"
+                                            "</Numero></IdentificacaoRps></Nfse></Informacoes></retorno>",
+                                            "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "multipart/form-data",
            .Corpo = "text/xml; charset=Cp1252; name=15-env-lot.xml|" + pedidoEmissao + "\n",
@@ -116,45 +116,46 @@ TEST(DialetoCTA, Operacoes) {
                  EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe).size(), 1u);
                }},
           {.Nome = "emissão: mensagem do serviço e o RPS",
+           .Caminho = "/ws",
+           .RespostaDe = EmissaoLote,
            .Preparar = rps,
-           .Executar = EmissaoLote,
-           .Rota = "/ws",
-           .Resposta = fakes::Reply::Ok("<a><Rps><NumeroRPS>77</NumeroRPS><EstadoDoRPS>Rejeitado</EstadoDoRPS>"
-                                        "<mensagem>CNPJ do prestador inválido</mensagem></Rps></a>",
-                                        "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("<a><Rps><NumeroRPS>77</NumeroRPS><EstadoDoRPS>Rejeitado</EstadoDoRPS>"
+                                            "<mensagem>CNPJ do prestador inválido</mensagem></Rps></a>",
+                                            "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "multipart/form-data",
            .Corpo = "text/xml; charset=Cp1252; name=15-env-lot.xml|" + pedidoEmissao + "\n",
-           .Erros = {": CNPJ do prestador inválido"},
            .AjustarCorpo = semNomeDoArquivo,
+           .Erros = {": CNPJ do prestador inválido"},
            .Conferir =
                [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) {
                  EXPECT_EQ(r.NumeroRps, "77");
                  EXPECT_EQ(r.DescSituacao, "Rejeitado");
                }},
           {.Nome = "emissão: página de texto",
+           .Caminho = "/ws",
+           .RespostaDe = EmissaoLote,
            .Preparar = rps,
-           .Executar = EmissaoLote,
-           .Rota = "/ws",
-           .Resposta = fakes::Reply::Ok("Servico temporariamente indisponivel", "text/plain"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("Servico temporariamente indisponivel", "text/plain"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "multipart/form-data",
            .Corpo = "text/xml; charset=Cp1252; name=15-env-lot.xml|" + pedidoEmissao + "\n",
-           .Erros = {": Servico temporariamente indisponivel"},
-           .AjustarCorpo = semNomeDoArquivo},
+           .AjustarCorpo = semNomeDoArquivo,
+           .Erros = {": Servico temporariamente indisponivel"}},
           {.Nome = "cancelamento",
+           .Caminho = "/ws",
+           .RespostaDe = Cancela(Cancelamento("900", "Erro & valor")),
            .Preparar = ComRpsDeTexto("<Rps/>"),
-           .Executar = Cancela(Cancelamento("900", "Erro & valor")),
-           .Rota = "/ws",
-           .Resposta = fakes::Reply::Ok("<retorno><GerarNfseResposta><nfse><rps><nro_recibo_provisorio>77"
-                                        "</nro_recibo_provisorio></rps><nf><numero_nfse>900</numero_nfse><serie_nfse>1"
-                                        "</serie_nfse><data_nfse>06/03/2024</data_nfse><hora_nfse>10:20:30</hora_nfse>"
-                                        "<situacao_codigo_nfse>2</situacao_codigo_nfse><situacao_descricao_nfse>"
-                                        "Cancelada</situacao_descricao_nfse></nf></nfse></GerarNfseResposta></retorno>",
-                                        "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp =
+               fakes::Reply::Ok("<retorno><GerarNfseResposta><nfse><rps><nro_recibo_provisorio>77"
+                                "</nro_recibo_provisorio></rps><nf><numero_nfse>900</numero_nfse><serie_nfse>1"
+                                "</serie_nfse><data_nfse>06/03/2024</data_nfse><hora_nfse>10:20:30</hora_nfse>"
+                                "<situacao_codigo_nfse>2</situacao_codigo_nfse><situacao_descricao_nfse>"
+                                "Cancelada</situacao_descricao_nfse></nf></nfse></GerarNfseResposta></retorno>",
+                                "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "multipart/form-data",
            .Corpo = "text/xml; charset=Cp1252; name=900-ped-can.xml|" + pedidoCancelamento + "\n",
@@ -169,32 +170,34 @@ TEST(DialetoCTA, Operacoes) {
                  EXPECT_EQ(r.Data, platform::EncodeDateTime(2024, 3, 6, 10, 20, 30));
                }},
           {.Nome = "cancelamento em homologação",
+           .Caminho = "/ws",
+           .RespostaDe = Cancela(Cancelamento("900", "Erro & valor")),
            .Preparar =
                [](AmbienteDialeto& a) {
                  a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
                  a.nfse.Configuracoes().Geral().Emitente.WSChaveAcesso = "CHAVE-ACESSO";
                },
-           .Executar = Cancela(Cancelamento("900", "Erro & valor")),
-           .Rota = "/ws",
-           .Resposta = fakes::Reply::Ok("<retorno><GerarNfseResposta><numero_nfse>900</numero_nfse>"
-                                        "</GerarNfseResposta></retorno>",
-                                        "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("<retorno><GerarNfseResposta><numero_nfse>900</numero_nfse>"
+                                            "</GerarNfseResposta></retorno>",
+                                            "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/ws",
            .TipoConteudo = "multipart/form-data",
            .Corpo = "text/xml; charset=Cp1252; name=900-ped-can.xml|" +
                     platform::ReplaceAll(pedidoCancelamento, "<Producao>2<", "<Producao>1<") + "\n",
            .AjustarCorpo = semNomeDoArquivo,
-           .Conferir = [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) { EXPECT_EQ(r.NumeroNota, "900"); }},
+           .Conferir = [](AmbienteDialeto&,
+                          const nfse::TNFSeWebserviceResponse& r) { EXPECT_EQ(r.NumeroNota, "900"); }},
           {.Nome = "cancelamento sem motivo",
-           .Executar = Cancela(Cancelamento("900", "")),
-           .Erros = {"X110: Motivo do Cancelamento não informado."}},
+           .RespostaDe = Cancela(Cancelamento("900", "")),
+           .Erros = {"X110: Motivo do Cancelamento não informado."},
+           .Pedidos = 0},
       });
 }
 
 // ---- Giap and Intertec ------------------------------------------------------------------------------------
 
-std::vector<TOperacaoHttp> OperacoesGiap() {
+std::vector<TOperacaoDialeto> OperacoesGiap() {
   const auto porCodigo = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
     n.ConsultarNFSePorRps("", "", "", "GP-1");
     return n.WebService().ConsultaNFSeporRps;
@@ -207,14 +210,15 @@ std::vector<TOperacaoHttp> OperacoesGiap() {
   const std::string rps = "<notaFiscal><numeroRps>77</numeroRps></notaFiscal>";
   return {
       {.Nome = "emissão",
+       .Caminho = "/ws",
+       .RespostaDe = EmissaoLote,
        .Preparar = ComRpsDeTexto(rps),
-       .Executar = EmissaoLote,
-       .Rota = "/ws",
-       .Resposta = fakes::Reply::Ok("<nfeResposta><notaFiscal><statusEmissao>200</statusEmissao><numeroNota>900"
-                                    "</numeroNota><codigoVerificacao>GP-1</codigoVerificacao><link>https://giap/n/900"
-                                    "</link><numeroRps>77</numeroRps></notaFiscal></nfeResposta>",
-                                    "application/xml"),
-       .Metodo = "POST",
+       .RespostaHttp =
+           fakes::Reply::Ok("<nfeResposta><notaFiscal><statusEmissao>200</statusEmissao><numeroNota>900"
+                            "</numeroNota><codigoVerificacao>GP-1</codigoVerificacao><link>https://giap/n/900"
+                            "</link><numeroRps>77</numeroRps></notaFiscal></nfeResposta>",
+                            "application/xml"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/xml",
        .Corpo = "<nfe>" + rps + "</nfe>",
@@ -229,37 +233,38 @@ std::vector<TOperacaoHttp> OperacoesGiap() {
              EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "900");
            }},
       {.Nome = "emissão: mensagens do serviço",
+       .Caminho = "/ws",
+       .RespostaDe = EmissaoLote,
        .Preparar = ComRpsDeTexto(rps),
-       .Executar = EmissaoLote,
-       .Rota = "/ws",
-       .Resposta = fakes::Reply::Ok("<nfeResposta><notaFiscal><statusEmissao>400</statusEmissao><messages code=\"E10\" "
-                                    "message=\"CNPJ inválido\"/><messages><code>E11</code><message>Sem serviço"
-                                    "</message></messages></notaFiscal></nfeResposta>",
-                                    "application/xml"),
-       .Metodo = "POST",
+       .RespostaHttp =
+           fakes::Reply::Ok("<nfeResposta><notaFiscal><statusEmissao>400</statusEmissao><messages code=\"E10\" "
+                            "message=\"CNPJ inválido\"/><messages><code>E11</code><message>Sem serviço"
+                            "</message></messages></notaFiscal></nfeResposta>",
+                            "application/xml"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/xml",
        .Corpo = "<nfe>" + rps + "</nfe>",
        .Erros = {"E10: CNPJ inválido", "E11: Sem serviço"}},
       {.Nome = "emissão: resposta em texto",
+       .Caminho = "/ws",
+       .RespostaDe = EmissaoLote,
        .Preparar = ComRpsDeTexto(rps),
-       .Executar = EmissaoLote,
-       .Rota = "/ws",
-       .Resposta = fakes::Reply::Ok("Acesso negado", "text/plain"),
-       .Metodo = "POST",
+       .RespostaHttp = fakes::Reply::Ok("Acesso negado", "text/plain"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/xml",
        .Corpo = "<nfe>" + rps + "</nfe>",
        .Erros = {": Acesso negado"}},
       {.Nome = "nota pelo código de verificação",
+       .Caminho = "/ws",
+       .RespostaDe = porCodigo,
        .Preparar = chave,
-       .Executar = porCodigo,
-       .Rota = "/ws",
-       .Resposta = fakes::Reply::Ok("<consulta><codigoVerificacao>GP-1</codigoVerificacao><notaExiste>Cancelada"
-                                    "</notaExiste><dataCancelamento>06/03/2024</dataCancelamento><numeroNota>900"
-                                    "</numeroNota><wsLink>https://giap/n/900</wsLink></consulta>",
-                                    "application/xml"),
-       .Metodo = "POST",
+       .RespostaHttp = fakes::Reply::Ok("<consulta><codigoVerificacao>GP-1</codigoVerificacao><notaExiste>Cancelada"
+                                        "</notaExiste><dataCancelamento>06/03/2024</dataCancelamento><numeroNota>900"
+                                        "</numeroNota><wsLink>https://giap/n/900</wsLink></consulta>",
+                                        "application/xml"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/xml",
        .Corpo = "<consulta><inscricaoMunicipal>12345</inscricaoMunicipal><codigoVerificacao>GP-1</codigoVerificacao>"
@@ -274,32 +279,35 @@ std::vector<TOperacaoHttp> OperacoesGiap() {
              EXPECT_EQ(c.NumeroNota, "900");
              EXPECT_EQ(c.Link, "https://giap/n/900");
            }},
-      {.Nome = "consulta sem código", .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+      {.Nome = "consulta sem código",
+       .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
          n.ConsultarNFSePorRps("1", "", "");
          return n.WebService().ConsultaNFSeporRps;
        },
-       .Erros = {"X117: Código de Verificação/Validação não informado."}},
+       .Erros = {"X117: Código de Verificação/Validação não informado."},
+       .Pedidos = 0},
       {.Nome = "cancelamento",
+       .Caminho = "/ws",
+       .RespostaDe = Cancela(Cancelamento("900", "Erro", "2")),
        .Preparar = chave,
-       .Executar = Cancela(Cancelamento("900", "Erro", "2")),
-       .Rota = "/ws",
-       .Resposta = fakes::Reply::Ok("<nfeResposta><NumeroLote>5</NumeroLote><notaFiscal><statusEmissao>200"
-                                    "</statusEmissao></notaFiscal></nfeResposta>",
-                                    "application/xml"),
-       .Metodo = "POST",
+       .RespostaHttp = fakes::Reply::Ok("<nfeResposta><NumeroLote>5</NumeroLote><notaFiscal><statusEmissao>200"
+                                        "</statusEmissao></notaFiscal></nfeResposta>",
+                                        "application/xml"),
+       .MetodoHttp = "POST",
        .Alvo = "/ws",
        .TipoConteudo = "application/xml",
        .Corpo = "<nfe><cancelaNota><codigoMotivo>2</codigoMotivo><numeroNota>900</numeroNota></cancelaNota></nfe>",
        .Conferir = [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) { EXPECT_EQ(r.NumeroLote, "5"); }},
       {.Nome = "cancelamento sem código",
-       .Executar = Cancela(Cancelamento("900", "Erro")),
-       .Erros = {"X109: Código de Cancelamento não informado."}},
+       .RespostaDe = Cancela(Cancelamento("900", "Erro")),
+       .Erros = {"X109: Código de Cancelamento não informado."},
+       .Pedidos = 0},
   };
 }
 
-TEST(DialetoGiap, Operacoes) { TestarOperacoesHttp(ComRps<nfse::TVORuNFSeProviderGiap>(kGiap), OperacoesGiap()); }
+TEST(DialetoGiap, Operacoes) { TestarOperacoes(ComRps<nfse::TVORuNFSeProviderGiap>(kGiap), OperacoesGiap()); }
 TEST(DialetoIntertec, Operacoes) {
-  TestarOperacoesHttp(ComRps<nfse::TVORuNFSeProviderIntertec>(kIntertec), OperacoesGiap());
+  TestarOperacoes(ComRps<nfse::TVORuNFSeProviderIntertec>(kIntertec), OperacoesGiap());
 }
 
 // ---- ISSMap ------------------------------------------------------------------------------------------------
@@ -323,104 +331,106 @@ TEST(DialetoISSMap, Operacoes) {
     a.nfse.Configuracoes().Geral().Emitente.WSChaveAcesso = "0123456789abcdef";
     a.nfse.Configuracoes().Geral().Emitente.WSSenha = "senha";
   };
-  TestarOperacoesHttp(
-      ComRps<nfse::TVORuNFSeProviderISSMap>(kISSMap),
-      {
-          {.Nome = "emissão em produção",
-           .Preparar = ComRpsDeTexto("<lote><RPS><numero>77</numero></RPS></lote>"),
-           .Executar = EmissaoUnitaria,
-           .Rota = "/ws/novo/enviar/49",
-           .Resposta = CodigoISSMap("100"),
-           .Metodo = "POST",
-           .Alvo = "/ws/novo/enviar/49",
-           .TipoConteudo = "application/xml",
-           .Corpo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lote><RPS><numero>77</numero></RPS></lote>",
-           .Conferir =
-               [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) {
-                 // The service's success is no error.
-                 ASSERT_EQ(r.Alertas.Count(), 1);
-                 EXPECT_EQ(r.Alertas.Items(0).Codigo + "|" + r.Alertas.Items(0).Descricao,
-                           "100|Processo concluído com sucesso");
-               }},
-          {.Nome = "emissão em homologação",
-           .Preparar =
-               [rps](AmbienteDialeto& a) {
-                 a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
-                 NovaNota(a.nfse, rps);
-               },
-           .Executar = EmissaoUnitaria,
-           .Rota = "/ws/teste/enviar/49",
-           .Resposta = CodigoISSMap("205"),
-           .Metodo = "POST",
-           .Alvo = "/ws/teste/enviar/49",
-           .TipoConteudo = "application/xml",
-           .Corpo = rps,
-           .Erros = {"205: Senha Incorreta ou Inválida"}},
-          {.Nome = "consulta por RPS",
-           .Executar = porRps,
-           .Rota = "/ws/consulta/49/11222333000181/33444555000166/77",
-           .Resposta = CodigoISSMap("206"),
-           .Metodo = "GET",
-           .Alvo = "/ws/consulta/49/11222333000181/33444555000166/77",
-           .TipoConteudo = "application/xml",
-           .Erros = {"206: RPS Inválida (Não encontrou a RPS)"}},
-          {.Nome = "consulta: código fora da tabela",
-           .Executar = porRps,
-           .Rota = "/ws/consulta/49/11222333000181/33444555000166/77",
-           .Resposta = CodigoISSMap("ABC"),
-           .Metodo = "GET",
-           .Alvo = "/ws/consulta/49/11222333000181/33444555000166/77",
-           .TipoConteudo = "application/xml",
-           .Erros = {"ABC: Código de erro não catalogado"}},
-          {.Nome = "consulta: resposta que não é XML",
-           .Executar = porRps,
-           .Rota = "/ws/consulta/49/11222333000181/33444555000166/77",
-           .Resposta = fakes::Reply::Ok("<html><body>erro", "text/html"),
-           .Metodo = "GET",
-           .Alvo = "/ws/consulta/49/11222333000181/33444555000166/77",
-           .TipoConteudo = "application/xml",
-           .Erros = {"X999: Erro de Conexão: *"}},
-          {.Nome = "consulta sem tomador", .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
-             n.ConsultarNFSePorRps("77", "", "");
-             return n.WebService().ConsultaNFSeporRps;
-           },
-           .Erros = {"X127: CNPJ do Tomador não informado."}},
-          {.Nome = "cancelamento",
-           .Preparar =
-               [credenciais](AmbienteDialeto& a) {
-                 credenciais(a);
-                 a.nfse.Configuracoes().Geral().Salvar = true;
-                 a.nfse.Configuracoes().WebServices().Salvar = true;
-               },
-           .Executar = Cancela(cancelamento),
-           .Rota = "/ws/cancela/49",
-           .Resposta = CodigoISSMap("100"),
-           .Metodo = "POST",
-           .Alvo = "/ws/cancela/49",
-           .TipoConteudo = "application/xml",
-           // Each value AES-128-ECB (PKCS#7) under "0123456789abcdef", in Base64,
-           // as `openssl enc -aes-128-ecb` gives it.
-           .Corpo = "<cartaCancelamento><cpf_cnpj_pre>8/HsV+mJa1LxVDKBQVOj2g==</cpf_cnpj_pre>"
-                    "<cpf_cnpj_tom>q9JkLd2tYEQeKlIdGb3now==</cpf_cnpj_tom><Key>0123456789abcdef</Key>"
-                    "<motivoCancelamento>OW31dQYeMMC48QM+J5//xQ==</motivoCancelamento>"
-                    "<num_RPS>1GA7IK2RRn/ZOgzR5P7p8A==</num_RPS><pass>cozIPFac+id2ZC4aiJCFag==</pass>"
-                    "</cartaCancelamento>",
-           // The letter's key and password are in no saved file.
-           .Conferir =
-               [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
-                 const std::string salvo = TextoDosArquivos(a.pastaSalvar);
-                 EXPECT_NE(salvo.find("<Key>***</Key>"), std::string::npos);
-                 EXPECT_EQ(salvo.find("0123456789abcdef"), std::string::npos);
-               }},
-          {.Nome = "link: o cliente não o oferece",
-           .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
-             nfse::TInfConsultaLinkNFSe l;
-             l.NumeroRps = 77;
-             n.ConsultarLinkNFSe(l);
-             return n.WebService().ConsultaLinkNFSe;
-           },
-           .Erros = {"X999: Erro de Conexão: Serviço não implementado para este provedor."}},
-      });
+  TestarOperacoes(ComRps<nfse::TVORuNFSeProviderISSMap>(kISSMap),
+                  {
+                      {.Nome = "emissão em produção",
+                       .Caminho = "/ws/novo/enviar/49",
+                       .RespostaDe = EmissaoUnitaria,
+                       .Preparar = ComRpsDeTexto("<lote><RPS><numero>77</numero></RPS></lote>"),
+                       .RespostaHttp = CodigoISSMap("100"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/novo/enviar/49",
+                       .TipoConteudo = "application/xml",
+                       .Corpo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><lote><RPS><numero>77</numero></RPS></lote>",
+                       .Conferir =
+                           [](AmbienteDialeto&, const nfse::TNFSeWebserviceResponse& r) {
+                             // The service's success is no error.
+                             ASSERT_EQ(r.Alertas.Count(), 1);
+                             EXPECT_EQ(r.Alertas.Items(0).Codigo + "|" + r.Alertas.Items(0).Descricao,
+                                       "100|Processo concluído com sucesso");
+                           }},
+                      {.Nome = "emissão em homologação",
+                       .Caminho = "/ws/teste/enviar/49",
+                       .RespostaDe = EmissaoUnitaria,
+                       .Preparar =
+                           [rps](AmbienteDialeto& a) {
+                             a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+                             NovaNota(a.nfse, rps);
+                           },
+                       .RespostaHttp = CodigoISSMap("205"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/teste/enviar/49",
+                       .TipoConteudo = "application/xml",
+                       .Corpo = rps,
+                       .Erros = {"205: Senha Incorreta ou Inválida"}},
+                      {.Nome = "consulta por RPS",
+                       .Caminho = "/ws/consulta/49/11222333000181/33444555000166/77",
+                       .RespostaDe = porRps,
+                       .RespostaHttp = CodigoISSMap("206"),
+                       .MetodoHttp = "GET",
+                       .Alvo = "/ws/consulta/49/11222333000181/33444555000166/77",
+                       .TipoConteudo = "application/xml",
+                       .Erros = {"206: RPS Inválida (Não encontrou a RPS)"}},
+                      {.Nome = "consulta: código fora da tabela",
+                       .Caminho = "/ws/consulta/49/11222333000181/33444555000166/77",
+                       .RespostaDe = porRps,
+                       .RespostaHttp = CodigoISSMap("ABC"),
+                       .MetodoHttp = "GET",
+                       .Alvo = "/ws/consulta/49/11222333000181/33444555000166/77",
+                       .TipoConteudo = "application/xml",
+                       .Erros = {"ABC: Código de erro não catalogado"}},
+                      {.Nome = "consulta: resposta que não é XML",
+                       .Caminho = "/ws/consulta/49/11222333000181/33444555000166/77",
+                       .RespostaDe = porRps,
+                       .RespostaHttp = fakes::Reply::Ok("<html><body>erro", "text/html"),
+                       .MetodoHttp = "GET",
+                       .Alvo = "/ws/consulta/49/11222333000181/33444555000166/77",
+                       .TipoConteudo = "application/xml",
+                       .Erros = {"X999: Erro de Conexão: *"}},
+                      {.Nome = "consulta sem tomador",
+                       .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+                         n.ConsultarNFSePorRps("77", "", "");
+                         return n.WebService().ConsultaNFSeporRps;
+                       },
+                       .Erros = {"X127: CNPJ do Tomador não informado."},
+                       .Pedidos = 0},
+                      {.Nome = "cancelamento",
+                       .Caminho = "/ws/cancela/49",
+                       .RespostaDe = Cancela(cancelamento),
+                       .Preparar =
+                           [credenciais](AmbienteDialeto& a) {
+                             credenciais(a);
+                             a.nfse.Configuracoes().Geral().Salvar = true;
+                             a.nfse.Configuracoes().WebServices().Salvar = true;
+                           },
+                       .RespostaHttp = CodigoISSMap("100"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/cancela/49",
+                       .TipoConteudo = "application/xml",
+                       // Each value AES-128-ECB (PKCS#7) under "0123456789abcdef", in Base64,
+                       // as `openssl enc -aes-128-ecb` gives it.
+                       .Corpo = "<cartaCancelamento><cpf_cnpj_pre>8/HsV+mJa1LxVDKBQVOj2g==</cpf_cnpj_pre>"
+                                "<cpf_cnpj_tom>q9JkLd2tYEQeKlIdGb3now==</cpf_cnpj_tom><Key>0123456789abcdef</Key>"
+                                "<motivoCancelamento>OW31dQYeMMC48QM+J5//xQ==</motivoCancelamento>"
+                                "<num_RPS>1GA7IK2RRn/ZOgzR5P7p8A==</num_RPS><pass>cozIPFac+id2ZC4aiJCFag==</pass>"
+                                "</cartaCancelamento>",
+                       // The letter's key and password are in no saved file.
+                       .Conferir =
+                           [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
+                             const std::string salvo = TextoDosArquivos(a.pastaSalvar);
+                             EXPECT_NE(salvo.find("<Key>***</Key>"), std::string::npos);
+                             EXPECT_EQ(salvo.find("0123456789abcdef"), std::string::npos);
+                           }},
+                      {.Nome = "link: o cliente não o oferece",
+                       .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+                         nfse::TInfConsultaLinkNFSe l;
+                         l.NumeroRps = 77;
+                         n.ConsultarLinkNFSe(l);
+                         return n.WebService().ConsultaLinkNFSe;
+                       },
+                       .Erros = {"X999: Erro de Conexão: Serviço não implementado para este provedor."},
+                       .Pedidos = 0},
+                  });
 }
 
 }  // namespace

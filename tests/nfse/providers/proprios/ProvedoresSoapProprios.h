@@ -25,38 +25,6 @@
 
 namespace testnfse {
 
-// An operation of an own layout in the order its tests write it: the
-// fixture's name (resposta-<Nome>.xml, and envio-<Nome>.xml unless Trechos),
-// the SOAP action, the run, the response it fills, the checks, a reply body
-// in place of the fixture, the pieces of the request, the whole reply in
-// place of the fixture.
-struct TOperacaoPropria {
-  std::string Nome;
-  std::string Acao;
-  std::function<void(nfse::TVORuNFSe&)> Executar;
-  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
-  std::function<void(nfse::TVORuNFSe&)> Verificar;
-  std::string Retorno;
-  std::vector<std::string> Trechos;
-  std::string RespostaInteira;
-
-  operator TOperacaoDialeto() const {
-    TOperacaoDialeto o;
-    o.Nome = Nome;
-    o.Acao = Acao;
-    o.Executar = Executar;
-    o.RespostaDe = Resposta;
-    o.Verificar = Verificar;
-    o.Retorno = Retorno;
-    o.Trechos = Trechos;
-    o.RespostaInteira = RespostaInteira;
-    return o;
-  }
-};
-inline void TestarOperacoesProprias(const TCasoDialeto& c, const std::vector<TOperacaoPropria>& AOperacoes) {
-  TestarOperacoes(c, std::vector<TOperacaoDialeto>(AOperacoes.begin(), AOperacoes.end()));
-}
-
 // The program's consults (notes issued by period and by number, notes taken
 // by period and by taker) each raise "Serviço não implementado para este
 // provedor." with nothing sent and no error row; the factory built the
@@ -100,7 +68,7 @@ inline void TestarConsultasDoProgramaRecusadas(const TCasoDialeto& c, const std:
 // an empty body give the single row "X999" (the empty answer of a reply
 // that holds nothing "X201"), an answer that is not XML an error row,
 // never an exception.
-inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoPropria& o) {
+inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoDialeto& o) {
   struct TFalha {
     std::string nome;
     fakes::Reply resposta;
@@ -115,7 +83,7 @@ inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoPropria
     AmbienteDialeto a(c);
     a.servico.Responder("/ws", platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")), f.resposta);
     o.Executar(a.nfse);
-    const nfse::TNFSeWebserviceResponse& r = o.Resposta(a.nfse);
+    const nfse::TNFSeWebserviceResponse& r = o.RespostaDe(a.nfse);
     EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
     EXPECT_FALSE(r.Sucesso);
     ASSERT_GE(r.Erros.Count(), 1);

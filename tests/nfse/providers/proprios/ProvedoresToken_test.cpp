@@ -85,42 +85,48 @@ TEST(DialetoSigISSWeb, Operacoes) {
     n.CancelarNFSe(c);
     return n.WebService().CancelaNFSe;
   };
-  TestarOperacoesHttp(
+  TestarOperacoes(
       ComRps<nfse::TVORuNFSeProviderSigISSWeb>(kSigISSWeb),
       {
           {.Nome = "login",
+           .Caminho = "/wsrest/login",
+           .RespostaDe = Token,
            .Preparar = Login,
-           .Executar = Token,
-           .Rota = "/wsrest/login",
-           .Resposta = fakes::Reply::Ok("<a><descricao>Bearer TK</descricao></a>", "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("<a><descricao>Bearer TK</descricao></a>", "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/wsrest/login",
            .TipoConteudo = "application/json",
            .Corpo = R"({"login":"11222333000181","senha":"s&nha\"1"})",
-           .Conferir = [](AmbienteDialeto& a,
-                          const nfse::TNFSeWebserviceResponse&) { EXPECT_EQ(a.nfse.WebService().GerarToken.Token, "Bearer TK"); }},
+           .Conferir =
+               [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
+                 EXPECT_EQ(a.nfse.WebService().GerarToken.Token, "Bearer TK");
+               }},
           {.Nome = "login recusado",
+           .Caminho = "/wsrest/login",
+           .RespostaDe = Token,
            .Preparar = Login,
-           .Executar = Token,
-           .Rota = "/wsrest/login",
-           .Resposta = fakes::Reply::Ok("<a><erros><erro><codigo>401</codigo><descricao>Senha inválida</descricao>"
-                                        "</erro></erros></a>",
-                                        "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("<a><erros><erro><codigo>401</codigo><descricao>Senha inválida</descricao>"
+                                            "</erro></erros></a>",
+                                            "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/wsrest/login",
            .TipoConteudo = "application/json",
            .Corpo = R"({"login":"11222333000181","senha":"s&nha\"1"})",
            .Erros = {"401: Senha inválida"}},
-          {.Nome = "login sem usuário", .Executar = Token, .Erros = {"X119: Emitente.WSUser não informado."}},
+          {.Nome = "login sem usuário",
+           .RespostaDe = Token,
+           .Erros = {"X119: Emitente.WSUser não informado."},
+           .Pedidos = 0},
           {.Nome = "emissão",
+           .Caminho = "/wsrest/nfes",
+           .RespostaDe = EmitirRps,
            .Preparar = comNota,
-           .Executar = EmitirRps,
-           .Rota = "/wsrest/nfes",
-           .Resposta = fakes::Reply::Ok(kRetornoEmissao, "text/xml"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok(kRetornoEmissao, "text/xml"),
+           .MetodoHttp = "POST",
            .Alvo = "/wsrest/nfes",
            .TipoConteudo = "text/xml",
-           .Corpo = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><notafiscal><numero_nf>915</numero_nf></notafiscal>",
+           .Corpo =
+               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><notafiscal><numero_nf>915</numero_nf></notafiscal>",
            .Conferir =
                [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse& r) {
                  EXPECT_EQ(r.NumeroNota, "915");
@@ -133,21 +139,22 @@ TEST(DialetoSigISSWeb, Operacoes) {
                  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "915");
                }},
           {.Nome = "emissão: resposta em texto",
+           .Caminho = "/wsrest/nfes",
+           .RespostaDe = EmitirRps,
            .Preparar = comNota,
-           .Executar = EmitirRps,
-           .Rota = "/wsrest/nfes",
-           .Resposta = fakes::Reply::Ok("Nota rejeitada: CNPJ inválido", "text/plain"),
-           .Metodo = "POST",
+           .RespostaHttp = fakes::Reply::Ok("Nota rejeitada: CNPJ inválido", "text/plain"),
+           .MetodoHttp = "POST",
            .Alvo = "/wsrest/nfes",
            .TipoConteudo = "text/xml",
-           .Corpo = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><notafiscal><numero_nf>915</numero_nf></notafiscal>",
+           .Corpo =
+               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><notafiscal><numero_nf>915</numero_nf></notafiscal>",
            .Erros = {": Nota rejeitada: CNPJ inválido"}},
           {.Nome = "cancelamento",
-           .Executar = cancela,
-           .Rota = "/wsrest/nfes/cancela/915/serie/E/motivo/Erro de digitacao/valor",
-           .Resposta = fakes::Reply::Ok("<retorno><protocolo>P-1</protocolo><codigoStatus>100</codigoStatus></retorno>",
-                                        "text/xml"),
-           .Metodo = "GET",
+           .Caminho = "/wsrest/nfes/cancela/915/serie/E/motivo/Erro de digitacao/valor",
+           .RespostaDe = cancela,
+           .RespostaHttp = fakes::Reply::Ok(
+               "<retorno><protocolo>P-1</protocolo><codigoStatus>100</codigoStatus></retorno>", "text/xml"),
+           .MetodoHttp = "GET",
            .Alvo = "/wsrest/nfes/cancela/915/serie/E/motivo/Erro%20de%20digitacao%2Fvalor",
            .TipoConteudo = "application/json",
            .Conferir =
@@ -155,12 +162,14 @@ TEST(DialetoSigISSWeb, Operacoes) {
                  EXPECT_EQ(r.Protocolo, "P-1");
                  EXPECT_EQ(r.Situacao, "100");
                }},
-          {.Nome = "cancelamento sem série", .Executar = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
+          {.Nome = "cancelamento sem série",
+           .RespostaDe = [](nfse::TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
              nfse::TInfCancelamento c = Cancelamento("915", "Erro");
              n.CancelarNFSe(c);
              return n.WebService().CancelaNFSe;
            },
-           .Erros = {"X112: Série da NFSe não informada."}},
+           .Erros = {"X112: Série da NFSe não informada."},
+           .Pedidos = 0},
       });
 }
 
@@ -307,58 +316,59 @@ TEST(DialetoeISS, Operacoes) {
     NovaNota(a.nfse, "{\"Numero\":1,\r\n\"Obs\":\"ação\"}", "1");
     NovaNota(a.nfse, "{\"Numero\":2}", "2");
   };
-  TestarOperacoesHttp(
-      ComRps<nfse::TVORuNFSeProvidereISS>(keISS),
-      {
-          {.Nome = "token em JSON com mensagem",
-           .Executar = Token,
-           .Rota = "/ws/Api/Integracao/Token",
-           .Resposta = FakeNFSe::Json(R"({"message":"Chave de acesso inválida"})"),
-           .Metodo = "POST",
-           .Alvo = "/ws/Api/Integracao/Token",
-           .TipoConteudo = "application/json",
-           .Corpo = R"({"AccessKey":"","Documento":"11222333000181","CodigoCidade":"9999101"})",
-           .Erros = {"X999: Chave de acesso inválida"},
-           .Conferir = [](AmbienteDialeto& a,
-                          const nfse::TNFSeWebserviceResponse&) { EXPECT_TRUE(a.nfse.WebService().GerarToken.Token.empty()); }},
-          {.Nome = "token em JSON sem mensagem",
-           .Executar = Token,
-           .Rota = "/ws/Api/Integracao/Token",
-           .Resposta = FakeNFSe::Json(R"({"token":"x"})"),
-           .Metodo = "POST",
-           .Alvo = "/ws/Api/Integracao/Token",
-           .TipoConteudo = "application/json",
-           .Corpo = R"({"AccessKey":"","Documento":"11222333000181","CodigoCidade":"9999101"})"},
-          {.Nome = "lote de duas notas",
-           .Preparar = duasNotas,
-           .Executar = EmitirLote,
-           .Rota = "/ws/Api/Importacao/NotaFiscal/Prestador",
-           .Resposta = FakeNFSe::Json(R"({"message":"","dados":{"a":"b"}"})"),
-           .Metodo = "POST",
-           .Alvo = "/ws/Api/Importacao/NotaFiscal/Prestador",
-           .TipoConteudo = "application/json",
-           .Corpo = lote},
-          {.Nome = "lote recusado",
-           .Preparar = duasNotas,
-           .Executar = EmitirLote,
-           .Rota = "/ws/Api/Importacao/NotaFiscal/Prestador",
-           .Resposta = FakeNFSe::Json(R"({"message":"Documento não autorizado"})"),
-           .Metodo = "POST",
-           .Alvo = "/ws/Api/Importacao/NotaFiscal/Prestador",
-           .TipoConteudo = "application/json",
-           .Corpo = lote,
-           .Erros = {"X999: Documento não autorizado"}},
-          {.Nome = "resposta que não é JSON",
-           .Preparar = duasNotas,
-           .Executar = EmitirLote,
-           .Rota = "/ws/Api/Importacao/NotaFiscal/Prestador",
-           .Resposta = FakeNFSe::Json(R"({"message":)"),
-           .Metodo = "POST",
-           .Alvo = "/ws/Api/Importacao/NotaFiscal/Prestador",
-           .TipoConteudo = "application/json",
-           .Corpo = lote,
-           .Erros = {"X999: Erro de Conexão: *"}},
-      });
+  TestarOperacoes(ComRps<nfse::TVORuNFSeProvidereISS>(keISS),
+                  {
+                      {.Nome = "token em JSON com mensagem",
+                       .Caminho = "/ws/Api/Integracao/Token",
+                       .RespostaDe = Token,
+                       .RespostaHttp = FakeNFSe::Json(R"({"message":"Chave de acesso inválida"})"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/Api/Integracao/Token",
+                       .TipoConteudo = "application/json",
+                       .Corpo = R"({"AccessKey":"","Documento":"11222333000181","CodigoCidade":"9999101"})",
+                       .Erros = {"X999: Chave de acesso inválida"},
+                       .Conferir =
+                           [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
+                             EXPECT_TRUE(a.nfse.WebService().GerarToken.Token.empty());
+                           }},
+                      {.Nome = "token em JSON sem mensagem",
+                       .Caminho = "/ws/Api/Integracao/Token",
+                       .RespostaDe = Token,
+                       .RespostaHttp = FakeNFSe::Json(R"({"token":"x"})"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/Api/Integracao/Token",
+                       .TipoConteudo = "application/json",
+                       .Corpo = R"({"AccessKey":"","Documento":"11222333000181","CodigoCidade":"9999101"})"},
+                      {.Nome = "lote de duas notas",
+                       .Caminho = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                       .RespostaDe = EmitirLote,
+                       .Preparar = duasNotas,
+                       .RespostaHttp = FakeNFSe::Json(R"({"message":"","dados":{"a":"b"}"})"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                       .TipoConteudo = "application/json",
+                       .Corpo = lote},
+                      {.Nome = "lote recusado",
+                       .Caminho = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                       .RespostaDe = EmitirLote,
+                       .Preparar = duasNotas,
+                       .RespostaHttp = FakeNFSe::Json(R"({"message":"Documento não autorizado"})"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                       .TipoConteudo = "application/json",
+                       .Corpo = lote,
+                       .Erros = {"X999: Documento não autorizado"}},
+                      {.Nome = "resposta que não é JSON",
+                       .Caminho = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                       .RespostaDe = EmitirLote,
+                       .Preparar = duasNotas,
+                       .RespostaHttp = FakeNFSe::Json(R"({"message":)"),
+                       .MetodoHttp = "POST",
+                       .Alvo = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                       .TipoConteudo = "application/json",
+                       .Corpo = lote,
+                       .Erros = {"X999: Erro de Conexão: *"}},
+                  });
 }
 
 }  // namespace

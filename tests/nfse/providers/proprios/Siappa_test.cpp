@@ -40,9 +40,8 @@ void Cancelar(TVORuNFSe& n) {
 }
 
 std::string Resposta(const std::string& AServico, const std::string& AConteudo) {
-  return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><" +
-         AServico + ".ExecuteResponse xmlns=\"issqnwebev3v2\">\n  " + AConteudo + "\n</" + AServico +
-         ".ExecuteResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "<" + AServico + ".ExecuteResponse xmlns=\"issqnwebev3v2\">\n  " + AConteudo + "\n</" + AServico +
+         ".ExecuteResponse>";
 }
 
 std::string Credenciais(const std::string& ACodigo) {
@@ -62,15 +61,20 @@ TEST(DialetoSiappa, ClassePorVersao) {
 
 TEST(DialetoSiappa, Operacoes) {
   const std::string nota = testsupport::ReadFileBytes(testsupport::Fixture("nfse/siappa/nota.xml"));
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kSiappa,
       {{.Nome = "token",
+        .Trechos = {"<ws_gera_token.Execute xmlns=\"issqnwebev3v2\">" + Credenciais("Ws_000") +
+                    "<Ws_000_in_opc_execucao>D</Ws_000_in_opc_execucao></ws_gera_token.Execute>"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
               n.GerarToken();
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().GerarToken; },
+        .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().GerarToken; },
+        .Retorno = Resposta("ws_gera_token",
+                            "<Ws_000_out_token>TOK-9</Ws_000_out_token>"
+                            "<Ws_000_out_data_expiracao>20/03/2024 18:30</Ws_000_out_data_expiracao>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().GerarToken;
@@ -78,12 +82,18 @@ TEST(DialetoSiappa, Operacoes) {
               EXPECT_EQ(n.WebService().GerarToken.Token, "TOK-9");
               EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", n.WebService().GerarToken.DataExpiracao),
                         "2024-03-20 18:30:00");
-            },
-        .Trechos = {"<ws_gera_token.Execute xmlns=\"issqnwebev3v2\">" + Credenciais("Ws_000") +
-                   "<Ws_000_in_opc_execucao>D</Ws_000_in_opc_execucao></ws_gera_token.Execute>"},
-        .RespostaInteira = Resposta("ws_gera_token", "<Ws_000_out_token>TOK-9</Ws_000_out_token>"
-                                                     "<Ws_000_out_data_expiracao>20/03/2024 18:30</Ws_000_out_data_expiracao>")},
-       {.Nome = "consulta",
+            }},
+       {.Metodo = nfse::TMetodo::tmConsultarNFSe,
+        .Nome = "consulta",
+        .Trechos = {"<ws_consulta_nfse_token.Execute xmlns=\"issqnwebev3v2\"><Sdt_ws_003_in_cons_nfse_token>" +
+                    Credenciais("ws_003") +
+                    "<ws_003_in_prest_ws_token>TOKEN-1</ws_003_in_prest_ws_token><ws_003_in_nfse_ano>2024"
+                    "</ws_003_in_nfse_ano><ws_003_in_nfse_mes>03</ws_003_in_nfse_mes><ws_003_in_nfse_numero>3456"
+                    "</ws_003_in_nfse_numero><ws_003_in_nfse_cod_especie>10</ws_003_in_nfse_cod_especie>"
+                    "<ws_003_in_nfse_cod_atividade>0107</ws_003_in_nfse_cod_atividade><ws_003_in_nfse_cod_validacao>"
+                    "VAL-77</ws_003_in_nfse_cod_validacao><ws_003_in_nfse_opcao_envio_e_mail>N"
+                    "</ws_003_in_nfse_opcao_envio_e_mail><ws_003_in_opcao_execucao>D</ws_003_in_opcao_execucao>"
+                    "</Sdt_ws_003_in_cons_nfse_token></ws_consulta_nfse_token.Execute>"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
@@ -95,7 +105,14 @@ TEST(DialetoSiappa, Operacoes) {
               c.CodVerificacao = "VAL-77";
               n.ConsultarNFSeGenerico(c);
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+        .Retorno = Resposta("ws_consulta_nfse_token",
+                            "<Sdt_ws_003_out_cons_nfse_token><ws_003_out_status_retorno>S</ws_003_out_status_retorno>"
+                            "<ws_003_out_nfse_numero>3456</ws_003_out_nfse_numero><ws_003_out_nfse_data_hora>"
+                            "05/03/2024 14:30:15</ws_003_out_nfse_data_hora><ws_003_out_nfse_url_emissao>"
+                            "https://x.teste/n?a=1&amp;amp;b=2</ws_003_out_nfse_url_emissao>"
+                            "<ws_003_out_nfse_cod_validacao>VAL-77</ws_003_out_nfse_cod_validacao>"
+                            "<ws_003_out_msg_retorno>A nfs-e de teste está cancelada</ws_003_out_msg_retorno>"
+                            "</Sdt_ws_003_out_cons_nfse_token>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaNFSe;
@@ -107,27 +124,18 @@ TEST(DialetoSiappa, Operacoes) {
               EXPECT_EQ(nfse.Numero + "|" + nfse.CodigoVerificacao + "|" + nfse.Link,
                         "3456|VAL-77|https://x.teste/n?a=1&b=2");
               EXPECT_EQ(nfse.SituacaoNfse, TStatusNFSe::snCancelado);
-            },
-        .Trechos = {"<ws_consulta_nfse_token.Execute xmlns=\"issqnwebev3v2\"><Sdt_ws_003_in_cons_nfse_token>" +
-                   Credenciais("ws_003") +
-                   "<ws_003_in_prest_ws_token>TOKEN-1</ws_003_in_prest_ws_token><ws_003_in_nfse_ano>2024"
-                   "</ws_003_in_nfse_ano><ws_003_in_nfse_mes>03</ws_003_in_nfse_mes><ws_003_in_nfse_numero>3456"
-                   "</ws_003_in_nfse_numero><ws_003_in_nfse_cod_especie>10</ws_003_in_nfse_cod_especie>"
-                   "<ws_003_in_nfse_cod_atividade>0107</ws_003_in_nfse_cod_atividade><ws_003_in_nfse_cod_validacao>"
-                   "VAL-77</ws_003_in_nfse_cod_validacao><ws_003_in_nfse_opcao_envio_e_mail>N"
-                   "</ws_003_in_nfse_opcao_envio_e_mail><ws_003_in_opcao_execucao>D</ws_003_in_opcao_execucao>"
-                   "</Sdt_ws_003_in_cons_nfse_token></ws_consulta_nfse_token.Execute>"},
-        .RespostaInteira = Resposta("ws_consulta_nfse_token",
-                                    "<Sdt_ws_003_out_cons_nfse_token><ws_003_out_status_retorno>S</ws_003_out_status_retorno>"
-                                    "<ws_003_out_nfse_numero>3456</ws_003_out_nfse_numero><ws_003_out_nfse_data_hora>"
-                                    "05/03/2024 14:30:15</ws_003_out_nfse_data_hora><ws_003_out_nfse_url_emissao>"
-                                    "https://x.teste/n?a=1&amp;amp;b=2</ws_003_out_nfse_url_emissao>"
-                                    "<ws_003_out_nfse_cod_validacao>VAL-77</ws_003_out_nfse_cod_validacao>"
-                                    "<ws_003_out_msg_retorno>A nfs-e de teste está cancelada</ws_003_out_msg_retorno>"
-                                    "</Sdt_ws_003_out_cons_nfse_token>")},
-       {.Nome = "cancelamento",
+            }},
+       {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+        .Nome = "cancelamento",
+        .Trechos = {"<ws_cancela_nfse_token.Execute xmlns=\"issqnwebev3v2\"><Sdt_ws_002_in_canc_nfse_token>" +
+                    Credenciais("ws_002") +
+                    "<ws_002_in_prest_ws_token>TOKEN-1</ws_002_in_prest_ws_token>"
+                    "<ws_002_in_nfse_ano>2024</ws_002_in_nfse_ano><ws_002_in_nfse_mes>03</ws_002_in_nfse_mes>"},
         .Executar = Cancelar,
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().CancelaNFSe; },
+        .Retorno = Resposta("ws_cancela_nfse_token",
+                            "<Sdt_ws_002_out_canc_nfse_token><ws_002_out_status_retorno>S</ws_002_out_status_retorno>"
+                            "<ws_002_out_msg_retorno>Cancelada</ws_002_out_msg_retorno>"
+                            "</Sdt_ws_002_out_canc_nfse_token>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().CancelaNFSe;
@@ -135,15 +143,9 @@ TEST(DialetoSiappa, Operacoes) {
               const auto& c = n.WebService().CancelaNFSe.RetCancelamento;
               EXPECT_EQ(c.MsgCanc, "Cancelada");
               EXPECT_EQ(static_cast<int>(c.DataHora), static_cast<int>(platform::Date()));
-            },
-        .Trechos = {"<ws_cancela_nfse_token.Execute xmlns=\"issqnwebev3v2\"><Sdt_ws_002_in_canc_nfse_token>" +
-                   Credenciais("ws_002") + "<ws_002_in_prest_ws_token>TOKEN-1</ws_002_in_prest_ws_token>"
-                   "<ws_002_in_nfse_ano>2024</ws_002_in_nfse_ano><ws_002_in_nfse_mes>03</ws_002_in_nfse_mes>"},
-        .RespostaInteira = Resposta("ws_cancela_nfse_token",
-                                    "<Sdt_ws_002_out_canc_nfse_token><ws_002_out_status_retorno>S</ws_002_out_status_retorno>"
-                                    "<ws_002_out_msg_retorno>Cancelada</ws_002_out_msg_retorno>"
-                                    "</Sdt_ws_002_out_canc_nfse_token>")},
+            }},
        {.Nome = "emissão",
+        .Trechos = {"<ws_gera_nfse_token.Execute xmlns=\"issqnwebev3v2\"><Sdt_ws_001_in_gera_nfse_token>"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
@@ -152,6 +154,12 @@ TEST(DialetoSiappa, Operacoes) {
               nota.NFSe().Servico.Discriminacao = "Linha 1\r\nLinha 2";
               n.Emitir("4", TmodoEnvio::meLoteSincrono);
             },
+        .Retorno = Resposta("ws_gera_nfse_token",
+                            "<Sdt_ws_001_out_gera_nfse_token><ws_001_out_status_retorno>N</ws_001_out_status_retorno>"
+                            "<ws_001_out_codigo_retorno>E45</ws_001_out_codigo_retorno><ws_001_out_msg_retorno>"
+                            "Atividade inválida</ws_001_out_msg_retorno><ws_001_out_nfse_numero>3457"
+                            "</ws_001_out_nfse_numero><ws_001_out_nfse_data_hora></ws_001_out_nfse_data_hora>"
+                            "</Sdt_ws_001_out_gera_nfse_token>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().Emite;
@@ -160,14 +168,7 @@ TEST(DialetoSiappa, Operacoes) {
               EXPECT_EQ(r.Erros.Items(0).Codigo + "|" + r.Erros.Items(0).Descricao, "E45|Atividade inválida");
               EXPECT_EQ(r.NumeroNota, "3457");
               EXPECT_EQ(r.Data, 0);
-            },
-        .Trechos = {"<ws_gera_nfse_token.Execute xmlns=\"issqnwebev3v2\"><Sdt_ws_001_in_gera_nfse_token>"},
-        .RespostaInteira = Resposta("ws_gera_nfse_token",
-                                    "<Sdt_ws_001_out_gera_nfse_token><ws_001_out_status_retorno>N</ws_001_out_status_retorno>"
-                                    "<ws_001_out_codigo_retorno>E45</ws_001_out_codigo_retorno><ws_001_out_msg_retorno>"
-                                    "Atividade inválida</ws_001_out_msg_retorno><ws_001_out_nfse_numero>3457"
-                                    "</ws_001_out_nfse_numero><ws_001_out_nfse_data_hora></ws_001_out_nfse_data_hora>"
-                                    "</Sdt_ws_001_out_gera_nfse_token>")}});
+            }}});
 }
 
 // A line break of the RPS travels as "&#10;".

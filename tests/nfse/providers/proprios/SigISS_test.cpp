@@ -41,14 +41,15 @@ void Login(TVORuNFSe& n) {
 // The reply of an issue or a cancellation ("RetornoNota") with a notice
 // and an error.
 std::string RetornoNota(const std::string& AOperacao) {
-  return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><ns1:" +
-         AOperacao + "Response xmlns:ns1=\"urn:sigiss_ws\"><RetornoNota><Resultado>1</Resultado><Nota>123</Nota>"
+  return "<ns1:" + AOperacao +
+         "Response xmlns:ns1=\"urn:sigiss_ws\"><RetornoNota><Resultado>1</Resultado><Nota>123</Nota>"
          "<autenticidade>AUT-123</autenticidade><LinkImpressao>https://x.teste/n?a=1&amp;amp;b=2</LinkImpressao>"
          "</RetornoNota><DescricaoErros><item><id>A7</id><DescricaoProcesso>Processada</DescricaoProcesso>"
          "<DescricaoErro>Prazo</DescricaoErro></item><item><id>12</id><DescricaoProcesso>Nota já cancelada"
          "</DescricaoProcesso><DescricaoErro>Cancelamento repetido</DescricaoErro></item><item><id>0</id>"
          "<DescricaoProcesso></DescricaoProcesso><DescricaoErro>Sem erros</DescricaoErro></item></DescricaoErros>"
-         "</ns1:" + AOperacao + "Response></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+         "</ns1:" +
+         AOperacao + "Response>";
 }
 
 void ConferirRetornoNota(R r) {
@@ -65,9 +66,10 @@ void ConferirRetornoNota(R r) {
   EXPECT_FALSE(r.Sucesso);
 }
 
-testnfse::TOperacaoPropria Emissao(const std::string& AAcao) {
+testnfse::TOperacaoDialeto Emissao(const std::string& AAcao) {
   return {.Nome = "emissão",
           .Acao = AAcao + "#GerarNota",
+          .Trechos = {"<soapenv:Body><GerarNota xmlns=\"urn:sigiss_ws\"><DadosPrestador>"},
           .Executar =
               [](TVORuNFSe& n) {
                 Login(n);
@@ -76,19 +78,19 @@ testnfse::TOperacaoPropria Emissao(const std::string& AAcao) {
                 nota.NFSe().DataEmissao = platform::EncodeDate(2024, 3, 14);
                 n.Emitir("1", TmodoEnvio::meUnitario);
               },
+          .Retorno = RetornoNota("GerarNota"),
           .Verificar =
               [](TVORuNFSe& n) {
                 R r = n.WebService().Emite;
                 ConferirRetornoNota(r);
                 EXPECT_EQ(r.Protocolo, "AUT-123");
-              },
-          .Trechos = {"<soapenv:Body><GerarNota xmlns=\"urn:sigiss_ws\"><DadosPrestador>"},
-          .RespostaInteira = RetornoNota("GerarNota")};
+              }};
 }
 
-testnfse::TOperacaoPropria Cancelamento(const std::string& AAcao, const std::string& ACorpo) {
+testnfse::TOperacaoDialeto Cancelamento(const std::string& AAcao, const std::string& ACorpo) {
   return {.Nome = "cancelamento",
           .Acao = AAcao + "#CancelarNota",
+          .Trechos = {ACorpo},
           .Executar =
               [](TVORuNFSe& n) {
                 Login(n);
@@ -100,13 +102,12 @@ testnfse::TOperacaoPropria Cancelamento(const std::string& AAcao, const std::str
                 c.email = "a@b.com";
                 n.CancelarNFSe(c);
               },
+          .Retorno = RetornoNota("CancelarNota"),
           .Verificar =
               [](TVORuNFSe& n) {
                 R r = n.WebService().CancelaNFSe;
                 ConferirRetornoNota(r);
-              },
-          .Trechos = {ACorpo},
-          .RespostaInteira = RetornoNota("CancelarNota")};
+              }};
 }
 
 TEST(DialetoSigISS, ConsultasRecusadas) {
@@ -123,17 +124,24 @@ TEST(DialetoSigISS, ClassePorVersao) {
 }
 
 TEST(DialetoSigISS, Operacoes100) {
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kSigISS,
       {Emissao("urn:sigiss_ws"),
-       {.Nome = "consulta",
+       {.Metodo = nfse::TMetodo::tmConsultarNFSe,
+        .Nome = "consulta",
         .Acao = "urn:sigiss_ws#ConsultarNotaPrestador",
+        .Trechos =
+            {"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+             "xmlns:urn=\"urn:sigiss_ws\"><soapenv:Header/><soapenv:Body><ConsultarNotaPrestador "
+             "xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj><senha>segredo"
+             "</senha></DadosPrestador><Nota>123</Nota></ConsultarNotaPrestador></soapenv:Body>"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
               n.ConsultarNFSePorNumero("123");
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+        .RespostaInteira = Fixture("resposta-consulta.xml"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaNFSe;
@@ -142,16 +150,11 @@ TEST(DialetoSigISS, Operacoes100) {
                         "41|123|AUT-123|AUT-123");
               ASSERT_EQ(n.NotasFiscais().Count(), 1);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "123");
-            },
-        .Trechos = {"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                   "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                   "xmlns:urn=\"urn:sigiss_ws\"><soapenv:Header/><soapenv:Body><ConsultarNotaPrestador "
-                   "xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj><senha>segredo"
-                   "</senha></DadosPrestador><Nota>123</Nota></ConsultarNotaPrestador></soapenv:Body>"},
-        .RespostaInteira = Fixture("resposta-consulta.xml")},
-       Cancelamento("urn:sigiss_ws", "<CancelarNota xmlns=\"urn:sigiss_ws\"><DadosCancelaNota><ccm>12345</ccm><cnpj>"
-                                     "11222333000181</cnpj><senha>segredo</senha><nota>123</nota><motivo>Erro</motivo>"
-                                     "<email>a@b.com</email></DadosCancelaNota></CancelarNota>")});
+            }},
+       Cancelamento("urn:sigiss_ws",
+                    "<CancelarNota xmlns=\"urn:sigiss_ws\"><DadosCancelaNota><ccm>12345</ccm><cnpj>"
+                    "11222333000181</cnpj><senha>segredo</senha><nota>123</nota><motivo>Erro</motivo>"
+                    "<email>a@b.com</email></DadosCancelaNota></CancelarNota>")});
 }
 
 // The password goes in every request but into no saved file.
@@ -166,7 +169,7 @@ TEST(DialetoSigISS, SenhaForaDosArquivosSalvos) {
 }
 
 TEST(DialetoSigISS, Operacoes101) {
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kSigISS101,
       {Cancelamento("urn:sigiss_ws",
                     "<CancelarNota xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj>"
@@ -175,17 +178,22 @@ TEST(DialetoSigISS, Operacoes101) {
 }
 
 TEST(DialetoSigISS, Operacoes103) {
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kSigISS103,
       {Emissao(kNs103),
-       {.Nome = "consulta",
+       {.Metodo = nfse::TMetodo::tmConsultarNFSe,
+        .Nome = "consulta",
         .Acao = kNs103 + "#ConsultarNfseServicoPrestado",
+        .Trechos = {"xmlns:urn=\"" + kNs103 +
+                    "\"><soapenv:Header/><soapenv:Body><ConsultarNfseServicoPrestado xmlns=\"" + kNs103 +
+                    "\"><ConsultarNfseServicoPrestadoEnvio><ccm>12345</ccm><cnpj>11222333000181</cnpj><cpf>12345678909"
+                    "</cpf><senha>segredo</senha><numero_nfse>555</numero_nfse></ConsultarNfseServicoPrestadoEnvio>"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
               n.ConsultarNFSePorNumero("555");
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
+        .RespostaInteira = Fixture("resposta-consulta103.xml"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaNFSe;
@@ -196,12 +204,7 @@ TEST(DialetoSigISS, Operacoes103) {
               ASSERT_EQ(n.NotasFiscais().Count(), 1);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().tpXML, TtpXML::txmlEspelho);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "555");
-            },
-        .Trechos = {"xmlns:urn=\"" + kNs103 + "\"><soapenv:Header/><soapenv:Body><ConsultarNfseServicoPrestado xmlns=\"" +
-                   kNs103 +
-                   "\"><ConsultarNfseServicoPrestadoEnvio><ccm>12345</ccm><cnpj>11222333000181</cnpj><cpf>12345678909"
-                   "</cpf><senha>segredo</senha><numero_nfse>555</numero_nfse></ConsultarNfseServicoPrestadoEnvio>"},
-        .RespostaInteira = Fixture("resposta-consulta103.xml")},
+            }},
        Cancelamento(kNs103, "<CancelarNota xmlns=\"" + kNs103 +
                                 "\"><DescricaoCancelaNota><ccm>12345</ccm><cnpj>11222333000181</cnpj><cpf>12345678909"
                                 "</cpf><senha>segredo</senha><nota>123</nota><cod_cancelamento>2</cod_cancelamento>"

@@ -24,9 +24,8 @@ const testnfse::TCasoDialeto kSmart4{
 
 // The reply of the service: the message's document escaped in "Mensagem".
 std::string Resposta(const std::string& AMensagem) {
-  return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
-         "<ns1:ExecuteResponse xmlns:ns1=\"https://nfse.smart4.teste/webservices/nfse\"><Mensagem>" +
-         EscaparTextoXml(AMensagem) + "</Mensagem></ns1:ExecuteResponse></soapenv:Body></soapenv:Envelope>";
+  return "<ns1:ExecuteResponse xmlns:ns1=\"https://nfse.smart4.teste/webservices/nfse\"><Mensagem>" +
+         EscaparTextoXml(AMensagem) + "</Mensagem></ns1:ExecuteResponse>";
 }
 std::string Nota() { return testsupport::ReadFileBytes(testsupport::Fixture("nfse/smart4/nota.xml")); }
 
@@ -65,9 +64,14 @@ TEST(DialetoSmart4, SenhaForaDosArquivosSalvos) {
 
 TEST(DialetoSmart4, Operacoes) {
   using R = const TNFSeWebserviceResponse&;
-  testnfse::TestarOperacoesProprias(
+  testnfse::TestarOperacoes(
       kSmart4,
-      {{.Nome = "emissão",
+      {{.Metodo = nfse::TMetodo::tmRecepcionar,
+        .Nome = "emissão",
+        .Trechos = {Cabecalho("1") +
+                    "&lt;MESCOMP&gt;03&lt;/MESCOMP&gt;&lt;ANOCOMP&gt;2024&lt;/ANOCOMP&gt;&lt;INSCRICAO&gt;12345"
+                    "&lt;/INSCRICAO&gt;&lt;VERSAO&gt;1.00&lt;/VERSAO&gt;&lt;/IDENTIFICACAO&gt;&lt;NOTAS&gt;&lt;NOTA&gt;"
+                    "&lt;LOTE&gt;77&lt;/LOTE&gt;&lt;SEQUENCIA&gt;15&lt;/SEQUENCIA&gt;&lt;DATAEMISSAO&gt;05/03/2024"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
@@ -76,52 +80,49 @@ TEST(DialetoSmart4, Operacoes) {
               nota.NFSe().DataEmissao = platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(9, 0, 0);
               n.Emitir("77", TmodoEnvio::meLoteSincrono);
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().Emite; },
+        .Retorno = Resposta("  998877  "),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().Emite;
               EXPECT_TRUE(r.Sucesso);
               EXPECT_EQ(r.Protocolo, "998877");
-            },
-        .Trechos = {Cabecalho("1") +
-                   "&lt;MESCOMP&gt;03&lt;/MESCOMP&gt;&lt;ANOCOMP&gt;2024&lt;/ANOCOMP&gt;&lt;INSCRICAO&gt;12345"
-                   "&lt;/INSCRICAO&gt;&lt;VERSAO&gt;1.00&lt;/VERSAO&gt;&lt;/IDENTIFICACAO&gt;&lt;NOTAS&gt;&lt;NOTA&gt;"
-                   "&lt;LOTE&gt;77&lt;/LOTE&gt;&lt;SEQUENCIA&gt;15&lt;/SEQUENCIA&gt;&lt;DATAEMISSAO&gt;05/03/2024"},
-        .RespostaInteira = Resposta("  998877  ")},
-       {.Nome = "lote",
+            }},
+       {.Metodo = nfse::TMetodo::tmConsultarLote,
+        .Nome = "lote",
+        .Trechos = {Cabecalho("3") + "&lt;INSCRICAO&gt;12345&lt;/INSCRICAO&gt;&lt;LOTE&gt;77&lt;/LOTE&gt;"
+                                     "&lt;/IDENTIFICACAO&gt;&lt;/NFSE&gt;</nfse:Webxml></nfse:ExecuteRequest>"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
               n.ConsultarLoteRps("", "77");
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaLoteRps; },
+        .Retorno = Resposta("<NFSE>" + Nota() + "</NFSE>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaLoteRps;
               EXPECT_TRUE(r.Sucesso);
               ASSERT_EQ(n.NotasFiscais().Count(), 1);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "901");
-            },
+            }},
+       {.Metodo = nfse::TMetodo::tmConsultarNFSePorRps,
+        .Nome = "rps",
         .Trechos = {Cabecalho("3") + "&lt;INSCRICAO&gt;12345&lt;/INSCRICAO&gt;&lt;LOTE&gt;77&lt;/LOTE&gt;"
-                                    "&lt;/IDENTIFICACAO&gt;&lt;/NFSE&gt;</nfse:Webxml></nfse:ExecuteRequest>"},
-        .RespostaInteira = Resposta("<NFSE>" + Nota() + "</NFSE>")},
-       {.Nome = "rps",
+                                     "&lt;RPS&gt;15&lt;/RPS&gt;&lt;/IDENTIFICACAO&gt;"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
               n.ConsultarNFSePorRps("15", "", "", "", "", "77");
             },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSeporRps; },
+        .Retorno = Resposta("<NFSE><NOTA><COD>5</COD></NOTA><NOTA><COD>6</COD></NOTA></NFSE>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().ConsultaNFSeporRps;
               EXPECT_TRUE(r.Sucesso);
               EXPECT_EQ(n.NotasFiscais().Count(), 2);
-            },
-        .Trechos = {Cabecalho("3") + "&lt;INSCRICAO&gt;12345&lt;/INSCRICAO&gt;&lt;LOTE&gt;77&lt;/LOTE&gt;"
-                                    "&lt;RPS&gt;15&lt;/RPS&gt;&lt;/IDENTIFICACAO&gt;"},
-        .RespostaInteira = Resposta("<NFSE><NOTA><COD>5</COD></NOTA><NOTA><COD>6</COD></NOTA></NFSE>")},
+            }},
        {.Nome = "cancelamento",
+        .Trechos = {Cabecalho("2") + "&lt;INSCRICAO&gt;12345&lt;/INSCRICAO&gt;&lt;LOTE&gt;77&lt;/LOTE&gt;"
+                                     "&lt;RPS&gt;15&lt;/RPS&gt;"},
         .Executar =
             [](TVORuNFSe& n) {
               Login(n);
@@ -131,6 +132,8 @@ TEST(DialetoSmart4, Operacoes) {
               c.NumeroLote = "77";
               n.CancelarNFSe(c);
             },
+        .Retorno = Resposta("<NFSE><INCONSISTENCIA><ERRO>RPS já cancelado</ERRO></INCONSISTENCIA>"
+                            "<INCONSISTENCIA><ERRO>Lote fechado</ERRO></INCONSISTENCIA></NFSE>"),
         .Verificar =
             [](TVORuNFSe& n) {
               R r = n.WebService().CancelaNFSe;
@@ -138,11 +141,7 @@ TEST(DialetoSmart4, Operacoes) {
               ASSERT_EQ(r.Erros.Count(), 2);
               EXPECT_EQ(r.Erros.Items(0).Descricao, "RPS já cancelado");
               EXPECT_EQ(r.Erros.Items(1).Descricao, "Lote fechado");
-            },
-        .Trechos = {Cabecalho("2") + "&lt;INSCRICAO&gt;12345&lt;/INSCRICAO&gt;&lt;LOTE&gt;77&lt;/LOTE&gt;"
-                                    "&lt;RPS&gt;15&lt;/RPS&gt;"},
-        .RespostaInteira = Resposta("<NFSE><INCONSISTENCIA><ERRO>RPS já cancelado</ERRO></INCONSISTENCIA>"
-                                    "<INCONSISTENCIA><ERRO>Lote fechado</ERRO></INCONSISTENCIA></NFSE>")}});
+            }}});
 }
 
 // The checks before anything is sent, first failure only.

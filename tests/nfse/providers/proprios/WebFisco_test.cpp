@@ -33,67 +33,78 @@ void Configurar(TVORuNFSe& n) {
 
 const nfse::TNFSeWebserviceResponse& RespostaNumero(TVORuNFSe& n) { return n.WebService().ConsultaNFSe; }
 
-TOperacaoPropria Numero() {
-  return {"numero", "{servico}/issqn/wservice/wsnfeconsultaxml.php/ConsultaNfe",
-          [](TVORuNFSe& n) {
-            Configurar(n);
-            n.ConsultarNFSePorNumero("123");
-          },
-          RespostaNumero,
-          [](TVORuNFSe& n) {
-            const auto& r = n.WebService().ConsultaNFSe;
-            EXPECT_EQ(r.Situacao, "OK");
-            EXPECT_EQ(r.NumeroNota, "7001");
-            EXPECT_EQ(r.NumeroRps, "10");
-            EXPECT_EQ(DataHora(r.Data), "2024-03-05 10:30:15");
-            EXPECT_EQ(r.Link, "https://webfisco.example/issqn/ImprimeNfe.php?n=7001&c=AB7001");
-            ASSERT_EQ(n.NotasFiscais().Count(), 1);
-            EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");
-          }};
+TOperacaoDialeto Numero() {
+  return {.Nome = "numero",
+          .Acao = "{servico}/issqn/wservice/wsnfeconsultaxml.php/ConsultaNfe",
+          .Executar =
+              [](TVORuNFSe& n) {
+                Configurar(n);
+                n.ConsultarNFSePorNumero("123");
+              },
+          .RespostaDe = RespostaNumero,
+          .Verificar =
+              [](TVORuNFSe& n) {
+                const auto& r = n.WebService().ConsultaNFSe;
+                EXPECT_EQ(r.Situacao, "OK");
+                EXPECT_EQ(r.NumeroNota, "7001");
+                EXPECT_EQ(r.NumeroRps, "10");
+                EXPECT_EQ(DataHora(r.Data), "2024-03-05 10:30:15");
+                EXPECT_EQ(r.Link, "https://webfisco.example/issqn/ImprimeNfe.php?n=7001&c=AB7001");
+                ASSERT_EQ(n.NotasFiscais().Count(), 1);
+                EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");
+              }};
 }
 
-std::vector<TOperacaoPropria> OperacoesWebFisco() {
+std::vector<TOperacaoDialeto> OperacoesWebFisco() {
   return {
       Numero(),
-      {"rps", "{servico}/issqn/wservice/wsnfeconsultaxml.php/ConsultaNfe",
-       [](TVORuNFSe& n) {
-         Configurar(n);
-         NotaDeEmissao(n);
-         n.ConsultarNFSePorRps("123", "A", "1");
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().ConsultaNFSeporRps;
-         EXPECT_EQ(r.NumeroRps, "10");
-         EXPECT_EQ(r.CodigoVerificacao, "AB7001");
-         // The component's RPS 10 took the note.
-         ASSERT_EQ(n.NotasFiscais().Count(), 1);
-         EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
-       }},
+      {.Metodo = nfse::TMetodo::tmConsultarNFSePorRps,
+       .Nome = "rps",
+       .Acao = "{servico}/issqn/wservice/wsnfeconsultaxml.php/ConsultaNfe",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Configurar(n);
+             NotaDeEmissao(n);
+             n.ConsultarNFSePorRps("123", "A", "1");
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().ConsultaNFSeporRps;
+             EXPECT_EQ(r.NumeroRps, "10");
+             EXPECT_EQ(r.CodigoVerificacao, "AB7001");
+             // The component's RPS 10 took the note.
+             ASSERT_EQ(n.NotasFiscais().Count(), 1);
+             EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
+           }},
       // By RPS number when both are given.
-      {"cancelamento", "{servico}/issqn/wservice/wsnfecancela.php/CancelaNfe",
-       [](TVORuNFSe& n) {
-         Configurar(n);
-         nfse::TInfCancelamento pedido;
-         pedido.NumeroNFSe = "7001";
-         pedido.NumeroRps = 7;
-         pedido.MotCancelamento = "Erro <de> digitação & valor";
-         n.CancelarNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().CancelaNFSe.RetCancelamento;
-         EXPECT_EQ(r.Sucesso, "SIM");
-         EXPECT_EQ(r.Link, "https://webfisco.example/issqn/ImprimeNfe.php?n=7001&c=AB7001");
-       }},
-      {"emissao", "{servico}/issqn/wservice/wsnfeenvia.php/EnvNfe",
-       [](TVORuNFSe& n) {
-         Configurar(n);
-         NotaDeEmissao(n);
-         n.Emitir("1", nfse::TmodoEnvio::meUnitario);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().Emite.Situacao, "OK"); }},
+      {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+       .Nome = "cancelamento",
+       .Acao = "{servico}/issqn/wservice/wsnfecancela.php/CancelaNfe",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Configurar(n);
+             nfse::TInfCancelamento pedido;
+             pedido.NumeroNFSe = "7001";
+             pedido.NumeroRps = 7;
+             pedido.MotCancelamento = "Erro <de> digitação & valor";
+             n.CancelarNFSe(pedido);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().CancelaNFSe.RetCancelamento;
+             EXPECT_EQ(r.Sucesso, "SIM");
+             EXPECT_EQ(r.Link, "https://webfisco.example/issqn/ImprimeNfe.php?n=7001&c=AB7001");
+           }},
+      {.Metodo = nfse::TMetodo::tmGerar,
+       .Nome = "emissao",
+       .Acao = "{servico}/issqn/wservice/wsnfeenvia.php/EnvNfe",
+       .Executar =
+           [](TVORuNFSe& n) {
+             Configurar(n);
+             NotaDeEmissao(n);
+             n.Emitir("1", nfse::TmodoEnvio::meUnitario);
+           },
+       .Verificar = [](TVORuNFSe& n) { EXPECT_EQ(n.WebService().Emite.Situacao, "OK"); }},
   };
 }
 
@@ -103,7 +114,7 @@ TEST(DialetoWebFisco, ConsultasDoProgramaRecusadasEmCadaMembro) {
     TestarConsultasDoProgramaRecusadas(Caso(membro));
   }
 }
-TEST(DialetoWebFisco, OutrasOperacoes) { TestarOperacoesProprias(kWebFisco, OperacoesWebFisco()); }
+TEST(DialetoWebFisco, OutrasOperacoes) { TestarOperacoes(kWebFisco, OperacoesWebFisco()); }
 TEST(DialetoWebFisco, ServicoComFalha) { TestarFalhasDaOperacao(kWebFisco, Numero()); }
 
 // Each member's SOAP actions start with its base address: the service's

@@ -31,13 +31,17 @@ void Chave(TVORuNFSe& n) {
   n.Configuracoes().Geral().Emitente.DadosEmitente.Email = "empresa@example.com";
 }
 
-TOperacaoPropria Lote() {
-  return {"lote", Acao("ConsultarLote"),
+TOperacaoDialeto Lote() {
+  return {
+      .Nome = "lote",
+      .Acao = Acao("ConsultarLote"),
+      .Executar =
           [](TVORuNFSe& n) {
             Chave(n);
             n.ConsultarLoteRps("", "12345");
           },
-          [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
+      .RespostaDe = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; },
+      .Verificar =
           [](TVORuNFSe& n) {
             const auto& r = n.WebService().ConsultaLoteRps;
             EXPECT_EQ(r.NumeroNota, "1");
@@ -46,53 +50,62 @@ TOperacaoPropria Lote() {
           }};
 }
 
-std::vector<TOperacaoPropria> OperacoesEGoverneISS() {
+std::vector<TOperacaoDialeto> OperacoesEGoverneISS() {
   return {
-      {"emissao", Acao("EmitirEmLote"),
-       [](TVORuNFSe& n) {
-         Chave(n);
-         NotaDeEmissao(n);
-         n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().Emite;
-         EXPECT_EQ(r.NumeroLote, "00000000000000012345");
-         ASSERT_EQ(r.Alertas.Count(), 1);
-       }},
-      {"unitaria", Acao("Emitir"),
-       [](TVORuNFSe& n) {
-         Chave(n);
-         NotaDeEmissao(n);
-         n.Emitir("1", nfse::TmodoEnvio::meUnitario);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().Emite;
-         ASSERT_EQ(r.Resumos.Count(), 2);
-         EXPECT_EQ(r.Resumos.Items(0).Link, "https://eiss.example/nota?n=1&a=AU1");
-         EXPECT_EQ(r.NumeroNota, "2");
-         EXPECT_EQ(r.CodigoVerificacao, "AU2");
-       }},
+      {.Metodo = nfse::TMetodo::tmRecepcionar,
+       .Nome = "emissao",
+       .Acao = Acao("EmitirEmLote"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             Chave(n);
+             NotaDeEmissao(n);
+             n.Emitir("1", nfse::TmodoEnvio::meLoteAssincrono);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().Emite;
+             EXPECT_EQ(r.NumeroLote, "00000000000000012345");
+             ASSERT_EQ(r.Alertas.Count(), 1);
+           }},
+      {.Metodo = nfse::TMetodo::tmGerar,
+       .Nome = "unitaria",
+       .Acao = Acao("Emitir"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             Chave(n);
+             NotaDeEmissao(n);
+             n.Emitir("1", nfse::TmodoEnvio::meUnitario);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().Emite;
+             ASSERT_EQ(r.Resumos.Count(), 2);
+             EXPECT_EQ(r.Resumos.Items(0).Link, "https://eiss.example/nota?n=1&a=AU1");
+             EXPECT_EQ(r.NumeroNota, "2");
+             EXPECT_EQ(r.CodigoVerificacao, "AU2");
+           }},
       Lote(),
-      {"cancelamento", Acao("Cancelar"),
-       [](TVORuNFSe& n) {
-         Chave(n);
-         nfse::TInfCancelamento pedido;
-         pedido.NumeroNFSe = "1";
-         n.CancelarNFSe(pedido);
-       },
-       [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; },
-       [](TVORuNFSe& n) {
-         const auto& r = n.WebService().CancelaNFSe;
-         ASSERT_EQ(r.Alertas.Count(), 1);
-         EXPECT_EQ(r.Alertas.Items(0).Descricao, "Nota cancelada");
-       }},
+      {.Metodo = nfse::TMetodo::tmCancelarNFSe,
+       .Nome = "cancelamento",
+       .Acao = Acao("Cancelar"),
+       .Executar =
+           [](TVORuNFSe& n) {
+             Chave(n);
+             nfse::TInfCancelamento pedido;
+             pedido.NumeroNFSe = "1";
+             n.CancelarNFSe(pedido);
+           },
+       .Verificar =
+           [](TVORuNFSe& n) {
+             const auto& r = n.WebService().CancelaNFSe;
+             ASSERT_EQ(r.Alertas.Count(), 1);
+             EXPECT_EQ(r.Alertas.Items(0).Descricao, "Nota cancelada");
+           }},
   };
 }
 
 TEST(DialetoEGoverneISS, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEGoverneISS); }
-TEST(DialetoEGoverneISS, OutrasOperacoes) { TestarOperacoesProprias(kEGoverneISS, OperacoesEGoverneISS()); }
+TEST(DialetoEGoverneISS, OutrasOperacoes) { TestarOperacoes(kEGoverneISS, OperacoesEGoverneISS()); }
 TEST(DialetoEGoverneISS, ServicoComFalha) { TestarFalhasDaOperacao(kEGoverneISS, Lote()); }
 
 // The code an issue announced goes in the next batch consult, once.
