@@ -14,10 +14,11 @@ constexpr const char* kServicoFiorilli = "http://ws.issweb.fiorilli.com.br/";
 constexpr const char* kQuebra = "\\s\\n";
 
 // "ws:<op>" in lower camel case: the message as XML, then the user and the
-// password.
+// password, as XML text (a "&" or "<" typed in them keeps the request XML).
 TServicoNFSe OperacaoFiorilli(const TOperacaoABRASF& o) {
-  return ServicoXmlDireto("ws", OperacaoMinuscula(o), "<username>{WSUser}</username><password>{WSSenha}</password>",
-                          o.Resposta, {"xmlns:ws=\"" + std::string(kServicoFiorilli) + "\""});
+  return ServicoXmlDireto("ws", OperacaoMinuscula(o),
+                          "<username>{WSUserTexto}</username><password>{WSSenhaTexto}</password>", o.Resposta,
+                          {"xmlns:ws=\"" + std::string(kServicoFiorilli) + "\""});
 }
 
 // Line feeds and carriage returns ("&#xd;") of the reply become the marker;

@@ -30,24 +30,30 @@ TEST(Fiorilli, AssisSelecionaOProvedor) {
   EXPECT_TRUE(componente.Provider()->ConfigGeral().Autenticacao.RequerLogin);
 }
 
-// The user and password go, as configured, right after the message; the
-// range consult always sends its final number.
+// The user and password go, as configured, right after the message, as XML
+// text (a password with "&" or "<" leaves the request XML); the range
+// consult always sends its final number.
 TEST(Fiorilli, UsuarioESenhaEFaixa) {
-  testnfse::AmbienteDialeto a(kFiorilli);
-  a.nfse.Configuracoes().Geral().Emitente.WSUser = "usuario1";
-  a.nfse.Configuracoes().Geral().Emitente.WSSenha = "s3nha";
-  a.servico.Responder("/ws", "consultarNfsePorFaixa",
-                      testnfse::RespostaFixture("nfse/fiorilli/resposta-vazia.xml"));
-  a.nfse.ConsultarNFSePorFaixa("15", "15");
-  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
-  const std::string corpo = a.servico.Requisicoes()[0].body;
-  EXPECT_NE(corpo.find("<NumeroNfseInicial>15</NumeroNfseInicial><NumeroNfseFinal>15</NumeroNfseFinal>"),
-            std::string::npos)
-      << corpo;
-  EXPECT_NE(corpo.find("</ConsultarNfseFaixaEnvio><username>usuario1</username><password>s3nha</password>"
-                       "</ws:consultarNfsePorFaixa>"),
-            std::string::npos)
-      << corpo;
+  struct Caso {
+    std::string usuario, senha, enviados;
+  };
+  for (const Caso& c :
+       {Caso{"usuario1", "s3nha", "<username>usuario1</username><password>s3nha</password>"},
+        Caso{"ana&bia", "a<b>&c", "<username>ana&amp;bia</username><password>a&lt;b&gt;&amp;c</password>"}}) {
+    SCOPED_TRACE(c.senha);
+    testnfse::AmbienteDialeto a(kFiorilli);
+    a.nfse.Configuracoes().Geral().Emitente.WSUser = c.usuario;
+    a.nfse.Configuracoes().Geral().Emitente.WSSenha = c.senha;
+    a.servico.Responder("/ws", "consultarNfsePorFaixa", testnfse::RespostaFixture("nfse/fiorilli/resposta-vazia.xml"));
+    a.nfse.ConsultarNFSePorFaixa("15", "15");
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    const std::string corpo = a.servico.Requisicoes()[0].body;
+    EXPECT_NE(corpo.find("<NumeroNfseInicial>15</NumeroNfseInicial><NumeroNfseFinal>15</NumeroNfseFinal>"),
+              std::string::npos)
+        << corpo;
+    EXPECT_NE(corpo.find("</ConsultarNfseFaixaEnvio>" + c.enviados + "</ws:consultarNfsePorFaixa>"), std::string::npos)
+        << corpo;
+  }
 }
 
 // Signing of the issue and cancellation messages is the provider's, unless
