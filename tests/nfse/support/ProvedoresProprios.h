@@ -3,8 +3,9 @@
 // beyond the dialect harness: a provider class whose RPS writer writes the
 // note's "OutrasInformacoes" as the RPS text (the layouts' own writers are
 // not written by this system), so that an issue sends a known body; the
-// rows of their providers; their operations as rows of the harness's
-// runner; the token flow of a provider that authenticates with a token.
+// rows of their providers; the token flow of a provider that authenticates
+// with a token. Their operations are rows of the harness's runner
+// (TOperacaoDialeto, TestarOperacoes).
 #include <gtest/gtest.h>
 
 #include <filesystem>
