@@ -42,6 +42,8 @@ void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& ac
 void FakeNFSe::ResponderPadrao(Reply resposta) {
   std::lock_guard lock(FTrava);
   FPadrao = std::move(resposta);
+  // A path no route names reaches the fake too.
+  FServidor.OnAnyOther([this](const Request& r) { return Atender(r); });
 }
 
 void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {
