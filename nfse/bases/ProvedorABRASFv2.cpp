@@ -149,32 +149,32 @@ TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNo
   return nota;
 }
 
-TVORuNFSeProviderABRASFv2::TResultadoComp TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse,
-                                                                              TLeituraComp& L,
-                                                                              bool AExigirIdentificacao) {
+TVORuXmlNode* TVORuNFSeProviderABRASFv2::IdentificacaoRpsDaNota(const TVORuXmlNode* AInfNfse) {
+  TVORuXmlNode* decl = Filho(AInfNfse, "DeclaracaoPrestacaoServico");
+  if (!decl) decl = Filho(AInfNfse, "Rps");
+  if (TVORuXmlNode* id = Filho(Filho(Filho(decl, "InfDeclaracaoPrestacaoServico"), "Rps"), "IdentificacaoRps"))
+    return id;
+  return Filho(decl, "IdentificacaoRps");
+}
+
+bool TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse, TLeituraComp& L) {
   TVORuXmlNode* inf = Filho(ANodeNfse, "InfNfse");
-  if (!inf) return TResultadoComp::SemInfNfse;
+  if (!inf) return false;
   L.Numero = Texto(inf, "Numero");
   L.Codigo = Texto(inf, "CodigoVerificacao");
   L.Emissao = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-  TVORuXmlNode* decl = Filho(inf, "DeclaracaoPrestacaoServico");
-  if (!decl) decl = Filho(inf, "Rps");
-  TVORuXmlNode* info = Filho(decl, "InfDeclaracaoPrestacaoServico");
-  if (!info) return TResultadoComp::SemDeclaracao;
-  if (TVORuXmlNode* rps = Filho(info, "Rps")) {
-    TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-    if (!id && AExigirIdentificacao) return TResultadoComp::SemDeclaracao;
+  if (TVORuXmlNode* id = IdentificacaoRpsDaNota(inf)) {
     L.NumeroRps = Texto(id, "Numero");
     L.SerieRps = Texto(id, "Serie");
   }
-  return TResultadoComp::Lida;
+  return true;
 }
 
 #define NFSE_PROCESSAR_COMP(TipoResposta)                                                                       \
   bool TVORuNFSeProviderABRASFv2::ProcessarCompNfse(TVORuXmlNode* ANodeNfse, TVORuXmlNode* ANodeComp,            \
                                                     TipoResposta& Response) {                                     \
     TLeituraComp l;                                                                                             \
-    if (LerComp(ANodeNfse, l, false) != TResultadoComp::Lida) return false;                                             \
+    if (!LerComp(ANodeNfse, l)) return false;                                                                   \
     TNFSeResumoCollectionItem& resumo = Response.Resumos.New();                                                 \
     resumo.NumeroNota = l.Numero;                                                                               \
     resumo.Data = l.Emissao;                                                                                    \

@@ -104,6 +104,12 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
                                       bool ARaizComoLista);
   // Loads a CompNfse into the note found (or a new one) and saves it.
   TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+  // The RPS identification of a returned note's InfNfse: in its declaration
+  // ("DeclaracaoPrestacaoServico", or "Rps", then
+  // "InfDeclaracaoPrestacaoServico", "Rps", "IdentificacaoRps", as the
+  // ABRASF 2 schemas write it), else right under "DeclaracaoPrestacaoServico"
+  // (the layout some services describe); nullptr for a note without RPS.
+  static dfe::TVORuXmlNode* IdentificacaoRpsDaNota(const dfe::TVORuXmlNode* AInfNfse);
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
@@ -116,10 +122,9 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
     std::string Numero, Codigo, NumeroRps, SerieRps;
     platform::TDateTime Emissao = 0;
   };
-  enum class TResultadoComp { SemInfNfse, SemDeclaracao, Lida };
-  // Reads the Nfse node; with AExigirIdentificacao an Rps without
-  // IdentificacaoRps counts as a missing declaration.
-  TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao);
+  // Reads the Nfse node (the RPS empty for a note without one); false
+  // without "InfNfse".
+  bool LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L);
   // The optional number, period and party filters of the services consults.
   std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
   // The namespace step of a consult's element; sets the method.

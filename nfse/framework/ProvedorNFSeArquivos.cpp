@@ -58,6 +58,25 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
   return &nota;
 }
 
+TNotaFiscal* TVORuNFSeProvider::NotaDoRps(const std::string& ANumeroRps, const std::string& ANumeroNfse) {
+  TNotasFiscais& notas = FOwner.NotasFiscais();
+  if (!ANumeroRps.empty()) return notas.FindByRps(ANumeroRps);
+  if (!ANumeroNfse.empty()) return notas.FindByNFSe(ANumeroNfse);
+  return nullptr;
+}
+
+TNotaFiscal* TVORuNFSeProvider::NotaDaNfseOuDoRps(const std::string& ANumeroNfse, const std::string& ANumeroRps) {
+  TNotaFiscal* nota = NotaDoRps({}, ANumeroNfse);
+  return nota ? nota : NotaDoRps(ANumeroRps);
+}
+
+TNotaFiscal* TVORuNFSeProvider::CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml,
+                                                  const std::string& ANumeroNfse) {
+  TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(ANumeroRps, ANumeroNfse), AXml);
+  if (nota) SalvarXmlNfse(*nota);
+  return nota;
+}
+
 void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;

@@ -186,8 +186,7 @@ void TVORuNFSeProviderGiap::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       resumo.Situacao = Response.Situacao;
       // The service returns no note: the note is the RPS sent, completed
       // with the number, code and link it gave.
-      TNotaFiscal* nota = Response.NumeroRps.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroRps);
-      nota = CarregarXmlNfse(nota, Response.XmlEnvio());
+      TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(Response.NumeroRps), Response.XmlEnvio());
       if (!nota) continue;
       TNFSe& n = nota->NFSe();
       n.Numero = Response.NumeroNota;

@@ -394,14 +394,7 @@ std::string TVORuNFSeProviderIPM::NumeroRps(const dfe::TVORuXmlNode* ANo) {
 
 void TVORuNFSeProviderIPM::GuardarNota(const dfe::TVORuXmlNode& ADocumento, const std::string& ARps,
                                       const std::string& ANumero, bool AOuNumero) {
-  // Only a key that was read finds a note: an empty one would take the
-  // first note without number of the list in place of a new one.
-  TNotasFiscais& notas = Owner().NotasFiscais();
-  TNotaFiscal* nota = !ARps.empty()                  ? notas.FindByRps(ARps)
-                      : AOuNumero && !ANumero.empty() ? notas.FindByNFSe(ANumero)
-                                                      : nullptr;
-  nota = CarregarXmlNfse(nota, ADocumento.OuterXml());
-  if (nota) SalvarXmlNfse(*nota);
+  CarregarNotaDoRps(ARps, ADocumento.OuterXml(), AOuNumero ? ANumero : std::string());
 }
 
 std::string TVORuNFSeProviderIPM::IncluirDadosNfse(const std::string& AXml, const TNFSeWebserviceResponse& Response) {
@@ -432,9 +425,7 @@ void TVORuNFSeProviderIPM::AtualizarXmlNota(const dfe::TVORuXmlNode* ANo, TNFSeW
                                            TNFSeResumoCollectionItem& AResumo) {
   const std::string rps = NumeroRps(ANo);
   TNotasFiscais& notas = Owner().NotasFiscais();
-  TNotaFiscal* nota = !rps.empty()                     ? notas.FindByRps(rps)
-                      : !Response.NumeroNota.empty() ? notas.FindByNFSe(Response.NumeroNota)
-                                                       : nullptr;
+  TNotaFiscal* nota = NotaDoRps(rps, Response.NumeroNota);
   if (!nota && notas.Count() > 0) nota = &notas.Items(0);
   if (!nota) return;
   // An RPS text with no element (the declaration a writer of nothing

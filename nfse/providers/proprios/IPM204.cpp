@@ -169,16 +169,8 @@ void TVORuNFSeProviderIPM204::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
       if (!inf) return;
       Response.NumeroNota = Texto(inf, "Numero");
       Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      const TVORuXmlNode* declaracao = Filho(inf, "DeclaracaoPrestacaoServico");
-      if (!declaracao) declaracao = Filho(inf, "Rps");
-      const TVORuXmlNode* info = Filho(declaracao, "InfDeclaracaoPrestacaoServico");
-      if (!info) return;
-      const TVORuXmlNode* rps = Filho(info, "Rps");
-      if (!rps) continue;
-      const TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-      if (!id) return;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Texto(id, "Numero")), comp->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      // A note issued without RPS (or of an RPS the list lacks) is a new note.
+      CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml());
     }
   });
 }

@@ -378,13 +378,12 @@ void TVORuNFSeProviderISSDSF::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSep
   LerRetorno(Response, "RetornoConsultaNFSeRPS", [&](dfe::TVORuXmlNode* no) {
     if (!no) return;
     LerMensagensRetorno(no, Response, "Erros", "Erro");
-    TNotasFiscais& notas = Owner().NotasFiscais();
     LerNotas(Response, no, "NotasConsultadas", [&](const dfe::TVORuXmlNode* nota) {
       std::string rps = ObterNumeroRps(nota), numero = ObterNumeroNFe(nota);
       if (rps.empty()) rps = Texto(nota, "NumeroRPS");
       if (numero.empty()) numero = Texto(nota, "NumeroNota");
-      TNotaFiscal* achada = notas.FindByRps(rps);
-      return achada ? achada : notas.FindByNFSe(numero);
+      TNotaFiscal* achada = NotaDoRps(rps);
+      return achada ? achada : NotaDoRps({}, numero);
     });
   });
 }
@@ -410,10 +409,9 @@ void TVORuNFSeProviderISSDSF::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNF
   LerRetorno(Response, "RetornoConsultaNotas", [&](dfe::TVORuXmlNode* no) {
     if (!no) return;
     LerMensagensRetorno(no, Response, "Erros", "Erro");
-    TNotasFiscais& notas = Owner().NotasFiscais();
     LerNotas(Response, no, "Notas", [&](const dfe::TVORuXmlNode* nota) {
-      TNotaFiscal* achada = notas.FindByRps(ObterNumeroRps(nota));
-      return achada ? achada : notas.FindByNFSe(ObterNumeroNFe(nota));
+      TNotaFiscal* achada = NotaDoRps(ObterNumeroRps(nota));
+      return achada ? achada : NotaDoRps({}, ObterNumeroNFe(nota));
     });
   });
 }

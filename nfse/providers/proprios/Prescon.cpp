@@ -308,9 +308,7 @@ void TVORuNFSeProviderPrescon::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSe
       Response.Erros.NovoCodigo("X999", "Webservice não retornou informações");
       return;
     }
-    const std::string numero = Texto(raiz, "numeroNota");
-    TNotaFiscal* nota = numero.empty() ? nullptr : Owner().NotasFiscais().FindByRps(numero);
-    if (TNotaFiscal* carregada = CarregarXmlNfse(nota, raiz->OuterXml())) SalvarXmlNfse(*carregada);
+    CarregarNotaDoRps(Texto(raiz, "numeroNota"), raiz->OuterXml());
   });
 }
 

@@ -141,8 +141,7 @@ void TVORuNFSeProviderSigISS::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNF
       Response.Protocolo = Response.CodigoVerificacao;
       Response.Link = Link(d);
     }
-    TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(rps), raiz->OuterXml());
-    if (nota) SalvarXmlNfse(*nota);
+    CarregarNotaDoRps(rps, raiz->OuterXml());
   });
 }
 
@@ -177,8 +176,7 @@ void TVORuNFSeProviderSigISS103::TratarRetornoConsultaNFSePorNumero(TNFSeConsult
     // The note is the content of "RetornoNota" without its own tags.
     const dfe::TVORuXmlNode* retorno = Filho(raiz, "RetornoNota");
     const std::string xml = limpeza::ExtrairConteudoElemento(raiz->OuterXml(), retorno->LocalName());
-    TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps), xml);
-    if (nota) SalvarXmlNfse(*nota);
+    CarregarNotaDoRps(Response.NumeroRps, xml);
   });
 }
 

@@ -271,10 +271,7 @@ void TVORuNFSeProviderSoftPlan::TratarRetornoConsultarDFe(TNFSeConsultarDFeRespo
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    // A note without RPS number is never taken for another without one.
-    TNotaFiscal* nota =
-        Response.NumeroNota.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroNota);
-    SalvarXmlNfse(*CarregarXmlNfse(nota, raiz->OuterXml()));
+    CarregarNotaDoRps(Response.NumeroNota, raiz->OuterXml());
   });
 }
 
@@ -385,9 +382,7 @@ void TVORuNFSeProviderSoftPlan::LerRetornoNota(TNFSeWebserviceResponse& Response
     Response.DataCanc = dfe::ObterConteudoDoTexto(Texto(raiz, "dataCancelamento"), tcDat).AsFloat();
     Response.DescSituacao = Texto(raiz, "motivoCancelamento");
     Response.NumeroNota = Texto(raiz, AElementoNumero);
-    TNotaFiscal* nota =
-        Response.NumeroNota.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroNota);
-    SalvarXmlNfse(*CarregarXmlNfse(nota, raiz->OuterXml()));
+    CarregarNotaDoRps(Response.NumeroNota, raiz->OuterXml());
   });
 }
 

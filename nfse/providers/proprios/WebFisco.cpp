@@ -201,9 +201,8 @@ void TVORuNFSeProviderWebFisco::LerConsulta(TResposta& Response) {
     if (platform::UpperCase(Texto(raiz, "nfestatus")) == "SIM") Response.DescSituacao = "NFSe Cancelada";
     Response.Sucesso = Response.Situacao == "OK";
     if (!Response.Sucesso) LerMensagensRetorno(raiz, Response, "", "okk");
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.FindByRps(Response.NumeroRps);
-    if (!nota) nota = notas.FindByRps(Response.NumeroNota);
+    TNotaFiscal* nota = NotaDoRps(Response.NumeroRps);
+    if (!nota) nota = NotaDoRps(Response.NumeroNota);
     if (TNotaFiscal* carregada = CarregarXmlNfse(nota, raiz->OuterXml())) SalvarXmlNfse(*carregada);
   });
 }

@@ -248,11 +248,13 @@ TEST(Agili, MensagensENotasDaResposta) {
       {"mensagens sem a lista", "<R><MensagemRetorno><Codigo>E3</Codigo><Mensagem>Três</Mensagem></MensagemRetorno></R>",
        {"E3|Três"}, {}},
       {"lista vazia", "<R><ListaNfse/></R>", {"X203|Não foi retornado nenhuma NFSe."}, {}},
-      {"para na nota sem declaração e pula a sem identificação",
+      // A note without declaration or RPS identification is kept as a new
+      // one (the list ends in RPS order, the notes without RPS first).
+      {"guarda as notas sem declaração e sem identificação",
        "<R><ListaNfse>" + nfse("1", comRps("11")) +
            nfse("2", "<DeclaracaoPrestacaoServico><Rps/></DeclaracaoPrestacaoServico>") + nfse("3", comRps("13")) +
            nfse("4", "") + nfse("5", comRps("15")) + "</ListaNfse></R>",
-       {}, {"1", "3"}},
+       {}, {"2", "4", "1", "3", "5"}},
       {"não é XML", "<html><body>erro", {"X999"}, {}},
   };
   for (const Caso& c : casos) {
