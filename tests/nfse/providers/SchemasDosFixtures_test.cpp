@@ -63,6 +63,8 @@ const std::vector<TConjunto>& Conjuntos() {
   // ends it in X203 alone); a schema that wants a note in every list sees
   // the service say so in a message (resposta-sem-notas.xml).
   const std::string listaVazia = "lista vazia, que o schema não admite (a lista tem ao menos uma nota)";
+  // A message without text, which the ABRASF 1 reader leaves out.
+  const std::string semTexto = "mensagem sem texto, que o schema não admite e o leitor ignora";
   static const std::vector<TConjunto> conjuntos{
       {.Pasta = "elotech",
        .Schemas = {"EloTech/2.03/nfse_v2_03.xsd"},
@@ -75,6 +77,28 @@ const std::vector<TConjunto>& Conjuntos() {
        .Renomear = {{"ConsultarNfseResult", "ConsultarNfseResposta"}, {"Arg", "ConsultarNfseEnvio"}},
        .Recusados = {{"envio-periodo-102.xml", "a versão 1.02 manda a mensagem no namespace ABRASF 2, para a qual "
                                                "não há schema publicado"}}},
+      // The 2.03 service names the answer of every consult
+      // "ConsultarNfseResposta", which its schema does not declare; the
+      // content is the schema's answer of the consult of services taken.
+      {.Pasta = "smarapd",
+       .Schemas = {"SmarAPD/2.03/nfse.xsd"},
+       .Renomear = {{"ConsultarNfseResposta", "ConsultarNfseServicoTomadoResposta"}},
+       .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "smarapd204", .Schemas = {"SmarAPD/2.04/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "fiorilli", .Schemas = {"Fiorilli/2.01/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "rlz203", .Schemas = {"RLZ/2.03/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "tiplan", .Schemas = {"Tiplan/2.03/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "govdigital",
+       .Schemas = {"GovDigital/2.01/nfse.xsd"},
+       .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "asten", .Schemas = {"Asten/2.02/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "ereceita", .Schemas = {"eReceita/2.02/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "sispmjp", .Schemas = {"SisPMJP/2.02/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "isssalvador", .Schemas = {"ISSSalvador/1.00/nfse.xsd"}, .Recusados = {{"resposta-erro.xml", semTexto}}},
+      {.Pasta = "lexsom", .Schemas = {"Lexsom/1.00/nfse.xsd"}, .Recusados = {{"resposta-erro.xml", semTexto}}},
+      {.Pasta = "metropolisweb",
+       .Schemas = {"MetropolisWeb/1.00/nfse.xsd"},
+       .Recusados = {{"resposta-erro.xml", semTexto}}},
   };
   return conjuntos;
 }
