@@ -112,18 +112,35 @@ function(trelvano_area)
   endif()
 endfunction()
 
-# trelvano_embed(TARGET <lib> [BASE <folder>] FILES <files>...)
+# trelvano_embed(TARGET <lib> [BASE <folder>] FILES <files>... [PACKED <files>...])
 # Compiles files into the library; resources::Find(name) looks them up by
 # name without regard to letter case. With BASE a file's name is its path
-# below that folder ("Schemas/NFe/x.xsd"), else its file name.
+# below that folder ("Schemas/NFe/x.xsd"), else its file name. The PACKED
+# files (paths below BASE, which they need) travel deflated in one ZIP
+# archive and are found by the same names.
 function(trelvano_embed)
-  cmake_parse_arguments(E "" "TARGET;BASE" "FILES" ${ARGN})
+  cmake_parse_arguments(E "" "TARGET;BASE" "FILES;PACKED" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_embedded.cpp)
+  set(pack "")
+  if(E_PACKED)
+    set(pack ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_pacote.zip)
+    set(names "")
+    foreach(f IN LISTS E_PACKED)
+      file(RELATIVE_PATH name ${E_BASE} ${f})
+      list(APPEND names ${name})
+    endforeach()
+    add_custom_command(
+      OUTPUT ${pack}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${pack} "-DFILES=${names}" -P ${PROJECT_SOURCE_DIR}/cmake/Pack.cmake
+      DEPENDS ${E_PACKED} ${PROJECT_SOURCE_DIR}/cmake/Pack.cmake
+      WORKING_DIRECTORY ${E_BASE}
+      VERBATIM)
+  endif()
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}" "-DBASE=${E_BASE}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}" "-DBASE=${E_BASE}" "-DPACK=${pack}"
             -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
-    DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    DEPENDS ${E_FILES} ${pack} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
     VERBATIM)
   target_sources(${E_TARGET} PRIVATE ${out})
 endfunction()

@@ -1,6 +1,7 @@
 #include "nfse/support/HarnessDialeto.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "nfse/framework/Exceptions.h"
@@ -96,6 +97,7 @@ std::string Campo(const nfse::TNFSe& n, const std::string& nome) {
   if (nome == "TipoRecolhimento") return n.TipoRecolhimento;
   if (nome == "Situacao") return n.SituacaoNfse == nfse::TStatusNFSe::snCancelado ? "cancelada" : "normal";
   if (nome == "Cancelamento") return data(n.NfseCancelamento.DataHora);
+  if (nome == "MotivoCancelamento") return n.MotivoCancelamento;
   ADD_FAILURE() << "campo desconhecido: " << nome;
   return {};
 }
@@ -106,7 +108,7 @@ std::vector<std::string> Resultado(nfse::TVORuNFSe& n, const nfse::TNFSeWebservi
       "Prestador.InscricaoMunicipal", "Prestador.RazaoSocial", "Prestador.Endereco", "Tomador.CpfCnpj",
       "Tomador.RazaoSocial", "ItemListaServico", "Discriminacao", "OutrasInformacoes", "ValorServicos", "ValorIss",
       "ValorIssRetido", "RetencoesFederais", "ValorLiquidoNfse", "Aliquota", "TipoRecolhimento", "Situacao",
-      "Cancelamento"};
+      "Cancelamento", "MotivoCancelamento"};
   std::vector<std::string> linhas;
   for (int i = 0; i < n.NotasFiscais().Count(); ++i)
     for (const char* campo : kCampos)
@@ -232,11 +234,11 @@ void AmbienteDialeto::ConferirCampos() {
   }
 }
 
-void AmbienteDialeto::ConferirMensagens() {
+void AmbienteDialeto::ConferirMensagens(const std::string& ATsv) {
   const auto& r = RespostaDaConsulta();
   EXPECT_FALSE(r.Sucesso);
   std::vector<std::string> esperado;
-  for (const auto& l : LinhasTsv("nfse/" + caso.Pasta + "/erros.tsv"))
+  for (const auto& l : LinhasTsv("nfse/" + caso.Pasta + "/" + ATsv))
     esperado.push_back(l[0] + "|" + l[1] + "|" + l[2]);
   EXPECT_EQ(Resultado(nfse, r), esperado);
   EXPECT_EQ(nfse.NotasFiscais().Count(), 0);
@@ -247,6 +249,15 @@ void TestarMensagens(const TCasoDialeto& c) {
   a.Responder("resposta-erro.xml");
   a.Consultar();
   a.ConferirMensagens();
+  // The reply of a service whose schema allows no empty list: a message
+  // that no note was found.
+  if (std::filesystem::exists(testsupport::Fixture("nfse/" + c.Pasta + "/resposta-sem-notas.xml"))) {
+    SCOPED_TRACE("resposta-sem-notas.xml");
+    AmbienteDialeto b(c);
+    b.Responder("resposta-sem-notas.xml");
+    b.Consultar();
+    b.ConferirMensagens("sem-notas.tsv");
+  }
 }
 
 void TestarRespostaEmCDATA(const TCasoDialeto& c) {

@@ -20,6 +20,10 @@
 //                               Alertas), all the rows that reply gives, in
 //                               order (errors first)
 //   resposta-vazia.xml          a reply with an empty list
+//   resposta-sem-notas.xml      (optional) the reply with which a service
+//                               whose schema allows no empty list says that
+//                               no note was found; sem-notas.tsv: its rows,
+//                               as erros.tsv
 //
 // (or "faixa", the consult by range of the notes 101 to 102, or "rps", the
 // consult by RPS 7/A/1, for the layouts that have neither).
@@ -190,9 +194,10 @@ struct AmbienteDialeto : AmbienteNFSe {
   // The response of the row's consult (the consult by RPS has its own).
   const nfse::TNFSeWebserviceResponse& RespostaDaConsulta();
   // The consult's result against the folder's campos.tsv (the reply with
-  // notes) or erros.tsv (the reply with messages, which leaves no note).
+  // notes) or erros.tsv (the reply with messages, which leaves no note;
+  // another file of rows of the folder when named).
   void ConferirCampos();
-  void ConferirMensagens();
+  void ConferirMensagens(const std::string& ATsv = "erros.tsv");
 
   TCasoDialeto caso;
   std::unique_ptr<RegistroTemporario> registro;
