@@ -40,8 +40,13 @@ void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& ac
 }
 
 void FakeNFSe::ResponderPadrao(Reply resposta) {
-  std::lock_guard lock(FTrava);
-  FPadrao = std::move(resposta);
+  {
+    std::lock_guard lock(FTrava);
+    FPadrao = std::move(resposta);
+  }
+  // A path no route names reaches the same handler, which records it and
+  // answers with this reply.
+  FServidor.OnAnyOther([this](const Request& r) { return Atender(r); });
 }
 
 void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {

@@ -39,6 +39,12 @@ const testnfse::TCasoDialeto kEtherium203{
 NFSE_TESTES_DIALETO(Etherium203, kEtherium203)
 NFSE_TESTES_FALHAS(Etherium203, kEtherium203, {.SempreX999 = true})
 
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoEtherium203, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kEtherium203, {{testnfse::TConsultaPrograma::Periodo, kEtherium203.Acao}});
+}
+
 // The answer under "<op>Result".
 testnfse::TEmbrulhoResposta EmbrulhoResult(const std::string& AFaixa) {
   return [AFaixa](TMetodo m, const std::string& resposta) {
