@@ -31,6 +31,7 @@ const testnfse::TCasoDialeto kIPM204{
 };
 
 NFSE_TESTES_DIALETO(IPM204, kIPM204)
+NFSE_TESTES_FALHAS(IPM204, kIPM204)
 
 fakes::Reply Resposta(const std::string& operacao, const std::string& corpo) {
   return fakes::FakeNFSe::Soap11("<ns1:" + operacao + "Response xmlns:ns1=\"net.atende\"><return>" + corpo +

@@ -21,10 +21,10 @@ namespace {
 using namespace testnfse;
 using fakes::FakeNFSe;
 
-TEST(DialetoCTA, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kCTA); }
-TEST(DialetoGiap, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kGiap); }
-TEST(DialetoIntertec, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kIntertec); }
-TEST(DialetoISSMap, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kISSMap); }
+TEST(DialetoCTA, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kCTA); }
+TEST(DialetoGiap, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kGiap); }
+TEST(DialetoIntertec, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kIntertec); }
+TEST(DialetoISSMap, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kISSMap); }
 
 const nfse::TNFSeWebserviceResponse& EmissaoLote(nfse::TVORuNFSe& n) {
   n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
@@ -298,6 +298,18 @@ std::vector<TOperacaoHttp> OperacoesGiap() {
 }
 
 TEST(DialetoGiap, Operacoes) { TestarOperacoesHttp(ComRps<nfse::TVORuNFSeProviderGiap>(kGiap), OperacoesGiap()); }
+
+// The issue against a failing service: a SOAP fault (HTTP 500), an error
+// page (HTTP 503), an empty body and a text that is not XML each end in
+// error rows, never in a success.
+TEST(DialetoGiap, ServicoComFalha) {
+  TCasoDialeto c = ComRps<nfse::TVORuNFSeProviderGiap>(kGiap);
+  c.FalhaSoapComoResposta = true;
+  testnfse::TestarFalhas(c, {.Operacao = TOperacaoHttp{.Preparar = ComRpsDeTexto("<notaFiscal><numeroRps>77</numeroRps>"
+                                                                                 "</notaFiscal>"),
+                                                       .Executar = EmissaoLote,
+                                                       .Rota = "/ws"}});
+}
 TEST(DialetoIntertec, Operacoes) {
   TestarOperacoesHttp(ComRps<nfse::TVORuNFSeProviderIntertec>(kIntertec), OperacoesGiap());
 }

@@ -22,8 +22,8 @@ const TCasoDialeto kSigISSWeb{.Pasta = "sigissweb", .Provedor = "SigISSWeb", .Ve
 const TCasoDialeto keISS{.Pasta = "eiss", .Provedor = "eISS", .Versao = "1.00",
                          .Classe = "TVORuNFSeProvidereISS", .CertificadoCliente = false};
 
-TEST(DialetoSigISSWeb, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kSigISSWeb); }
-TEST(DialetoeISS, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(keISS); }
+TEST(DialetoSigISSWeb, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kSigISSWeb); }
+TEST(DialetoeISS, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(keISS); }
 
 const nfse::TNFSeWebserviceResponse& Token(nfse::TVORuNFSe& n) {
   n.GerarToken();
@@ -299,6 +299,18 @@ TEST(DialetoeISS, FluxoDoToken) {
   EXPECT_TRUE(reqs.front().authorization.empty());
   EXPECT_EQ(reqs[1].Cabecalho("Connection"), "keep-alive");
   EXPECT_EQ(reqs[1].Cabecalho("Accept"), "*/*");
+}
+
+// The issue against a failing service: a SOAP fault (HTTP 500), an error
+// page (HTTP 503) and an empty body each end in error rows, never in a
+// success (a reply that is not JSON the service's import takes as done).
+TEST(DialetoeISS, ServicoComFalha) {
+  TCasoDialeto c = ComRps<nfse::TVORuNFSeProvidereISS>(keISS);
+  c.FalhaSoapComoResposta = true;
+  testnfse::TestarFalhas(c, {.Operacao = TOperacaoHttp{.Preparar = [](AmbienteDialeto& a) { NovaNota(a.nfse, "{}"); },
+                                                       .Executar = EmitirLote,
+                                                       .Rota = "/ws/Api/Importacao/NotaFiscal/Prestador"},
+                             .TextoAceito = true});
 }
 
 TEST(DialetoeISS, Operacoes) {

@@ -122,37 +122,47 @@ TEST(DialetoSigISS, ClassePorVersao) {
                                              {"2.00", ""}});
 }
 
+// The 1.00 consult of note 123, logged in.
+testnfse::TOperacaoPropria Consulta100() {
+  return {.Nome = "consulta",
+          .Acao = "urn:sigiss_ws#ConsultarNotaPrestador",
+          .Executar =
+              [](TVORuNFSe& n) {
+                Login(n);
+                n.ConsultarNFSePorNumero("123");
+              },
+          .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; }};
+}
+
 TEST(DialetoSigISS, Operacoes100) {
+  testnfse::TOperacaoPropria consulta = Consulta100();
+  consulta.Verificar = [](TVORuNFSe& n) {
+    R r = n.WebService().ConsultaNFSe;
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(r.NumeroRps + "|" + r.NumeroNota + "|" + r.CodigoVerificacao + "|" + r.Protocolo,
+              "41|123|AUT-123|AUT-123");
+    ASSERT_EQ(n.NotasFiscais().Count(), 1);
+    EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "123");
+  };
+  consulta.Trechos = {"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                      "xmlns:urn=\"urn:sigiss_ws\"><soapenv:Header/><soapenv:Body><ConsultarNotaPrestador "
+                      "xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj><senha>segredo"
+                      "</senha></DadosPrestador><Nota>123</Nota></ConsultarNotaPrestador></soapenv:Body>"};
+  consulta.RespostaInteira = Fixture("resposta-consulta.xml");
   testnfse::TestarOperacoesProprias(
       kSigISS,
       {Emissao("urn:sigiss_ws"),
-       {.Nome = "consulta",
-        .Acao = "urn:sigiss_ws#ConsultarNotaPrestador",
-        .Executar =
-            [](TVORuNFSe& n) {
-              Login(n);
-              n.ConsultarNFSePorNumero("123");
-            },
-        .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
-        .Verificar =
-            [](TVORuNFSe& n) {
-              R r = n.WebService().ConsultaNFSe;
-              EXPECT_TRUE(r.Sucesso);
-              EXPECT_EQ(r.NumeroRps + "|" + r.NumeroNota + "|" + r.CodigoVerificacao + "|" + r.Protocolo,
-                        "41|123|AUT-123|AUT-123");
-              ASSERT_EQ(n.NotasFiscais().Count(), 1);
-              EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "123");
-            },
-        .Trechos = {"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                   "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                   "xmlns:urn=\"urn:sigiss_ws\"><soapenv:Header/><soapenv:Body><ConsultarNotaPrestador "
-                   "xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj><senha>segredo"
-                   "</senha></DadosPrestador><Nota>123</Nota></ConsultarNotaPrestador></soapenv:Body>"},
-        .RespostaInteira = Fixture("resposta-consulta.xml")},
+       consulta,
        Cancelamento("urn:sigiss_ws", "<CancelarNota xmlns=\"urn:sigiss_ws\"><DadosCancelaNota><ccm>12345</ccm><cnpj>"
                                      "11222333000181</cnpj><senha>segredo</senha><nota>123</nota><motivo>Erro</motivo>"
                                      "<email>a@b.com</email></DadosCancelaNota></CancelarNota>")});
 }
+
+// The consult against a failing service: a SOAP fault, an error page, an
+// empty body and a text that is not XML each end in error rows, no note.
+TEST(DialetoSigISS, ServicoComFalha) { testnfse::TestarFalhas(kSigISS, {.Operacao = Consulta100()}); }
 
 // The password goes in every request but into no saved file.
 TEST(DialetoSigISS, SenhaForaDosArquivosSalvos) {

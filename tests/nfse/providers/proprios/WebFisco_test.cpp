@@ -100,11 +100,11 @@ std::vector<TOperacaoPropria> OperacoesWebFisco() {
 TEST(DialetoWebFisco, ConsultasDoProgramaRecusadasEmCadaMembro) {
   for (const char* membro : {"WebFisco", "Facundo", "FGMaiss", "PriMax", "Sam"}) {
     SCOPED_TRACE(membro);
-    TestarConsultasDoProgramaRecusadas(Caso(membro));
+    testnfse::TestarConsultasRecusadas(Caso(membro));
   }
 }
 TEST(DialetoWebFisco, OutrasOperacoes) { TestarOperacoesProprias(kWebFisco, OperacoesWebFisco()); }
-TEST(DialetoWebFisco, ServicoComFalha) { TestarFalhasDaOperacao(kWebFisco, Numero()); }
+TEST(DialetoWebFisco, ServicoComFalha) { testnfse::TestarFalhas(kWebFisco, {.Operacao = Numero()}); }
 
 // Each member's SOAP actions start with its base address: the service's
 // host (FGMaiss with the port 443), PriMax's the table's SOAP action when
