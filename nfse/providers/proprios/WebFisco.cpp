@@ -48,7 +48,7 @@ const TConfiguracaoDialetoNFSe kConfiguracaoWebFisco{
                                                 .CancelarNfse = true},
     .DetalharServico = true,
     .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true},
-    .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true},
     .ValidarSchemas = false,
 };
 

@@ -103,6 +103,19 @@ TEST(DialetoWebFisco, ConsultasDoProgramaRecusadasEmCadaMembro) {
     testnfse::TestarConsultasRecusadas(Caso(membro));
   }
 }
+// The family asks for the login and leaves the certificate flag as the
+// provider base sets it.
+TEST(DialetoWebFisco, AutenticacaoDeCadaMembro) {
+  for (const char* membro : {"WebFisco", "Facundo", "FGMaiss", "PriMax", "Sam"}) {
+    SCOPED_TRACE(membro);
+    testnfse::AmbienteDialeto a(Caso(membro));
+    ASSERT_TRUE(a.nfse.Provider());
+    const nfse::TVORuNFSeAutenticacao& autenticacao = a.nfse.Provider()->ConfigGeral().Autenticacao;
+    EXPECT_TRUE(autenticacao.RequerLogin);
+    EXPECT_TRUE(autenticacao.RequerCertificado);
+    EXPECT_FALSE(a.nfse.Provider()->ConfigGeral().UseCertificateHTTP);
+  }
+}
 TEST(DialetoWebFisco, OutrasOperacoes) { TestarOperacoesProprias(kWebFisco, OperacoesWebFisco()); }
 TEST(DialetoWebFisco, ServicoComFalha) { testnfse::TestarFalhas(kWebFisco, {.Operacao = Numero()}); }
 
