@@ -187,6 +187,22 @@ TEST(DialetoWebFisco, RespostasComTextoDeErro) {
   EXPECT_EQ(rc.Erros.Items(0).Descricao, "Nota ja cancelada");
 }
 
+// An issue reply without its result ("okk") is no success: one error row
+// says the reply gave none.
+TEST(DialetoWebFisco, EmissaoSemResultado) {
+  AmbienteDialeto a(kWebFisco);
+  Configurar(a.nfse);
+  NotaDeEmissao(a.nfse);
+  ResponderTexto(a, "", "<ns1:EnvNfeResponse xmlns:ns1=\"urn:teste\"><return><item><nfenumero>7001</nfenumero>"
+                        "</item></return></ns1:EnvNfeResponse>");
+  a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
+  const auto& r = a.nfse.WebService().Emite;
+  EXPECT_FALSE(r.Sucesso);
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+  EXPECT_NE(r.Erros.Items(0).Descricao.find("okk"), std::string::npos) << r.Erros.Items(0).Descricao;
+}
+
 TEST(DialetoWebFisco, ConfiguracaoExigidaNaOrdem) {
   AmbienteDialeto a(kWebFisco);
   auto& g = a.nfse.Configuracoes().Geral();
