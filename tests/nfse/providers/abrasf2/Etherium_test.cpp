@@ -116,6 +116,17 @@ TEST(Etherium203, OutrasOperacoes) {
   testnfse::TestarOperacoes(kEtherium203, ops, EmbrulhoResult("ConsultarNfsePorFaixa"));
 }
 
+// 2.03's reader reads a note as the ABRASF 2 reader does; the month-first
+// dates are those of its reply steps (receipt, cancellation).
+TEST(Etherium203, LeitorComoOAbrasf2) {
+  testnfse::AmbienteDialeto a(kEtherium203);
+  a.nfse.NotasFiscais().LoadFromString(testnfse::NotaAbrasf2("101", "2024-03-05T10:20:30"), false);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+  EXPECT_EQ(n.Numero, "101");
+  EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", n.DataEmissao), "2024-03-05 10:20:30");
+}
+
 // A reply without the synchronous batch's result keeps "EnviarLoteRpsResposta".
 TEST(Etherium203, LimpezaSoDoLoteSincrono) {
   testnfse::AmbienteDialeto a(kEtherium203);
