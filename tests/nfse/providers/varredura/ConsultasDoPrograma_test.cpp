@@ -148,6 +148,7 @@ const std::vector<TConsultasDaClasse> kConsultasDasClasses{
     {"TVORuNFSeProviderDSF", Envia("", "nfse:ConsultarNfseV3", "ConsultarNfseEnvio"), Recusa("X001")},
     {"TVORuNFSeProviderDSF200", EnviaConsulta(kPrestado, "", "nfse:"), EnviaConsulta(kTomado, "", "nfse:")},
     {"TVORuNFSeProviderDSF203", EnviaConsulta(kPrestado, "", "nfse:"), EnviaConsulta(kTomado, "", "nfse:")},
+    // Without a consult of services provided: the range consult.
     {"TVORuNFSeProviderDataSmart202",
      Envia("http://www.datasmart.com.br/ConsultarNfseFaixa", "dat:ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio"),
      Recusa("X999")},
@@ -222,6 +223,7 @@ const std::vector<TConsultasDaClasse> kConsultasDasClasses{
     {"TVORuNFSeProviderISSCamacari201", EnviaAbrasf2(kPrestado), EnviaAbrasf2(kTomado)},
     {"TVORuNFSeProviderISSCambe", Envia("", "ConsultarNFSeRequest", "servicosTomados"), kLevanta},
     {"TVORuNFSeProviderISSCampinas", kLevanta, kLevanta},
+    // The window asks Campinas by period, not by number "1".
     {"TVORuNFSeProviderISSCampinas203", EnviaConsulta(kPrestado, "", "nfse:"), EnviaConsulta(kTomado, "", "nfse:")},
     {"TVORuNFSeProviderISSCuritiba",
      Envia("http://iss.curitiba.pr.gov.br/ConsultarNfse", "ConsultarNfse", "ConsultarNfseEnvio"),
@@ -257,6 +259,7 @@ const std::vector<TConsultasDaClasse> kConsultasDasClasses{
     {"TVORuNFSeProviderISSSalvador",
      Envia("http://tempuri.org/IConsultaNfse/ConsultarNfse", "tem:ConsultarNfse", "ConsultarNfseEnvio"),
      Recusa("X001")},
+    // The window asks São Paulo by taker.
     {"TVORuNFSeProviderISSSaoPaulo",
      Envia("http://www.prefeitura.sp.gov.br/nfe/ws/consultaNFeEmitidas",
            "nfe:ConsultaNFeEmitidasRequest",
@@ -322,6 +325,8 @@ const std::vector<TConsultasDaClasse> kConsultasDasClasses{
      EnviaConsulta(kPrestado, "http://tempuri.org/INFSEConsultas/", "tem:"),
      EnviaConsulta(kTomado, "http://tempuri.org/INFSEConsultas/", "tem:"),
      EnviaConsulta(kTomado, "http://tempuri.org/INFSEConsultas/", "tem:")},
+    // It binds the services provided, yet refuses the period consult as its
+    // provider does (no range consult).
     {"TVORuNFSeProviderPublicSoft203",
      Recusa("X999"),
      Envia("", "/ws/api/consultar-nfse-servico-tomado-envio", "ConsultarNfseServicoTomadoEnvio")},
