@@ -210,7 +210,14 @@ void TVORuNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
       return;
     case TtpConsulta::tcPorPeriodo:
       // Notes issued in a period: the services-provided message carries the
-      // dates (the range message has none).
+      // dates, the range message none; a dialect that does not offer the
+      // former sends the range consult.
+      if (!PeriodoComoServicoPrestado()) {
+        Response.Metodo = TMetodo::tmConsultarNFSePorFaixa;
+        PrepararConsultaNFSePorFaixa(Response);
+        return;
+      }
+      [[fallthrough]];
     case TtpConsulta::tcServicoPrestado:
       Response.Metodo = TMetodo::tmConsultarNFSeServicoPrestado;
       PrepararConsultaNFSeServicoPrestado(Response);
@@ -230,6 +237,11 @@ void TVORuNFSeProviderABRASFv2::GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeRespo
   switch (Response.InfConsultaNFSe.tpConsulta) {
     case TtpConsulta::tcPorFaixa: GerarMsgDadosConsultaNFSePorFaixa(Response, Params); return;
     case TtpConsulta::tcPorPeriodo:
+      if (PeriodoComoServicoPrestado())
+        GerarMsgDadosConsultaNFSeServicoPrestado(Response, Params);
+      else
+        GerarMsgDadosConsultaNFSePorFaixa(Response, Params);
+      return;
     case TtpConsulta::tcServicoPrestado: GerarMsgDadosConsultaNFSeServicoPrestado(Response, Params); return;
     case TtpConsulta::tcServicoTomado: GerarMsgDadosConsultaNFSeServicoTomado(Response, Params); return;
     default: Response.Erros.NovoCodigo("X001");
@@ -255,6 +267,13 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespo
     case TtpConsulta::tcServicoTomado: TratarRetornoConsultaNFSeServicoTomado(Response); return;
     default: Response.Erros.NovoCodigo("X001");
   }
+}
+
+bool TVORuNFSeProviderABRASFv2::PeriodoComoServicoPrestado() {
+  if (ConfigSchemas().NomeSchema(TMetodo::tmConsultarNFSeServicoPrestado) == kSchemaNaoOferecido) return false;
+  const TDialetoWebNFSe* web = DialetoWeb();
+  return web ? web->Servico(TMetodo::tmConsultarNFSeServicoPrestado) != nullptr
+             : ConfigGeral().ServicosDisponibilizados.ConsultarServicoPrestado;
 }
 
 std::string TVORuNFSeProviderABRASFv2::BlocoParte(const std::string& ANome, const std::string& ACpfCnpj,

@@ -71,6 +71,12 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response, TNFSeParamsResponse& Params) override;
   void TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response) override;
 
+  // The notes issued in a period go as the services-provided consult (its
+  // message carries the dates) when the dialect offers that consult: its
+  // client binds it and its schema does not refuse it. Otherwise they go as
+  // the range consult, whose message has no dates.
+  bool PeriodoComoServicoPrestado();
+
   virtual void PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);
   virtual void GerarMsgDadosConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& Params);
   virtual void AssinarConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);

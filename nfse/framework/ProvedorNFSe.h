@@ -111,6 +111,9 @@ struct TConfiguracaoDialetoNFSe {
   std::vector<TNomeElementoMensagem> NomesElementos;
   std::optional<std::string> NameSpaceRps;  // ConfigMsgDados.XmlRps.xmlns, after NameSpace
   std::optional<bool> CancPreencherMotivo;
+  // The format of the saved request, reply, envelope, receipt and note files
+  // (the event file's keeps its own): JSON for a JSON service.
+  std::optional<TFormatoArq> FormatoArquivos;
 };
 
 // What the component and the readers use of a provider. The conversions of

@@ -102,10 +102,6 @@ void TVORuNFSeProviderAgili::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
   TConfigGeral& g = ConfigGeral();
   g.NumMinRpsEnviar = 2;
-  // The component consults a cancelled note through the range consult, the
-  // only consult of notes the layout has (by number it is refused, which
-  // would turn a done cancellation into an exception).
-  g.ConsultaPorFaixa = true;
   g.Autenticacao.RequerCertificado = false;
   g.Autenticacao.RequerChaveAcesso = true;
   SetXmlNameSpace(InfoAmbiente().NameSpace);

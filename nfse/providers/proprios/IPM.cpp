@@ -185,12 +185,14 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderIPM101::CriarLeitorXml(TNFSe& ANFS
   return CriarLeitorNFSe<TNFSeR_IPM101>(shared_from_this(), ANFSe);
 }
 
-// The query text goes after an address of its own; an address missing from
-// the table is refused before any query text is considered (a query text
-// alone is no address).
+// The query text goes after the operation's address (not after a REST
+// address, which holds its own); only when both are empty is there no
+// address: a query text alone is taken as the address, as the service's
+// clients have always done.
 std::string TVORuNFSeProviderIPM::EnderecoIPM(TMetodo AMetodo) {
-  const std::string url = URLObrigatoria(AMetodo);
-  return url.find("?pg=rest") == std::string::npos ? url + FpParametro : url;
+  std::string url = GetWebServiceURL(AMetodo);
+  if (url.find("?pg=rest") == std::string::npos) url += FpParametro;
+  return url.empty() ? URLObrigatoria(AMetodo) : url;
 }
 
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderIPM::CriarServiceClient(TMetodo AMetodo) {

@@ -130,7 +130,11 @@ void TVORuNFSeWebserviceIPM204::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
 // ---- Reader ---------------------------------------------------------------------------------------------
 
 std::string TNFSeR_IPM204::NormatizarXml(const std::string& aXml) {
-  return platform::Trim(platform::ReplaceAll(TNFSeR_ABRASFv2::NormatizarXml(aXml), "&amp;#13;", "\r\n"));
+  // A line break typed into a text stays CR LF only as character
+  // references: the parser reads a CR LF written as such as LF.
+  std::string texto = platform::ReplaceAll(TNFSeR_ABRASFv2::NormatizarXml(aXml), "&amp;#13;", "&#13;");
+  texto = platform::ReplaceAll(platform::ReplaceAll(texto, "&#13;&#10;", "&#13;"), "&#13;", "&#13;&#10;");
+  return platform::Trim(texto);
 }
 
 bool TNFSeR_IPM204::LerXmlNfse(TVORuXmlNode* ARoot) {

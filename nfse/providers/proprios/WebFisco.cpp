@@ -5,6 +5,7 @@
 #include "dfe/core/XmlReader.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "nfse/providers/DialetoABRASFv2.h"
 #include "nfse/providers/proprios/TextoProprio.h"
 #include "platform/Text.h"
 
@@ -48,7 +49,7 @@ const TConfiguracaoDialetoNFSe kConfiguracaoWebFisco{
                                                 .CancelarNfse = true},
     .DetalharServico = true,
     .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true},
-    .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true},
     .ValidarSchemas = false,
 };
 
@@ -179,6 +180,9 @@ void TVORuNFSeProviderWebFisco::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(Response.ArquivoRetorno);
     TVORuXmlNode* raiz = doc.Root();
+    // A record without its result is no success (it would end without an
+    // error row): its absence is the reading's error.
+    FilhoObrigatorio(raiz, "okk");
     Response.Situacao = Texto(raiz, "okk");
     Response.Sucesso = Response.Situacao == "OK";
     if (!Response.Sucesso) LerMensagensRetorno(raiz, Response, "", "okk");

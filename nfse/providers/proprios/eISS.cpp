@@ -28,6 +28,10 @@ const TConfiguracaoDialetoNFSe kConfiguracaoeISS{
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true, .GerarToken = true},
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true},
+    .ConsultaNFSe = false,
+    .ValidarSchemas = false,
+    .FormatoArquivos = TFormatoArq::tfaJson,
 };
 
 // A JSON reply's non-empty "message" as the row "X999".
@@ -43,18 +47,6 @@ void LerMensagemJson(const std::string& ATexto, TNFSeWebserviceResponse& Respons
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereISS::ConfiguracaoDialeto() const { return &kConfiguracaoeISS; }
 const TDialetoWebNFSe* TVORuNFSeProvidereISS::DialetoWeb() const { return &kWebeISS; }
-
-void TVORuNFSeProvidereISS::Configuracao() {
-  TVORuNFSeProviderProprio::Configuracao();
-  TConfigGeral& g = ConfigGeral();
-  g.ConsultaNFSe = false;
-  g.FormatoArqEnvio = g.FormatoArqRetorno = g.FormatoArqEnvioSoap = g.FormatoArqRetornoSoap = g.FormatoArqRecibo =
-      g.FormatoArqNota = TFormatoArq::tfaJson;
-  g.Autenticacao.RequerCertificado = false;
-  g.Autenticacao.RequerChaveAcesso = true;
-  SetXmlNameSpace("");
-  ConfigSchemas().Validar = false;
-}
 
 std::string TVORuNFSeProvidereISS::AjustarTagRps(const std::string& AXml) { return AXml + ","; }
 

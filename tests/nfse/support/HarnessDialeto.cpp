@@ -385,16 +385,29 @@ void TestarConsultasDoPrograma(const TCasoDialeto& c, const std::vector<TPedidoP
   }
 }
 
-void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas) {
+void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas,
+                              const std::string& ACodigoPeriodo) {
   AmbienteDialeto a(c);
+  ASSERT_TRUE(a.nfse.Provider());
+  if (!c.Classe.empty()) EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
+  const nfse::TNFSeWebserviceResponse& r = a.nfse.WebService().ConsultaNFSe;
   for (TConsultaPrograma consulta : AConsultas) {
     SCOPED_TRACE(NomeConsulta(consulta));
-    try {
+    if (consulta == TConsultaPrograma::Periodo && !ACodigoPeriodo.empty()) {
       ConsultarPrograma(a.nfse, consulta);
-      ADD_FAILURE() << "sem exceção";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      ASSERT_EQ(r.Erros.Count(), 1);
+      EXPECT_EQ(r.Erros.Items(0).Codigo, ACodigoPeriodo);
+      EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+    } else {
+      try {
+        ConsultarPrograma(a.nfse, consulta);
+        ADD_FAILURE() << "sem exceção";
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      }
+      EXPECT_EQ(r.Erros.Count(), 0);
     }
+    EXPECT_FALSE(r.Sucesso);
     EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
@@ -925,7 +938,7 @@ std::string CorpoDoPedido(const fakes::RequisicaoNFSe& r) {
 
 void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
   const TOperacaoDialeto& op = AFalhas.Operacao;
-  const bool consulta = op.Metodo == TMetodo::tmTodos;
+  const bool consulta = op.Metodo == TMetodo::tmTodos && !op.Executar;
   struct TFalha {
     std::string nome;
     fakes::Reply resposta;
@@ -943,26 +956,36 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
        c.Soap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "Tente mais tarde")
                 : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
        falhaLida, !c.FalhaSoapComoResposta},
+      // A dialect that reads a fault's body as its answer reads the page
+      // so too: an error row of its reading.
       {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"),
-       AFalhas.SempreX999 ? conexao : "X999: ", AFalhas.SempreX999},
+       AFalhas.SempreX999 ? conexao : c.FalhaSoapComoResposta ? "" : "X999: ", AFalhas.SempreX999},
       {"corpo vazio", fakes::FakeNFSe::Vazia(200), conexao, true},
       {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"),
        AFalhas.SempreX999 ? conexao : "", AFalhas.SempreX999},
   };
   for (const TFalha& f : falhas) {
+    if (AFalhas.TextoAceito && f.nome == "texto que não é XML") continue;
     SCOPED_TRACE(f.nome);
     AmbienteDialeto a(c);
     ASSERT_TRUE(a.nfse.Provider());
-    a.servico.Responder(consulta ? c.Caminho : op.Caminho, consulta ? c.Acao : op.Acao, f.resposta);
+    a.servico.Responder(consulta ? c.Caminho : op.Caminho,
+                        consulta ? c.Acao : platform::ReplaceAll(op.Acao, "{servico}", a.servico.Url("")), f.resposta);
     a.nfse.NotasFiscais().New();  // a note of an earlier consult
     if (consulta) {
       EXPECT_NO_THROW(a.Consultar());
+    } else if (op.Executar) {
+      a.nfse.NotasFiscais().Clear();
+      if (op.Preparar) op.Preparar(a);
+      EXPECT_NO_THROW(op.Executar(a.nfse));
     } else {
       a.nfse.NotasFiscais().Clear();
       a.nfse.Provider()->ConfigSchemas().Validar = false;
       EXPECT_NO_THROW(PadraoNota1001.Executar(a.nfse, op.Metodo));
     }
-    const auto& r = consulta ? a.RespostaDaConsulta() : RespostaDaOperacao(a.nfse, op.Metodo);
+    const auto& r = consulta      ? a.RespostaDaConsulta()
+                    : op.RespostaDe ? op.RespostaDe(a.nfse)
+                                    : RespostaDaOperacao(a.nfse, op.Metodo);
     EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
     EXPECT_FALSE(r.Sucesso);
     const std::vector<std::string> linhas = Linhas(r.Erros);

@@ -36,6 +36,12 @@ const testnfse::TCasoDialeto kDataSmart{
 NFSE_TESTES_DIALETO(DataSmart, kDataSmart)
 NFSE_TESTES_FALHAS(DataSmart, kDataSmart, {.SempreX999 = true})
 
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoDataSmart, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kDataSmart, {{testnfse::TConsultaPrograma::Periodo, kDataSmart.Acao}});
+}
+
 const std::string kUsuario = "<Username> usuario </Username><Password>&lt;senha&gt;</Password>";
 
 // The replies under "return": notes, or the service's errors.

@@ -173,10 +173,11 @@ TEST(Agili, DemaisOperacoes) {
                                            "<JustificativaCancelamento>Valor errado</JustificativaCancelamento>"
                                            "<Versao>1.00</Versao></PedidoCancelamento>"));
   EXPECT_EQ(a.nfse.WebService().CancelaNFSe.Protocolo, "C-1");
-  // The component then consults the cancelled note by the range, the
-  // layout's consult of notes.
-  EXPECT_EQ(a.Ultimo(), Envio("ConsultarNfseFaixaEnvio", kPrestador + "<NumeroNfseInicial>813</NumeroNfseInicial>"
-                                                                      "<NumeroNfseFinal>813</NumeroNfseFinal><Versao>1.00</Versao>"));
+  // No consult follows: the layout has none by number, and a range consult
+  // of the cancelled note is no part of its cancellation. The cancellation
+  // stays done.
+  EXPECT_EQ(a.Ultimo(), a.Pedido("CancelarNfseEnvio"));
+  EXPECT_TRUE(a.nfse.WebService().CancelaNFSe.Sucesso);
   EXPECT_EQ(a.nfse.WebService().CancelaNFSe.Data, platform::EncodeDate(2024, 3, 7) + platform::EncodeTime(8, 15, 0, 0));
 
   notas(1);

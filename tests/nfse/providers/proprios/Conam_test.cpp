@@ -126,9 +126,9 @@ std::vector<TOperacaoPropria> OperacoesConam() {
   };
 }
 
-TEST(DialetoConam, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kConam); }
+TEST(DialetoConam, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kConam); }
 TEST(DialetoConam, OutrasOperacoes) { TestarOperacoesProprias(kConam, OperacoesConam()); }
-TEST(DialetoConam, ServicoComFalha) { TestarFalhasDaOperacao(kConam, Situacao()); }
+TEST(DialetoConam, ServicoComFalha) { testnfse::TestarFalhas(kConam, {.Operacao = Situacao()}); }
 
 TEST(DialetoConam, MensagensPorId) {
   AmbienteDialeto a(kConam);

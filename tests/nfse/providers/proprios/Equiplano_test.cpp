@@ -118,9 +118,9 @@ std::vector<TOperacaoPropria> OperacoesEquiplano() {
   };
 }
 
-TEST(DialetoEquiplano, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEquiplano); }
+TEST(DialetoEquiplano, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kEquiplano); }
 TEST(DialetoEquiplano, OutrasOperacoes) { TestarOperacoesProprias(kEquiplano, OperacoesEquiplano()); }
-TEST(DialetoEquiplano, ServicoComFalha) { TestarFalhasDaOperacao(kEquiplano, Numero()); }
+TEST(DialetoEquiplano, ServicoComFalha) { testnfse::TestarFalhas(kEquiplano, {.Operacao = Numero()}); }
 
 TEST(DialetoEquiplano, MensagensDoServicoEChecagens) {
   AmbienteDialeto a(kEquiplano);

@@ -256,8 +256,9 @@ TEST(IPM, TextoDeConsultaPorParametroEEnderecoRest) {
 }
 
 // Missing values of a request: the error row and nothing sent; a
-// municipality without address: the environment's message, nothing sent
-// (a query text alone is no address).
+// municipality without address: the client goes to the query text alone
+// (nothing reaches the service), and without a query text either the
+// environment's message, nothing sent.
 TEST(IPM, ValoresFaltandoESemEndereco) {
   IPM100 a;
   TInfConsultaNFSe porCodigo;
@@ -289,10 +290,18 @@ TEST(IPM, ValoresFaltandoESemEndereco) {
 
   IPM100 semEndereco({}, "");
   semEndereco.nfse.ConsultarLoteRps("P1");
-  EXPECT_EQ(AmbienteProprio::Linhas(semEndereco.nfse.WebService().ConsultaLoteRps.Erros),
+  const auto linhas = AmbienteProprio::Linhas(semEndereco.nfse.WebService().ConsultaLoteRps.Erros);
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].rfind("X999|Erro de Conexão: ", 0), 0u) << linhas[0];
+  EXPECT_EQ(linhas[0].find("Não informado a URL"), std::string::npos) << linhas[0];
+  EXPECT_EQ(semEndereco.Enviados(), 0u);
+
+  IPM100 nadaAlem("ParametroExtra:nenhum", "");
+  nadaAlem.nfse.ConsultarLoteRps("P1");
+  EXPECT_EQ(AmbienteProprio::Linhas(nadaAlem.nfse.WebService().ConsultaLoteRps.Erros),
             (std::vector<std::string>{"X999|Erro de Conexão: Não informado a URL de Produção, favor entrar em "
                                       "contato com a Prefeitura ou Provedor."}));
-  EXPECT_EQ(semEndereco.Enviados(), 0u);
+  EXPECT_EQ(nadaAlem.Enviados(), 0u);
 }
 
 // The replies the service gives, cleaned and read into rows.

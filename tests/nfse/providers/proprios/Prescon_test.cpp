@@ -20,7 +20,10 @@ using fakes::FakeNFSe;
 const TCasoDialeto kPrescon{.Pasta = "prescon", .Provedor = "Prescon", .Versao = "1.00",
                             .Classe = "TVORuNFSeProviderPrescon"};
 
-TEST(DialetoPrescon, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kPrescon, "X125"); }
+TEST(DialetoPrescon, ConsultasDoProgramaRecusadas) {
+  using enum testnfse::TConsultaPrograma;
+  testnfse::TestarConsultasRecusadas(kPrescon, {Periodo, PrestadoPorNumero, ServicoTomado, TomadoPorTomador}, "X125");
+}
 
 // The SOAP body of a reply: the operation's element with its "retorno".
 fakes::Reply Retorno(const std::string& operacao, const std::string& retorno) {

@@ -39,6 +39,18 @@ void Cancelar(TVORuNFSe& n) {
   n.CancelarNFSe(c);
 }
 
+// The consult of note 3456, logged in.
+void ConsultarNota(TVORuNFSe& n) {
+  Login(n);
+  TInfConsultaNFSe c;
+  c.tpConsulta = TtpConsulta::tcPorNumero;
+  c.DataInicial = platform::EncodeDate(2024, 3, 5);
+  c.NumeroIniNFSe = "3456";
+  c.CodServ = "0107";
+  c.CodVerificacao = "VAL-77";
+  n.ConsultarNFSeGenerico(c);
+}
+
 std::string Resposta(const std::string& AServico, const std::string& AConteudo) {
   return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><" +
          AServico + ".ExecuteResponse xmlns=\"issqnwebev3v2\">\n  " + AConteudo + "\n</" + AServico +
@@ -54,6 +66,13 @@ std::string Credenciais(const std::string& ACodigo) {
 TEST(DialetoSiappa, ConsultasRecusadas) {
   testnfse::TestarConsultasRecusadas(kSiappa, {TConsultaPrograma::Periodo, TConsultaPrograma::PrestadoPorNumero,
                                                TConsultaPrograma::ServicoTomado, TConsultaPrograma::TomadoPorTomador});
+}
+
+// The consult against a failing service: a SOAP fault, an error page, an
+// empty body and a text that is not XML each end in error rows, no note.
+TEST(DialetoSiappa, ServicoComFalha) {
+  testnfse::TestarFalhas(kSiappa, {.Operacao = {.Executar = ConsultarNota,
+                                                .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; }}});
 }
 
 TEST(DialetoSiappa, ClassePorVersao) {
@@ -84,17 +103,7 @@ TEST(DialetoSiappa, Operacoes) {
         .RespostaInteira = Resposta("ws_gera_token", "<Ws_000_out_token>TOK-9</Ws_000_out_token>"
                                                      "<Ws_000_out_data_expiracao>20/03/2024 18:30</Ws_000_out_data_expiracao>")},
        {.Nome = "consulta",
-        .Executar =
-            [](TVORuNFSe& n) {
-              Login(n);
-              TInfConsultaNFSe c;
-              c.tpConsulta = TtpConsulta::tcPorNumero;
-              c.DataInicial = platform::EncodeDate(2024, 3, 5);
-              c.NumeroIniNFSe = "3456";
-              c.CodServ = "0107";
-              c.CodVerificacao = "VAL-77";
-              n.ConsultarNFSeGenerico(c);
-            },
+        .Executar = ConsultarNota,
         .Resposta = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; },
         .Verificar =
             [](TVORuNFSe& n) {

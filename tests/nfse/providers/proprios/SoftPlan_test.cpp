@@ -22,7 +22,7 @@ const TCasoDialeto kSoftPlan{.Pasta = "softplan",
                              .Versao = "1.00",
                              .Classe = "TVORuNFSeProviderSoftPlan"};
 
-TEST(DialetoSoftPlan, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kSoftPlan); }
+TEST(DialetoSoftPlan, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kSoftPlan); }
 
 const std::string kNota = "<xmlNfpse><numeroSerie>15</numeroSerie><codigoVerificacao>CV-1</codigoVerificacao>"
                           "<dataEmissao>2024-03-05</dataEmissao><identificacao>77</identificacao></xmlNfpse>";
