@@ -174,7 +174,7 @@ inline void TestarFluxoToken(AmbienteDialeto& a, const TFluxoToken& f) {
   const nfse::TNFSeWebserviceResponse& usado = f.Operacao(a.nfse);
   EXPECT_TRUE(usado.Sucesso) << (usado.Erros.Count() ? usado.Erros.Items(0).Descricao : "");
   EXPECT_EQ(a.servico.Requisicoes().back().Cabecalho(f.Cabecalho), f.Valor);
-  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find(f.Token), std::string::npos) << "token num arquivo salvo";
+  EXPECT_EQ(TextoDosArquivos(a).find(f.Token), std::string::npos) << "token num arquivo salvo";
 
   a.servico.ExigirToken(f.CaminhoToken, f.Cabecalho, f.Valor + "-novo");
   const nfse::TNFSeWebserviceResponse& recusado = f.Operacao(a.nfse);
@@ -185,7 +185,7 @@ inline void TestarFluxoToken(AmbienteDialeto& a, const TFluxoToken& f) {
   EXPECT_NE(erros.find("token ausente ou inválido"), std::string::npos) << erros;
   EXPECT_EQ(a.servico.Requisicoes().back().Cabecalho(f.Cabecalho), f.Valor);
   EXPECT_TRUE(a.nfse.WebService().GerarToken.Token.empty()) << "token recusado mantido";
-  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find(f.Token), std::string::npos) << "token num arquivo salvo";
+  EXPECT_EQ(TextoDosArquivos(a).find(f.Token), std::string::npos) << "token num arquivo salvo";
 }
 
 }  // namespace testnfse
