@@ -42,6 +42,9 @@ void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& ac
 void FakeNFSe::ResponderPadrao(Reply resposta) {
   std::lock_guard lock(FTrava);
   FPadrao = std::move(resposta);
+  // The paths no route names reach the fake too (the server's own answer to
+  // them is a bare 404 that nobody records).
+  FServidor.OnAnyOther([this](const Request& r) { return Atender(r); });
 }
 
 void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {
