@@ -154,7 +154,8 @@ struct TFluxoToken {
 };
 
 // The token is asked (the request carries no token), kept in the token
-// response and written to no saved file; the operation carries it and
+// response and written to no saved file (the token exchange is saved, with
+// "***" in the token's place); the operation carries it and
 // succeeds; when the service refuses it (401, another token expected), the
 // operation fails with the service's refusal and the token is dropped, so
 // the next request carries none.
@@ -170,6 +171,13 @@ inline void TestarFluxoToken(AmbienteDialeto& a, const TFluxoToken& f) {
   ASSERT_FALSE(a.servico.Requisicoes().empty());
   EXPECT_EQ(a.servico.Requisicoes().back().path, f.CaminhoToken);
   EXPECT_NE(a.servico.Requisicoes().back().Cabecalho(f.Cabecalho), f.Valor);
+  int trocasSalvas = 0;
+  for (const auto& [caminho, conteudo] : a.ArquivosSalvos())
+    if (caminho.find("-ret-token") != std::string::npos) {
+      ++trocasSalvas;
+      EXPECT_NE(conteudo.find("***"), std::string::npos) << caminho;
+    }
+  EXPECT_EQ(trocasSalvas, 2) << "a resposta do token, inteira e extraída";
 
   const nfse::TNFSeWebserviceResponse& usado = f.Operacao(a.nfse);
   EXPECT_TRUE(usado.Sucesso) << (usado.Erros.Count() ? usado.Erros.Items(0).Descricao : "");
