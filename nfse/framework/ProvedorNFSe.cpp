@@ -214,7 +214,7 @@ void TVORuNFSeProvider::GeraLote() {
   ValidarSchema(R, MetodoDoModoEnvio(R.ModoEnvio));
   if (parou()) return;
   R.NomeArq = R.NumeroLote + "-env-lot.xml";
-  FOwner.Gravar(R.NomeArq, R.ArquivoEnvio, {}, true);
+  FOwner.GravarArquivo(R.NomeArq, R.ArquivoEnvio, TGravacaoNFSe::Xml);
   std::string pasta = platform::Trim(FOwner.Configuracoes().Arquivos().PathSalvar());
   if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';
   R.NomeArq = pasta + R.NomeArq;

@@ -46,8 +46,10 @@ const TDialetoWebNFSe kWebConam{
                  {TMetodo::tmCancelarNFSe, ServicoConam("CANCELANOTAELETRONICA", {"Sdt_retornocancelanfe"})}},
     .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags, &RetirarQuebrasDeLinha,
                  &RetirarPrefixosPadrao},
-    // The login of every request.
-    .Credenciais = {"CodigoUsuario", "CodigoContribuinte"},
+    // The user code of every request's login (the component masks the
+    // password, CodigoContribuinte, by its value; a user is no secret it
+    // knows of).
+    .Credenciais = {"CodigoUsuario"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoConam{

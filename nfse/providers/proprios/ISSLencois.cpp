@@ -29,8 +29,6 @@ const TDialetoWebNFSe kWebISSLencois{
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags,
                  &limpeza::RetirarQuebrasDeLinha,
                  &limpeza::SubstituirTexto<" xmlns=\"NotaFiscal-Geracao.xsd\"", "">},
-    // The password goes as the "validacao" of each request.
-    .Credenciais = {"validacao"},
 };
 
 const std::string kNsGeracao = "NotaFiscal-Geracao.xsd";

@@ -39,8 +39,6 @@ const TDialetoWebNFSe kWebPrescon{
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha,
                  &limpeza::RecodificarUtf8ComDeclaracao, &limpeza::DecodificarEntidadesXml,
                  &limpeza::RemoverDeclaracaoXml},
-    // The access token and the password every request carries.
-    .Credenciais = {"strToken", "strSenha"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoPrescon{

@@ -31,8 +31,7 @@ TDialetoWebNFSe WebSigISS(const std::string& AConsulta) {
                        {TMetodo::tmConsultarNFSe, ServicoSigISS(AConsulta)},
                        {TMetodo::tmCancelarNFSe, ServicoSigISS("CancelarNota")}},
           .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao,
-                       &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags},
-          .Credenciais = {"senha"}};
+                       &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags}};
 }
 
 const std::string kNsSigISS = "urn:sigiss_ws";

@@ -31,8 +31,6 @@ const TDialetoWebNFSe kWebSmart4{
                  {TMetodo::tmConsultarNFSePorRps, {}},
                  {TMetodo::tmCancelarNFSe, {}}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
-    // The password's digest stands for the password.
-    .Credenciais = {"Senha"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoSmart4{

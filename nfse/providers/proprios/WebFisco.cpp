@@ -36,7 +36,9 @@ const TDialetoWebNFSe kWebWebFisco{
                  {TMetodo::tmConsultarNFSe, ServicoWebFisco("wsnfeconsultaxml.php/ConsultaNfe")},
                  {TMetodo::tmConsultarNFSePorRps, ServicoWebFisco("wsnfeconsultaxml.php/ConsultaNfe")},
                  {TMetodo::tmCancelarNFSe, ServicoWebFisco("wsnfecancela.php/CancelaNfe")}},
-    .Credenciais = {"usuario", "pass"},
+    // The login's user (the component masks the password by its value; a
+    // user is no secret it knows of).
+    .Credenciais = {"usuario"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoWebFisco{

@@ -50,7 +50,7 @@ void ComToken(AmbienteDialeto& a) {
 
 // The access token is in no saved file.
 void SemTokenSalvo(AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
-  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find("TOKEN-SECRETO-1"), std::string::npos);
+  EXPECT_EQ(TextoDosArquivos(a).find("TOKEN-SECRETO-1"), std::string::npos);
   EXPECT_FALSE(ArquivosAbaixo(a.pastaSalvar).empty());
 }
 
@@ -159,7 +159,7 @@ TEST(DialetoPrescon, Operacoes) {
            .Conferir =
                [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
                  EXPECT_EQ(a.nfse.WebService().GerarToken.Token, "0123456789abcdef0123456789abcdef");
-                 EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find("0123456789abcdef"), std::string::npos);
+                 EXPECT_EQ(TextoDosArquivos(a).find("0123456789abcdef"), std::string::npos);
                }},
           {.Nome = "token sem senha", .Executar = token, .Erros = {"X120: Emitente.WSSenha não informada."}},
           {.Nome = "emissão",

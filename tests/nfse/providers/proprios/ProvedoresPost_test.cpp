@@ -455,7 +455,7 @@ TEST(DialetoISSMap, Operacoes) {
            // The letter's key and password are in no saved file.
            .Conferir =
                [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
-                 const std::string salvo = TextoDosArquivos(a.pastaSalvar);
+                 const std::string salvo = TextoDosArquivos(a);
                  EXPECT_NE(salvo.find("<Key>***</Key>"), std::string::npos);
                  EXPECT_EQ(salvo.find("0123456789abcdef"), std::string::npos);
                }},

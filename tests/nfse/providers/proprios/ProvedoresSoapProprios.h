@@ -55,13 +55,10 @@ inline void TestarOperacoesProprias(const TCasoDialeto& c, const std::vector<TOp
   TestarOperacoes(c, std::vector<TOperacaoDialeto>(AOperacoes.begin(), AOperacoes.end()));
 }
 
-// The text of every file below a folder, joined.
-inline std::string TextoDosArquivos(const std::filesystem::path& pasta) {
+// The text of every file the component saved, joined.
+inline std::string TextoDosArquivos(const AmbienteNFSe& a) {
   std::string tudo;
-  for (const std::string& relativo : ArquivosAbaixo(pasta)) {
-    std::ifstream in(pasta / relativo, std::ios::binary);
-    tudo += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  for (const auto& arquivo : a.ArquivosSalvos()) tudo += arquivo.Conteudo;
   return tudo;
 }
 
@@ -77,7 +74,7 @@ inline void TestarSegredosForaDosArquivos(const TCasoDialeto& c, const std::func
   AExecutar(a);
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   const std::string& enviado = a.servico.Requisicoes()[0].body;
-  const std::string salvo = TextoDosArquivos(a.pastaSalvar);
+  const std::string salvo = TextoDosArquivos(a);
   EXPECT_NE(salvo.find("***"), std::string::npos);
   for (const std::string& segredo : ASegredos) {
     SCOPED_TRACE(segredo);
