@@ -92,7 +92,11 @@ const std::vector<TConjunto>& Conjuntos() {
        .Schemas = {"GovDigital/2.01/nfse.xsd"},
        .Recusados = {{"resposta-vazia.xml", listaVazia}}},
       {.Pasta = "asten", .Schemas = {"Asten/2.02/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
-      {.Pasta = "ereceita", .Schemas = {"eReceita/2.02/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
+      {.Pasta = "ereceita",
+       .Schemas = {"eReceita/2.02/nfse.xsd"},
+       .Recusados = {{"resposta-vazia.xml", listaVazia},
+                     {"envio-periodo.xml", "a consulta por período vai como a de faixa, sem números, que o schema "
+                                           "não admite (o provedor não oferece a de serviços prestados)"}}},
       {.Pasta = "sispmjp", .Schemas = {"SisPMJP/2.02/nfse.xsd"}, .Recusados = {{"resposta-vazia.xml", listaVazia}}},
       {.Pasta = "isssalvador", .Schemas = {"ISSSalvador/1.00/nfse.xsd"}, .Recusados = {{"resposta-erro.xml", semTexto}}},
       {.Pasta = "lexsom", .Schemas = {"Lexsom/1.00/nfse.xsd"}, .Recusados = {{"resposta-erro.xml", semTexto}}},

@@ -233,11 +233,12 @@ TEST(DialetoSigISS, Operacoes103) {
 }
 
 // The 1.03 requests carry the 1.03 namespace in both environments: the
-// table gives it as the production SOAP action base, and no municipality a
-// homologation one (the envelope's "urn" and the action then stay empty).
+// table gives it as the production SOAP action base, whatever the
+// homologation base (the envelope's "urn" and the action) is. With no
+// homologation base, as no municipality has one, the envelope would
+// declare an empty "urn": the request is refused before it is sent.
 TEST(DialetoSigISS, NameSpace103EmHomologacao) {
-  testnfse::TCasoDialeto c = kSigISS103;
-  c.SecaoExtra = "ProSoapAction=" + kNs103 + "\n";
+  const std::string kBaseHomologacao = "urn:sigiss_ws_homologacao";
   const std::vector<std::pair<std::string, std::function<void(TVORuNFSe&)>>> pedidos{
       {"consulta", [](TVORuNFSe& n) { n.ConsultarNFSePorNumero("555"); }},
       {"cancelamento",
@@ -249,19 +250,32 @@ TEST(DialetoSigISS, NameSpace103EmHomologacao) {
          n.CancelarNFSe(cancelamento);
        }},
   };
-  for (const auto& [nome, executar] : pedidos) {
-    SCOPED_TRACE(nome);
-    testnfse::AmbienteDialeto a(c);
-    Login(a.nfse);
-    a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
-    a.servico.ResponderPadrao(fakes::FakeNFSe::Soap11("<RetornoNota/>"));
-    executar(a.nfse);
-    const auto requisicoes = a.servico.Requisicoes();
-    ASSERT_EQ(requisicoes.size(), 1u);
-    const auto& q = requisicoes[0];
-    EXPECT_EQ(q.acao, nome == "consulta" ? "#ConsultarNfseServicoPrestado" : "#CancelarNota");
-    EXPECT_NE(q.body.find("xmlns=\"" + kNs103 + "\""), std::string::npos) << q.body;
-    EXPECT_EQ(q.body.find("xmlns=\"\""), std::string::npos) << q.body;
+  for (const bool comBase : {true, false}) {
+    testnfse::TCasoDialeto c = kSigISS103;
+    c.SecaoExtra = "ProSoapAction=" + kNs103 + "\n" + (comBase ? "HomSoapAction=" + kBaseHomologacao + "\n" : "");
+    for (const auto& [nome, executar] : pedidos) {
+      SCOPED_TRACE(nome + (comBase ? " com base de homologação" : " sem base de homologação"));
+      testnfse::AmbienteDialeto a(c);
+      Login(a.nfse);
+      a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+      a.servico.ResponderPadrao(fakes::FakeNFSe::Soap11("<RetornoNota/>"));
+      executar(a.nfse);
+      const auto requisicoes = a.servico.Requisicoes();
+      if (!comBase) {
+        EXPECT_TRUE(requisicoes.empty());
+        const auto& r = nome == "consulta" ? static_cast<const nfse::TNFSeWebserviceResponse&>(a.nfse.WebService().ConsultaNFSe)
+                                           : a.nfse.WebService().CancelaNFSe;
+        ASSERT_GE(r.Erros.Count(), 1);
+        EXPECT_NE(r.Erros.Items(0).Descricao.find("\"HomSoapAction\""), std::string::npos) << r.Erros.Items(0).Descricao;
+        continue;
+      }
+      ASSERT_EQ(requisicoes.size(), 1u);
+      const auto& q = requisicoes[0];
+      EXPECT_EQ(q.acao, kBaseHomologacao + (nome == "consulta" ? "#ConsultarNfseServicoPrestado" : "#CancelarNota"));
+      EXPECT_NE(q.body.find("xmlns=\"" + kNs103 + "\""), std::string::npos) << q.body;
+      EXPECT_NE(q.body.find("xmlns:urn=\"" + kBaseHomologacao + "\""), std::string::npos) << q.body;
+      EXPECT_EQ(q.body.find("xmlns=\"\""), std::string::npos) << q.body;
+    }
   }
 }
 

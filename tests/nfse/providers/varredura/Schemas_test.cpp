@@ -34,6 +34,9 @@ struct TEsperado {
 
 // SmarAPD 2.04: the consult of an issued note by number also sends the
 // period, which the 2.04 schema offers only in place of the number.
+// eReceita 2.02: the notes issued in a period go as the range consult
+// without numbers (it binds no consult of services provided), which its
+// schema refuses.
 const std::map<std::string, TEsperado> kEsperados{
     {"TVORuNFSeProvider4R200", {}},
     {"TVORuNFSeProviderABase201", {}},
@@ -204,7 +207,7 @@ const std::map<std::string, TEsperado> kEsperados{
     {"TVORuNFSeProviderXTRTecnologia", {}},
     {"TVORuNFSeProvidereGoverneISS", {}},
     {"TVORuNFSeProvidereISS", {}},
-    {"TVORuNFSeProvidereReceita202", {"eReceita/2.02/nfse.xsd"}},
+    {"TVORuNFSeProvidereReceita202", {"eReceita/2.02/nfse.xsd", {TConsultaPrograma::Periodo}}},
     {"TVORuNFSeProviderfintelISS200", {}},
     {"TVORuNFSeProviderfintelISS202", {}},
     {"TVORuNFSeProviderfintelISS204", {}},
