@@ -42,6 +42,9 @@ void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& ac
 void FakeNFSe::ResponderPadrao(Reply resposta) {
   std::lock_guard lock(FTrava);
   FPadrao = std::move(resposta);
+  // Every path without a route of its own comes here too, so that it is
+  // recorded and answered with this reply.
+  FServidor.OnAnyOther([this](const Request& r) { return Atender(r); });
 }
 
 void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor) {
@@ -54,6 +57,17 @@ void FakeNFSe::ExigirToken(const std::string& pathToken, const std::string& cabe
 std::vector<RequisicaoNFSe> FakeNFSe::Requisicoes() const {
   std::lock_guard lock(FTrava);
   return FRequisicoes;
+}
+
+std::size_t FakeNFSe::QuantasRequisicoes() const {
+  std::lock_guard lock(FTrava);
+  return FRequisicoes.size();
+}
+
+std::vector<RequisicaoNFSe> FakeNFSe::RequisicoesDesde(std::size_t AInicio) const {
+  std::lock_guard lock(FTrava);
+  if (AInicio >= FRequisicoes.size()) return {};
+  return std::vector<RequisicaoNFSe>(FRequisicoes.begin() + static_cast<std::ptrdiff_t>(AInicio), FRequisicoes.end());
 }
 
 Reply FakeNFSe::Atender(const Request& r) {

@@ -67,6 +67,10 @@ class FakeNFSe {
 
   std::string Url(const std::string& path) const { return FServidor.Url(path); }
   std::vector<RequisicaoNFSe> Requisicoes() const;
+  // How many requests came, and those from the AInicio-th on (a long run
+  // that looks at its latest requests only).
+  std::size_t QuantasRequisicoes() const;
+  std::vector<RequisicaoNFSe> RequisicoesDesde(std::size_t AInicio) const;
 
   // ---- Reply builders ----
   static std::string EnvelopeSoap11(const std::string& corpo);
