@@ -149,16 +149,19 @@ TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNo
   return nota;
 }
 
+TVORuXmlNode* TVORuNFSeProviderABRASFv2::NfseEmitida(TVORuXmlNode* AComp) { return Filho(AComp, "Nfse"); }
+
 TVORuNFSeProviderABRASFv2::TResultadoComp TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse,
                                                                               TLeituraComp& L,
-                                                                              bool AExigirIdentificacao) {
+                                                                              bool AExigirIdentificacao,
+                                                                              bool ASoDeclaracao) {
   TVORuXmlNode* inf = Filho(ANodeNfse, "InfNfse");
   if (!inf) return TResultadoComp::SemInfNfse;
   L.Numero = Texto(inf, "Numero");
   L.Codigo = Texto(inf, "CodigoVerificacao");
   L.Emissao = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
   TVORuXmlNode* decl = Filho(inf, "DeclaracaoPrestacaoServico");
-  if (!decl) decl = Filho(inf, "Rps");
+  if (!decl && !ASoDeclaracao) decl = Filho(inf, "Rps");
   TVORuXmlNode* info = Filho(decl, "InfDeclaracaoPrestacaoServico");
   if (!info) return TResultadoComp::SemDeclaracao;
   if (TVORuXmlNode* rps = Filho(info, "Rps")) {

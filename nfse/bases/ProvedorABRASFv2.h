@@ -104,6 +104,12 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
                                       bool ARaizComoLista);
   // Loads a CompNfse into the note found (or a new one) and saves it.
   TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+  // The Nfse of a CompNfse in the reply; a dialect whose reply wraps
+  // it in an element of its own (Tecnos's "tcCompNfse") takes it from there.
+  virtual dfe::TVORuXmlNode* NfseEmitida(dfe::TVORuXmlNode* AComp);
+  // The reply takes a note's RPS only from its
+  // DeclaracaoPrestacaoServico, never from an Rps directly under InfNfse.
+  bool FpEmissaoSoComDeclaracao = false;
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
@@ -119,7 +125,9 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   enum class TResultadoComp { SemInfNfse, SemDeclaracao, Lida };
   // Reads the Nfse node; with AExigirIdentificacao an Rps without
   // IdentificacaoRps counts as a missing declaration.
-  TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao);
+  // With ASoDeclaracao only DeclaracaoPrestacaoServico holds the RPS.
+  TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao,
+                         bool ASoDeclaracao = false);
   // The optional number, period and party filters of the services consults.
   std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
   // The namespace step of a consult's element; sets the method.

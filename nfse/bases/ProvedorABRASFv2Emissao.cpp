@@ -50,7 +50,7 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     TNotasFiscais& notas = Owner().NotasFiscais();
     for (TVORuXmlNode* comp : comps) {
       TLeituraComp l;
-      const TResultadoComp lido = LerComp(Filho(comp, "Nfse"), l, true);
+      const TResultadoComp lido = LerComp(NfseEmitida(comp), l, true, FpEmissaoSoComDeclaracao);
       if (lido == TResultadoComp::SemInfNfse) return;
       Response.NumeroNota = l.Numero;
       Response.CodigoVerificacao = l.Codigo;
