@@ -48,8 +48,8 @@ bool TNFSeW_ABRASFv1::GerarXml() {
   const std::string t = prefixo.empty() ? std::string() : prefixo + ":";
   const std::string valores =
       Valor(t + "ValorServicos", v.ValorServicos) + Valor(t + "ValorDeducoes", v.ValorDeducoes) +
-      Valor(t + "ValorPis", v.ValorPis) + Valor(t + "ValorCofins", v.ValorCofins) + Valor(t + "ValorInss", v.ValorInss) +
-      Valor(t + "ValorIr", v.ValorIr) + Valor(t + "ValorCsll", v.ValorCsll) +
+      Valor(t + "ValorPis", v.ValorPis) + Valor(t + "ValorCofins", v.ValorCofins) +
+      Valor(t + "ValorInss", v.ValorInss) + Valor(t + "ValorIr", v.ValorIr) + Valor(t + "ValorCsll", v.ValorCsll) +
       Campo(t + "IssRetido", p.SituacaoTributariaToStr(v.IssRetido)) + Valor(t + "ValorIss", v.ValorIss) +
       Valor(t + "OutrasRetencoes", v.OutrasRetencoes) + Valor(t + "BaseCalculo", v.BaseCalculo) +
       Valor(t + "Aliquota", v.Aliquota / 100, 4) + Valor(t + "ValorLiquidoNfse", v.ValorLiquidoNfse);

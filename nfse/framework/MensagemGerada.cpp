@@ -29,10 +29,12 @@ std::string FalhaDoTextoGerado(const std::string& ATexto) {
   const std::string_view conteudo = ConteudoGerado(ATexto);
   if (conteudo.empty()) return "está vazio";
   if (conteudo.front() == '<') {
+    // One element, or several one after the other (the RPS a layout joins
+    // into its message), each well formed.
     try {
       dfe::TVORuXmlDocument documento;
-      documento.LoadFromXml(ATexto);
-      if (!documento.Root()) return "não tem elemento raiz";
+      documento.LoadFromXml("<m>" + std::string(conteudo) + "</m>");
+      if (!documento.Root() || documento.Root()->Childrens().Count() == 0) return "não tem elemento";
     } catch (const std::exception& e) {
       return std::string("não é um XML bem formado (") + e.what() + ")";
     }
@@ -49,7 +51,8 @@ void ConferirMensagemGerada(TNFSeWebserviceResponse& Response, TNotasFiscais* AN
     TNotaFiscal& nota = ANotas->Items(i);
     const std::string falha = FalhaDoTextoGerado(nota.XmlRps);
     if (!falha.empty()) {
-      Response.Erros.NovoCodigo("X803", origem + "o RPS " + nota.NFSe().IdentificacaoRps.Numero + " gerado " + falha + ".");
+      Response.Erros.NovoCodigo("X803",
+                                origem + "o RPS " + nota.NFSe().IdentificacaoRps.Numero + " gerado " + falha + ".");
       return;
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The check of what an issue, a batch or a substitution built before it goes
 // any further: each note's RPS and the message itself must hold a document
-// (an XML declaration alone is none), well formed when it is XML, valid when
+// (an XML declaration alone is none), well-formed elements when it is XML
+// (a layout that joins its RPS into the message gives several), valid when
 // it is JSON. A writer that wrote nothing, or a step that broke the markup,
 // ends the operation with an error row that names the provider and the step,
 // so that nothing empty is signed, saved as a batch or sent, and no such

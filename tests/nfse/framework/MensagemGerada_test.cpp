@@ -21,7 +21,8 @@ TEST(MensagemGerada, FalhasDoTexto) {
       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "está vazio"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n  ", "está vazio"},
       {"<Rps><InfRps></Rps>", "não é um XML bem formado"},
-      {"<a/><b/>", "não é um XML bem formado"},
+      {"<a/><?xml version=\"1.0\"?><b/>", "não é um XML bem formado"},  // two documents
+      {"<a/><b/>", ""},                                                 // RPS joined one after the other
       {"{\"rps\": ", "não é um JSON válido"},
       {"<?xml version=\"1.0\"?><Rps xmlns=\"x\"><Numero>1</Numero></Rps>", ""},
       {"{\"rps\":{\"numero\":\"1\"}}", ""},
