@@ -149,21 +149,23 @@ TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNo
   return nota;
 }
 
-TVORuXmlNode* TVORuNFSeProviderABRASFv2::IdentificacaoRpsDaNota(const TVORuXmlNode* AInfNfse) {
+TVORuXmlNode* TVORuNFSeProviderABRASFv2::NfseEmitida(TVORuXmlNode* AComp) { return Filho(AComp, "Nfse"); }
+
+TVORuXmlNode* TVORuNFSeProviderABRASFv2::IdentificacaoRpsDaNota(const TVORuXmlNode* AInfNfse, bool ASoDeclaracao) {
   TVORuXmlNode* decl = Filho(AInfNfse, "DeclaracaoPrestacaoServico");
-  if (!decl) decl = Filho(AInfNfse, "Rps");
+  if (!decl && !ASoDeclaracao) decl = Filho(AInfNfse, "Rps");
   if (TVORuXmlNode* id = Filho(Filho(Filho(decl, "InfDeclaracaoPrestacaoServico"), "Rps"), "IdentificacaoRps"))
     return id;
   return Filho(decl, "IdentificacaoRps");
 }
 
-bool TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse, TLeituraComp& L) {
+bool TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool ASoDeclaracao) {
   TVORuXmlNode* inf = Filho(ANodeNfse, "InfNfse");
   if (!inf) return false;
   L.Numero = Texto(inf, "Numero");
   L.Codigo = Texto(inf, "CodigoVerificacao");
   L.Emissao = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-  if (TVORuXmlNode* id = IdentificacaoRpsDaNota(inf)) {
+  if (TVORuXmlNode* id = IdentificacaoRpsDaNota(inf, ASoDeclaracao)) {
     L.NumeroRps = Texto(id, "Numero");
     L.SerieRps = Texto(id, "Serie");
   }

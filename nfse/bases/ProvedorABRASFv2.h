@@ -115,7 +115,15 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // "InfDeclaracaoPrestacaoServico", "Rps", "IdentificacaoRps", as the
   // ABRASF 2 schemas write it), else right under "DeclaracaoPrestacaoServico"
   // (the layout some services describe); nullptr for a note without RPS.
-  static dfe::TVORuXmlNode* IdentificacaoRpsDaNota(const dfe::TVORuXmlNode* AInfNfse);
+  // ASoDeclaracao: only DeclaracaoPrestacaoServico holds it, never an Rps
+  // directly under InfNfse.
+  static dfe::TVORuXmlNode* IdentificacaoRpsDaNota(const dfe::TVORuXmlNode* AInfNfse, bool ASoDeclaracao = false);
+  // The Nfse of a CompNfse in the reply; a dialect whose reply wraps
+  // it in an element of its own (Tecnos's "tcCompNfse") takes it from there.
+  virtual dfe::TVORuXmlNode* NfseEmitida(dfe::TVORuXmlNode* AComp);
+  // The reply takes a note's RPS only from its
+  // DeclaracaoPrestacaoServico, never from an Rps directly under InfNfse.
+  bool FpEmissaoSoComDeclaracao = false;
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
@@ -129,8 +137,8 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
     platform::TDateTime Emissao = 0;
   };
   // Reads the Nfse node (the RPS empty for a note without one); false
-  // without "InfNfse".
-  bool LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L);
+  // without "InfNfse". ASoDeclaracao: see IdentificacaoRpsDaNota.
+  bool LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool ASoDeclaracao = false);
   // The optional number, period and party filters of the services consults.
   std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
   // The namespace step of a consult's element; sets the method.

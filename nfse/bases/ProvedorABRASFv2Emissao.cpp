@@ -49,7 +49,7 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     const auto comps = CompsDaLista(raiz, Response, false);
     for (TVORuXmlNode* comp : comps) {
       TLeituraComp l;
-      if (!LerComp(Filho(comp, "Nfse"), l)) return;
+      if (!LerComp(NfseEmitida(comp), l, FpEmissaoSoComDeclaracao)) return;
       Response.NumeroNota = l.Numero;
       Response.CodigoVerificacao = l.Codigo;
       Response.Data = l.Emissao;

@@ -35,13 +35,13 @@ const std::string kHostISSDSF = "http://localhost:8080/WsNFe2/";
 const std::string kNsLote = kHostISSDSF + "lote";
 const std::string kNsTipos = kHostISSDSF + "tp";
 
-// The message in a CDATA section of "mensagemXml" (escaped in Siat's).
+// The message in a CDATA section of "mensagemXml" (escaped text in Siat's:
+// "&" too, so that a value typed with one reaches the service as typed).
 TServicoNFSe ServicoISSDSF(const std::string& AOperacao, std::vector<std::string> ARetorno, bool AEscapar = false) {
   return {.Corpo = "<lot:" + AOperacao + "><mensagemXml>{dados}</mensagemXml></lot:" + AOperacao + ">",
-          .Embutir = AEscapar ? TEmbutirMensagem::emXml : TEmbutirMensagem::emCDATA,
+          .Embutir = AEscapar ? TEmbutirMensagem::emTexto : TEmbutirMensagem::emCDATA,
           .CaminhoResposta = std::move(ARetorno),
-          .Namespaces = {"xmlns:lot=\"{NameSpace}\""},
-          .AjusteMensagem = AEscapar ? &dfe::EscaparMenorMaior : nullptr};
+          .Namespaces = {"xmlns:lot=\"{NameSpace}\""}};
 }
 
 const TDialetoWebNFSe kWebISSDSF{

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nfse/providers/AmbienteProprios.h"
+#include "nfse/support/ProvedoresProprios.h"
 #include "platform/DateTime.h"
 
 namespace nfse {
@@ -115,16 +116,32 @@ TEST(Agili, ConsultaPorFaixaComNotasLidas) {
   EXPECT_EQ(a.NumerosRps(), (std::vector<std::string>{"812", "813"}));
 }
 
+// The RPS as a writer of the layout would give it, and what the batch
+// carries of it: the content of its declaration.
+std::string RpsAgili(const std::string& ANumero) {
+  return "<Rps><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>" + ANumero +
+         "</Numero></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico></Rps>";
+}
+std::string DeclaracaoAgili(const std::string& ANumero) {
+  return "<DeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>" + ANumero +
+         "</Numero></IdentificacaoRps></Rps></DeclaracaoPrestacaoServico>";
+}
+
 // Every other operation once: its exact request and the reading of its
-// reply.
+// reply. The layout's RPS is not written by this system (its issue stops
+// with "X803", see the issuing sweep): each note's RPS here is its
+// OutrasInformacoes.
 TEST(Agili, DemaisOperacoes) {
   AmbienteAgili a;
+  testnfse::RegistroTemporario comRps("TVORuNFSeProviderAgili",
+                                      &CriadorDeProvedor<testnfse::ComRpsDeTeste<TVORuNFSeProviderAgili>>);
+  a.nfse.Configuracoes().Geral().SetCodigoMunicipio(testnfse::kIbgeJaragua);
   const std::string nfse42 = "<Nfse><Numero>813</Numero><DeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>42"
                              "</Numero></IdentificacaoRps></Rps></DeclaracaoPrestacaoServico></Nfse>";
   // The notes to send, their RPS numbers from 41 (or 42) on.
   auto notas = [&](int n, int primeira = 41) {
     a.nfse.NotasFiscais().Clear();
-    for (int i = 0; i < n; ++i) a.nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = std::to_string(primeira + i);
+    for (int i = 0; i < n; ++i) testnfse::NovaNota(a.nfse, RpsAgili(std::to_string(primeira + i)), std::to_string(primeira + i));
   };
 
   notas(2);
@@ -133,18 +150,15 @@ TEST(Agili, DemaisOperacoes) {
   a.nfse.Emitir("7");
   EXPECT_EQ(a.nfse.WebService().Emite.Protocolo, "PR-9");
   EXPECT_EQ(a.nfse.WebService().Emite.Data, platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(10, 0, 0, 0));
-  // The layout's RPS is not written by this system: each becomes an empty
-  // declaration.
   EXPECT_EQ(a.Pedido("EnviarLoteRpsEnvio"),
             Envio("EnviarLoteRpsEnvio", "<LoteRps><NumeroLote>7</NumeroLote>" + kPrestador +
-                                            "<QuantidadeRps>2</QuantidadeRps><ListaRps><DeclaracaoPrestacaoServico>"
-                                            "</DeclaracaoPrestacaoServico><DeclaracaoPrestacaoServico>"
-                                            "</DeclaracaoPrestacaoServico></ListaRps></LoteRps><Versao>1.00</Versao>"));
+                                            "<QuantidadeRps>2</QuantidadeRps><ListaRps>" + DeclaracaoAgili("41") +
+                                            DeclaracaoAgili("42") + "</ListaRps></LoteRps><Versao>1.00</Versao>"));
 
   notas(1, 42);
   a.servico.Responder("/ws", "", RespostaXml("<GerarNfseResposta>" + nfse42 + "</GerarNfseResposta>"));
   a.nfse.Emitir("8", TmodoEnvio::meUnitario);
-  EXPECT_EQ(a.Ultimo(), Envio("GerarNfseEnvio", "<DeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"));
+  EXPECT_EQ(a.Ultimo(), Envio("GerarNfseEnvio", DeclaracaoAgili("42")));
   EXPECT_EQ(a.NumerosRps(), (std::vector<std::string>{"813"}));  // into the note of RPS 42
 
   a.servico.Responder("/ws", "", RespostaXml("<ConsultarLoteRpsResposta><Situacao>4</Situacao><ListaNfse>" + nfse42 +
@@ -186,9 +200,8 @@ TEST(Agili, DemaisOperacoes) {
                                              nfse42 + "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>"));
   a.nfse.SubstituirNFSe("813", "U", "-1", "Troca");
   const std::string pedidoCanc = a.nfse.WebService().SubstituiNFSe.PedCanc;
-  EXPECT_EQ(a.Pedido("SubstituirNfseEnvio"), "<SubstituirNfseEnvio xmlns=\"" + kNs + "\">" + pedidoCanc +
-                                                 "<DeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"
-                                                 "</SubstituirNfseEnvio>");
+  EXPECT_EQ(a.Pedido("SubstituirNfseEnvio"),
+            "<SubstituirNfseEnvio xmlns=\"" + kNs + "\">" + pedidoCanc + DeclaracaoAgili("41") + "</SubstituirNfseEnvio>");
   EXPECT_EQ(a.nfse.WebService().SubstituiNFSe.RetCancelamento.DataHora,
             platform::EncodeDate(2024, 3, 8) + platform::EncodeTime(9, 0, 0, 0));
 }
