@@ -17,6 +17,12 @@
 
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/proprios/Agili.h"
+#include "nfse/providers/proprios/CTA.h"
+#include "nfse/providers/proprios/Giap.h"
+#include "nfse/providers/proprios/IPM.h"
+#include "nfse/providers/proprios/Intertec.h"
+#include "nfse/providers/proprios/SigISSWeb.h"
 #include "nfse/support/VarreduraClasses.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
@@ -157,11 +163,15 @@ struct TLinha {
   std::string NaoSeAplica;
   // The operations of a layout of its own.
   std::vector<TOperacaoPropria> Proprias;
+  // The class with the sweep's RPS writer (ComRpsDaVarredura), for a layout
+  // whose own writer is not defined.
+  nfse::TCriadorProvedorNFSe Criador = nullptr;
 };
 
 // A row whose layout is its own.
-inline TLinha Propria(const std::string& AClasse, std::vector<TOperacaoPropria> AOperacoes) {
-  return {.Classe = AClasse, .Proprias = std::move(AOperacoes)};
+inline TLinha Propria(const std::string& AClasse, std::vector<TOperacaoPropria> AOperacoes,
+                      nfse::TCriadorProvedorNFSe ACriador = nullptr) {
+  return {.Classe = AClasse, .Proprias = std::move(AOperacoes), .Criador = ACriador};
 }
 // A row of a class with no such step.
 inline TLinha NaoSeAplica(const std::string& AClasse, const std::string& APorque) {
@@ -412,11 +422,13 @@ inline const std::vector<TLinha>& Tabela() {
               "<ConsultarLoteRpsResposta><ListaNfse>" + NfseAgili("5551", "999") + NfseAgili("5552", "") +
                   "</ListaNfse></ConsultarLoteRpsResposta>", false},
              {TMetodo::tmConsultarNFSePorRps,
-              "<ConsultarNfseRpsResposta>" + NfseAgili("5551", "999") + "</ConsultarNfseRpsResposta>", false}}),
+              "<ConsultarNfseRpsResposta>" + NfseAgili("5551", "999") + "</ConsultarNfseRpsResposta>", false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderAgili>>),
     Propria("TVORuNFSeProviderCTA200",
             {{TMetodo::tmRecepcionar,
               "<a><Nfse><NumeroNFSe>5551</NumeroNFSe><IdentificacaoRps><Numero>999</Numero></IdentificacaoRps></Nfse>"
-              "<Nfse><NumeroNFSe>5552</NumeroNFSe></Nfse></a>", false}}),
+              "<Nfse><NumeroNFSe>5552</NumeroNFSe></Nfse></a>", false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderCTA200>>),
     Propria("TVORuNFSeProviderConam",
             {{TMetodo::tmConsultarLote,
               "<ws_nfe.CONSULTANOTASPROTOCOLOResponse xmlns=\"NFe\"><Sdt_consultanotasprotocoloout><XML_Notas>"
@@ -434,15 +446,19 @@ inline const std::vector<TLinha>& Tabela() {
               "<ConsultaLoteRpsResposta><Rps><IdentificacaoNfse><NumeroNfse>5551</NumeroNfse></IdentificacaoNfse>"
               "<IdentificacaoRps><NumeroRps>999</NumeroRps></IdentificacaoRps></Rps><Rps><IdentificacaoNfse>"
               "<NumeroNfse>5552</NumeroNfse></IdentificacaoNfse></Rps></ConsultaLoteRpsResposta>"}}),
-    Propria("TVORuNFSeProviderGiap", {{TMetodo::tmRecepcionar, NotaGiap(), false}}),
-    Propria("TVORuNFSeProviderIntertec", {{TMetodo::tmRecepcionar, NotaGiap(), false}}),
+    Propria("TVORuNFSeProviderGiap", {{TMetodo::tmRecepcionar, NotaGiap(), false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderGiap>>),
+    Propria("TVORuNFSeProviderIntertec", {{TMetodo::tmRecepcionar, NotaGiap(), false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderIntertec>>),
     Propria("TVORuNFSeProviderIPM",
             {{TMetodo::tmGerar, "<retorno>" + NfseIPM("5551", "999") + NfseIPM("5552", "") + "</retorno>", false},
              {TMetodo::tmConsultarLote, "<retorno>" + NfseIPM("5551", "999") + "</retorno>", false},
-             {TMetodo::tmConsultarNFSePorRps, "<retorno>" + NfseIPM("5551", "999") + "</retorno>", false}}),
+             {TMetodo::tmConsultarNFSePorRps, "<retorno>" + NfseIPM("5551", "999") + "</retorno>", false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderIPM>>),
     Propria("TVORuNFSeProviderIPM101",
             {{TMetodo::tmGerar, "<retorno>" + NfseIPM("5551", "999") + NfseIPM("5552", "") + "</retorno>", false},
-             {TMetodo::tmConsultarLote, "<retorno>" + NfseIPM("5551", "999") + "</retorno>", false}}),
+             {TMetodo::tmConsultarLote, "<retorno>" + NfseIPM("5551", "999") + "</retorno>", false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderIPM101>>),
     Propria("TVORuNFSeProviderRLZ",
             {{TMetodo::tmGerar, "<notas><nota><numero>5551</numero><data>2024-04-01</data></nota></notas>"}}),
     Propria("TVORuNFSeProviderSigISS", {{TMetodo::tmConsultarNFSe, DadosNotaSigISS(), true, &ConsultarPorNumero}}),
@@ -455,7 +471,8 @@ inline const std::vector<TLinha>& Tabela() {
     Propria("TVORuNFSeProviderSigISSWeb",
             {{TMetodo::tmGerar,
               "<retorno><numero_nf>5551</numero_nf><codigo>CV5551</codigo><rps>999</rps><serie_rps>A</serie_rps>"
-              "<data_emissao>01/04/2024</data_emissao></retorno>", false}}),
+              "<data_emissao>01/04/2024</data_emissao></retorno>", false}},
+            &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<nfse::TVORuNFSeProviderSigISSWeb>>),
     Propria("TVORuNFSeProviderSmarAPD",
             {{TMetodo::tmConsultarLote,
               "<ConsultarLoteResponse><return><tbnfd><nfdok numeronfd=\"5551\"><NewDataSet><NOTA_FISCAL><NumeroNota>5551"

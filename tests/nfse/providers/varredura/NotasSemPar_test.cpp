@@ -34,6 +34,7 @@ NFSE_VARREDURA(NotasSemPar, [](const testnfse::TClasseVarrida& c) {
   if (!linha->NaoSeAplica.empty()) return;
   testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
   caso.CertificadoCliente = false;
+  caso.Criador = linha->Criador;
   testnfse::AmbienteDialeto a(caso);
   ASSERT_TRUE(a.nfse.Provider());
   for (char letra : linha->Operacoes) {

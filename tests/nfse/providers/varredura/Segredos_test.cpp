@@ -21,6 +21,17 @@
 #include <vector>
 
 #include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/proprios/Agili.h"
+#include "nfse/providers/proprios/Aspec.h"
+#include "nfse/providers/proprios/CTA.h"
+#include "nfse/providers/proprios/Bauhaus.h"
+#include "nfse/providers/proprios/Giap.h"
+#include "nfse/providers/proprios/IPM.h"
+#include "nfse/providers/proprios/ISSMap.h"
+#include "nfse/providers/proprios/Intertec.h"
+#include "nfse/providers/proprios/SigISSWeb.h"
+#include "nfse/providers/proprios/XTRTecnologia.h"
+#include "nfse/providers/proprios/eISS.h"
 #include "nfse/support/VarreduraClasses.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
@@ -299,7 +310,13 @@ std::string LinhasDasRespostas(TVORuNFSe& n) {
 struct TLinha {
   std::string NaRede;
   void (*Preparar)(testnfse::AmbienteDialeto&) = nullptr;
+  // The class with the sweep's RPS writer, for a layout whose own writer is
+  // not defined (its issue would end before anything is sent).
+  nfse::TCriadorProvedorNFSe Criador = nullptr;
 };
+
+template <class TProvedor>
+constexpr nfse::TCriadorProvedorNFSe kComRps = &nfse::CriadorDeProvedor<testnfse::ComRpsDaVarredura<TProvedor>>;
 
 const std::map<std::string, TLinha>& Tabela() {
   static const std::map<std::string, TLinha> t{
@@ -313,18 +330,18 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderActcon201", {""}},
       {"TVORuNFSeProviderActcon202", {""}},
       {"TVORuNFSeProviderAdm201", {"AZ"}},
-      {"TVORuNFSeProviderAgili", {"A"}},
-      {"TVORuNFSeProviderAspec", {""}},
+      {"TVORuNFSeProviderAgili", {"A", nullptr, kComRps<nfse::TVORuNFSeProviderAgili>}},
+      {"TVORuNFSeProviderAspec", {"", nullptr, kComRps<nfse::TVORuNFSeProviderAspec>}},
       // the password's MD5
       {"TVORuNFSeProviderAssessorPublico", {"S"}},
       {"TVORuNFSeProviderAsten202", {"Z"}},
       {"TVORuNFSeProviderBHISS", {""}},
-      {"TVORuNFSeProviderBauhaus", {"Z"}},
+      {"TVORuNFSeProviderBauhaus", {"Z", nullptr, kComRps<nfse::TVORuNFSeProviderBauhaus>}},
       {"TVORuNFSeProviderBetha", {""}},
       {"TVORuNFSeProviderBetha202", {""}},
       {"TVORuNFSeProviderCIGA", {""}},
       // the access key goes only inside the security key, a digest of the CNPJ, the key and the date
-      {"TVORuNFSeProviderCTA200", {""}},
+      {"TVORuNFSeProviderCTA200", {"", nullptr, kComRps<nfse::TVORuNFSeProviderCTA200>}},
       {"TVORuNFSeProviderCTAConsult", {"Z"}},
       {"TVORuNFSeProviderCenti202", {"S"}},
       {"TVORuNFSeProviderCitta203", {""}},
@@ -356,7 +373,7 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderFuturize202", {""}},
       {"TVORuNFSeProviderGeisWeb", {""}},
       {"TVORuNFSeProviderGestaoISS202", {""}},
-      {"TVORuNFSeProviderGiap", {"Z"}},
+      {"TVORuNFSeProviderGiap", {"Z", nullptr, kComRps<nfse::TVORuNFSeProviderGiap>}},
       {"TVORuNFSeProviderGinfes", {""}},
       {"TVORuNFSeProviderGiss204", {""}},
       {"TVORuNFSeProviderGovBr", {""}},
@@ -365,8 +382,8 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderGoverna", {"A"}},
       {"TVORuNFSeProviderHorus", {""}},
       // the password as a field of the multipart form
-      {"TVORuNFSeProviderIPM", {"S"}},
-      {"TVORuNFSeProviderIPM101", {"S"}},
+      {"TVORuNFSeProviderIPM", {"S", nullptr, kComRps<nfse::TVORuNFSeProviderIPM>}},
+      {"TVORuNFSeProviderIPM101", {"S", nullptr, kComRps<nfse::TVORuNFSeProviderIPM101>}},
       {"TVORuNFSeProviderIPM204", {"S"}},
       {"TVORuNFSeProviderISSBarueri", {""}},
       {"TVORuNFSeProviderISSCamacari201", {""}},
@@ -383,7 +400,7 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderISSLegal203", {"Z"}},
       {"TVORuNFSeProviderISSLencois", {"S"}},
       // the password goes ciphered with the key, which goes as it is
-      {"TVORuNFSeProviderISSMap", {"A"}},
+      {"TVORuNFSeProviderISSMap", {"A", nullptr, kComRps<nfse::TVORuNFSeProviderISSMap>}},
       {"TVORuNFSeProviderISSNatal", {""}},
       {"TVORuNFSeProviderISSNet", {""}},
       {"TVORuNFSeProviderISSNet204", {""}},
@@ -399,7 +416,7 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderInfisc101", {""}},
       {"TVORuNFSeProviderInfisc201", {""}},
       {"TVORuNFSeProviderInfisc203", {""}},
-      {"TVORuNFSeProviderIntertec", {"Z"}},
+      {"TVORuNFSeProviderIntertec", {"Z", nullptr, kComRps<nfse::TVORuNFSeProviderIntertec>}},
       {"TVORuNFSeProviderIsaneto203", {""}},
       {"TVORuNFSeProviderKalana", {"A"}},
       {"TVORuNFSeProviderLexsom", {""}},
@@ -447,7 +464,7 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderSigISS", {"S"}},
       {"TVORuNFSeProviderSigISS101", {"S"}},
       {"TVORuNFSeProviderSigISS103", {"S"}},
-      {"TVORuNFSeProviderSigISSWeb", {"ST", &TokenSigISSWeb}},
+      {"TVORuNFSeProviderSigISSWeb", {"ST", &TokenSigISSWeb, kComRps<nfse::TVORuNFSeProviderSigISSWeb>}},
       {"TVORuNFSeProviderSigep200", {"SA"}},
       {"TVORuNFSeProviderSilTecnologia", {""}},
       {"TVORuNFSeProviderSilTecnologia203", {""}},
@@ -481,9 +498,9 @@ const std::map<std::string, TLinha>& Tabela() {
       {"TVORuNFSeProviderWebFisco", {"S"}},
       {"TVORuNFSeProviderWebISS", {""}},
       {"TVORuNFSeProviderWebISS202", {""}},
-      {"TVORuNFSeProviderXTRTecnologia", {"Z"}},
+      {"TVORuNFSeProviderXTRTecnologia", {"Z", nullptr, kComRps<nfse::TVORuNFSeProviderXTRTecnologia>}},
       {"TVORuNFSeProvidereGoverneISS", {"A"}},
-      {"TVORuNFSeProvidereISS", {"AT", &TokenEISS}},
+      {"TVORuNFSeProvidereISS", {"AT", &TokenEISS, kComRps<nfse::TVORuNFSeProvidereISS>}},
       {"TVORuNFSeProvidereReceita202", {""}},
       {"TVORuNFSeProviderfintelISS200", {""}},
       {"TVORuNFSeProviderfintelISS202", {""}},
@@ -525,6 +542,7 @@ void Varrer(const testnfse::TClasseVarrida& c) {
     g.ConsultaLoteAposEnvio = false;
     g.ConsultaAposCancelar = false;
   };
+  caso.Criador = linha.Criador;
   testnfse::AmbienteDialeto a(caso);
   a.servico.ResponderPadrao(RespostaPadrao());
   if (linha.Preparar) linha.Preparar(a);
