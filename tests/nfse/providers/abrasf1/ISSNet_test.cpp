@@ -166,6 +166,31 @@ TEST(DialetoISSNet, RespostaEscapadaEmOutputXML) {
   }
 }
 
+// The 1.00 batch as the service gets it: the issuer's CNPJ inside
+// "tc:CpfCnpj" is part of what was signed, so the signature holds.
+TEST(DialetoISSNet100, LoteAssinadoComCpfCnpj) {
+  testnfse::TCasoDialeto caso = kISSNet100;
+  caso.OutrosSchemas.emplace_back("ISSNet/1.00/servico_enviar_lote_rps_envio.xsd",
+                                  kVsd + "servico_enviar_lote_rps_envio.xsd");
+  testnfse::AmbienteDialeto a(caso);
+  a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+  a.servico.Responder("/ws", "http://www.issnetonline.com.br/webservice/nfd/RecepcionarLoteRps",
+                      fakes::FakeNFSe::Soap11("<r/>"));
+  testnfse::NotaDeEmissao(a.nfse);
+  a.nfse.Emitir("1", TmodoEnvio::meLoteAssincrono);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u) << a.nfse.WebService().Emite.Erros.Count();
+  const std::string corpo = a.servico.Requisicoes()[0].body;
+  const std::size_t inicio = corpo.find("<xml>");
+  const std::size_t fim = corpo.find("</xml>");
+  ASSERT_NE(inicio, std::string::npos) << corpo;
+  ASSERT_NE(fim, std::string::npos) << corpo;
+  std::string lote = testnfse::Desescapado(corpo.substr(inicio + 5, fim - inicio - 5));
+  lote = lote.substr(lote.find("?>") + 2);
+  EXPECT_NE(lote.find("<tc:CpfCnpj><tc:Cnpj>11222333000181</tc:Cnpj></tc:CpfCnpj>"), std::string::npos) << lote;
+  std::string erro;
+  EXPECT_TRUE(a.nfse.SSL().VerificarAssinatura(lote, erro, "LoteRps")) << erro;
+}
+
 // A version the provider does not serve gives no provider.
 TEST(DialetoISSNet, VersaoSemClasse) {
   testsupport::ScopedAppHome home;
