@@ -1,6 +1,7 @@
 # Writes a C++ file holding each of FILES as a byte array with its name: the
 # path relative to BASE when given (folders kept, "/" between them), else the
-# file name alone.
+# file name alone; and the ZIP archive PACK (when given) as the pack whose
+# entries are found by their names like the files.
 set(body "#include <string_view>\n#include <cstddef>\nnamespace resources::detail {\nstruct Entry { const char* name; const unsigned char* data; std::size_t size; };\n")
 set(table "")
 set(i 0)
@@ -18,5 +19,16 @@ foreach(f IN LISTS FILES)
   string(APPEND table "  {\"${name}\", r${i}, ${size}},\n")
   math(EXPR i "${i} + 1")
 endforeach()
-string(APPEND body "extern const Entry kEntries[] = {\n${table}  {nullptr, nullptr, 0}\n};\n}\n")
+string(APPEND body "extern const Entry kEntries[] = {\n${table}  {nullptr, nullptr, 0}\n};\n")
+if(PACK)
+  file(READ ${PACK} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," arr "${hex}")
+  string(APPEND body "static const unsigned char pacote[] = {${arr}0x00};\n")
+  string(APPEND body "extern const Entry kPacote = {\"\", pacote, ${size}};\n")
+else()
+  string(APPEND body "extern const Entry kPacote = {\"\", nullptr, 0};\n")
+endif()
+string(APPEND body "}\n")
 file(WRITE ${OUT} "${body}")

@@ -112,26 +112,45 @@ function(trelvano_area)
   endif()
 endfunction()
 
-# trelvano_embed(TARGET <lib> [BASE <folder>] FILES <files>...)
+# trelvano_embed(TARGET <lib> [BASE <folder>] FILES <files>... [PACKED <files>...])
 # Compiles files into the library; resources::Find(name) looks them up by
 # name without regard to letter case. With BASE a file's name is its path
-# below that folder ("Schemas/NFe/x.xsd"), else its file name.
+# below that folder ("Schemas/NFe/x.xsd"), else its file name. The PACKED
+# files (paths below BASE, which they need) travel deflated in one ZIP
+# archive and are found by the same names.
 function(trelvano_embed)
-  cmake_parse_arguments(E "" "TARGET;BASE" "FILES" ${ARGN})
+  cmake_parse_arguments(E "" "TARGET;BASE" "FILES;PACKED" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_embedded.cpp)
+  set(pack "")
+  if(E_PACKED)
+    set(pack ${CMAKE_CURRENT_BINARY_DIR}/${E_TARGET}_pacote.zip)
+    set(names "")
+    foreach(f IN LISTS E_PACKED)
+      file(RELATIVE_PATH name ${E_BASE} ${f})
+      list(APPEND names ${name})
+    endforeach()
+    add_custom_command(
+      OUTPUT ${pack}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${pack} "-DFILES=${names}" -P ${PROJECT_SOURCE_DIR}/cmake/Pack.cmake
+      DEPENDS ${E_PACKED} ${PROJECT_SOURCE_DIR}/cmake/Pack.cmake
+      WORKING_DIRECTORY ${E_BASE}
+      VERBATIM)
+  endif()
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}" "-DBASE=${E_BASE}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${E_FILES}" "-DBASE=${E_BASE}" "-DPACK=${pack}"
             -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
-    DEPENDS ${E_FILES} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    DEPENDS ${E_FILES} ${pack} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
     VERBATIM)
   target_sources(${E_TARGET} PRIVATE ${out})
 endfunction()
 
-# trelvano_tests(NAME <exe> DEPS <targets>... [QT])
-# One test executable from every *_test.cpp below the calling folder.
+# trelvano_tests(NAME <exe> DEPS <targets>... [QT] [SOZINHAS <suite>...])
+# One test executable from every *_test.cpp below the calling folder; its
+# tests run one process per suite, those of the suites in SOZINHAS one
+# process per test (trelvano_testes_por_suite).
 function(trelvano_tests)
-  cmake_parse_arguments(T "QT" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME" "DEPS;SOZINHAS" ${ARGN})
   trelvano_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -146,12 +165,48 @@ function(trelvano_tests)
   else()
     target_compile_options(${T_NAME} PRIVATE -O0 -g0)
   endif()
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support test_limite GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_QT)
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS ${T_NAME}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRELVANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  trelvano_testes_por_suite(${T_NAME} LABEL ${T_NAME} SOZINHAS ${T_SOZINHAS}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRELVANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# trelvano_testes_por_suite(<exe> [LABEL <label>] [ENVIRONMENT <var=value>...]
+#                           [SOZINHAS <suite>...])
+# Registers the GoogleTest program's tests with CTest once it is linked: one
+# CTest test "<Suite>.*" per test suite, whose tests run one after the other
+# in one process. A test process pays a fixed cost before its first test
+# (loading the shared libraries, reading the embedded tables, issuing the
+# test authority's certificates), a quarter of a second, more than most tests
+# take: one process per test made it most of the suite's processor time. The
+# process prints each test's name and result; a failure names its test
+# ("[  FAILED  ] Suite.Test"). The suites named in SOZINHAS keep one process
+# per test ("Suite.Test"): their tests each expect the state a fresh process
+# gives. `ctest -L <exe>` runs a program, `ctest -R <Suite>` a suite, and
+# TRELVANO_TESTES=<regex on Suite.Test> ctest the tests it matches
+# (cmake/SuitesCTest.cmake.in).
+function(trelvano_testes_por_suite alvo)
+  cmake_parse_arguments(S "" "LABEL" "ENVIRONMENT;SOZINHAS" ${ARGN})
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${alvo})
+  set(ALVO ${alvo})
+  set(SUITES ${base}_suites.cmake)
+  set(EXE $<TARGET_FILE:${alvo}>)
+  set(PASTA ${CMAKE_CURRENT_BINARY_DIR})
+  set(AMBIENTE "${S_ENVIRONMENT}")
+  set(SOZINHAS "${S_SOZINHAS}")
+  set(LIMITE 300)
+  set(ROTULO)
+  if(S_LABEL)
+    set(ROTULO "LABELS [==[${S_LABEL}]==]")
+  endif()
+  add_custom_command(TARGET ${alvo} POST_BUILD
+    BYPRODUCTS ${SUITES}
+    COMMAND ${CMAKE_COMMAND} -D EXE=${EXE} -D ARQUIVO=${SUITES} -D PASTA=${PASTA} -D ESPERA=60
+      -P ${PROJECT_SOURCE_DIR}/cmake/TestesPorSuite.cmake
+    VERBATIM)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/SuitesCTest.cmake.in ${base}_incluir.cmake.in @ONLY)
+  file(GENERATE OUTPUT ${base}_incluir.cmake INPUT ${base}_incluir.cmake.in)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_incluir.cmake)
 endfunction()

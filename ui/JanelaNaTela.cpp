@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/OrdemTsan.h"
+
 namespace ui {
 
 namespace {
@@ -30,6 +32,10 @@ class TJanelasNaTela : public QObject {
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override {
+    // A call handed over from another thread (ui::Synchronize, ui::Queue) is
+    // an event that passes this application-wide filter before its receiver
+    // takes it over: state that order here too, before reading the event.
+    tsan::Recebe(evento);
     if (evento->type() != QEvent::Show || !objeto->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(objeto);
     if (objeto->inherits("QComboBoxPrivateContainer")) {

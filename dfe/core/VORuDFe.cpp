@@ -254,12 +254,13 @@ void TVORuDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto
 
 void TVORuDFe::FazerLog(const std::string& Msg, bool& Tratado) {
   Tratado = false;
-  if (!Msg.empty() && OnGerarLog) OnGerarLog(Msg, Tratado);
+  if (!Msg.empty() && OnGerarLog) OnGerarLog(SemSegredos(Msg), Tratado);
 }
 
 void TVORuDFe::GerarException(const std::string& Msg, const std::exception* E) {
   std::string texto = Msg;
   if (E != nullptr) texto = Msg.empty() ? std::string(E->what()) : Msg + "\r\n" + E->what();
+  texto = SemSegredos(std::move(texto));
   bool tratado = false;
   FazerLog("ERRO: " + texto, tratado);
   if (!tratado) throw EVORuDFeException(texto);
@@ -281,7 +282,7 @@ bool TVORuDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     if (pasta.empty()) pasta = aPath;
     if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar();
 
-    std::string conteudo = platform::ReplaceAll(ConteudoXML, "<-><->", "");
+    std::string conteudo = SemSegredos(platform::ReplaceAll(ConteudoXML, "<-><->", ""));
     if (!ConteudoEhUTF8 || XmlDeclaraUTF8(conteudo))
       conteudo = ConverterXmlParaUTF8(conteudo);
     else

@@ -149,6 +149,12 @@ class TVORuDFe {
   // unless the log handler takes it as handled. The text is Msg, E's message
   // when Msg is empty, or Msg + "\r\n" + E's message.
   void GerarException(const std::string& Msg, const std::exception* E = nullptr);
+  // A text as it may leave the component: the content of a file it saves, a
+  // log line, the message of an exception it raises. Gravar, FazerLog and
+  // GerarException pass everything through it. The base gives the text as
+  // it is; a component that holds secrets (the NFS-e web-service
+  // credentials) masks them here.
+  virtual std::string SemSegredos(std::string Texto) { return Texto; }
 
  protected:
   // "_v": separates a schema name from its version in XSD file names.

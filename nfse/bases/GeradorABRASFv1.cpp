@@ -29,9 +29,9 @@ std::string Valor(const std::string& nome, double v, int casas = 2) {
   return "<" + nome + ">" + buf + "</" + nome + ">";
 }
 
-std::string CpfCnpj(const std::string& documento) {
+std::string CpfCnpj(const std::string& documento, const std::string& t) {
   const std::string digitos = util::Digitos(documento);
-  return "<CpfCnpj>" + Campo(digitos.size() == 14 ? "Cnpj" : "Cpf", digitos) + "</CpfCnpj>";
+  return "<" + t + "CpfCnpj>" + Campo(t + (digitos.size() == 14 ? "Cnpj" : "Cpf"), digitos) + "</" + t + "CpfCnpj>";
 }
 
 }  // namespace
@@ -41,41 +41,50 @@ bool TNFSeW_ABRASFv1::GerarXml() {
   IVORuNFSeProvider& p = *FpAOwner;
   const TValores& v = n.Servico.Valores;
   const std::string& ns = p.ConfigMsgDados().XmlRps.xmlns;
+  // Under a types prefix every element of the RPS carries it, so that the
+  // RPS keeps its namespace inside the batch, whose Rps tag loses the
+  // declarations (AjustarTagRps).
+  const std::string& prefixo = p.ConfigMsgDados().PrefixoTS;
+  const std::string t = prefixo.empty() ? std::string() : prefixo + ":";
   const std::string valores =
-      Valor("ValorServicos", v.ValorServicos) + Valor("ValorDeducoes", v.ValorDeducoes) +
-      Valor("ValorPis", v.ValorPis) + Valor("ValorCofins", v.ValorCofins) + Valor("ValorInss", v.ValorInss) +
-      Valor("ValorIr", v.ValorIr) + Valor("ValorCsll", v.ValorCsll) +
-      Campo("IssRetido", p.SituacaoTributariaToStr(v.IssRetido)) + Valor("ValorIss", v.ValorIss) +
-      Valor("OutrasRetencoes", v.OutrasRetencoes) + Valor("BaseCalculo", v.BaseCalculo) +
-      Valor("Aliquota", v.Aliquota / 100, 4) + Valor("ValorLiquidoNfse", v.ValorLiquidoNfse);
-  const auto& t = n.Tomador;
+      Valor(t + "ValorServicos", v.ValorServicos) + Valor(t + "ValorDeducoes", v.ValorDeducoes) +
+      Valor(t + "ValorPis", v.ValorPis) + Valor(t + "ValorCofins", v.ValorCofins) +
+      Valor(t + "ValorInss", v.ValorInss) + Valor(t + "ValorIr", v.ValorIr) + Valor(t + "ValorCsll", v.ValorCsll) +
+      Campo(t + "IssRetido", p.SituacaoTributariaToStr(v.IssRetido)) + Valor(t + "ValorIss", v.ValorIss) +
+      Valor(t + "OutrasRetencoes", v.OutrasRetencoes) + Valor(t + "BaseCalculo", v.BaseCalculo) +
+      Valor(t + "Aliquota", v.Aliquota / 100, 4) + Valor(t + "ValorLiquidoNfse", v.ValorLiquidoNfse);
+  const auto& tom = n.Tomador;
   const std::string tomador =
-      t.IdentificacaoTomador.CpfCnpj.empty() && t.RazaoSocial.empty()
+      tom.IdentificacaoTomador.CpfCnpj.empty() && tom.RazaoSocial.empty()
           ? std::string()
-          : "<Tomador>" +
-                (t.IdentificacaoTomador.CpfCnpj.empty()
+          : "<" + t + "Tomador>" +
+                (tom.IdentificacaoTomador.CpfCnpj.empty()
                      ? std::string()
-                     : "<IdentificacaoTomador>" + CpfCnpj(t.IdentificacaoTomador.CpfCnpj) +
-                           Opcional("InscricaoMunicipal", t.IdentificacaoTomador.InscricaoMunicipal) +
-                           "</IdentificacaoTomador>") +
-                Opcional("RazaoSocial", t.RazaoSocial) + "</Tomador>";
+                     : "<" + t + "IdentificacaoTomador>" + CpfCnpj(tom.IdentificacaoTomador.CpfCnpj, t) +
+                           Opcional(t + "InscricaoMunicipal", tom.IdentificacaoTomador.InscricaoMunicipal) + "</" + t +
+                           "IdentificacaoTomador>") +
+                Opcional(t + "RazaoSocial", tom.RazaoSocial) + "</" + t + "Tomador>";
+  const std::string declaracao =
+      ns.empty() ? std::string()
+                 : " xmlns" + (prefixo.empty() ? std::string() : ":" + prefixo) + "=\"" + mensagem::Escapar(ns) + "\"";
   const std::string id = FpAOwner->ConfigGeral().Identificador;
-  Conteudo = "<Rps" + (ns.empty() ? std::string() : " xmlns=\"" + mensagem::Escapar(ns) + "\"") + "><InfRps" +
+  Conteudo = "<" + t + "Rps" + declaracao + "><" + t + "InfRps" +
              (id.empty() ? std::string() : " " + id + "=\"rps" + mensagem::Escapar(n.IdentificacaoRps.Numero) + "\"") +
-             "><IdentificacaoRps>" + Campo("Numero", n.IdentificacaoRps.Numero) +
-             Campo("Serie", n.IdentificacaoRps.Serie) + Campo("Tipo", p.TipoRPSToStr(n.IdentificacaoRps.Tipo)) +
-             "</IdentificacaoRps>" +
-             Campo("DataEmissao", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", n.DataEmissao)) +
-             Campo("NaturezaOperacao", NaturezaOperacaoToStr(n.NaturezaOperacao)) +
-             Campo("OptanteSimplesNacional", p.SimNaoToStr(n.OptanteSimplesNacional)) +
-             Campo("IncentivadorCultural", p.SimNaoToStr(n.IncentivadorCultural)) +
-             Campo("Status", p.StatusRPSToStr(n.StatusRps)) + "<Servico><Valores>" + valores + "</Valores>" +
-             Campo("ItemListaServico", n.Servico.ItemListaServico) +
-             Opcional("CodigoTributacaoMunicipio", n.Servico.CodigoTributacaoMunicipio) +
-             Campo("Discriminacao", n.Servico.Discriminacao) + Campo("CodigoMunicipio", n.Servico.CodigoMunicipio) +
-             "</Servico><Prestador>" + Campo("Cnpj", util::Digitos(n.Prestador.IdentificacaoPrestador.CpfCnpj)) +
-             Opcional("InscricaoMunicipal", n.Prestador.IdentificacaoPrestador.InscricaoMunicipal) + "</Prestador>" +
-             tomador + "</InfRps></Rps>";
+             "><" + t + "IdentificacaoRps>" + Campo(t + "Numero", n.IdentificacaoRps.Numero) +
+             Campo(t + "Serie", n.IdentificacaoRps.Serie) + Campo(t + "Tipo", p.TipoRPSToStr(n.IdentificacaoRps.Tipo)) +
+             "</" + t + "IdentificacaoRps>" +
+             Campo(t + "DataEmissao", platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", n.DataEmissao)) +
+             Campo(t + "NaturezaOperacao", NaturezaOperacaoToStr(n.NaturezaOperacao)) +
+             Campo(t + "OptanteSimplesNacional", p.SimNaoToStr(n.OptanteSimplesNacional)) +
+             Campo(t + "IncentivadorCultural", p.SimNaoToStr(n.IncentivadorCultural)) +
+             Campo(t + "Status", p.StatusRPSToStr(n.StatusRps)) + "<" + t + "Servico><" + t + "Valores>" + valores +
+             "</" + t + "Valores>" + Campo(t + "ItemListaServico", n.Servico.ItemListaServico) +
+             Opcional(t + "CodigoTributacaoMunicipio", n.Servico.CodigoTributacaoMunicipio) +
+             Campo(t + "Discriminacao", n.Servico.Discriminacao) + Campo(t + "CodigoMunicipio", n.Servico.CodigoMunicipio) +
+             "</" + t + "Servico><" + t + "Prestador>" +
+             Campo(t + "Cnpj", util::Digitos(n.Prestador.IdentificacaoPrestador.CpfCnpj)) +
+             Opcional(t + "InscricaoMunicipal", n.Prestador.IdentificacaoPrestador.InscricaoMunicipal) + "</" + t +
+             "Prestador>" + tomador + "</" + t + "InfRps></" + t + "Rps>";
   return true;
 }
 

@@ -49,16 +49,28 @@ bool TNFSeW_ABRASFv2::GerarXml() {
   const std::string prestador =
       Elemento("Prestador", CpfCnpjGeradorABRASFv2(n.Prestador.IdentificacaoPrestador.CpfCnpj) +
                                 Elemento("InscricaoMunicipal", Escapar(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal)));
+  // The taker's group is "TomadorServico" from layout 2.04 on, "Tomador"
+  // before it.
+  const std::string grupoTomador =
+      FpAOwner->ConfigWebServices().VersaoDados == "2.04" ? "TomadorServico" : "Tomador";
   const std::string tomador =
-      Elemento("TomadorServico",
+      Elemento(grupoTomador,
                Elemento("IdentificacaoTomador", CpfCnpjGeradorABRASFv2(n.Tomador.IdentificacaoTomador.CpfCnpj)) +
                    Elemento("RazaoSocial", Escapar(n.Tomador.RazaoSocial)));
-  Conteudo = "<Rps xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\"><InfDeclaracaoPrestacaoServico Id=\"rps" +
-             Escapar(n.IdentificacaoRps.Numero) + "\">" + rps +
-             Elemento("Competencia", platform::FormatDateTime("yyyy-mm-dd", n.Competencia > 0 ? n.Competencia
-                                                                                             : n.DataEmissao)) +
-             servico + prestador + tomador + Elemento("OptanteSimplesNacional", n.OptanteSimplesNacional == TnfseSimNao::snSim ? "1" : "2") +
-             Elemento("IncentivoFiscal", "2") + "</InfDeclaracaoPrestacaoServico></Rps>";
+  const std::string declaracao =
+      "<InfDeclaracaoPrestacaoServico Id=\"rps" + Escapar(n.IdentificacaoRps.Numero) + "\">" + rps +
+      Elemento("Competencia",
+               platform::FormatDateTime("yyyy-mm-dd", n.Competencia > 0 ? n.Competencia : n.DataEmissao)) +
+      servico + prestador + tomador +
+      Elemento("OptanteSimplesNacional", n.OptanteSimplesNacional == TnfseSimNao::snSim ? "1" : "2") +
+      Elemento("IncentivoFiscal", "2") + "</InfDeclaracaoPrestacaoServico>";
+  // The element the provider signs around the declaration: the Rps itself,
+  // or an element of its own inside it (Tecnos's "tcDeclaracaoPrestacaoServico"),
+  // so that the signature finds it and the batch still lists Rps elements.
+  const std::string& documento = FpAOwner->ConfigMsgDados().XmlRps.DocElemento;
+  const bool proprio = !documento.empty() && documento != "Rps";
+  Conteudo = "<Rps xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\">" +
+             (proprio ? "<" + documento + ">" + declaracao + "</" + documento + ">" : declaracao) + "</Rps>";
   return true;
 }
 

@@ -310,8 +310,8 @@ void TNFSeR_ABRASFv2::LerNfseCancelamento(TVORuXmlNode* ANode) {
   if (TVORuXmlNode* x = Filho(ANode, "NfseCancelamento")) LerConfirmacao(x);
 }
 
-void TNFSeR_ABRASFv2::LerConfirmacao(TVORuXmlNode* ANode) {
-  TVORuXmlNode* c = Filho(ANode, "Confirmacao");
+void TNFSeR_ABRASFv2::LerConfirmacao(TVORuXmlNode* ANode, std::string_view AElemento) {
+  TVORuXmlNode* c = Filho(ANode, AElemento);
   if (!c) return;
   TNFSe& n = NFSe();
   n.NfseCancelamento.ID = dfe::ObterConteudoDoAtributo(c->Attributes().GetItem("Id"));

@@ -49,7 +49,8 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   void LerOrgaoGerador(dfe::TVORuXmlNode* ANode);
   void LerConstrucaoCivil(dfe::TVORuXmlNode* ANode);
   void LerNfseCancelamento(dfe::TVORuXmlNode* ANode);
-  void LerConfirmacao(dfe::TVORuXmlNode* ANode);
+  // The cancellation's confirmation, the child of that name of the node.
+  void LerConfirmacao(dfe::TVORuXmlNode* ANode, std::string_view AElemento = "Confirmacao");
   void LerIdentificacaoNfse(dfe::TVORuXmlNode* ANode);
   void LerNfseSubstituicao(dfe::TVORuXmlNode* ANode);
   void LerValoresNfse(dfe::TVORuXmlNode* ANode);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include <libxml/tree.h>
+
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlTexto.h"
@@ -23,46 +25,56 @@ constexpr std::array<entidades::TEntidade, 6> kXml{{
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
 }};
 
-// True when the text (after an optional declaration) is one well-formed
-// XML document that also reads as the content of an element, where it is
+// True when the text (after an optional declaration) is markup of one or
+// more elements in a row, blanks between them and nothing else (one
+// answer, or the several notes of a list that a service escapes without a
+// root around them), that reads as the content of an element where it is
 // put (no document type, no second declaration).
-bool EhDocumentoXml(std::string_view texto) {
+bool EhMarcacaoDeElementos(std::string_view texto) {
   const std::string t = platform::Trim(texto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
   try {
-    const std::string documento = dfe::RemoverPrimeiraInstrucao(t);
-    dfe::TVORuXmlDocument doc;
-    doc.LoadFromXml(documento);
-    if (!doc.Root()) return false;
     dfe::TVORuXmlDocument conteudo;
-    conteudo.LoadFromXml("<c>" + documento + "</c>");
-    return true;
+    conteudo.LoadFromXml("<c>" + dfe::RemoverPrimeiraInstrucao(t) + "</c>");
+    if (!conteudo.Root()) return false;
+    int elementos = 0;
+    for (xmlNodePtr no = conteudo.Root()->XmlNode()->children; no; no = no->next) {
+      if (no->type == XML_ELEMENT_NODE) {
+        ++elementos;
+      } else if (no->type == XML_TEXT_NODE) {
+        if (!xmlIsBlankNode(no)) return false;
+      } else if (no->type != XML_COMMENT_NODE) {
+        return false;
+      }
+    }
+    return elementos > 0;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-// A text segment between tags, decoded once: an escaped document becomes
-// its markup; any other text keeps its XML entities.
+// A text segment between tags, decoded once: escaped markup of elements
+// (a document, or several in a row) becomes that markup; any other text
+// keeps its XML entities.
 std::string DecodificarSegmento(std::string_view segmento) {
   if (segmento.find('&') == std::string_view::npos) return std::string(segmento);
   // The escaped document's own letter entities ("&amp;atilde;") come out
   // of the one pass as "&atilde;", which no XML parser takes: a second pass
   // of letters only, which never makes markup.
   std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, {kXml, Letras()}), false, {Letras()});
-  if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
   return DecodificarUmaVez(segmento, true, {Letras()});
 }
 
-// A CDATA section ("<![CDATA[...]]>") that wraps a whole XML document
-// (an answer some services send so in place of escaping it) becomes that
-// document's markup, its letter entities as characters; any other section
-// stays as it is.
+// A CDATA section ("<![CDATA[...]]>") that wraps markup of elements (an
+// answer some services send so in place of escaping it) becomes that
+// markup, its letter entities as characters; any other section stays as it
+// is.
 std::string DecodificarCDATA(std::string_view secao) {
   constexpr std::string_view abre = "<![CDATA[", fecha = "]]>";
   const std::string documento =
       DecodificarUmaVez(secao.substr(abre.size(), secao.size() - abre.size() - fecha.size()), false, {Letras()});
-  if (EhDocumentoXml(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
   return std::string(secao);
 }
 

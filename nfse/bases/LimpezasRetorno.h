@@ -17,9 +17,10 @@
 
 namespace nfse::limpeza {
 
-// Entities decoded once: an element content that holds an escaped XML
-// document, or a CDATA section that holds one, becomes that document's
-// markup (without its declaration); the named entities of the
+// Entities decoded once: an element content that holds escaped markup of
+// elements (an XML document, or several elements in a row: the notes of a
+// list escaped without a root), or a CDATA section that holds such markup,
+// becomes that markup (without its declaration); the named entities of the
 // accented letters (and "&#45;") become characters everywhere; the entities
 // of "<", ">", "&" and quotes in any other text stay as they are, and a bare
 // "&" becomes "&amp;".

@@ -149,32 +149,34 @@ TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNo
   return nota;
 }
 
-TVORuNFSeProviderABRASFv2::TResultadoComp TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse,
-                                                                              TLeituraComp& L,
-                                                                              bool AExigirIdentificacao) {
+TVORuXmlNode* TVORuNFSeProviderABRASFv2::NfseEmitida(TVORuXmlNode* AComp) { return Filho(AComp, "Nfse"); }
+
+TVORuXmlNode* TVORuNFSeProviderABRASFv2::IdentificacaoRpsDaNota(const TVORuXmlNode* AInfNfse, bool ASoDeclaracao) {
+  TVORuXmlNode* decl = Filho(AInfNfse, "DeclaracaoPrestacaoServico");
+  if (!decl && !ASoDeclaracao) decl = Filho(AInfNfse, "Rps");
+  if (TVORuXmlNode* id = Filho(Filho(Filho(decl, "InfDeclaracaoPrestacaoServico"), "Rps"), "IdentificacaoRps"))
+    return id;
+  return Filho(decl, "IdentificacaoRps");
+}
+
+bool TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool ASoDeclaracao) {
   TVORuXmlNode* inf = Filho(ANodeNfse, "InfNfse");
-  if (!inf) return TResultadoComp::SemInfNfse;
+  if (!inf) return false;
   L.Numero = Texto(inf, "Numero");
   L.Codigo = Texto(inf, "CodigoVerificacao");
   L.Emissao = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-  TVORuXmlNode* decl = Filho(inf, "DeclaracaoPrestacaoServico");
-  if (!decl) decl = Filho(inf, "Rps");
-  TVORuXmlNode* info = Filho(decl, "InfDeclaracaoPrestacaoServico");
-  if (!info) return TResultadoComp::SemDeclaracao;
-  if (TVORuXmlNode* rps = Filho(info, "Rps")) {
-    TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-    if (!id && AExigirIdentificacao) return TResultadoComp::SemDeclaracao;
+  if (TVORuXmlNode* id = IdentificacaoRpsDaNota(inf, ASoDeclaracao)) {
     L.NumeroRps = Texto(id, "Numero");
     L.SerieRps = Texto(id, "Serie");
   }
-  return TResultadoComp::Lida;
+  return true;
 }
 
 #define NFSE_PROCESSAR_COMP(TipoResposta)                                                                       \
   bool TVORuNFSeProviderABRASFv2::ProcessarCompNfse(TVORuXmlNode* ANodeNfse, TVORuXmlNode* ANodeComp,            \
                                                     TipoResposta& Response) {                                     \
     TLeituraComp l;                                                                                             \
-    if (LerComp(ANodeNfse, l, false) != TResultadoComp::Lida) return false;                                             \
+    if (!LerComp(ANodeNfse, l)) return false;                                                                   \
     TNFSeResumoCollectionItem& resumo = Response.Resumos.New();                                                 \
     resumo.NumeroNota = l.Numero;                                                                               \
     resumo.Data = l.Emissao;                                                                                    \
@@ -210,7 +212,14 @@ void TVORuNFSeProviderABRASFv2::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& 
       return;
     case TtpConsulta::tcPorPeriodo:
       // Notes issued in a period: the services-provided message carries the
-      // dates (the range message has none).
+      // dates, the range message none; a dialect that does not offer the
+      // former sends the range consult.
+      if (!PeriodoComoServicoPrestado()) {
+        Response.Metodo = TMetodo::tmConsultarNFSePorFaixa;
+        PrepararConsultaNFSePorFaixa(Response);
+        return;
+      }
+      [[fallthrough]];
     case TtpConsulta::tcServicoPrestado:
       Response.Metodo = TMetodo::tmConsultarNFSeServicoPrestado;
       PrepararConsultaNFSeServicoPrestado(Response);
@@ -230,6 +239,11 @@ void TVORuNFSeProviderABRASFv2::GerarMsgDadosConsultaNFSe(TNFSeConsultaNFSeRespo
   switch (Response.InfConsultaNFSe.tpConsulta) {
     case TtpConsulta::tcPorFaixa: GerarMsgDadosConsultaNFSePorFaixa(Response, Params); return;
     case TtpConsulta::tcPorPeriodo:
+      if (PeriodoComoServicoPrestado())
+        GerarMsgDadosConsultaNFSeServicoPrestado(Response, Params);
+      else
+        GerarMsgDadosConsultaNFSePorFaixa(Response, Params);
+      return;
     case TtpConsulta::tcServicoPrestado: GerarMsgDadosConsultaNFSeServicoPrestado(Response, Params); return;
     case TtpConsulta::tcServicoTomado: GerarMsgDadosConsultaNFSeServicoTomado(Response, Params); return;
     default: Response.Erros.NovoCodigo("X001");
@@ -255,6 +269,13 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespo
     case TtpConsulta::tcServicoTomado: TratarRetornoConsultaNFSeServicoTomado(Response); return;
     default: Response.Erros.NovoCodigo("X001");
   }
+}
+
+bool TVORuNFSeProviderABRASFv2::PeriodoComoServicoPrestado() {
+  if (ConfigSchemas().NomeSchema(TMetodo::tmConsultarNFSeServicoPrestado) == kSchemaNaoOferecido) return false;
+  const TDialetoWebNFSe* web = DialetoWeb();
+  return web ? web->Servico(TMetodo::tmConsultarNFSeServicoPrestado) != nullptr
+             : ConfigGeral().ServicosDisponibilizados.ConsultarServicoPrestado;
 }
 
 std::string TVORuNFSeProviderABRASFv2::BlocoParte(const std::string& ANome, const std::string& ACpfCnpj,

@@ -71,6 +71,12 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response, TNFSeParamsResponse& Params) override;
   void TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response) override;
 
+  // The notes issued in a period go as the services-provided consult (its
+  // message carries the dates) when the dialect offers that consult: its
+  // client binds it and its schema does not refuse it. Otherwise they go as
+  // the range consult, whose message has no dates.
+  bool PeriodoComoServicoPrestado();
+
   virtual void PrepararConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);
   virtual void GerarMsgDadosConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response, TNFSeParamsResponse& Params);
   virtual void AssinarConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response);
@@ -104,6 +110,20 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
                                       bool ARaizComoLista);
   // Loads a CompNfse into the note found (or a new one) and saves it.
   TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+  // The RPS identification of a returned note's InfNfse: in its declaration
+  // ("DeclaracaoPrestacaoServico", or "Rps", then
+  // "InfDeclaracaoPrestacaoServico", "Rps", "IdentificacaoRps", as the
+  // ABRASF 2 schemas write it), else right under "DeclaracaoPrestacaoServico"
+  // (the layout some services describe); nullptr for a note without RPS.
+  // ASoDeclaracao: only DeclaracaoPrestacaoServico holds it, never an Rps
+  // directly under InfNfse.
+  static dfe::TVORuXmlNode* IdentificacaoRpsDaNota(const dfe::TVORuXmlNode* AInfNfse, bool ASoDeclaracao = false);
+  // The Nfse of a CompNfse in the reply; a dialect whose reply wraps
+  // it in an element of its own (Tecnos's "tcCompNfse") takes it from there.
+  virtual dfe::TVORuXmlNode* NfseEmitida(dfe::TVORuXmlNode* AComp);
+  // The reply takes a note's RPS only from its
+  // DeclaracaoPrestacaoServico, never from an Rps directly under InfNfse.
+  bool FpEmissaoSoComDeclaracao = false;
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;
@@ -116,10 +136,9 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
     std::string Numero, Codigo, NumeroRps, SerieRps;
     platform::TDateTime Emissao = 0;
   };
-  enum class TResultadoComp { SemInfNfse, SemDeclaracao, Lida };
-  // Reads the Nfse node; with AExigirIdentificacao an Rps without
-  // IdentificacaoRps counts as a missing declaration.
-  TResultadoComp LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool AExigirIdentificacao);
+  // Reads the Nfse node (the RPS empty for a note without one); false
+  // without "InfNfse". ASoDeclaracao: see IdentificacaoRpsDaNota.
+  bool LerComp(dfe::TVORuXmlNode* ANodeNfse, TLeituraComp& L, bool ASoDeclaracao = false);
   // The optional number, period and party filters of the services consults.
   std::string FiltrosServicos(const TInfConsultaNFSe& C, const TNFSeParamsResponse& P, bool AComPrestador);
   // The namespace step of a consult's element; sets the method.

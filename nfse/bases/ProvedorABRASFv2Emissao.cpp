@@ -47,24 +47,18 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
     const auto comps = CompsDaLista(raiz, Response, false);
-    TNotasFiscais& notas = Owner().NotasFiscais();
     for (TVORuXmlNode* comp : comps) {
       TLeituraComp l;
-      const TResultadoComp lido = LerComp(Filho(comp, "Nfse"), l, true);
-      if (lido == TResultadoComp::SemInfNfse) return;
+      if (!LerComp(NfseEmitida(comp), l, FpEmissaoSoComDeclaracao)) return;
       Response.NumeroNota = l.Numero;
       Response.CodigoVerificacao = l.Codigo;
       Response.Data = l.Emissao;
-      if (lido != TResultadoComp::Lida) return;
-      const std::string& numeroRps = l.NumeroRps;
-      const std::string& serieRps = l.SerieRps;
-      TNotaFiscal* nota = !numeroRps.empty() ? notas.FindByRps(numeroRps) : notas.FindByNFSe(Response.NumeroNota);
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
       resumo.NumeroNota = Response.NumeroNota;
       resumo.CodigoVerificacao = Response.CodigoVerificacao;
-      resumo.NumeroRps = numeroRps;
-      resumo.SerieRps = serieRps;
-      if ((nota = GuardarCompNfse(comp, nota))) resumo.NomeArq = nota->NomeArq;
+      resumo.NumeroRps = l.NumeroRps;
+      resumo.SerieRps = l.SerieRps;
+      if (TNotaFiscal* nota = CarregarNotaDoRps(l.NumeroRps, comp->OuterXml(), l.Numero)) resumo.NomeArq = nota->NomeArq;
     }
   });
 }
@@ -144,20 +138,8 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
     Response.NumeroNota = Texto(inf, "Numero");
     Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
     Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
-    if (!nota) {
-      TVORuXmlNode* decl = Filho(inf, "DeclaracaoPrestacaoServico");
-      if (!decl) decl = Filho(inf, "Rps");
-      TVORuXmlNode* info = Filho(decl, "InfDeclaracaoPrestacaoServico");
-      if (!info) return;
-      if (TVORuXmlNode* rps = Filho(info, "Rps")) {
-        TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-        if (!id) return;
-        nota = notas.FindByRps(Texto(id, "Numero"));
-      }
-    }
-    GuardarCompNfse(comp, nota);
+    // A note that matches neither number is a new one.
+    GuardarCompNfse(comp, NotaDaNfseOuDoRps(Response.NumeroNota, Texto(IdentificacaoRpsDaNota(inf), "Numero")));
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/ConversaoPadraoNacional.h"
+#include "nfse/framework/MensagemGerada.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -110,6 +111,11 @@ struct TVORuNFSeProvider::TEtapasOperacao {
   std::function<void(TVORuNFSeWebservice&)> AntesDeEnviar;
   bool CopiarHtml = false;
   TStatusVORuNFSe StatusEnvio = TStatusVORuNFSe::stNFSeEnvioWebService;
+  // The Preparar step that builds a message from the notes (an issue, a
+  // substitution): what it built is checked before anything else runs
+  // (ConferirMensagemGerada), with each note's RPS when RpsGerados.
+  const char* EtapaGeradora = nullptr;
+  bool RpsGerados = false;
 };
 
 void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
@@ -128,6 +134,11 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   if (E.Antes && !E.Antes()) return;
   E.Preparar();
   if (parou()) return;
+  if (E.EtapaGeradora) {
+    ConferirMensagemGerada(R, E.RpsGerados ? &FOwner.NotasFiscais() : nullptr,
+                           FOwner.Configuracoes().Geral().xProvedor(), E.EtapaGeradora);
+    if (parou()) return;
+  }
   E.Assinar();
   if (parou()) return;
   const TMetodo metodo = E.Metodo();
@@ -209,12 +220,14 @@ void TVORuNFSeProvider::GeraLote() {
   };
   PrepararEmitir(R);
   if (parou()) return;
+  ConferirMensagemGerada(R, &FOwner.NotasFiscais(), FOwner.Configuracoes().Geral().xProvedor(), "PrepararEmitir");
+  if (parou()) return;
   AssinarEmitir(R);
   if (parou()) return;
   ValidarSchema(R, MetodoDoModoEnvio(R.ModoEnvio));
   if (parou()) return;
   R.NomeArq = R.NumeroLote + "-env-lot.xml";
-  FOwner.Gravar(R.NomeArq, R.ArquivoEnvio, {}, true);
+  FOwner.GravarArquivo(R.NomeArq, R.ArquivoEnvio, TGravacaoNFSe::Xml);
   std::string pasta = platform::Trim(FOwner.Configuracoes().Arquivos().PathSalvar());
   if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';
   R.NomeArq = pasta + R.NomeArq;
@@ -231,6 +244,8 @@ void TVORuNFSeProvider::Emite() {
     return true;
   };
   E.Preparar = [&] { PrepararEmitir(R); };
+  E.EtapaGeradora = "PrepararEmitir";
+  E.RpsGerados = true;
   E.Assinar = [&] { AssinarEmitir(R); };
   E.Tratar = [&] { TratarRetornoEmitir(R); };
   E.Metodo = [&] { return MetodoDoModoEnvio(R.ModoEnvio); };
@@ -386,6 +401,7 @@ void TVORuNFSeProvider::SubstituiNFSe() {
     return true;
   };
   E.Preparar = [&] { PrepararSubstituiNFSe(R); };
+  E.EtapaGeradora = "PrepararSubstituiNFSe";
   E.Assinar = [&] { AssinarSubstituiNFSe(R); };
   E.Tratar = [&] { TratarRetornoSubstituiNFSe(R); };
   E.Metodo = [] { return TMetodo::tmSubstituirNFSe; };

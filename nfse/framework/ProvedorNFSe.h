@@ -111,6 +111,9 @@ struct TConfiguracaoDialetoNFSe {
   std::vector<TNomeElementoMensagem> NomesElementos;
   std::optional<std::string> NameSpaceRps;  // ConfigMsgDados.XmlRps.xmlns, after NameSpace
   std::optional<bool> CancPreencherMotivo;
+  // The format of the saved request, reply, envelope, receipt and note files
+  // (the event file's keeps its own): JSON for a JSON service.
+  std::optional<TFormatoArq> FormatoArquivos;
 };
 
 // What the component and the readers use of a provider. The conversions of
@@ -255,6 +258,20 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // ---- Notes and saved files ----
   TNotaFiscal* CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml);
   void SalvarXmlNfse(TNotaFiscal& ANota);
+  // The note of the list a returned note belongs to: the one of RPS number
+  // ANumeroRps when that was read, else the one of NFS-e number ANumeroNfse
+  // when that was read, else none. An empty key finds nothing: it would
+  // take the first note without that number (an RPS not yet numbered).
+  TNotaFiscal* NotaDoRps(const std::string& ANumeroRps, const std::string& ANumeroNfse = {});
+  // The other order, of the consults by RPS, whose note may already carry
+  // its NFS-e number: by NFS-e number, else by RPS number; empty keys find
+  // nothing.
+  TNotaFiscal* NotaDaNfseOuDoRps(const std::string& ANumeroNfse, const std::string& ANumeroRps);
+  // A returned note loaded into its note of the list (NotaDoRps), or as a
+  // new note when it matches none, and saved: no note of a reply is
+  // dropped. nullptr when AXml holds no note.
+  TNotaFiscal* CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml,
+                                 const std::string& ANumeroNfse = {});
   void SalvarXmlRps(TNotaFiscal& ANota);
   void SalvarPDFNfse(const std::string& ANome, const std::string& AConteudo);
   void SalvarXmlEvento(const std::string& ANome, const std::string& AXml);

@@ -1,10 +1,6 @@
 // The provider base: notes read from replies, the note's XML through the
 // dialect's reader and writer, and the files of notes, RPS, events,
 // cancellations and PDFs.
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/TimeZoneConf.h"
 #include "nfse/framework/GeradorNFSe.h"
@@ -19,8 +15,6 @@ namespace nfse {
 
 namespace {
 
-namespace fs = std::filesystem;
-using util::Caminho;
 using util::ComSeparador;
 using util::Extensao;
 
@@ -30,17 +24,6 @@ std::string TrocarExtensao(const std::string& nome, const std::string& extensao)
   if (nome.size() >= 4 && platform::SameText(std::string_view(nome).substr(nome.size() - 4), ".xml"))
     return nome.substr(0, nome.size() - 4) + extensao;
   return nome + extensao;
-}
-
-// A direct write: the bytes as a new file (replacing one of that name); an
-// empty content leaves an existing file as it is.
-void GravarDireto(const std::string& nome, const std::string& bytes) {
-  std::error_code ec;
-  if (bytes.empty() && fs::exists(Caminho(nome), ec)) return;
-  std::ofstream out(Caminho(nome), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw dfe::EVORuDFeException("Não foi possível gravar o arquivo \"" + nome + "\"");
 }
 
 }  // namespace
@@ -58,6 +41,25 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
   return &nota;
 }
 
+TNotaFiscal* TVORuNFSeProvider::NotaDoRps(const std::string& ANumeroRps, const std::string& ANumeroNfse) {
+  TNotasFiscais& notas = FOwner.NotasFiscais();
+  if (!ANumeroRps.empty()) return notas.FindByRps(ANumeroRps);
+  if (!ANumeroNfse.empty()) return notas.FindByNFSe(ANumeroNfse);
+  return nullptr;
+}
+
+TNotaFiscal* TVORuNFSeProvider::NotaDaNfseOuDoRps(const std::string& ANumeroNfse, const std::string& ANumeroRps) {
+  TNotaFiscal* nota = NotaDoRps({}, ANumeroNfse);
+  return nota ? nota : NotaDoRps(ANumeroRps);
+}
+
+TNotaFiscal* TVORuNFSeProvider::CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml,
+                                                  const std::string& ANumeroNfse) {
+  TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(ANumeroRps, ANumeroNfse), AXml);
+  if (nota) SalvarXmlNfse(*nota);
+  return nota;
+}
+
 void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
@@ -69,11 +71,11 @@ void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
   if (conteudo.empty()) conteudo = ANota.XmlEspelho;
   if (conteudo.empty()) conteudo = ANota.XmlRps;
   if (FConfigGeral.FormatoArqNota == TFormatoArq::tfaXml) {
-    FOwner.Gravar(ANota.NomeArq, conteudo, {}, true);
+    FOwner.GravarArquivo(ANota.NomeArq, conteudo, TGravacaoNFSe::Xml);
     return;
   }
-  GravarDireto(TrocarExtensao(ANota.NomeArq, Extensao(FConfigGeral.FormatoArqNota)),
-               platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(conteudo)));
+  FOwner.GravarArquivo(TrocarExtensao(ANota.NomeArq, Extensao(FConfigGeral.FormatoArqNota)),
+                       platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(conteudo)), TGravacaoNFSe::Direta);
 }
 
 void TVORuNFSeProvider::SalvarXmlRps(TNotaFiscal& ANota) {
@@ -83,11 +85,11 @@ void TVORuNFSeProvider::SalvarXmlRps(TNotaFiscal& ANota) {
   if (!comoXml) ANota.XmlRps = dfe::RemoverPrimeiraInstrucao(ANota.XmlRps);
   if (ANota.NomeArqRps.empty()) ANota.NomeArqRps = ANota.CalcularNomeArquivoCompleto();
   if (comoXml) {
-    FOwner.Gravar(ANota.NomeArqRps, ANota.XmlRps, {}, true);
+    FOwner.GravarArquivo(ANota.NomeArqRps, ANota.XmlRps, TGravacaoNFSe::Xml);
     return;
   }
-  GravarDireto(TrocarExtensao(ANota.NomeArqRps, Extensao(FConfigGeral.FormatoArqRecibo)),
-               platform::Utf8ToCp1252(ANota.XmlRps));
+  FOwner.GravarArquivo(TrocarExtensao(ANota.NomeArqRps, Extensao(FConfigGeral.FormatoArqRecibo)),
+                       platform::Utf8ToCp1252(ANota.XmlRps), TGravacaoNFSe::Direta);
 }
 
 void TVORuNFSeProvider::SalvarPDFNfse(const std::string& ANome, const std::string& AConteudo) {
@@ -95,7 +97,7 @@ void TVORuNFSeProvider::SalvarPDFNfse(const std::string& ANome, const std::strin
   const auto& emitente = conf.Geral().Emitente;
   const std::string pasta =
       ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual));
-  GravarDireto(pasta + NomeArquivoSeguro(ANome) + "-nfse.pdf", AConteudo);
+  FOwner.GravarArquivo(pasta + NomeArquivoSeguro(ANome) + "-nfse.pdf", AConteudo, TGravacaoNFSe::Binaria);
 }
 
 namespace {
@@ -103,16 +105,17 @@ namespace {
 // An event or cancellation file: the XML as it is, or, in the plain
 // formats, without its declaration, in the ANSI code page and with the
 // format's extension. Nothing is written with saving off.
-void SalvarXmlDoTipo(const std::string& pasta, const std::string& ANome, const std::string& AXml, bool salvar,
-                     TFormatoArq formato) {
+void SalvarXmlDoTipo(TVORuNFSe& dono, const std::string& pasta, const std::string& ANome, const std::string& AXml,
+                     bool salvar, TFormatoArq formato) {
   const std::string nome = ComSeparador(pasta) + NomeArquivoSeguro(ANome) + ".xml";
   if (!salvar) return;
   if (formato == TFormatoArq::tfaXml) {
-    GravarDireto(nome, AXml);
+    dono.GravarArquivo(nome, AXml, TGravacaoNFSe::Direta);
     return;
   }
-  GravarDireto(TrocarExtensao(nome, Extensao(formato)),
-               platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(platform::EnsureUtf8(AXml))));
+  dono.GravarArquivo(TrocarExtensao(nome, Extensao(formato)),
+                     platform::Utf8ToCp1252(dfe::RemoverPrimeiraInstrucao(platform::EnsureUtf8(AXml))),
+                     TGravacaoNFSe::Direta);
 }
 
 }  // namespace
@@ -120,7 +123,8 @@ void SalvarXmlDoTipo(const std::string& pasta, const std::string& ANome, const s
 void TVORuNFSeProvider::SalvarXmlEvento(const std::string& ANome, const std::string& AXml) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
-  SalvarXmlDoTipo(conf.Arquivos().GetPathEvento(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
+  SalvarXmlDoTipo(FOwner,
+                  conf.Arquivos().GetPathEvento(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
                   AXml, conf.Arquivos().Salvar, FConfigGeral.FormatoArqEvento);
 }
 
@@ -129,7 +133,7 @@ void TVORuNFSeProvider::SalvarXmlEvento(const std::string& ANome, const std::str
 void TVORuNFSeProvider::SalvarXmlCancelamento(const std::string& ANome, const std::string& AXml) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
-  SalvarXmlDoTipo(conf.Arquivos().GetPathCan(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
+  SalvarXmlDoTipo(FOwner, conf.Arquivos().GetPathCan(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual), ANome,
                   AXml, conf.Arquivos().Salvar, FConfigGeral.FormatoArqEvento);
 }
 

@@ -129,6 +129,10 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   }
   if (d.NameSpaceRps) FConfigMsgDados.XmlRps.xmlns = *d.NameSpaceRps;
   if (d.CancPreencherMotivo) FConfigGeral.CancPreencherMotivo = *d.CancPreencherMotivo;
+  if (d.FormatoArquivos)
+    FConfigGeral.FormatoArqEnvio = FConfigGeral.FormatoArqRetorno = FConfigGeral.FormatoArqEnvioSoap =
+        FConfigGeral.FormatoArqRetornoSoap = FConfigGeral.FormatoArqRecibo = FConfigGeral.FormatoArqNota =
+            *d.FormatoArquivos;
 }
 
 void TVORuNFSeProvider::CarregarURL() {

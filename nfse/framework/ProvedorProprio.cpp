@@ -135,12 +135,6 @@ void TVORuNFSeProviderProprio::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse&
 
 // ---- Notes of a reply ------------------------------------------------------------------------------
 
-TNotaFiscal* TVORuNFSeProviderProprio::CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml) {
-  TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(ANumeroRps), AXml);
-  if (nota) SalvarXmlNfse(*nota);
-  return nota;
-}
-
 std::vector<dfe::TVORuXmlNode*> TVORuNFSeProviderProprio::NotasDaLista(const dfe::TVORuXmlNode* ALista,
                                                                       std::string_view AItem,
                                                                       TNFSeWebserviceResponse& Response) {

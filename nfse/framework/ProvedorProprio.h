@@ -60,10 +60,6 @@ class TVORuNFSeProviderProprio : public TVORuNFSeProvider {
   // LF itself); an empty AQuebraDeLinha removes every line break. A text of
   // blanks only is returned unchanged.
   virtual std::string AjustarQuebraDeLinha(const std::string& AXml, const std::string& AQuebraDeLinha);
-  // The note of the component whose RPS number is ANumeroRps (a new note
-  // when none has it) loaded with AXml and saved; nullptr when nothing was
-  // loaded.
-  TNotaFiscal* CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml);
   // The children named AItem of a reply's list of notes; none adds "X203".
   static std::vector<dfe::TVORuXmlNode*> NotasDaLista(const dfe::TVORuXmlNode* ALista, std::string_view AItem,
                                                       TNFSeWebserviceResponse& Response);

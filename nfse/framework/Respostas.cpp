@@ -4,7 +4,7 @@
 
 namespace nfse {
 
-const std::array<TCodigoErroNFSe, 54> kCodigosErroNFSe{{
+const std::array<TCodigoErroNFSe, 55> kCodigosErroNFSe{{
     {"X001", "Serviço não implementado pelo Provedor."},
     {"X002", "Nenhum RPS adicionado ao componente."},
     {"X004", "Nenhum Evento adicionado ao componente"},
@@ -58,6 +58,7 @@ const std::array<TCodigoErroNFSe, 54> kCodigosErroNFSe{{
     {"X800", "Erro de Validação: "},
     {"X801", "Erro ao Assinar: "},
     {"X802", "Mensagem enviada sem validação: schema não encontrado: "},
+    {"X803", "Erro ao Gerar a Mensagem: "},
     {"X999", "Erro de Conexão: "},
 }};
 

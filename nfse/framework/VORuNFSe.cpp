@@ -32,6 +32,11 @@ TVORuNFSe::TVORuNFSe()
     : FNotasFiscais(std::make_unique<TNotasFiscais>(this)), FWebService(std::make_unique<TWebServices>()) {}
 
 TVORuNFSe::~TVORuNFSe() {
+  // Files an operation run outside the component's operations held back.
+  try {
+    GravarArquivosAdiados();
+  } catch (...) {
+  }
   FNotasFiscais.reset();
   FWebService.reset();
   FProvider.reset();
@@ -181,7 +186,10 @@ TInfConsultaNFSe& TVORuNFSe::NovaConsulta(TtpConsulta ATipo) {
   return r.InfConsultaNFSe;
 }
 
-void TVORuNFSe::ConsultarNFSe() { ProviderObrigatorio().ConsultaNFSe(); }
+void TVORuNFSe::ConsultarNFSe() {
+  IVORuNFSeProvider& provedor = ProviderObrigatorio();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultaNFSe(); });
+}
 
 void TVORuNFSe::ConsultarPeriodo(TtpConsulta ATipo, platform::TDateTime aDataInicial, platform::TDateTime aDataFinal,
                                  int aPagina, TtpPeriodo aTipoPeriodo, const std::string& aNumero,
@@ -310,7 +318,7 @@ void TVORuNFSe::ConsultarDFe(int64_t aNSU) {
   r.Clear();
   r.NSU = aNSU;
   r.ChaveNFSe.clear();
-  provedor.ConsultarDFe();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarDFe(); });
 }
 
 void TVORuNFSe::ConsultarDFe(const std::string& aChave) {
@@ -319,7 +327,7 @@ void TVORuNFSe::ConsultarDFe(const std::string& aChave) {
   r.Clear();
   r.NSU = -1;
   r.ChaveNFSe = aChave;
-  provedor.ConsultarDFe();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarDFe(); });
 }
 
 // ---- Other operations --------------------------------------------------------------------------------------
@@ -331,7 +339,7 @@ void TVORuNFSe::GerarLote(const std::string& aLote, int aqMaxRps, TmodoEnvio aMo
   r.NumeroLote = aLote;
   r.MaxRps = aqMaxRps;
   r.ModoEnvio = aModoEnvio;
-  provedor.GeraLote();
+  ExecutarNoProvedor([&provedor] { provedor.GeraLote(); });
 }
 
 void TVORuNFSe::Aguardar(uint32_t AMilissegundos) {
@@ -343,7 +351,7 @@ void TVORuNFSe::ConsultaDeSeguimento(const std::function<void()>& AConsultar) {
   // it: a provider that does not offer that consult leaves the operation's
   // success as it is, its own response untouched.
   try {
-    AConsultar();
+    ExecutarNoProvedor(AConsultar);
   } catch (const dfe::EVORuDFeException& e) {
     if (std::string_view(e.what()) != kServicoNaoImplementado) throw;
     SetStatus(TStatusVORuNFSe::stNFSeIdle);
@@ -357,7 +365,7 @@ void TVORuNFSe::Emitir(const std::string& aLote, TmodoEnvio aModoEnvio, bool aIm
   emite.Clear();
   emite.NumeroLote = aLote;
   emite.ModoEnvio = aModoEnvio;
-  provedor.Emite();
+  ExecutarNoProvedor([&provedor] { provedor.Emite(); });
   if (emite.Erros.Count() > 0) return;
 
   if (conf.Geral().ConsultaLoteAposEnvio && emite.ModoEnvio == TmodoEnvio::meLoteAssincrono &&
@@ -404,7 +412,7 @@ void TVORuNFSe::ConsultarSituacao(const std::string& AProtocolo, const std::stri
   r.Clear();
   r.Protocolo = AProtocolo;
   r.NumeroLote = ANumLote;
-  provedor.ConsultaSituacao();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultaSituacao(); });
 }
 
 void TVORuNFSe::ConsultarLoteRps(const std::string& AProtocolo, const std::string& ANumLote) {
@@ -413,7 +421,7 @@ void TVORuNFSe::ConsultarLoteRps(const std::string& AProtocolo, const std::strin
   r.Clear();
   r.Protocolo = AProtocolo;
   r.NumeroLote = ANumLote;
-  provedor.ConsultaLoteRps();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultaLoteRps(); });
 }
 
 void TVORuNFSe::ConsultarNFSePorRps(const std::string& ANumRPS, const std::string& ASerie, const std::string& ATipo,
@@ -428,7 +436,7 @@ void TVORuNFSe::ConsultarNFSePorRps(const std::string& ANumRPS, const std::strin
   r.CodigoVerificacao = ACodVerificacao;
   r.CNPJCPFTomador = ACNPJTomador;
   r.NumeroLote = ANumLote;
-  provedor.ConsultaNFSeporRps();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultaNFSeporRps(); });
 }
 
 void TVORuNFSe::ConsultarDPSPorChave(const std::string& aChave) {
@@ -436,7 +444,7 @@ void TVORuNFSe::ConsultarDPSPorChave(const std::string& aChave) {
   TNFSeConsultaNFSeporRpsResponse& r = FWebService->ConsultaNFSeporRps;
   r.Clear();
   r.NumeroRps = aChave;
-  provedor.ConsultaNFSeporRps();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultaNFSeporRps(); });
 }
 
 void TVORuNFSe::ConsultarLinkNFSe(const TInfConsultaLinkNFSe& AInfConsultaLinkNFSe) {
@@ -444,7 +452,7 @@ void TVORuNFSe::ConsultarLinkNFSe(const TInfConsultaLinkNFSe& AInfConsultaLinkNF
   TNFSeConsultaLinkNFSeResponse& r = FWebService->ConsultaLinkNFSe;
   r.Clear();
   r.InfConsultaLinkNFSe = AInfConsultaLinkNFSe;
-  provedor.ConsultaLinkNFSe();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultaLinkNFSe(); });
 }
 
 void TVORuNFSe::CancelarNFSe(TInfCancelamento& aInfCancelamento) {
@@ -457,7 +465,7 @@ void TVORuNFSe::CancelarNFSe(TInfCancelamento& aInfCancelamento) {
   c = aInfCancelamento;
   c.MotCancelamento = LimparMotivo(aInfCancelamento.MotCancelamento);
   if (!c.ChaveNFSe.empty() && c.NumeroNFSe.empty() && c.ChaveNFSe.size() > 21) c.NumeroNFSe = c.ChaveNFSe.substr(21, 9);
-  provedor.CancelaNFSe();
+  ExecutarNoProvedor([&provedor] { provedor.CancelaNFSe(); });
 
   if (conf.Geral().ConsultaAposCancelar && provedor.ConfigGeral().ConsultaNFSe) {
     const std::string numero = c.NumeroNFSe, lote = c.NumeroLote;
@@ -487,7 +495,7 @@ void TVORuNFSe::SubstituirComPreCondicoes(const TInfCancelamento& a, bool AComCo
   c.NumeroNFSeSubst = a.NumeroNFSeSubst;
   c.CodMunicipio = AComCodMunicipioDoArgumento && a.CodMunicipio != 0 ? a.CodMunicipio
                                                                        : Configuracoes().Geral().CodigoMunicipio();
-  provedor.SubstituiNFSe();
+  ExecutarNoProvedor([&provedor] { provedor.SubstituiNFSe(); });
 }
 
 void TVORuNFSe::SubstituirNFSe(const std::string& ANumNFSe, const std::string& ASerieNFSe,
@@ -512,7 +520,7 @@ void TVORuNFSe::SubstituirNFSe(const TInfCancelamento& aInfCancelamento) {
 void TVORuNFSe::GerarToken() {
   IVORuNFSeProvider& provedor = ProviderObrigatorio();
   FWebService->GerarToken.Clear();
-  provedor.GerarToken();
+  ExecutarNoProvedor([&provedor] { provedor.GerarToken(); });
 }
 
 void TVORuNFSe::EnviarEvento(const TInfEvento& aInfEvento) {
@@ -530,7 +538,7 @@ void TVORuNFSe::EnviarEvento(const TInfEvento& aInfEvento) {
   para.cMotivo = de.cMotivo;
   para.xMotivo = LimparMotivo(de.xMotivo);
   para.chSubstituta = de.chSubstituta;
-  provedor.EnviarEvento();
+  ExecutarNoProvedor([&provedor] { provedor.EnviarEvento(); });
 }
 
 void TVORuNFSe::ConsultarEvento(const std::string& aChave) {
@@ -540,7 +548,7 @@ void TVORuNFSe::ConsultarEvento(const std::string& aChave) {
   r.ChaveNFSe = aChave;
   r.tpEvento = TtpEvento::teNenhum;
   r.nSeqEvento = 0;
-  provedor.ConsultarEvento();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarEvento(); });
 }
 
 void TVORuNFSe::ConsultarEvento(const std::string& aChave, TtpEvento atpEvento) {
@@ -550,7 +558,7 @@ void TVORuNFSe::ConsultarEvento(const std::string& aChave, TtpEvento atpEvento) 
   r.ChaveNFSe = aChave;
   r.tpEvento = atpEvento;
   r.nSeqEvento = 0;
-  provedor.ConsultarEvento();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarEvento(); });
 }
 
 void TVORuNFSe::ConsultarEvento(const std::string& aChave, TtpEvento atpEvento, int aNumSeq) {
@@ -560,7 +568,7 @@ void TVORuNFSe::ConsultarEvento(const std::string& aChave, TtpEvento atpEvento, 
   r.ChaveNFSe = aChave;
   r.tpEvento = atpEvento;
   r.nSeqEvento = aNumSeq <= 0 ? 1 : aNumSeq;
-  provedor.ConsultarEvento();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarEvento(); });
 }
 
 void TVORuNFSe::ConsultarParametros(TParamMunic ATipoParamMunic, const std::string& ACodigoServico,
@@ -573,13 +581,13 @@ void TVORuNFSe::ConsultarParametros(TParamMunic ATipoParamMunic, const std::stri
   r.CodigoServico = ACodigoServico;
   r.Competencia = ACompetencia;
   r.NumeroBeneficio = ANumeroBeneficio;
-  provedor.ConsultarParam();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarParam(); });
 }
 
 void TVORuNFSe::ConsultarSeqRps() {
   IVORuNFSeProvider& provedor = ProviderObrigatorio();
   FWebService->ConsultarSeqRps.Clear();
-  provedor.ConsultarSeqRps();
+  ExecutarNoProvedor([&provedor] { provedor.ConsultarSeqRps(); });
 }
 
 // ---- Notes list ------------------------------------------------------------------------------------------------

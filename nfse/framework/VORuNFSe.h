@@ -21,12 +21,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dfe/core/VORuDFe.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/NotasFiscais.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/Respostas.h"
+#include "nfse/framework/SegredosNFSe.h"
 
 namespace nfse {
 
@@ -38,6 +40,24 @@ class TVORuNFSeDANFSEClass {
   virtual void ImprimirDANFSE(TNFSe& ANFSe) = 0;
   // The component the printer prints for (set when it is assigned).
   TVORuNFSe* VORuNFSe = nullptr;
+};
+
+// How TVORuNFSe::GravarArquivo writes a file.
+enum class TGravacaoNFSe {
+  // Through the component's XML writer (TVORuDFe::Gravar): the folder of the
+  // name, else the folder given, else Arquivos.PathSalvar, created when
+  // missing; the UTF-8 declaration put in front.
+  Xml,
+  // The bytes as they are, with the same folders; the "<-><->" marks taken
+  // out (the plain-text request and reply files).
+  Texto,
+  // The bytes as they are, to the full name given, whose folder the folder
+  // settings have made; an empty content leaves a file of that name as it is
+  // (the notes, RPS, events and cancellations in a plain format).
+  Direta,
+  // As Direta, and the bytes are never changed: a PDF as the service sent
+  // it, whose compressed streams no mask could read and any could damage.
+  Binaria,
 };
 
 class TVORuNFSe : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
@@ -139,6 +159,33 @@ class TVORuNFSe : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
                            platform::TDateTime ACompetencia = 0, const std::string& ANumeroBeneficio = {});
   void ConsultarSeqRps();
 
+  // ---- Files and secrets ----
+  // Every file the NFS-e component saves is written here (requests,
+  // envelopes, replies, token and session exchanges, batches, RPS, notes,
+  // events, cancellations, PDFs), its content passed through SemSegredos
+  // first (but a Binaria one). A failure raises as the save steps say:
+  // "Erro ao salvar." with the cause for Xml and Texto, the file system's
+  // error for Direta and Binaria.
+  void GravarArquivo(const std::string& ANome, const std::string& AConteudo, TGravacaoNFSe AForma,
+                     const std::string& APasta = {});
+  // The same, held back until the operation that runs now has read its
+  // reply (GravarArquivosAdiados): the files of an exchange that hands out a
+  // secret (a token, a session), which can be masked only once the provider
+  // has taken it.
+  void AdiarArquivo(std::string ANome, std::string AConteudo, TGravacaoNFSe AForma, std::string APasta = {});
+  // Writes the files held back, masked with the secrets known now.
+  void GravarArquivosAdiados();
+  // A value a service handed out that is a secret from now on (a session
+  // identifier a provider keeps). The token of WebService().GerarToken is
+  // one without being given here.
+  void GuardarSegredo(const std::string& AValor);
+  // The text with every form of every secret of the component replaced by
+  // "***" (TSegredosNFSe): the issuer's web-service password, secret phrase,
+  // access and authorisation keys (unless one of them repeats the company's
+  // CNPJ, registration or web-service user, data the documents carry), the
+  // tokens and the values kept by GuardarSegredo.
+  std::string SemSegredos(std::string Texto) override;
+
   // ---- IVORuNFSeDonoNotas ----
   IVORuNFSeProviderNotas* ProviderNotas() override { return FProvider.get(); }
   std::string GetPathRPS(TDateTime Data, const std::string& CNPJ, const std::string& IE) override;
@@ -171,12 +218,25 @@ class TVORuNFSe : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
                         const std::string& aInscMun = {});
   void SubstituirComPreCondicoes(const TInfCancelamento& aInfCancelamento, bool AComCodMunicipioDoArgumento);
   void Aguardar(uint32_t AMilissegundos);
+  // Runs an operation of the provider so that nothing it gives out carries
+  // a secret: the files it held back are written, the rows of every
+  // response are masked, and an exception leaves with its text masked.
+  void ExecutarNoProvedor(const std::function<void()>& AOperacao);
+  void OcultarSegredosDasRespostas();
 
   std::shared_ptr<IVORuNFSeProvider> FProvider;
   TVORuNFSeDANFSEClass* FDANFSE = nullptr;
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
   TStatusVORuNFSe FStatus = TStatusVORuNFSe::stNFSeIdle;
   std::unique_ptr<TWebServices> FWebService;
+  TSegredosNFSe FSegredos;
+  std::vector<std::string> FSegredosGuardados;
+  struct TArquivoAdiado {
+    std::string Nome, Conteudo;
+    TGravacaoNFSe Forma;
+    std::string Pasta;
+  };
+  std::vector<TArquivoAdiado> FArquivosAdiados;
 };
 
 }  // namespace nfse

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "dfe/core/DeclaracaoXml.h"
@@ -21,8 +19,6 @@ namespace nfse {
 
 namespace {
 
-namespace fs = std::filesystem;
-using util::Caminho;
 using util::Extensao;
 
 bool PareceXml(const std::string& texto) {
@@ -468,7 +464,7 @@ void TVORuNFSeWebservice::FazerLog(const std::string& AMsg, bool AExibir) {
   bool tratado = false;
   FPDFeOwner->FazerLog(AMsg, tratado);
   if (!tratado && AExibir && FPConfiguracoes->WebServices().Visualizar && FPDFeOwner->OnExibirMensagem)
-    FPDFeOwner->OnExibirMensagem(AMsg);
+    FPDFeOwner->OnExibirMensagem(FPDFeOwner->SemSegredos(AMsg));
 }
 
 void TVORuNFSeWebservice::GerarException(const std::string& AMsg, const std::exception* E) {
@@ -492,20 +488,21 @@ const TConfigGeral* TVORuNFSeWebservice::ConfigProvedor() const {
 }
 
 void TVORuNFSeWebservice::SalvarTexto(const std::string& ANome, std::string AConteudo, bool AComoXml) {
-  // The exchange of a token carries the credentials and the token itself:
-  // none of it goes to a file.
-  if (FMetodo == TMetodo::tmGerarToken) return;
-  if (AComoXml) {
-    if (!dfe::XmlDeclaraUTF8(AConteudo)) AConteudo = dfe::RemoverPrimeiraInstrucao(AConteudo);
-    FPDFeOwner->Gravar(ANome, AConteudo, FPath, true);
-  } else {
-    GravarArquivo(ANome, AConteudo, FPath);
-  }
+  if (AComoXml && !dfe::XmlDeclaraUTF8(AConteudo)) AConteudo = dfe::RemoverPrimeiraInstrucao(AConteudo);
+  const TGravacaoNFSe forma = AComoXml ? TGravacaoNFSe::Xml : TGravacaoNFSe::Texto;
+  // The exchanges that hand out a secret (a token, a session) are written
+  // once the provider has read their reply: then the secret is known, and
+  // masked in the reply files too.
+  if (FMetodo == TMetodo::tmGerarToken || FMetodo == TMetodo::tmAbrirSessao)
+    FPDFeOwner->AdiarArquivo(ANome, std::move(AConteudo), forma, FPath);
+  else
+    FPDFeOwner->GravarArquivo(ANome, AConteudo, forma, FPath);
 }
 
 void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::string& AMensagem) {
   if (FPArqEnv.empty() || !FPDFeOwner) return;
-  // The credentials the service takes in the message never reach a file.
+  // Besides the component's mask of every secret's value (SemSegredos),
+  // what the dialect names as a credential of its messages.
   auto semCredenciais = [this](const std::string& texto) {
     return FDialeto && !FDialeto->Credenciais.empty() ? OcultarCredenciais(texto, FDialeto->Credenciais) : texto;
   };
@@ -546,36 +543,6 @@ void TVORuNFSeWebservice::SalvarRetorno(const std::string& ARetorno) {
   if (FPConfiguracoes->Geral().Salvar) {
     FPrefixo = GerarPrefixoArquivo();
     SalvarTexto(FPrefixo + "-" + FPArqResp + Extensao(formato), retorno, comoXml);
-  }
-}
-
-bool TVORuNFSeWebservice::GravarArquivo(const std::string& ANomeArquivo, const std::string& AConteudo,
-                                        const std::string& APath) {
-  const fs::path nome = Caminho(ANomeArquivo);
-  const std::string arquivo = util::TextoDoCaminho(nome.filename());
-  if (arquivo.empty()) {
-    GerarException("Nome de arquivo não informado");
-    return false;
-  }
-  try {
-    std::string pasta = util::TextoDoCaminho(nome.parent_path());
-    if (pasta.empty()) pasta = APath;
-    if (pasta.empty() && FPConfiguracoes) pasta = FPConfiguracoes->Arquivos().PathSalvar();
-    const std::string conteudo = platform::ReplaceAll(AConteudo, "<-><->", "");
-    const fs::path dir = Caminho(pasta);
-    std::error_code ec;
-    if (!pasta.empty() && !fs::is_directory(dir, ec)) {
-      fs::create_directories(dir, ec);
-      if (ec) throw std::runtime_error("Não foi possível criar a pasta \"" + pasta + "\"");
-    }
-    std::ofstream out(dir / Caminho(arquivo), std::ios::binary | std::ios::trunc);
-    out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    out.close();
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo \"" + util::TextoDoCaminho(dir / Caminho(arquivo)) + "\"");
-    return true;
-  } catch (const std::exception& e) {
-    GerarException("Erro ao salvar.", &e);
-    return false;
   }
 }
 

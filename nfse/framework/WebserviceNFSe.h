@@ -145,9 +145,10 @@ struct TDialetoWebNFSe {
   // sent again.
   std::vector<std::pair<std::string, std::string>> CabecalhosHttp;
   // Elements (by local name) whose content is a credential the service
-  // requires in the message (a password, an access key): the saved request
-  // files write it as "***", in the message and in the envelope, plain or
-  // escaped.
+  // requires in the message in a form the component's mask of the secrets'
+  // values (TVORuNFSe::SemSegredos) cannot recognise (a user code, a value
+  // encrypted with the key): the saved request files write it as "***", in
+  // the message and in the envelope, plain or escaped.
   std::vector<std::string> Credenciais;
   // A reply whose HTTP status is 400 or more (a request refused, an
   // expired token) is an error of the operation ("X999" with the status and
@@ -300,9 +301,6 @@ class TVORuNFSeWebservice {
   virtual void PrepararRequisicaoHttp();
   virtual void LevantarExcecaoHttp();
 
-  // Writes the bytes as a new file (see the .cpp); raises through
-  // GerarException.
-  bool GravarArquivo(const std::string& ANomeArquivo, const std::string& AConteudo, const std::string& APath);
   // The "<codigo_html>" block of a reply, tags included, entities of "<",
   // ">" and '"' decoded; empty when there is none.
   std::string ExtrairCodigoHtml(const std::string& ARetorno);

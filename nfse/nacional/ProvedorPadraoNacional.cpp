@@ -249,9 +249,7 @@ void TVORuNFSeProviderPadraoNacional::CarregarNFSePorRps(const TJson& AJson, TNF
         dfe::ObterConteudoDoNo(inf.Childrens().FindAnyNs("dhProc"), dfe::TVORuTipoCampo::tcDatHor).AsFloat();
   }
   dfe::TVORuXmlNode& infDPS = FilhoProvedorPadraoNacional(&FilhoProvedorPadraoNacional(&inf, "DPS"), "infDPS");
-  TNotaFiscal* nota = Owner().NotasFiscais().FindByRps(TextoFilho(infDPS, "nDPS"));
-  nota = CarregarXmlNfse(nota, raiz.OuterXml());
-  if (nota) SalvarXmlNfse(*nota);
+  CarregarNotaDoRps(TextoFilho(infDPS, "nDPS"), raiz.OuterXml());
 }
 
 // ---- Distribution by NSU (ConsultarDFe) -------------------------------------------------------------

@@ -51,9 +51,9 @@ TUsernameTokenWSS UsernameTokenComNonce(const std::string& AUsuario, const std::
 uint32_t NumeroNonce();
 
 // A client whose every request carries the token of TokenWSSecurity() in its
-// SOAP header (built once per request). The dialect's web table names
-// "Password" among its credentials (TDialetoWebNFSe::Credenciais), so the
-// envelope saved to files holds no password.
+// SOAP header (built once per request). The saved envelope holds no
+// password: the component masks the issuer's password, as it is or in
+// Base64, in every file it saves (TVORuNFSe::SemSegredos).
 template <class TTransporte>
 class TClienteWSSecurity : public TTransporte {
  public:

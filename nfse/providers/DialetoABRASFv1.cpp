@@ -66,21 +66,14 @@ void TVORuNFSeProviderDialetoABRASFv1::LerRetornoEmissaoComNotas(TNFSeEmiteRespo
 }
 
 void TVORuNFSeProviderDialetoABRASFv1::LerNotasEmitidas(const dfe::TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response) {
-  for (const dfe::TVORuXmlNode* comp : NotasDaLista(&ARaiz, Response))
-    if (!GuardarPorRps(comp)) GuardarNota(nullptr, comp);
+  for (const dfe::TVORuXmlNode* comp : NotasDaLista(&ARaiz, Response)) GuardarPorRps(comp);
 }
 
-bool TVORuNFSeProviderDialetoABRASFv1::GuardarPorRps(const dfe::TVORuXmlNode* AComp) {
+void TVORuNFSeProviderDialetoABRASFv1::GuardarPorRps(const dfe::TVORuXmlNode* AComp) {
   using mensagem::Filho;
-  const dfe::TVORuXmlNode* numero =
-      Filho(Filho(Filho(Filho(AComp, "Nfse"), "InfNfse"), "IdentificacaoRps"), "Numero");
-  if (!numero) return false;
-  GuardarNota(Owner().NotasFiscais().FindByRps(platform::Trim(numero->Content())), AComp);
-  return true;
-}
-
-void TVORuNFSeProviderDialetoABRASFv1::GuardarNota(TNotaFiscal* ANota, const dfe::TVORuXmlNode* AComp) {
-  if (TNotaFiscal* nota = CarregarXmlNfse(ANota, XmlCompleto(AComp))) SalvarXmlNfse(*nota);
+  using mensagem::Texto;
+  CarregarNotaDoRps(Texto(Filho(Filho(Filho(AComp, "Nfse"), "InfNfse"), "IdentificacaoRps"), "Numero"),
+                    XmlCompleto(AComp));
 }
 
 }  // namespace nfse

@@ -95,11 +95,8 @@ class TVORuNFSeProviderDialetoABRASFv1 : public TVORuNFSeProviderABRASFv1 {
   virtual void LerNotasEmitidas(const dfe::TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response);
   // AComp (a returned "CompNfse") loaded into the note of its RPS number
   // (Nfse/InfNfse/IdentificacaoRps/Numero), or into a new note when none has
-  // it, and saved; false, and nothing loaded, when that number is missing.
-  bool GuardarPorRps(const dfe::TVORuXmlNode* AComp);
-
- private:
-  void GuardarNota(TNotaFiscal* ANota, const dfe::TVORuXmlNode* AComp);
+  // it or the note was issued without RPS, and saved.
+  void GuardarPorRps(const dfe::TVORuXmlNode* AComp);
 };
 
 }  // namespace nfse

@@ -201,10 +201,7 @@ void TVORuNFSeProviderDialetoABRASFv2::GuardarNotaDaConsultaPorRps(dfe::TVORuXml
   Response.CodigoVerificacao = mensagem::Texto(AInfNfse, "CodigoVerificacao");
   Response.Data =
       dfe::ObterConteudoDoNo(mensagem::Filho(AInfNfse, "DataEmissao"), FpFormatoDataEmissao).AsDateTime();
-  TNotasFiscais& notas = Owner().NotasFiscais();
-  TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
-  if (!nota && !ANumeroRps.empty()) nota = notas.FindByRps(ANumeroRps);
-  GuardarCompNfse(AComp, nota);
+  GuardarCompNfse(AComp, NotaDaNfseOuDoRps(Response.NumeroNota, ANumeroRps));
 }
 
 void LerConfirmacaoCancelamento(const dfe::TVORuXmlNode* AConfirmacao, TRetCancelamento& ARet) {

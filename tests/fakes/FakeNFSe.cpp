@@ -66,6 +66,17 @@ std::vector<std::string> FakeNFSe::NameSpacesVazios() const {
   return FNameSpacesVazios;
 }
 
+std::size_t FakeNFSe::QuantasRequisicoes() const {
+  std::lock_guard lock(FTrava);
+  return FRequisicoes.size();
+}
+
+std::vector<RequisicaoNFSe> FakeNFSe::RequisicoesDesde(std::size_t AInicio) const {
+  std::lock_guard lock(FTrava);
+  if (AInicio >= FRequisicoes.size()) return {};
+  return std::vector<RequisicaoNFSe>(FRequisicoes.begin() + static_cast<std::ptrdiff_t>(AInicio), FRequisicoes.end());
+}
+
 Reply FakeNFSe::Atender(const Request& r) {
   RequisicaoNFSe q;
   q.method = r.method;

@@ -72,6 +72,10 @@ class FakeNFSe {
   // such a request gets a SOAP fault (HTTP 400) like a real service's, and
   // the NFS-e test environments fail the test that sent it.
   std::vector<std::string> NameSpacesVazios() const;
+  // How many requests came, and those from the AInicio-th on (a long run
+  // that looks at its latest requests only).
+  std::size_t QuantasRequisicoes() const;
+  std::vector<RequisicaoNFSe> RequisicoesDesde(std::size_t AInicio) const;
 
   // ---- Reply builders ----
   static std::string EnvelopeSoap11(const std::string& corpo);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::initializer_list<std::string_view> kNomes = {
+const std::initializer_list<std::string_view> kNomesEnvelope = {
     "nfeDistDFeInteresseResult", "cteDistDFeInteresseResult", "nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult",
     "cteRecepcaoEventoResult",   "NfeConsultaNF2Result",      "NfeConsultaNFResult",     "nfeResultMsg"};
 
@@ -26,13 +26,13 @@ ALVO_FUZZ(EnvelopeSoap) {
   dados.remove_prefix(1);
 
   if ((escolha & 1) == 0) {
-    const std::string r = dfe::ExtrairResultadoSoap(dados, kNomes);
+    const std::string r = dfe::ExtrairResultadoSoap(dados, kNomesEnvelope);
     EXIGIR(r == platform::Trim(r), "resultado com brancos nas pontas");
     EXIGIR(r.empty() || dados.find(r) != std::string_view::npos, "resultado que não é parte da resposta");
     return;
   }
 
-  const std::string nome(kNomes.begin()[(escolha >> 1) % kNomes.size()]);
+  const std::string nome(kNomesEnvelope.begin()[(escolha >> 1) % kNomesEnvelope.size()]);
   std::string marca = nome;
   if (escolha & 0x10) marca = platform::UpperCase(marca);
   if (escolha & 0x20) marca = "ns2:" + marca;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view kNomes[] = {"Numero", "NumeroRps", "Serie", "Cnpj", "CompNfse", "Nfse", "ListaMensagemRetorno",
+constexpr std::string_view kNomesTag[] = {"Numero", "NumeroRps", "Serie", "Cnpj", "CompNfse", "Nfse", "ListaMensagemRetorno",
                                        "Mensagem", "Codigo", "outputXML", "return"};
 
 bool NomeSimples(std::string_view nome) {
@@ -34,7 +34,7 @@ ALVO_FUZZ(NfseExtrairTag) {
   std::string_view nome = partes[0];
   std::string_view texto = partes.size() > 1 ? dados.substr(partes[0].size() + 1) : dados;
   if (opcoes & 0x80) {
-    nome = kNomes[opcoes % std::size(kNomes)];
+    nome = kNomesTag[opcoes % std::size(kNomesTag)];
     texto = dados;
   }
   const bool prefixo = (opcoes & 1) != 0;

@@ -160,7 +160,9 @@ TEST_F(HttpsClientTest, VerifiesTheServerAlways) {
 TEST_F(HttpsClientTest, TimeOutWhileWaitingForAnswer) {
   srv.On("/slow", fakes::Reply::Ok("<tarde/>").After(5s));
   auto r = Post("/slow");
-  r.timeoutMs = 300;
+  // Long enough for the connection and the handshake on a loaded machine, so
+  // that the time runs out while waiting for the answer.
+  r.timeoutMs = 1500;
   auto start = std::chrono::steady_clock::now();
   auto res = client.Execute(r);
   EXPECT_FALSE(res.ok);

@@ -15,7 +15,13 @@ extern char** environ;
 namespace testsupport {
 int IniciaProcesso(const std::vector<std::string>& args, const std::string& marca, std::string& resto,
                    int segundos) {
-  std::vector<std::string> copia = args;
+  // Through setpriv (util-linux), which asks the kernel to send the child
+  // SIGTERM when the thread that started it ends: a test program that dies
+  // without its destructors (a crash, a sanitizer's report, the time limit)
+  // leaves no stand-in behind, running and holding the program's output
+  // open, which kept CTest waiting for the limit of the whole suite.
+  std::vector<std::string> copia = {"setpriv", "--pdeathsig", "TERM", "--"};
+  copia.insert(copia.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : copia) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -11,7 +11,9 @@ namespace testsupport {
 // standard output until a line holding `marca` comes; returns the child's
 // pid and puts what follows `marca` on that line in `resto`. Throws
 // std::runtime_error (with the output read) when the
-// child cannot start, ends, or says nothing within `segundos`.
+// child cannot start, ends, or says nothing within `segundos`. The child gets
+// SIGTERM when the thread that started it ends (the test program's main
+// thread: when the program ends, however it ends).
 int IniciaProcesso(const std::vector<std::string>& args, const std::string& marca, std::string& resto,
                    int segundos = 60);
 

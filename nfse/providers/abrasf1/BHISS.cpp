@@ -165,12 +165,10 @@ void TVORuNFSeProviderBHISS::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       return;
     }
     for (const TVORuXmlNode* comp : notas) {
-      const TVORuXmlNode* numero = mensagem::Filho(mensagem::Filho(mensagem::Filho(mensagem::Filho(comp, "Nfse"), "InfNfse"), "IdentificacaoRps"), "Numero");
-      if (!numero)
-        throw dfe::EVORuDFeException("a NFS-e devolvida não traz o número do RPS (Nfse/InfNfse/IdentificacaoRps/Numero).");
-      TNotaFiscal* nota =
-          CarregarXmlNfse(Owner().NotasFiscais().FindByRps(platform::Trim(numero->Content())), XmlCompleto(comp));
-      if (nota) SalvarXmlNfse(*nota);
+      const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(comp, "Nfse"), "InfNfse");
+      if (!inf) throw dfe::EVORuDFeException("a NFS-e devolvida não traz o elemento Nfse/InfNfse.");
+      // A note issued without RPS (or of an RPS the list lacks) is a new note.
+      CarregarNotaDoRps(mensagem::Texto(mensagem::Filho(inf, "IdentificacaoRps"), "Numero"), XmlCompleto(comp));
     }
   });
 }

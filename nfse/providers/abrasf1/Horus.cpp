@@ -2,6 +2,7 @@
 
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/ProvedorABRASFv2.h"
+#include "nfse/framework/ConfiguracoesNFSe.h"
 
 namespace nfse {
 
@@ -9,15 +10,27 @@ std::string TVORuNFSeProviderHorus::ServicoDoAlias(const std::string& AAlias) {
   return "https://" + AAlias + ".horusnfse.com.br/service?wsdl";
 }
 
-void TVORuNFSeProviderHorus::Configuracao() {
-  TVORuNFSeProviderComClasses::Configuracao();
-  auto definir = [](TWebserviceInfo& info, const std::string& alias) {
-    info.NameSpace = ServicoDoAlias(alias);
-    info.SoapAction = info.NameSpace + "#";
-  };
-  definir(ConfigWebServices().Producao, ConfigGeral().Params.ValorParametro("AliasCidade"));
-  definir(ConfigWebServices().Homologacao, "teste");
+// ---- Client ----------------------------------------------------------------------------------------
+
+std::string TVORuNFSeWebserviceHorus::AliasCidade() const {
+  if (FPConfiguracoes->WebServices().AmbienteCodigo() == 2) return "teste";
+  const TConfigGeral* cg = ConfigProvedor();
+  return cg ? cg->Params.ValorParametro("AliasCidade") : std::string();
 }
+
+std::string TVORuNFSeWebserviceHorus::Namespace() const {
+  return "xmlns:ser=\"" + TVORuNFSeProviderHorus::ServicoDoAlias(AliasCidade()) + "\"";
+}
+
+std::string TVORuNFSeWebserviceHorus::SoapAction() const {
+  return TVORuNFSeProviderHorus::ServicoDoAlias(AliasCidade()) + "#";
+}
+
+std::vector<std::pair<std::string, std::string>> TVORuNFSeWebserviceHorus::MarcasDoCliente() const {
+  return {{"{AcaoHorus}", SoapAction()}, {"{NameSpaceHorus}", Namespace()}};
+}
+
+// ---- Provider --------------------------------------------------------------------------------------
 
 const TDialetoABRASFv1& TVORuNFSeProviderHorus::Dialeto() const {
   static const TDialetoABRASFv1 d{
@@ -27,11 +40,11 @@ const TDialetoABRASFv1& TVORuNFSeProviderHorus::Dialeto() const {
                        .AtribVerLote = "versao"},
       .Web = {.Servicos = BindingABRASFv1([](const TOperacaoABRASF& o) {
                 const std::string elemento = "ser:" + MensagemEnvio(o);
-                return TServicoNFSe{.Acao = "{SoapAction}" + MensagemEnvio(o),
+                return TServicoNFSe{.Acao = "{AcaoHorus}" + MensagemEnvio(o),
                                     .Corpo = "<" + elemento + "><xml>{dados}</xml></" + elemento + ">",
                                     .Embutir = TEmbutirMensagem::emTexto,
                                     .CaminhoResposta = {"return", o.Resposta},
-                                    .Namespaces = {"xmlns:ser=\"{NameSpace}\""}};
+                                    .Namespaces = {"{NameSpaceHorus}"}};
               }),
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarEspacosEntreTags,
                            &limpeza::RemoverDeclaracaoXml}},

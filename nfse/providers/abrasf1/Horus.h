@@ -7,6 +7,8 @@
 // namespace that host followed by "/service?wsdl", and each action the
 // namespace, "#" and the message root.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nfse/bases/GeradorABRASFv1.h"
 #include "nfse/bases/LeitorABRASFv1.h"
@@ -24,9 +26,21 @@ class TNFSeW_Horus : public TNFSeW_ABRASFv1 {
  public:
   using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
 };
+// The service's namespace and SOAP actions are the municipality's, read at
+// each request from the environment in use.
 class TVORuNFSeWebserviceHorus : public TVORuNFSeWebserviceSoap11 {
  public:
   using TVORuNFSeWebserviceSoap11::TVORuNFSeWebserviceSoap11;
+
+  // "teste" in homologation; else the table's "AliasCidade" (empty without it).
+  std::string AliasCidade() const;
+  // The declaration of the prefix "ser": the alias's service URI.
+  std::string Namespace() const;
+  // The service URI and "#", which each operation's message root follows.
+  std::string SoapAction() const;
+
+ protected:
+  std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const override;
 };
 
 class TVORuNFSeProviderHorus
@@ -39,8 +53,6 @@ class TVORuNFSeProviderHorus
   static std::string ServicoDoAlias(const std::string& AAlias);
 
  protected:
-  // The namespace and SOAP action of each environment from the alias.
-  void Configuracao() override;
   const TDialetoABRASFv1& Dialeto() const override;
 };
 

@@ -40,19 +40,15 @@ const TDialetoABRASFv1& DialetoISSFortaleza() {
     r.QuebradeLinha = ";";
     r.NameSpaceServicoProducao = "http://iss.fortaleza.ce.gov.br";
     r.NameSpaceServicoHomologacao = "http://isshomo.sefin.fortaleza.ce.gov.br";
+    // The cancellation is signed at its "Prestador".
+    r.Elementos.push_back(
+        {.Elemento = &TConfigMsgDados::CancelarNFSe, .DocElemento = "CancelarNfseEnvio", .InfElemento = "Prestador"});
     return r;
   }();
   return d;
 }
 
 }  // namespace
-
-void TVORuNFSeProviderISSFortaleza::Configuracao() {
-  TVORuNFSeProviderComClasses::Configuracao();
-  TDocElement& cancelamento = ConfigMsgDados().CancelarNFSe;
-  cancelamento.InfElemento = "Prestador";
-  cancelamento.DocElemento = "CancelarNfseEnvio";
-}
 
 const TDialetoABRASFv1& TVORuNFSeProviderISSFortaleza::Dialeto() const { return DialetoISSFortaleza(); }
 

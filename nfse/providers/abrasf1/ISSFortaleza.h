@@ -36,8 +36,8 @@ class TVORuNFSeProviderISSFortaleza
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
-  // The cancellation's root and signed element.
-  void Configuracao() override;
+  // Ginfes 3's table with Fortaleza's binding, namespaces and the
+  // cancellation's root and signed element.
   const TDialetoABRASFv1& Dialeto() const override;
   // "X108" without the NFS-e number; else the request ("Prestador",
   // "NumeroNfse"), its types namespace declared without "_v03.xsd".

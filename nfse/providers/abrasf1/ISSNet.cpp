@@ -102,8 +102,12 @@ TDialetoWebNFSe Web204() {
         // The substitution answers in its result element.
         return Servico204(o.Operacao, o.Metodo == TMetodo::tmSubstituirNFSe ? "SubstituirNfseResult" : o.Resposta);
       }),
-      // Decoded once; an "&" the decoding set free is escaped again.
-      .Limpezas = {&DecodificarEntidadesXml, &EscaparEComercialSolto, &RetirarEspacosEntreTags, &RetirarQuebrasDeLinha},
+      // Decoded once; an answer the service sent escaped in "outputXML" (as
+      // its ASP.NET pages do, behind a declaration of its own) is cut out of
+      // it, so that the answer is the reply's root as when it comes as XML;
+      // an "&" the decoding set free is escaped again.
+      .Limpezas = {&DecodificarEntidadesXml, &ConteudoDoElemento<"outputXML">, &EscaparEComercialSolto,
+                   &RetirarEspacosEntreTags, &RetirarQuebrasDeLinha},
   };
   web.Servicos[TMetodo::tmConsultarLinkNFSe] = Servico204("ConsultarUrlNfse", "ConsultarUrlNfseResposta");
   return web;

@@ -1,6 +1,5 @@
 #include "nfse/providers/abrasf1/ISSRecife.h"
 
-#include "dfe/core/Exceptions.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "platform/Text.h"
@@ -35,13 +34,6 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSRecife::Dialeto() const {
       .QuebradeLinha = "&#xD;&#xA;",
   };
   return d;
-}
-
-void TVORuNFSeProviderISSRecife::LerNotasEmitidas(const TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response) {
-  for (const TVORuXmlNode* comp : NotasDaLista(&ARaiz, Response))
-    if (!GuardarPorRps(comp))
-      throw dfe::EVORuDFeException(
-          "a NFS-e devolvida não traz o número do RPS (Nfse/InfNfse/IdentificacaoRps/Numero).");
 }
 
 }  // namespace nfse

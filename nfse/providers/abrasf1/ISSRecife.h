@@ -39,9 +39,6 @@ class TVORuNFSeProviderISSRecife
 
  protected:
   const TDialetoABRASFv1& Dialeto() const override;
-  // "ListaNfse" ("X202" without it, "X203" without "CompNfse"), each note
-  // given to its RPS; a note without its RPS number is a reading failure.
-  void LerNotasEmitidas(const dfe::TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response) override;
 };
 
 }  // namespace nfse

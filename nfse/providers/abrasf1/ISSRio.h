@@ -41,8 +41,8 @@ class TVORuNFSeProviderISSRio
   const TDialetoABRASFv1& Dialeto() const override;
   // The direct issue's namespaces rewritten after the validation.
   void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
-  // The root's "CompNfse" ("X203" without it), given to its RPS when it
-  // names one.
+  // The root's "CompNfse" ("X203" without it), given to its RPS (a new
+  // note when it names none).
   void LerNotasEmitidas(const dfe::TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response) override;
 };
 

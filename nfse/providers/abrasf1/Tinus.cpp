@@ -1,6 +1,7 @@
 #include "nfse/providers/abrasf1/Tinus.h"
 
 #include "nfse/bases/ProvedorABRASFv2.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/OperacoesABRASF.h"
 #include "platform/Text.h"
@@ -68,6 +69,14 @@ void TVORuNFSeProviderTinus::ValidarSchema(TNFSeWebserviceResponse& Response, TM
   if (ConfigGeral().Versao == TVersaoNFSe::ve100)
     if (const std::string raiz = MensagemEnvio(AMetodo); !raiz.empty())
       envio = platform::ReplaceAll(envio, raiz, "Arg");
+}
+
+void TVORuNFSeProviderTinus::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) {
+  Owner().NotasFiscais().Clear();
+  LerRetorno(Response, [&](const dfe::TVORuXmlNode& raiz) {
+    LerMensagensRetorno(&raiz, Response);
+    if (Response.Erros.Count() == 0 || mensagem::Filho(&raiz, "ListaNfse")) LerListaNfse(&raiz, Response);
+  });
 }
 
 }  // namespace nfse

@@ -48,6 +48,10 @@ class TVORuNFSeProviderTinus
   // After the validation: in homologation the messages name the homologation
   // host; in 1.00 the root element is "Arg".
   void ValidarSchema(TNFSeWebserviceResponse& Response, TMetodo AMetodo) override;
+  // The service's schema answers a consult with the list of notes or, in its
+  // place, with its messages: an answer of messages gives those rows alone,
+  // not also the row of a missing list.
+  void TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& Response) override;
 };
 
 // 1.02: the ABRASF 2 namespace in both environments, identifiers "Id".

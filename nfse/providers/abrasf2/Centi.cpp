@@ -94,12 +94,11 @@ void TVORuNFSeProviderCenti202::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
-    TNotasFiscais& notas = Owner().NotasFiscais();
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse");
       Response.NumeroNota = Texto(inf, "Numero");
       Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      GuardarCompNfse(comp, notas.FindByRps(Texto(inf, "IdentificacaoRps")));
+      GuardarCompNfse(comp, NotaDoRps(Texto(inf, "IdentificacaoRps")));
     }
   });
 }

@@ -27,15 +27,6 @@ TServicoNFSe ServicoDataSmart(const std::string& AOperacao, const std::string& A
                          "xmlns:nfse=\"" + std::string(kNameSpaceABRASFv2) + "\""}};
 }
 
-// "Numero" of the RPS of a returned note (its declaration's path); empty
-// for a note issued without RPS, which is then read as a new note.
-std::string NumeroRps(TVORuXmlNode* AInfNfse) {
-  TVORuXmlNode* no = AInfNfse;
-  for (const char* nome : {"DeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "Rps", "IdentificacaoRps"})
-    no = Filho(no, nome);
-  return Texto(no, "Numero");
-}
-
 }  // namespace
 
 std::string TVORuNFSeWebserviceDataSmart202::DadosUsuario() const {
@@ -88,9 +79,8 @@ bool TVORuNFSeProviderDataSmart202::SemRespostaDeErro(TVORuXmlNode* ARaiz, TNFSe
 }
 
 void TVORuNFSeProviderDataSmart202::GuardarNota(TVORuXmlNode* AComp, TVORuXmlNode* AInfNfse) {
-  const std::string rps = NumeroRps(AInfNfse);
-  TNotaFiscal* nota = rps.empty() ? nullptr : Owner().NotasFiscais().FindByRps(rps);
-  GuardarCompNfse(AComp, nota);
+  // A note issued without RPS is read as a new note.
+  CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(AInfNfse), "Numero"), AComp->OuterXml());
 }
 
 void TVORuNFSeProviderDataSmart202::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {

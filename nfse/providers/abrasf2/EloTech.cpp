@@ -220,6 +220,27 @@ TTipoDeducao TVORuNFSeProviderEloTech203::StrToTipoDeducao(bool& ok, std::string
 
 // ---- Reader -------------------------------------------------------------------------------------------
 
+// A note cancelled as the service's schema writes it: "NfseCancelamento" /
+// "ConfirmacaoCancelamento" (the ABRASF "Confirmacao" is read as well).
+bool TNFSeR_EloTech203::LerXmlNfse(TVORuXmlNode* ARoot) {
+  const bool r = TNFSeR_DialetoABRASFv2::LerXmlNfse(ARoot);
+  TVORuXmlNode* cancelamento = Filho(ARoot, "NfseCancelamento");
+  if (!Filho(cancelamento, "Confirmacao")) LerConfirmacao(cancelamento, "ConfirmacaoCancelamento");
+  return r;
+}
+
+// The note's code of the list of services: the first item's, when the
+// service group carries none of its own (the service's schema has it only
+// in the items; the municipal tax code is not that code).
+void TNFSeR_EloTech203::LerServico(TVORuXmlNode* ANode) {
+  TNFSeR_DialetoABRASFv2::LerServico(ANode);
+  TVORuXmlNode* servico = Filho(ANode, "Servico");
+  TDadosServico& sv = NFSe().Servico;
+  if (!servico || Filho(servico, "ItemListaServico") || sv.ItemServico.Count() == 0) return;
+  sv.ItemListaServico = sv.ItemServico[0].ItemListaServico;
+  sv.xItemListaServico = sv.ItemServico[0].xItemListaServico;
+}
+
 void TNFSeR_EloTech203::LerListaServicos(TVORuXmlNode* ANode) {
   if (TVORuXmlNode* lista = Filho(Filho(ANode, "Servico"), "ListaItensServico")) LerItensServico(lista);
 }

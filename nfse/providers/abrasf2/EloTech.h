@@ -13,12 +13,16 @@
 namespace nfse {
 
 // Reads the service items of the declaration ("Servico" /
-// "ListaItensServico" / "ItemServico") with their deductions.
+// "ListaItensServico" / "ItemServico") with their deductions. The service's
+// schema gives the code of the list of services only in the items, and
+// names a cancellation's confirmation "ConfirmacaoCancelamento".
 class TNFSeR_EloTech203 : public TNFSeR_DialetoABRASFv2 {
  public:
   using TNFSeR_DialetoABRASFv2::TNFSeR_DialetoABRASFv2;
 
  protected:
+  bool LerXmlNfse(dfe::TVORuXmlNode* ARoot) override;
+  void LerServico(dfe::TVORuXmlNode* ANode) override;
   void LerListaServicos(dfe::TVORuXmlNode* ANode) override;
   void LerItensServico(dfe::TVORuXmlNode* ALista) override;
 

@@ -1,6 +1,8 @@
 #include "nfse/providers/abrasf2/Etherium.h"
 
+#include "dfe/core/XmlReader.h"
 #include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 
 namespace nfse {
 
@@ -41,7 +43,34 @@ TServicoNFSe Operacao204Etherium(const TOperacaoABRASF& o) {
           .Namespaces = {"xmlns:ws=\"{NameSpace}\""}};
 }
 
+// A date of a note as the ABRASF 2 reader reads it (ALer); when that
+// reading refuses it, the element's date written month first.
+template <class F>
+platform::TDateTime DataEtherium203(F ALer, const dfe::TVORuXmlNode* ANo, std::string_view AElemento) {
+  try {
+    return ALer();
+  } catch (const std::exception&) {
+    return dfe::ObterConteudoDoNo(mensagem::Filho(ANo, AElemento), dfe::TVORuTipoCampo::tcDatUSA).AsDateTime();
+  }
+}
+
 }  // namespace
+
+platform::TDateTime TNFSeR_Etherium203::LerDataHoraCancelamento(dfe::TVORuXmlNode* N) {
+  return DataEtherium203([&] { return TNFSeR_ABRASFv2::LerDataHoraCancelamento(N); }, N, "DataHora");
+}
+platform::TDateTime TNFSeR_Etherium203::LerDataHora(dfe::TVORuXmlNode* N) {
+  return DataEtherium203([&] { return TNFSeR_ABRASFv2::LerDataHora(N); }, N, "DataHora");
+}
+platform::TDateTime TNFSeR_Etherium203::LerDataEmissao(dfe::TVORuXmlNode* N) {
+  return DataEtherium203([&] { return TNFSeR_ABRASFv2::LerDataEmissao(N); }, N, "DataEmissao");
+}
+platform::TDateTime TNFSeR_Etherium203::LerDataEmissaoRps(dfe::TVORuXmlNode* N) {
+  return DataEtherium203([&] { return TNFSeR_ABRASFv2::LerDataEmissaoRps(N); }, N, "DataEmissao");
+}
+platform::TDateTime TNFSeR_Etherium203::LerCompetencia(dfe::TVORuXmlNode* N) {
+  return DataEtherium203([&] { return TNFSeR_ABRASFv2::LerCompetencia(N); }, N, "Competencia");
+}
 
 const TDialetoABRASFv2& TVORuNFSeProviderEtherium203::Dialeto() const {
   using S = TVORuNFSeServicosDispobilizados;

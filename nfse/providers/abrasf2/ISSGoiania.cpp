@@ -144,9 +144,10 @@ void TVORuNFSeProviderISSGoiania200::TratarRetornoEmitir(TNFSeEmiteResponse& Res
       if (!inf) return;
       Response.NumeroNota = Texto(inf, "Numero");
       Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      TVORuXmlNode* rps = Filho(Filho(inf, "DeclaracaoPrestacaoServico"), "IdentificacaoRps");
-      if (!rps) return;
-      GuardarCompNfse(comp, Owner().NotasFiscais().FindByRps(Texto(rps, "Numero")));
+      // The RPS right under the declaration or, as the municipality's schema
+      // writes it, in the declaration's information; a note whose RPS is in
+      // neither, or matches no RPS of the list, is kept as a new note.
+      CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml(), Response.NumeroNota);
     }
   });
 }
@@ -173,12 +174,8 @@ void TVORuNFSeProviderISSGoiania200::TratarRetornoConsultaNFSeporRps(TNFSeConsul
     Response.NumeroNota = Texto(inf, "Numero");
     Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
     Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.FindByNFSe(Response.NumeroNota);
-    if (!nota)
-      if (TVORuXmlNode* declaracao = Filho(inf, "DeclaracaoPrestacaoServico"))
-        nota = notas.FindByRps(Texto(Exigir(declaracao, "IdentificacaoRps"), "Numero"));
-    GuardarCompNfse(comp, nota);
+    // By NFS-e number, else by the RPS at either depth; else a new note.
+    GuardarCompNfse(comp, NotaDaNfseOuDoRps(Response.NumeroNota, Texto(IdentificacaoRpsDaNota(inf), "Numero")));
   });
 }
 

@@ -34,7 +34,8 @@ const TDialetoABRASFv2& TVORuNFSeProviderModernizacaoPublica202::Dialeto() const
 
 void TVORuNFSeProviderModernizacaoPublica202::LerMensagensRetorno(dfe::TVORuXmlNode* ARootNode,
                                                                  TNFSeWebserviceResponse& Response,
-                                                                 const std::string& AListTag, const std::string&) {
+                                                                 const std::string& AListTag,
+                                                                 const std::string& AMessageTag) {
   using mensagem::Texto;
   if (!ARootNode) return;
   dfe::TVORuXmlNode* lista = mensagem::Filho(ARootNode, AListTag);
@@ -45,6 +46,22 @@ void TVORuNFSeProviderModernizacaoPublica202::LerMensagensRetorno(dfe::TVORuXmlN
     e.Descricao = Texto(erro, "ErroMensagem");
     e.Correcao = Texto(erro, "ErroSolucao");
   }
+  // The service's published schema writes its messages as the ABRASF
+  // items ("MensagemRetorno": code, message, correction); those are its
+  // errors and alerts as much as the "Erro" elements.
+  TVORuNFSeProviderComClasses::LerMensagensRetorno(ARootNode, Response, AListTag, AMessageTag);
+}
+
+// A cancelled note keeps the reason its confirmation gives (the service's
+// schema requires one in the cancellation request it confirms).
+bool TNFSeR_ModernizacaoPublica202::LerXmlNfse(dfe::TVORuXmlNode* ARoot) {
+  const bool r = TNFSeR_DialetoABRASFv2::LerXmlNfse(ARoot);
+  using mensagem::Filho;
+  dfe::TVORuXmlNode* pedido = Filho(Filho(Filho(Filho(ARoot, "NfseCancelamento"), "Confirmacao"), "Pedido"),
+                                    "InfPedidoCancelamento");
+  if (const std::string motivo = mensagem::Texto(pedido, "MotivoCancelamento"); !motivo.empty())
+    NFSe().MotivoCancelamento = motivo;
+  return r;
 }
 
 }  // namespace nfse

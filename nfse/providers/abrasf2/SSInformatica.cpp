@@ -27,8 +27,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderSSInformatica203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.03", .VersaoAtrib = "2.03", .AtribVerLote = "versao", .CabecalhoPadrao = true},
       .Web = {.Servicos = BindingABRASFv2(&OperacaoSSInformatica),
-              .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
-              .Credenciais = {"Password"}},
+              .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao}},
       .RequerLogin = true,
       .Assinar = {&TConfigAssinar::Rps},
   };

@@ -17,8 +17,7 @@ TDialetoABRASFv2 DialetoSaatri(const std::string& AVersao) {
   return TDialetoABRASFv2{
       .Configuracao = {.VersaoDados = AVersao, .VersaoAtrib = AVersao, .CabecalhoPadrao = true, .UseCertificateHTTP = false},
       .Web = {.Servicos = BindingABRASFv2(&OperacaoSaatri),
-              .Limpezas = {&limpeza::RetirarQuebrasDeLinha, &limpeza::DecodificarEntidadesXml},
-              .Credenciais = {"Password"}},
+              .Limpezas = {&limpeza::RetirarQuebrasDeLinha, &limpeza::DecodificarEntidadesXml}},
       .RequerLogin = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},

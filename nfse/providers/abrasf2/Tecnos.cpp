@@ -120,6 +120,8 @@ void TVORuNFSeProviderTecnos201::Configuracao() {
   // The header (never sent) in the provider's message namespace, the
   // municipality table's.
   m.DadosCabecalho = GerarCabecalho(InfoAmbiente().XMLNameSpace);
+  // The reply: each note's RPS only from its declaration.
+  FpEmissaoSoComDeclaracao = true;
 }
 
 std::string TVORuNFSeProviderTecnos201::GerarIdLote(const std::string& ANumeroLote) {
@@ -155,48 +157,8 @@ void TVORuNFSeProviderTecnos201::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeRespon
   CancelamentoComMunicipioDoComponente(Response, Params);
 }
 
-void TVORuNFSeProviderTecnos201::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
-  LerRetorno(Response, [&](TVORuXmlNode* raiz) {
-    Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
-    Response.Protocolo = Texto(raiz, "Protocolo");
-    if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
-    TVORuXmlNode* lista = Filho(raiz, "ListaNfse");
-    if (!lista) {
-      Response.Erros.NovoCodigo("X202");
-      return;
-    }
-    LerMensagensRetorno(lista, Response);
-    const auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
-    if (comps.empty()) Response.Erros.NovoCodigo("X203");
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    for (TVORuXmlNode* comp : comps) {
-      TVORuXmlNode* inf = Filho(Filho(Filho(comp, "tcCompNfse"), "Nfse"), "InfNfse");
-      if (!inf) return;
-      Response.NumeroNota = Texto(inf, "Numero");
-      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      Response.Data =
-          dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), dfe::TVORuTipoCampo::tcDatHor).AsDateTime();
-      TVORuXmlNode* decl = Filho(Filho(inf, "DeclaracaoPrestacaoServico"), "InfDeclaracaoPrestacaoServico");
-      if (!decl) return;
-      std::string numeroRps, serieRps;
-      if (TVORuXmlNode* rps = Filho(decl, "Rps")) {
-        TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-        if (!id) return;
-        numeroRps = Texto(id, "Numero");
-        serieRps = Texto(id, "Serie");
-      }
-      TNotaFiscal* nota = !numeroRps.empty() ? notas.FindByRps(numeroRps) : notas.FindByNFSe(Response.NumeroNota);
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      resumo.NumeroNota = Response.NumeroNota;
-      resumo.CodigoVerificacao = Response.CodigoVerificacao;
-      resumo.NumeroRps = numeroRps;
-      resumo.SerieRps = serieRps;
-      if ((nota = CarregarXmlNfse(nota, comp->OuterXml()))) {
-        SalvarXmlNfse(*nota);
-        resumo.NomeArq = nota->NomeArq;
-      }
-    }
-  });
+TVORuXmlNode* TVORuNFSeProviderTecnos201::NfseEmitida(TVORuXmlNode* AComp) {
+  return Filho(Filho(AComp, "tcCompNfse"), "Nfse");
 }
 
 void TVORuNFSeProviderTecnos201::LerMensagensRetorno(TVORuXmlNode* ARootNode, TNFSeWebserviceResponse& Response,

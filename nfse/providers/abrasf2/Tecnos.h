@@ -20,6 +20,9 @@ class TNFSeR_Tecnos201 : public TNFSeR_DialetoABRASFv2 {
  protected:
   bool LerXmlNfse(dfe::TVORuXmlNode* ARoot) override;
 };
+// The RPS as the ABRASF 2 writer writes it for the element the provider
+// names and signs: Rps / tcDeclaracaoPrestacaoServico /
+// InfDeclaracaoPrestacaoServico.
 class TNFSeW_Tecnos201 : public TNFSeW_ABRASFv2 {
  public:
   using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
@@ -60,8 +63,8 @@ class TVORuNFSeProviderTecnos201
   // The CNPJ digits and the note number in 9 digits.
   std::string GerarIdCancelamento(const std::string& ACNPJ, const std::string& AInscMun,
                                   const std::string& ANumeroNFSe) override;
-  // The returned notes under ListaNfse / CompNfse / tcCompNfse.
-  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
+  // The returned notes: ListaNfse / CompNfse / tcCompNfse / Nfse.
+  dfe::TVORuXmlNode* NfseEmitida(dfe::TVORuXmlNode* AComp) override;
   // The company's legal name, without accents, before its registration.
   void AssinarConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) override;
   void AssinarConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) override;

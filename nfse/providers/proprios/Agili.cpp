@@ -102,10 +102,6 @@ void TVORuNFSeProviderAgili::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
   TConfigGeral& g = ConfigGeral();
   g.NumMinRpsEnviar = 2;
-  // The component consults a cancelled note through the range consult, the
-  // only consult of notes the layout has (by number it is refused, which
-  // would turn a done cancellation into an exception).
-  g.ConsultaPorFaixa = true;
   g.Autenticacao.RequerCertificado = false;
   g.Autenticacao.RequerChaveAcesso = true;
   SetXmlNameSpace(InfoAmbiente().NameSpace);
@@ -238,14 +234,11 @@ void TVORuNFSeProviderAgili::LerRetornoAgili(TNFSeWebserviceResponse& Response, 
 
 bool TVORuNFSeProviderAgili::CarregarNotas(const dfe::TVORuXmlNodeArray& ANotas, std::string* ANumeroRps) {
   for (const TVORuXmlNode* nfse : ANotas) {
-    const TVORuXmlNode* rps = campos::Caminho(nfse, {"DeclaracaoPrestacaoServico", "Rps"});
-    if (!rps) break;
-    const TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-    if (!id) continue;
-    const std::string numero = Texto(id, "Numero");
-    if (ANumeroRps) *ANumeroRps = numero;
-    TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(numero), nfse->OuterXml());
-    if (nota) SalvarXmlNfse(*nota);
+    // A note issued without RPS (or whose RPS the list lacks) is a new note.
+    const std::string numero =
+        Texto(Filho(campos::Caminho(nfse, {"DeclaracaoPrestacaoServico", "Rps"}), "IdentificacaoRps"), "Numero");
+    if (ANumeroRps && !numero.empty()) *ANumeroRps = numero;
+    CarregarNotaDoRps(numero, nfse->OuterXml());
   }
   return !ANotas.empty();
 }

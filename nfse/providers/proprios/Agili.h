@@ -94,9 +94,9 @@ class TVORuNFSeProviderAgili
   // becomes "X999".
   template <class F>
   void LerRetornoAgili(TNFSeWebserviceResponse& Response, F&& ALer);
-  // Each "Nfse" of the list into the note of its RPS (a new one when none):
-  // the loading stops at a note without declaration or RPS, and passes a
-  // note without RPS identification. ANumeroRps, when given, takes the RPS
+  // Each "Nfse" of the list into the note of its RPS, or into a new note
+  // when it matches none or was issued without RPS (no declaration, RPS or
+  // identification): none is dropped. ANumeroRps, when given, takes the RPS
   // numbers read. False when the list has no "Nfse".
   bool CarregarNotas(const dfe::TVORuXmlNodeArray& ANotas, std::string* ANumeroRps = nullptr);
 };

@@ -164,7 +164,6 @@ void TVORuNFSeProviderCTA200::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    TNotasFiscais& lista = Owner().NotasFiscais();
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string rps = Texto(Filho(no, "IdentificacaoRps"), "Numero");
       Response.NumeroNota = Texto(no, "NumeroNFSe");
@@ -176,10 +175,7 @@ void TVORuNFSeProviderCTA200::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
       resumo.Data = Response.Data;
       resumo.Link = Response.Link;
       resumo.CodigoVerificacao = Response.CodigoVerificacao;
-      TNotaFiscal* nota = !rps.empty() ? lista.FindByRps(rps)
-                          : !Response.NumeroNota.empty() ? lista.FindByNFSe(Response.NumeroNota)
-                                                         : nullptr;
-      if (TNotaFiscal* carregada = CarregarXmlNfse(nota, no->OuterXml())) SalvarXmlNfse(*carregada);
+      CarregarNotaDoRps(rps, no->OuterXml(), Response.NumeroNota);
     }
     const dfe::TVORuXmlNode* rps = Filho(raiz, "Rps");
     if (Response.Sucesso || !rps) return;
@@ -246,14 +242,10 @@ void TVORuNFSeProviderCTA200::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse&
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    TNotasFiscais& lista = Owner().NotasFiscais();
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string rps = Texto(Filho(no, "rps"), "nro_recibo_provisorio");
       LerNotaCancelada(Filho(no, "nf"), Response);
-      TNotaFiscal* nota = !rps.empty() ? lista.FindByRps(rps)
-                          : !Response.NumeroNota.empty() ? lista.FindByNFSe(Response.NumeroNota)
-                                                         : nullptr;
-      if (TNotaFiscal* carregada = CarregarXmlNfse(nota, no->OuterXml())) SalvarXmlNfse(*carregada);
+      CarregarNotaDoRps(rps, no->OuterXml(), Response.NumeroNota);
     }
   });
 }

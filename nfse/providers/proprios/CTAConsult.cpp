@@ -41,7 +41,6 @@ const TDialetoWebNFSe kWebCTAConsult{
     .Servicos = {{TMetodo::tmGerar, ServicoCTAConsult("retornoNfseLote")},
                  {TMetodo::tmCancelarNFSe, ServicoCTAConsult("retornoCancelamentoNfseLote")}},
     .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha, &RetirarPrefixosPadrao},
-    .Credenciais = {"token"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoCTAConsult{

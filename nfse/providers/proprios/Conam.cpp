@@ -46,8 +46,10 @@ const TDialetoWebNFSe kWebConam{
                  {TMetodo::tmCancelarNFSe, ServicoConam("CANCELANOTAELETRONICA", {"Sdt_retornocancelanfe"})}},
     .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags, &RetirarQuebrasDeLinha,
                  &RetirarPrefixosPadrao},
-    // The login of every request.
-    .Credenciais = {"CodigoUsuario", "CodigoContribuinte"},
+    // The user code of every request's login (the component masks the
+    // password, CodigoContribuinte, by its value; a user is no secret it
+    // knows of).
+    .Credenciais = {"CodigoUsuario"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoConam{
@@ -279,9 +281,8 @@ void TVORuNFSeProviderConam::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsRe
     const TVORuXmlNode* notas = Filho(raiz, "XML_Notas");
     if (!notas) return;
     for (const TVORuXmlNode* reg20 : NotasDaLista(notas, "Reg20", Response)) {
-      const TVORuXmlNode* numero = Filho(Filho(reg20, "Reg20Item"), "NumRps");
-      if (!numero) continue;
-      const TNotaFiscal* nota = CarregarNotaDoRps(platform::Trim(numero->Content()), reg20->OuterXml());
+      // A note issued without RPS is a new note.
+      const TNotaFiscal* nota = CarregarNotaDoRps(Texto(Filho(reg20, "Reg20Item"), "NumRps"), reg20->OuterXml());
       if (!nota) continue;
       const TNFSe& nf = nota->NFSe();
       TNFSeResumoCollectionItem& resumo = Response.Resumos.New();

@@ -264,11 +264,7 @@ void TVORuNFSeProviderDadosNfseJson::LerRetornoConsulta(TNFSeWebserviceResponse&
     } else {
       Response.DescSituacao = "Normal";
     }
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = !rps.empty() ? notas.FindByRps(rps)
-                        : !Response.NumeroNota.empty() ? notas.FindByNFSe(Response.NumeroNota)
-                                                       : nullptr;
-    if (TNotaFiscal* carregada = CarregarXmlNfse(nota, Response.ArquivoRetorno)) SalvarXmlNfse(*carregada);
+    CarregarNotaDoRps(rps, Response.ArquivoRetorno, Response.NumeroNota);
   });
 }
 

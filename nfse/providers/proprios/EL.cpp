@@ -242,6 +242,8 @@ bool TVORuNFSeProviderEL::AbrirSessao(const std::string& ANumeroLote, TNFSeAbreS
         LerMensagensRetorno(raiz, ASessao, "return", "mensagens");
         FPHash = Texto(raiz, "return");
         ASessao.HashIdent = FPHash;
+        // The session's identifier opens the service as the password does.
+        Owner().GuardarSegredo(FPHash);
       });
   }
   Owner().SetStatus(TStatusVORuNFSe::stNFSeIdle);

@@ -326,10 +326,9 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaNFSePorNumero(TNFSeConsult
     dfe::TVORuXmlDocument doc;
     const TVORuXmlNode* lista = Filho(LerRaiz(doc, Response), "listaNfse");
     if (!lista) return;
-    for (const TVORuXmlNode* elemento : NotasDaLista(lista, "nfse", Response)) {
-      const TVORuXmlNode* rps = Filho(Filho(elemento, "nfse"), "nrRps");
-      if (rps) CarregarNotaDoRps(platform::Trim(rps->Content()), elemento->OuterXml());
-    }
+    // A note issued without RPS is a new note.
+    for (const TVORuXmlNode* elemento : NotasDaLista(lista, "nfse", Response))
+      CarregarNotaDoRps(Texto(Filho(elemento, "nfse"), "nrRps"), elemento->OuterXml());
   });
 }
 

@@ -285,7 +285,7 @@ void TVORuNFSeProviderGeisWeb::TratarRetornoEmitir(TNFSeEmiteResponse& Response)
         Response.NumeroNota = Texto(id, "NumeroNfse");
         Response.CodigoVerificacao = Texto(id, "CodigoVerificacao");
       }
-      if (TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(rps), nfse->OuterXml())) {
+      if (TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(rps), nfse->OuterXml())) {
         nota->NFSe().Numero = Response.NumeroNota;
         nota->NFSe().CodigoVerificacao = Response.CodigoVerificacao;
         SalvarXmlNfse(*nota);

@@ -44,6 +44,12 @@ const TConfiguracaoDialetoNFSe kConfiguracaoGiap{
     .UseAuthorizationHeader = true,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true, .ConsultarRps = true, .CancelarNfse = true},
     .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true},
+    .QuebradeLinha = std::string("\r\n"),
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAutorizacao = true},
+    .ConsultaLote = false,
+    .ConsultaNFSe = false,
+    .ValidarSchemas = false,
+    .NomesElementos = {{&TConfigMsgDados::XmlRps, "notaFiscal", "nfe"}, {&TConfigMsgDados::LoteRps, "notaFiscal", "nfe"}},
 };
 
 constexpr std::string_view kTextosSituacaoGiap[] = {"0", "1"};
@@ -108,20 +114,6 @@ const TTabelaLeitura<TNFSe> kItemGiap{
 const TConfiguracaoDialetoNFSe* TVORuNFSeProviderGiap::ConfiguracaoDialeto() const { return &kConfiguracaoGiap; }
 const TDialetoWebNFSe* TVORuNFSeProviderGiap::DialetoWeb() const { return &kWebGiap; }
 
-void TVORuNFSeProviderGiap::Configuracao() {
-  TVORuNFSeProviderProprio::Configuracao();
-  TConfigGeral& g = ConfigGeral();
-  g.QuebradeLinha = "\r\n";
-  g.ConsultaLote = g.ConsultaNFSe = false;
-  g.Autenticacao.RequerCertificado = false;
-  g.Autenticacao.RequerChaveAutorizacao = true;
-  SetXmlNameSpace("");
-  TConfigMsgDados& m = ConfigMsgDados();
-  m.XmlRps.InfElemento = m.LoteRps.InfElemento = "notaFiscal";
-  m.XmlRps.DocElemento = m.LoteRps.DocElemento = "nfe";
-  ConfigSchemas().Validar = false;
-}
-
 std::string TVORuNFSeProviderGiap::AjustarTagRps(const std::string& AXml) { return AXml; }
 
 std::string TVORuNFSeProviderGiap::SituacaoTributariaToStr(TnfseSituacaoTributaria t) const {
@@ -183,8 +175,7 @@ void TVORuNFSeProviderGiap::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       resumo.Situacao = Response.Situacao;
       // The service returns no note: the note is the RPS sent, completed
       // with the number, code and link it gave.
-      TNotaFiscal* nota = Response.NumeroRps.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroRps);
-      nota = CarregarXmlNfse(nota, Response.XmlEnvio());
+      TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(Response.NumeroRps), Response.XmlEnvio());
       if (!nota) continue;
       TNFSe& n = nota->NFSe();
       n.Numero = Response.NumeroNota;

@@ -61,7 +61,6 @@ class TVORuNFSeProviderGiap
                            const std::string& AMessageTag) override;
 
  protected:
-  void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
   std::string AjustarTagRps(const std::string& AXml) override;

@@ -185,12 +185,14 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProviderIPM101::CriarLeitorXml(TNFSe& ANFS
   return CriarLeitorNFSe<TNFSeR_IPM101>(shared_from_this(), ANFSe);
 }
 
-// The query text goes after an address of its own; an address missing from
-// the table is refused before any query text is considered (a query text
-// alone is no address).
+// The query text goes after the operation's address (not after a REST
+// address, which holds its own); only when both are empty is there no
+// address: a query text alone is taken as the address, as the service's
+// clients have always done.
 std::string TVORuNFSeProviderIPM::EnderecoIPM(TMetodo AMetodo) {
-  const std::string url = URLObrigatoria(AMetodo);
-  return url.find("?pg=rest") == std::string::npos ? url + FpParametro : url;
+  std::string url = GetWebServiceURL(AMetodo);
+  if (url.find("?pg=rest") == std::string::npos) url += FpParametro;
+  return url.empty() ? URLObrigatoria(AMetodo) : url;
 }
 
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderIPM::CriarServiceClient(TMetodo AMetodo) {
@@ -394,14 +396,7 @@ std::string TVORuNFSeProviderIPM::NumeroRps(const dfe::TVORuXmlNode* ANo) {
 
 void TVORuNFSeProviderIPM::GuardarNota(const dfe::TVORuXmlNode& ADocumento, const std::string& ARps,
                                       const std::string& ANumero, bool AOuNumero) {
-  // Only a key that was read finds a note: an empty one would take the
-  // first note without number of the list in place of a new one.
-  TNotasFiscais& notas = Owner().NotasFiscais();
-  TNotaFiscal* nota = !ARps.empty()                  ? notas.FindByRps(ARps)
-                      : AOuNumero && !ANumero.empty() ? notas.FindByNFSe(ANumero)
-                                                      : nullptr;
-  nota = CarregarXmlNfse(nota, ADocumento.OuterXml());
-  if (nota) SalvarXmlNfse(*nota);
+  CarregarNotaDoRps(ARps, ADocumento.OuterXml(), AOuNumero ? ANumero : std::string());
 }
 
 std::string TVORuNFSeProviderIPM::IncluirDadosNfse(const std::string& AXml, const TNFSeWebserviceResponse& Response) {
@@ -432,9 +427,7 @@ void TVORuNFSeProviderIPM::AtualizarXmlNota(const dfe::TVORuXmlNode* ANo, TNFSeW
                                            TNFSeResumoCollectionItem& AResumo) {
   const std::string rps = NumeroRps(ANo);
   TNotasFiscais& notas = Owner().NotasFiscais();
-  TNotaFiscal* nota = !rps.empty()                     ? notas.FindByRps(rps)
-                      : !Response.NumeroNota.empty() ? notas.FindByNFSe(Response.NumeroNota)
-                                                       : nullptr;
+  TNotaFiscal* nota = NotaDoRps(rps, Response.NumeroNota);
   if (!nota && notas.Count() > 0) nota = &notas.Items(0);
   if (!nota) return;
   // An RPS text with no element (the declaration a writer of nothing

@@ -130,7 +130,11 @@ void TVORuNFSeWebserviceIPM204::DefinirCabecalhosHttp(THttpHeader& AHeaders) {
 // ---- Reader ---------------------------------------------------------------------------------------------
 
 std::string TNFSeR_IPM204::NormatizarXml(const std::string& aXml) {
-  return platform::Trim(platform::ReplaceAll(TNFSeR_ABRASFv2::NormatizarXml(aXml), "&amp;#13;", "\r\n"));
+  // A line break typed into a text stays CR LF only as character
+  // references: the parser reads a CR LF written as such as LF.
+  std::string texto = platform::ReplaceAll(TNFSeR_ABRASFv2::NormatizarXml(aXml), "&amp;#13;", "&#13;");
+  texto = platform::ReplaceAll(platform::ReplaceAll(texto, "&#13;&#10;", "&#13;"), "&#13;", "&#13;&#10;");
+  return platform::Trim(texto);
 }
 
 bool TNFSeR_IPM204::LerXmlNfse(TVORuXmlNode* ARoot) {
@@ -169,16 +173,8 @@ void TVORuNFSeProviderIPM204::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
       if (!inf) return;
       Response.NumeroNota = Texto(inf, "Numero");
       Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      const TVORuXmlNode* declaracao = Filho(inf, "DeclaracaoPrestacaoServico");
-      if (!declaracao) declaracao = Filho(inf, "Rps");
-      const TVORuXmlNode* info = Filho(declaracao, "InfDeclaracaoPrestacaoServico");
-      if (!info) return;
-      const TVORuXmlNode* rps = Filho(info, "Rps");
-      if (!rps) continue;
-      const TVORuXmlNode* id = Filho(rps, "IdentificacaoRps");
-      if (!id) return;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Texto(id, "Numero")), comp->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      // A note issued without RPS (or of an RPS the list lacks) is a new note.
+      CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml());
     }
   });
 }

@@ -43,7 +43,8 @@ class TNFSeR_IPM204 : public TNFSeR_ABRASFv2 {
   using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
 
  protected:
-  // A carriage return the service escaped twice ("&amp;#13;") as a line break.
+  // A carriage return the service writes as "&#13;" (or escaped once more,
+  // "&amp;#13;") as a line break, CR LF.
   std::string NormatizarXml(const std::string& aXml) override;
   // The note of a CompNfse's "item", or of its own "Nfse".
   bool LerXmlNfse(dfe::TVORuXmlNode* ARoot) override;

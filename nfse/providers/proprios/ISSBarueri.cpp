@@ -358,7 +358,7 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaLoteRps(TNFSeConsultaLote
         if (std::string documento = BaixarDocumento(Response.Link); !documento.empty()) texto = std::move(documento);
       }
     }
-    TNotaFiscal* lida = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps), texto);
+    TNotaFiscal* lida = CarregarXmlNfse(NotaDoRps(Response.NumeroRps), texto);
     if (lida) {
       if (lida->NFSe().Link.empty()) lida->NFSe().Link = Response.Link;
       SalvarXmlNfse(*lida);

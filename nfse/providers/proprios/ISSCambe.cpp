@@ -29,7 +29,6 @@ const TDialetoWebNFSe kWebISSCambe{
     .UseOuterXml = true,
     .Servicos = {{TMetodo::tmGerar, {}}, {TMetodo::tmConsultarNFSePorFaixa, {}}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao},
-    .Credenciais = {"password"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoISSCambe{

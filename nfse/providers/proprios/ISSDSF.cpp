@@ -35,13 +35,13 @@ const std::string kHostISSDSF = "http://localhost:8080/WsNFe2/";
 const std::string kNsLote = kHostISSDSF + "lote";
 const std::string kNsTipos = kHostISSDSF + "tp";
 
-// The message in a CDATA section of "mensagemXml" (escaped in Siat's).
+// The message in a CDATA section of "mensagemXml" (escaped text in Siat's:
+// "&" too, so that a value typed with one reaches the service as typed).
 TServicoNFSe ServicoISSDSF(const std::string& AOperacao, std::vector<std::string> ARetorno, bool AEscapar = false) {
   return {.Corpo = "<lot:" + AOperacao + "><mensagemXml>{dados}</mensagemXml></lot:" + AOperacao + ">",
-          .Embutir = AEscapar ? TEmbutirMensagem::emXml : TEmbutirMensagem::emCDATA,
+          .Embutir = AEscapar ? TEmbutirMensagem::emTexto : TEmbutirMensagem::emCDATA,
           .CaminhoResposta = std::move(ARetorno),
-          .Namespaces = {"xmlns:lot=\"{NameSpace}\""},
-          .AjusteMensagem = AEscapar ? &dfe::EscaparMenorMaior : nullptr};
+          .Namespaces = {"xmlns:lot=\"{NameSpace}\""}};
 }
 
 const TDialetoWebNFSe kWebISSDSF{
@@ -356,13 +356,12 @@ void TVORuNFSeProviderISSDSF::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSep
   LerRetorno(Response, "RetornoConsultaNFSeRPS", [&](dfe::TVORuXmlNode* no) {
     if (!no) return;
     LerMensagensRetorno(no, Response, "Erros", "Erro");
-    TNotasFiscais& notas = Owner().NotasFiscais();
     LerNotas(Response, no, "NotasConsultadas", [&](const dfe::TVORuXmlNode* nota) {
       std::string rps = ObterNumeroRps(nota), numero = ObterNumeroNFe(nota);
       if (rps.empty()) rps = Texto(nota, "NumeroRPS");
       if (numero.empty()) numero = Texto(nota, "NumeroNota");
-      TNotaFiscal* achada = notas.FindByRps(rps);
-      return achada ? achada : notas.FindByNFSe(numero);
+      TNotaFiscal* achada = NotaDoRps(rps);
+      return achada ? achada : NotaDoRps({}, numero);
     });
   });
 }
@@ -388,10 +387,9 @@ void TVORuNFSeProviderISSDSF::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNF
   LerRetorno(Response, "RetornoConsultaNotas", [&](dfe::TVORuXmlNode* no) {
     if (!no) return;
     LerMensagensRetorno(no, Response, "Erros", "Erro");
-    TNotasFiscais& notas = Owner().NotasFiscais();
     LerNotas(Response, no, "Notas", [&](const dfe::TVORuXmlNode* nota) {
-      TNotaFiscal* achada = notas.FindByRps(ObterNumeroRps(nota));
-      return achada ? achada : notas.FindByNFSe(ObterNumeroNFe(nota));
+      TNotaFiscal* achada = NotaDoRps(ObterNumeroRps(nota));
+      return achada ? achada : NotaDoRps({}, ObterNumeroNFe(nota));
     });
   });
 }

@@ -29,8 +29,6 @@ const TDialetoWebNFSe kWebISSLencois{
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags,
                  &limpeza::RetirarQuebrasDeLinha,
                  &limpeza::SubstituirTexto<" xmlns=\"NotaFiscal-Geracao.xsd\"", "">},
-    // The password goes as the "validacao" of each request.
-    .Credenciais = {"validacao"},
 };
 
 const std::string kNsGeracao = "NotaFiscal-Geracao.xsd";
@@ -61,7 +59,7 @@ std::string TVORuNFSeWebserviceISSLencois::Enviar(const std::string& AOperacao, 
   const std::string ns = Marcas("{NameSpace}");
   const std::string corpo = "<apl2:" + AOperacao + ">" + ElementoTexto("apl2:" + ARegistro, e.InscMun) +
                             ElementoTexto("apl2:validacao", e.WSSenha) +
-                            Elemento("apl2:xml", dfe::EscaparMenorMaior(AMSG)) + "</apl2:" + AOperacao + ">";
+                            Elemento("apl2:xml", EscaparTextoXml(AMSG)) + "</apl2:" + AOperacao + ">";
   return Executar(ns + AOperacao, corpo, {AOperacao + "Result"}, {"xmlns:apl2=\"" + ns + "\""});
 }
 

@@ -32,8 +32,9 @@ const TDialetoWebNFSe kWebISSMap{
                  {TMetodo::tmCancelarNFSe, {.Caminho = "/cancela/{cidade}", .MontarCorpo = &CorpoMensagem}}},
     .Limpezas = {&limpeza::RecodificarUtf8ComDeclaracao, &limpeza::DecodificarEntidadesXml,
                  &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
-    // The cancellation letter's key and password.
-    .Credenciais = {"Key", "pass"},
+    // The cancellation letter's password, encrypted with the key (the key
+    // itself is one of the secrets the component masks by value).
+    .Credenciais = {"pass"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoISSMap{

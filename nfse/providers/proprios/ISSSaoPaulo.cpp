@@ -437,7 +437,7 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
       const std::string numeroRps = ObterNumeroRps(no);
       const std::string numeroNFSe = ObterNumeroNFSe(no);
       TNotaFiscal* nota = !numeroRps.empty() || ABuscarRpsVazio ? lista.FindByRps(numeroRps) : nullptr;
-      if (!nota) nota = lista.FindByNFSe(numeroNFSe);
+      if (!nota) nota = NotaDoRps({}, numeroNFSe);
       nota = CarregarXmlNfse(nota, no->OuterXml());
       if (nota) SalvarXmlNfse(*nota);
       if (FNumerosLidos.insert(numeroNFSe).second) ++FNovasNaPagina;

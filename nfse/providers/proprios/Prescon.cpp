@@ -39,8 +39,6 @@ const TDialetoWebNFSe kWebPrescon{
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha,
                  &limpeza::RecodificarUtf8ComDeclaracao, &limpeza::DecodificarEntidadesXml,
                  &limpeza::RemoverDeclaracaoXml},
-    // The access token and the password every request carries.
-    .Credenciais = {"strToken", "strSenha"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoPrescon{
@@ -308,9 +306,7 @@ void TVORuNFSeProviderPrescon::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSe
       Response.Erros.NovoCodigo("X999", "Webservice não retornou informações");
       return;
     }
-    const std::string numero = Texto(raiz, "numeroNota");
-    TNotaFiscal* nota = numero.empty() ? nullptr : Owner().NotasFiscais().FindByRps(numero);
-    if (TNotaFiscal* carregada = CarregarXmlNfse(nota, raiz->OuterXml())) SalvarXmlNfse(*carregada);
+    CarregarNotaDoRps(Texto(raiz, "numeroNota"), raiz->OuterXml());
   });
 }
 

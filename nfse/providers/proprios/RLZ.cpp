@@ -122,8 +122,7 @@ void TVORuNFSeProviderRLZ::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeR
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string numero = Texto(no, "numero");
       if (numero.empty()) continue;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(numero), no->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      CarregarNotaDoRps(numero, no->OuterXml());
     }
   });
 }

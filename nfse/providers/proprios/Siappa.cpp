@@ -36,10 +36,6 @@ const TDialetoWebNFSe kWebSiappa{
                  {TMetodo::tmCancelarNFSe, ServicoSiappa("ws_cancela_nfse_token")},
                  {TMetodo::tmGerarToken, ServicoSiappa("ws_gera_token")}},
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha},
-    // The password and token elements of the issue (001), the cancellation
-    // (002) and the consult (003); the token exchange is never saved.
-    .Credenciais = {"ws_001_in_prest_ws_senha", "ws_001_in_prest_ws_token", "ws_002_in_prest_ws_senha",
-                    "ws_002_in_prest_ws_token", "ws_003_in_prest_ws_senha", "ws_003_in_prest_ws_token"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoSiappa{

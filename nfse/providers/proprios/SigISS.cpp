@@ -31,8 +31,7 @@ TDialetoWebNFSe WebSigISS(const std::string& AConsulta) {
                        {TMetodo::tmConsultarNFSe, ServicoSigISS(AConsulta)},
                        {TMetodo::tmCancelarNFSe, ServicoSigISS("CancelarNota")}},
           .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RetirarPrefixosPadrao,
-                       &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags},
-          .Credenciais = {"senha"}};
+                       &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarEspacosEntreTags}};
 }
 
 const std::string kNsSigISS = "urn:sigiss_ws";
@@ -43,7 +42,7 @@ const TConfiguracaoDialetoNFSe kConfiguracaoSigISS{
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .ConsultarNfse = true, .CancelarNfse = true},
     .QuebradeLinha = std::string("|"),
-    .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true},
     .NumMaxRpsEnviar = 1,
     .ValidarSchemas = false,
 };
@@ -76,17 +75,16 @@ const TDialetoWebNFSe* TVORuNFSeProviderSigISS103::DialetoWeb() const {
   return &web;
 }
 
-std::string TVORuNFSeProviderSigISS::Login() {
-  const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
-  return ElementoTexto("ccm", platform::Trim(e.InscMun)) + ElementoTexto("cnpj", platform::Trim(e.CNPJ)) +
-         ElementoTexto("senha", platform::Trim(e.WSSenha));
-}
+std::string TVORuNFSeProviderSigISS::Login() { return LoginSigISS(Owner().Configuracoes().Geral().Emitente, false); }
 
 std::string TVORuNFSeProviderSigISS103::LoginComCpf() {
-  const TEmitenteConfNFSe& e = Owner().Configuracoes().Geral().Emitente;
-  return ElementoTexto("ccm", platform::Trim(e.InscMun)) + ElementoTexto("cnpj", platform::Trim(e.CNPJ)) +
-         ElementoTexto("cpf", platform::Trim(e.WSUser)) + ElementoTexto("senha", platform::Trim(e.WSSenha));
+  return LoginSigISS(Owner().Configuracoes().Geral().Emitente, true);
 }
+
+// The 1.03 namespace is the municipality's production SOAP action base: no
+// SigISS municipality gives a homologation one, and the namespace is the
+// same in both environments.
+std::string TVORuNFSeProviderSigISS103::NameSpace103() { return ConfigWebServices().Producao.SoapAction; }
 
 template <class F>
 void TVORuNFSeProviderSigISS::LerRetorno(TNFSeWebserviceResponse& Response, F ALer) {
@@ -141,8 +139,7 @@ void TVORuNFSeProviderSigISS::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNF
       Response.Protocolo = Response.CodigoVerificacao;
       Response.Link = Link(d);
     }
-    TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(rps), raiz->OuterXml());
-    if (nota) SalvarXmlNfse(*nota);
+    CarregarNotaDoRps(rps, raiz->OuterXml());
   });
 }
 
@@ -154,7 +151,7 @@ void TVORuNFSeProviderSigISS103::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSe
   else if (e.WSSenha.empty()) Response.Erros.NovoCodigo("X120");
   if (Response.Erros.Count() > 0) return;
   Response.Metodo = TMetodo::tmConsultarNFSe;
-  Response.ArquivoEnvio = "<ConsultarNfseServicoPrestado xmlns=\"" + InfoAmbiente().SoapAction + "\">" +
+  Response.ArquivoEnvio = "<ConsultarNfseServicoPrestado xmlns=\"" + NameSpace103() + "\">" +
                           Elemento("ConsultarNfseServicoPrestadoEnvio",
                                    LoginComCpf() + ElementoTexto("numero_nfse", numero)) +
                           "</ConsultarNfseServicoPrestado>";
@@ -177,8 +174,7 @@ void TVORuNFSeProviderSigISS103::TratarRetornoConsultaNFSePorNumero(TNFSeConsult
     // The note is the content of "RetornoNota" without its own tags.
     const dfe::TVORuXmlNode* retorno = Filho(raiz, "RetornoNota");
     const std::string xml = limpeza::ExtrairConteudoElemento(raiz->OuterXml(), retorno->LocalName());
-    TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Response.NumeroRps), xml);
-    if (nota) SalvarXmlNfse(*nota);
+    CarregarNotaDoRps(Response.NumeroRps, xml);
   });
 }
 
@@ -209,7 +205,7 @@ void TVORuNFSeProviderSigISS103::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& R
   if (c.NumeroNFSe.empty()) Response.Erros.NovoCodigo("X108");
   else if (c.CodCancelamento.empty()) Response.Erros.NovoCodigo("X109");
   if (Response.Erros.Count() > 0) return;
-  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + InfoAmbiente().SoapAction + "\">" +
+  Response.ArquivoEnvio = "<CancelarNota xmlns=\"" + NameSpace103() + "\">" +
                           Elemento("DescricaoCancelaNota", LoginComCpf() + ElementoTexto("nota", c.NumeroNFSe) +
                                                                ElementoTexto("cod_cancelamento", c.CodCancelamento) +
                                                                ElementoTexto("email", c.email)) +

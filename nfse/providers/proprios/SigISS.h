@@ -98,6 +98,7 @@ class TVORuNFSeProviderSigISS103
 
  private:
   std::string LoginComCpf();
+  std::string NameSpace103();
 };
 
 }  // namespace nfse

@@ -3,21 +3,30 @@
 #include "dfe/core/pcnAuxiliar.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
+#include "nfse/framework/ProvedorNFSe.h"
+#include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
 using mensagem::Elemento;
 using mensagem::ElementoTexto;
 
+std::string LoginSigISS(const TEmitenteConfNFSe& AEmitente, bool ACpf) {
+  return ElementoTexto("ccm", platform::Trim(AEmitente.InscMun)) + ElementoTexto("cnpj", platform::Trim(AEmitente.CNPJ)) +
+         (ACpf ? ElementoTexto("cpf", platform::Trim(AEmitente.WSUser)) : std::string()) +
+         ElementoTexto("senha", platform::Trim(AEmitente.WSSenha));
+}
+
 bool TNFSeW_SigISS::GerarXml() {
   const TNFSe& n = NFSe();
   const TDadosTomador& t = n.Tomador;
+  // The login is the issuer's, as the other requests carry it.
+  const auto& provedor = dynamic_cast<const TVORuNFSeProvider&>(*FpAOwner);
   Conteudo =
       "<GerarNota xmlns=\"urn:sigiss_ws\">" +
-      Elemento("DadosPrestador", ElementoTexto("ccm", n.Prestador.IdentificacaoPrestador.InscricaoMunicipal) +
-                                     ElementoTexto("cnpj", n.Prestador.IdentificacaoPrestador.CpfCnpj) +
-                                     ElementoTexto("senha", Senha)) +
+      Elemento("DadosPrestador", LoginSigISS(provedor.Owner().Configuracoes().Geral().Emitente, false)) +
       Elemento("DescricaoRps",
                ElementoTexto("rps_num", n.IdentificacaoRps.Numero) + ElementoTexto("rps_serie", n.IdentificacaoRps.Serie) +
                    Elemento("rps_dia", platform::FormatDateTime("dd", n.DataEmissao)) +

@@ -166,8 +166,7 @@ void TVORuNFSeProviderSigISSWeb::TratarRetornoEmitir(TNFSeEmiteResponse& Respons
     Response.SerieRps = Texto(raiz, "serie_rps");
     Response.Data = dfe::ObterConteudoDoTexto(Texto(raiz, "data_emissao"), dfe::TVORuTipoCampo::tcDatVcto).AsFloat();
     if (!Response.Sucesso || !raiz) return;
-    TNotaFiscal* nota = Response.NumeroRps.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroRps);
-    if (TNotaFiscal* carregada = CarregarXmlNfse(nota, raiz->OuterXml())) SalvarXmlNfse(*carregada);
+    CarregarNotaDoRps(Response.NumeroRps, raiz->OuterXml());
   });
 }
 

@@ -34,7 +34,6 @@ const TDialetoWebNFSe kWebSimple{
                  {TMetodo::tmConsultarNFSePorFaixa, {}},
                  {TMetodo::tmCancelarNFSe, {}}},
     .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha, &limpeza::RetirarPrefixosPadrao},
-    .Credenciais = {"sSenha"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoSimple{

@@ -161,8 +161,7 @@ void TVORuNFSeProviderSmarAPD::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRps
       const dfe::TVORuXmlNode* nota = campos::Caminho(nfdok ? nfdok : tbnfd, {"NewDataSet", "NOTA_FISCAL"});
       if (!nota) continue;
       Response.NumeroNota = Texto(nota, "NumeroNota");
-      TNotaFiscal* n = CarregarXmlNfse(Owner().NotasFiscais().FindByRps(Texto(nota, "NumeroRps")), tbnfd->OuterXml());
-      if (n) SalvarXmlNfse(*n);
+      CarregarNotaDoRps(Texto(nota, "NumeroRps"), tbnfd->OuterXml());
     }
   });
 }

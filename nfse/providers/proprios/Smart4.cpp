@@ -31,8 +31,6 @@ const TDialetoWebNFSe kWebSmart4{
                  {TMetodo::tmConsultarNFSePorRps, {}},
                  {TMetodo::tmCancelarNFSe, {}}},
     .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml, &limpeza::RetirarQuebrasDeLinha},
-    // The password's digest stands for the password.
-    .Credenciais = {"Senha"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoSmart4{
@@ -66,7 +64,7 @@ std::string TVORuNFSeWebserviceSmart4::DadosUsuario() const {
 std::string TVORuNFSeWebserviceSmart4::Enviar(const std::string& ACodigo, const std::string& AMSG) {
   FPMsgOrig = AMSG;
   const std::string corpo = "<nfse:ExecuteRequest>" + Elemento("nfse:Operacao", ACodigo) + DadosUsuario() +
-                            Elemento("nfse:Webxml", dfe::EscaparMenorMaior(AMSG)) + "</nfse:ExecuteRequest>";
+                            Elemento("nfse:Webxml", EscaparTextoXml(AMSG)) + "</nfse:ExecuteRequest>";
   return Executar("", corpo, {}, {"xmlns:nfse=\"" + HospedeiroDoNameSpace() + "webservices/nfse\""});
 }
 

@@ -2,6 +2,8 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
+#include "dfe/core/pcnAuxiliar.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/JsonNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -271,10 +273,7 @@ void TVORuNFSeProviderSoftPlan::TratarRetornoConsultarDFe(TNFSeConsultarDFeRespo
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    // A note without RPS number is never taken for another without one.
-    TNotaFiscal* nota =
-        Response.NumeroNota.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroNota);
-    SalvarXmlNfse(*CarregarXmlNfse(nota, raiz->OuterXml()));
+    CarregarNotaDoRps(Response.NumeroNota, raiz->OuterXml());
   });
 }
 
@@ -283,6 +282,13 @@ void TVORuNFSeProviderSoftPlan::TratarRetornoConsultarDFe(TNFSeConsultarDFeRespo
 bool TVORuNFSeProviderSoftPlan::RpsDaNota(TNotaFiscal& ANota, bool AAssinar, const TDocElement& AElemento,
                                           TNFSeWebserviceResponse& Response) {
   FragmentoRps(ANota, false, {}, {});
+  // The substitute RPS is the same document under the root its signature
+  // names ("xmlProcessamentoNfpseSubstituta").
+  const std::string& raiz = ConfigMsgDados().XmlRps.DocElemento;
+  if (AElemento.DocElemento != raiz) {
+    ANota.XmlRps = platform::ReplaceAll(ANota.XmlRps, "<" + raiz + ">", "<" + AElemento.DocElemento + ">");
+    ANota.XmlRps = platform::ReplaceAll(ANota.XmlRps, "</" + raiz + ">", "</" + AElemento.DocElemento + ">");
+  }
   if (!AAssinar) return true;
   TNFSeWebserviceResponse assinado;
   assinado.ArquivoEnvio = ANota.XmlRps;
@@ -374,9 +380,7 @@ void TVORuNFSeProviderSoftPlan::LerRetornoNota(TNFSeWebserviceResponse& Response
     Response.DataCanc = dfe::ObterConteudoDoTexto(Texto(raiz, "dataCancelamento"), tcDat).AsFloat();
     Response.DescSituacao = Texto(raiz, "motivoCancelamento");
     Response.NumeroNota = Texto(raiz, AElementoNumero);
-    TNotaFiscal* nota =
-        Response.NumeroNota.empty() ? nullptr : Owner().NotasFiscais().FindByRps(Response.NumeroNota);
-    SalvarXmlNfse(*CarregarXmlNfse(nota, raiz->OuterXml()));
+    CarregarNotaDoRps(Response.NumeroNota, raiz->OuterXml());
   });
 }
 
@@ -388,6 +392,51 @@ void TVORuNFSeProviderSoftPlan::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
 }
 void TVORuNFSeProviderSoftPlan::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& Response) {
   LerRetornoNota(Response, Response.CodigoVerificacao, "numeroSerie");
+}
+
+// ---- Writer -------------------------------------------------------------------------------------------
+
+bool TNFSeW_SoftPlan::GerarXml() {
+  using mensagem::Elemento;
+  using mensagem::ElementoTexto;
+  const TNFSe& n = NFSe();
+  const TValores& v = n.Servico.Valores;
+  const auto valor = [](double d) { return dfe::FormatarDecimal(d, 2); };
+  const auto& t = n.Tomador;
+  std::string itens;
+  for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
+    const TItemServicoCollectionItem& item = n.Servico.ItemServico.Items(i);
+    itens += Elemento("itemServico", Elemento("aliquota", valor(item.Aliquota)) +
+                                         Elemento("baseCalculo", valor(item.BaseCalculo)) +
+                                         ElementoTexto("codigoCNAE", item.CodigoCnae) + ElementoTexto("cst", item.CodServ) +
+                                         ElementoTexto("idCNAE", item.idCnae) +
+                                         Elemento("quantidade", valor(item.Quantidade)) +
+                                         Elemento("valorTotal", valor(item.ValorTotal)) +
+                                         Elemento("valorUnitario", valor(item.ValorUnitario)) +
+                                         ElementoTexto("descricaoServico", item.Descricao));
+  }
+  // The service reads the line-break string of the provider as a line break.
+  const std::string quebra = FpAOwner->ConfigGeral().QuebradeLinha;
+  const std::string adicionais =
+      platform::ReplaceAll(platform::ReplaceAll(n.OutrasInformacoes, "\r\n", quebra), "\n", quebra);
+  Conteudo = "<xmlProcessamentoNfpse>" +
+             Elemento("dataEmissao", platform::FormatDateTime("yyyy-mm-dd", n.DataEmissao)) +
+             ElementoTexto("cfps", n.Servico.CodigoCnae) + Elemento("baseCalculo", valor(v.BaseCalculo)) +
+             Elemento("valorISSQN", valor(v.ValorIss)) + Elemento("valorTotalServicos", valor(v.ValorServicos)) +
+             ElementoTexto("identificacao", n.IdentificacaoRps.Numero) +
+             ElementoTexto("identificacaoTomador", util::Digitos(t.IdentificacaoTomador.CpfCnpj)) +
+             ElementoTexto("inscricaoMunicipalTomador", t.IdentificacaoTomador.InscricaoMunicipal) +
+             ElementoTexto("razaoSocialTomador", t.RazaoSocial) + ElementoTexto("logradouroTomador", t.Endereco.Endereco) +
+             ElementoTexto("numeroEnderecoTomador", t.Endereco.Numero) +
+             ElementoTexto("complementoEnderecoTomador", t.Endereco.Complemento) +
+             ElementoTexto("bairroTomador", t.Endereco.Bairro) +
+             ElementoTexto("codigoMunicipioTomador", t.Endereco.CodigoMunicipio) +
+             ElementoTexto("nomeMunicipioTomador", t.Endereco.xMunicipio) +
+             ElementoTexto("codigoPostalTomador", t.Endereco.CEP) + ElementoTexto("ufTomador", t.Endereco.UF) +
+             ElementoTexto("paisTomador", t.Endereco.xPais) + ElementoTexto("emailTomador", t.Contato.Email) +
+             ElementoTexto("telefoneTomador", t.Contato.Telefone) + Elemento("itensServico", itens) +
+             ElementoTexto("dadosAdicionais", adicionais) + "</xmlProcessamentoNfpse>";
+  return true;
 }
 
 // ---- Reader -------------------------------------------------------------------------------------------

@@ -32,11 +32,15 @@ class TVORuNFSeWebserviceSoftPlan : public TVORuNFSeWebserviceRest {
   void DefinirCabecalhosHttp(THttpHeader& AHeaders) override;
 };
 
-// The RPS writer of the issue path (the layout's RPS is not written by this
-// system).
+// The RPS of the issue and the substitution: the document
+// "xmlProcessamentoNfpse" with the flat elements the RPS reading reads back
+// (issue date, CNAE, amounts, RPS number, the taker with address and
+// contact, the service items, the additional data with the line-break
+// string in place of line breaks). The substitution renames the root.
 class TNFSeW_SoftPlan : public TNFSeWClass {
  public:
   using TNFSeWClass::TNFSeWClass;
+  bool GerarXml() override;
 };
 
 // The note ("xmlNfpse") or RPS document of the layout: flat elements below

@@ -5,6 +5,7 @@
 #include "dfe/core/XmlReader.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
+#include "nfse/providers/DialetoABRASFv2.h"
 #include "nfse/providers/proprios/TextoProprio.h"
 #include "platform/Text.h"
 
@@ -35,7 +36,9 @@ const TDialetoWebNFSe kWebWebFisco{
                  {TMetodo::tmConsultarNFSe, ServicoWebFisco("wsnfeconsultaxml.php/ConsultaNfe")},
                  {TMetodo::tmConsultarNFSePorRps, ServicoWebFisco("wsnfeconsultaxml.php/ConsultaNfe")},
                  {TMetodo::tmCancelarNFSe, ServicoWebFisco("wsnfecancela.php/CancelaNfe")}},
-    .Credenciais = {"usuario", "pass"},
+    // The login's user (the component masks the password by its value; a
+    // user is no secret it knows of).
+    .Credenciais = {"usuario"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoWebFisco{
@@ -48,7 +51,7 @@ const TConfiguracaoDialetoNFSe kConfiguracaoWebFisco{
                                                 .CancelarNfse = true},
     .DetalharServico = true,
     .Particularidades = TVORuNFSeParticularidades{.PermiteMaisDeUmServico = true},
-    .Autenticacao = TVORuNFSeAutenticacao{.RequerLogin = true},
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerCertificado = true, .RequerLogin = true},
     .ValidarSchemas = false,
 };
 
@@ -179,6 +182,9 @@ void TVORuNFSeProviderWebFisco::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(Response.ArquivoRetorno);
     TVORuXmlNode* raiz = doc.Root();
+    // A record without its result is no success (it would end without an
+    // error row): its absence is the reading's error.
+    FilhoObrigatorio(raiz, "okk");
     Response.Situacao = Texto(raiz, "okk");
     Response.Sucesso = Response.Situacao == "OK";
     if (!Response.Sucesso) LerMensagensRetorno(raiz, Response, "", "okk");
@@ -201,9 +207,8 @@ void TVORuNFSeProviderWebFisco::LerConsulta(TResposta& Response) {
     if (platform::UpperCase(Texto(raiz, "nfestatus")) == "SIM") Response.DescSituacao = "NFSe Cancelada";
     Response.Sucesso = Response.Situacao == "OK";
     if (!Response.Sucesso) LerMensagensRetorno(raiz, Response, "", "okk");
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    TNotaFiscal* nota = notas.FindByRps(Response.NumeroRps);
-    if (!nota) nota = notas.FindByRps(Response.NumeroNota);
+    TNotaFiscal* nota = NotaDoRps(Response.NumeroRps);
+    if (!nota) nota = NotaDoRps(Response.NumeroNota);
     if (TNotaFiscal* carregada = CarregarXmlNfse(nota, raiz->OuterXml())) SalvarXmlNfse(*carregada);
   });
 }

@@ -49,7 +49,6 @@ const TDialetoWebNFSe kWebeGoverneISS{
                  {TMetodo::tmConsultarLote, ServicoeGoverneISS("ConsultarLote")},
                  {TMetodo::tmCancelarNFSe, ServicoeGoverneISS("Cancelar")}},
     .Limpezas = {&limpeza::RetirarPrefixosPadrao},
-    .Credenciais = {"ChaveAutenticacao"},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoeGoverneISS{

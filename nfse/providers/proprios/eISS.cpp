@@ -3,7 +3,6 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/CamposXml.h"
-#include "nfse/providers/proprios/NotaJson.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
 
@@ -29,6 +28,10 @@ const TConfiguracaoDialetoNFSe kConfiguracaoeISS{
     .ModoEnvio = TmodoEnvio::meLoteAssincrono,
     .UseCertificateHTTP = false,
     .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true, .GerarToken = true},
+    .Autenticacao = TVORuNFSeAutenticacao{.RequerChaveAcesso = true},
+    .ConsultaNFSe = false,
+    .ValidarSchemas = false,
+    .FormatoArquivos = TFormatoArq::tfaJson,
 };
 
 // A JSON reply's non-empty "message" as the row "X999".
@@ -44,12 +47,6 @@ void LerMensagemJson(const std::string& ATexto, TNFSeWebserviceResponse& Respons
 
 const TConfiguracaoDialetoNFSe* TVORuNFSeProvidereISS::ConfiguracaoDialeto() const { return &kConfiguracaoeISS; }
 const TDialetoWebNFSe* TVORuNFSeProvidereISS::DialetoWeb() const { return &kWebeISS; }
-
-void TVORuNFSeProvidereISS::Configuracao() {
-  TVORuNFSeProviderProprio::Configuracao();
-  ConfigurarLeiauteJson(*this);
-  ConfigGeral().Autenticacao.RequerChaveAcesso = true;
-}
 
 std::string TVORuNFSeProvidereISS::AjustarTagRps(const std::string& AXml) { return AXml + ","; }
 

@@ -36,7 +36,6 @@ class TVORuNFSeProvidereISS
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
-  void Configuracao() override;
   const TConfiguracaoDialetoNFSe* ConfiguracaoDialeto() const override;
   const TDialetoWebNFSe* DialetoWeb() const override;
   // Each note's JSON followed by ",".

@@ -538,9 +538,8 @@ TEST(ProvedorABRASFv1, ConfirmacaoDoCancelamentoSalvaOProcessado) {
   EXPECT_EQ(ret.Pedido.IdentificacaoNfse.Numero, "50");
   EXPECT_EQ(ret.Pedido.CodigoCancelamento, "1");
   std::string salvo;
-  for (const auto& arquivo : testnfse::ArquivosAbaixo(a.home.path()))
-    if (arquivo.find("Canc_112223330001811234550-procCancNFSe") != std::string::npos)
-      salvo = testsupport::ReadFileBytes(a.home.path() / arquivo);
+  for (const auto& arquivo : a.ArquivosSalvos())
+    if (arquivo.Caminho.find("Canc_112223330001811234550-procCancNFSe") != std::string::npos) salvo = arquivo.Conteudo;
   ASSERT_FALSE(salvo.empty());
   EXPECT_NE(salvo.find(std::string("<Cancelamento xmlns=\"") + kNsAbrasf1 + "\"><Pedido><InfPedidoCancelamento"),
             std::string::npos)

@@ -7,6 +7,7 @@
 // classes that last for one test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -124,6 +125,17 @@ struct AmbienteNFSe {
     c.SSL().ArquivoCA = (home.path() / "ca.pem").string();
   }
 
+  // Every file the component wrote below the application folder (its save,
+  // note, RPS, event and cancellation folders, wherever the settings put
+  // them): the path relative to the folder and the bytes, sorted by path.
+  // The files the environment itself put there (the municipality table, the
+  // CA file and the schemas) are left out.
+  struct TArquivoSalvo {
+    std::string Caminho;
+    std::string Conteudo;
+  };
+  std::vector<TArquivoSalvo> ArquivosSalvos() const;
+
   testsupport::ScopedAppHome home;
   fs::path pastaSchemas = home.path() / "Schemas";
   fs::path pastaSalvar = home.path() / "Docs";
@@ -140,6 +152,18 @@ inline std::vector<std::string> ArquivosAbaixo(const fs::path& pasta) {
   for (const auto& e : fs::recursive_directory_iterator(pasta))
     if (e.is_regular_file()) r.push_back(fs::relative(e.path(), pasta).generic_string());
   std::sort(r.begin(), r.end());
+  return r;
+}
+
+inline std::vector<AmbienteNFSe::TArquivoSalvo> AmbienteNFSe::ArquivosSalvos() const {
+  std::vector<TArquivoSalvo> r;
+  const fs::path schemas = fs::relative(pastaSchemas, home.path());
+  for (const std::string& relativo : ArquivosAbaixo(home.path())) {
+    if (relativo == "VORuNFSeServicos.ini" || relativo == "ca.pem" ||
+        relativo.rfind(schemas.generic_string() + "/", 0) == 0)
+      continue;
+    r.push_back({relativo, testsupport::ReadFileBytes(home.path() / relativo)});
+  }
   return r;
 }
 

@@ -99,11 +99,18 @@ class TLeitorTeste : public nfse::TNFSeRClass {
   }
 };
 
-// Writes a minimal RPS of the note.
+// Whether the provider of a writer asks it to write nothing (below).
+inline bool EscritorSemRps(const nfse::IVORuNFSeProvider* AProvedor);
+
+// Writes a minimal RPS of the note (nothing when the provider's knob says so).
 class TGeradorTeste : public nfse::TNFSeWClass {
  public:
   using nfse::TNFSeWClass::TNFSeWClass;
   bool GerarXml() override {
+    if (EscritorSemRps(FpAOwner.get())) {
+      Conteudo.clear();
+      return true;
+    }
     Conteudo = "<Rps xmlns=\"" + std::string(kNsAbrasf) + "\">\r\n<InfRps Id=\"rps" + NFSe().IdentificacaoRps.Numero +
                "\"><IdentificacaoRps><Numero>" + NFSe().IdentificacaoRps.Numero + "</Numero><Serie>" +
                NFSe().IdentificacaoRps.Serie + "</Serie></IdentificacaoRps>\r\n</InfRps></Rps>";
@@ -124,6 +131,7 @@ class TProvedorTeste : public nfse::TVORuNFSeProviderProprio {
   // Knobs of the tests.
   bool errosNoPreparar = false;
   bool lancarNaLeitura = false;
+  bool rpsVazio = false;  // the writer writes nothing
 
  protected:
   // The dialect as data: its configuration values and its web side.
@@ -255,5 +263,10 @@ class TProvedorTeste : public nfse::TVORuNFSeProviderProprio {
       }
   }
 };
+
+inline bool EscritorSemRps(const nfse::IVORuNFSeProvider* AProvedor) {
+  const auto* p = dynamic_cast<const TProvedorTeste*>(AProvedor);
+  return p && p->rpsVazio;
+}
 
 }  // namespace testnfse

@@ -24,6 +24,7 @@ struct TCasoSchema {
   const char* Versao;
   const char* Params;
   bool Publico;  // the program ships the schema of its messages
+  const char* Schema = "nfse.xsd";
 };
 void PrintTo(const TCasoSchema& c, std::ostream* os) { *os << c.Provedor << " " << c.Versao << " " << c.Params; }
 
@@ -40,11 +41,13 @@ TEST_P(SchemasPublicos, ConsultaValidadaPeloSchemaGravadoNaPartida) {
   a.servico.Responder("/ws", "", testnfse::RespostaFixture("nfse/smarapd/resposta-vazia.xml"));
   TVORuNFSe nfse;
   a.Configurar(nfse);
+  // EloTech's schema wants a web-service password of 6 to 30 characters.
+  nfse.Configuracoes().Geral().Emitente.WSSenha = "senha-1";
   const std::string pasta = (a.home.path() / "Schemas" / "NFSe").string() + "/";
   nfse.Configuracoes().Arquivos().SetPathSchemas(pasta);
   nfse.Configuracoes().Geral().SetCodigoMunicipio(9999101);
   ASSERT_TRUE(nfse.Provider());
-  const std::string schema = pasta + c.Provedor + "/" + c.Versao + "/nfse.xsd";
+  const std::string schema = pasta + c.Provedor + "/" + c.Versao + "/" + c.Schema;
   const auto& r = nfse.WebService().ConsultaNFSe;
   const auto inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
 
@@ -77,8 +80,18 @@ INSTANTIATE_TEST_SUITE_P(Provedores, SchemasPublicos,
                          ::testing::Values(TCasoSchema{"SmarAPD", "2.03", "", true},
                                            TCasoSchema{"SmarAPD", "2.04", "", true},
                                            TCasoSchema{"SmarAPD", "2.04", "SubVersao:1", true},
+                                           TCasoSchema{"Tiplan", "2.03", "", true},
+                                           TCasoSchema{"EloTech", "2.03", "", true, "nfse_v2_03.xsd"},
+                                           TCasoSchema{"ModernizacaoPublica", "2.02", "", true, "nfse_v202.xsd"},
+                                           TCasoSchema{"Fiorilli", "2.01", "", true},
+                                           TCasoSchema{"RLZ", "2.03", "", true},
+                                           TCasoSchema{"GovDigital", "2.01", "", true},
+                                           TCasoSchema{"Asten", "2.02", "", true},
+                                           TCasoSchema{"SisPMJP", "2.02", "", true},
                                            TCasoSchema{"WebISS", "2.02", "", false},
-                                           TCasoSchema{"Tiplan", "2.03", "", false}),
+                                           // The published 2.04 schema is ABRASF's, which refuses the
+                                           // service's consult inside "Pedido": not shipped.
+                                           TCasoSchema{"ISSNet", "2.04", "", false}),
                          [](const ::testing::TestParamInfo<TCasoSchema>& i) {
                            std::string nome = std::string(i.param.Provedor) + i.param.Versao + i.param.Params;
                            std::erase_if(nome, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });

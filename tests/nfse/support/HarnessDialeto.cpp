@@ -1,6 +1,7 @@
 #include "nfse/support/HarnessDialeto.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "nfse/framework/Exceptions.h"
@@ -96,6 +97,7 @@ std::string Campo(const nfse::TNFSe& n, const std::string& nome) {
   if (nome == "TipoRecolhimento") return n.TipoRecolhimento;
   if (nome == "Situacao") return n.SituacaoNfse == nfse::TStatusNFSe::snCancelado ? "cancelada" : "normal";
   if (nome == "Cancelamento") return data(n.NfseCancelamento.DataHora);
+  if (nome == "MotivoCancelamento") return n.MotivoCancelamento;
   ADD_FAILURE() << "campo desconhecido: " << nome;
   return {};
 }
@@ -106,7 +108,7 @@ std::vector<std::string> Resultado(nfse::TVORuNFSe& n, const nfse::TNFSeWebservi
       "Prestador.InscricaoMunicipal", "Prestador.RazaoSocial", "Prestador.Endereco", "Tomador.CpfCnpj",
       "Tomador.RazaoSocial", "ItemListaServico", "Discriminacao", "OutrasInformacoes", "ValorServicos", "ValorIss",
       "ValorIssRetido", "RetencoesFederais", "ValorLiquidoNfse", "Aliquota", "TipoRecolhimento", "Situacao",
-      "Cancelamento"};
+      "Cancelamento", "MotivoCancelamento"};
   std::vector<std::string> linhas;
   for (int i = 0; i < n.NotasFiscais().Count(); ++i)
     for (const char* campo : kCampos)
@@ -232,11 +234,11 @@ void AmbienteDialeto::ConferirCampos() {
   }
 }
 
-void AmbienteDialeto::ConferirMensagens() {
+void AmbienteDialeto::ConferirMensagens(const std::string& ATsv) {
   const auto& r = RespostaDaConsulta();
   EXPECT_FALSE(r.Sucesso);
   std::vector<std::string> esperado;
-  for (const auto& l : LinhasTsv("nfse/" + caso.Pasta + "/erros.tsv"))
+  for (const auto& l : LinhasTsv("nfse/" + caso.Pasta + "/" + ATsv))
     esperado.push_back(l[0] + "|" + l[1] + "|" + l[2]);
   EXPECT_EQ(Resultado(nfse, r), esperado);
   EXPECT_EQ(nfse.NotasFiscais().Count(), 0);
@@ -247,6 +249,15 @@ void TestarMensagens(const TCasoDialeto& c) {
   a.Responder("resposta-erro.xml");
   a.Consultar();
   a.ConferirMensagens();
+  // The reply of a service whose schema allows no empty list: a message
+  // that no note was found.
+  if (std::filesystem::exists(testsupport::Fixture("nfse/" + c.Pasta + "/resposta-sem-notas.xml"))) {
+    SCOPED_TRACE("resposta-sem-notas.xml");
+    AmbienteDialeto b(c);
+    b.Responder("resposta-sem-notas.xml");
+    b.Consultar();
+    b.ConferirMensagens("sem-notas.tsv");
+  }
 }
 
 void TestarRespostaEmCDATA(const TCasoDialeto& c) {
@@ -374,16 +385,29 @@ void TestarConsultasDoPrograma(const TCasoDialeto& c, const std::vector<TPedidoP
   }
 }
 
-void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas) {
+void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas,
+                              const std::string& ACodigoPeriodo) {
   AmbienteDialeto a(c);
+  ASSERT_TRUE(a.nfse.Provider());
+  if (!c.Classe.empty()) EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
+  const nfse::TNFSeWebserviceResponse& r = a.nfse.WebService().ConsultaNFSe;
   for (TConsultaPrograma consulta : AConsultas) {
     SCOPED_TRACE(NomeConsulta(consulta));
-    try {
+    if (consulta == TConsultaPrograma::Periodo && !ACodigoPeriodo.empty()) {
       ConsultarPrograma(a.nfse, consulta);
-      ADD_FAILURE() << "sem exceção";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      ASSERT_EQ(r.Erros.Count(), 1);
+      EXPECT_EQ(r.Erros.Items(0).Codigo, ACodigoPeriodo);
+      EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
+    } else {
+      try {
+        ConsultarPrograma(a.nfse, consulta);
+        ADD_FAILURE() << "sem exceção";
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
+      }
+      EXPECT_EQ(r.Erros.Count(), 0);
     }
+    EXPECT_FALSE(r.Sucesso);
     EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
     EXPECT_TRUE(a.servico.Requisicoes().empty());
   }
@@ -919,7 +943,7 @@ std::string CorpoDoPedido(const fakes::RequisicaoNFSe& r) {
 
 void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
   const TOperacaoDialeto& op = AFalhas.Operacao;
-  const bool consulta = op.Metodo == TMetodo::tmTodos;
+  const bool consulta = op.Metodo == TMetodo::tmTodos && !op.Executar && !op.RespostaDe;
   struct TFalha {
     std::string nome;
     fakes::Reply resposta;
@@ -937,26 +961,44 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
        c.Soap12 ? fakes::FakeNFSe::FalhaSoap12("soap:Receiver", "Falha interna do serviço", "Tente mais tarde")
                 : fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço"),
        falhaLida, !c.FalhaSoapComoResposta},
+      // A dialect that reads a fault's body as its answer reads the page
+      // so too: an error row of its reading.
       {"página de erro", fakes::FakeNFSe::PaginaHtml(503, "Serviço indisponível"),
-       AFalhas.SempreX999 ? conexao : "X999: ", AFalhas.SempreX999},
+       AFalhas.SempreX999 ? conexao : c.FalhaSoapComoResposta ? "" : "X999: ", AFalhas.SempreX999},
       {"corpo vazio", fakes::FakeNFSe::Vazia(200), conexao, true},
       {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain"),
        AFalhas.SempreX999 ? conexao : "", AFalhas.SempreX999},
   };
   for (const TFalha& f : falhas) {
+    if (AFalhas.TextoAceito && f.nome == "texto que não é XML") continue;
     SCOPED_TRACE(f.nome);
     AmbienteDialeto a(c);
     ASSERT_TRUE(a.nfse.Provider());
-    a.servico.Responder(consulta ? c.Caminho : op.Caminho, consulta ? c.Acao : op.Acao, f.resposta);
+    a.servico.Responder(consulta ? c.Caminho : op.Caminho,
+                        consulta ? c.Acao : platform::ReplaceAll(op.Acao, "{servico}", a.servico.Url("")), f.resposta);
     a.nfse.NotasFiscais().New();  // a note of an earlier consult
+    // A row without Executar whose RespostaDe runs the operation gives its
+    // response at once.
+    const nfse::TNFSeWebserviceResponse* resposta = nullptr;
     if (consulta) {
       EXPECT_NO_THROW(a.Consultar());
+    } else if (op.Executar || op.RespostaDe) {
+      a.nfse.NotasFiscais().Clear();
+      if (op.Preparar) op.Preparar(a);
+      if (op.Executar)
+        EXPECT_NO_THROW(op.Executar(a.nfse));
+      else
+        EXPECT_NO_THROW(resposta = &op.RespostaDe(a.nfse));
     } else {
       a.nfse.NotasFiscais().Clear();
       a.nfse.Provider()->ConfigSchemas().Validar = false;
       EXPECT_NO_THROW(PadraoNota1001.Executar(a.nfse, op.Metodo));
     }
-    const auto& r = consulta ? a.RespostaDaConsulta() : RespostaDaOperacao(a.nfse, op.Metodo);
+    if (!op.Executar && op.RespostaDe) ASSERT_TRUE(resposta);
+    const auto& r = consulta        ? a.RespostaDaConsulta()
+                    : resposta      ? *resposta
+                    : op.RespostaDe ? op.RespostaDe(a.nfse)
+                                    : RespostaDaOperacao(a.nfse, op.Metodo);
     EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
     EXPECT_FALSE(r.Sucesso);
     const std::vector<std::string> linhas = Linhas(r.Erros);

@@ -20,6 +20,10 @@
 //                               Alertas), all the rows that reply gives, in
 //                               order (errors first)
 //   resposta-vazia.xml          a reply with an empty list
+//   resposta-sem-notas.xml      (optional) the reply with which a service
+//                               whose schema allows no empty list says that
+//                               no note was found; sem-notas.tsv: its rows,
+//                               as erros.tsv
 //
 // (or "faixa", the consult by range of the notes 101 to 102, or "rps", the
 // consult by RPS 7/A/1, for the layouts that have neither).
@@ -37,6 +41,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -190,9 +195,10 @@ struct AmbienteDialeto : AmbienteNFSe {
   // The response of the row's consult (the consult by RPS has its own).
   const nfse::TNFSeWebserviceResponse& RespostaDaConsulta();
   // The consult's result against the folder's campos.tsv (the reply with
-  // notes) or erros.tsv (the reply with messages, which leaves no note).
+  // notes) or erros.tsv (the reply with messages, which leaves no note;
+  // another file of rows of the folder when named).
   void ConferirCampos();
-  void ConferirMensagens();
+  void ConferirMensagens(const std::string& ATsv = "erros.tsv");
 
   TCasoDialeto caso;
   std::unique_ptr<RegistroTemporario> registro;
@@ -235,9 +241,16 @@ struct TPedidoPrograma {
 // row's signature compared as "<Signature/>") with its action, and reads
 // the folder's empty reply as a list without notes.
 void TestarConsultasDoPrograma(const TCasoDialeto& c, const std::vector<TPedidoPrograma>& APedidos);
-// Each consult raises "Serviço não implementado para este provedor."
-// before anything is sent, and the component is idle again.
-void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsultaPrograma>& AConsultas);
+// Each consult (default: the four) raises "Serviço não implementado para
+// este provedor." before anything is sent, leaving no error row, and the
+// component is idle again; the factory built the row's class. With
+// ACodigoPeriodo, the consult of the notes issued in a period ends instead
+// in that one error row, without a note and nothing sent (a request the
+// provider cannot make without a setting).
+void TestarConsultasRecusadas(const TCasoDialeto& c,
+                              const std::vector<TConsultaPrograma>& AConsultas =
+                                  {std::begin(kConsultasPrograma), std::end(kConsultasPrograma)},
+                              const std::string& ACodigoPeriodo = {});
 
 // The class the factory builds for each version of the row's provider
 // (pairs of version and class; an empty class: no provider).
@@ -410,16 +423,24 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
 // exception. The fault (unless FalhaSoapComoResposta) ends in exactly one
 // row "X999: Erro de Conexão: soap:Server - Falha interna do serviço"
 // ("soap:Receiver" on Soap12 rows), the empty body in exactly one "X999"
-// row "Erro de Conexão: ...", and the page's first row is "X999".
+// row "Erro de Conexão: ...", and the page's first row is "X999" (on a
+// FalhaSoapComoResposta row, which reads the page as its answer, a row of
+// its reading).
+// An empty body is an exchange error ("WebService retornou um XML vazio."
+// raised by the transport), never the reading's "X201" of an empty answer.
 struct TFalhasDialeto {
-  // The operation (Metodo and Acao, run with PadraoNota1001's input); none:
-  // the row's consult.
+  // The operation (Metodo and Acao, run with PadraoNota1001's input, or its
+  // own Preparar, Executar and RespostaDe, or a RespostaDe that runs it;
+  // Caminho the path it goes to); none: the row's consult.
   TOperacaoDialeto Operacao;
   // The error page's first row is "X999" (as every row's is; the option
   // names it for a dialect whose client reads such a page).
   bool PaginaX999 = false;
   // Every failure ends in exactly one "X999" row "Erro de Conexão: ...".
   bool SempreX999 = false;
+  // The operation takes a reply that is not XML as its answer (eISS's
+  // issue): that row is left out.
+  bool TextoAceito = false;
 };
 void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas = {});
 

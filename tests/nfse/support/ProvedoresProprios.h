@@ -111,7 +111,8 @@ struct TFluxoToken {
 };
 
 // The token is asked (the request carries no token), kept in the token
-// response and written to no saved file; the operation carries it and
+// response and written to no saved file (the token exchange is saved, with
+// "***" in the token's place); the operation carries it and
 // succeeds; when the service refuses it (401, another token expected), the
 // operation fails with the service's refusal and the token is dropped, so
 // the next request carries none.
@@ -127,11 +128,18 @@ inline void TestarFluxoToken(AmbienteDialeto& a, const TFluxoToken& f) {
   ASSERT_FALSE(a.servico.Requisicoes().empty());
   EXPECT_EQ(a.servico.Requisicoes().back().path, f.CaminhoToken);
   EXPECT_NE(a.servico.Requisicoes().back().Cabecalho(f.Cabecalho), f.Valor);
+  int trocasSalvas = 0;
+  for (const auto& [caminho, conteudo] : a.ArquivosSalvos())
+    if (caminho.find("-ret-token") != std::string::npos) {
+      ++trocasSalvas;
+      EXPECT_NE(conteudo.find("***"), std::string::npos) << caminho;
+    }
+  EXPECT_EQ(trocasSalvas, 2) << "a resposta do token, inteira e extraída";
 
   const nfse::TNFSeWebserviceResponse& usado = f.Operacao(a.nfse);
   EXPECT_TRUE(usado.Sucesso) << (usado.Erros.Count() ? usado.Erros.Items(0).Descricao : "");
   EXPECT_EQ(a.servico.Requisicoes().back().Cabecalho(f.Cabecalho), f.Valor);
-  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find(f.Token), std::string::npos) << "token num arquivo salvo";
+  EXPECT_EQ(TextoDosArquivos(a).find(f.Token), std::string::npos) << "token num arquivo salvo";
 
   a.servico.ExigirToken(f.CaminhoToken, f.Cabecalho, f.Valor + "-novo");
   const nfse::TNFSeWebserviceResponse& recusado = f.Operacao(a.nfse);
@@ -142,7 +150,7 @@ inline void TestarFluxoToken(AmbienteDialeto& a, const TFluxoToken& f) {
   EXPECT_NE(erros.find("token ausente ou inválido"), std::string::npos) << erros;
   EXPECT_EQ(a.servico.Requisicoes().back().Cabecalho(f.Cabecalho), f.Valor);
   EXPECT_TRUE(a.nfse.WebService().GerarToken.Token.empty()) << "token recusado mantido";
-  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find(f.Token), std::string::npos) << "token num arquivo salvo";
+  EXPECT_EQ(TextoDosArquivos(a).find(f.Token), std::string::npos) << "token num arquivo salvo";
 }
 
 }  // namespace testnfse

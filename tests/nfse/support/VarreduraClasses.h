@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/support/HarnessDialeto.h"
 
@@ -48,6 +50,29 @@ TCasoDialeto CasoDaVarreduraSemNameSpaces(const TClasseVarrida& AClasse);
 // The names of a sweep's table are exactly the swept classes: none missing
 // (a class registered without its expected outcome), none unknown.
 void ConferirTabelaDaVarredura(const std::vector<std::string>& ANomes);
+
+// The layouts whose RPS writer the program leaves undefined end an issue
+// before sending (the RPS is empty); here they issue with a writer of the
+// sweep's own (an RPS that holds its number), so that the issue's reply
+// steps are reached.
+class TGeradorRpsDaVarredura : public nfse::TNFSeWClass {
+ public:
+  using nfse::TNFSeWClass::TNFSeWClass;
+  bool GerarXml() override {
+    Conteudo = "<Rps><Numero>" + NFSe().IdentificacaoRps.Numero + "</Numero></Rps>";
+    return true;
+  }
+};
+template <class TProvedor>
+class ComRpsDaVarredura : public TProvedor {
+ public:
+  using TProvedor::TProvedor;
+
+ protected:
+  std::unique_ptr<nfse::TNFSeWClass> CriarGeradorXml(nfse::TNFSe& ANFSe) override {
+    return std::make_unique<TGeradorRpsDaVarredura>(this->shared_from_this(), ANFSe);
+  }
+};
 
 inline constexpr int kPartesVarredura = 4;
 // Runs AVerificar for the classes of one part (every kPartesVarredura-th).

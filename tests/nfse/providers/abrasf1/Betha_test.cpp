@@ -144,6 +144,29 @@ TEST(DialetoBetha100, CondicaoDePagamentoDoRps) {
   EXPECT_EQ(sem.CondicaoPagamento.Parcelas.Count(), 0);
 }
 
+// The 1.00 cancellation as it reaches the service: signed inside its
+// "Pedido", then wrapped in "ns3:CancelarNfseEnvio". The signature's
+// reference names the request by its identifier ("#Canc_..."): a reference
+// to the whole document would, once wrapped, name the root it never saw.
+TEST(DialetoBetha100, CancelamentoAssinadoAntesDaRaiz) {
+  testnfse::AmbienteDialeto a(kBetha100);
+  a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11("<CancelarNfseResposta/>"));
+  TInfCancelamento pedido;
+  pedido.NumeroNFSe = "901";
+  pedido.CodCancelamento = "2";
+  a.nfse.CancelarNFSe(pedido);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const std::string corpo = a.servico.Requisicoes()[0].body;
+  const std::size_t inicio = corpo.find("<ns3:CancelarNfseEnvio");
+  const std::size_t fim = corpo.find("</soapenv:Body>");
+  ASSERT_NE(inicio, std::string::npos) << corpo;
+  ASSERT_NE(fim, std::string::npos) << corpo;
+  const std::string enviado = corpo.substr(inicio, fim - inicio);
+  EXPECT_NE(enviado.find("<Pedido><InfPedidoCancelamento Id=\"Canc_"), std::string::npos) << enviado;
+  EXPECT_NE(enviado.find("<Reference URI=\"#Canc_"), std::string::npos) << enviado;
+}
+
 // A version the provider does not serve gives no provider.
 TEST(DialetoBetha, VersaoSemClasse) {
   testsupport::ScopedAppHome home;

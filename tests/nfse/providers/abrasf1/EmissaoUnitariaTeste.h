@@ -36,10 +36,14 @@ inline TOperacaoDialeto OperacaoGerar(const std::string& AAcao) {
 struct TRetornoGerar {
   std::string nome, resposta;
   std::vector<std::string> erros;
+  // The number of a returned note kept as a new note (one issued without
+  // RPS), none when the reply leaves no note.
+  std::string notaNova;
 };
 
 // Two notes above the maximum of one: "X003", nothing sent. Then each reply:
-// its rows, and no note read.
+// its rows, the RPS sent left without a number, and no other note but the
+// one the reply returned without RPS.
 inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& AServico,
                                   const std::vector<TRetornoGerar>& ARetornos) {
   {
@@ -64,7 +68,9 @@ inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& ASer
     const auto obtido = Linhas(a.nfse.WebService().Emite.Erros);
     ASSERT_EQ(obtido.size(), r.erros.size()) << (obtido.empty() ? "" : obtido[0]);
     for (std::size_t i = 0; i < obtido.size(); ++i) EXPECT_EQ(obtido[i].rfind(r.erros[i], 0), 0u) << obtido[i];
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), r.notaNova.empty() ? 1 : 2);
     EXPECT_TRUE(a.nfse.NotasFiscais().Items(0).NFSe().Numero.empty());
+    if (!r.notaNova.empty()) EXPECT_EQ(a.nfse.NotasFiscais().Items(1).NFSe().Numero, r.notaNova);
   }
 }
 

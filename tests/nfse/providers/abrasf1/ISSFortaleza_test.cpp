@@ -43,6 +43,28 @@ NFSE_TESTES_FALHAS(ISSFortaleza, kISSFortaleza)
 // The cancellation: no "Cabecalho", its own request and reply.
 NFSE_TESTES_OPERACOES(ISSFortaleza, kISSFortaleza, testnfse::OperacoesABRASFv1())
 
+// The names of the cancellation's signed element are the dialect table's,
+// none set in code.
+class ISSFortalezaComTabela : public TVORuNFSeProviderISSFortaleza {
+ public:
+  using TVORuNFSeProviderISSFortaleza::TVORuNFSeProviderISSFortaleza;
+  using TVORuNFSeProviderISSFortaleza::Dialeto;
+};
+TEST(ISSFortaleza, CancelamentoNaTabela) {
+  testnfse::TCasoDialeto c = kISSFortaleza;
+  c.Criador = &CriadorDeProvedor<ISSFortalezaComTabela>;
+  testnfse::AmbienteDialeto a(c);
+  const auto* provedor = dynamic_cast<ISSFortalezaComTabela*>(a.nfse.Provider().get());
+  ASSERT_TRUE(provedor);
+  bool naTabela = false;
+  for (const TElementoMensagem& e : provedor->Dialeto().Elementos)
+    naTabela = naTabela || (e.Elemento == &TConfigMsgDados::CancelarNFSe && e.InfElemento == "Prestador" &&
+                            e.DocElemento == "CancelarNfseEnvio");
+  EXPECT_TRUE(naTabela);
+  const TDocElement& cancelamento = a.nfse.Provider()->ConfigMsgDados().CancelarNFSe;
+  EXPECT_EQ(cancelamento.InfElemento + "|" + cancelamento.DocElemento, "Prestador|CancelarNfseEnvio");
+}
+
 // Fortaleza is the provider's municipality in the embedded table: requests
 // validated, the cancellation signed at "Prestador".
 TEST(ISSFortaleza, Fortaleza) {

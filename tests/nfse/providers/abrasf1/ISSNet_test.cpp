@@ -6,6 +6,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/abrasf1/OperacoesDialeto.h"
 #include "nfse/support/HarnessDialeto.h"
+#include "nfse/support/SchemaPublico.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -110,6 +111,84 @@ TEST(DialetoISSNet100, CnpjDoPrestadorEmCpfCnpj) {
   };
   EXPECT_EQ(contar("&lt;tc:CpfCnpj&gt;"), 2) << corpo;
   EXPECT_EQ(contar("&lt;tc:CpfCnpj&gt;&lt;tc:Cnpj&gt;33444555000166"), 1) << corpo;
+}
+
+// 2.04 as ASP.NET answers, written from ISSNet's published schema (the
+// ABRASF 2.04 file): the answer escaped, behind its own XML declaration, in
+// "outputXML" of the operation's response in the service's namespace. The
+// list, the service's messages and its answer that no note was found are
+// read as the answer written as XML is.
+TEST(DialetoISSNet, RespostaEscapadaEmOutputXML) {
+  struct Caso {
+    std::string arquivo;
+    std::vector<std::string> notas;  // number, verification code, RPS, situation
+    std::vector<std::string> mensagens;
+  };
+  const Caso casos[] = {
+      {"escapada-servico-tomado.xml",
+       {"2001|GYN2001|55/A|Construtora Alfa & Beta Ltda|Obra <Bloco A> & anexos",
+        "2002|GYN2002|/|João da Silva|"},
+       {}},
+      {"escapada-erro.xml",
+       {},
+       {"Erros|E160|Consulente não autorizado & sem vínculo", "Erros|X203|Não foi retornado nenhuma NFSe.",
+        "Alertas|L000|Consulta limitada a 50 notas"}},
+      {"escapada-vazia.xml",
+       {},
+       {"Erros|E205|Nenhuma NFS-e encontrada para o período informado",
+        "Erros|X203|Não foi retornado nenhuma NFSe."}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    const std::string resposta = testsupport::ReadFileBytes(testsupport::Fixture("nfse/issnet/" + c.arquivo));
+    const std::size_t inicio = resposta.find("<outputXML>") + std::string("<outputXML>").size();
+    const std::string escapada = resposta.substr(inicio, resposta.find("</outputXML>") - inicio);
+    ASSERT_EQ(escapada.rfind("&lt;?xml version=\"1.0\" encoding=\"utf-8\"?&gt;", 0), 0u);
+    EXPECT_EQ(testnfse::ErrosNoSchemaPublico(testnfse::Desescapado(escapada), testnfse::kSchemaABRASF204), "");
+
+    testnfse::AmbienteDialeto a(kISSNet);
+    a.Responder(c.arquivo);
+    a.Consultar();
+    const auto& r = a.Resposta();
+    std::vector<std::string> notas, mensagens;
+    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) {
+      const TNFSe& n = a.nfse.NotasFiscais().Items(i).NFSe();
+      notas.push_back(n.Numero + "|" + n.CodigoVerificacao + "|" + n.IdentificacaoRps.Numero + "/" +
+                      n.IdentificacaoRps.Serie + "|" + n.Prestador.RazaoSocial + "|" + n.OutrasInformacoes);
+    }
+    for (int i = 0; i < r.Erros.Count(); ++i)
+      mensagens.push_back("Erros|" + r.Erros.Items(i).Codigo + "|" + r.Erros.Items(i).Descricao);
+    for (int i = 0; i < r.Alertas.Count(); ++i)
+      mensagens.push_back("Alertas|" + r.Alertas.Items(i).Codigo + "|" + r.Alertas.Items(i).Descricao);
+    EXPECT_EQ(notas, c.notas);
+    EXPECT_EQ(mensagens, c.mensagens);
+    EXPECT_EQ(r.Sucesso, c.mensagens.empty());
+  }
+}
+
+// The 1.00 batch as the service gets it: the issuer's CNPJ inside
+// "tc:CpfCnpj" is part of what was signed, so the signature holds.
+TEST(DialetoISSNet100, LoteAssinadoComCpfCnpj) {
+  testnfse::TCasoDialeto caso = kISSNet100;
+  caso.OutrosSchemas.emplace_back("ISSNet/1.00/servico_enviar_lote_rps_envio.xsd",
+                                  kVsd + "servico_enviar_lote_rps_envio.xsd");
+  testnfse::AmbienteDialeto a(caso);
+  a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+  a.servico.Responder("/ws", "http://www.issnetonline.com.br/webservice/nfd/RecepcionarLoteRps",
+                      fakes::FakeNFSe::Soap11("<r/>"));
+  testnfse::NotaDeEmissao(a.nfse);
+  a.nfse.Emitir("1", TmodoEnvio::meLoteAssincrono);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u) << a.nfse.WebService().Emite.Erros.Count();
+  const std::string corpo = a.servico.Requisicoes()[0].body;
+  const std::size_t inicio = corpo.find("<xml>");
+  const std::size_t fim = corpo.find("</xml>");
+  ASSERT_NE(inicio, std::string::npos) << corpo;
+  ASSERT_NE(fim, std::string::npos) << corpo;
+  std::string lote = testnfse::Desescapado(corpo.substr(inicio + 5, fim - inicio - 5));
+  lote = lote.substr(lote.find("?>") + 2);
+  EXPECT_NE(lote.find("<tc:CpfCnpj><tc:Cnpj>11222333000181</tc:Cnpj></tc:CpfCnpj>"), std::string::npos) << lote;
+  std::string erro;
+  EXPECT_TRUE(a.nfse.SSL().VerificarAssinatura(lote, erro, "LoteRps")) << erro;
 }
 
 // A version the provider does not serve gives no provider.

@@ -40,10 +40,11 @@ TEST(ISSRecife, EmissaoUnitaria) {
       kISSRecife, TVORuNFSeProviderISSRecife::kNameSpaceServico,
       {{"sem ListaNfse", "<GerarNfseResposta/>", {"X202: "}},
        {"lista vazia", "<GerarNfseResposta><ListaNfse/></GerarNfseResposta>", {"X203: "}},
-       // A returned note without its RPS number is a reading failure.
+       // A returned note without its RPS number is kept as a new note.
        {"nota sem o número do RPS",
         std::string("<GerarNfseResposta><ListaNfse>") + testnfse::kCompSemRps + "</ListaNfse></GerarNfseResposta>",
-        {"X999: Erro de Conexão: "}}});
+        {},
+        "7001"}});
 }
 
 }  // namespace abrasf1_ISSRecife_test

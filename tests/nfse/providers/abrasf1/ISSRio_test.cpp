@@ -38,10 +38,11 @@ NFSE_TESTES_OPERACOES(ISSRioEmissaoUnitaria, kISSRio, {testnfse::OperacaoGerar(A
 TEST(ISSRio, EmissaoUnitaria) {
   testnfse::TestarEmissaoUnitaria(kISSRio, TVORuNFSeProviderISSRio::kNameSpaceServico,
                                   {{"sem CompNfse", "<GerarNfseResposta/>", {"X203: "}},
-                                   // A returned note without its RPS number is no note and no error.
+                                   // A returned note without its RPS number is kept as a new note.
                                    {"nota sem o número do RPS",
                                     std::string("<GerarNfseResposta>") + testnfse::kCompSemRps + "</GerarNfseResposta>",
-                                    {}},
+                                    {},
+                                    "7001"},
                                    // Messages only in the batch list are read twice: the first
                                    // reading falls back to that list.
                                    {"mensagens do lote",

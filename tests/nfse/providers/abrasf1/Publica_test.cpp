@@ -129,6 +129,23 @@ TEST(DialetoPublica, ConsultaPorNumero) {
       << corpo;
 }
 
+// A cancellation without the NFS-e number is refused with "X108" and
+// nothing sent: the number is not padded into note "000000000000000".
+TEST(DialetoPublica, CancelamentoSemNumero) {
+  testnfse::AmbienteDialeto a(kPublica);
+  a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11("<r/>"));
+  TInfCancelamento pedido;
+  pedido.CodCancelamento = "1";
+  pedido.MotCancelamento = "Erro de digitacao";
+  a.nfse.CancelarNFSe(pedido);
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  const TNFSeEventoCollection& erros = a.nfse.WebService().CancelaNFSe.Erros;
+  ASSERT_EQ(erros.Count(), 1);
+  EXPECT_EQ(erros.Items(0).Codigo, "X108");
+  EXPECT_FALSE(a.nfse.WebService().CancelaNFSe.Sucesso);
+}
+
 // The consult by RPS: a note inside "tcCompNfse" whose cancellation is
 // read, its date then replaced by the issue's; the link without the
 // escaping of its query.

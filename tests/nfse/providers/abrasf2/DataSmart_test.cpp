@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/Text.h"
 
@@ -33,6 +35,12 @@ const testnfse::TCasoDialeto kDataSmart{
 
 NFSE_TESTES_DIALETO(DataSmart, kDataSmart)
 NFSE_TESTES_FALHAS(DataSmart, kDataSmart, {.SempreX999 = true})
+
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoDataSmart, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kDataSmart, {{testnfse::TConsultaPrograma::Periodo, kDataSmart.Acao}});
+}
 
 const std::string kUsuario = "<Username> usuario </Username><Password>&lt;senha&gt;</Password>";
 
@@ -89,6 +97,45 @@ TEST(DataSmart, OutrasOperacoes) {
   testnfse::TestarOperacoes(kDataSmart, ops, [](TMetodo, const std::string& resposta) {
     return fakes::FakeNFSe::Soap11(Retorno(resposta));
   });
+}
+
+// The service escapes what "return" holds: several notes in a row are
+// decoded together (three notes, three notes loaded and saved), and its
+// error element beside a note gives its messages.
+TEST(DataSmart, RetornoEscapadoComVariasNotas) {
+  const std::string erro =
+      "<gerarNfseResponse><GerarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E1</Codigo><Mensagem>Falhou"
+      " &amp; parou</Mensagem></MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta></gerarNfseResponse>";
+  struct Caso {
+    std::string nome, conteudo;
+    std::vector<std::string> notas, erros;
+  };
+  // Notes 101 to 103 of RPS 7 to 9.
+  auto nota = [](const std::string& numero, const std::string& rps) {
+    return platform::ReplaceAll(testnfse::NotaAbrasf2(numero), "<IdentificacaoRps><Numero>7<",
+                                "<IdentificacaoRps><Numero>" + rps + "<");
+  };
+  const Caso casos[] = {
+      {"três notas", nota("101", "7") + nota("102", "8") + nota("103", "9"),
+       {"101", "102", "103"},
+       {}},
+      {"erro e nota", erro + testnfse::NotaAbrasf2("101"), {}, {"E1: Falhou & parou"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testnfse::AmbienteDialeto a(kDataSmart);
+    a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(Retorno(testnfse::Escapado(c.conteudo))));
+    a.nfse.ConsultarNFSePorFaixa("101", "103");
+    const auto& r = a.nfse.WebService().ConsultaNFSe;
+    std::vector<std::string> notas, erros;
+    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) {
+      notas.push_back(a.nfse.NotasFiscais().Items(i).NFSe().Numero);
+      EXPECT_TRUE(std::filesystem::exists(a.nfse.NotasFiscais().Items(i).NomeArq));
+    }
+    for (int i = 0; i < r.Erros.Count(); ++i) erros.push_back(r.Erros.Items(i).Codigo + ": " + r.Erros.Items(i).Descricao);
+    EXPECT_EQ(notas, c.notas);
+    EXPECT_EQ(erros, c.erros);
+  }
 }
 
 // A reply with the error element gives its messages only, whatever else it

@@ -22,7 +22,7 @@ const testnfse::TCasoDialeto kEloTech{
     .Schema = "EloTech/2.03/nfse_v2_03.xsd",
     .SchemaNameSpace = "http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd",
     .CertificadoCliente = false,
-    .Preparar = [](TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSSenha = "s&nha"; },
+    .Preparar = [](TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSSenha = "s&nha1"; },
     .FalhaSoapComoResposta = true,
 };
 
@@ -31,7 +31,7 @@ NFSE_TESTES_FALHAS(EloTech, kEloTech, {.SempreX999 = true})
 
 const std::string kRequerente =
     "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
-    "</InscricaoMunicipal><Senha>s&amp;nha</Senha><Homologa>false</Homologa></IdentificacaoRequerente>";
+    "</InscricaoMunicipal><Senha>s&amp;nha1</Senha><Homologa>false</Homologa></IdentificacaoRequerente>";
 
 // The cancellation's reply of this service ("tcRetCancelamento" /
 // "ConfirmacaoCancelamento").

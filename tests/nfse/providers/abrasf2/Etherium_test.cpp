@@ -39,6 +39,12 @@ const testnfse::TCasoDialeto kEtherium203{
 NFSE_TESTES_DIALETO(Etherium203, kEtherium203)
 NFSE_TESTES_FALHAS(Etherium203, kEtherium203, {.SempreX999 = true})
 
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoEtherium203, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kEtherium203, {{testnfse::TConsultaPrograma::Periodo, kEtherium203.Acao}});
+}
+
 // The answer under "<op>Result".
 testnfse::TEmbrulhoResposta EmbrulhoResult(const std::string& AFaixa) {
   return [AFaixa](TMetodo m, const std::string& resposta) {
@@ -108,6 +114,17 @@ TEST(Etherium203, OutrasOperacoes) {
     ops.push_back(o);
   }
   testnfse::TestarOperacoes(kEtherium203, ops, EmbrulhoResult("ConsultarNfsePorFaixa"));
+}
+
+// 2.03's reader reads a note as the ABRASF 2 reader does; the month-first
+// dates are those of its reply steps (receipt, cancellation).
+TEST(Etherium203, LeitorComoOAbrasf2) {
+  testnfse::AmbienteDialeto a(kEtherium203);
+  a.nfse.NotasFiscais().LoadFromString(testnfse::NotaAbrasf2("101", "2024-03-05T10:20:30"), false);
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+  EXPECT_EQ(n.Numero, "101");
+  EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", n.DataEmissao), "2024-03-05 10:20:30");
 }
 
 // A reply without the synchronous batch's result keeps "EnviarLoteRpsResposta".

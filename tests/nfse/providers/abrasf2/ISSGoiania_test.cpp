@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "nfse/support/HarnessDialeto.h"
+#include "nfse/support/SchemaPublico.h"
 #include "platform/Codepage.h"
 
 namespace nfse {
@@ -60,6 +63,78 @@ std::vector<testnfse::TOperacaoDialeto> Linhas() {
                  EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd hh:nn", r.Data), "2024-04-01 10:00");
                  ASSERT_EQ(n.NotasFiscais().Count(), 1);
                }}};
+}
+
+// A returned note as the municipality's schema writes it: the RPS inside
+// the declaration's information ("DeclaracaoPrestacaoServico" /
+// "InfDeclaracaoPrestacaoServico" / "Rps" / "IdentificacaoRps").
+std::string CompDoSchema(const std::string& numero, const std::string& rps) {
+  return "<CompNfse><Nfse versao=\"2.00\"><InfNfse Id=\"nfse" + numero + "\"><Numero>" + numero +
+         "</Numero><CodigoVerificacao>CV" + numero + "</CodigoVerificacao><DataEmissao>2024-04-01T10:00:00"
+         "</DataEmissao><ValoresNfse><BaseCalculo>100.00</BaseCalculo><Aliquota>5.00</Aliquota><ValorIss>5.00"
+         "</ValorIss><ValorLiquidoNfse>100.00</ValorLiquidoNfse></ValoresNfse><PrestadorServico>"
+         "<IdentificacaoPrestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
+         "</InscricaoMunicipal></IdentificacaoPrestador><RazaoSocial>Empresa Teste Ltda</RazaoSocial><Endereco>"
+         "<Endereco>Rua 1</Endereco><Numero>10</Numero><Bairro>Centro</Bairro><CodigoMunicipio>5208707"
+         "</CodigoMunicipio><Uf>GO</Uf><Cep>74000000</Cep></Endereco></PrestadorServico><OrgaoGerador>"
+         "<CodigoMunicipio>5208707</CodigoMunicipio><Uf>GO</Uf></OrgaoGerador><DeclaracaoPrestacaoServico>"
+         "<InfDeclaracaoPrestacaoServico Id=\"rps" + rps + "\"><Rps><IdentificacaoRps><Numero>" + rps +
+         "</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps><DataEmissao>2024-04-01</DataEmissao><Status>1"
+         "</Status></Rps><Competencia>2024-04-01</Competencia><Servico><Valores><ValorServicos>100.00</ValorServicos>"
+         "</Valores><IssRetido>2</IssRetido><ItemListaServico>07.02</ItemListaServico><Discriminacao>Serviço &amp; "
+         "peça</Discriminacao><CodigoMunicipio>5208707</CodigoMunicipio><ExigibilidadeISS>1</ExigibilidadeISS>"
+         "</Servico><Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
+         "</InscricaoMunicipal></Prestador><OptanteSimplesNacional>2</OptanteSimplesNacional><IncentivoFiscal>2"
+         "</IncentivoFiscal></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+}
+
+// The replies of the issue and of the consult by RPS with notes in the
+// schema's shape: each note is loaded and saved, into the note of its RPS
+// or, when it matches none, as a new note. The municipality's own schema
+// file is not among the public ones; the nesting it describes is the
+// ABRASF 2 one, so each answer is checked against the ABRASF 2.03 schema
+// (in that schema's namespace).
+TEST(DialetoISSGoiania, NotasNoFormatoDoSchema) {
+  struct Caso {
+    std::string nome;
+    TMetodo metodo;
+    std::string resposta;                // the answer, in the provider's message namespace
+    std::vector<std::string> numeros;    // the notes of the list afterwards, "NFS-e/RPS"
+  };
+  const std::string ns = " xmlns=\"http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd\"";
+  const Caso casos[] = {
+      {"emissão", TMetodo::tmGerar,
+       "<GerarNfseResposta" + ns + "><ListaNfse>" + CompDoSchema("1001", "1") + "</ListaNfse></GerarNfseResposta>",
+       {"1001/1"}},
+      {"emissão com nota de outro RPS", TMetodo::tmGerar,
+       "<GerarNfseResposta" + ns + "><ListaNfse>" + CompDoSchema("1002", "9") + "</ListaNfse></GerarNfseResposta>",
+       {"/1", "1002/9"}},
+      {"consulta por RPS", TMetodo::tmConsultarNFSePorRps,
+       "<ConsultarNfseRpsResposta" + ns + ">" + CompDoSchema("1001", "1") + "</ConsultarNfseRpsResposta>",
+       {"1001/1"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(testnfse::ErrosNoSchemaPublico(
+                  platform::ReplaceAll(c.resposta, ns, " xmlns=\"http://www.abrasf.org.br/nfse.xsd\""),
+                  testnfse::kSchemaABRASF203),
+              "");
+    testnfse::AmbienteDialeto a(kISSGoiania);
+    const std::string op = c.metodo == TMetodo::tmGerar ? "GerarNfse" : "ConsultarNfseRps";
+    a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(Resposta(op, c.resposta)));
+    testnfse::ExecutarOperacao(a.nfse, c.metodo);
+    const auto& r = testnfse::RespostaDaOperacao(a.nfse, c.metodo);
+    EXPECT_EQ(r.Erros.Count(), 0) << r.Erros.Items(0).Codigo << " " << r.Erros.Items(0).Descricao;
+    EXPECT_TRUE(r.Sucesso);
+    std::vector<std::string> numeros;
+    for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) {
+      const TNotaFiscal& nota = a.nfse.NotasFiscais().Items(i);
+      numeros.push_back(nota.NFSe().Numero + "/" + nota.NFSe().IdentificacaoRps.Numero);
+      if (nota.NFSe().Numero.empty()) continue;
+      EXPECT_TRUE(std::filesystem::exists(nota.NomeArq)) << nota.NomeArq;
+    }
+    EXPECT_EQ(numeros, c.numeros);
+  }
 }
 
 TEST(DialetoISSGoiania, Operacoes) { testnfse::TestarOperacoes(kISSGoiania, Linhas()); }

@@ -8,7 +8,8 @@ namespace nfse {
 namespace {
 
 // Validated against "nfse_v202.xsd", no client certificate; the service's
-// "Erro" elements are its messages (an ABRASF item gives no row).
+// messages are the ABRASF items of its published schema (the harness's
+// fixtures) and its own "Erro" elements.
 const testnfse::TCasoDialeto kModernizacao{
     .Pasta = "modernizacaopublica",
     .Provedor = "ModernizacaoPublica",
@@ -44,24 +45,44 @@ TEST(DialetoModernizacaoPublica, Falhas) {
   testnfse::TestarFalhas(kModernizacao, {.Operacao = {.Metodo = TMetodo::tmConsultarNFSeServicoTomado, .Acao = ""}, .PaginaX999 = true});
 }
 
-// "Erro" elements right under the answer give their rows too; a
-// cancellation without its reason is refused before anything is sent.
-TEST(DialetoModernizacaoPublica, ErrosSemListaEMotivo) {
-  testnfse::AmbienteDialeto a(kModernizacao);
-  const std::string resposta =
-      "<ConsultarNfseServicoTomadoResposta><Erro><ErroID>E5</ErroID><ErroMensagem>Falha</ErroMensagem></Erro>"
-      "<Erro><ErroID></ErroID></Erro></ConsultarNfseServicoTomadoResposta>";
-  a.servico.Responder("/ws", "",
-                      fakes::FakeNFSe::Soap11("<ns1:ConsultarNfseServicoTomadoResponse xmlns:ns1=\"http://DefaultNamespace\">"
-                                              "<ConsultarNfseServicoTomadoReturn>" + EscaparTextoXml(resposta) +
-                                              "</ConsultarNfseServicoTomadoReturn></ns1:ConsultarNfseServicoTomadoResponse>"));
-  a.Consultar();
-  const auto& r = a.Resposta();
-  ASSERT_EQ(r.Erros.Count(), 3);
-  EXPECT_EQ(r.Erros.Items(0).Codigo + "|" + r.Erros.Items(0).Descricao, "E5|Falha");
-  EXPECT_EQ(r.Erros.Items(1).Codigo + "|" + r.Erros.Items(1).Descricao, "|");
-  EXPECT_EQ(r.Erros.Items(2).Codigo, "X203");
+// The service's own "Erro" elements, in the list or right under the answer,
+// give their rows whatever their texts, before the ABRASF items of the same
+// answer; a cancellation without its reason is refused before anything is
+// sent.
+TEST(DialetoModernizacaoPublica, ErrosProprios) {
+  struct Caso {
+    std::string nome, resposta;
+    std::vector<std::string> linhas;
+  };
+  const std::string erros = "<Erro><ErroID>E5</ErroID><ErroMensagem>Falha</ErroMensagem>"
+                            "<ErroSolucao>Tente de novo</ErroSolucao></Erro><Erro><ErroID></ErroID></Erro>";
+  for (const Caso& c :
+       {Caso{"na lista", "<ListaMensagemRetorno>" + erros + "</ListaMensagemRetorno>", {"E5|Falha|Tente de novo", "||", "X203||"}},
+        Caso{"sob a resposta", erros, {"E5|Falha|Tente de novo", "||", "X203||"}},
+        Caso{"com item ABRASF",
+             "<ListaMensagemRetorno>" + erros +
+                 "<MensagemRetorno><Codigo>E7</Codigo><Mensagem>Outra</Mensagem></MensagemRetorno></ListaMensagemRetorno>",
+             {"E5|Falha|Tente de novo", "||", "E7|Outra|", "X203||"}}}) {
+    SCOPED_TRACE(c.nome);
+    testnfse::AmbienteDialeto a(kModernizacao);
+    const std::string resposta = "<ConsultarNfseServicoTomadoResposta>" + c.resposta + "</ConsultarNfseServicoTomadoResposta>";
+    a.servico.Responder("/ws", "",
+                        fakes::FakeNFSe::Soap11("<ns1:ConsultarNfseServicoTomadoResponse xmlns:ns1=\"http://DefaultNamespace\">"
+                                                "<ConsultarNfseServicoTomadoReturn>" + EscaparTextoXml(resposta) +
+                                                "</ConsultarNfseServicoTomadoReturn></ns1:ConsultarNfseServicoTomadoResponse>"));
+    a.Consultar();
+    const auto& r = a.Resposta();
+    std::vector<std::string> linhas;
+    for (int i = 0; i < r.Erros.Count(); ++i)
+      linhas.push_back(r.Erros.Items(i).Codigo + "|" + (r.Erros.Items(i).Codigo == "X203" ? "" : r.Erros.Items(i).Descricao) +
+                       "|" + r.Erros.Items(i).Correcao);
+    EXPECT_EQ(linhas, c.linhas);
+    EXPECT_EQ(r.Alertas.Count(), 0);
+  }
+}
 
+TEST(DialetoModernizacaoPublica, CancelamentoSemMotivo) {
+  testnfse::AmbienteDialeto a(kModernizacao);
   auto& c = a.nfse.WebService().CancelaNFSe;
   c.Clear();
   c.InfCancelamento.NumeroNFSe = "1001";
@@ -69,7 +90,7 @@ TEST(DialetoModernizacaoPublica, ErrosSemListaEMotivo) {
   a.nfse.Provider()->CancelaNFSe();
   ASSERT_EQ(c.Erros.Count(), 1);
   EXPECT_EQ(c.Erros.Items(0).Codigo, "X110");
-  EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "nfse/support/HarnessDialeto.h"
 
@@ -58,15 +57,13 @@ TEST(Saatri, SenhaForaDosArquivosEFaixa) {
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   ASSERT_NE(a.servico.Requisicoes()[0].body.find("s&amp;nha&lt;1&gt;"), std::string::npos);
   int arquivos = 0;
-  for (const auto& f : std::filesystem::recursive_directory_iterator(a.home.path())) {
-    if (!f.is_regular_file() || f.path().filename() == "VORuNFSeServicos.ini") continue;
-    const std::string texto = testsupport::ReadFileBytes(f.path().string());
+  for (const auto& [caminho, texto] : a.ArquivosSalvos()) {
     if (texto.find("wsse:Password") != std::string::npos) {
       ++arquivos;
-      EXPECT_NE(texto.find(">***<"), std::string::npos) << f.path();
+      EXPECT_NE(texto.find(">***<"), std::string::npos) << caminho;
     }
-    EXPECT_EQ(texto.find("nha&lt;1"), std::string::npos) << f.path();
-    EXPECT_EQ(texto.find("nha<1"), std::string::npos) << f.path();
+    EXPECT_EQ(texto.find("nha&lt;1"), std::string::npos) << caminho;
+    EXPECT_EQ(texto.find("nha<1"), std::string::npos) << caminho;
   }
   EXPECT_GE(arquivos, 1);
 

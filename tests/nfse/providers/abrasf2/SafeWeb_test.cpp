@@ -27,6 +27,12 @@ const testnfse::TCasoDialeto kSafeWeb{
 NFSE_TESTES_DIALETO(SafeWeb, kSafeWeb)
 NFSE_TESTES_FALHAS(SafeWeb, kSafeWeb)
 
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoSafeWeb, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kSafeWeb, {{testnfse::TConsultaPrograma::Periodo, kSafeWeb.Acao}});
+}
+
 
 // The header is the configuration's when the provider was created: a later
 // change of the user does not reach it; homologation gives "2".

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <tuple>
 
 #include "nfse/support/HarnessDialeto.h"
@@ -44,13 +43,11 @@ TEST(Sigep, SenhaForaDosArquivos) {
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   ASSERT_NE(a.servico.Requisicoes()[0].body.find("&lt;senha&gt;s&amp;amp;nha&lt;/senha&gt;"), std::string::npos);
   int arquivos = 0;
-  for (const auto& f : std::filesystem::recursive_directory_iterator(a.home.path())) {
-    if (!f.is_regular_file()) continue;
-    const std::string texto = testsupport::ReadFileBytes(f.path().string());
+  for (const auto& [caminho, texto] : a.ArquivosSalvos()) {
     if (texto.find("credenciais") == std::string::npos) continue;
     ++arquivos;
-    EXPECT_EQ(texto.find("s&amp;nha"), std::string::npos) << f.path();
-    EXPECT_EQ(texto.find("s&amp;amp;nha"), std::string::npos) << f.path();
+    EXPECT_EQ(texto.find("s&amp;nha"), std::string::npos) << caminho;
+    EXPECT_EQ(texto.find("s&amp;amp;nha"), std::string::npos) << caminho;
   }
   EXPECT_GE(arquivos, 2);  // the message and the envelope
 }

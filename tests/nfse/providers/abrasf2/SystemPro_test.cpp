@@ -24,6 +24,12 @@ const testnfse::TCasoDialeto kSystemPro{
 NFSE_TESTES_DIALETO(SystemPro, kSystemPro)
 NFSE_TESTES_FALHAS(SystemPro, kSystemPro)
 
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoSystemPro, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kSystemPro, {{testnfse::TConsultaPrograma::Periodo, kSystemPro.Acao}});
+}
+
 
 // The sending operations carry header and message in CDATA, the others
 // escaped.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "nfse/support/HarnessDialeto.h"
 
@@ -47,11 +46,9 @@ TEST(TcheInfo, HomologacaoETokenForaDosArquivos) {
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   EXPECT_NE(a.servico.Requisicoes()[0].body.find("&lt;CodigoIBGE&gt;9999999&lt;"), std::string::npos);
   int arquivos = 0;
-  for (const auto& f : std::filesystem::recursive_directory_iterator(a.home.path())) {
-    if (!f.is_regular_file()) continue;
-    const std::string texto = testsupport::ReadFileBytes(f.path().string());
+  for (const auto& [caminho, texto] : a.ArquivosSalvos()) {
     if (texto.find("CodigoIBGE") != std::string::npos) ++arquivos;
-    EXPECT_EQ(texto.find("tok&amp;amp;en"), std::string::npos) << f.path();
+    EXPECT_EQ(texto.find("tok&amp;amp;en"), std::string::npos) << caminho;
   }
   EXPECT_GE(arquivos, 1);
 }

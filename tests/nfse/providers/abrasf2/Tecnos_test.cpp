@@ -59,6 +59,51 @@ TEST(Tecnos, PassosProprios) {
   EXPECT_NE(canc.find("&lt;CodigoMunicipio&gt;9999101&lt;"), std::string::npos) << canc;
 }
 
+// The issue: the RPS carries the element its configuration signs
+// (Rps / tcDeclaracaoPrestacaoServico / InfDeclaracaoPrestacaoServico),
+// signed, in the synchronous batch of the method "mEnvioLoteRPSSincronoComRetornoLista";
+// the reply's notes come under CompNfse / tcCompNfse and go into the note of
+// their RPS.
+TEST(Tecnos, EmissaoComADeclaracaoAssinada) {
+  testnfse::AmbienteDialeto a(kTecnos);
+  a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+  const std::string resposta =
+      "<EnviarLoteRpsSincronoResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><NumeroLote>1</NumeroLote>"
+      "<ListaNfse><CompNfse><tcCompNfse><Nfse><InfNfse><Numero>501</Numero><CodigoVerificacao>CV5</CodigoVerificacao>"
+      "<DataEmissao>2024-03-05T10:00:00</DataEmissao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+      "<Rps><IdentificacaoRps><Numero>10</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
+      "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></tcCompNfse></CompNfse>"
+      "</ListaNfse></EnviarLoteRpsSincronoResposta>";
+  a.servico.Responder("/ws", "http://tempuri.org/mEnvioLoteRPSSincronoComRetornoLista",
+                      fakes::FakeNFSe::Soap11("<mEnvioLoteRPSSincronoComRetornoListaResponse xmlns=\"http://tempuri.org/\">"
+                                              "<mEnvioLoteRPSSincronoComRetornoListaResult>" +
+                                              testnfse::Escapado(resposta) +
+                                              "</mEnvioLoteRPSSincronoComRetornoListaResult>"
+                                              "</mEnvioLoteRPSSincronoComRetornoListaResponse>"));
+  testnfse::NotaDeEmissao(a.nfse);
+  a.nfse.Emitir("1");
+  const auto& r = a.nfse.WebService().Emite;
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const std::string mensagem = testnfse::Desescapado(a.servico.Requisicoes()[0].body);
+  EXPECT_NE(mensagem.find("<EnviarLoteRpsSincronoEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"),
+            std::string::npos)
+      << mensagem;
+  EXPECT_NE(mensagem.find("<ListaRps><Rps><tcDeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico Id=\"rps10\">"),
+            std::string::npos)
+      << mensagem;
+  EXPECT_NE(testnfse::SemValoresDaAssinatura(mensagem).find(
+                "</InfDeclaracaoPrestacaoServico><Signature/></tcDeclaracaoPrestacaoServico></Rps></ListaRps>"),
+            std::string::npos)
+      << mensagem;
+  EXPECT_EQ(r.NumeroNota, "501");
+  EXPECT_EQ(r.CodigoVerificacao, "CV5");
+  ASSERT_EQ(r.Resumos.Count(), 1);
+  EXPECT_EQ(r.Resumos.Items(0).NumeroRps, "10");
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "501");
+}
+
 // The codes of its own tables; the Simples Nacional flag swapped.
 TEST(Tecnos, CodigosELeitor) {
   testnfse::AmbienteDialeto a(kTecnos);

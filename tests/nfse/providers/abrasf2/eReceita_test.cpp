@@ -24,6 +24,12 @@ const testnfse::TCasoDialeto kEReceita{
 NFSE_TESTES_DIALETO(eReceita, kEReceita)
 NFSE_TESTES_FALHAS(eReceita, kEReceita, {.SempreX999 = true})
 
+// The program's consult of the notes issued in a period goes as the range
+// consult: the client binds no consult of services provided.
+TEST(DialetoeReceita, ConsultaDoProgramaPorPeriodo) {
+  testnfse::TestarConsultasDoPrograma(kEReceita, {{testnfse::TConsultaPrograma::Periodo, kEReceita.Acao}});
+}
+
 // Every other operation: "nfs:<op>Request" holding "nfs:nfseCabecMsg"; the
 // range consult named "ConsultarNfseFaixa".
 TEST(eReceita, OutrasOperacoes) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nfse/providers/AmbienteProprios.h"
+#include "nfse/support/ProvedoresProprios.h"
 #include "platform/DateTime.h"
 
 namespace nfse {
@@ -115,16 +116,32 @@ TEST(Agili, ConsultaPorFaixaComNotasLidas) {
   EXPECT_EQ(a.NumerosRps(), (std::vector<std::string>{"812", "813"}));
 }
 
+// The RPS as a writer of the layout would give it, and what the batch
+// carries of it: the content of its declaration.
+std::string RpsAgili(const std::string& ANumero) {
+  return "<Rps><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>" + ANumero +
+         "</Numero></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico></Rps>";
+}
+std::string DeclaracaoAgili(const std::string& ANumero) {
+  return "<DeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>" + ANumero +
+         "</Numero></IdentificacaoRps></Rps></DeclaracaoPrestacaoServico>";
+}
+
 // Every other operation once: its exact request and the reading of its
-// reply.
+// reply. The layout's RPS is not written by this system (its issue stops
+// with "X803", see the issuing sweep): each note's RPS here is its
+// OutrasInformacoes.
 TEST(Agili, DemaisOperacoes) {
   AmbienteAgili a;
+  testnfse::RegistroTemporario comRps("TVORuNFSeProviderAgili",
+                                      &CriadorDeProvedor<testnfse::ComRpsDeTeste<TVORuNFSeProviderAgili>>);
+  a.nfse.Configuracoes().Geral().SetCodigoMunicipio(testnfse::kIbgeJaragua);
   const std::string nfse42 = "<Nfse><Numero>813</Numero><DeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>42"
                              "</Numero></IdentificacaoRps></Rps></DeclaracaoPrestacaoServico></Nfse>";
   // The notes to send, their RPS numbers from 41 (or 42) on.
   auto notas = [&](int n, int primeira = 41) {
     a.nfse.NotasFiscais().Clear();
-    for (int i = 0; i < n; ++i) a.nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = std::to_string(primeira + i);
+    for (int i = 0; i < n; ++i) testnfse::NovaNota(a.nfse, RpsAgili(std::to_string(primeira + i)), std::to_string(primeira + i));
   };
 
   notas(2);
@@ -133,18 +150,15 @@ TEST(Agili, DemaisOperacoes) {
   a.nfse.Emitir("7");
   EXPECT_EQ(a.nfse.WebService().Emite.Protocolo, "PR-9");
   EXPECT_EQ(a.nfse.WebService().Emite.Data, platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(10, 0, 0, 0));
-  // The layout's RPS is not written by this system: each becomes an empty
-  // declaration.
   EXPECT_EQ(a.Pedido("EnviarLoteRpsEnvio"),
             Envio("EnviarLoteRpsEnvio", "<LoteRps><NumeroLote>7</NumeroLote>" + kPrestador +
-                                            "<QuantidadeRps>2</QuantidadeRps><ListaRps><DeclaracaoPrestacaoServico>"
-                                            "</DeclaracaoPrestacaoServico><DeclaracaoPrestacaoServico>"
-                                            "</DeclaracaoPrestacaoServico></ListaRps></LoteRps><Versao>1.00</Versao>"));
+                                            "<QuantidadeRps>2</QuantidadeRps><ListaRps>" + DeclaracaoAgili("41") +
+                                            DeclaracaoAgili("42") + "</ListaRps></LoteRps><Versao>1.00</Versao>"));
 
   notas(1, 42);
   a.servico.Responder("/ws", "", RespostaXml("<GerarNfseResposta>" + nfse42 + "</GerarNfseResposta>"));
   a.nfse.Emitir("8", TmodoEnvio::meUnitario);
-  EXPECT_EQ(a.Ultimo(), Envio("GerarNfseEnvio", "<DeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"));
+  EXPECT_EQ(a.Ultimo(), Envio("GerarNfseEnvio", DeclaracaoAgili("42")));
   EXPECT_EQ(a.NumerosRps(), (std::vector<std::string>{"813"}));  // into the note of RPS 42
 
   a.servico.Responder("/ws", "", RespostaXml("<ConsultarLoteRpsResposta><Situacao>4</Situacao><ListaNfse>" + nfse42 +
@@ -173,10 +187,11 @@ TEST(Agili, DemaisOperacoes) {
                                            "<JustificativaCancelamento>Valor errado</JustificativaCancelamento>"
                                            "<Versao>1.00</Versao></PedidoCancelamento>"));
   EXPECT_EQ(a.nfse.WebService().CancelaNFSe.Protocolo, "C-1");
-  // The component then consults the cancelled note by the range, the
-  // layout's consult of notes.
-  EXPECT_EQ(a.Ultimo(), Envio("ConsultarNfseFaixaEnvio", kPrestador + "<NumeroNfseInicial>813</NumeroNfseInicial>"
-                                                                      "<NumeroNfseFinal>813</NumeroNfseFinal><Versao>1.00</Versao>"));
+  // No consult follows: the layout has none by number, and a range consult
+  // of the cancelled note is no part of its cancellation. The cancellation
+  // stays done.
+  EXPECT_EQ(a.Ultimo(), a.Pedido("CancelarNfseEnvio"));
+  EXPECT_TRUE(a.nfse.WebService().CancelaNFSe.Sucesso);
   EXPECT_EQ(a.nfse.WebService().CancelaNFSe.Data, platform::EncodeDate(2024, 3, 7) + platform::EncodeTime(8, 15, 0, 0));
 
   notas(1);
@@ -185,9 +200,8 @@ TEST(Agili, DemaisOperacoes) {
                                              nfse42 + "</NfseSubstituidora></RetSubstituicao></SubstituirNfseResposta>"));
   a.nfse.SubstituirNFSe("813", "U", "-1", "Troca");
   const std::string pedidoCanc = a.nfse.WebService().SubstituiNFSe.PedCanc;
-  EXPECT_EQ(a.Pedido("SubstituirNfseEnvio"), "<SubstituirNfseEnvio xmlns=\"" + kNs + "\">" + pedidoCanc +
-                                                 "<DeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"
-                                                 "</SubstituirNfseEnvio>");
+  EXPECT_EQ(a.Pedido("SubstituirNfseEnvio"),
+            "<SubstituirNfseEnvio xmlns=\"" + kNs + "\">" + pedidoCanc + DeclaracaoAgili("41") + "</SubstituirNfseEnvio>");
   EXPECT_EQ(a.nfse.WebService().SubstituiNFSe.RetCancelamento.DataHora,
             platform::EncodeDate(2024, 3, 8) + platform::EncodeTime(9, 0, 0, 0));
 }
@@ -248,11 +262,13 @@ TEST(Agili, MensagensENotasDaResposta) {
       {"mensagens sem a lista", "<R><MensagemRetorno><Codigo>E3</Codigo><Mensagem>Três</Mensagem></MensagemRetorno></R>",
        {"E3|Três"}, {}},
       {"lista vazia", "<R><ListaNfse/></R>", {"X203|Não foi retornado nenhuma NFSe."}, {}},
-      {"para na nota sem declaração e pula a sem identificação",
+      // A note without declaration or RPS identification is kept as a new
+      // one (the list ends in RPS order, the notes without RPS first).
+      {"guarda as notas sem declaração e sem identificação",
        "<R><ListaNfse>" + nfse("1", comRps("11")) +
            nfse("2", "<DeclaracaoPrestacaoServico><Rps/></DeclaracaoPrestacaoServico>") + nfse("3", comRps("13")) +
            nfse("4", "") + nfse("5", comRps("15")) + "</ListaNfse></R>",
-       {}, {"1", "3"}},
+       {}, {"2", "4", "1", "3", "5"}},
       {"não é XML", "<html><body>erro", {"X999"}, {}},
   };
   for (const Caso& c : casos) {

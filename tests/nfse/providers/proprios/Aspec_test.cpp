@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nfse/providers/AmbienteProprios.h"
+#include "nfse/support/ProvedoresProprios.h"
 #include "platform/DateTime.h"
 
 namespace nfse {
@@ -20,13 +21,22 @@ namespace proprios_Aspec_test {
 
 using testnfse::AmbienteProprio;
 
+// The layout's JSON RPS is not written by this system (its issue stops with
+// "X803", see the issuing sweep): the issue's tests take each note's
+// OutrasInformacoes as its RPS.
+const std::string kRpsAspec = R"({"rps":{"numero":"77"}})";
+
 struct AmbienteAspec : AmbienteProprio {
-  AmbienteAspec() : AmbienteProprio("Aspec", "1.00") {}
+  AmbienteAspec() : AmbienteProprio("Aspec", "1.00") {
+    nfse.Configuracoes().Geral().SetCodigoMunicipio(testnfse::kIbgeJaragua);
+  }
+  testnfse::RegistroTemporario registro{"TVORuNFSeProviderAspec",
+                                        &CriadorDeProvedor<testnfse::ComRpsDeTeste<TVORuNFSeProviderAspec>>};
   // Issues one note and gives the response.
   const TNFSeEmiteResponse& Emitir(const fakes::Reply& resposta) {
     servico.Responder("/ws", "", resposta);
     nfse.NotasFiscais().Clear();
-    nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = "77";
+    testnfse::NovaNota(nfse, kRpsAspec);
     nfse.Emitir("1");
     return nfse.WebService().Emite;
   }
@@ -79,7 +89,7 @@ TEST(Aspec, EmissaoPostaOJsonDoRps) {
   EXPECT_EQ(req.method, "POST");
   EXPECT_EQ(req.target, "/ws");
   EXPECT_EQ(req.contentType.rfind("application/json", 0), 0u) << req.contentType;
-  EXPECT_EQ(req.body, "");  // the layout's RPS JSON is not written by this system
+  EXPECT_EQ(req.body, kRpsAspec);
   EXPECT_TRUE(req.clientSubject.empty());
 }
 

@@ -53,7 +53,7 @@ TEST(CodigosTom, MunicipioConhecidoNosDoisSentidos) {
   EXPECT_EQ(nfse::IbgeToTom(9999101), "");
 }
 
-TEST(DialetoCTAConsult, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kCTAConsult); }
+TEST(DialetoCTAConsult, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kCTAConsult); }
 
 TEST(DialetoCTAConsult, CancelamentoComCodigoTom) {
   EmSaoPaulo sp;

@@ -143,9 +143,9 @@ std::vector<TOperacaoDialeto> OperacoesConam() {
   };
 }
 
-TEST(DialetoConam, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kConam); }
+TEST(DialetoConam, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kConam); }
 TEST(DialetoConam, OutrasOperacoes) { TestarOperacoes(kConam, OperacoesConam()); }
-TEST(DialetoConam, ServicoComFalha) { TestarFalhasDaOperacao(kConam, Situacao()); }
+TEST(DialetoConam, ServicoComFalha) { testnfse::TestarFalhas(kConam, {.Operacao = Situacao()}); }
 
 TEST(DialetoConam, MensagensPorId) {
   AmbienteDialeto a(kConam);
@@ -196,8 +196,7 @@ TEST(DialetoConam, LoginForaDosArquivosSalvos) {
   EXPECT_NE(a.servico.Requisicoes()[0].body.find("<CodigoContribuinte>contribuinte9</CodigoContribuinte>"),
             std::string::npos);
   int enviados = 0;
-  for (const std::string& arquivo : ArquivosAbaixo(a.pastaSalvar)) {
-    const std::string texto = testsupport::ReadFileBytes(a.pastaSalvar / arquivo);
+  for (const auto& [arquivo, texto] : a.ArquivosSalvos()) {
     EXPECT_EQ(texto.find("contribuinte9"), std::string::npos) << arquivo;
     EXPECT_EQ(texto.find("usuario7"), std::string::npos) << arquivo;
     if (texto.find("<CodigoContribuinte>***</CodigoContribuinte>") != std::string::npos) ++enviados;
@@ -218,8 +217,7 @@ TEST(DialetoConam, LoginForaDosArquivosSalvos) {
   l.nfse.ConsultarLinkNFSe(pedido);
   ASSERT_EQ(l.servico.Requisicoes().size(), 1u);
   int envelopes = 0;
-  for (const std::string& arquivo : ArquivosAbaixo(l.pastaSalvar)) {
-    const std::string texto = testsupport::ReadFileBytes(l.pastaSalvar / arquivo);
+  for (const auto& [arquivo, texto] : l.ArquivosSalvos()) {
     EXPECT_EQ(texto.find("contribuinte9"), std::string::npos) << arquivo;
     if (texto.find("&lt;CodigoContribuinte&gt;***&lt;/CodigoContribuinte&gt;") != std::string::npos) ++envelopes;
   }

@@ -23,8 +23,8 @@ const TCasoDialeto kBauhaus{.Pasta = "dadosnfse", .Provedor = "Bauhaus", .Versao
 const TCasoDialeto kXTR{.Pasta = "dadosnfse", .Provedor = "XTRTecnologia", .Versao = "1.00",
                         .Classe = "TVORuNFSeProviderXTRTecnologia", .CertificadoCliente = false};
 
-TEST(DialetoBauhaus, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kBauhaus); }
-TEST(DialetoXTRTecnologia, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kXTR); }
+TEST(DialetoBauhaus, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kBauhaus); }
+TEST(DialetoXTRTecnologia, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kXTR); }
 
 const std::string kNotaConsultada =
     R"({"DadosNfse":{"NumeroNfse":"15","CodigoValidacao":"CV-15","LinkNfse":"https://n.gov.br/?n=15&amp;c=CV-15",)"

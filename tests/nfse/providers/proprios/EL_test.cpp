@@ -390,6 +390,21 @@ namespace proprios_EL_test {
 
 // The RPS the writer builds reads back into the same note (the reader's
 // RPS side, on every group of its table).
+// A note that already holds items (an RPS of the list taking its note, a
+// note read again) ends with the document's items, once each.
+TEST(LeitorEL, ItensDeUmaNotaQueJaOsTinha) {
+  testnfse::AmbienteDialeto a(kEL);
+  const std::string nota = testsupport::ReadFileBytes(testsupport::Fixture("nfse/el/nota.xml"));
+  TNotaFiscal& n = a.nfse.NotasFiscais().New();
+  n.NFSe().Servico.ItemServico.New().Descricao = "item da RPS";
+  ASSERT_TRUE(n.LerXML(nota));
+  ASSERT_TRUE(n.LerXML(nota));
+  const auto& itens = n.NFSe().Servico.ItemServico;
+  ASSERT_EQ(itens.Count(), 2);
+  EXPECT_EQ(itens.Items(1).CodLCServ, "1401");
+  for (int i = 0; i < itens.Count(); ++i) EXPECT_NE(itens.Items(i).Descricao, "item da RPS");
+}
+
 TEST(LeitorEL, RpsDoEscritorLidoDeVolta) {
   testnfse::AmbienteDialeto a(kEL);
   TNotaFiscal& nota = a.nfse.NotasFiscais().New();

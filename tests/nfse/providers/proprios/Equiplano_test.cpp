@@ -137,9 +137,9 @@ std::vector<TOperacaoDialeto> OperacoesEquiplano() {
   };
 }
 
-TEST(DialetoEquiplano, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEquiplano); }
+TEST(DialetoEquiplano, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kEquiplano); }
 TEST(DialetoEquiplano, OutrasOperacoes) { TestarOperacoes(kEquiplano, OperacoesEquiplano()); }
-TEST(DialetoEquiplano, ServicoComFalha) { TestarFalhasDaOperacao(kEquiplano, Numero()); }
+TEST(DialetoEquiplano, ServicoComFalha) { testnfse::TestarFalhas(kEquiplano, {.Operacao = Numero()}); }
 
 TEST(DialetoEquiplano, MensagensDoServicoEChecagens) {
   AmbienteDialeto a(kEquiplano);

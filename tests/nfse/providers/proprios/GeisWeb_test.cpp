@@ -130,9 +130,9 @@ std::vector<TOperacaoDialeto> OperacoesGeisWeb() {
   };
 }
 
-TEST(DialetoGeisWeb, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kGeisWeb); }
+TEST(DialetoGeisWeb, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kGeisWeb); }
 TEST(DialetoGeisWeb, OutrasOperacoes) { TestarOperacoes(kGeisWeb, OperacoesGeisWeb()); }
-TEST(DialetoGeisWeb, ServicoComFalha) { TestarFalhasDaOperacao(kGeisWeb, Numero()); }
+TEST(DialetoGeisWeb, ServicoComFalha) { testnfse::TestarFalhas(kGeisWeb, {.Operacao = Numero()}); }
 
 // The criteria of a consult of notes: one number, a range, a period, or none.
 TEST(DialetoGeisWeb, FormasDaConsultaDeNotas) {

@@ -31,6 +31,7 @@ const testnfse::TCasoDialeto kIPM204{
 };
 
 NFSE_TESTES_DIALETO(IPM204, kIPM204)
+NFSE_TESTES_FALHAS(IPM204, kIPM204)
 
 fakes::Reply Resposta(const std::string& operacao, const std::string& corpo) {
   return fakes::FakeNFSe::Soap11("<ns1:" + operacao + "Response xmlns:ns1=\"net.atende\"><return>" + corpo +
@@ -163,19 +164,20 @@ TEST(IPM204, LimpezaEConteudoDaRaiz) {
   EXPECT_EQ(LimparRetornoIPM204("<r>a & b</r>"), "<r>a &amp; b</r>");
 }
 
-// The reader: the note under a CompNfse's "item", and a carriage return the
-// service escaped twice as a line break.
+// The reader: the note under a CompNfse's "item", and the carriage return
+// the service writes as "&#13;" (also escaped once more, "&amp;#13;") read
+// as a line break, CR LF.
 TEST(IPM204, LeitorItemEQuebra) {
-  testnfse::AmbienteDialeto a(kIPM204);
-  a.nfse.NotasFiscais().LoadFromString(
-      "<CompNfse><item><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>um&amp;#13;dois</OutrasInformacoes>"
-      "</InfNfse></Nfse></item></CompNfse>",
-      false);
-  const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
-  EXPECT_EQ(n.Numero, "9");
-  EXPECT_NE(n.OutrasInformacoes.find("um"), std::string::npos);
-  EXPECT_EQ(n.OutrasInformacoes.find("&"), std::string::npos) << n.OutrasInformacoes;
-  EXPECT_NE(n.OutrasInformacoes.find_first_of("\r\n"), std::string::npos) << n.OutrasInformacoes;
+  for (const std::string quebra : {"&#13;", "&amp;#13;", "&#13;&#10;"}) {
+    SCOPED_TRACE(quebra);
+    testnfse::AmbienteDialeto a(kIPM204);
+    a.nfse.NotasFiscais().LoadFromString("<CompNfse><item><Nfse><InfNfse><Numero>9</Numero><OutrasInformacoes>um" +
+                                             quebra + "dois</OutrasInformacoes></InfNfse></Nfse></item></CompNfse>",
+                                         false);
+    const TNFSe& n = a.nfse.NotasFiscais().Items(0).NFSe();
+    EXPECT_EQ(n.Numero, "9");
+    EXPECT_EQ(n.OutrasInformacoes, "um\r\ndois");
+  }
 }
 
 }  // namespace proprios_IPM204_test

@@ -14,6 +14,7 @@
 
 #include "nfse/providers/AmbienteProprios.h"
 #include "nfse/support/HarnessDialeto.h"
+#include "nfse/support/ProvedoresProprios.h"
 #include "nfse/providers/proprios/IPMLerXml.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
@@ -173,7 +174,13 @@ TEST(IPM, ConsultaPorNumeroComNotaDaResposta) {
 // Every other operation once: its request, query text and the reading of
 // its reply.
 TEST(IPM, DemaisOperacoes) {
+  // The layout's RPS is not written by this system (its issue stops with
+  // "X803", see the issuing sweep): the issue below takes the note's
+  // OutrasInformacoes as its RPS.
   IPM100 a;
+  testnfse::RegistroTemporario comRps("TVORuNFSeProviderIPM",
+                                      &CriadorDeProvedor<testnfse::ComRpsDeTeste<TVORuNFSeProviderIPM>>);
+  a.nfse.Configuracoes().Geral().SetCodigoMunicipio(testnfse::kIbgeJaragua);
   const std::string comNfse = "<retorno><nfse><nf><numero_nfse>321</numero_nfse><serie_nfse>1</serie_nfse>"
                               "<data_nfse>05/03/2024</data_nfse><hora_nfse>10:20</hora_nfse>"
                               "<link_nfse>https://x/n?a=1&amp;b=2</link_nfse><cod_verificador_autenticidade>CV9"
@@ -214,11 +221,11 @@ TEST(IPM, DemaisOperacoes) {
   EXPECT_EQ(c.Resumos.Items(0).DescSituacao, "Emitida");
 
   a.nfse.NotasFiscais().Clear();
-  a.nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = "77";
+  testnfse::NovaNota(a.nfse, "<nfse><nf><valor_total>10,00</valor_total></nf></nfse>");
   a.nfse.Emitir("1", TmodoEnvio::meUnitario);
   const auto& e = a.nfse.WebService().Emite;
   ASSERT_TRUE(e.Sucesso) << (e.Erros.Count() ? e.Erros.Items(0).Descricao : "");
-  EXPECT_EQ(a.Arquivo(), "");  // the layout's RPS is not written by this system
+  EXPECT_EQ(a.Arquivo(), "<nfse><nf><valor_total>10,00</valor_total></nf></nfse>");
   EXPECT_EQ(a.Query(), "eletron=1");
   EXPECT_EQ(e.NumeroNota, "321");
   EXPECT_EQ(e.CodigoVerificacao, "CV9");
@@ -256,8 +263,9 @@ TEST(IPM, TextoDeConsultaPorParametroEEnderecoRest) {
 }
 
 // Missing values of a request: the error row and nothing sent; a
-// municipality without address: the environment's message, nothing sent
-// (a query text alone is no address).
+// municipality without address: the client goes to the query text alone
+// (nothing reaches the service), and without a query text either the
+// environment's message, nothing sent.
 TEST(IPM, ValoresFaltandoESemEndereco) {
   IPM100 a;
   TInfConsultaNFSe porCodigo;
@@ -289,10 +297,18 @@ TEST(IPM, ValoresFaltandoESemEndereco) {
 
   IPM100 semEndereco({}, "");
   semEndereco.nfse.ConsultarLoteRps("P1");
-  EXPECT_EQ(AmbienteProprio::Linhas(semEndereco.nfse.WebService().ConsultaLoteRps.Erros),
+  const auto linhas = AmbienteProprio::Linhas(semEndereco.nfse.WebService().ConsultaLoteRps.Erros);
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].rfind("X999|Erro de Conexão: ", 0), 0u) << linhas[0];
+  EXPECT_EQ(linhas[0].find("Não informado a URL"), std::string::npos) << linhas[0];
+  EXPECT_EQ(semEndereco.Enviados(), 0u);
+
+  IPM100 nadaAlem("ParametroExtra:nenhum", "");
+  nadaAlem.nfse.ConsultarLoteRps("P1");
+  EXPECT_EQ(AmbienteProprio::Linhas(nadaAlem.nfse.WebService().ConsultaLoteRps.Erros),
             (std::vector<std::string>{"X999|Erro de Conexão: Não informado a URL de Produção, favor entrar em "
                                       "contato com a Prefeitura ou Provedor."}));
-  EXPECT_EQ(semEndereco.Enviados(), 0u);
+  EXPECT_EQ(nadaAlem.Enviados(), 0u);
 }
 
 // The replies the service gives, cleaned and read into rows.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dfe/core/XmlDocument.h"
+#include "nfse/bases/TextoMensagem.h"
+
 #include "nfse/framework/WebserviceNFSe.h"
 #include "nfse/providers/proprios/ProvedoresSoapProprios.h"
 #include "nfse/support/HarnessDialeto.h"
@@ -269,6 +272,32 @@ TEST(DialetoSiat, OperacoesEscapadas) {
   EXPECT_EQ(r.Erros.Items(0).Codigo, "X999") << r.Erros.Items(0).Descricao;
   EXPECT_NE(r.Erros.Items(0).Descricao.find("Serviço não implementado para este provedor."), std::string::npos);
   EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+// A value with "&" (and markup and quotes) reaches Siat's service intact:
+// the batch, escaped whole as the text of "mensagemXml", is a well-formed
+// document again once the service reads that text.
+TEST(DialetoSiat, ValoresComEComercialChegamIntactos) {
+  testnfse::AmbienteDialeto a(kSiat);
+  a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Soap11(""));
+  TNFSe& nota = NovaNota(a.nfse, "41", platform::EncodeDate(2024, 3, 10)).NFSe();
+  nota.Tomador.RazaoSocial = "Tomador & Cia <Ltda> \"ação\"";
+  nota.Servico.ItemServico.Items(0).Descricao = "Peças & serviços";
+  a.nfse.Emitir("7");
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const std::string corpo = a.servico.Requisicoes()[0].body;
+  dfe::TVORuXmlDocument envelope;
+  envelope.LoadFromXml(corpo);
+  using mensagem::Filho;
+  const dfe::TVORuXmlNode* texto = Filho(Filho(Filho(envelope.Root(), "Body"), "enviar"), "mensagemXml");
+  ASSERT_NE(texto, nullptr) << corpo;
+  ASSERT_FALSE(texto->Content().empty()) << corpo;
+  dfe::TVORuXmlDocument mensagem;
+  mensagem.LoadFromXml(texto->Content());
+  const std::string xml = mensagem.Root()->OuterXml();
+  EXPECT_NE(xml.find("Tomador &amp; Cia &lt;Ltda&gt;"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("Peças &amp; serviços"), std::string::npos) << xml;
 }
 
 // The signature texts of the family: Campinas takes the note's kind of

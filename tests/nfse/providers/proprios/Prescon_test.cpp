@@ -20,7 +20,10 @@ using fakes::FakeNFSe;
 const TCasoDialeto kPrescon{.Pasta = "prescon", .Provedor = "Prescon", .Versao = "1.00",
                             .Classe = "TVORuNFSeProviderPrescon"};
 
-TEST(DialetoPrescon, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kPrescon, "X125"); }
+TEST(DialetoPrescon, ConsultasDoProgramaRecusadas) {
+  using enum testnfse::TConsultaPrograma;
+  testnfse::TestarConsultasRecusadas(kPrescon, {Periodo, PrestadoPorNumero, ServicoTomado, TomadoPorTomador}, "X125");
+}
 
 // The SOAP body of a reply: the operation's element with its "retorno".
 fakes::Reply Retorno(const std::string& operacao, const std::string& retorno) {
@@ -47,7 +50,7 @@ void ComToken(AmbienteDialeto& a) {
 
 // The access token is in no saved file.
 void SemTokenSalvo(AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
-  EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find("TOKEN-SECRETO-1"), std::string::npos);
+  EXPECT_EQ(TextoDosArquivos(a).find("TOKEN-SECRETO-1"), std::string::npos);
   EXPECT_FALSE(ArquivosAbaixo(a.pastaSalvar).empty());
 }
 
@@ -157,7 +160,7 @@ TEST(DialetoPrescon, Operacoes) {
            .Conferir =
                [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
                  EXPECT_EQ(a.nfse.WebService().GerarToken.Token, "0123456789abcdef0123456789abcdef");
-                 EXPECT_EQ(TextoDosArquivos(a.pastaSalvar).find("0123456789abcdef"), std::string::npos);
+                 EXPECT_EQ(TextoDosArquivos(a).find("0123456789abcdef"), std::string::npos);
                }},
           {.Nome = "token sem senha",
            .RespostaDe = token,

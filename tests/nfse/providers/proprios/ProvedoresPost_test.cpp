@@ -21,10 +21,10 @@ namespace {
 using namespace testnfse;
 using fakes::FakeNFSe;
 
-TEST(DialetoCTA, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kCTA); }
-TEST(DialetoGiap, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kGiap); }
-TEST(DialetoIntertec, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kIntertec); }
-TEST(DialetoISSMap, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kISSMap); }
+TEST(DialetoCTA, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kCTA); }
+TEST(DialetoGiap, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kGiap); }
+TEST(DialetoIntertec, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kIntertec); }
+TEST(DialetoISSMap, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kISSMap); }
 
 const nfse::TNFSeWebserviceResponse& EmissaoLote(nfse::TVORuNFSe& n) {
   n.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
@@ -305,7 +305,53 @@ std::vector<TOperacaoDialeto> OperacoesGiap() {
   };
 }
 
+// Giap's configuration is its table's (line breaks CR LF, the authorization
+// key and no certificate, no consult after an issue or a cancellation, the
+// RPS and batch elements, nothing validated), none set in code.
+class GiapComTabela : public nfse::TVORuNFSeProviderGiap {
+ public:
+  using nfse::TVORuNFSeProviderGiap::TVORuNFSeProviderGiap;
+  using nfse::TVORuNFSeProviderGiap::ConfiguracaoDialeto;
+};
+TEST(DialetoGiap, ConfiguracaoNaTabela) {
+  TCasoDialeto c = kGiap;
+  c.Criador = &nfse::CriadorDeProvedor<GiapComTabela>;
+  AmbienteDialeto a(c);
+  const auto* provedor = dynamic_cast<GiapComTabela*>(a.nfse.Provider().get());
+  ASSERT_TRUE(provedor);
+  const nfse::TConfiguracaoDialetoNFSe& tabela = *provedor->ConfiguracaoDialeto();
+  ASSERT_TRUE(tabela.Autenticacao);
+  EXPECT_FALSE(tabela.Autenticacao->RequerCertificado);
+  EXPECT_TRUE(tabela.Autenticacao->RequerChaveAutorizacao);
+  EXPECT_EQ(tabela.QuebradeLinha, std::optional<std::string>("\r\n"));
+  EXPECT_EQ(tabela.ConsultaLote, std::optional<bool>(false));
+  EXPECT_EQ(tabela.ConsultaNFSe, std::optional<bool>(false));
+  EXPECT_EQ(tabela.NomesElementos.size(), 2u);
+  EXPECT_EQ(tabela.ValidarSchemas, std::optional<bool>(false));
+  const nfse::TConfigGeral& g = a.nfse.Provider()->ConfigGeral();
+  EXPECT_EQ(g.QuebradeLinha, "\r\n");
+  EXPECT_FALSE(g.ConsultaLote);
+  EXPECT_FALSE(g.ConsultaNFSe);
+  EXPECT_FALSE(g.Autenticacao.RequerCertificado);
+  EXPECT_TRUE(g.Autenticacao.RequerChaveAutorizacao);
+  const nfse::TConfigMsgDados& m = a.nfse.Provider()->ConfigMsgDados();
+  EXPECT_EQ(m.XmlRps.InfElemento + "|" + m.XmlRps.DocElemento, "notaFiscal|nfe");
+  EXPECT_EQ(m.LoteRps.InfElemento + "|" + m.LoteRps.DocElemento, "notaFiscal|nfe");
+  EXPECT_FALSE(a.nfse.Provider()->ConfigSchemas().Validar);
+}
+
 TEST(DialetoGiap, Operacoes) { TestarOperacoes(ComRps<nfse::TVORuNFSeProviderGiap>(kGiap), OperacoesGiap()); }
+
+// The issue against a failing service: a SOAP fault (HTTP 500), an error
+// page (HTTP 503), an empty body and a text that is not XML each end in
+// error rows, never in a success.
+TEST(DialetoGiap, ServicoComFalha) {
+  TCasoDialeto c = ComRps<nfse::TVORuNFSeProviderGiap>(kGiap);
+  c.FalhaSoapComoResposta = true;
+  testnfse::TestarFalhas(
+      c, {.Operacao = {.RespostaDe = EmissaoLote,
+                       .Preparar = ComRpsDeTexto("<notaFiscal><numeroRps>77</numeroRps></notaFiscal>")}});
+}
 TEST(DialetoIntertec, Operacoes) {
   TestarOperacoes(ComRps<nfse::TVORuNFSeProviderIntertec>(kIntertec), OperacoesGiap());
 }
@@ -417,7 +463,7 @@ TEST(DialetoISSMap, Operacoes) {
                        // The letter's key and password are in no saved file.
                        .Conferir =
                            [](AmbienteDialeto& a, const nfse::TNFSeWebserviceResponse&) {
-                             const std::string salvo = TextoDosArquivos(a.pastaSalvar);
+                             const std::string salvo = TextoDosArquivos(a);
                              EXPECT_NE(salvo.find("<Key>***</Key>"), std::string::npos);
                              EXPECT_EQ(salvo.find("0123456789abcdef"), std::string::npos);
                            }},

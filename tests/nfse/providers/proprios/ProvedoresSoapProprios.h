@@ -1,10 +1,8 @@
 #pragma once
 // What the tests of the own-layout SOAP providers share, on the dialect
 // harness (AmbienteDialeto: the test municipality on the fake service):
-// the refusal of the program's four consults before anything is sent, a
-// provider's operation against a failing service, the secrets kept out of
-// the saved files, and the reading of a note through the provider's reader
-// checked field by field.
+// the secrets kept out of the saved files, and the reading of a note
+// through the provider's reader checked field by field.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +11,6 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "nfse/providers/AmbienteProvedores.h"
@@ -25,82 +22,10 @@
 
 namespace testnfse {
 
-// The program's consults (notes issued by period and by number, notes taken
-// by period and by taker) each raise "Serviço não implementado para este
-// provedor." with nothing sent and no error row; the factory built the
-// row's class. With ACodigoPeriodo, the consult of notes issued by period
-// ends instead in that one error row, without a note and nothing sent (a
-// request the provider cannot make without a setting).
-inline void TestarConsultasDoProgramaRecusadas(const TCasoDialeto& c, const std::string& ACodigoPeriodo = {}) {
-  AmbienteDialeto a(c);
-  EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
-  const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
-  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> consultas{
-      {"emitidas por período", [&] { a.nfse.ConsultarNFSePorPeriodo(inicio, fim); }, ACodigoPeriodo},
-      {"emitidas por número", [&] { a.nfse.ConsultarNFSeServicoPrestadoPorNumero("7001"); }, ""},
-      {"tomadas por período", [&] { a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim); }, ""},
-      {"tomadas por tomador", [&] { a.nfse.ConsultarNFSeServicoTomadoPorTomador("33444555000166", ""); }, ""},
-  };
-  for (const auto& [nome, consultar, codigo] : consultas) {
-    SCOPED_TRACE(nome);
-    const nfse::TNFSeWebserviceResponse& r = a.nfse.WebService().ConsultaNFSe;
-    if (codigo.empty()) {
-      try {
-        consultar();
-        ADD_FAILURE() << "sem exceção";
-      } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Serviço não implementado para este provedor.");
-      }
-      EXPECT_EQ(r.Erros.Count(), 0);
-    } else {
-      consultar();
-      ASSERT_EQ(r.Erros.Count(), 1);
-      EXPECT_EQ(r.Erros.Items(0).Codigo, codigo);
-      EXPECT_EQ(a.nfse.NotasFiscais().Count(), 0);
-    }
-    EXPECT_FALSE(r.Sucesso);
-    EXPECT_EQ(a.nfse.Status(), nfse::TStatusVORuNFSe::stNFSeIdle);
-  }
-  EXPECT_TRUE(a.servico.Requisicoes().empty());
-}
-
-// One operation of the row against a service that fails: a SOAP fault and
-// an empty body give the single row "X999" (the empty answer of a reply
-// that holds nothing "X201"), an answer that is not XML an error row,
-// never an exception.
-inline void TestarFalhasDaOperacao(const TCasoDialeto& c, const TOperacaoDialeto& o) {
-  struct TFalha {
-    std::string nome;
-    fakes::Reply resposta;
-  };
-  const std::vector<TFalha> falhas{
-      {"falha SOAP", fakes::FakeNFSe::FalhaSoap11("soap:Server", "Falha interna do serviço")},
-      {"corpo vazio", fakes::FakeNFSe::Vazia(200)},
-      {"texto que não é XML", fakes::Reply::Ok("Servico temporariamente fora do ar", "text/plain")},
-  };
-  for (const TFalha& f : falhas) {
-    SCOPED_TRACE(f.nome);
-    AmbienteDialeto a(c);
-    a.servico.Responder("/ws", platform::ReplaceAll(o.Acao, "{servico}", a.servico.Url("")), f.resposta);
-    o.Executar(a.nfse);
-    const nfse::TNFSeWebserviceResponse& r = o.RespostaDe(a.nfse);
-    EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
-    EXPECT_FALSE(r.Sucesso);
-    ASSERT_GE(r.Erros.Count(), 1);
-    if (f.nome == "falha SOAP") {
-      EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
-      EXPECT_NE(r.Erros.Items(0).Descricao.find("Falha interna do serviço"), std::string::npos);
-    }
-  }
-}
-
-// The text of every file below a folder, joined.
-inline std::string TextoDosArquivos(const std::filesystem::path& pasta) {
+// The text of every file the component saved, joined.
+inline std::string TextoDosArquivos(const AmbienteNFSe& a) {
   std::string tudo;
-  for (const std::string& relativo : ArquivosAbaixo(pasta)) {
-    std::ifstream in(pasta / relativo, std::ios::binary);
-    tudo += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  for (const auto& arquivo : a.ArquivosSalvos()) tudo += arquivo.Conteudo;
   return tudo;
 }
 
@@ -116,7 +41,7 @@ inline void TestarSegredosForaDosArquivos(const TCasoDialeto& c, const std::func
   AExecutar(a);
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   const std::string& enviado = a.servico.Requisicoes()[0].body;
-  const std::string salvo = TextoDosArquivos(a.pastaSalvar);
+  const std::string salvo = TextoDosArquivos(a);
   EXPECT_NE(salvo.find("***"), std::string::npos);
   for (const std::string& segredo : ASegredos) {
     SCOPED_TRACE(segredo);

@@ -22,8 +22,8 @@ const TCasoDialeto kSigISSWeb{.Pasta = "sigissweb", .Provedor = "SigISSWeb", .Ve
 const TCasoDialeto keISS{.Pasta = "eiss", .Provedor = "eISS", .Versao = "1.00",
                          .Classe = "TVORuNFSeProvidereISS", .CertificadoCliente = false};
 
-TEST(DialetoSigISSWeb, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kSigISSWeb); }
-TEST(DialetoeISS, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(keISS); }
+TEST(DialetoSigISSWeb, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kSigISSWeb); }
+TEST(DialetoeISS, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(keISS); }
 
 const nfse::TNFSeWebserviceResponse& Token(nfse::TVORuNFSe& n) {
   n.GerarToken();
@@ -289,6 +289,38 @@ TEST(DialetoSigISSWeb, LeitorTomadorNoExterior) {
 
 // ---- eISS -----------------------------------------------------------------------------------------------
 
+// eISS's configuration is its table's (files in JSON, the access key and no
+// certificate, no consult after an issue or a cancellation, nothing
+// validated), none set in code.
+class eISSComTabela : public nfse::TVORuNFSeProvidereISS {
+ public:
+  using nfse::TVORuNFSeProvidereISS::TVORuNFSeProvidereISS;
+  using nfse::TVORuNFSeProvidereISS::ConfiguracaoDialeto;
+};
+TEST(DialetoeISS, ConfiguracaoNaTabela) {
+  TCasoDialeto c = keISS;
+  c.Criador = &nfse::CriadorDeProvedor<eISSComTabela>;
+  AmbienteDialeto a(c);
+  const auto* provedor = dynamic_cast<eISSComTabela*>(a.nfse.Provider().get());
+  ASSERT_TRUE(provedor);
+  const nfse::TConfiguracaoDialetoNFSe& tabela = *provedor->ConfiguracaoDialeto();
+  ASSERT_TRUE(tabela.Autenticacao);
+  EXPECT_FALSE(tabela.Autenticacao->RequerCertificado);
+  EXPECT_TRUE(tabela.Autenticacao->RequerChaveAcesso);
+  EXPECT_EQ(tabela.ConsultaNFSe, std::optional<bool>(false));
+  EXPECT_EQ(tabela.FormatoArquivos, std::optional<nfse::TFormatoArq>(nfse::TFormatoArq::tfaJson));
+  EXPECT_EQ(tabela.ValidarSchemas, std::optional<bool>(false));
+  const nfse::TConfigGeral& g = a.nfse.Provider()->ConfigGeral();
+  EXPECT_TRUE(g.Autenticacao.RequerChaveAcesso);
+  EXPECT_FALSE(g.Autenticacao.RequerCertificado);
+  EXPECT_FALSE(g.ConsultaNFSe);
+  for (nfse::TFormatoArq f : {g.FormatoArqEnvio, g.FormatoArqRetorno, g.FormatoArqEnvioSoap, g.FormatoArqRetornoSoap,
+                              g.FormatoArqRecibo, g.FormatoArqNota})
+    EXPECT_EQ(f, nfse::TFormatoArq::tfaJson);
+  EXPECT_EQ(g.FormatoArqEvento, nfse::TFormatoArq::tfaXml);
+  EXPECT_FALSE(a.nfse.Provider()->ConfigSchemas().Validar);
+}
+
 TEST(DialetoeISS, FluxoDoToken) {
   AmbienteDialeto a(ComRps<nfse::TVORuNFSeProvidereISS>(keISS));
   a.nfse.Configuracoes().Geral().Emitente.WSChaveAcesso = "CHAVE-EISS";
@@ -308,6 +340,18 @@ TEST(DialetoeISS, FluxoDoToken) {
   EXPECT_TRUE(reqs.front().authorization.empty());
   EXPECT_EQ(reqs[1].Cabecalho("Connection"), "keep-alive");
   EXPECT_EQ(reqs[1].Cabecalho("Accept"), "*/*");
+}
+
+// The issue against a failing service: a SOAP fault (HTTP 500), an error
+// page (HTTP 503) and an empty body each end in error rows, never in a
+// success (a reply that is not JSON the service's import takes as done).
+TEST(DialetoeISS, ServicoComFalha) {
+  TCasoDialeto c = ComRps<nfse::TVORuNFSeProvidereISS>(keISS);
+  c.FalhaSoapComoResposta = true;
+  testnfse::TestarFalhas(c, {.Operacao = {.Caminho = "/ws/Api/Importacao/NotaFiscal/Prestador",
+                                          .RespostaDe = EmitirLote,
+                                          .Preparar = [](AmbienteDialeto& a) { NovaNota(a.nfse, "{}"); }},
+                             .TextoAceito = true});
 }
 
 TEST(DialetoeISS, Operacoes) {

@@ -39,6 +39,18 @@ void Cancelar(TVORuNFSe& n) {
   n.CancelarNFSe(c);
 }
 
+// The consult of note 3456, logged in.
+void ConsultarNota(TVORuNFSe& n) {
+  Login(n);
+  TInfConsultaNFSe c;
+  c.tpConsulta = TtpConsulta::tcPorNumero;
+  c.DataInicial = platform::EncodeDate(2024, 3, 5);
+  c.NumeroIniNFSe = "3456";
+  c.CodServ = "0107";
+  c.CodVerificacao = "VAL-77";
+  n.ConsultarNFSeGenerico(c);
+}
+
 std::string Resposta(const std::string& AServico, const std::string& AConteudo) {
   return "<" + AServico + ".ExecuteResponse xmlns=\"issqnwebev3v2\">\n  " + AConteudo + "\n</" + AServico +
          ".ExecuteResponse>";
@@ -53,6 +65,13 @@ std::string Credenciais(const std::string& ACodigo) {
 TEST(DialetoSiappa, ConsultasRecusadas) {
   testnfse::TestarConsultasRecusadas(kSiappa, {TConsultaPrograma::Periodo, TConsultaPrograma::PrestadoPorNumero,
                                                TConsultaPrograma::ServicoTomado, TConsultaPrograma::TomadoPorTomador});
+}
+
+// The consult against a failing service: a SOAP fault, an error page, an
+// empty body and a text that is not XML each end in error rows, no note.
+TEST(DialetoSiappa, ServicoComFalha) {
+  testnfse::TestarFalhas(kSiappa, {.Operacao = {.Executar = ConsultarNota,
+                                                .RespostaDe = [](TVORuNFSe& n) -> R { return n.WebService().ConsultaNFSe; }}});
 }
 
 TEST(DialetoSiappa, ClassePorVersao) {
@@ -94,17 +113,7 @@ TEST(DialetoSiappa, Operacoes) {
                     "VAL-77</ws_003_in_nfse_cod_validacao><ws_003_in_nfse_opcao_envio_e_mail>N"
                     "</ws_003_in_nfse_opcao_envio_e_mail><ws_003_in_opcao_execucao>D</ws_003_in_opcao_execucao>"
                     "</Sdt_ws_003_in_cons_nfse_token></ws_consulta_nfse_token.Execute>"},
-        .Executar =
-            [](TVORuNFSe& n) {
-              Login(n);
-              TInfConsultaNFSe c;
-              c.tpConsulta = TtpConsulta::tcPorNumero;
-              c.DataInicial = platform::EncodeDate(2024, 3, 5);
-              c.NumeroIniNFSe = "3456";
-              c.CodServ = "0107";
-              c.CodVerificacao = "VAL-77";
-              n.ConsultarNFSeGenerico(c);
-            },
+        .Executar = ConsultarNota,
         .Retorno = Resposta("ws_consulta_nfse_token",
                             "<Sdt_ws_003_out_cons_nfse_token><ws_003_out_status_retorno>S</ws_003_out_status_retorno>"
                             "<ws_003_out_nfse_numero>3456</ws_003_out_nfse_numero><ws_003_out_nfse_data_hora>"

@@ -116,6 +116,20 @@ TEST(DialetoSigISS, ConsultasRecusadas) {
                                             TConsultaPrograma::ServicoTomado, TConsultaPrograma::TomadoPorTomador});
 }
 
+// Every version asks for the login and leaves the certificate flag as the
+// provider base sets it (no certificate goes with the requests).
+TEST(DialetoSigISS, Autenticacao) {
+  for (const auto* c : {&kSigISS, &kSigISS101, &kSigISS103}) {
+    SCOPED_TRACE(c->Versao);
+    testnfse::AmbienteDialeto a(*c);
+    ASSERT_TRUE(a.nfse.Provider());
+    const TVORuNFSeAutenticacao& autenticacao = a.nfse.Provider()->ConfigGeral().Autenticacao;
+    EXPECT_TRUE(autenticacao.RequerLogin);
+    EXPECT_TRUE(autenticacao.RequerCertificado);
+    EXPECT_FALSE(a.nfse.Provider()->ConfigGeral().UseCertificateHTTP);
+  }
+}
+
 TEST(DialetoSigISS, ClassePorVersao) {
   testnfse::TestarClassesPorVersao(kSigISS, {{"1.00", "TVORuNFSeProviderSigISS"},
                                              {"1.01", "TVORuNFSeProviderSigISS101"},
@@ -123,39 +137,48 @@ TEST(DialetoSigISS, ClassePorVersao) {
                                              {"2.00", ""}});
 }
 
+// The 1.00 consult of note 123, logged in.
+testnfse::TOperacaoDialeto Consulta100() {
+  return {.Metodo = nfse::TMetodo::tmConsultarNFSe,
+          .Nome = "consulta",
+          .Acao = "urn:sigiss_ws#ConsultarNotaPrestador",
+          .Executar =
+              [](TVORuNFSe& n) {
+                Login(n);
+                n.ConsultarNFSePorNumero("123");
+              }};
+}
+
 TEST(DialetoSigISS, Operacoes100) {
+  testnfse::TOperacaoDialeto consulta = Consulta100();
+  consulta.Trechos = {"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                      "xmlns:urn=\"urn:sigiss_ws\"><soapenv:Header/><soapenv:Body><ConsultarNotaPrestador "
+                      "xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj><senha>segredo"
+                      "</senha></DadosPrestador><Nota>123</Nota></ConsultarNotaPrestador></soapenv:Body>"};
+  consulta.RespostaInteira = Fixture("resposta-consulta.xml");
+  consulta.Verificar = [](TVORuNFSe& n) {
+    R r = n.WebService().ConsultaNFSe;
+    EXPECT_TRUE(r.Sucesso);
+    EXPECT_EQ(r.NumeroRps + "|" + r.NumeroNota + "|" + r.CodigoVerificacao + "|" + r.Protocolo,
+              "41|123|AUT-123|AUT-123");
+    ASSERT_EQ(n.NotasFiscais().Count(), 1);
+    EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "123");
+  };
   testnfse::TestarOperacoes(
       kSigISS,
       {Emissao("urn:sigiss_ws"),
-       {.Metodo = nfse::TMetodo::tmConsultarNFSe,
-        .Nome = "consulta",
-        .Acao = "urn:sigiss_ws#ConsultarNotaPrestador",
-        .Trechos =
-            {"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-             "xmlns:urn=\"urn:sigiss_ws\"><soapenv:Header/><soapenv:Body><ConsultarNotaPrestador "
-             "xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm><cnpj>11222333000181</cnpj><senha>segredo"
-             "</senha></DadosPrestador><Nota>123</Nota></ConsultarNotaPrestador></soapenv:Body>"},
-        .Executar =
-            [](TVORuNFSe& n) {
-              Login(n);
-              n.ConsultarNFSePorNumero("123");
-            },
-        .RespostaInteira = Fixture("resposta-consulta.xml"),
-        .Verificar =
-            [](TVORuNFSe& n) {
-              R r = n.WebService().ConsultaNFSe;
-              EXPECT_TRUE(r.Sucesso);
-              EXPECT_EQ(r.NumeroRps + "|" + r.NumeroNota + "|" + r.CodigoVerificacao + "|" + r.Protocolo,
-                        "41|123|AUT-123|AUT-123");
-              ASSERT_EQ(n.NotasFiscais().Count(), 1);
-              EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "123");
-            }},
+       consulta,
        Cancelamento("urn:sigiss_ws",
                     "<CancelarNota xmlns=\"urn:sigiss_ws\"><DadosCancelaNota><ccm>12345</ccm><cnpj>"
                     "11222333000181</cnpj><senha>segredo</senha><nota>123</nota><motivo>Erro</motivo>"
                     "<email>a@b.com</email></DadosCancelaNota></CancelarNota>")});
 }
+
+// The consult against a failing service: a SOAP fault, an error page, an
+// empty body and a text that is not XML each end in error rows, no note.
+TEST(DialetoSigISS, ServicoComFalha) { testnfse::TestarFalhas(kSigISS, {.Operacao = Consulta100()}); }
 
 // The password goes in every request but into no saved file.
 TEST(DialetoSigISS, SenhaForaDosArquivosSalvos) {
@@ -209,6 +232,73 @@ TEST(DialetoSigISS, Operacoes103) {
                                 "\"><DescricaoCancelaNota><ccm>12345</ccm><cnpj>11222333000181</cnpj><cpf>12345678909"
                                 "</cpf><senha>segredo</senha><nota>123</nota><cod_cancelamento>2</cod_cancelamento>"
                                 "<email>a@b.com</email></DescricaoCancelaNota></CancelarNota>")});
+}
+
+// The 1.03 requests carry the 1.03 namespace in both environments: the
+// table gives it as the production SOAP action base, whatever the
+// homologation base (the envelope's "urn" and the action) is. With no
+// homologation base, as no municipality has one, the envelope would
+// declare an empty "urn": the request is refused before it is sent.
+TEST(DialetoSigISS, NameSpace103EmHomologacao) {
+  const std::string kBaseHomologacao = "urn:sigiss_ws_homologacao";
+  const std::vector<std::pair<std::string, std::function<void(TVORuNFSe&)>>> pedidos{
+      {"consulta", [](TVORuNFSe& n) { n.ConsultarNFSePorNumero("555"); }},
+      {"cancelamento",
+       [](TVORuNFSe& n) {
+         n.Configuracoes().Geral().ConsultaAposCancelar = false;
+         TInfCancelamento cancelamento;
+         cancelamento.NumeroNFSe = "123";
+         cancelamento.CodCancelamento = "2";
+         n.CancelarNFSe(cancelamento);
+       }},
+  };
+  for (const bool comBase : {true, false}) {
+    testnfse::TCasoDialeto c = kSigISS103;
+    c.SecaoExtra = "ProSoapAction=" + kNs103 + "\n" + (comBase ? "HomSoapAction=" + kBaseHomologacao + "\n" : "");
+    for (const auto& [nome, executar] : pedidos) {
+      SCOPED_TRACE(nome + (comBase ? " com base de homologação" : " sem base de homologação"));
+      testnfse::AmbienteDialeto a(c);
+      Login(a.nfse);
+      a.nfse.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
+      a.servico.ResponderPadrao(fakes::FakeNFSe::Soap11("<RetornoNota/>"));
+      executar(a.nfse);
+      const auto requisicoes = a.servico.Requisicoes();
+      if (!comBase) {
+        EXPECT_TRUE(requisicoes.empty());
+        const auto& r = nome == "consulta" ? static_cast<const nfse::TNFSeWebserviceResponse&>(a.nfse.WebService().ConsultaNFSe)
+                                           : a.nfse.WebService().CancelaNFSe;
+        ASSERT_GE(r.Erros.Count(), 1);
+        EXPECT_NE(r.Erros.Items(0).Descricao.find("\"HomSoapAction\""), std::string::npos) << r.Erros.Items(0).Descricao;
+        continue;
+      }
+      ASSERT_EQ(requisicoes.size(), 1u);
+      const auto& q = requisicoes[0];
+      EXPECT_EQ(q.acao, kBaseHomologacao + (nome == "consulta" ? "#ConsultarNfseServicoPrestado" : "#CancelarNota"));
+      EXPECT_NE(q.body.find("xmlns=\"" + kNs103 + "\""), std::string::npos) << q.body;
+      EXPECT_NE(q.body.find("xmlns:urn=\"" + kBaseHomologacao + "\""), std::string::npos) << q.body;
+      EXPECT_EQ(q.body.find("xmlns=\"\""), std::string::npos) << q.body;
+    }
+  }
+}
+
+// The issue's login is the company's, as configured (registration, CNPJ
+// and password trimmed), whatever the note says of its provider.
+TEST(DialetoSigISS, LoginDaEmissaoDoEmitente) {
+  testnfse::AmbienteDialeto a(kSigISS);
+  Login(a.nfse);
+  auto& e = a.nfse.Configuracoes().Geral().Emitente;
+  e.InscMun = " 12345 ";
+  e.CNPJ = "11222333000181 ";
+  a.servico.ResponderPadrao(fakes::FakeNFSe::Soap11(""));
+  TNotaFiscal& nota = a.nfse.NotasFiscais().New();
+  nota.NFSe().IdentificacaoRps.Numero = "41";
+  nota.NFSe().DataEmissao = platform::EncodeDate(2024, 3, 14);
+  a.nfse.Emitir("1", TmodoEnvio::meUnitario);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  EXPECT_NE(a.servico.Requisicoes()[0].body.find("<GerarNota xmlns=\"urn:sigiss_ws\"><DadosPrestador><ccm>12345</ccm>"
+                                                 "<cnpj>11222333000181</cnpj><senha>segredo</senha></DadosPrestador>"),
+            std::string::npos)
+      << a.servico.Requisicoes()[0].body;
 }
 
 // The checks of each version, first failure only, nothing sent.

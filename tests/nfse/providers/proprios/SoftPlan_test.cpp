@@ -9,6 +9,7 @@
 
 #include "nfse/support/ProvedoresProprios.h"
 #include "platform/Base64.h"
+#include "platform/Codepage.h"
 #include "platform/DateTime.h"
 
 namespace {
@@ -22,7 +23,7 @@ const TCasoDialeto kSoftPlan{.Pasta = "softplan",
                              .Versao = "1.00",
                              .Classe = "TVORuNFSeProviderSoftPlan"};
 
-TEST(DialetoSoftPlan, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kSoftPlan); }
+TEST(DialetoSoftPlan, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kSoftPlan); }
 
 const std::string kNota = "<xmlNfpse><numeroSerie>15</numeroSerie><codigoVerificacao>CV-1</codigoVerificacao>"
                           "<dataEmissao>2024-03-05</dataEmissao><identificacao>77</identificacao></xmlNfpse>";
@@ -252,6 +253,154 @@ TEST_F(SoftPlan, VerificacoesAntesDoEnvio) {
             (std::vector<std::string>{"X003: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade "
                                       "atual: 2"}));
   EXPECT_TRUE(a.servico.Requisicoes().empty());
+}
+
+// ---- Writer ------------------------------------------------------------------------------------------------
+
+// A note as an issuer fills it for this layout.
+nfse::TNFSe& NotaParaEscrever(nfse::TVORuNFSe& n) {
+  nfse::TNFSe& nota = n.NotasFiscais().New().NFSe();
+  nota.IdentificacaoRps.Numero = "77";
+  nota.DataEmissao = platform::EncodeDate(2024, 3, 5);
+  nota.Servico.CodigoCnae = "6201501";
+  nota.Servico.Valores.BaseCalculo = 1500.5;
+  nota.Servico.Valores.ValorIss = 75.03;
+  nota.Servico.Valores.ValorServicos = 1500.5;
+  auto& t = nota.Tomador;
+  t.IdentificacaoTomador.CpfCnpj = "33.444.555/0001-66";
+  t.IdentificacaoTomador.InscricaoMunicipal = "998877";
+  t.RazaoSocial = "Tomador & Cia <Ltda> \"ação\"";
+  t.Endereco.Endereco = "Rua das Flores";
+  t.Endereco.Numero = "12";
+  t.Endereco.Complemento = "Sala 3";
+  t.Endereco.Bairro = "Centro";
+  t.Endereco.CodigoMunicipio = "4205407";
+  t.Endereco.xMunicipio = "Florianópolis";
+  t.Endereco.CEP = "88010000";
+  t.Endereco.UF = "SC";
+  t.Endereco.xPais = "Brasil";
+  t.Contato.Email = "tomador@exemplo.com.br";
+  t.Contato.Telefone = "4833334444";
+  auto& item = nota.Servico.ItemServico.New();
+  item.Aliquota = 5;
+  item.BaseCalculo = 1500.5;
+  item.CodigoCnae = "6201501";
+  item.CodServ = "1";
+  item.idCnae = "321";
+  item.Quantidade = 2;
+  item.ValorUnitario = 750.25;
+  item.ValorTotal = 1500.5;
+  item.Descricao = "Desenvolvimento & suporte";
+  nota.OutrasInformacoes = "Primeira linha\r\nSegunda linha";
+  return nota;
+}
+
+// The RPS the writer writes is the "xmlProcessamentoNfpse" document that the
+// layout's reader reads back into the same fields.
+TEST(SoftPlanEscritor, RpsLidoDeVolta) {
+  AmbienteDialeto a(kSoftPlan);
+  const nfse::TNFSe& escrita = NotaParaEscrever(a.nfse);
+  nfse::TNotaFiscal& gerada = a.nfse.NotasFiscais().Items(a.nfse.NotasFiscais().Count() - 1);
+  gerada.GerarXML();
+  ASSERT_EQ(gerada.XmlRps.rfind("<xmlProcessamentoNfpse>", 0), 0u) << gerada.XmlRps;
+
+  nfse::TNFSe lida;
+  nfse::TtpXML tipo = nfse::TtpXML::txmlNFSe;
+  std::string tratado;
+  ASSERT_TRUE(a.nfse.Provider()->LerXML(gerada.XmlRps, lida, tipo, tratado));
+  EXPECT_EQ(tipo, nfse::TtpXML::txmlRPS);
+  EXPECT_EQ(lida.IdentificacaoRps.Numero, "77");
+  EXPECT_EQ(lida.DataEmissao, escrita.DataEmissao);
+  EXPECT_EQ(lida.Servico.CodigoCnae, "6201501");
+  EXPECT_DOUBLE_EQ(lida.Servico.Valores.BaseCalculo, 1500.5);
+  EXPECT_DOUBLE_EQ(lida.Servico.Valores.ValorIss, 75.03);
+  EXPECT_DOUBLE_EQ(lida.Servico.Valores.ValorServicos, 1500.5);
+  const auto& t = lida.Tomador;
+  EXPECT_EQ(t.IdentificacaoTomador.CpfCnpj, "33444555000166");
+  EXPECT_EQ(t.IdentificacaoTomador.InscricaoMunicipal, "998877");
+  EXPECT_EQ(t.RazaoSocial, escrita.Tomador.RazaoSocial);
+  EXPECT_EQ(t.Endereco.Endereco, "Rua das Flores");
+  EXPECT_EQ(t.Endereco.Numero, "12");
+  EXPECT_EQ(t.Endereco.Complemento, "Sala 3");
+  EXPECT_EQ(t.Endereco.Bairro, "Centro");
+  EXPECT_EQ(t.Endereco.CodigoMunicipio, "4205407");
+  EXPECT_EQ(t.Endereco.xMunicipio, "Florianópolis");
+  EXPECT_EQ(t.Endereco.CEP, "88010000");
+  EXPECT_EQ(t.Endereco.UF, "SC");
+  EXPECT_EQ(t.Endereco.xPais, "Brasil");
+  EXPECT_EQ(t.Contato.Email, "tomador@exemplo.com.br");
+  EXPECT_EQ(t.Contato.Telefone, "4833334444");
+  ASSERT_EQ(lida.Servico.ItemServico.Count(), 1);
+  const auto& item = lida.Servico.ItemServico.Items(0);
+  EXPECT_DOUBLE_EQ(item.Aliquota, 5);
+  EXPECT_DOUBLE_EQ(item.BaseCalculo, 1500.5);
+  EXPECT_EQ(item.CodigoCnae, "6201501");
+  EXPECT_EQ(item.CodServ, "1");
+  EXPECT_EQ(item.idCnae, "321");
+  EXPECT_DOUBLE_EQ(item.Quantidade, 2);
+  EXPECT_DOUBLE_EQ(item.ValorUnitario, 750.25);
+  EXPECT_DOUBLE_EQ(item.ValorTotal, 1500.5);
+  // The reading puts the CNAE before the service's description.
+  EXPECT_EQ(item.Descricao, "(6201501 - )\r\nDesenvolvimento & suporte");
+  EXPECT_EQ(lida.OutrasInformacoes, "Primeira linha\r\nSegunda linha");
+}
+
+// With the layout's own writer an issue sends the signed RPS document, a
+// substitution the same document under its own root; a batch mode the
+// service does not bind still builds a sound, unsigned batch.
+TEST(SoftPlanEscritor, EmissaoESubstituicaoChegamAoServico) {
+  AmbienteDialeto a(kSoftPlan);
+  a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+  a.servico.Responder("/ws/processamento/notas/processa", "",
+                      fakes::Reply::Ok("<xmlNfpse><numeroSerie>15</numeroSerie><identificacao>77</identificacao>"
+                                       "</xmlNfpse>",
+                                       "application/xml"));
+  a.servico.Responder("/ws/processamento/notas/processa-substituta", "",
+                      fakes::Reply::Ok("<xmlNfpse><numeroSerie>16</numeroSerie><identificacao>77</identificacao>"
+                                       "</xmlNfpse>",
+                                       "application/xml"));
+  NotaParaEscrever(a.nfse);
+  a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
+  const auto& r = a.nfse.WebService().Emite;
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(r.NumeroNota, "15");
+  // The REST transport sends the text in the ANSI code page.
+  const std::string corpo = platform::Cp1252ToUtf8(SemValoresDaAssinatura(a.servico.Requisicoes().back().body));
+  EXPECT_EQ(corpo.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><xmlProcessamentoNfpse><dataEmissao>2024-03-05"
+                        "</dataEmissao><cfps>6201501</cfps>",
+                        0),
+            0u)
+      << corpo;
+  EXPECT_NE(corpo.find("<razaoSocialTomador>Tomador &amp; Cia &lt;Ltda&gt; \"ação\"</razaoSocialTomador>"),
+            std::string::npos)
+      << corpo;
+  EXPECT_NE(corpo.find("<dadosAdicionais>Primeira linha;Segunda linha</dadosAdicionais><Signature/>"
+                       "</xmlProcessamentoNfpse>"),
+            std::string::npos)
+      << corpo;
+
+  a.nfse.NotasFiscais().Clear();
+  NotaParaEscrever(a.nfse);
+  a.nfse.SubstituirNFSe("15", "A", "1", "Erro", {}, "CV-1", "16");
+  const auto& sub = a.nfse.WebService().SubstituiNFSe;
+  ASSERT_TRUE(sub.Sucesso) << (sub.Erros.Count() ? sub.Erros.Items(0).Descricao : "");
+  const std::string substituta = SemValoresDaAssinatura(a.servico.Requisicoes().back().body);
+  EXPECT_EQ(substituta.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><xmlProcessamentoNfpseSubstituta>"
+                             "<dataEmissao>",
+                             0),
+            0u)
+      << substituta;
+  EXPECT_NE(substituta.find("<Signature/></xmlProcessamentoNfpseSubstituta>"), std::string::npos) << substituta;
+
+  const std::size_t enviados = a.servico.Requisicoes().size();
+  a.nfse.NotasFiscais().Clear();
+  NotaParaEscrever(a.nfse);
+  a.nfse.GerarLote("2", 50, nfse::TmodoEnvio::meLoteAssincrono);
+  const auto& lote = a.nfse.WebService().Gerar;
+  ASSERT_TRUE(lote.Sucesso) << (lote.Erros.Count() ? lote.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(lote.ArquivoEnvio.find("<Signature"), std::string::npos);
+  EXPECT_NE(lote.ArquivoEnvio.find("<identificacao>77</identificacao>"), std::string::npos);
+  EXPECT_EQ(a.servico.Requisicoes().size(), enviados);
 }
 
 // ---- Reader ------------------------------------------------------------------------------------------------

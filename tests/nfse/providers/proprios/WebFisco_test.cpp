@@ -111,11 +111,24 @@ std::vector<TOperacaoDialeto> OperacoesWebFisco() {
 TEST(DialetoWebFisco, ConsultasDoProgramaRecusadasEmCadaMembro) {
   for (const char* membro : {"WebFisco", "Facundo", "FGMaiss", "PriMax", "Sam"}) {
     SCOPED_TRACE(membro);
-    TestarConsultasDoProgramaRecusadas(Caso(membro));
+    testnfse::TestarConsultasRecusadas(Caso(membro));
+  }
+}
+// The family asks for the login and leaves the certificate flag as the
+// provider base sets it.
+TEST(DialetoWebFisco, AutenticacaoDeCadaMembro) {
+  for (const char* membro : {"WebFisco", "Facundo", "FGMaiss", "PriMax", "Sam"}) {
+    SCOPED_TRACE(membro);
+    testnfse::AmbienteDialeto a(Caso(membro));
+    ASSERT_TRUE(a.nfse.Provider());
+    const nfse::TVORuNFSeAutenticacao& autenticacao = a.nfse.Provider()->ConfigGeral().Autenticacao;
+    EXPECT_TRUE(autenticacao.RequerLogin);
+    EXPECT_TRUE(autenticacao.RequerCertificado);
+    EXPECT_FALSE(a.nfse.Provider()->ConfigGeral().UseCertificateHTTP);
   }
 }
 TEST(DialetoWebFisco, OutrasOperacoes) { TestarOperacoes(kWebFisco, OperacoesWebFisco()); }
-TEST(DialetoWebFisco, ServicoComFalha) { TestarFalhasDaOperacao(kWebFisco, Numero()); }
+TEST(DialetoWebFisco, ServicoComFalha) { testnfse::TestarFalhas(kWebFisco, {.Operacao = Numero()}); }
 
 // Each member's SOAP actions start with its base address: the service's
 // host (FGMaiss with the port 443), PriMax's the table's SOAP action when
@@ -183,6 +196,22 @@ TEST(DialetoWebFisco, RespostasComTextoDeErro) {
   EXPECT_EQ(rc.RetCancelamento.Link, "");
   ASSERT_EQ(rc.Erros.Count(), 1);
   EXPECT_EQ(rc.Erros.Items(0).Descricao, "Nota ja cancelada");
+}
+
+// An issue reply without its result ("okk") is no success: one error row
+// says the reply gave none.
+TEST(DialetoWebFisco, EmissaoSemResultado) {
+  AmbienteDialeto a(kWebFisco);
+  Configurar(a.nfse);
+  NotaDeEmissao(a.nfse);
+  ResponderTexto(a, "", "<ns1:EnvNfeResponse xmlns:ns1=\"urn:teste\"><return><item><nfenumero>7001</nfenumero>"
+                        "</item></return></ns1:EnvNfeResponse>");
+  a.nfse.Emitir("1", nfse::TmodoEnvio::meUnitario);
+  const auto& r = a.nfse.WebService().Emite;
+  EXPECT_FALSE(r.Sucesso);
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+  EXPECT_NE(r.Erros.Items(0).Descricao.find("okk"), std::string::npos) << r.Erros.Items(0).Descricao;
 }
 
 TEST(DialetoWebFisco, ConfiguracaoExigidaNaOrdem) {

@@ -104,9 +104,9 @@ std::vector<TOperacaoDialeto> OperacoesEGoverneISS() {
   };
 }
 
-TEST(DialetoEGoverneISS, ConsultasDoProgramaRecusadas) { TestarConsultasDoProgramaRecusadas(kEGoverneISS); }
+TEST(DialetoEGoverneISS, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kEGoverneISS); }
 TEST(DialetoEGoverneISS, OutrasOperacoes) { TestarOperacoes(kEGoverneISS, OperacoesEGoverneISS()); }
-TEST(DialetoEGoverneISS, ServicoComFalha) { TestarFalhasDaOperacao(kEGoverneISS, Lote()); }
+TEST(DialetoEGoverneISS, ServicoComFalha) { testnfse::TestarFalhas(kEGoverneISS, {.Operacao = Lote()}); }
 
 // The code an issue announced goes in the next batch consult, once.
 TEST(DialetoEGoverneISS, CodigoDoLoteUsadoUmaVez) {
