@@ -6,7 +6,8 @@ namespace nfse {
 
 namespace {
 
-constexpr const char* kNameSpaceDesenvolve = "http://ws.desenvolve.com.br/";
+// The target namespace of the service's published description.
+constexpr const char* kNameSpaceDesenvolve = "http://ws.integracao.nfsd.desenvolve/";
 
 // The operation element: the message's root element in lower camel case.
 std::string ElementoDesenvolve(TMetodo AMetodo) {

@@ -93,7 +93,10 @@ void TVORuNFSeProviderISSJoinville204::TratarRetornoConsultaLoteRps(TNFSeConsult
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = Filho(Filho(comp, "Nfse"), "InfNfse");
       if (!inf) throw dfe::EVORuDFeException("o retorno traz uma CompNfse sem Nfse/InfNfse.");
-      GuardarCompNfse(comp, Owner().NotasFiscais().FindByRps(Texto(inf, "NumeroRps")));
+      // A note that names no RPS matches no note of the list: looked up by
+      // an empty number it would take the place of the first note without
+      // one (another note of this same reply).
+      GuardarCompNfse(comp, NotaDoRps(Texto(inf, "NumeroRps")));
       Response.Situacao = "4";
     }
   } catch (const std::exception& e) {

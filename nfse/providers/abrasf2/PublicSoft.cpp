@@ -106,7 +106,8 @@ void TVORuNFSeProviderPublicSoft203::PrepararGerarToken(TNFSeGerarTokenResponse&
 }
 
 void TVORuNFSeProviderPublicSoft203::TratarRetornoGerarToken(TNFSeGerarTokenResponse& Response) {
-  const std::string texto = ExtrairTagXml(Response.ArquivoRetorno, "Mensagem", false, true);
+  // "Mensagem" under any prefix and in any letter case.
+  const std::string texto = limpeza::ConteudoElementoOuVazio(Response.ArquivoRetorno, "Mensagem");
   if (texto.find("erro") == std::string::npos) {
     Response.Token = texto;
     return;

@@ -55,18 +55,13 @@ const TDialetoABRASFv2& TVORuNFSeProviderSiapSistemas203::Dialeto() const {
                                                             "Enviarloterpssincronoresposta")}}},
       .ConsultaNFSe = false,
       .SemValidarSchema = true,
+      .DocElementos = {{&TConfigMsgDados::LoteRps, "nfse:Enviarloterpsenvio"},
+                       {&TConfigMsgDados::ConsultarLote, "nfse:Consultarloterpsenvio"},
+                       {&TConfigMsgDados::CancelarNFSe, "nfse:Cancelarnfseenvio"},
+                       {&TConfigMsgDados::GerarNFSe, "nfse:Gerarnfseenvio"},
+                       {&TConfigMsgDados::LoteRpsSincrono, "nfse:Enviarloterpssincronoenvio"}},
   };
   return d;
-}
-
-void TVORuNFSeProviderSiapSistemas203::Configuracao() {
-  TVORuNFSeProviderComClasses::Configuracao();
-  TConfigMsgDados& m = ConfigMsgDados();
-  m.LoteRps.DocElemento = "nfse:Enviarloterpsenvio";
-  m.ConsultarLote.DocElemento = "nfse:Consultarloterpsenvio";
-  m.CancelarNFSe.DocElemento = "nfse:Cancelarnfseenvio";
-  m.GerarNFSe.DocElemento = "nfse:Gerarnfseenvio";
-  m.LoteRpsSincrono.DocElemento = "nfse:Enviarloterpssincronoenvio";
 }
 
 void TVORuNFSeProviderSiapSistemas203::GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& P) {

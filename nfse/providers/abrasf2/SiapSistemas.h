@@ -41,8 +41,6 @@ class TVORuNFSeProviderSiapSistemas203
 
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
-  // The service's document element names.
-  void Configuracao() override;
   // A batch without identifier or version attributes on LoteRps, the bare
   // CNPJ and registration, the identifier and the version as elements.
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& Response, TNFSeParamsResponse& Params) override;

@@ -40,10 +40,13 @@ const TDialetoABRASFv2& TVORuNFSeProviderTributus204::Dialeto() const {
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderTributus204::CriarServiceClient(TMetodo AMetodo) {
   const std::string chave = platform::Trim(Owner().Configuracoes().Geral().Emitente.WSChaveAutoriz);
   // An address written with a key query of its own (a placeholder) takes
-  // the configured key in its place instead of a second query.
+  // the configured key in its place instead of a second query. The key is
+  // percent-encoded, so that a "&", "#" or blank in it stays part of the
+  // key instead of ending the query.
   std::string url = URLObrigatoria(AMetodo);
   if (const std::size_t p = url.find("?tokenAuth="); p != std::string::npos) url.erase(p);
-  return CriarClienteDialeto<TVORuNFSeWebserviceTributus204>(AMetodo, url + "?tokenAuth=" + chave);
+  return CriarClienteDialeto<TVORuNFSeWebserviceTributus204>(AMetodo,
+                                                             url + "?tokenAuth=" + platform::PercentEncode(chave));
 }
 
 }  // namespace nfse

@@ -31,7 +31,7 @@ class TVORuNFSeProviderTributus204
  protected:
   const TDialetoABRASFv2& Dialeto() const override;
   // The operation's address (without a key query it already holds)
-  // followed by "?tokenAuth=" and the trimmed key.
+  // followed by "?tokenAuth=" and the trimmed key, percent-encoded.
   std::unique_ptr<TVORuNFSeWebservice> CriarServiceClient(TMetodo AMetodo) override;
 };
 

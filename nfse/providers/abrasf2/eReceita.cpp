@@ -7,10 +7,12 @@ namespace nfse {
 
 namespace {
 
-constexpr const char* kNameSpaceProducao = "http://producao.ereceita.net.br/soap/NfseWebService";
-constexpr const char* kNameSpaceHomologacao = "http://homologacao.ereceita.net.br/soap/NfseWebService";
-constexpr const char* kAcaoProducao = "http://acao.producao.ereceita.net.br/";
-constexpr const char* kAcaoHomologacao = "http://acao.homologacao.ereceita.net.br/";
+// The namespaces and action bases of the service's published descriptions
+// (production and homologation), whatever the municipality table says.
+constexpr const char* kNameSpaceProducao = "http://webservice.ereceita.net.br/soap/NfseWebService";
+constexpr const char* kNameSpaceHomologacao = "http://www3.ereceita.net.br/soap/NfseWebService";
+constexpr const char* kAcaoProducao = "https://www.ereceita.net.br/";
+constexpr const char* kAcaoHomologacao = "https://www3.ereceita.net.br/ereceita/rpp/";
 
 // The range consult is "ConsultarNfseFaixa" in the element and the action.
 TServicoNFSe OperacaoeReceita(const TOperacaoABRASF& o) {

@@ -165,10 +165,11 @@ void TVORuNFSeProviderISSLencois::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespo
     } else {
       Response.Erros.NovoCodigo("X209");
     }
-    // The cancelled note is the component's first: there must be one.
-    TNotasFiscais& notas = Owner().NotasFiscais();
-    if (notas.Count() == 0) throw dfe::EVORuDFeException("Nenhuma nota na lista para receber o cancelamento.");
-    CarregarXmlNfse(&notas.Items(0), no->OuterXml());
+    // The cancelled note goes into its note of the list (by its number), or
+    // is added as a note of its own: another note of the list is never
+    // overwritten, and a cancellation the service did is never reported as
+    // failed for want of a note in the list.
+    CarregarXmlNfse(NotaDoRps({}, Response.NumeroNota), no->OuterXml());
   });
 }
 

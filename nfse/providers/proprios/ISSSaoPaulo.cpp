@@ -7,6 +7,7 @@
 #include "dfe/core/pcnAuxiliar.h"
 #include "dfe/core/pcnLeitor.h"
 #include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -187,7 +188,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaNFSe(TNFSeConsultaNFSeRespons
   Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSe) + Cabecalho({}) +
                           "<Detalhe xmlns=\"\"><ChaveNFe><InscricaoPrestador>" +
                           util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) +
-                          "</InscricaoPrestador><NumeroNFe>" + c.NumeroIniNFSe +
+                          "</InscricaoPrestador><NumeroNFe>" + mensagem::Escapar(c.NumeroIniNFSe) +
                           "</NumeroNFe></ChaveNFe></Detalhe></PedidoConsultaNFe>";
 }
 
@@ -225,8 +226,9 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaNFSeporRps(TNFSeConsultaNFSep
   Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaNFe", ConfigMsgDados().ConsultarNFSeRps) + Cabecalho({}) +
                           "<Detalhe xmlns=\"\"><ChaveRPS><InscricaoPrestador>" +
                           util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) +
-                          "</InscricaoPrestador><SerieRPS>" + Response.SerieRps + "</SerieRPS><NumeroRPS>" +
-                          Response.NumeroRps + "</NumeroRPS></ChaveRPS></Detalhe></PedidoConsultaNFe>";
+                          "</InscricaoPrestador><SerieRPS>" + mensagem::Escapar(Response.SerieRps) +
+                          "</SerieRPS><NumeroRPS>" + mensagem::Escapar(Response.NumeroRps) +
+                          "</NumeroRPS></ChaveRPS></Detalhe></PedidoConsultaNFe>";
 }
 
 void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
@@ -235,7 +237,8 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsR
     return;
   }
   Response.ArquivoEnvio = RaizISSSaoPaulo("PedidoConsultaLote", ConfigMsgDados().ConsultarLote) +
-                          Cabecalho("<NumeroLote>" + Response.NumeroLote + "</NumeroLote>") + "</PedidoConsultaLote>";
+                          Cabecalho("<NumeroLote>" + mensagem::Escapar(Response.NumeroLote) + "</NumeroLote>") +
+                          "</PedidoConsultaLote>";
 }
 
 void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {
@@ -245,7 +248,7 @@ void TVORuNFSeProviderISSSaoPaulo::PrepararConsultaSituacao(TNFSeConsultaSituaca
   }
   Response.ArquivoEnvio =
       RaizISSSaoPaulo("PedidoInformacoesLote", ConfigMsgDados().ConsultarSituacao) +
-      Cabecalho("<NumeroLote>" + Response.NumeroLote + "</NumeroLote><InscricaoPrestador>" +
+      Cabecalho("<NumeroLote>" + mensagem::Escapar(Response.NumeroLote) + "</NumeroLote><InscricaoPrestador>" +
                 util::Digitos(Owner().Configuracoes().Geral().Emitente.InscMun) + "</InscricaoPrestador>") +
       "</PedidoInformacoesLote>";
 }
@@ -422,7 +425,7 @@ dfe::TVORuXmlNode* TVORuNFSeProviderISSSaoPaulo::LerCabecalhoRetorno(dfe::TVORuX
   return raiz;
 }
 
-void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Response, bool ABuscarRpsVazio) {
+void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Response) {
   campos::LerRetornoComGuarda(Response, [&] {
     dfe::TVORuXmlDocument doc;
     dfe::TVORuXmlNode* raiz = LerCabecalhoRetorno(doc, Response);
@@ -432,11 +435,12 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
       if (!FPaginaSeguinte) Response.Erros.NovoCodigo("X203");
       return;
     }
-    TNotasFiscais& lista = Owner().NotasFiscais();
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string numeroRps = ObterNumeroRps(no);
       const std::string numeroNFSe = ObterNumeroNFSe(no);
-      TNotaFiscal* nota = !numeroRps.empty() || ABuscarRpsVazio ? lista.FindByRps(numeroRps) : nullptr;
+      // By RPS number, else by NFS-e number; an empty number finds no note, so
+      // that notes returned without an RPS key stay notes of their own.
+      TNotaFiscal* nota = NotaDoRps(numeroRps);
       if (!nota) nota = NotaDoRps({}, numeroNFSe);
       nota = CarregarXmlNfse(nota, no->OuterXml());
       if (nota) SalvarXmlNfse(*nota);
@@ -446,19 +450,19 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
 }
 
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
-  LerListaNotas(Response, false);
+  LerListaNotas(Response);
 }
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& Response) {
-  LerListaNotas(Response, false);
+  LerListaNotas(Response);
 }
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& Response) {
-  LerListaNotas(Response, false);
+  LerListaNotas(Response);
 }
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
-  LerListaNotas(Response, true);
+  LerListaNotas(Response);
 }
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
-  LerListaNotas(Response, true);
+  LerListaNotas(Response);
 }
 
 void TVORuNFSeProviderISSSaoPaulo::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& Response) {

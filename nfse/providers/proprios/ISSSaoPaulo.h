@@ -95,9 +95,9 @@ class TVORuNFSeProviderISSSaoPaulo
   std::string Remetente() const;
   // The period request (both kinds) with the document consulted.
   void PrepararPeriodo(TNFSeConsultaNFSeResponse& Response, const std::string& ADocumento);
-  // Reads a reply that lists notes; with ABuscarRpsVazio the RPS search runs
-  // even for an empty RPS number.
-  void LerListaNotas(TNFSeWebserviceResponse& Response, bool ABuscarRpsVazio);
+  // Reads a reply that lists notes, each into its note of the list (by RPS
+  // number, else by NFS-e number) or as a new note.
+  void LerListaNotas(TNFSeWebserviceResponse& Response);
   // The messages and the situation of a reply (the whole reply of a
   // cancellation); the parsed document stays with the caller.
   dfe::TVORuXmlNode* LerCabecalhoRetorno(dfe::TVORuXmlDocument& ADoc, TNFSeWebserviceResponse& Response);

@@ -129,17 +129,17 @@ void TVORuNFSeProviderSigISS::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeRes
 
 void TVORuNFSeProviderSigISS::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
   LerRetorno(Response, [&](dfe::TVORuXmlNode* raiz) {
-    std::string rps;
-    if (const dfe::TVORuXmlNode* d = Filho(raiz, "DadosNota")) {
-      rps = Texto(d, "num_rps");
-      Response.NumeroRps = rps;
-      Response.Situacao = Texto(d, "StatusNFe");
-      Response.NumeroNota = Texto(d, "nota");
-      Response.CodigoVerificacao = Texto(d, "autenticidade");
-      Response.Protocolo = Response.CodigoVerificacao;
-      Response.Link = Link(d);
-    }
-    CarregarNotaDoRps(rps, raiz->OuterXml());
+    // A reply without the note's record (a note not found, a refused login)
+    // holds only messages: it is no note, and none is stored or saved.
+    const dfe::TVORuXmlNode* d = Filho(raiz, "DadosNota");
+    if (!d) return;
+    Response.NumeroRps = Texto(d, "num_rps");
+    Response.Situacao = Texto(d, "StatusNFe");
+    Response.NumeroNota = Texto(d, "nota");
+    Response.CodigoVerificacao = Texto(d, "autenticidade");
+    Response.Protocolo = Response.CodigoVerificacao;
+    Response.Link = Link(d);
+    CarregarNotaDoRps(Response.NumeroRps, raiz->OuterXml());
   });
 }
 

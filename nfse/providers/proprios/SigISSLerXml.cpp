@@ -168,6 +168,16 @@ TDateTime DataRps(const dfe::TVORuXmlNode* ANo) {
 }  // namespace
 
 TDateTime TNFSeR_SigISS::DataRfc822(const std::string& ATexto) {
+  const std::string texto = platform::Trim(ATexto);
+  TDateTime data = 0;
+  if (texto.size() == 10 && texto[4] == '-' && texto[7] == '-' &&
+      platform::TryEncodeDate(campos::NumeroPorPosicao(texto, 1, 4), campos::NumeroPorPosicao(texto, 6, 2),
+                              campos::NumeroPorPosicao(texto, 9, 2), data))
+    return data;
+  if (texto.size() == 10 && texto[2] == '/' && texto[5] == '/' &&
+      platform::TryEncodeDate(campos::NumeroPorPosicao(texto, 7, 4), campos::NumeroPorPosicao(texto, 4, 2),
+                              campos::NumeroPorPosicao(texto, 1, 2), data))
+    return data;
   int dia = 0, mes = 0, ano = 0;
   for (const std::string& bruta : platform::SplitString(platform::ReplaceAll(ATexto, "-", " "), " ")) {
     const std::string palavra = platform::Trim(bruta);
@@ -180,7 +190,6 @@ TDateTime TNFSeR_SigISS::DataRfc822(const std::string& ATexto) {
       mes = m;
     }
   }
-  TDateTime data = 0;
   if (!platform::TryEncodeDate(ano ? ano : 1980, mes ? mes : 1, dia ? dia : 1, data)) data = platform::EncodeDate(1980, 1, 1);
   return data;
 }

@@ -16,10 +16,12 @@ class TNFSeR_SigISS : public TLeitorProprioNFSe {
   bool LerXmlRps(const dfe::TVORuXmlNode* ARaiz) override;
   bool LerXmlEspelho(const dfe::TVORuXmlNode* ARaiz);
 
-  // An Internet-mail style date text ("15 Mar 2024"): the first number
-  // below 32 is the day, a number is the year when none is known and a
-  // month is or the number is above 12, only a month name sets the month;
-  // year 1980, month 1 and day 1 when missing.
+  // A date text of the note record: "yyyy-mm-dd" and "dd/mm/yyyy" as the
+  // dates they write (read as mail dates they would turn month into day or
+  // give 1980); any other text as an Internet-mail style date ("15 Mar
+  // 2024"): the first number below 32 is the day, a number is the year when
+  // none is known and a month is or the number is above 12, only a month
+  // name sets the month; year 1980, month 1 and day 1 when missing.
   static TDateTime DataRfc822(const std::string& ATexto);
 
  protected:

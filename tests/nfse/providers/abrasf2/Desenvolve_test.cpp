@@ -16,7 +16,7 @@ const testnfse::TCasoDialeto kDesenvolve{
     .Versao = "2.03",
     .Classe = "TVORuNFSeProviderDesenvolve203",
     .Acao = "",
-    .NameSpace = "xmlns:tns=\"http://ws.desenvolve.com.br/\"",
+    .NameSpace = "xmlns:tns=\"http://ws.integracao.nfsd.desenvolve/\"",
     .Assinado = true,
     .Consulta = testnfse::TConsultaDialeto::PorRps,
     .CertificadoCliente = false,

@@ -95,7 +95,12 @@ TEST(DialetoISSJoinville, RetornoDaConsultaDeLote) {
         Caso{"<ListaMensagemRetornoLote><MensagemRetornoLote><Codigo>E9</Codigo><Mensagem>Lote com erro</Mensagem>"
              "</MensagemRetornoLote></ListaMensagemRetornoLote><Situacao>3</Situacao><ListaNfse></ListaNfse>",
              "3", {"E9", "X203"}, 0},
-        Caso{"<Situacao>4</Situacao><ListaNfse><CompNfse><Nfse/></CompNfse></ListaNfse>", "4", {"X999"}, 0}}) {
+        Caso{"<Situacao>4</Situacao><ListaNfse><CompNfse><Nfse/></CompNfse></ListaNfse>", "4", {"X999"}, 0},
+        // Notes whose "InfNfse" names no RPS (2.04 writes none there): each
+        // is a note of its own, none takes the place of the one before.
+        Caso{"<Situacao>4</Situacao><ListaNfse><CompNfse><Nfse><InfNfse><Numero>11</Numero></InfNfse></Nfse></CompNfse>"
+             "<CompNfse><Nfse><InfNfse><Numero>12</Numero></InfNfse></Nfse></CompNfse></ListaNfse>",
+             "4", {}, 2}}) {
     SCOPED_TRACE(c.resposta);
     testnfse::AmbienteDialeto a(kISSJoinville);
     a.nfse.Provider()->ConfigSchemas().Validar = false;

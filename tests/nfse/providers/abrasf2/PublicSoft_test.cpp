@@ -112,6 +112,13 @@ TEST(PublicSoft, Token) {
   ASSERT_EQ(r.Erros.Count(), 1);
   EXPECT_EQ(r.Erros.Items(0).Codigo, "T1");
   EXPECT_TRUE(r.Token.empty());
+
+  // The token's element is found whatever the letter case of its name.
+  a.servico.Responder("/ws/api/gerar-token", "",
+                      fakes::Reply::Ok("<Retorno><mensagem>tok-2</mensagem></Retorno>", "application/xml"));
+  a.nfse.GerarToken();
+  EXPECT_TRUE(r.Erros.Count() == 0);
+  EXPECT_EQ(r.Token, "tok-2");
 }
 
 // A token the service refuses with HTTP 401 is dropped, so the next

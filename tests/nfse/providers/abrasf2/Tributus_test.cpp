@@ -39,6 +39,13 @@ TEST(Tributus, ChaveEDeclaracoes) {
   ASSERT_EQ(a.servico.Requisicoes().size(), 2u);
   EXPECT_EQ(a.servico.Requisicoes()[1].target, "/ws?tokenAuth=chave-1");
 
+  // A key holding "&", "#" or a blank reaches the service whole, not cut
+  // into another query parameter or a fragment.
+  a.nfse.Configuracoes().Geral().Emitente.WSChaveAutoriz = " a&b=c #d ";
+  a.Consultar();
+  ASSERT_EQ(a.servico.Requisicoes().size(), 3u);
+  EXPECT_EQ(a.servico.Requisicoes()[2].target, "/ws?tokenAuth=a%26b%3Dc%20%23d");
+
   using enum TMetodo;
   std::vector<testnfse::TOperacaoDialeto> ops{
       {.Metodo = tmRecepcionarSincrono,

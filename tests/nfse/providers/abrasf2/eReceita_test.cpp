@@ -14,8 +14,8 @@ const testnfse::TCasoDialeto kEReceita{
     .Provedor = "eReceita",
     .Versao = "2.02",
     .Classe = "TVORuNFSeProvidereReceita202",
-    .Acao = "http://acao.producao.ereceita.net.br/ConsultarNfseFaixa",
-    .NameSpace = "xmlns:nfs=\"http://producao.ereceita.net.br/soap/NfseWebService\"",
+    .Acao = "https://www.ereceita.net.br/ConsultarNfseFaixa",
+    .NameSpace = "xmlns:nfs=\"http://webservice.ereceita.net.br/soap/NfseWebService\"",
     .Consulta = testnfse::TConsultaDialeto::Faixa,
     .CertificadoCliente = false,
     .ServicoTomadoRecusado = true,
@@ -38,7 +38,7 @@ TEST(eReceita, OutrasOperacoes) {
     if (metodo == TMetodo::tmConsultarNFSeServicoPrestado || metodo == TMetodo::tmConsultarNFSeServicoTomado) continue;
     if (metodo == TMetodo::tmConsultarNFSePorFaixa) op = "ConsultarNfseFaixa";
     ops.push_back({.Metodo = metodo,
-                   .Acao = "http://acao.producao.ereceita.net.br/" + op,
+                   .Acao = "https://www.ereceita.net.br/" + op,
                    .Trechos = {"<nfs:" + op + "Request><nfs:nfseCabecMsg>&lt;cabecalho versao=\"2.02\""}});
   }
   testnfse::TestarOperacoes(kEReceita, ops, testnfse::EmbrulhoResposta({"outputXML"}));
@@ -58,8 +58,8 @@ TEST(eReceita, HomologacaoEConsultaPorNumero) {
   a.Consultar();
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
   const auto q = a.servico.Requisicoes()[0];
-  EXPECT_EQ(q.acao, "http://acao.homologacao.ereceita.net.br/ConsultarNfseFaixa");
-  EXPECT_NE(q.body.find("xmlns:nfs=\"http://homologacao.ereceita.net.br/soap/NfseWebService\""), std::string::npos)
+  EXPECT_EQ(q.acao, "https://www3.ereceita.net.br/ereceita/rpp/ConsultarNfseFaixa");
+  EXPECT_NE(q.body.find("xmlns:nfs=\"http://www3.ereceita.net.br/soap/NfseWebService\""), std::string::npos)
       << q.body;
 }
 

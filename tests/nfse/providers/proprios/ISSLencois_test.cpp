@@ -40,7 +40,7 @@ void Login(TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSSenha = "val-1";
 void Cancelar(TVORuNFSe& n) {
   Login(n);
   n.Configuracoes().Geral().ConsultaAposCancelar = false;
-  n.NotasFiscais().New();
+  n.NotasFiscais().New().NFSe().Numero = "2024000123";
   TInfCancelamento c;
   c.NumeroNFSe = "2024000123";
   c.NumeroRps = 77;
@@ -148,6 +148,46 @@ TEST(DialetoISSLencois, Operacoes) {
               EXPECT_NE(r.Erros.Items(0).Descricao.find("Senha inválida"), std::string::npos);
               EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "");
             }}});
+}
+
+// The cancelled note goes into the list's note of its number; a list
+// without it keeps its notes untouched and gets the cancelled note as a new
+// one, and the cancellation stays successful.
+TEST(DialetoISSLencois, CancelamentoSemANotaNaLista) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> numeros;
+  };
+  for (const Caso& caso : {Caso{"lista vazia", {}}, Caso{"outra nota na lista", {"999"}}}) {
+    SCOPED_TRACE(caso.nome);
+    testnfse::AmbienteDialeto a(kLencois);
+    a.servico.Responder(a.caso.Caminho, kNs + "CancelarNotaFiscal",
+                        fakes::FakeNFSe::Soap12(Resposta("CancelarNotaFiscal",
+                                                         "<Retorno><url>u</url><Nota><CodigoValidacao>LP-55"
+                                                         "</CodigoValidacao><Numero>2024000123</Numero><Prestador/>"
+                                                         "<Cancelamento><PAS><DataGeracao>2024-03-20</DataGeracao></PAS>"
+                                                         "<DataCancelamento>2024-03-20</DataCancelamento></Cancelamento>"
+                                                         "</Nota></Retorno>")));
+    for (const std::string& numero : caso.numeros) a.nfse.NotasFiscais().New().NFSe().Numero = numero;
+    Login(a.nfse);
+    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+    TInfCancelamento c;
+    c.NumeroNFSe = "2024000123";
+    c.NumeroRps = 77;
+    c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
+    c.MotCancelamento = "Erro";
+    c.CodCancelamento = "2";
+    c.CodVerificacao = "LP-55";
+    a.nfse.CancelarNFSe(c);
+    R r = a.nfse.WebService().CancelaNFSe;
+    EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), static_cast<int>(caso.numeros.size()) + 1);
+    for (std::size_t i = 0; i < caso.numeros.size(); ++i)
+      EXPECT_EQ(a.nfse.NotasFiscais().Items(static_cast<int>(i)).NFSe().Numero, caso.numeros[i]);
+    const TNFSe& cancelada = a.nfse.NotasFiscais().Items(a.nfse.NotasFiscais().Count() - 1).NFSe();
+    EXPECT_EQ(cancelada.Numero, "2024000123");
+    EXPECT_TRUE(cancelada.NfseCancelamento.Sucesso);
+  }
 }
 
 // The cancellation's checks, first failure only.

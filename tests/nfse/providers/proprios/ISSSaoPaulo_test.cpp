@@ -215,6 +215,38 @@ TEST_F(SaoPaulo, ConsultaPorNumeroEPorRps) {
             "</ChaveRPS></Detalhe></PedidoConsultaNFe>");
 }
 
+// Notes returned without an RPS key (the batch consult searches by RPS
+// number) are notes of their own: the second one does not take the place
+// of the first.
+TEST_F(SaoPaulo, NotasSemChaveRpsNaConsultaDoLoteFicamTodas) {
+  auto nfe = [](const char* numero) {
+    return std::string("<NFe xmlns=\"\"><ChaveNFe><InscricaoPrestador>12345</InscricaoPrestador><NumeroNFe>") + numero +
+           "</NumeroNFe><CodigoVerificacao>CV" + numero + "</CodigoVerificacao></ChaveNFe><StatusNFe>N</StatusNFe></NFe>";
+  };
+  a.servico.Responder(kPathSaoPaulo, Ns(nfse::kNameSpaceSaoPaulo) + "/ws/consultaLote",
+                      Resposta("ConsultaLote", "<RetornoConsulta><Cabecalho><Sucesso>true</Sucesso></Cabecalho>" +
+                                                   nfe("701") + nfe("702") + "</RetornoConsulta>"));
+  a.nfse.ConsultarLoteRps("", "991");
+  const auto& r = a.nfse.WebService().ConsultaLoteRps;
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  EXPECT_EQ(Numeros(), (std::vector<std::string>{"701", "702"}));
+}
+
+// Values typed by the user are escaped in the request: an "&" in the RPS
+// series reaches the service as the series, the request well formed and
+// signed.
+TEST_F(SaoPaulo, ValoresDoPedidoEscapados) {
+  a.servico.Responder(kPathSaoPaulo, kAcaoNFe,
+                      Resposta("ConsultaNFe", "<RetornoConsulta><Cabecalho><Sucesso>true</Sucesso></Cabecalho>" +
+                                                  Fixture("saopaulo/nfe-cancelada.xml") + "</RetornoConsulta>"));
+  a.nfse.ConsultarNFSePorRps("42", "A&B", "1");
+  const auto& r = a.nfse.WebService().ConsultaNFSeporRps;
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  const auto reqs = a.servico.Requisicoes();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_NE(SemAssinatura(MensagemEnviada(reqs[0].body)).find("<SerieRPS>A&amp;B</SerieRPS>"), std::string::npos);
+}
+
 TEST_F(SaoPaulo, ConsultaPorPeriodoSemDatasNemNumeroNadaEnvia) {
   a.nfse.ConsultarNFSePorFaixa("", "");
   ASSERT_EQ(R().Erros.Count(), 1);

@@ -176,6 +176,21 @@ TEST(DialetoSigISS, Operacoes100) {
                     "<email>a@b.com</email></DadosCancelaNota></CancelarNota>")});
 }
 
+// A consult whose reply holds only the service's message (no "DadosNota")
+// ends in that error and stores no note: the reply is not saved as one.
+TEST(DialetoSigISS, ConsultaSemNotaNaoGuardaNota) {
+  testnfse::TOperacaoDialeto consulta = Consulta100();
+  consulta.Nome = "consulta sem nota";
+  consulta.RespostaInteira =
+      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+      "<ns1:ConsultarNotaPrestadorResponse xmlns:ns1=\"urn:sigiss_ws\"><DescricaoErros><item><id>45</id>"
+      "<DescricaoProcesso>Nota não encontrada</DescricaoProcesso><DescricaoErro>Nota inexistente</DescricaoErro>"
+      "</item></DescricaoErros></ns1:ConsultarNotaPrestadorResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  consulta.Verificar = [](TVORuNFSe& n) { EXPECT_EQ(n.NotasFiscais().Count(), 0); };
+  consulta.Erros = {"45: Nota não encontrada"};
+  testnfse::TestarOperacoes(kSigISS, {consulta});
+}
+
 // The consult against a failing service: a SOAP fault, an error page, an
 // empty body and a text that is not XML each end in error rows, no note.
 TEST(DialetoSigISS, ServicoComFalha) { testnfse::TestarFalhas(kSigISS, {.Operacao = Consulta100()}); }
@@ -335,8 +350,8 @@ TEST(LeitorSigISS, NotaCampoACampo) {
   const std::vector<std::pair<std::string, std::string>> campos{
       {std::to_string(n.id_sis_legado) + "|" + n.CodigoVerificacao + "|" + n.Numero, "88|AUT-123|123"},
       {data(n.DataEmissao), "2024-03-15"},
-      // A year-month-day text read as mail date: January, the month as day.
-      {data(n.DataEmissaoRps), "2024-01-03"},
+      // A year-month-day text is that date.
+      {data(n.DataEmissaoRps), "2024-03-14"},
       {n.Link, "https://itapira.sigiss.teste/imprimir.php?nota=123&aut=AUT-123"},
       {std::to_string(n.SituacaoNfse == TStatusNFSe::snCancelado), "1"},
       {std::to_string(n.OptanteSimplesNacional == TnfseSimNao::snNao), "1"},
@@ -437,8 +452,9 @@ TEST(LeitorSigISS, RpsEDatas) {
     return platform::FormatDateTime("yyyy-mm-dd", TNFSeR_SigISS::DataRfc822(t));
   };
   EXPECT_EQ(data("15 Mar 2024"), "2024-03-15");
-  EXPECT_EQ(data("2024-11-05"), "2024-01-11");
-  EXPECT_EQ(data("15/03/2024"), "1980-01-01");
+  EXPECT_EQ(data("2024-11-05"), "2024-11-05");
+  EXPECT_EQ(data("15/03/2024"), "2024-03-15");
+  EXPECT_EQ(data("05-Nov-2024"), "2024-11-05");
 }
 
 }  // namespace proprios_SigISS_test

@@ -444,7 +444,7 @@ const std::vector<TConsultasDaClasse> kConsultasDasClasses{
     {"TVORuNFSeProvidereGoverneISS", kLevanta, kLevanta},
     {"TVORuNFSeProvidereISS", kLevanta, kLevanta},
     {"TVORuNFSeProvidereReceita202",
-     Envia("http://acao.producao.ereceita.net.br/ConsultarNfseFaixa",
+     Envia("https://www.ereceita.net.br/ConsultarNfseFaixa",
            "nfs:ConsultarNfseFaixaRequest",
            "ConsultarNfseFaixaEnvio"),
      Recusa("X999")},
