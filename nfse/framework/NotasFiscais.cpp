@@ -188,14 +188,20 @@ void TNotasFiscais::GerarNFSe() {
   for (int i = 0; i < Count(); ++i) Items(i).GerarXML();
 }
 
+// A probe without a number (empty, or no integer) finds nothing: it would
+// match any note of the list that has no number yet, and the reply's note
+// would then overwrite an unrelated one.
 TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
+  const int32_t procurado = ChaveRps(ANumRPS);
+  if (procurado == 0) return nullptr;
   return ProcurarNotasFiscais(
-      FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, ChaveRps(ANumRPS));
+      FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, procurado);
 }
 
 TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
-  return ProcurarNotasFiscais(
-      FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, ChaveNFSe(ANumNFSe));
+  const int64_t procurado = ChaveNFSe(ANumNFSe);
+  if (procurado == 0) return nullptr;
+  return ProcurarNotasFiscais(FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, procurado);
 }
 
 TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,

@@ -132,7 +132,8 @@ class TNotasFiscais {
   void GerarNFSe();
 
   // The first note (after sorting the list by the key searched) whose key
-  // equals the probe's, or nullptr. The searches reorder the list.
+  // equals the probe's, or nullptr. The searches reorder the list. A probe
+  // without a number (empty, or no integer) finds nothing.
   // RPS number, compared as integers (a text that is no integer counts as 0).
   TNotaFiscal* FindByRps(const std::string& ANumRPS);
   // Note number, compared as 64-bit integers.

@@ -289,8 +289,9 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteR
       resumo.CodigoVerificacao = Texto(nfse, "cdAutenticacao");
       resumo.NumeroRps = Texto(nfse, "nrRps");
       resumo.Data = Dia(nfse, "dtEmissaoNfs");
-      // The list is read up to the first note of the component it holds.
-      if (CompletarNota(resumo.NumeroRps, nfse->OuterXml())) return;
+      // Every listed note is summed up, and each one of the component's
+      // gets its document: a batch of several notes loses none.
+      CompletarNota(resumo.NumeroRps, nfse->OuterXml());
     }
   });
 }

@@ -169,6 +169,9 @@ void TVORuNFSeProviderInfisc::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsR
       LerMensagensRetorno(no, Response, "motivos", "mot");
     }
   });
+  // An accepted note's notices are alerts of that note alone: the messages
+  // of a later answer (a refused cancellation, say) stay errors.
+  FpSituacao.clear();
 }
 
 // ---- Consults of notes ---------------------------------------------------------------------------------

@@ -68,7 +68,8 @@ class TVORuNFSeProviderInfisc
   // The notes of a range or key consult's reply.
   void LerNotas(TNFSeConsultaNFSeResponse& Response);
 
-  // The situation of the last note the batch consult read.
+  // The situation of the note the batch consult is reading: its messages
+  // are alerts when it was accepted ("100"); empty outside that reading.
   std::string FpSituacao;
 };
 

@@ -128,6 +128,21 @@ TEST_F(NotasFiscais, FindAlternandoChaves) {
   EXPECT_EQ(notas.FindByNFSe("8"), nullptr);
 }
 
+// A reply note without a number must not land on a note of the list that
+// has none either (it would overwrite it): the probe without a number finds
+// nothing, whatever the list holds.
+TEST_F(NotasFiscais, FindSemNumeroNaoAchaNotaSemNumero) {
+  Nota("", "");
+  Nota("", "7");
+  Nota("8", "");
+  for (const char* sem : {"", " ", "0", "abc"}) {
+    EXPECT_EQ(notas.FindByRps(sem), nullptr) << '"' << sem << '"';
+    EXPECT_EQ(notas.FindByNFSe(sem), nullptr) << '"' << sem << '"';
+  }
+  EXPECT_EQ(notas.FindByRps("7")->NFSe().Numero, "");
+  EXPECT_EQ(notas.FindByNFSe("8")->NFSe().IdentificacaoRps.Numero, "");
+}
+
 TEST_F(NotasFiscais, FindComChavesRepetidasDaOPrimeira) {
   EXPECT_EQ(notas.FindByRps("1"), nullptr);  // empty list
   Nota("1", "5").NomeArq = "primeira";
@@ -135,10 +150,10 @@ TEST_F(NotasFiscais, FindComChavesRepetidasDaOPrimeira) {
   Nota("3", "1");
   Nota("4", "5").NomeArq = "terceira";
   EXPECT_EQ(notas.FindByRps("5")->NomeArq, "primeira");
-  // Numbers that are no integers count as 0, so they match each other.
+  // Numbers that are no integers count as no number, and find nothing.
   Nota("", "abc").NomeArq = "sem numero";
-  EXPECT_EQ(notas.FindByRps("xyz")->NomeArq, "sem numero");
-  EXPECT_EQ(notas.FindByRps("0")->NomeArq, "sem numero");
+  EXPECT_EQ(notas.FindByRps("xyz"), nullptr);
+  EXPECT_EQ(notas.FindByRps("0"), nullptr);
 }
 
 TEST_F(NotasFiscais, FindByCnpjCpfSerieRps) {

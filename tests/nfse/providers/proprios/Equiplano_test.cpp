@@ -71,8 +71,9 @@ std::vector<TOperacaoDialeto> OperacoesEquiplano() {
              EXPECT_EQ(n.WebService().ConsultaSituacao.Situacao, "3");
              EXPECT_EQ(n.WebService().ConsultaSituacao.DescSituacao, "Lote Processado com Aviso");
            }},
-      // Three notes listed, the second the component's: summaries up to it,
-      // and only that note gets its document.
+      // Three notes listed, the second the component's: a summary of each
+      // (none lost after the component's note), and only that note gets
+      // its document.
       {.Metodo = nfse::TMetodo::tmConsultarLote,
        .Nome = "lote",
        .Acao = "urn:esConsultarLoteRps",
@@ -84,10 +85,12 @@ std::vector<TOperacaoDialeto> OperacoesEquiplano() {
        .Verificar =
            [](TVORuNFSe& n) {
              const auto& r = n.WebService().ConsultaLoteRps;
-             ASSERT_EQ(r.Resumos.Count(), 2);
+             ASSERT_EQ(r.Resumos.Count(), 3);
              EXPECT_EQ(r.Resumos.Items(0).NumeroNota, "7000");
              EXPECT_EQ(r.Resumos.Items(1).NumeroNota, "7001");
              EXPECT_EQ(DataHora(r.Resumos.Items(1).Data), "2024-03-05 00:00:00");
+             EXPECT_EQ(r.Resumos.Items(2).NumeroNota, "7002");
+             EXPECT_EQ(r.Resumos.Items(2).NumeroRps, "11");
              ASSERT_EQ(n.NotasFiscais().Count(), 1);
              EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().Numero, "7001");
              EXPECT_EQ(n.NotasFiscais().Items(0).NFSe().CodigoVerificacao, "AB7001");

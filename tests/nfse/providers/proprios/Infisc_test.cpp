@@ -203,8 +203,9 @@ TEST(DialetoInfisc, EnvioDoLote) {
   EXPECT_EQ(r.Situacao, "100");
 }
 
-// The messages of an answer are errors, or alerts after a batch consult
-// whose last note was accepted ("100"), a state the provider keeps.
+// The messages of an answer are errors; those of a note the batch consult
+// reads as accepted ("100") are alerts of that note, and a later answer's
+// messages are errors again: a refused cancellation is never a success.
 TEST(DialetoInfisc, MensagensErrosOuAlertas) {
   testnfse::AmbienteDialeto a(kInfisc100);
   a.servico.Responder("/ws", "",
@@ -220,13 +221,21 @@ TEST(DialetoInfisc, MensagensErrosOuAlertas) {
   EXPECT_EQ(r.Erros.Items(0).Descricao, "Nota já cancelada");
   EXPECT_EQ(r.Erros.Items(1).Descricao, "Outro motivo");
 
-  a.servico.Responder("/ws", "", Resposta("resultadoLote", "<NFS-e><chvAcessoNFSe>CH1</chvAcessoNFSe><sit>100</sit></NFS-e>"));
+  a.servico.Responder("/ws", "",
+                      Resposta("resultadoLote", "<NFS-e><chvAcessoNFSe>CH1</chvAcessoNFSe><sit>100</sit>"
+                                                "<motivos><mot>Aviso</mot></motivos></NFS-e>"));
   a.nfse.ConsultarLoteRps("", "77");
-  a.servico.Responder("/ws", "", Resposta("resCancelaNFSe", "<sit>100</sit><motivos><mot>Aviso</mot></motivos>"));
+  const auto& lote = a.nfse.WebService().ConsultaLoteRps;
+  EXPECT_EQ(lote.Erros.Count(), 0);
+  ASSERT_EQ(lote.Alertas.Count(), 1);
+  EXPECT_EQ(lote.Alertas.Items(0).Descricao, "Aviso");
+
+  a.servico.Responder("/ws", "", Resposta("resCancelaNFSe", "<sit>217</sit><motivos><mot>Nota já cancelada</mot></motivos>"));
   a.nfse.CancelarNFSe(c);
-  EXPECT_EQ(r.Erros.Count(), 0);
-  ASSERT_EQ(r.Alertas.Count(), 1);
-  EXPECT_EQ(r.Alertas.Items(0).Descricao, "Aviso");
+  EXPECT_FALSE(r.Sucesso);
+  EXPECT_EQ(r.Alertas.Count(), 0);
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Descricao, "Nota já cancelada");
 }
 
 TEST(DialetoInfisc, RespostasInvalidas) {
