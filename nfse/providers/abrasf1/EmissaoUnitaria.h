@@ -3,7 +3,7 @@
 // ("GerarNfseEnvio", send mode meUnitario), which the ABRASF 1 base does
 // not offer: ISSRecife, ISSRio and Publica. The other send modes keep the
 // base's batch issue.
-#include "nfse/providers/DialetoABRASFv1.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv1.h"
 
 namespace nfse {
 

@@ -4,7 +4,7 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 
 namespace nfse {
 

@@ -15,8 +15,8 @@
 
 #include "nfse/bases/GeradorABRASFv1.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv1.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv1.h"
 #include "nfse/providers/abrasf1/NFSeBrasilLerXml.h"
 
 namespace nfse {

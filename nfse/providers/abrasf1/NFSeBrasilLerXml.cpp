@@ -10,7 +10,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"

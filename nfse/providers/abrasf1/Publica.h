@@ -10,7 +10,7 @@
 #include "nfse/bases/GeradorABRASFv1.h"
 #include "nfse/bases/LeitorABRASFv1.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/abrasf1/EmissaoUnitaria.h"
 
 namespace nfse {

@@ -4,7 +4,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
-#include "nfse/providers/OperacoesABRASF.h"
+#include "nfse/providers/ferramentas/OperacoesABRASF.h"
 #include "nfse/providers/abrasf1/LeiturasComuns.h"
 #include "platform/Text.h"
 

@@ -3,7 +3,7 @@
 #include "nfse/bases/ProvedorABRASFv2.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/OperacoesABRASF.h"
+#include "nfse/providers/ferramentas/OperacoesABRASF.h"
 #include "platform/Text.h"
 
 namespace nfse {

@@ -6,8 +6,8 @@
 // access key, authorization key) inside the message, put in after it is
 // validated and signed.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -6,8 +6,8 @@
 // issue, the consult by RPS and the cancellation: every consult of notes
 // ends in the client's refusal.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 #include "nfse/providers/abrasf2/CentiLerXml.h"
 
 namespace nfse {

@@ -4,8 +4,8 @@
 // and without its own namespace declaration; the body of the reply is the
 // answer as it comes. "IssRetido" is read with the service's own codes.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

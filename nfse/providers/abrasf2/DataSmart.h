@@ -6,8 +6,8 @@
 // user and password (no client certificate), issues single RPS only and
 // reports the errors of any operation in a "gerarNfseResponse" element.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -4,8 +4,8 @@
 // SOAP action base taken from the municipality table for the environment in
 // use. The RPS, the batch, the cancellation and the substitution are signed.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

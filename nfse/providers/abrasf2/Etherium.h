@@ -10,8 +10,8 @@
 //   SOAP action base, followed by "#"); the batch identifies the issuer in
 //   "Prestador" and the range consult always sends its final number.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

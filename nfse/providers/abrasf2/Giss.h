@@ -7,8 +7,8 @@
 // Country codes of the notes are ISO 3166 numeric codes.
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

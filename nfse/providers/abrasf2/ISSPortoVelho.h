@@ -5,8 +5,8 @@
 // codes of its own (ISSPortoVelho.cpp), which the reader and the writer use.
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -6,8 +6,8 @@
 // ("ID_PEDIDO_CANCELAMENTO_<note>").
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -4,8 +4,8 @@
 // the answer comes in CDATA, entities are not decoded, and the line break of
 // note texts is the escaped break tag.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

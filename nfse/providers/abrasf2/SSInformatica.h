@@ -5,9 +5,9 @@
 // the creation time with the state's UTC offset, the token's Id made of their
 // digest. The answer comes inside "nfseDadosMsg".
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/CabecalhoWSSecurity.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/CabecalhoWSSecurity.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

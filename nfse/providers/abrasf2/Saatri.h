@@ -5,9 +5,9 @@
 // UsernameToken with the issuer's web-service user and password; the client
 // certificate is not sent.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/CabecalhoWSSecurity.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/CabecalhoWSSecurity.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

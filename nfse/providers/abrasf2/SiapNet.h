@@ -3,8 +3,8 @@
 // batch answering in "RecepcionarLoteRpsResposta"); its notes carry
 // municipality codes without their check digit, read by its own reader.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -6,8 +6,8 @@
 // "AliasCidade" parameter. Only the batches, the issue, the batch consult
 // and the cancellation are offered: no consult of notes.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -5,8 +5,8 @@
 // batch consult, the consult by RPS and the cancellation only. Its note
 // reader takes a note whose texts hold a bare "&".
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -4,8 +4,8 @@
 // "Nfsedadosmsg", an empty SOAP action, the answer under
 // "<operation>Return"; the service reports its messages as "Erro" items.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -3,8 +3,8 @@
 // holding the escaped message alone in "ws:<Operation>in", the answer in
 // "<Operation>out"; only the batch is signed.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -9,7 +9,7 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/Text.h"
 
 namespace nfse {

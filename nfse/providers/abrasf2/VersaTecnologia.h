@@ -7,8 +7,8 @@
 // namespace, validate them against the municipality's schema and send them
 // in its service namespace; 2.01 builds its cancellation request itself.
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 namespace nfse {
 

@@ -19,7 +19,7 @@
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/AgiliLerXml.h"
 
 namespace nfse {

@@ -10,7 +10,7 @@
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/NFSePartes.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -13,7 +13,7 @@
 #include "nfse/framework/NFSePartes.h"
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/DadosNfseJson.h"
 
 namespace nfse {

@@ -10,7 +10,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/AssessorPublicoLerXml.h"
 #include "nfse/providers/proprios/AssessorPublicoGerarXml.h"
 

@@ -3,7 +3,7 @@
 // note ("NOTA" as the consults return it, with the provider and taker
 // groups, cancellation data and services) or an RPS ("NOTAS"/"NOTA" of a
 // batch).
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -4,7 +4,7 @@
 #include "dfe/core/XmlTipos.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"

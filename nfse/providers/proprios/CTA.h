@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "dfe/core/XmlDocument.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -2,7 +2,7 @@
 // TNFSeR_CTAConsult: the service returns no note document; reading a note
 // ("NOTA" in the text) fills only its link, from the note's complementary
 // text or the municipality's link template; an RPS reads nothing.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -6,7 +6,7 @@
 #include "dfe/core/XmlTipos.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/TextoProprio.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"

@@ -2,7 +2,7 @@
 // TNFSeR_Conam: reads a Conam note or RPS into the note model. The layout is
 // flat: one "Reg20Item" holds every field of a note as a direct child, and
 // an optional "Reg30" the federal taxes. Dates are day/month/year texts.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

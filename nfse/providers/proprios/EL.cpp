@@ -8,7 +8,7 @@
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/ELGerarXml.h"
 #include "nfse/providers/proprios/ELLerXml.h"
 #include "platform/Text.h"

@@ -4,7 +4,7 @@
 // holds a note ("notasFiscais" or "nfeRpsNotaFiscal" children) and the RPS
 // ("Rps") the layout's writer makes.
 #include "nfse/framework/NFSePartes.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -14,7 +14,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/EquiplanoGerarXml.h"
 #include "nfse/providers/proprios/EquiplanoLerXml.h"
 

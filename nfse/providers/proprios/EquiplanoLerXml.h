@@ -5,7 +5,7 @@
 // provider puts together, "compNfse"/"nfse", and the notes of a reply); an
 // RPS is read from its root. Element names are matched by local name.
 #include "nfse/framework/NFSePartes.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -6,7 +6,7 @@
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/TextoProprio.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"

@@ -15,7 +15,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/GeisWebGerarXml.h"
 #include "nfse/providers/proprios/GeisWebLerXml.h"
 

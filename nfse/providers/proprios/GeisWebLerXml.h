@@ -2,7 +2,7 @@
 // TNFSeR_GeisWeb: reads the note ("Nfse") and RPS ("Rps") elements of the
 // GeisWeb layout, a tree of named groups, into the note model; the
 // regime and the kind of entry through the provider's conversions.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

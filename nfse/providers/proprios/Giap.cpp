@@ -7,8 +7,8 @@
 #include "nfse/framework/Paises.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // TNFSeR_Governa: reads Governa's documents: a note (the root's "Nfse") or
 // an RPS ("tcRps" / "tcInfRps", its items in "tcItensRps").
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

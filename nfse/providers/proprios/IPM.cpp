@@ -11,7 +11,7 @@
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/IPMLerXml.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"

@@ -6,8 +6,8 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 

@@ -11,7 +11,7 @@
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/LeitorNFSe.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 #include "platform/DateTime.h"
 
 namespace nfse {

@@ -7,7 +7,7 @@
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/ISSBarueriCodigosErro.h"
 #include "nfse/providers/proprios/ISSBarueriGerarXml.h"
 #include "nfse/providers/proprios/ISSBarueriLerXml.h"

@@ -6,7 +6,7 @@
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"

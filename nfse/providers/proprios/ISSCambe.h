@@ -12,7 +12,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/ISSCambeGerarXml.h"
 #include "nfse/providers/proprios/ISSCambeLerXml.h"
 

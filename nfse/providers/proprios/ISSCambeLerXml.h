@@ -5,7 +5,7 @@
 // substitution, the issuer and taker of "dadosNFSe" and the values and codes
 // of "demaisDados". A text without "DadosNFSe" is an RPS, of which nothing
 // is read.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -17,7 +17,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/ISSDSFGerarXml.h"
 #include "nfse/providers/proprios/ISSDSFLerXml.h"
 

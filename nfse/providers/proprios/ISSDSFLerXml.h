@@ -4,7 +4,7 @@
 // or an RPS, with its deductions and items. Municipalities come as TOM
 // codes and are read as IBGE codes. Campinas's own format and Siat read
 // alike.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -9,7 +9,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/ISSLencoisGerarXml.h"
 #include "nfse/providers/proprios/ISSLencoisLerXml.h"
 

@@ -2,8 +2,8 @@
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/NFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/Text.h"
 
 namespace nfse {

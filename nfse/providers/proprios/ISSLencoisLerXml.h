@@ -3,7 +3,7 @@
 // ("Nota" of a reply: situation, number, dates, code, issuer with address
 // and activity, RPS, taker, values, cancellation and further information)
 // or, when the text holds "PASNF", an RPS.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

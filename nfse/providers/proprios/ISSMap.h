@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dfe/core/XmlDocument.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/ISSMapLerXml.h"
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"

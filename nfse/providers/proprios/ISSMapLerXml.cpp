@@ -1,8 +1,8 @@
 #include "nfse/providers/proprios/ISSMapLerXml.h"
 
 #include "nfse/framework/NFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "nfse/providers/proprios/NotaPlana.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"

@@ -2,7 +2,7 @@
 // The ISSMap records: the note (a "NOTA" element, or the root itself) and
 // the RPS, flat upper-case elements; service items under "SERVICOS".
 #include "dfe/core/XmlDocument.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

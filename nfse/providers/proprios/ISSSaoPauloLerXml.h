@@ -4,7 +4,7 @@
 // ("RPS").
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/NFSePartes.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -1,8 +1,8 @@
 #include "nfse/providers/proprios/InfiscLerXml.h"
 
 #include "nfse/framework/NFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"

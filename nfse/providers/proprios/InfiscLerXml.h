@@ -4,7 +4,7 @@
 // service lines, totals, expenses, carrier, invoices and additional
 // information) into the note model.
 #include "nfse/framework/NFSePartes.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

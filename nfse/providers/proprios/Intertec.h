@@ -2,7 +2,7 @@
 // Intertec: the Giap service under its own class names.
 #include <memory>
 
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/Giap.h"
 
 namespace nfse {

@@ -1,7 +1,7 @@
 #include "nfse/providers/proprios/NotaJson.h"
 
 #include "nfse/framework/UtilNFSe.h"
-#include "nfse/providers/CamposFixos.h"
+#include "nfse/providers/ferramentas/CamposFixos.h"
 
 namespace nfse {
 

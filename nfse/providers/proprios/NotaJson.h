@@ -9,7 +9,7 @@
 
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 
 namespace nfse {
 

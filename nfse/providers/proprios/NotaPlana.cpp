@@ -1,7 +1,7 @@
 #include "nfse/providers/proprios/NotaPlana.h"
 
 #include "dfe/core/Exceptions.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/Text.h"
 
 namespace nfse {

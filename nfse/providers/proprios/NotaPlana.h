@@ -8,7 +8,7 @@
 
 #include "dfe/core/XmlDocument.h"
 #include "nfse/framework/NFSe.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/DateTime.h"
 
 namespace nfse {

@@ -7,7 +7,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/JsonNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/PresconLerXml.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"

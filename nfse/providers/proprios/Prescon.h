@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "dfe/core/XmlDocument.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/PresconLerXml.h"
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"

@@ -3,7 +3,7 @@
 // "NfeCabecalho") and the groups "DadosPrestador", "DadosTomador",
 // "DetalhesServico" and "Totais" of the root. No RPS is read.
 #include "dfe/core/XmlDocument.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -1,8 +1,8 @@
 #include "nfse/providers/proprios/RLZLerXml.h"
 
 #include "nfse/framework/ProvedorNFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 

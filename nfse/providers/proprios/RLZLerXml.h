@@ -3,7 +3,7 @@
 // provider and taker) into the note model; every document of the layout is
 // read as a note.
 #include "nfse/framework/NFSe.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -7,7 +7,7 @@
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 

@@ -3,7 +3,7 @@
 // CNPJ of "cabecalho" and the fields of Detalhes_NFS_e/Reg_NFS_E (number,
 // series, date, code, status, taker, description, values). Any other text
 // is an RPS, of which nothing is read.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -13,7 +13,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/SigISSGerarXml.h"
 #include "nfse/providers/proprios/SigISSLerXml.h"
 

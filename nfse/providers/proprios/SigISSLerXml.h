@@ -5,7 +5,7 @@
 // note mirror of the 1.03 consult (a text holding "EspelhoNfse", whatever
 // its texts say: "EspelhoNfse"/"Nfse"). The 1.01 and 1.03
 // readers read alike.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -7,7 +7,7 @@
 #include "nfse/framework/JsonNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/proprios/SigISSWebLerXml.h"
 #include "platform/Text.h"
 

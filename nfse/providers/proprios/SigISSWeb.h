@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/SigISSWebLerXml.h"
 #include "nfse/framework/GeradorNFSe.h"
 #include "nfse/framework/ProvedorProprio.h"

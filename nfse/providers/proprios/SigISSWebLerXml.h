@@ -2,7 +2,7 @@
 // The SigISSWeb note (a note issued by the service, with "numero_nf") or
 // RPS: flat elements with lower-case names below the root.
 #include "dfe/core/XmlDocument.h"
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -6,8 +6,8 @@
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/OperacoesABRASF.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/OperacoesABRASF.h"
 #include "platform/DateTime.h"
 
 namespace nfse {

@@ -11,7 +11,7 @@
 
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/TransportesNFSe.h"
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/SimpleGerarXml.h"
 #include "nfse/providers/proprios/SimpleLerXml.h"
 

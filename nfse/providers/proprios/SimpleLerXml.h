@@ -4,7 +4,7 @@
 // values and taxes, the taker ("tTomador"), the service items ("tItens")
 // and the ten observation lines. A text without "Nota" is an RPS, of which
 // nothing is read.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -6,7 +6,7 @@
 #include "nfse/framework/ConfiguracoesNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "nfse/providers/abrasf2/SmarAPD.h"
 #include "nfse/providers/proprios/SmarAPDGerarXml.h"
 #include "nfse/providers/proprios/SmarAPDLerXml.h"

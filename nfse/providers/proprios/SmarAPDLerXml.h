@@ -3,7 +3,7 @@
 // consult returns it ("tbnfd" / "nfdok" / "NewDataSet" / "NOTA_FISCAL",
 // its service lines in "ITENS") or an RPS ("nfd", its invoices in
 // "tbfatura" and its services in "tbservico").
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

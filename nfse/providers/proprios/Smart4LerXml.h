@@ -2,7 +2,7 @@
 // TNFSeR_Smart4: one Smart4 document: a note ("NOTA", text holding "NOTA")
 // with its cancellation, values, issuer, taker and service items, or an RPS
 // (any other text) with its taker, values and items.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

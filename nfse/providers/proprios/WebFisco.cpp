@@ -4,8 +4,8 @@
 
 #include "dfe/core/XmlReader.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 #include "nfse/providers/proprios/TextoProprio.h"
 #include "platform/Text.h"
 

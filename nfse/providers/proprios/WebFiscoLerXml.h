@@ -5,7 +5,7 @@
 // values are elements numbered from 1 ("nfeitemserv1", "nfenumfatura1" ...),
 // and a list ends at the first number missing. The other members of the
 // family read with the same reader under their own names.
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 namespace nfse {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/DadosNfseJson.h"
 
 namespace nfse {

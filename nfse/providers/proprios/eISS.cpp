@@ -2,7 +2,7 @@
 
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/VORuNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "nfse/providers/ClassesDialeto.h"
+#include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/proprios/DadosNfseJson.h"
 
 namespace nfse {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 #include "nfse/support/HarnessDialeto.h"
 
 namespace nfse {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "nfse/bases/TextoMensagem.h"
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/DateTime.h"
 #include "support/Files.h"

@@ -20,7 +20,7 @@
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/bases/LeitorABRASFv2.h"
 #include "nfse/bases/ProvedorABRASFv2.h"
-#include "nfse/providers/OperacoesABRASF.h"
+#include "nfse/providers/ferramentas/OperacoesABRASF.h"
 
 namespace nfse {
 

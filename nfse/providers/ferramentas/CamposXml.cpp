@@ -1,4 +1,4 @@
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "nfse/providers/OperacoesABRASF.h"
+#include "nfse/providers/ferramentas/OperacoesABRASF.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "nfse/providers/DialetoABRASFv1.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv1.h"
 
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/bases/TextoXmlAbrasf.h"

@@ -1,11 +1,11 @@
-#include "nfse/providers/LeitorProprio.h"
+#include "nfse/providers/ferramentas/LeitorProprio.h"
 
 #include <memory>
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/ProvedorNFSe.h"
-#include "nfse/providers/CamposXml.h"
+#include "nfse/providers/ferramentas/CamposXml.h"
 #include "platform/Text.h"
 
 #include <charconv>

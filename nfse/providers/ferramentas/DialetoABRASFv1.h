@@ -13,7 +13,7 @@
 
 #include "dfe/core/XmlTipos.h"
 #include "nfse/bases/ProvedorABRASFv1.h"
-#include "nfse/providers/OperacoesABRASF.h"
+#include "nfse/providers/ferramentas/OperacoesABRASF.h"
 
 namespace nfse {
 

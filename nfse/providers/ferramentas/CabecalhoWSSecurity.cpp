@@ -1,4 +1,4 @@
-#include "nfse/providers/CabecalhoWSSecurity.h"
+#include "nfse/providers/ferramentas/CabecalhoWSSecurity.h"
 
 #include <chrono>
 #include <mutex>

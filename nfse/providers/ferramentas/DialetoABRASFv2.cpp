@@ -1,4 +1,4 @@
-#include "nfse/providers/DialetoABRASFv2.h"
+#include "nfse/providers/ferramentas/DialetoABRASFv2.h"
 
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlReader.h"

@@ -1,6 +1,6 @@
 // The own-layout reader table: the same rows read an XML note and a JSON
 // one into the note model; kinds, adjustments, missing fields and groups.
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "nfse/providers/CamposFixos.h"
+#include "nfse/providers/ferramentas/CamposFixos.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "nfse/providers/TabelaLeitura.h"
+#include "nfse/providers/ferramentas/TabelaLeitura.h"
 
 #include "dfe/core/XmlReader.h"
 
