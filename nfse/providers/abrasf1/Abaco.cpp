@@ -54,14 +54,8 @@ const TDialetoABRASFv2& DialetoAbaco204() {
                        .VersaoAtrib = "201001",
                        .CabecalhoPadrao = true,
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono,
-                       .Servicos = TVORuNFSeServicosDispobilizados{.EnviarLoteAssincrono = true,
-                                                                   .ConsultarLote = true,
-                                                                   .ConsultarRps = true,
-                                                                   .ConsultarFaixaNfse = true,
-                                                                   .ConsultarServicoPrestado = true,
-                                                                   .ConsultarServicoTomado = true,
-                                                                   .CancelarNfse = true,
-                                                                   .SubstituirNfse = true}},
+                       .Servicos = ServicosABRASFv2Sem({&TVORuNFSeServicosDispobilizados::EnviarLoteSincrono,
+                                                         &TVORuNFSeServicosDispobilizados::EnviarUnitario})},
       .Web =
           {
               .Transporte = TTransporteNFSe::Soap11,
