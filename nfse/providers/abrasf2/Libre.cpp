@@ -54,7 +54,10 @@ void TVORuNFSeProviderLibre204::TratarRetornoEmitir(TNFSeEmiteResponse& Response
   if (texto.find("CodigoErro") != std::string::npos && listaVazia) {
     const std::string resposta = limpeza::ConteudoElementoOuVazio(texto, "EnviarLoteRpsResposta");
     const std::string codigo = ExtrairTagXml(resposta, "CodigoErro", false, true);
-    const std::string mensagem = ExtrairTagXml(resposta, "MensagemErro", false, true);
+    std::string mensagem = ExtrairTagXml(resposta, "MensagemErro", false, true);
+    // A code without its text is still the service's refusal: a message
+    // row without text would be dropped and the batch taken as accepted.
+    if (mensagem.empty() && !codigo.empty()) mensagem = "O serviço recusou o lote sem informar a mensagem do erro.";
     texto = "<EnviarLoteRpsResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>" + codigo + "</Codigo><Mensagem>" +
             mensagem + "</Mensagem><Correcao></Correcao></MensagemRetorno></ListaMensagemRetorno></EnviarLoteRpsResposta>";
   }

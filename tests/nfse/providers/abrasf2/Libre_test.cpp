@@ -69,7 +69,8 @@ TEST(DialetoLibre, LoteEOperacoesRecusadas) {
 // An error answer to a batch: "CodigoErro" / "MensagemErro" beside an empty
 // message list become one error row; a list written with a blank inside is
 // left as it is; the service's "ErroWebServiceResposta" is read as a batch
-// answer.
+// answer. A code without its text is still an error (the batch was not
+// accepted).
 TEST(DialetoLibre, ErroDoLote) {
   struct Caso {
     std::string resposta;
@@ -82,7 +83,10 @@ TEST(DialetoLibre, ErroDoLote) {
         Caso{"<ErroWebServiceResposta>" + erro + "<ListaMensagemRetorno></ListaMensagemRetorno></ErroWebServiceResposta>",
              {"15|Lote já enviado"}},
         Caso{"<EnviarLoteRpsResposta>" + erro + "<ListaMensagemRetorno> </ListaMensagemRetorno></EnviarLoteRpsResposta>",
-             {}}}) {
+             {}},
+        Caso{"<EnviarLoteRpsResposta><CodigoErro>15</CodigoErro><MensagemErro/>"
+             "<ListaMensagemRetorno></ListaMensagemRetorno></EnviarLoteRpsResposta>",
+             {"15|O serviço recusou o lote sem informar a mensagem do erro."}}}) {
     SCOPED_TRACE(c.resposta);
     testnfse::AmbienteDialeto a(kLibre);
     a.nfse.Provider()->ConfigSchemas().Validar = false;
