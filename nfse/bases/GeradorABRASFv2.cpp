@@ -26,17 +26,19 @@ std::string CpfCnpjGeradorABRASFv2(const std::string& doc) {
 }
 }  // namespace
 
+// The RPS type and status in the provider's own codes (its conversions),
+// as it reads them back.
 bool TNFSeW_ABRASFv2::GerarXml() {
   const TNFSe& n = NFSe();
   const TValores& v = n.Servico.Valores;
   const std::string rps =
       Elemento("Rps", Elemento("IdentificacaoRps", Elemento("Numero", Escapar(n.IdentificacaoRps.Numero)) +
                                                        Elemento("Serie", Escapar(n.IdentificacaoRps.Serie)) +
-                                                       Elemento("Tipo", "1")) +
+                                                       Elemento("Tipo", FpAOwner->TipoRPSToStr(n.IdentificacaoRps.Tipo))) +
                           Elemento("DataEmissao", platform::FormatDateTime("yyyy-mm-dd", n.DataEmissaoRps > 0
                                                                                               ? n.DataEmissaoRps
                                                                                               : n.DataEmissao)) +
-                          Elemento("Status", n.StatusRps == TStatusRPS::srCancelado ? "2" : "1"));
+                          Elemento("Status", FpAOwner->StatusRPSToStr(n.StatusRps)));
   const std::string servico = Elemento(
       "Servico",
       Elemento("Valores", Elemento("ValorServicos", ValorGeradorABRASFv2(v.ValorServicos)) +

@@ -103,5 +103,20 @@ TEST(Sigep, CancelamentoECodigos) {
   EXPECT_FALSE(ok);
 }
 
+// The RPS the issue builds carries the type and status in Sigep's codes
+// ("R1", "CO"; "CA" for a cancelled RPS), the ones its reader reads back.
+TEST(DialetoSigep, RpsComOsCodigosDoProvedor) {
+  for (const auto& [status, codigo] : {std::pair{TStatusRPS::srNormal, "CO"}, std::pair{TStatusRPS::srCancelado, "CA"}}) {
+    testnfse::AmbienteDialeto a(kSigep);
+    a.nfse.Provider()->ConfigSchemas().Validar = false;
+    testnfse::NotaDeEmissao(a.nfse);
+    a.nfse.NotasFiscais().Items(0).NFSe().StatusRps = status;
+    a.nfse.GerarLote("1", 50, TmodoEnvio::meLoteAssincrono);
+    const std::string rps = a.nfse.NotasFiscais().Items(0).XmlRps;
+    EXPECT_NE(rps.find("<Tipo>R1</Tipo>"), std::string::npos) << rps;
+    EXPECT_NE(rps.find(std::string("<Status>") + codigo + "</Status>"), std::string::npos) << rps;
+  }
+}
+
 }  // namespace
 }  // namespace nfse
