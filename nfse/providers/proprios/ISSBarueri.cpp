@@ -190,7 +190,15 @@ void TVORuNFSeProviderISSBarueri::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& 
   }
   const std::string chave = c.NumeroRps > 0 ? std::to_string(c.NumeroRps) : c.NumeroNFSe;
   TNotaFiscal* nota = c.NumeroRps > 0 ? notas.FindByRps(chave) : notas.FindByNFSe(chave);
-  if (!nota) nota = &notas.Items(0);
+  // A list of one note is the RPS being cancelled; among several, a number
+  // none of them has leaves the RPS to cancel unknown, and guessing would
+  // cancel another one.
+  if (!nota && notas.Count() == 1) nota = &notas.Items(0);
+  if (!nota) {
+    Response.Erros.NovoCodigo("X803", "o RPS " + chave + " não está entre as notas carregadas.");
+    Response.Sucesso = false;
+    return;
+  }
   TNFSe& n = nota->NFSe();
   n.StatusRps = TStatusRPS::srCancelado;
   n.MotivoCancelamento = c.MotCancelamento;

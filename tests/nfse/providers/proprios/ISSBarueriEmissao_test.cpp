@@ -192,18 +192,19 @@ TEST_F(BarueriEmissao, CancelamentoPorNumeroDaNotaOuDoRps) {
     const char* numeroNFSe;
     const char* nomeArquivo;
     int notaCancelada;
+    int notas = 2;
   };
   const std::vector<Caso> casos{
       {"pelo número da NFS-e", 0, "123", "Rps-Canc-123.txt", 1},
       {"pelo número do RPS", 43, "123", "Rps-Canc-43.txt", 1},
-      {"nota não encontrada: a primeira", 0, "999", "Rps-Canc-999.txt", 0},
+      {"nota não encontrada: a única da lista", 0, "999", "Rps-Canc-999.txt", 0, 1},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     AmbienteProvedores b{kIbgeBarueri};
     b.servico.Responder(kPathBarueri, kAcaoEnvio, RespostaEnvio(kProtocolo));
     const char* numeros[] = {"122", "123"};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < c.notas; ++i) {
       TNFSe& n = b.nfse.NotasFiscais().New().NFSe();
       PreencherNota(n, std::to_string(42 + i), i == 0 ? 100 : 50.5);
       n.Numero = numeros[i];
@@ -220,7 +221,8 @@ TEST_F(BarueriEmissao, CancelamentoPorNumeroDaNotaOuDoRps) {
     const TNFSe& cancelada = b.nfse.NotasFiscais().Items(c.notaCancelada).NFSe();
     EXPECT_EQ(cancelada.StatusRps, nfse::TStatusRPS::srCancelado);
     EXPECT_EQ(cancelada.MotivoCancelamento, "Dados incorretos");
-    EXPECT_EQ(b.nfse.NotasFiscais().Items(1 - c.notaCancelada).NFSe().StatusRps, nfse::TStatusRPS::srNormal);
+    if (c.notas == 2)
+      EXPECT_EQ(b.nfse.NotasFiscais().Items(1 - c.notaCancelada).NFSe().StatusRps, nfse::TStatusRPS::srNormal);
 
     const auto reqs = b.servico.Requisicoes();
     ASSERT_EQ(reqs.size(), 1u);
@@ -249,6 +251,9 @@ TEST_F(BarueriEmissao, CancelamentoSemOsDadosNadaEnvia) {
       {"nada informado", {}, 0, {"X108", "X109", "X110", "X002"}},
       {"sem código", {.NumeroNFSe = "123", .MotCancelamento = "Dados incorretos"}, 1, {"X109"}},
       {"sem notas", {.NumeroNFSe = "123", .CodCancelamento = "1", .MotCancelamento = "Extravio"}, 0, {"X002"}},
+      // Among several notes, one the number does not find is not guessed.
+      {"nota não encontrada entre várias",
+       {.NumeroNFSe = "999", .CodCancelamento = "2", .MotCancelamento = "Extravio"}, 2, {"X803"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
