@@ -11,6 +11,7 @@
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/VORuDFe.h"
 #include "nfse/framework/NotasFiscais.h"
+#include "platform/Inteiros.h"
 
 namespace {
 
@@ -82,8 +83,14 @@ ALVO_FUZZ(NfseLoteNotas) {
   // would make the check itself the slow part).
   if (chaves.size() > 8) chaves.erase(chaves.begin() + 4, chaves.end() - 4);
   for (const Chaves& c : chaves) {
-    EXIGIR(notas.FindByRps(c.rps) != nullptr, "nota não encontrada pelo seu RPS: " + c.rps);
-    EXIGIR(notas.FindByNFSe(c.numero) != nullptr, "nota não encontrada pelo seu número: " + c.numero);
+    // A key without a number (empty, no integer, zero) finds nothing; any
+    // other finds a note.
+    const bool comRps = platform::StrToIntDef(c.rps, 0) != 0;
+    const bool comNumero = platform::StrToInt64Def(c.numero, 0) != 0;
+    EXIGIR((notas.FindByRps(c.rps) != nullptr) == comRps,
+           (comRps ? "nota não encontrada pelo seu RPS: " : "RPS sem número achou uma nota: ") + c.rps);
+    EXIGIR((notas.FindByNFSe(c.numero) != nullptr) == comNumero,
+           (comNumero ? "nota não encontrada pelo seu número: " : "número vazio achou uma nota: ") + c.numero);
     EXIGIR(notas.FindByCnpjCpfSerieRps(c.cnpj, c.serie, c.rps) != nullptr, "nota não encontrada por emitente, série e RPS");
   }
   const int antes = notas.Count();
