@@ -147,7 +147,7 @@ const TDialetoWebNFSe* TVORuNFSeProviderEL::DialetoWeb() const { return &kWebEL;
 
 void TVORuNFSeProviderEL::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
-  SetXmlNameSpace(InfoAmbiente().XMLNameSpace);
+  SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace"));
 }
 
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderEL::CriarServiceClient(TMetodo AMetodo) {
