@@ -203,7 +203,7 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
 }
 
 std::string TVORuNFSeProvider::RecusaNameSpacesDaTabela(TMetodo AMetodo) {
-  const std::vector<std::string> daMensagem = NameSpacesDaTabelaAusentes();
+  const std::vector<std::string> daMensagem = NameSpacesDaTabelaAusentes(AMetodo);
   if (daMensagem.empty()) return {};
   // The envelope's values first, as the client's own refusal names them.
   std::vector<std::string> chaves;

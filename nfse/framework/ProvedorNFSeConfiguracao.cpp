@@ -271,19 +271,25 @@ void TVORuNFSeProvider::SetXmlNameSpace(const std::string& ANameSpace) {
   FDefaultNameSpaceURI = ANameSpace;
 }
 
-const std::string& TVORuNFSeProvider::NameSpaceDaTabela(std::string_view AChave, bool AProducao) {
+const std::string& TVORuNFSeProvider::NameSpaceDaTabela(std::string_view AChave, bool AProducao,
+                                                        std::vector<TMetodo> AMetodos) {
   const bool homologacao = !AProducao && FOwner.Configuracoes().WebServices().AmbienteCodigo() == 2;
-  const auto mesma = [&](const TNameSpaceDaTabela& n) { return n.Homologacao == homologacao && n.Chave == AChave; };
+  const auto mesma = [&](const TNameSpaceDaTabela& n) {
+    return n.Homologacao == homologacao && n.Chave == AChave && n.Metodos == AMetodos;
+  };
   if (std::none_of(FNameSpacesDaTabela.begin(), FNameSpacesDaTabela.end(), mesma))
-    FNameSpacesDaTabela.push_back({homologacao, std::string(AChave)});
+    FNameSpacesDaTabela.push_back({homologacao, std::string(AChave), std::move(AMetodos)});
   return ValorNameSpaceDaTabela(homologacao ? FConfigWebServices.Homologacao : FConfigWebServices.Producao, AChave);
 }
 
-std::vector<std::string> TVORuNFSeProvider::NameSpacesDaTabelaAusentes() const {
+std::vector<std::string> TVORuNFSeProvider::NameSpacesDaTabelaAusentes(TMetodo AMetodo) const {
   std::vector<std::string> chaves;
   for (const TNameSpaceDaTabela& n : FNameSpacesDaTabela) {
+    if (!n.Metodos.empty() && std::find(n.Metodos.begin(), n.Metodos.end(), AMetodo) == n.Metodos.end()) continue;
     const TWebserviceInfo& info = n.Homologacao ? FConfigWebServices.Homologacao : FConfigWebServices.Producao;
-    if (ValorNameSpaceDaTabela(info, n.Chave).empty()) chaves.push_back((n.Homologacao ? "Hom" : "Pro") + n.Chave);
+    const std::string chave = (n.Homologacao ? "Hom" : "Pro") + n.Chave;
+    if (ValorNameSpaceDaTabela(info, n.Chave).empty() && std::find(chaves.begin(), chaves.end(), chave) == chaves.end())
+      chaves.push_back(chave);
   }
   return chaves;
 }
