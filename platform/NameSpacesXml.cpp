@@ -46,4 +46,53 @@ std::vector<std::string> NameSpacesPrefixadosVazios(std::string_view texto) {
   return vazios;
 }
 
+bool RaizSemNameSpacePorDeclaracaoVazia(std::string_view texto) {
+  std::size_t i = 0;
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+  // The prolog: blanks, the declaration, processing instructions, comments
+  // and a doctype (without an internal subset) before the root.
+  for (;;) {
+    while (i < texto.size() && EspacoEntreAtributos(texto[i])) ++i;
+    if (texto.substr(i, 2) == "<?") {
+      i = texto.find("?>", i);
+      if (i == std::string_view::npos) return false;
+      i += 2;
+    } else if (texto.substr(i, 4) == "<!--") {
+      i = texto.find("-->", i);
+      if (i == std::string_view::npos) return false;
+      i += 3;
+    } else if (texto.substr(i, 2) == "<!") {
+      i = texto.find('>', i);
+      if (i == std::string_view::npos) return false;
+      i += 1;
+    } else {
+      break;
+    }
+  }
+  if (i >= texto.size() || texto[i] != '<') return false;
+  // The root's start tag: its attributes, values skipped whole (a ">" inside
+  // a quoted value does not end the tag).
+  ++i;
+  while (i < texto.size() && (CaractereDoPrefixo(texto[i]) || texto[i] == ':')) ++i;
+  while (i < texto.size()) {
+    while (i < texto.size() && EspacoEntreAtributos(texto[i])) ++i;
+    if (i >= texto.size() || texto[i] == '>' || texto[i] == '/') return false;
+    const std::size_t inicioNome = i;
+    while (i < texto.size() && (CaractereDoPrefixo(texto[i]) || texto[i] == ':')) ++i;
+    if (i == inicioNome) return false;
+    const std::string_view nome = texto.substr(inicioNome, i - inicioNome);
+    while (i < texto.size() && EspacoEntreAtributos(texto[i])) ++i;
+    if (i >= texto.size() || texto[i] != '=') return false;
+    ++i;
+    while (i < texto.size() && EspacoEntreAtributos(texto[i])) ++i;
+    if (i >= texto.size() || (texto[i] != '"' && texto[i] != '\'')) return false;
+    const char aspa = texto[i];
+    const std::size_t fim = texto.find(aspa, i + 1);
+    if (fim == std::string_view::npos) return false;
+    if (nome == "xmlns" && fim == i + 1) return true;
+    i = fim + 1;
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -15,4 +15,11 @@ namespace platform {
 // allowed and is not listed.)
 std::vector<std::string> NameSpacesPrefixadosVazios(std::string_view texto);
 
+// The root element of an XML document (the first start tag after the XML
+// declaration, processing instructions, comments and a doctype) carries the
+// default declaration with an empty value (xmlns="" or xmlns=''): the
+// document put its root in no namespace on purpose or because the value it
+// should have held was empty. False for a text that is not XML.
+bool RaizSemNameSpacePorDeclaracaoVazia(std::string_view texto);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // steps. Configuration, signing and files are in ProvedorNFSe*.cpp.
 #include "nfse/framework/ProvedorNFSe.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dfe/core/Exceptions.h"
@@ -157,6 +158,10 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   try {
     FOwner.SetStatus(E.StatusEnvio);
     cliente = CriarServiceClient(metodo);
+    // After the client's own refusals (no address, its own set-up), before
+    // anything is built for the request.
+    if (const std::string recusa = RecusaNameSpacesDaTabela(metodo); !recusa.empty())
+      throw dfe::EVORuDFeException(recusa);
     cliente->SetPrefixo(E.Prefixo ? E.Prefixo() : std::string());
     if (E.AntesDeEnviar) E.AntesDeEnviar(*cliente);
     R.ArquivoRetorno = E.Chamar(*cliente, ConfigMsgDados().DadosCabecalho, R.ArquivoEnvio);
@@ -197,6 +202,22 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   R.Sucesso = R.Erros.Count() == 0;
 }
 
+std::string TVORuNFSeProvider::RecusaNameSpacesDaTabela(TMetodo AMetodo) {
+  const std::vector<std::string> daMensagem = NameSpacesDaTabelaAusentes(AMetodo);
+  if (daMensagem.empty()) return {};
+  // The envelope's values first, as the client's own refusal names them.
+  std::vector<std::string> chaves;
+  if (const TDialetoWebNFSe* dialeto = DialetoWeb()) {
+    const auto servico = dialeto->Servicos.find(AMetodo);
+    if (servico != dialeto->Servicos.end())
+      chaves = NameSpacesAusentesDoServico(servico->second, InfoAmbiente(),
+                                           FOwner.Configuracoes().WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro");
+  }
+  for (const std::string& c : daMensagem)
+    if (std::find(chaves.begin(), chaves.end(), c) == chaves.end()) chaves.push_back(c);
+  return TextoNameSpacesAusentes(&FOwner.Configuracoes(), chaves);
+}
+
 void TVORuNFSeProvider::ResolverModoEnvio(TNFSeEmiteResponse& R, bool AComMinimo) {
   if (R.ModoEnvio == TmodoEnvio::meAutomatico) R.ModoEnvio = FConfigGeral.ModoEnvio;
   if (AComMinimo) R.MinRps = FConfigGeral.NumMinRpsEnviar;
@@ -219,6 +240,9 @@ void TVORuNFSeProvider::GeraLote() {
     return true;
   };
   PrepararEmitir(R);
+  if (parou()) return;
+  if (const std::string recusa = RecusaNameSpacesDaTabela(MetodoDoModoEnvio(R.ModoEnvio)); !recusa.empty())
+    R.Erros.NovoCodigo("X999", recusa);
   if (parou()) return;
   ConferirMensagemGerada(R, &FOwner.NotasFiscais(), FOwner.Configuracoes().Geral().xProvedor(), "PrepararEmitir");
   if (parou()) return;

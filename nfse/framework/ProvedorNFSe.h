@@ -249,6 +249,22 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   void SetSchema(const std::string& AName);
   void SetXmlNameSpace(const std::string& ANameSpace);
   void DefinirNameSpaceURI(TMetodo AMetodo);
+  // A value of the municipality table that the dialect's messages, or their
+  // header, take a namespace from (AChave "NameSpace", "XMLNameSpace" or
+  // "SoapAction"): of the environment in use, or of production in both
+  // environments when AProducao. Returns the value; from then on the
+  // operations AMetodos (empty: every operation) need it. While the table
+  // leaves it empty, the operation template refuses each of them once its
+  // client is made, before anything is built for the request or sent
+  // (GeraLote: before the batch is written), with the "X999" row that names
+  // the missing value ("ProXMLNameSpace") and the municipality, instead of
+  // sending a message without its namespace or with an empty one. No
+  // namespace is put in its place.
+  const std::string& NameSpaceDaTabela(std::string_view AChave, bool AProducao = false,
+                                       std::vector<TMetodo> AMetodos = {});
+  // The keys ("ProXMLNameSpace" ...) of the values read through
+  // NameSpaceDaTabela for the operation that the table leaves empty.
+  std::vector<std::string> NameSpacesDaTabelaAusentes(TMetodo AMetodo) const;
 
   // ---- Message builders ----
   std::string GerarCabecalho(const std::string& ANameSpace);
@@ -397,6 +413,12 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   virtual void TratarRetornoConsultarSeqRps(TNFSeConsultarSeqRpsResponse& Response);
 
   // ---- Helpers for dialects ----
+  // The refusal's text of an operation whose messages need a namespace the
+  // table does not give (NameSpacesDaTabelaAusentes), which also names the
+  // values the operation's envelope would miss; empty when nothing is
+  // missing. The operation template asks it; a dialect that exchanges
+  // outside the template (a session) asks it before it sends.
+  std::string RecusaNameSpacesDaTabela(TMetodo AMetodo);
   // Sets the component's status to idle and raises "Serviço não
   // implementado para este provedor." (the refusal of an operation).
   [[noreturn]] void NaoImplementado();
@@ -462,6 +484,13 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   TConfigAssinar FConfigAssinar;
   TConfigSchemas FConfigSchemas;
   std::map<std::string, std::string> FValoresCaminho;
+  // The table's values the messages take a namespace from (NameSpaceDaTabela).
+  struct TNameSpaceDaTabela {
+    bool Homologacao;
+    std::string Chave;
+    std::vector<TMetodo> Metodos;  // empty: every operation
+  };
+  std::vector<TNameSpaceDaTabela> FNameSpacesDaTabela;
 };
 
 // The method of an emission by its sending mode.

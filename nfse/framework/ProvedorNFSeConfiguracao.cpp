@@ -1,5 +1,6 @@
 // The provider base: configuration defaults, the municipality's addresses,
 // schema validation and the client of each operation.
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -111,7 +112,7 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (d.IncluirURI) FConfigAssinar.IncluirURI = *d.IncluirURI;
   if (!d.IdSignatureValue.empty()) FConfigAssinar.IdSignatureValue = d.IdSignatureValue;
 
-  if (d.NameSpaceMensagensDaTabela) SetXmlNameSpace(InfoAmbiente().XMLNameSpace);
+  if (d.NameSpaceMensagensDaTabela) SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace"));
   if (d.QuebradeLinha) FConfigGeral.QuebradeLinha = *d.QuebradeLinha;
   if (d.Autenticacao) FConfigGeral.Autenticacao = *d.Autenticacao;
   if (d.ConsultaLote) FConfigGeral.ConsultaLote = *d.ConsultaLote;
@@ -268,6 +269,29 @@ void TVORuNFSeProvider::SetSchema(const std::string& AName) {
 void TVORuNFSeProvider::SetXmlNameSpace(const std::string& ANameSpace) {
   for (TDocElement* e : FConfigMsgDados.Elementos()) e->xmlns = ANameSpace;
   FDefaultNameSpaceURI = ANameSpace;
+}
+
+const std::string& TVORuNFSeProvider::NameSpaceDaTabela(std::string_view AChave, bool AProducao,
+                                                        std::vector<TMetodo> AMetodos) {
+  const bool homologacao = !AProducao && FOwner.Configuracoes().WebServices().AmbienteCodigo() == 2;
+  const auto mesma = [&](const TNameSpaceDaTabela& n) {
+    return n.Homologacao == homologacao && n.Chave == AChave && n.Metodos == AMetodos;
+  };
+  if (std::none_of(FNameSpacesDaTabela.begin(), FNameSpacesDaTabela.end(), mesma))
+    FNameSpacesDaTabela.push_back({homologacao, std::string(AChave), std::move(AMetodos)});
+  return ValorNameSpaceDaTabela(homologacao ? FConfigWebServices.Homologacao : FConfigWebServices.Producao, AChave);
+}
+
+std::vector<std::string> TVORuNFSeProvider::NameSpacesDaTabelaAusentes(TMetodo AMetodo) const {
+  std::vector<std::string> chaves;
+  for (const TNameSpaceDaTabela& n : FNameSpacesDaTabela) {
+    if (!n.Metodos.empty() && std::find(n.Metodos.begin(), n.Metodos.end(), AMetodo) == n.Metodos.end()) continue;
+    const TWebserviceInfo& info = n.Homologacao ? FConfigWebServices.Homologacao : FConfigWebServices.Producao;
+    const std::string chave = (n.Homologacao ? "Hom" : "Pro") + n.Chave;
+    if (ValorNameSpaceDaTabela(info, n.Chave).empty() && std::find(chaves.begin(), chaves.end(), chave) == chaves.end())
+      chaves.push_back(chave);
+  }
+  return chaves;
 }
 
 void TVORuNFSeProvider::DefinirNameSpaceURI(TMetodo AMetodo) {

@@ -80,12 +80,6 @@ const TValorDaTabela kValoresDaTabela[] = {{"{NameSpace}", {"NameSpace"}},
                                            {"{SoapAction}", {"SoapAction"}},
                                            {"{SoapActionOuNameSpace}", {"SoapAction", "NameSpace"}}};
 
-const std::string& ValorDaTabela(const TWebserviceInfo& AInfo, std::string_view AChave) {
-  if (AChave == "XMLNameSpace") return AInfo.XMLNameSpace;
-  if (AChave == "SoapAction") return AInfo.SoapAction;
-  return AInfo.NameSpace;
-}
-
 // The marks a template's namespace declarations (xmlns="..." or
 // xmlns:p="...") begin their value with.
 std::vector<std::string_view> MarcasEmDeclaracoes(std::string_view modelo) {
@@ -102,7 +96,60 @@ std::vector<std::string_view> MarcasEmDeclaracoes(std::string_view modelo) {
   return marcas;
 }
 
+// "Pro" or "Hom": the prefix of the table's keys of the environment in use.
+std::string AmbienteDaTabela(const TConfiguracoesNFSe* AConfiguracoes) {
+  return AConfiguracoes && AConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
+}
+
+// "<Nome>/<UF> (IBGE <código>)" of the component's municipality.
+std::string MunicipioDaRecusa(const TConfiguracoesNFSe* AConfiguracoes) {
+  if (!AConfiguracoes) return "o município";
+  const TGeralConfNFSe& g = AConfiguracoes->Geral();
+  return (g.xMunicipio().empty() ? std::string("município") : g.xMunicipio() + "/" + g.xUF()) + " (IBGE " +
+         std::to_string(g.CodigoMunicipio()) + ")";
+}
+
+// "\"ProNameSpace\", \"HomNameSpace\" nem \"ProSoapAction\"".
+std::string ValoresDaRecusa(const std::vector<std::string>& AChaves) {
+  std::string valores;
+  for (std::size_t i = 0; i < AChaves.size(); ++i)
+    valores += (i == 0 ? "" : i + 1 == AChaves.size() ? " nem " : ", ") + ("\"" + AChaves[i] + "\"");
+  return valores;
+}
+
 }  // namespace
+
+const std::string& ValorNameSpaceDaTabela(const TWebserviceInfo& AInfo, std::string_view AChave) {
+  if (AChave == "XMLNameSpace") return AInfo.XMLNameSpace;
+  if (AChave == "SoapAction") return AInfo.SoapAction;
+  return AInfo.NameSpace;
+}
+
+std::vector<std::string> NameSpacesAusentesDoServico(const TServicoNFSe& AServico, const TWebserviceInfo& AInfo,
+                                                     std::string_view AAmbiente) {
+  std::vector<std::string> chaves;
+  std::vector<std::string_view> modelos(AServico.Namespaces.begin(), AServico.Namespaces.end());
+  modelos.push_back(AServico.Corpo);
+  modelos.push_back(AServico.CabecalhoSoap);
+  for (std::string_view modelo : modelos)
+    for (std::string_view marca : MarcasEmDeclaracoes(modelo)) {
+      const TValorDaTabela& v = *std::find_if(std::begin(kValoresDaTabela), std::end(kValoresDaTabela),
+                                              [marca](const TValorDaTabela& x) { return x.Marca == marca; });
+      if (!std::all_of(v.Chaves.begin(), v.Chaves.end(),
+                       [&AInfo](std::string_view c) { return ValorNameSpaceDaTabela(AInfo, c).empty(); }))
+        continue;
+      for (std::string_view c : v.Chaves) {
+        const std::string chave = std::string(AAmbiente) + std::string(c);
+        if (std::find(chaves.begin(), chaves.end(), chave) == chaves.end()) chaves.push_back(chave);
+      }
+    }
+  return chaves;
+}
+
+std::string TextoNameSpacesAusentes(const TConfiguracoesNFSe* AConfiguracoes, const std::vector<std::string>& AChaves) {
+  return "Não informado " + ValoresDaRecusa(AChaves) + " na tabela de municípios para " +
+         MunicipioDaRecusa(AConfiguracoes) + ": o pedido precisa desse namespace e não foi enviado.";
+}
 
 std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
   const std::string boundary = HexAleatorio8() + "_boundary";
@@ -270,7 +317,12 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
                                           const std::string& ASoapHeader, const std::vector<std::string>& AResponseTag,
                                           const std::vector<std::string>& ANameSpace) {
   std::string envelope = GerarEnvelope(AMsg, ASoapAction, ASoapHeader, ANameSpace);
-  const std::vector<std::string> vazias = platform::NameSpacesPrefixadosVazios(envelope);
+  std::vector<std::string> vazias = platform::NameSpacesPrefixadosVazios(envelope);
+  // A message (or its header) whose root is put in no namespace by an empty
+  // default declaration lost the namespace its service reads it in.
+  if (platform::RaizSemNameSpacePorDeclaracaoVazia(FPMsgOrig) ||
+      platform::RaizSemNameSpacePorDeclaracaoVazia(FPCabecalhoEnviado))
+    vazias.insert(vazias.begin(), "xmlns");
   if (!vazias.empty()) RecusarNameSpaces({}, vazias);
   FPEnvio = std::move(envelope);
   SalvarEnvio(FPEnvio, FPMsgOrig);
@@ -322,7 +374,7 @@ std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
   // The table's values the request took empty (a refusal names them).
   for (const TValorDaTabela& v : kValoresDaTabela) {
     if (texto.find(v.Marca) == std::string::npos) continue;
-    if (!std::all_of(v.Chaves.begin(), v.Chaves.end(), [this](std::string_view c) { return ValorDaTabela(*FInfo, c).empty(); }))
+    if (!std::all_of(v.Chaves.begin(), v.Chaves.end(), [this](std::string_view c) { return ValorNameSpaceDaTabela(*FInfo, c).empty(); }))
       continue;
     for (std::string_view c : v.Chaves)
       if (std::find(FValoresVaziosUsados.begin(), FValoresVaziosUsados.end(), c) == FValoresVaziosUsados.end())
@@ -335,56 +387,29 @@ std::string TVORuNFSeWebservice::Marcas(const std::string& texto) const {
 }
 
 std::vector<std::string> TVORuNFSeWebservice::NameSpacesAusentes(const TServicoNFSe& AServico) const {
-  std::vector<std::string> chaves;
-  if (!FInfo) return chaves;
-  const std::string ambiente = FPConfiguracoes && FPConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
-  std::vector<std::string_view> modelos(AServico.Namespaces.begin(), AServico.Namespaces.end());
-  modelos.push_back(AServico.Corpo);
-  modelos.push_back(AServico.CabecalhoSoap);
-  for (std::string_view modelo : modelos)
-    for (std::string_view marca : MarcasEmDeclaracoes(modelo)) {
-      const TValorDaTabela& v = *std::find_if(std::begin(kValoresDaTabela), std::end(kValoresDaTabela),
-                                              [marca](const TValorDaTabela& x) { return x.Marca == marca; });
-      if (!std::all_of(v.Chaves.begin(), v.Chaves.end(),
-                       [this](std::string_view c) { return ValorDaTabela(*FInfo, c).empty(); }))
-        continue;
-      for (std::string_view c : v.Chaves) {
-        const std::string chave = ambiente + std::string(c);
-        if (std::find(chaves.begin(), chaves.end(), chave) == chaves.end()) chaves.push_back(chave);
-      }
-    }
-  return chaves;
+  if (!FInfo) return {};
+  return NameSpacesAusentesDoServico(AServico, *FInfo, AmbienteDaTabela(FPConfiguracoes));
 }
 
 void TVORuNFSeWebservice::RecusarNameSpaces(const std::vector<std::string>& AChaves,
                                             const std::vector<std::string>& ADeclaracoes) const {
-  std::string municipio = "o município";
-  if (FPConfiguracoes) {
-    const TGeralConfNFSe& g = FPConfiguracoes->Geral();
-    municipio = (g.xMunicipio().empty() ? std::string("município") : g.xMunicipio() + "/" + g.xUF()) + " (IBGE " +
-                std::to_string(g.CodigoMunicipio()) + ")";
-  }
   // The values of the table the request could have taken its namespaces
   // from: those its service names, else the empty ones its marks took, else
   // every namespace the table leaves empty for the environment.
   std::vector<std::string> chaves = AChaves;
   if (chaves.empty() && FInfo) {
-    const std::string ambiente = FPConfiguracoes && FPConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
+    const std::string ambiente = AmbienteDaTabela(FPConfiguracoes);
     for (const std::string& c : FValoresVaziosUsados) chaves.push_back(ambiente + c);
     if (chaves.empty())
       for (const char* c : {"NameSpace", "XMLNameSpace"})
-        if (ValorDaTabela(*FInfo, c).empty()) chaves.push_back(ambiente + c);
+        if (ValorNameSpaceDaTabela(*FInfo, c).empty()) chaves.push_back(ambiente + c);
   }
-  std::string valores;
-  for (std::size_t i = 0; i < chaves.size(); ++i)
-    valores += (i == 0 ? "" : i + 1 == chaves.size() ? " nem " : ", ") + ("\"" + chaves[i] + "\"");
-  if (ADeclaracoes.empty())
-    throw dfe::EVORuDFeException("Não informado " + valores + " na tabela de municípios para " + municipio +
-                                 ": o pedido precisa desse namespace e não foi enviado.");
+  if (ADeclaracoes.empty()) throw dfe::EVORuDFeException(TextoNameSpacesAusentes(FPConfiguracoes, chaves));
   std::string declaracoes;
   for (const std::string& d : ADeclaracoes) declaracoes += (declaracoes.empty() ? "" : ", ") + d + "=\"\"";
-  throw dfe::EVORuDFeException("O pedido para " + municipio + " levaria a declaração de namespace vazia " +
-                               declaracoes + " e não foi enviado" +
+  const std::string valores = ValoresDaRecusa(chaves);
+  throw dfe::EVORuDFeException("O pedido para " + MunicipioDaRecusa(FPConfiguracoes) +
+                               " levaria a declaração de namespace vazia " + declaracoes + " e não foi enviado" +
                                (valores.empty() ? std::string(".")
                                                 : "; a tabela de municípios não informa " + valores + "."));
 }
@@ -404,6 +429,9 @@ std::string TVORuNFSeWebservice::ExecutarServico(const TServicoNFSe& s, const st
   const std::vector<std::string> ausentes = NameSpacesAusentes(s);
   if (!ausentes.empty()) RecusarNameSpaces(ausentes, {});
   FPMsgOrig = AMSG;
+  const bool levaCabecalho = !s.MontarCorpo && (s.Corpo.find("{cabecalho}") != std::string::npos ||
+                                                s.CabecalhoSoap.find("{cabecalho}") != std::string::npos);
+  FPCabecalhoEnviado = levaCabecalho ? ACabecalho : std::string();
   auto embutir = [&s](const std::string& texto) -> std::string {
     switch (s.Embutir) {
       case TEmbutirMensagem::emTexto: return EscaparTextoXml(texto);

@@ -196,6 +196,22 @@ std::string CorpoMembroJson(TPedidoHttp& APedido) {
 // "&", "<" and ">" as entities.
 std::string EscaparTextoXml(std::string_view texto);
 
+// The value of the municipality table a key names ("NameSpace",
+// "XMLNameSpace" or "SoapAction", without "Pro"/"Hom") in one environment's
+// values.
+const std::string& ValorNameSpaceDaTabela(const TWebserviceInfo& AInfo, std::string_view AChave);
+// The keys of the municipality table ("ProNameSpace" ...; AAmbiente "Pro" or
+// "Hom") that a namespace declaration of the service (its Namespaces, Corpo or
+// CabecalhoSoap: xmlns="{NameSpace}...", xmlns:p="{XMLNameSpace}...") takes
+// its value from and that AInfo leaves empty.
+std::vector<std::string> NameSpacesAusentesDoServico(const TServicoNFSe& AServico, const TWebserviceInfo& AInfo,
+                                                     std::string_view AAmbiente);
+// The text of the refusal of a request that needs namespaces the
+// municipality table does not give: "Não informado "ProXMLNameSpace" na
+// tabela de municípios para <Nome>/<UF> (IBGE <código>): o pedido precisa
+// desse namespace e não foi enviado."
+std::string TextoNameSpacesAusentes(const TConfiguracoesNFSe* AConfiguracoes, const std::vector<std::string>& AChaves);
+
 // The readable text of a reply (an HTML error page, JSON): tags dropped,
 // blanks collapsed, at most 300 characters.
 std::string TextoLegivel(std::string_view texto);
@@ -236,8 +252,10 @@ class TVORuNFSeWebservice {
   void SetDialeto(const TDialetoWebNFSe* ADialeto, const TWebserviceInfo* AInfo);
 
   // The exchange template. A request that would carry an empty prefixed
-  // namespace declaration (xmlns:p="", not well-formed under XML namespaces)
-  // is refused before it is saved or sent, whatever built it.
+  // namespace declaration (xmlns:p="", not well-formed under XML namespaces),
+  // or whose message (FPMsgOrig) or message header put into it has its root
+  // element in no namespace by an empty default declaration (xmlns=""), is
+  // refused before it is saved or sent, whatever built it.
   std::string Executar(const std::string& ASoapAction, const std::string& AMsg, const std::string& ASoapHeader,
                        const std::vector<std::string>& AResponseTag, const std::vector<std::string>& ANameSpace);
   std::string Executar(const std::string& ASoapAction, const std::string& AMsg,
@@ -345,6 +363,8 @@ class TVORuNFSeWebservice {
   std::string FPArqEnv;
   std::string FPArqResp;
   std::string FPMsgOrig;
+  // The message header a table's service put into the request (ExecutarServico).
+  std::string FPCabecalhoEnviado;
   int32_t FHttpResultCode = 0;
   const TDialetoWebNFSe* FDialeto = nullptr;
   const TWebserviceInfo* FInfo = nullptr;

@@ -33,5 +33,31 @@ TEST(NameSpacesPrefixadosVazios, DeclaracoesVaziasEntreAsOutras) {
   for (const Caso& c : casos) EXPECT_EQ(NameSpacesPrefixadosVazios(c.texto), c.vazios) << c.texto;
 }
 
+TEST(RaizSemNameSpacePorDeclaracaoVazia, SoAraizEDeclaracaoPadraoVazia) {
+  struct Caso {
+    std::string texto;
+    bool vazia;
+  };
+  const std::vector<Caso> casos{
+      {"<ConsultarNfseEnvio xmlns=\"\"><Prestador/></ConsultarNfseEnvio>", true},
+      {"<cabecalho versao=\"2.01\" xmlns=''><versaoDados>2.01</versaoDados></cabecalho>", true},
+      {"<p:Envio xmlns:p=\"urn:p\" xmlns = \"\"/>", true},
+      // After the declaration, a comment, a doctype and a BOM.
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- x --><!DOCTYPE a><a xmlns=\"\"/>", true},
+      // A root in a namespace, or none declared at all.
+      {"<a xmlns=\"urn:a\"><b xmlns=\"\"/></a>", false},
+      {"<a versao=\"1\"><b/></a>", false},
+      // Another attribute's empty value, a ">" or the name inside a value.
+      {"<a versao=\"\" xmlns=\"urn:a\"/>", false},
+      {"<a x=\"> xmlns=''\" xmlns=\"urn:a\"/>", false},
+      {"<a xmlns:p=\"\"/>", false},
+      // Not XML, or cut short.
+      {"{\"xml\": \"<a xmlns=''/>\"}", false},
+      {"", false},
+      {"<a xmlns=\"", false},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(RaizSemNameSpacePorDeclaracaoVazia(c.texto), c.vazia) << c.texto;
+}
+
 }  // namespace
 }  // namespace platform

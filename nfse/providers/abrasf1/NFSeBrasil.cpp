@@ -101,7 +101,7 @@ void TVORuNFSeProviderNFSeBrasil::Configuracao() {
   TVORuNFSeProviderComClasses::Configuracao();
   // The table's value is the schema's namespace, in the municipality table
   // followed by a declaration of the XML Schema instance namespace.
-  const std::string& valor = InfoAmbiente().XMLNameSpace;
+  const std::string& valor = NameSpaceDaTabela("XMLNameSpace");
   const std::string uri = valor.substr(0, valor.find('"'));
   SetXmlNameSpace(uri);
   FNameSpaces.clear();

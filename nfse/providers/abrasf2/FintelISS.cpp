@@ -89,8 +89,10 @@ std::string TVORuNFSeProviderfintelISS200::GetSchemaPath() {
 void TVORuNFSeProviderfintelISS202::Configuracao() {
   TVORuNFSeProviderfintelISS200::Configuracao();
   // The municipality's own namespace, the production value in both
-  // environments; without one the messages go out without a namespace.
-  const std::string ns = ConfigWebServices().Producao.XMLNameSpace;
+  // environments; without one every operation is refused (a message without
+  // its namespace, under a header declaring an empty one, is not the
+  // service's).
+  const std::string ns = NameSpaceDaTabela("XMLNameSpace", true);
   SetXmlNameSpace(ns);
   ConfigMsgDados().DadosCabecalho = GerarCabecalho(ns);
 }

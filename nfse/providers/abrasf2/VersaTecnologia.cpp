@@ -125,10 +125,11 @@ std::string TVORuNFSeProviderVersaTecnologia200::ResponsavelRetencaoDescricao(Tn
 template <class TLeitor, class TGerador>
 void TProvedorVersaTecnologiaMunicipal<TLeitor, TGerador>::Configuracao() {
   TVORuNFSeProviderVersaTecnologia200::Configuracao();
-  const TConfigWebServices& ws = this->ConfigWebServices();
-  this->SetXmlNameSpace(ws.Producao.XMLNameSpace);
-  this->ConfigMsgDados().DadosCabecalho =
-      this->GerarCabecalho(this->EmHomologacao() ? ws.Homologacao.NameSpace : ws.Producao.NameSpace);
+  // The messages are written in the production XML namespace and sent in
+  // the service namespace of the environment, the header too: both are
+  // needed.
+  this->SetXmlNameSpace(this->NameSpaceDaTabela("XMLNameSpace", true));
+  this->ConfigMsgDados().DadosCabecalho = this->GerarCabecalho(this->NameSpaceDaTabela("NameSpace"));
 }
 
 template <class TLeitor, class TGerador>

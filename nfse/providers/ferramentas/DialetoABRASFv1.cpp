@@ -11,7 +11,7 @@ void TVORuNFSeProviderDialetoABRASFv1::Configuracao() {
   TVORuNFSeProviderABRASFv1::Configuracao();
   const TDialetoABRASFv1& d = Dialeto();
   if (d.NameSpaceDaTabela) {
-    SetXmlNameSpace(InfoAmbiente().NameSpace);
+    SetXmlNameSpace(NameSpaceDaTabela("NameSpace"));
     if (d.Configuracao.CabecalhoPadrao) ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
   }
   for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;

@@ -111,7 +111,7 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   if (d.UsarNumLoteConsLote) ConfigMsgDados().UsarNumLoteConsLote = true;
   if (d.SemValidarSchema) ConfigSchemas().Validar = false;
   if (d.XMLNameSpaceDaTabela) {
-    SetXmlNameSpace(InfoAmbiente().XMLNameSpace);
+    SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace"));
     if (d.Configuracao.CabecalhoPadrao) ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
   }
   const TAjustesLeitorABRASFv2 leitor = AjustesLeitor();

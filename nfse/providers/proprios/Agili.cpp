@@ -104,7 +104,7 @@ void TVORuNFSeProviderAgili::Configuracao() {
   g.NumMinRpsEnviar = 2;
   g.Autenticacao.RequerCertificado = false;
   g.Autenticacao.RequerChaveAcesso = true;
-  SetXmlNameSpace(InfoAmbiente().NameSpace);
+  SetXmlNameSpace(NameSpaceDaTabela("NameSpace"));
 }
 
 std::string TVORuNFSeProviderAgili::AjustarTagRps(const std::string& AXml) {

@@ -147,7 +147,9 @@ const TDialetoWebNFSe* TVORuNFSeProviderEL::DialetoWeb() const { return &kWebEL;
 
 void TVORuNFSeProviderEL::Configuracao() {
   TVORuNFSeProviderProprio::Configuracao();
-  SetXmlNameSpace(InfoAmbiente().XMLNameSpace);
+  // Only the batch is written in it: the issue (its session too) needs it,
+  // the consults and the cancellation do not.
+  SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace", false, {TMetodo::tmRecepcionar, TMetodo::tmAbrirSessao}));
 }
 
 std::unique_ptr<TVORuNFSeWebservice> TVORuNFSeProviderEL::CriarServiceClient(TMetodo AMetodo) {
@@ -211,6 +213,8 @@ bool TVORuNFSeProviderEL::TrocarSessao(TNFSeWebserviceResponse& ASessao, TMetodo
   Owner().SetStatus(TStatusVORuNFSe::stNFSeEnvioWebService);
   try {
     const std::unique_ptr<TVORuNFSeWebservice> cliente = CriarServiceClient(AMetodo);
+    if (const std::string recusa = RecusaNameSpacesDaTabela(AMetodo); !recusa.empty())
+      throw dfe::EVORuDFeException(recusa);
     cliente->SetPrefixo(ASessao.NumeroLote);
     const std::string& cabecalho = ConfigMsgDados().DadosCabecalho;
     ASessao.ArquivoRetorno = AMetodo == TMetodo::tmAbrirSessao ? cliente->AbrirSessao(cabecalho, ASessao.ArquivoEnvio)

@@ -84,7 +84,7 @@ std::string TVORuNFSeProviderSigISS103::LoginComCpf() {
 // The 1.03 namespace is the municipality's production SOAP action base: no
 // SigISS municipality gives a homologation one, and the namespace is the
 // same in both environments.
-std::string TVORuNFSeProviderSigISS103::NameSpace103() { return ConfigWebServices().Producao.SoapAction; }
+std::string TVORuNFSeProviderSigISS103::NameSpace103() { return NameSpaceDaTabela("SoapAction", true); }
 
 template <class F>
 void TVORuNFSeProviderSigISS::LerRetorno(TNFSeWebserviceResponse& Response, F ALer) {

@@ -97,12 +97,14 @@ TEST(TabelaMunicipios, ValoresDosWSDLsPublicados) {
        "xmlns:lot=\"http://siat.nota.belem.pa.gov.br/WsNFe/LoteRps\""},
       {1501402, taHomologacao, lote, "http://siat.notahomologa.belem.pa.gov.br:8180/WsNFe/LoteRps", "",
        "xmlns:lot=\"http://siat.nota.belem.pa.gov.br/WsNFe/LoteRps\""},
-      // São Luís and Imperatriz: rows of the WSDLs alone.
+      // São Luís and Imperatriz: rows of the WSDLs alone. Imperatriz's
+      // (Actcon 2.02) gives no namespace of the messages, which the WSDL
+      // does not publish: its requests are refused, none is made up.
       {2111300, taProducao, lote, "https://stm.semfaz.saoluis.ma.gov.br:443/WsNFe2/LoteRps", "",
        "xmlns:lot=\"http://sistemas.semfaz.saoluis.ma.gov.br/WsNFe2/LoteRps.jws\""},
-      {2105302, taProducao, tomados, "https://nfse-ma-imperatriz.portalfacil.com.br/nfseserv/webservice/servicos",
-       "http://nfse-ma-imperatriz.portalfacil.com.br/nfseserv/webservice/servicos#ConsultarNfseServicoTomado",
-       "xmlns:nfse=\"http://nfse-ma-imperatriz.portalfacil.com.br/nfseserv/webservice/nfse.wsdl\""},
+      {2105302, taProducao, tomados, "", "", "",
+       "X999: Erro de Conexão: Não informado \"ProXMLNameSpace\" na tabela de municípios para Imperatriz/MA (IBGE "
+       "2105302): o pedido precisa desse namespace e não foi enviado."},
       // Campo Grande: DSF, and no namespace in any source.
       {5002704, taProducao, lote, "", "", "",
        "X999: Erro de Conexão: Não informado \"ProNameSpace\" na tabela de municípios para Campo Grande/MS (IBGE "

@@ -28,8 +28,9 @@ NFSE_TESTES_DIALETO(Siam, kSiam)
 NFSE_TESTES_FALHAS(Siam, kSiam)
 
 
-// Without the namespace in the municipality table the messages carry none:
-// no namespace is made up.
+// Without the namespace in the municipality table no namespace is made up
+// and no message goes without it: the consult is refused before sending,
+// naming the value.
 TEST(Siam, SemNameSpaceNaTabelaNenhumInventado) {
   testnfse::TCasoDialeto c = kSiam;
   c.SecaoExtra.clear();
@@ -37,10 +38,12 @@ TEST(Siam, SemNameSpaceNaTabelaNenhumInventado) {
   testnfse::AmbienteDialeto a(c);
   a.Responder("resposta-vazia.xml");
   a.Consultar();
-  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
-  const std::string& corpo = a.servico.Requisicoes()[0].body;
-  EXPECT_NE(corpo.find("<tem:param>&lt;ConsultarLoteRpsEnvio"), std::string::npos) << corpo;
-  EXPECT_EQ(corpo.find("ConsultarLoteRpsEnvio xmlns"), std::string::npos) << corpo;
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  const TNFSeWebserviceResponse& r = a.RespostaDaConsulta();
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Descricao,
+            "Erro de Conexão: Não informado \"ProXMLNameSpace\" na tabela de municípios para Cidade Teste/SP (IBGE "
+            "9999101): o pedido precisa desse namespace e não foi enviado.");
 }
 
 TEST(Siam, OutrasOperacoes) {

@@ -291,15 +291,20 @@ TEST(Agili, DocumentoDoEmitenteSemNamespaceEUnidade) {
   a.nfse.ConsultarLoteRps("P");
   EXPECT_NE(a.Ultimo().find("<CpfCnpj></CpfCnpj>"), std::string::npos) << a.Ultimo();
 
-  // Without a namespace in the table the messages declare none.
+  // Without a namespace in the table none is made up and no message goes
+  // without it: refused before sending, naming the value.
   AmbienteProprio semNs("Agili", "1.00");
   testnfse::GravarTexto(semNs.pastaSchemas / "Agili" / "1.00" / "nfse_v_1.00.xsd",
                         platform::ReplaceAll(testnfse::SchemaAberto("", {"ConsultarLoteRpsEnvio"}),
                                              " targetNamespace=\"\"", ""));
   semNs.servico.Responder("/ws", "", RespostaXml("<R/>"));
   semNs.nfse.ConsultarLoteRps("P");
-  EXPECT_EQ(semNs.servico.Requisicoes().back().body.rfind("<ConsultarLoteRpsEnvio><UnidadeGestora></UnidadeGestora>", 0),
-            0u);
+  EXPECT_TRUE(semNs.servico.Requisicoes().empty());
+  const auto& r = semNs.nfse.WebService().ConsultaLoteRps;
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Descricao,
+            "Erro de Conexão: Não informado \"ProNameSpace\" na tabela de municípios para Jaraguá do Sul/SC (IBGE "
+            "4208906): o pedido precisa desse namespace e não foi enviado.");
 }
 
 TEST(Agili, Conversoes) {

@@ -176,6 +176,33 @@ TEST_F(EmissaoEL, SemSessaoNaoHaLote) {
 }
 
 // Every other operation once: its message, and what its reply gives.
+// Without the table's "XMLNameSpace" the batch, the one document written
+// in it, is refused before the session is opened (nothing sent, the row
+// names the value); the consults, which do not use it, still go.
+TEST(DialetoEL, SemNameSpaceDoLoteSoOLoteRecusado) {
+  testnfse::TCasoDialeto caso = kEL;
+  caso.SecaoExtra = "ProNameSpace=" + kNsServico + "\n";
+  testnfse::AmbienteDialeto a(caso);
+  auto& e = a.nfse.Configuracoes().Geral().Emitente;
+  e.CNPJ = "11.222.333/0001-81";
+  e.WSSenha = "s3nh@";
+  a.nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = "15";
+  a.servico.Responder("/ws", "", Retorno("HASH-1"));
+  a.nfse.Emitir("42");
+  EXPECT_TRUE(a.servico.Requisicoes().empty());
+  const auto& r = a.nfse.WebService().Emite;
+  EXPECT_FALSE(r.Sucesso);
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_EQ(r.Erros.Items(0).Descricao,
+            "Erro de Conexão: Não informado \"ProXMLNameSpace\" na tabela de municípios para Cidade Teste/SP (IBGE "
+            "9999101): o pedido precisa desse namespace e não foi enviado.");
+
+  a.servico.Responder("/ws", "", Retorno("<nfeRpsNotaFiscal><numero>3001</numero></nfeRpsNotaFiscal>"));
+  a.nfse.ConsultarNFSePorRps("15", "A", "1");
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  EXPECT_EQ(a.nfse.WebService().ConsultaNFSeporRps.Erros.Count(), 0);
+}
+
 TEST(DialetoEL, OutrasOperacoes) {
   const std::string nota = "<dataProcessamento>2024-03-06T08:00:00</dataProcessamento><idNota>ID-9</idNota>"
                            "<numero>3001</numero><situacao>2</situacao><rpsNumero>15</rpsNumero>";

@@ -28,17 +28,15 @@ const TMetodo kOperacoes[] = {TMetodo::tmRecepcionar, TMetodo::tmGerar, TMetodo:
 // requests need none of them: the table values its service declares a
 // namespace from ("xmlns:p=\"{NameSpace}\"", ISSe's and SigISS's from the
 // SOAP action), or, for those that write the declaration themselves (CTAConsult,
-// Lençóis Paulista), the value they take it from.
+// Lençóis Paulista), the value they take it from; and the values their
+// messages take a namespace from.
 const std::map<std::string, std::string> kRecusas = {
     // EL 1.00 refuses with its service's own text.
     {"TVORuNFSeProviderEL", "Erro de Conexão: Não informado o NameSpace do serviço"},
     {"TVORuNFSeProviderAbaco", "ProNameSpace"},
     {"TVORuNFSeProviderAbaco101", "ProNameSpace"},
     {"TVORuNFSeProviderAbaco204", "ProNameSpace"},
-    {"TVORuNFSeProviderActcon201", "ProNameSpace"},
-    {"TVORuNFSeProviderActcon202", "ProNameSpace"},
     {"TVORuNFSeProviderAdm201", "ProNameSpace"},
-    {"TVORuNFSeProviderCTAConsult", "ProNameSpace"},
     {"TVORuNFSeProviderDBSeller204", "ProNameSpace"},
     {"TVORuNFSeProviderDeISS203", "ProNameSpace"},
     {"TVORuNFSeProviderEtherium204", "ProNameSpace"},
@@ -55,6 +53,18 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderSilTecnologia203", "ProNameSpace"},
     {"TVORuNFSeProviderSudoeste202", "ProNameSpace"},
     {"TVORuNFSeProviderSystemPro201", "ProNameSpace"},
+    // Their messages (or their header) take a namespace from the table too
+    // (TVORuNFSeProvider::NameSpaceDaTabela): "XMLNameSpace", Agili's "NameSpace".
+    {"TVORuNFSeProviderActcon201", "ProNameSpace ProXMLNameSpace"},
+    {"TVORuNFSeProviderActcon202", "ProNameSpace ProXMLNameSpace"},
+    {"TVORuNFSeProviderAgili", "ProNameSpace"},
+    {"TVORuNFSeProviderCTAConsult", "ProNameSpace ProXMLNameSpace"},
+    {"TVORuNFSeProviderfintelISS202", "ProXMLNameSpace"},
+    {"TVORuNFSeProviderGeisWeb", "ProXMLNameSpace"},
+    {"TVORuNFSeProviderNFSeBrasil", "ProXMLNameSpace"},
+    {"TVORuNFSeProviderSiam200", "ProXMLNameSpace"},
+    {"TVORuNFSeProviderVersaTecnologia201", "ProNameSpace ProXMLNameSpace"},
+    {"TVORuNFSeProviderVersaTecnologia202", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderISSe201", "ProSoapAction"},
     {"TVORuNFSeProviderSigISS", "ProSoapAction"},
     {"TVORuNFSeProviderSigISS101", "ProSoapAction"},
@@ -64,7 +74,6 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderABase201", ""},
     {"TVORuNFSeProviderADPM203", ""},
     {"TVORuNFSeProviderAEG202", ""},
-    {"TVORuNFSeProviderAgili", ""},
     {"TVORuNFSeProviderAspec", ""},
     {"TVORuNFSeProviderAssessorPublico", ""},
     {"TVORuNFSeProviderAsten202", ""},
@@ -97,7 +106,6 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderFiorilli200", ""},
     {"TVORuNFSeProviderFisco203", ""},
     {"TVORuNFSeProviderFuturize202", ""},
-    {"TVORuNFSeProviderGeisWeb", ""},
     {"TVORuNFSeProviderGestaoISS202", ""},
     {"TVORuNFSeProviderGiap", ""},
     {"TVORuNFSeProviderGinfes", ""},
@@ -146,7 +154,6 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderModernizacaoPublica202", ""},
     {"TVORuNFSeProviderNEAInformatica200", ""},
     {"TVORuNFSeProviderNFEletronica", ""},
-    {"TVORuNFSeProviderNFSeBrasil", ""},
     {"TVORuNFSeProviderPRODAUB204", ""},
     {"TVORuNFSeProviderPadraoNacional", ""},
     {"TVORuNFSeProviderPrescon", ""},
@@ -165,7 +172,6 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderSaatri203", ""},
     {"TVORuNFSeProviderSafeWeb200", ""},
     {"TVORuNFSeProviderSam", ""},
-    {"TVORuNFSeProviderSiam200", ""},
     {"TVORuNFSeProviderSiapNet200", ""},
     {"TVORuNFSeProviderSiapSistemas203", ""},
     {"TVORuNFSeProviderSiappa", ""},
@@ -192,8 +198,6 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderTiplan203", ""},
     {"TVORuNFSeProviderTributus204", ""},
     {"TVORuNFSeProviderVersaTecnologia200", ""},
-    {"TVORuNFSeProviderVersaTecnologia201", ""},
-    {"TVORuNFSeProviderVersaTecnologia202", ""},
     {"TVORuNFSeProviderVirtual202", ""},
     {"TVORuNFSeProviderWebFisco", ""},
     {"TVORuNFSeProviderWebISS", ""},
@@ -203,7 +207,6 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProvidereISS", ""},
     {"TVORuNFSeProvidereReceita202", ""},
     {"TVORuNFSeProviderfintelISS200", ""},
-    {"TVORuNFSeProviderfintelISS202", ""},
     {"TVORuNFSeProviderfintelISS204", ""},
     {"TVORuNFSeProvidergeNFe", ""},
     {"TVORuNFSeProvideriiBrasil204", ""},
