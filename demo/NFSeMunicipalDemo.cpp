@@ -36,12 +36,14 @@ struct TMunicipioDemo {
   // ("NameSpace"), which its row does not give: the stand-in here declares
   // its own address as that namespace.
   bool NameSpaceProprio = false;
+  // The same for the namespace of its messages ("XMLNameSpace").
+  bool XMLNameSpaceProprio = false;
 };
 
 // The municipalities of the download window's services-taken consult, in its
 // order; the demo companies' own are among them.
 const TMunicipioDemo kMunicipios[] = {
-    {3523404, TForma::Fixture, "fintel"},
+    {3523404, TForma::Fixture, "fintel", false, true},
     {3550308, TForma::SaoPaulo, ""},
     {3530607, TForma::Fixture, "smarapd"},
     {3501608, TForma::Fixture, "tiplan"},
@@ -250,13 +252,14 @@ fakes::Reply TNFSeMunicipalDemo::Atende(int codigoIBGE, const fakes::Request& r)
 }
 
 std::string TNFSeMunicipalDemo::ApontaTabela(const std::string& tabela) const {
-  std::set<std::string> secoes, comNameSpace;
+  std::set<std::string> secoes, comNameSpace, comXMLNameSpace;
   for (const auto& m : kMunicipios) {
     secoes.insert("[" + std::to_string(m.CodigoIBGE) + "]");
     if (m.NameSpaceProprio) comNameSpace.insert("[" + std::to_string(m.CodigoIBGE) + "]");
+    if (m.XMLNameSpaceProprio) comXMLNameSpace.insert("[" + std::to_string(m.CodigoIBGE) + "]");
   }
-  auto ehNameSpace = [](const std::string& chave) {
-    return platform::SameText(chave, "ProNameSpace") || platform::SameText(chave, "HomNameSpace");
+  auto ehNameSpace = [](const std::string& chave, const char* nome) {
+    return platform::SameText(chave, std::string("Pro") + nome) || platform::SameText(chave, std::string("Hom") + nome);
   };
   // The address keys: "Pro" or "Hom" and a service name.
   auto endereco = [](const std::string& chave) {
@@ -271,25 +274,28 @@ std::string TNFSeMunicipalDemo::ApontaTabela(const std::string& tabela) const {
   if (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
   std::string t;
   std::size_t apontados = 0;
-  bool jogado = false, nameSpace = false;
+  bool jogado = false, nameSpace = false, xmlNameSpace = false;
   for (const std::string& linha : linhas) {
     const std::string l = platform::Trim(linha);
     if (!l.empty() && l.front() == '[') {
       jogado = secoes.count(l) > 0;
       nameSpace = comNameSpace.count(l) > 0;
+      xmlNameSpace = comXMLNameSpace.count(l) > 0;
       t += linha + quebra;
       if (jogado) {
         // Every service of the municipality at its address here.
         const std::string url = Url(std::stoi(l.substr(1, l.size() - 2)));
         t += "ProRecepcionar=" + url + quebra + "HomRecepcionar=" + url + quebra;
         if (nameSpace) t += "ProNameSpace=" + url + quebra + "HomNameSpace=" + url + quebra;
+        if (xmlNameSpace) t += "ProXMLNameSpace=" + url + quebra + "HomXMLNameSpace=" + url + quebra;
         ++apontados;
       }
       continue;
     }
     const auto igual = l.find('=');
     const std::string chave = igual == std::string::npos ? std::string() : platform::Trim(l.substr(0, igual));
-    if (jogado && igual != std::string::npos && l.front() != ';' && (endereco(chave) || (nameSpace && ehNameSpace(chave))))
+    if (jogado && igual != std::string::npos && l.front() != ';' && (endereco(chave) || (nameSpace && ehNameSpace(chave, "NameSpace")) ||
+                                                       (xmlNameSpace && ehNameSpace(chave, "XMLNameSpace"))))
       continue;
     t += linha + quebra;
   }
