@@ -22,9 +22,11 @@ using util::Digitos;
 // The ABRASF namespace the BHISS messages use.
 constexpr const char* kNameSpaceMensagensBHISS = "http://www.abrasf.org.br/nfse.xsd";
 
+// The service namespace ("ws" on the envelope, base of the SOAP actions) is
+// the municipality table's "NameSpace".
 const TDialetoWebNFSe& WebBHISS() {
   static const TDialetoWebNFSe web = DialetoSoapAbrasf(
-      "ws", TVORuNFSeProviderBHISS::kNameSpaceServico,
+      "ws", "{NameSpace}",
       {
           {TMetodo::tmRecepcionar, "RecepcionarLoteRpsRequest", "EnviarLoteRpsResposta", "RecepcionarLoteRps"},
           {TMetodo::tmConsultarLote, "ConsultarLoteRpsRequest", "ConsultarLoteRpsResposta", "ConsultarLoteRps"},

@@ -27,9 +27,6 @@ class TVORuNFSeProviderBHISS : public TVORuNFSeProviderABRASFv1 {
  public:
   using TVORuNFSeProviderABRASFv1::TVORuNFSeProviderABRASFv1;
 
-  // The namespace of the BHISS service (envelope and SOAP actions).
-  static constexpr const char* kNameSpaceServico = "http://ws.bhiss.pbh.gov.br";
-
  protected:
   void Configuracao() override;
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& ANFSe) override;

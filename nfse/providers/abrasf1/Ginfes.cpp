@@ -15,11 +15,9 @@ namespace {
 
 using namespace limpeza;
 
-// The host of the provider's schemas and of the namespace of each
-// environment's service.
+// The host of the provider's schemas. The service's namespace ("ns1") is
+// the municipality table's "NameSpace" of the environment in use.
 constexpr const char* kHostSchemas = "http://www.ginfes.com.br";
-constexpr const char* kServicoProducao = "http://producao.ginfes.com.br";
-constexpr const char* kServicoHomologacao = "http://homologacao.ginfes.com.br";
 
 std::string NoHost(const std::string& caminho) { return kHostSchemas + caminho; }
 
@@ -57,8 +55,6 @@ const TDialetoABRASFv1& DialetoGinfes() {
                  &TConfigAssinar::ConsultarNFSe, &TConfigAssinar::ConsultarNFSePorFaixa,
                  &TConfigAssinar::CancelarNFSe};
     r.QuebradeLinha = "\\n";
-    r.NameSpaceServicoProducao = kServicoProducao;
-    r.NameSpaceServicoHomologacao = kServicoHomologacao;
     r.ValidarSchemas = false;
     return r;
   }();

@@ -20,8 +20,6 @@ const TDialetoABRASFv1& TVORuNFSeProviderISSNatal::Dialeto() const {
               }),
               .Limpezas = {&limpeza::DecodificarEntidadesXml}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
-      .NameSpaceServicoProducao = "https://wsnfse.natal.rn.gov.br:8444",
-      .NameSpaceServicoHomologacao = "https://wsnfse.natal.rn.gov.br:8443",
   };
   return d;
 }

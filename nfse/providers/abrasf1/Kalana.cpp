@@ -43,8 +43,9 @@ TDialetoWebNFSe WebKalana() {
           },
       .Limpezas = {&limpeza::DecodificarEntidadesXml},
   };
+  // The service namespace ("wsn") is the municipality table's "NameSpace".
   for (auto& [metodo, servico] : web.Servicos)
-    servico.Namespaces = {"xmlns:wsn=\"" + std::string(TVORuNFSeProviderKalana::kNameSpaceKalana) + "\""};
+    servico.Namespaces = {"xmlns:wsn=\"{NameSpace}\""};
   return web;
 }
 

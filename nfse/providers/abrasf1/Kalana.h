@@ -33,9 +33,6 @@ class TVORuNFSeProviderKalana
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
-  // The provider's namespace ("wsn" on the envelope).
-  static constexpr const char* kNameSpaceKalana = "http://www.kalana.com.br/wsnfe";
-
  protected:
   const TDialetoABRASFv1& Dialeto() const override;
 };

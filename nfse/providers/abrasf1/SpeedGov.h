@@ -31,8 +31,9 @@ class TVORuNFSeProviderSpeedGov
  public:
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
-  // The host of the provider's message namespaces.
-  static constexpr const char* kNameSpaceSpeedGov = "http://www.speedgov.com.br";
+  // The host of the provider's message namespaces, as its published schemas
+  // name them.
+  static constexpr const char* kNameSpaceSpeedGov = "http://ws.speedgov.com.br";
 
  protected:
   const TDialetoABRASFv1& Dialeto() const override;

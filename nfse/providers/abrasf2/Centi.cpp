@@ -17,11 +17,12 @@ using mensagem::Filho;
 using mensagem::Texto;
 
 constexpr const char* kNameSpaceCenti = "http://www.centi.com.br/files/nfse.xsd";
-constexpr const char* kServicoCenti = "http://www.centi.com.br/IServiceNfse/";
 
-// The message itself, which the transport puts into the JSON object.
+// The message itself, which the transport puts into the JSON object. The
+// action, which the JSON transport never puts on the wire, is the municipality
+// table's "SoapAction" (the base the actions share) followed by the operation.
 TServicoNFSe ServicoCenti(const std::string& AOperacao, const std::string& AResposta) {
-  return {.Acao = kServicoCenti + AOperacao + "{Operacao}",
+  return {.Acao = "{SoapAction}" + AOperacao + "{Operacao}",
           .Corpo = "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
           .CaminhoResposta = {AResposta}};

@@ -14,16 +14,16 @@ using dfe::TVORuXmlNode;
 using mensagem::Filho;
 using mensagem::Texto;
 
-constexpr const char* kServicoDataSmart = "http://www.datasmart.com.br/";
-
-// The operation element refers to the element that carries the data.
+// The operation element refers to the element that carries the data. The
+// service namespace ("dat", base of the actions) is the municipality
+// table's "NameSpace".
 TServicoNFSe ServicoDataSmart(const std::string& AOperacao, const std::string& AEnvio, std::vector<std::string> ACaminho) {
-  return {.Acao = kServicoDataSmart + AOperacao,
+  return {.Acao = "{NameSpace}" + AOperacao,
           .Corpo = "<dat:" + AOperacao + "><parameters href=\"#1\"/></dat:" + AOperacao + ">" +
                    CorpoCabecalhoDados(AEnvio, {.Prefixo = "nfse:", .Atributos = " id=\"1\"", .Sufixo = "{DadosUsuario}"}),
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = std::move(ACaminho),
-          .Namespaces = {"xmlns:dat=\"" + std::string(kServicoDataSmart) + "\"",
+          .Namespaces = {"xmlns:dat=\"{NameSpace}\"",
                          "xmlns:nfse=\"" + std::string(kNameSpaceABRASFv2) + "\""}};
 }
 

@@ -10,20 +10,18 @@ namespace {
 
 using namespace limpeza;
 
-// The 2.03 service's namespace (default namespace of its operations, base
-// of its SOAP actions and namespace of its header).
-constexpr const char* kServicoEtherium203 = "http://ws.etherium.com.br/";
-
 // 2.03: the synchronous batch and the range consult answer under an element
-// named as the operation.
+// named as the operation. The service namespace (default namespace of the
+// operations, base of the SOAP actions and namespace of the header) is the
+// municipality table's "NameSpace".
 TServicoNFSe Operacao203Etherium(const TOperacaoABRASF& o) {
   const bool comoOperacao =
       o.Metodo == TMetodo::tmRecepcionarSincrono || o.Metodo == TMetodo::tmConsultarNFSePorFaixa;
-  return {.Acao = kServicoEtherium203 + o.Operacao,
+  return {.Acao = "{NameSpace}" + o.Operacao,
           .Corpo = CorpoCabecalhoDados(o.Operacao),
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {o.Operacao + "Result", comoOperacao ? o.Operacao : o.Resposta},
-          .Namespaces = {"xmlns=\"" + std::string(kServicoEtherium203) + "\""}};
+          .Namespaces = {"xmlns=\"{NameSpace}\""}};
 }
 
 // 2.03: the synchronous batch's answer, named as the asynchronous one, is
@@ -78,9 +76,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderEtherium203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.VersaoDados = "2.03",
                        .VersaoAtrib = "2.03",
-                       .Servicos = ServicosABRASFv2Sem({&S::ConsultarServicoPrestado, &S::ConsultarServicoTomado}),
-                       .Cabecalho = "<cabecalho versao=\"2.03\" xmlns=\"" + std::string(kServicoEtherium203) +
-                                    "\"><versaoDados>2.03</versaoDados></cabecalho>"},
+                       .Servicos = ServicosABRASFv2Sem({&S::ConsultarServicoPrestado, &S::ConsultarServicoTomado})},
       .Web = {.Servicos = BindingABRASFv2(&Operacao203Etherium, {TMetodo::tmConsultarNFSeServicoPrestado,
                                                          TMetodo::tmConsultarNFSeServicoTomado}),
               .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RespostaDoLoteSincrono}},
@@ -91,6 +87,13 @@ const TDialetoABRASFv2& TVORuNFSeProviderEtherium203::Dialeto() const {
                  .DataRecebimento = TVORuTipoCampo::tcDatUSA},
   };
   return d;
+}
+
+// The header in the service namespace of the environment in use.
+void TVORuNFSeProviderEtherium203::Configuracao() {
+  TVORuNFSeProviderComClasses::Configuracao();
+  ConfigMsgDados().DadosCabecalho = "<cabecalho versao=\"2.03\" xmlns=\"" + mensagem::Escapar(InfoAmbiente().NameSpace) +
+                                    "\"><versaoDados>2.03</versaoDados></cabecalho>";
 }
 
 const TDialetoABRASFv2& TVORuNFSeProviderEtherium204::Dialeto() const {

@@ -58,6 +58,7 @@ class TVORuNFSeProviderEtherium203
   using TVORuNFSeProviderComClasses::TVORuNFSeProviderComClasses;
 
  protected:
+  void Configuracao() override;
   const TDialetoABRASFv2& Dialeto() const override;
 };
 

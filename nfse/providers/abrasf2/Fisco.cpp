@@ -7,26 +7,22 @@ namespace nfse {
 
 namespace {
 
-// The provider's service, one per environment: the "nfse" namespace and,
-// with a closing "/", the base of the SOAP actions.
-constexpr const char* kServicoFiscoProducao = "http://www.fisco.net.br/wsnfseabrasf/ServicosNFSEAbrasf.asmx";
-constexpr const char* kServicoFiscoHomologacao =
-    "http://www.fisco.net.br/wsnfseabrasf/ServicosNFSEAbrasfHomologacao.asmx";
-
 // "nfse:<op>" (lower camel case) with the message in CDATA inside
 // "nfse:xml"; the answer under "<op>Result"; the synchronous batch answers
-// as the asynchronous one.
-TDialetoABRASFv2 DialetoFisco(const std::string& servico) {
+// as the asynchronous one. The service of the environment in use is the
+// municipality table's "NameSpace": the "nfse" namespace and, with a
+// closing "/", the base of the SOAP actions.
+TDialetoABRASFv2 DialetoFisco() {
   using namespace limpeza;
-  auto operacao = [servico](const TOperacaoABRASF& o) {
+  auto operacao = [](const TOperacaoABRASF& o) {
     const std::string op = OperacaoMinuscula(o);
     return TServicoNFSe{
-        .Acao = servico + "/" + op,
+        .Acao = "{NameSpace}/" + op,
         .Corpo = CorpoEmElemento("nfse:" + op, "nfse:xml"),
         .Embutir = TEmbutirMensagem::emCDATA,
         .CaminhoResposta = {op + "Result",
                             o.Metodo == TMetodo::tmRecepcionarSincrono ? "EnviarLoteRpsResposta" : o.Resposta},
-        .Namespaces = {"xmlns:nfse=\"" + servico + "\""}};
+        .Namespaces = {"xmlns:nfse=\"{NameSpace}\""}};
   };
   constexpr auto dma = dfe::TVORuTipoCampo::tcDatVcto;
   return TDialetoABRASFv2{
@@ -48,11 +44,9 @@ TDialetoABRASFv2 DialetoFisco(const std::string& servico) {
 
 }  // namespace
 
-// The table of the environment in use, read again for every client.
 const TDialetoABRASFv2& TVORuNFSeProviderFisco203::Dialeto() const {
-  static const TDialetoABRASFv2 producao = DialetoFisco(kServicoFiscoProducao);
-  static const TDialetoABRASFv2 homologacao = DialetoFisco(kServicoFiscoHomologacao);
-  return Owner().Configuracoes().WebServices().AmbienteCodigo() == 1 ? producao : homologacao;
+  static const TDialetoABRASFv2 d = DialetoFisco();
+  return d;
 }
 
 }  // namespace nfse

@@ -8,20 +8,18 @@ namespace nfse {
 
 namespace {
 
-// The provider's service namespace (prefix "ws").
-constexpr const char* kServicoISSDigital = "http://ws.issdigital.com.br/";
-
 // "ws:<op>" holding the escaped message in "xml", no action, the answer
 // escaped in "return". The range consult is "ConsultarNfseFaixa" and
 // answers "ConsultarNfsePorFaixaResposta"; the others answer in their
-// ABRASF elements.
+// ABRASF elements. "ws" is the service namespace, the municipality table's
+// "NameSpace".
 TServicoNFSe OperacaoISSDigital(const TOperacaoABRASF& o) {
   const std::string op = OperacaoFaixa(o);
   return {.Acao = "",
           .Corpo = CorpoEmElemento("ws:" + op, "xml"),
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return", RespostaPorFaixa(o)},
-          .Namespaces = {"xmlns:ws=\"" + std::string(kServicoISSDigital) + "\""}};
+          .Namespaces = {"xmlns:ws=\"{NameSpace}\""}};
 }
 
 }  // namespace

@@ -4,18 +4,16 @@ namespace nfse {
 
 namespace {
 
-// The provider's service namespace (prefix "tns").
-constexpr const char* kServicoLink3 = "http://ws.link3.com.br/";
-
 // "<tns:op>" (lower camel case) holding the escaped message; the action the
 // operation's name; the range consult answers "ConsultarNfsePorFaixaResposta".
+// "tns" is the service namespace, the municipality table's "NameSpace".
 TServicoNFSe OperacaoLink3(const TOperacaoABRASF& o) {
   const std::string op = OperacaoMinuscula(o);
   return {.Acao = op,
           .Corpo = "<tns:" + op + ">{dados}</tns:" + op + ">",
           .Embutir = TEmbutirMensagem::emTexto,
           .CaminhoResposta = {"return", "outputXML", RespostaPorFaixa(o)},
-          .Namespaces = {"xmlns:tns=\"" + std::string(kServicoLink3) + "\""}};
+          .Namespaces = {"xmlns:tns=\"{NameSpace}\""}};
 }
 
 }  // namespace

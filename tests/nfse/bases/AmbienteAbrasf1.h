@@ -42,6 +42,7 @@ struct AmbienteAbrasf1 : AmbienteNFSe {
                                servico.Url("/ciga") +
                                "\n\n[9999102]\nNome=Cidade Bhiss\nUF=MG\nProvedor=BHISS\nVersao=1.00\nProRecepcionar=" +
                                servico.Url("/bhiss") +
+                               "\nProNameSpace=http://ns.teste/bhiss"
                                "\n\n[9999103]\nNome=Cidade Base\nUF=SP\nProvedor=Betha\nVersao=1.00\n"
                                "\n[3106200]\nNome=Belo Horizonte\nUF=MG\n");
     Configurar(nfse);

@@ -112,8 +112,8 @@ TLeitura LerAbrasf1(const std::vector<TCampo>& campos, const std::vector<TCampo>
 TLeitura LerBHISS(const std::vector<TCampo>& campos, const std::vector<TCampo>& segunda) {
   AmbienteProvedoresAbrasf1 a;
   a.Municipio(9999102);
-  a.servico.Responder("/bhiss", "http://ws.bhiss.pbh.gov.br/ConsultarNfse",
-                      RespostaEscapada("ConsultarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+  a.servico.Responder("/bhiss", "http://ns.teste/bhiss/ConsultarNfse",
+                      RespostaEscapada("ConsultarNfseResponse", "http://ns.teste/bhiss",
                                        platform::ReplaceAll(Documento("abrasf1.xml"), "ConsultarNfseResposta",
                                                             "ConsultarNfseFaixaResposta")));
   a.nfse.ConsultarNFSePorFaixa("801", "802", 1);

@@ -16,7 +16,7 @@ using testnfse::AmbienteProvedoresAbrasf1;
 using testnfse::FixtureAbrasf1;
 using testnfse::RespostaEscapada;
 
-constexpr const char* kAcaoConsultar = "http://ws.bhiss.pbh.gov.br/ConsultarNfse";
+constexpr const char* kAcaoConsultar = "http://ns.teste/bhiss/ConsultarNfse";
 
 TEST(ProvedorBHISS, SoConsultaPorNumeroOuFaixa) {
   AmbienteProvedoresAbrasf1 a;
@@ -42,7 +42,7 @@ TEST(ProvedorBHISS, ConsultaPorFaixaLeARespostaEscapada) {
   resposta = platform::ReplaceAll(resposta, "ConsultarNfseResposta", "ConsultarNfseFaixaResposta");
   resposta = platform::ReplaceAll(resposta, "Medição: 3", "Medição|3");
   a.servico.Responder("/bhiss", kAcaoConsultar,
-                      RespostaEscapada("ConsultarNfseResponse", "http://ws.bhiss.pbh.gov.br", resposta));
+                      RespostaEscapada("ConsultarNfseResponse", "http://ns.teste/bhiss", resposta));
   a.nfse.ConsultarNFSePorFaixa("1.234 5", "", 0);
   const auto& r = a.nfse.WebService().ConsultaNFSe;
   ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? Linhas(r.Erros).front() : "");
@@ -57,7 +57,7 @@ TEST(ProvedorBHISS, ConsultaPorFaixaLeARespostaEscapada) {
   EXPECT_EQ(reqs[0].acao, kAcaoConsultar);
   EXPECT_NE(reqs[0].body.find("<ws:ConsultarNfsePorFaixaRequest><nfseCabecMsg><![CDATA[<cabecalho versao=\"1.00\""),
             std::string::npos);
-  EXPECT_NE(reqs[0].body.find("xmlns:ws=\"http://ws.bhiss.pbh.gov.br\""), std::string::npos);
+  EXPECT_NE(reqs[0].body.find("xmlns:ws=\"http://ns.teste/bhiss\""), std::string::npos);
 
   // A range with its final number, digits only.
   a.nfse.ConsultarNFSePorFaixa("10", "2.0", 3);
@@ -106,8 +106,8 @@ TEST(ProvedorBHISS, EmissaoUnitariaDevolveAsNotasAosSeusRps) {
     return std::string("<CompNfse><Nfse><InfNfse><Numero>") + nfse + "</Numero><IdentificacaoRps><Numero>" + rps +
            "</Numero></IdentificacaoRps></InfNfse></Nfse></CompNfse>";
   };
-  a.servico.Responder("/bhiss", "http://ws.bhiss.pbh.gov.br/GerarNfse",
-                      RespostaEscapada("GerarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+  a.servico.Responder("/bhiss", "http://ns.teste/bhiss/GerarNfse",
+                      RespostaEscapada("GerarNfseResponse", "http://ns.teste/bhiss",
                                        "<GerarNfseResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Protocolo>P9"
                                        "</Protocolo><ListaNfse>" +
                                            comp("901", "11") + comp("900", "10") + "</ListaNfse></GerarNfseResposta>"));
@@ -128,8 +128,8 @@ TEST(ProvedorBHISS, EmissaoUnitariaDevolveAsNotasAosSeusRps) {
   EXPECT_NE(envio.find("Signature"), std::string::npos);
 
   // A returned NFS-e without its RPS number is a reading failure.
-  a.servico.Responder("/bhiss", "http://ws.bhiss.pbh.gov.br/GerarNfse",
-                      RespostaEscapada("GerarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+  a.servico.Responder("/bhiss", "http://ns.teste/bhiss/GerarNfse",
+                      RespostaEscapada("GerarNfseResponse", "http://ns.teste/bhiss",
                                        "<GerarNfseResposta><ListaNfse><CompNfse><Nfse/></CompNfse></ListaNfse>"
                                        "</GerarNfseResposta>"));
   a.nfse.Emitir("78", TmodoEnvio::meUnitario);
@@ -142,7 +142,7 @@ TEST(ProvedorBHISS, EmissaoUnitariaDevolveAsNotasAosSeusRps) {
 // notes and the same messages.
 TEST(ProvedorBHISS, RespostaEscapadaOuEmCDATA) {
   testnfse::ConferirRespostaEscapadaOuEmCDATA(
-      9999102, "/bhiss", kAcaoConsultar, "ConsultarNfseResponse", "http://ws.bhiss.pbh.gov.br",
+      9999102, "/bhiss", kAcaoConsultar, "ConsultarNfseResponse", "http://ns.teste/bhiss",
       [](const std::string& r) {
         return platform::ReplaceAll(r, "ConsultarNfseResposta", "ConsultarNfseFaixaResposta");
       },

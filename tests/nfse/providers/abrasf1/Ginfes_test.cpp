@@ -9,7 +9,8 @@ namespace {
 
 // The consult, signed, in the version-3 consult namespace with the "ns3" and
 // "ns4" prefixes; the fixed header and the message escaped in "arg0" and
-// "arg1" of "ns1:ConsultarNfseV3" in the production namespace. "\n" (two
+// "arg1" of "ns1:ConsultarNfseV3" in the production namespace (the
+// municipality table's, test values here). "\n" (two
 // characters) stands for a line break in the notes.
 const testnfse::TCasoDialeto kGinfes{
     .Pasta = "ginfes",
@@ -17,7 +18,8 @@ const testnfse::TCasoDialeto kGinfes{
     .Versao = "1.00",
     .Classe = "TVORuNFSeProviderGinfes",
     .Acao = "",
-    .NameSpace = "<ns1:ConsultarNfseV3 xmlns:ns1=\"http://producao.ginfes.com.br\">",
+    .NameSpace = "<ns1:ConsultarNfseV3 xmlns:ns1=\"http://ns.teste/ginfes/producao\">",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/ginfes/producao\nHomNameSpace=http://ns.teste/ginfes/homologacao\n",
     .Assinado = true,
     .Consulta = testnfse::TConsultaDialeto::Periodo,
     .Recusada = &testnfse::RecusarToken,
@@ -33,7 +35,7 @@ NFSE_TESTES_OPERACOES(Ginfes, kGinfes, testnfse::OperacoesABRASFv1())
 // The "ns1" namespace follows the environment in use.
 TEST(Ginfes, NamespaceDoAmbiente) {
   EXPECT_NE(testnfse::CorpoEmHomologacao(kGinfes).find(
-                "<ns1:ConsultarNfseV3 xmlns:ns1=\"http://homologacao.ginfes.com.br\">"),
+                "<ns1:ConsultarNfseV3 xmlns:ns1=\"http://ns.teste/ginfes/homologacao\">"),
             std::string::npos);
 }
 

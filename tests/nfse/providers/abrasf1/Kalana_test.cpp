@@ -18,7 +18,8 @@ const testnfse::TCasoDialeto kKalana{
     .Versao = "1.00",
     .Classe = "TVORuNFSeProviderKalana",
     .Acao = "",
-    .NameSpace = "xmlns:wsn=\"http://www.kalana.com.br/wsnfe\"",
+    .NameSpace = "xmlns:wsn=\"http://ns.teste/kalana/wsnfe\"",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/kalana/wsnfe\nHomNameSpace=http://ns.teste/kalana/wsnfe\n",
     .SchemaNameSpace = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
     .Consulta = testnfse::TConsultaDialeto::Periodo,
     .Recusada = &testnfse::RecusarToken,
@@ -34,13 +35,13 @@ NFSE_TESTES_FALHAS(Kalana, kKalana)
 // "ConsultarNfsePorRpsResposta".
 TEST(DialetoKalana, OutrasOperacoes) {
   using testnfse::TLigacaoOperacao;
-  const std::string ns = " xmlns:wsn=\"http://www.kalana.com.br/wsnfe\"";
+  const std::string ns = " xmlns:wsn=\"http://ns.teste/kalana/wsnfe\"";
   auto resposta = [](const std::string& elemento) {
-    return testnfse::Entre("<wsn:" + elemento + " xmlns:wsn=\"http://www.kalana.com.br/wsnfe\"><outputXML>",
+    return testnfse::Entre("<wsn:" + elemento + " xmlns:wsn=\"http://ns.teste/kalana/wsnfe\"><outputXML>",
                            "</outputXML></wsn:" + elemento + ">");
   };
   auto porRps = [](const std::string& r) {
-    return "<wsn:ConsultarNfsePorRpsResposta xmlns:wsn=\"http://www.kalana.com.br/wsnfe\">" +
+    return "<wsn:ConsultarNfsePorRpsResposta xmlns:wsn=\"http://ns.teste/kalana/wsnfe\">" +
            platform::ReplaceAll(r, "ConsultarNfseRpsResposta", "ConsultarNfsePorRpsResposta") +
            "</wsn:ConsultarNfsePorRpsResposta>";
   };

@@ -22,7 +22,7 @@ const testnfse::TCasoDialeto kSpeedGov{
     .Acao = "",
     .NameSpace = "xmlns:nfse=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"",
     .Schema = "SpeedGov/1.00/consultar_nfse_envio_v1.xsd",
-    .SchemaNameSpace = "http://www.speedgov.com.br/consultar_nfse_envio_v1.xsd",
+    .SchemaNameSpace = "http://ws.speedgov.com.br/consultar_nfse_envio_v1.xsd",
     .Consulta = testnfse::TConsultaDialeto::Periodo,
     .Recusada = &testnfse::RecusarToken,
     .CertificadoCliente = false,

@@ -161,10 +161,12 @@ TEST(Centi, EnvelopeJsonERecusas) {
   EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
 }
 
-// The action (seen only by a transmit hook) ends in "Homologacao" in
-// homologation.
+// The action (seen only by a transmit hook) is the table's "SoapAction" of
+// the environment and the operation, ending in "Homologacao" in homologation;
+// without that value it is the operation alone (it never reaches the wire).
 TEST(Centi, AcaoEmHomologacao) {
   testnfse::TCasoDialeto c = kCenti;
+  c.SecaoExtra = "HomSoapAction=http://ns.teste/centi/\n";
   c.Preparar = [](TVORuNFSe& n) {
     kCenti.Preparar(n);
     n.Configuracoes().WebServices().SetAmbiente(dfe::TpcnTipoAmbiente::taHomologacao);
@@ -178,7 +180,7 @@ TEST(Centi, AcaoEmHomologacao) {
     http = 200;
   };
   a.nfse.ConsultarNFSePorRps("7", "A", "1");
-  EXPECT_EQ(acao, "http://www.centi.com.br/IServiceNfse/ConsultarNfseRpsHomologacao");
+  EXPECT_EQ(acao, "http://ns.teste/centi/ConsultarNfseRpsHomologacao");
   EXPECT_EQ(a.nfse.WebService().ConsultaNFSeporRps.NumeroNota, "101");
 }
 

@@ -19,10 +19,11 @@ const testnfse::TCasoDialeto kDataSmart{
     .Provedor = "DataSmart",
     .Versao = "2.02",
     .Classe = "TVORuNFSeProviderDataSmart202",
-    .Acao = "http://www.datasmart.com.br/ConsultarNfseFaixa",
+    .Acao = "http://ns.teste/datasmart/ConsultarNfseFaixa",
     .NameSpace = "<dat:ConsultarNfseFaixa><parameters href=\"#1\"/></dat:ConsultarNfseFaixa><nfse:ConsultarNfseFaixaEnvio "
                  "id=\"1\">",
-    .SecaoExtra = "Params=AliasCidade:CIDADE_TESTE\n",
+    .SecaoExtra = "Params=AliasCidade:CIDADE_TESTE\nProNameSpace=http://ns.teste/datasmart/\n"
+                  "HomNameSpace=http://ns.teste/datasmart/\n",
     .Consulta = testnfse::TConsultaDialeto::Faixa,
     .CertificadoCliente = false,
     .Preparar =
@@ -46,7 +47,7 @@ const std::string kUsuario = "<Username> usuario </Username><Password>&lt;senha&
 
 // The replies under "return": notes, or the service's errors.
 std::string Retorno(const std::string& conteudo) {
-  return "<ns1:Resposta xmlns:ns1=\"http://www.datasmart.com.br/\"><return>" + conteudo + "</return></ns1:Resposta>";
+  return "<ns1:Resposta xmlns:ns1=\"http://ns.teste/datasmart/\"><return>" + conteudo + "</return></ns1:Resposta>";
 }
 
 // The direct issue, the consult by RPS (a cancelled note) and the
@@ -63,7 +64,7 @@ TEST(DataSmart, OutrasOperacoes) {
       "</DataHora></Confirmacao></NfseCancelamento></RetCancelamento></CancelarNfseResposta></cancelarNfseResponse>";
   auto op = [](TMetodo m, const std::string& nome, const std::string& envio) {
     return testnfse::TOperacaoDialeto{.Metodo = m,
-                                      .Acao = "http://www.datasmart.com.br/" + nome,
+                                      .Acao = "http://ns.teste/datasmart/" + nome,
                                       .Trechos = {"<dat:" + nome + "><parameters href=\"#1\"/></dat:" + nome + "><nfse:" +
                                                       envio + " id=\"1\"><nfseCabecMsg>&lt;cabecalho versao=\"2.02\"",
                                                   "</nfseDadosMsg>" + kUsuario + "<Prefeitura>CIDADE_TESTE</Prefeitura></nfse:" +

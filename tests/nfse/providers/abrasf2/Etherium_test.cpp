@@ -30,8 +30,9 @@ const testnfse::TCasoDialeto kEtherium203{
     .Provedor = "Etherium",
     .Versao = "2.03",
     .Classe = "TVORuNFSeProviderEtherium203",
-    .Acao = "http://ws.etherium.com.br/ConsultarNfsePorFaixa",
-    .NameSpace = "xmlns=\"http://ws.etherium.com.br/\"",
+    .Acao = "http://ns.teste/etherium203/ConsultarNfsePorFaixa",
+    .NameSpace = "xmlns=\"http://ns.teste/etherium203/\"",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/etherium203/\nHomNameSpace=http://ns.teste/etherium203/\n",
     .Consulta = testnfse::TConsultaDialeto::Faixa,
     .ServicoTomadoRecusado = true,
 };
@@ -98,9 +99,9 @@ TEST(Etherium203, OutrasOperacoes) {
   for (const auto& [metodo, op] : testnfse::OperacoesAbrasf2()) {
     if (metodo == TMetodo::tmConsultarNFSeServicoPrestado || metodo == TMetodo::tmConsultarNFSeServicoTomado) continue;
     testnfse::TOperacaoDialeto o{.Metodo = metodo,
-                                 .Acao = "http://ws.etherium.com.br/" + op,
+                                 .Acao = "http://ns.teste/etherium203/" + op,
                                  .Trechos = {"<" + op + "><nfseCabecMsg>&lt;cabecalho versao=\"2.03\" "
-                                                        "xmlns=\"http://ws.etherium.com.br/\"&gt;"},
+                                                        "xmlns=\"http://ns.teste/etherium203/\"&gt;"},
                                  .Resposta = DatasUsa(testnfse::RespostaAbrasf2(metodo))};
     if (metodo == TMetodo::tmRecepcionarSincrono)
       o.Resposta = platform::ReplaceAll(o.Resposta, "EnviarLoteRpsSincronoResposta", "EnviarLoteRpsResposta");

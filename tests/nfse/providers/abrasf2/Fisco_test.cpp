@@ -7,8 +7,8 @@
 namespace nfse {
 namespace {
 
-constexpr const char* kProducao = "http://www.fisco.net.br/wsnfseabrasf/ServicosNFSEAbrasf.asmx";
-constexpr const char* kHomologacao = "http://www.fisco.net.br/wsnfseabrasf/ServicosNFSEAbrasfHomologacao.asmx";
+constexpr const char* kProducao = "http://ns.teste/fisco/ServicosNFSEAbrasf.asmx";
+constexpr const char* kHomologacao = "http://ns.teste/fisco/ServicosNFSEAbrasfHomologacao.asmx";
 
 // SOAP 1.2 (the action in the content type), the message in CDATA without
 // the ABRASF namespace and without header; dates of the reply DD/MM/YYYY.
@@ -19,6 +19,7 @@ const testnfse::TCasoDialeto kFisco{
     .Classe = "TVORuNFSeProviderFisco203",
     .Acao = std::string(kProducao) + "/consultarNfseServicoTomado",
     .NameSpace = std::string("xmlns:nfse=\"") + kProducao + "\"",
+    .SecaoExtra = std::string("ProNameSpace=") + kProducao + "\nHomNameSpace=" + kHomologacao + "\n",
     .Soap12 = true,
 };
 

@@ -15,7 +15,8 @@ const testnfse::TCasoDialeto kISSDigital{
     .Versao = "2.00",
     .Classe = "TVORuNFSeProviderISSDigital200",
     .Acao = "",
-    .NameSpace = "xmlns:ws=\"http://ws.issdigital.com.br/\"",
+    .NameSpace = "xmlns:ws=\"http://ns.teste/issdigital/\"",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/issdigital/\nHomNameSpace=http://ns.teste/issdigital/\n",
     .CertificadoCliente = false,
 };
 
@@ -26,7 +27,7 @@ testnfse::TOperacaoDialeto LinhaWs(TMetodo o, const std::string& op, const std::
   return {.Metodo = o,
           .Acao = "",
           .Trechos = {"<ws:" + op + "><xml>" + trecho},
-          .Modelo = "<ns2:" + op + "Response xmlns:ns2=\"http://ws.issdigital.com.br/\"><return>{escapada}</return></ns2:" +
+          .Modelo = "<ns2:" + op + "Response xmlns:ns2=\"http://ns.teste/issdigital/\"><return>{escapada}</return></ns2:" +
                       op + "Response>",
           .ElementoResposta = elemento};
 }

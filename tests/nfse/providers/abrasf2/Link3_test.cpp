@@ -15,7 +15,8 @@ const testnfse::TCasoDialeto kLink3{
     .Versao = "2.00",
     .Classe = "TVORuNFSeProviderLink3200",
     .Acao = "consultarNfseServicoTomado",
-    .NameSpace = "xmlns:tns=\"http://ws.link3.com.br/\"",
+    .NameSpace = "xmlns:tns=\"http://ns.teste/link3/\"",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/link3/\nHomNameSpace=http://ns.teste/link3/\n",
 };
 
 NFSE_TESTES_DIALETO(Link3, kLink3)
@@ -24,7 +25,7 @@ testnfse::TOperacaoDialeto LinhaLink3(TMetodo o, const std::string& op, const st
   return {.Metodo = o,
           .Acao = op,
           .Trechos = {"<tns:" + op + ">&lt;"},
-          .Modelo = "<ns2:" + op + "Response xmlns:ns2=\"http://ws.link3.com.br/\"><return><outputXML>{resposta}"
+          .Modelo = "<ns2:" + op + "Response xmlns:ns2=\"http://ns.teste/link3/\"><return><outputXML>{resposta}"
                       "</outputXML></return></ns2:" + op + "Response>",
           .ElementoResposta = elemento};
 }
@@ -48,7 +49,7 @@ TEST(DialetoLink3, Falhas) {
 TEST(DialetoLink3, RespostaEscapadaFicaTexto) {
   testnfse::AmbienteDialeto a(kLink3);
   a.servico.Responder("/ws", kLink3.Acao,
-                      fakes::FakeNFSe::Soap11("<ns2:consultarNfseServicoTomadoResponse xmlns:ns2=\"http://ws.link3.com.br/\"><return>" +
+                      fakes::FakeNFSe::Soap11("<ns2:consultarNfseServicoTomadoResponse xmlns:ns2=\"http://ns.teste/link3/\"><return>" +
                                               EscaparTextoXml(testnfse::RespostaPadrao(TMetodo::tmConsultarNFSeServicoTomado)) +
                                               "</return></ns2:consultarNfseServicoTomadoResponse>"));
   a.Consultar();

@@ -125,7 +125,7 @@ void ConferirDataSmart(testnfse::AmbienteDialeto& a) {
       "<gerarNfseResponse><GerarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E55</Codigo><Mensagem>"
       "Falhou</Mensagem></MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta></gerarNfseResponse>";
   auto faixa = [](const std::string& conteudo) {
-    return "<ns1:ConsultarNfseFaixaResponse xmlns:ns1=\"http://www.datasmart.com.br/\"><return>" +
+    return "<ns1:ConsultarNfseFaixaResponse xmlns:ns1=\"http://ns.teste/datasmart/\"><return>" +
            testnfse::Escapado(conteudo) + "</return></ns1:ConsultarNfseFaixaResponse>";
   };
   auto consultar = [](nfse::TVORuNFSe& n) { n.ConsultarNFSePorFaixa("5551", "5553"); };
