@@ -82,6 +82,15 @@ std::string NomeLocalDesembrulho(const xmlNode* ANo) {
   return ANo->name ? reinterpret_cast<const char*>(ANo->name) : "";
 }
 
+bool DaAssinaturaDesembrulho(const xmlNode* ANo) {
+  if (!ANo) return false;
+  if (ANo->ns && ANo->ns->href &&
+      std::string_view(reinterpret_cast<const char*>(ANo->ns->href)) == "http://www.w3.org/2000/09/xmldsig#")
+    return true;
+  const std::string nome = NomeLocalDesembrulho(ANo);
+  return nome == "SignatureValue" || nome == "DigestValue" || nome == "X509Certificate";
+}
+
 void PercorrerXmlDesembrulho(const xmlNode* ANo, TMensagemDoServico& M, int ANivel) {
   for (const xmlNode* n = ANo; n; n = n->next) {
     if (n->type == XML_ELEMENT_NODE) {
@@ -96,7 +105,14 @@ void PercorrerXmlDesembrulho(const xmlNode* ANo, TMensagemDoServico& M, int ANiv
       PercorrerXmlDesembrulho(n->children, M, ANivel);
     } else if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
       const std::string valor = reinterpret_cast<const char*>(n->content);
-      if (!AparadoDesembrulho(valor).empty()) ExaminarValorDesembrulho(valor, M, ANivel);
+      if (AparadoDesembrulho(valor).empty()) continue;
+      // The signature's values (digest, signature, certificate) are opaque
+      // bytes: one may start like a compressed stream by chance.
+      if (DaAssinaturaDesembrulho(n->parent)) {
+        M.Textos.push_back(valor);
+        continue;
+      }
+      ExaminarValorDesembrulho(valor, M, ANivel);
     }
   }
 }
