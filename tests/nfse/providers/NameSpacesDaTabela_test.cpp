@@ -49,6 +49,8 @@ const std::vector<TLinha> kLinhas = {
      "ProNameSpace=http://ns.teste/joinville/\n"},
     {"TVORuNFSeProviderISSJoinville204", "ISSJoinville", "2.04", TMetodo::tmConsultarNFSePorRps, "NameSpace",
      "ProXMLNameSpace=http://ns.teste/joinville\n"},
+    // The service namespace (Fortaleza's row gives the production one).
+    {"TVORuNFSeProviderISSFortaleza", "ISSFortaleza", "1.00", TMetodo::tmConsultarNFSePorRps, "NameSpace", ""},
 };
 
 constexpr const char* kValor = "http://ns.teste/tabela";

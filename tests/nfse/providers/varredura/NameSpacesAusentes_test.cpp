@@ -127,7 +127,7 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderISSCambe", ""},
     {"TVORuNFSeProviderISSCampinas203", ""},
     {"TVORuNFSeProviderISSCuritiba", ""},
-    {"TVORuNFSeProviderISSFortaleza", ""},
+    {"TVORuNFSeProviderISSFortaleza", "ProNameSpace"},
     {"TVORuNFSeProviderISSGoiania200", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderISSJoinville204", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderISSLegal203", ""},

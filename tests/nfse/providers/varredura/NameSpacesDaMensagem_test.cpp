@@ -135,7 +135,7 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderISSCambe", ""},
     {"TVORuNFSeProviderISSCampinas203", ""},
     {"TVORuNFSeProviderISSCuritiba", ""},
-    {"TVORuNFSeProviderISSFortaleza", ""},
+    {"TVORuNFSeProviderISSFortaleza", "ProNameSpace"},
     {"TVORuNFSeProviderISSGoiania200", ""},
     {"TVORuNFSeProviderISSJoinville204", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderISSLegal203", ""},
