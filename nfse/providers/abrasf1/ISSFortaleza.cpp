@@ -22,6 +22,8 @@ const TDialetoABRASFv1& DialetoISSFortaleza() {
       const bool cancelamento = o.Metodo == TMetodo::tmCancelarNFSe;
       const std::string elemento = "ns1:" + o.Operacao + (cancelamento ? "" : "V3");
       const std::string mensagem = MensagemEnvio(o);
+      // "ns1" is the service namespace of the environment in use, the
+      // municipality table's "NameSpace": without it nothing is sent.
       return TServicoNFSe{.Acao = "",
                           .Corpo = "<" + elemento + " xmlns:ns1=\"{NameSpace}\">" +
                                    (cancelamento ? "" : "<Cabecalho>{cabecalho}</Cabecalho>") + "<" + mensagem +
@@ -38,8 +40,6 @@ const TDialetoABRASFv1& DialetoISSFortaleza() {
                  &TConfigAssinar::ConsultarNFSe, &TConfigAssinar::ConsultarNFSePorFaixa,
                  &TConfigAssinar::CancelarNFSe};
     r.QuebradeLinha = ";";
-    r.NameSpaceServicoProducao = "http://iss.fortaleza.ce.gov.br";
-    r.NameSpaceServicoHomologacao = "http://isshomo.sefin.fortaleza.ce.gov.br";
     // The cancellation is signed at its "Prestador".
     r.Elementos.push_back(
         {.Elemento = &TConfigMsgDados::CancelarNFSe, .DocElemento = "CancelarNfseEnvio", .InfElemento = "Prestador"});

@@ -13,8 +13,10 @@ using dfe::TVORuXmlNode;
 using mensagem::Filho;
 using mensagem::Texto;
 
-constexpr const char* kNameSpaceMensagensABase = "http://www.abase.com.br/nfse.xsd";
-constexpr const char* kServicoABase = "http://www.abase.com.br/NFSeWS";
+// The service namespace of the environment in use is the municipality
+// table's "NameSpace": the "nfs" namespace and, with "/<op>", the SOAP
+// action. A section without it refuses the request with nothing sent.
+constexpr const char* kServicoABase = "{NameSpace}";
 
 // The service's names of the batch consult, the consult by RPS and the
 // cancellation ("Consulta…", "Cancela…").
@@ -42,8 +44,7 @@ TServicoNFSe OperacaoABase(const TOperacaoABRASF& o) {
 const TDialetoABRASFv2& TVORuNFSeProviderABase201::Dialeto() const {
   using S = TVORuNFSeServicosDispobilizados;
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.NameSpace = kNameSpaceMensagensABase,
-                       .VersaoDados = "2.01",
+      .Configuracao = {.VersaoDados = "2.01",
                        .VersaoAtrib = "2.01",
                        .CabecalhoPadrao = true,
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -60,6 +61,9 @@ const TDialetoABRASFv2& TVORuNFSeProviderABase201::Dialeto() const {
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},
       .ConsultaNFSe = false,
+      // The messages' namespace (and the header's) is the municipality
+      // table's "XMLNameSpace".
+      .XMLNameSpaceDaTabela = true,
   };
   return d;
 }

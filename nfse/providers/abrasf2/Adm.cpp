@@ -7,8 +7,6 @@ namespace nfse {
 
 namespace {
 
-constexpr const char* kNameSpaceMensagensAdm = "http://www.admnfse.com.br/manual/nfse_v201.xsd";
-
 // The consult by RPS is "ConsultarNfseRpsRequest"; it and the range consult
 // answer in "…PorRpsResposta" and "…PorFaixaResposta".
 TServicoNFSe OperacaoAdm(const TOperacaoABRASF& o) {
@@ -45,8 +43,7 @@ std::string_view AncoraCredenciais(TMetodo AMetodo) {
 
 const TDialetoABRASFv2& TVORuNFSeProviderAdm201::Dialeto() const {
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.NameSpace = kNameSpaceMensagensAdm,
-                       .Schema = "nfse_v201.xsd",
+      .Configuracao = {.Schema = "nfse_v201.xsd",
                        .VersaoDados = "2.01",
                        .VersaoAtrib = "1.00",
                        .CabecalhoPadrao = true,
@@ -58,6 +55,10 @@ const TDialetoABRASFv2& TVORuNFSeProviderAdm201::Dialeto() const {
                                             .RequerLogin = true,
                                             .RequerChaveAcesso = true,
                                             .RequerChaveAutorizacao = true},
+      // The messages' namespace (and the header's) is the municipality
+      // table's "XMLNameSpace", as the request's "nfse" namespace is its
+      // "NameSpace".
+      .XMLNameSpaceDaTabela = true,
   };
   return d;
 }

@@ -25,10 +25,11 @@ using dfe::TVORuXmlNode;
 using mensagem::Filho;
 using mensagem::Texto;
 
-// The provider's service (prefix "ws", base of its SOAP actions) and its
-// message namespace.
-constexpr const char* kServicoGoiania = "http://nfse.goiania.go.gov.br/ws/";
-constexpr const char* kNameSpaceGoiania = "http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd";
+// The provider's service (prefix "ws", base of its SOAP actions) is the
+// municipality table's "NameSpace" of the environment in use, as the
+// messages' namespace is its "XMLNameSpace"; a section without them refuses
+// the request with nothing sent.
+constexpr const char* kServicoGoiania = "{NameSpace}";
 
 TServicoNFSe OperacaoISSGoiania(const std::string& AOperacao, const std::string& AResposta) {
   return {.Acao = std::string(kServicoGoiania) + AOperacao,
@@ -103,8 +104,7 @@ void TNFSeR_ISSGoiania200::LerEnderecoTomador(TVORuXmlNode* ANode) {
 const TDialetoABRASFv2& TVORuNFSeProviderISSGoiania200::Dialeto() const {
   using namespace limpeza;
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.NameSpace = kNameSpaceGoiania,
-                       .Schema = "nfse_gyn_v02.xsd",
+      .Configuracao = {.Schema = "nfse_gyn_v02.xsd",
                        .ModoEnvio = TmodoEnvio::meUnitario,
                        .Servicos = TVORuNFSeServicosDispobilizados{.EnviarUnitario = true, .ConsultarRps = true},
                        .IncluirURI = false},
@@ -115,6 +115,7 @@ const TDialetoABRASFv2& TVORuNFSeProviderISSGoiania200::Dialeto() const {
       .Assinar = {&TConfigAssinar::LoteGerarNFSe},
       .ConsultaNFSe = false,
       .SemValidarSchema = true,
+      .XMLNameSpaceDaTabela = true,
       .CodigoAlerta = "L000",
   };
   return d;

@@ -16,32 +16,23 @@ using dfe::TVORuXmlNode;
 using mensagem::Filho;
 using mensagem::Texto;
 
-// The provider's message namespace and its service URI (the default
-// namespace of the envelope and base of the SOAP actions), per environment.
-struct TServicoJoinville {
-  const char* NameSpace;
-  const char* Servico;
-};
-constexpr TServicoJoinville kProducao{"https://nfemws.joinville.sc.gov.br",
-                                      "https://nfemws.joinville.sc.gov.br/"};
-constexpr TServicoJoinville kHomologacao{"https://nfemwshomologacao.joinville.sc.gov.br",
-                                         "https://nfemwshomologacao.joinville.sc.gov.br/"};
-
 // The message itself as the body; the action the service and the message's
-// element.
-TServicoNFSe OperacaoISSJoinville(const std::string& AServico, const std::string& AEnvio, const std::string& AResposta) {
-  return {.Acao = AServico + AEnvio,
+// element. The service URI of the environment in use (the default namespace
+// of the envelope and base of the SOAP actions) is the municipality table's
+// "NameSpace", the messages' namespace its "XMLNameSpace"; a section without
+// them refuses the request with nothing sent.
+TServicoNFSe OperacaoISSJoinville(const std::string& AEnvio, const std::string& AResposta) {
+  return {.Acao = "{NameSpace}" + AEnvio,
           .Corpo = "{dados}",
           .Embutir = TEmbutirMensagem::emXml,
           .CaminhoResposta = {AResposta},
-          .Namespaces = {"xmlns=\"" + AServico + "\""}};
+          .Namespaces = {"xmlns=\"{NameSpace}\""}};
 }
 
-TDialetoABRASFv2 DialetoJoinville(const TServicoJoinville& s) {
+TDialetoABRASFv2 DialetoJoinville() {
   using namespace limpeza;
   return TDialetoABRASFv2{
-      .Configuracao = {.NameSpace = s.NameSpace,
-                       .Schema = "nfse_v2-04.xsd",
+      .Configuracao = {.Schema = "nfse_v2-04.xsd",
                        .VersaoDados = "2.04",
                        .VersaoAtrib = "2.04",
                        .ModoEnvio = TmodoEnvio::meLoteAssincrono,
@@ -49,28 +40,26 @@ TDialetoABRASFv2 DialetoJoinville(const TServicoJoinville& s) {
                                                                    .ConsultarLote = true,
                                                                    .ConsultarRps = true,
                                                                    .CancelarNfse = true}},
-      .Web = {.Servicos = {{TMetodo::tmRecepcionar, OperacaoISSJoinville(s.Servico, "EnviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
+      .Web = {.Servicos = {{TMetodo::tmRecepcionar, OperacaoISSJoinville("EnviarLoteRpsEnvio", "EnviarLoteRpsResposta")},
                            {TMetodo::tmConsultarLote,
-                            OperacaoISSJoinville(s.Servico, "ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
+                            OperacaoISSJoinville("ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta")},
                            {TMetodo::tmConsultarNFSePorRps,
-                            OperacaoISSJoinville(s.Servico, "ConsultarNfseRpsEnvio", "ConsultarNfseRpsResposta")},
-                           {TMetodo::tmCancelarNFSe, OperacaoISSJoinville(s.Servico, "CancelarNfseEnvio", "CancelarNfseResposta")}},
+                            OperacaoISSJoinville("ConsultarNfseRpsEnvio", "ConsultarNfseRpsResposta")},
+                           {TMetodo::tmCancelarNFSe, OperacaoISSJoinville("CancelarNfseEnvio", "CancelarNfseResposta")}},
               .Limpezas = {&RetirarPrefixosPadrao}},
       .QuebradeLinha = "\\n",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
       .GerarPrestadorLoteRps = true,
       .ConsultaNFSe = false,
+      .XMLNameSpaceDaTabela = true,
   };
 }
 
 }  // namespace
 
-// The table of the environment in use: its namespace is taken when the
-// provider is configured, its service for every client.
 const TDialetoABRASFv2& TVORuNFSeProviderISSJoinville204::Dialeto() const {
-  static const TDialetoABRASFv2 producao = DialetoJoinville(kProducao);
-  static const TDialetoABRASFv2 homologacao = DialetoJoinville(kHomologacao);
-  return Owner().Configuracoes().WebServices().AmbienteCodigo() == 1 ? producao : homologacao;
+  static const TDialetoABRASFv2 d = DialetoJoinville();
+  return d;
 }
 
 std::string TVORuNFSeProviderISSJoinville204::GetSchemaPath() {

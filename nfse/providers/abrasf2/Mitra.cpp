@@ -4,9 +4,10 @@ namespace nfse {
 
 namespace {
 
-// The provider's message namespace: messages, header and the "ns2"
-// operations.
-constexpr const char* kNameSpaceMitra = "https://www.mitra.com.br/cruzeiro/nfse/xsd/rps_importacao_manual.xsd";
+// The provider's message namespace, the municipality table's
+// "XMLNameSpace": messages, header and the "ns2" operations. A section
+// without it refuses the request with nothing sent.
+constexpr const char* kNameSpaceMitra = "{XMLNameSpace}";
 
 // "ns2:<op>Request" with header and message escaped, no action; the answer
 // under "return" and "outputXML", the range consult's "ConsultarNfsePorFaixaResposta".
@@ -19,11 +20,11 @@ TServicoNFSe OperacaoMitra(const TOperacaoABRASF& o) {
 
 const TDialetoABRASFv2& TVORuNFSeProviderMitra200::Dialeto() const {
   static const TDialetoABRASFv2 d{
-      .Configuracao = {.NameSpace = kNameSpaceMitra,
-                       .Schema = "rps_importacao_manual.xsd",
+      .Configuracao = {.Schema = "rps_importacao_manual.xsd",
                        .CabecalhoPadrao = true,
                        .UseCertificateHTTP = false},
       .Web = {.Servicos = BindingABRASFv2(&OperacaoMitra)},
+      .XMLNameSpaceDaTabela = true,
   };
   return d;
 }

@@ -111,7 +111,11 @@ void TVORuNFSeProviderDialetoABRASFv2::Configuracao() {
   if (d.UsarNumLoteConsLote) ConfigMsgDados().UsarNumLoteConsLote = true;
   if (d.SemValidarSchema) ConfigSchemas().Validar = false;
   if (d.XMLNameSpaceDaTabela) {
-    SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace"));
+    // Needed by the operations the client binds: the others end in its
+    // refusal of a service it does not offer.
+    std::vector<TMetodo> ligadas;
+    for (const auto& [metodo, servico] : d.Web.Servicos) ligadas.push_back(metodo);
+    SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace", false, std::move(ligadas)));
     if (d.Configuracao.CabecalhoPadrao) ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
   }
   const TAjustesLeitorABRASFv2 leitor = AjustesLeitor();

@@ -77,7 +77,8 @@ struct TDialetoABRASFv2 {
   // No message is validated against a schema (ConfigSchemas.Validar off).
   bool SemValidarSchema = false;
   // The messages in the municipality table's "XMLNameSpace" of the
-  // environment in use (the standard header rebuilt with it).
+  // environment in use (the standard header rebuilt with it), required by
+  // the operations Web.Servicos binds.
   bool XMLNameSpaceDaTabela = false;
   // More general values of some services: the reason a cancellation
   // requires and the Simples Nacional option printed.

@@ -32,6 +32,25 @@ const std::vector<TLinha> kLinhas = {
     {"TVORuNFSeProviderDataSmart202", "DataSmart", "2.02", TMetodo::tmConsultarNFSePorRps, "NameSpace", "", false},
     {"TVORuNFSeProviderEtherium203", "Etherium", "2.03", TMetodo::tmConsultarNFSePorRps, "NameSpace", ""},
     {"TVORuNFSeProviderFisco203", "Fisco", "2.03", TMetodo::tmConsultarNFSePorRps, "NameSpace", ""},
+    // Messages in the table's "XMLNameSpace", the service in its "NameSpace":
+    // each refused without the one, the other given.
+    {"TVORuNFSeProviderABase201", "ABase", "2.01", TMetodo::tmConsultarNFSePorRps, "XMLNameSpace",
+     "ProNameSpace=http://ns.teste/abase/NFSeWS\n", false},
+    {"TVORuNFSeProviderABase201", "ABase", "2.01", TMetodo::tmConsultarNFSePorRps, "NameSpace",
+     "ProXMLNameSpace=http://ns.teste/abase/nfse.xsd\n", false},
+    {"TVORuNFSeProviderAdm201", "Adm", "2.01", TMetodo::tmConsultarNFSePorRps, "XMLNameSpace",
+     "ProNameSpace=http://ns.teste/adm\n"},
+    {"TVORuNFSeProviderMitra200", "Mitra", "2.00", TMetodo::tmConsultarNFSePorRps, "XMLNameSpace", "", false},
+    {"TVORuNFSeProviderISSGoiania200", "ISSGoiania", "2.00", TMetodo::tmConsultarNFSePorRps, "XMLNameSpace",
+     "ProNameSpace=http://ns.teste/goiania/ws/\n"},
+    {"TVORuNFSeProviderISSGoiania200", "ISSGoiania", "2.00", TMetodo::tmConsultarNFSePorRps, "NameSpace",
+     "ProXMLNameSpace=http://ns.teste/goiania/xsd/nfse_gyn_v02.xsd\n"},
+    {"TVORuNFSeProviderISSJoinville204", "ISSJoinville", "2.04", TMetodo::tmConsultarNFSePorRps, "XMLNameSpace",
+     "ProNameSpace=http://ns.teste/joinville/\n"},
+    {"TVORuNFSeProviderISSJoinville204", "ISSJoinville", "2.04", TMetodo::tmConsultarNFSePorRps, "NameSpace",
+     "ProXMLNameSpace=http://ns.teste/joinville\n"},
+    // The service namespace (Fortaleza's row gives the production one).
+    {"TVORuNFSeProviderISSFortaleza", "ISSFortaleza", "1.00", TMetodo::tmConsultarNFSePorRps, "NameSpace", ""},
 };
 
 constexpr const char* kValor = "http://ns.teste/tabela";

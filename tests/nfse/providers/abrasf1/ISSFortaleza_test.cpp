@@ -24,7 +24,9 @@ const testnfse::TCasoDialeto kISSFortaleza{
     .Versao = "1.00",
     .Classe = "TVORuNFSeProviderISSFortaleza",
     .Acao = "",
-    .NameSpace = "<ns1:ConsultarNfseV3 xmlns:ns1=\"http://iss.fortaleza.ce.gov.br\"><Cabecalho>",
+    .NameSpace = "<ns1:ConsultarNfseV3 xmlns:ns1=\"http://producao.issfortaleza.com.br\"><Cabecalho>",
+    // The production value of Fortaleza's row; the homologation one a test's.
+    .SecaoExtra = "ProNameSpace=http://producao.issfortaleza.com.br\nHomNameSpace=http://ns.teste/fortaleza-homologacao\n",
     .Schema = "ISSFortaleza/1.00/servico_consultar_nfse_envio_v03.xsd",
     .SchemaNameSpace = std::string(kSchemas) + "/servico_consultar_nfse_envio_v03.xsd",
     .Assinado = true,
@@ -82,7 +84,7 @@ TEST(ISSFortaleza, Fortaleza) {
 // The "ns1" namespace follows the environment in use.
 TEST(ISSFortaleza, NamespaceDoAmbiente) {
   EXPECT_NE(testnfse::CorpoEmHomologacao(kISSFortaleza)
-                .find("<ns1:ConsultarNfseV3 xmlns:ns1=\"http://isshomo.sefin.fortaleza.ce.gov.br\">"),
+                .find("<ns1:ConsultarNfseV3 xmlns:ns1=\"http://ns.teste/fortaleza-homologacao\">"),
             std::string::npos);
 }
 
@@ -99,7 +101,7 @@ TEST(ISSFortaleza, Cancelamento) {
 
   a.servico.Responder(
       "/ws", "",
-      fakes::FakeNFSe::Soap11("<ns2:CancelarNfseResposta xmlns:ns2=\"http://iss.fortaleza.ce.gov.br\">"
+      fakes::FakeNFSe::Soap11("<ns2:CancelarNfseResposta xmlns:ns2=\"http://producao.issfortaleza.com.br\">"
                               "&lt;CancelarNfseResposta&gt;&lt;DataHora&gt;2024-04-01T10:05:00&lt;/DataHora"
                               "&gt;&lt;/CancelarNfseResposta&gt;</ns2:CancelarNfseResposta>"));
   pedido.NumeroNFSe = "7001";

@@ -16,9 +16,11 @@ const testnfse::TCasoDialeto kABase{
     .Provedor = "ABase",
     .Versao = "2.01",
     .Classe = "TVORuNFSeProviderABase201",
-    .Acao = "http://www.abase.com.br/NFSeWS/ConsultaNfseRps",
-    .NameSpace = "<nfs:ConsultaNfseRps xmlns:nfs=\"http://www.abase.com.br/NFSeWS\"><nfs:nfseCabecMsg>",
-    .SchemaNameSpace = "http://www.abase.com.br/nfse.xsd",
+    .Acao = "http://ns.teste/abase/NFSeWS/ConsultaNfseRps",
+    .NameSpace = "<nfs:ConsultaNfseRps xmlns:nfs=\"http://ns.teste/abase/NFSeWS\"><nfs:nfseCabecMsg>",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/abase/NFSeWS\nHomNameSpace=http://ns.teste/abase/NFSeWS\n"
+                  "ProXMLNameSpace=http://ns.teste/abase/nfse.xsd\nHomXMLNameSpace=http://ns.teste/abase/nfse.xsd\n",
+    .SchemaNameSpace = "http://ns.teste/abase/nfse.xsd",
     .Consulta = testnfse::TConsultaDialeto::PorRps,
     .CertificadoCliente = false,
     .ServicoTomadoRecusado = true,
@@ -42,9 +44,9 @@ TEST(ABase, OutrasOperacoes) {
   for (TMetodo m : {TMetodo::tmRecepcionar, TMetodo::tmConsultarLote, TMetodo::tmConsultarNFSePorRps,
                     TMetodo::tmCancelarNFSe})
     ops.push_back({.Metodo = m,
-                   .Acao = "http://www.abase.com.br/NFSeWS/" + Nome(m),
-                   .Trechos = {"<nfs:" + Nome(m) + " xmlns:nfs=\"http://www.abase.com.br/NFSeWS\"><nfs:nfseCabecMsg>"
-                               "&lt;cabecalho versao=\"2.01\" xmlns=\"http://www.abase.com.br/nfse.xsd\"&gt;"}});
+                   .Acao = "http://ns.teste/abase/NFSeWS/" + Nome(m),
+                   .Trechos = {"<nfs:" + Nome(m) + " xmlns:nfs=\"http://ns.teste/abase/NFSeWS\"><nfs:nfseCabecMsg>"
+                               "&lt;cabecalho versao=\"2.01\" xmlns=\"http://ns.teste/abase/nfse.xsd\"&gt;"}});
   // Each RPS and the batch signed.
   ops[0].Trechos.push_back("&lt;/Signature&gt;&lt;/Rps&gt;");
   ops[0].Trechos.push_back("&lt;/Signature&gt;&lt;/EnviarLoteRpsEnvio&gt;");

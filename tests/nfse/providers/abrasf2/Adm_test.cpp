@@ -19,9 +19,11 @@ const testnfse::TCasoDialeto kAdm{
     .Classe = "TVORuNFSeProviderAdm201",
     .Acao = "",
     .NameSpace = "<nfse:ConsultarNfseServicoTomadoRequest xmlns:nfse=\"http://nfse.cidade.test/adm\">",
-    .SecaoExtra = "ProNameSpace=http://nfse.cidade.test/adm\nHomNameSpace=http://hom.cidade.test/adm\n",
+    .SecaoExtra = "ProNameSpace=http://nfse.cidade.test/adm\nHomNameSpace=http://hom.cidade.test/adm\n"
+                  "ProXMLNameSpace=http://ns.teste/adm/manual/nfse_v201.xsd\n"
+                  "HomXMLNameSpace=http://ns.teste/adm/manual/nfse_v201.xsd\n",
     .Schema = "Adm/2.01/nfse_v201.xsd",
-    .SchemaNameSpace = "http://www.admnfse.com.br/manual/nfse_v201.xsd",
+    .SchemaNameSpace = "http://ns.teste/adm/manual/nfse_v201.xsd",
     .Preparar =
         [](TVORuNFSe& n) {
           auto& e = n.Configuracoes().Geral().Emitente;

@@ -12,13 +12,16 @@ namespace nfse {
 namespace {
 namespace abrasf2_ISSGoiania_test {
 
-constexpr const char* kServico = "http://nfse.goiania.go.gov.br/ws/";
+constexpr const char* kServico = "http://ns.teste/goiania/ws/";
 
 const testnfse::TCasoDialeto kISSGoiania{
     .Pasta = "issgoiania",
     .Provedor = "ISSGoiania",
     .Versao = "2.00",
     .Classe = "TVORuNFSeProviderISSGoiania200",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/goiania/ws/\nHomNameSpace=http://ns.teste/goiania/ws/\n"
+                  "ProXMLNameSpace=http://ns.teste/goiania/xsd/nfse_gyn_v02.xsd\n"
+                  "HomXMLNameSpace=http://ns.teste/goiania/xsd/nfse_gyn_v02.xsd\n",
 };
 
 // Its reply steps look for the RPS right under "DeclaracaoPrestacaoServico".
@@ -51,7 +54,7 @@ std::vector<testnfse::TOperacaoDialeto> Linhas() {
                }},
           {.Metodo = TMetodo::tmConsultarNFSePorRps,
            .Acao = std::string(kServico) + "ConsultarNfseRps",
-           .Trechos = {"<ws:ConsultarNfseRps><ws:ArquivoXML>&lt;ConsultarNfseRpsEnvio xmlns=\"http://nfse.goiania.go.gov.br/"
+           .Trechos = {"<ws:ConsultarNfseRps><ws:ArquivoXML>&lt;ConsultarNfseRpsEnvio xmlns=\"http://ns.teste/goiania/"
                      "xsd/nfse_gyn_v02.xsd\"&gt;"},
            .Modelo = Resposta("ConsultarNfseRps", "<ConsultarNfseRpsResposta>" + CompGoiania(true) +
                                                         "</ConsultarNfseRpsResposta>"),
@@ -101,7 +104,7 @@ TEST(DialetoISSGoiania, NotasNoFormatoDoSchema) {
     std::string resposta;                // the answer, in the provider's message namespace
     std::vector<std::string> numeros;    // the notes of the list afterwards, "NFS-e/RPS"
   };
-  const std::string ns = " xmlns=\"http://nfse.goiania.go.gov.br/xsd/nfse_gyn_v02.xsd\"";
+  const std::string ns = " xmlns=\"http://ns.teste/goiania/xsd/nfse_gyn_v02.xsd\"";
   const Caso casos[] = {
       {"emissão", TMetodo::tmGerar,
        "<GerarNfseResposta" + ns + "><ListaNfse>" + CompDoSchema("1001", "1") + "</ListaNfse></GerarNfseResposta>",

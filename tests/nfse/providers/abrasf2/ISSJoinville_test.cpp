@@ -8,8 +8,8 @@ namespace nfse {
 namespace {
 namespace abrasf2_ISSJoinville_test {
 
-constexpr const char* kProducao = "https://nfemws.joinville.sc.gov.br";
-constexpr const char* kHomologacao = "https://nfemwshomologacao.joinville.sc.gov.br";
+constexpr const char* kProducao = "http://ns.teste/joinville";
+constexpr const char* kHomologacao = "http://ns.teste/joinville-homologacao";
 
 // Named by no municipality of the embedded table: reached through the
 // table the tests write in the application folder. The schema in a folder
@@ -19,6 +19,8 @@ const testnfse::TCasoDialeto kISSJoinville{
     .Provedor = "ISSJoinville",
     .Versao = "2.04",
     .Classe = "TVORuNFSeProviderISSJoinville204",
+    .SecaoExtra = "ProNameSpace=http://ns.teste/joinville/\nHomNameSpace=http://ns.teste/joinville-homologacao/\n"
+                  "ProXMLNameSpace=http://ns.teste/joinville\nHomXMLNameSpace=http://ns.teste/joinville-homologacao\n",
     .Schema = "ISSJoinville/2.04/Producao/nfse_v2-04.xsd",
     .SchemaNameSpace = kProducao,
 };

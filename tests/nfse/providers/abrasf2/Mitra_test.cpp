@@ -7,7 +7,7 @@
 namespace nfse {
 namespace {
 
-constexpr const char* kNameSpaceMitra = "https://www.mitra.com.br/cruzeiro/nfse/xsd/rps_importacao_manual.xsd";
+constexpr const char* kNameSpaceMitra = "http://ns.teste/mitra/cruzeiro/nfse/xsd/rps_importacao_manual.xsd";
 
 // Named by no municipality of the embedded table: reached through the
 // table the tests write in the application folder. Messages and header in
@@ -20,6 +20,7 @@ const testnfse::TCasoDialeto kMitra{
     .Classe = "TVORuNFSeProviderMitra200",
     .Acao = "",
     .NameSpace = std::string("xmlns:ns2=\"") + kNameSpaceMitra + "\"",
+    .SecaoExtra = std::string("ProXMLNameSpace=") + kNameSpaceMitra + "\nHomXMLNameSpace=" + kNameSpaceMitra + "\n",
     .Schema = "Mitra/2.00/rps_importacao_manual.xsd",
     .SchemaNameSpace = kNameSpaceMitra,
     .CertificadoCliente = false,

@@ -48,13 +48,15 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderVersaTecnologia202", "ProNameSpace ProXMLNameSpace"},
     // Messages (fintelISS 2.02: and header) in the table's "XMLNameSpace".
     {"TVORuNFSeProviderNFSeBrasil", "ProXMLNameSpace"},
-    {"TVORuNFSeProviderSiam200", "ProXMLNameSpace"},
+    // Siam and ISSGoiania need theirs for the operations their clients bind
+    // only, none of those run here: the others end in the client's refusal.
+    {"TVORuNFSeProviderSiam200", ""},
     {"TVORuNFSeProviderfintelISS202", "ProXMLNameSpace"},
     // The envelope (Abaco: also the messages) in the table's "NameSpace".
     {"TVORuNFSeProviderAbaco", "ProNameSpace"},
     {"TVORuNFSeProviderAbaco101", "ProNameSpace"},
     {"TVORuNFSeProviderAbaco204", "ProNameSpace"},
-    {"TVORuNFSeProviderAdm201", "ProNameSpace"},
+    {"TVORuNFSeProviderAdm201", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderDBSeller204", "ProNameSpace"},
     {"TVORuNFSeProviderDeISS203", "ProNameSpace"},
     {"TVORuNFSeProviderEtherium204", "ProNameSpace"},
@@ -83,7 +85,7 @@ const std::map<std::string, std::string> kRecusas = {
     // reaches the exchange (GeisWeb, CTAConsult, Equiplano, Agili: their
     // program consults are not offered and their batch stops earlier).
     {"TVORuNFSeProvider4R200", ""},
-    {"TVORuNFSeProviderABase201", ""},
+    {"TVORuNFSeProviderABase201", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderADPM203", ""},
     {"TVORuNFSeProviderAEG202", ""},
     {"TVORuNFSeProviderAgili", ""},
@@ -133,9 +135,9 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderISSCambe", ""},
     {"TVORuNFSeProviderISSCampinas203", ""},
     {"TVORuNFSeProviderISSCuritiba", ""},
-    {"TVORuNFSeProviderISSFortaleza", ""},
+    {"TVORuNFSeProviderISSFortaleza", "ProNameSpace"},
     {"TVORuNFSeProviderISSGoiania200", ""},
-    {"TVORuNFSeProviderISSJoinville204", ""},
+    {"TVORuNFSeProviderISSJoinville204", "ProNameSpace ProXMLNameSpace"},
     {"TVORuNFSeProviderISSLegal203", ""},
     {"TVORuNFSeProviderISSLencois", ""},
     {"TVORuNFSeProviderISSMap", ""},
@@ -158,7 +160,7 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderLexsom", ""},
     {"TVORuNFSeProviderMegaSoft200", ""},
     {"TVORuNFSeProviderMetropolisWeb", ""},
-    {"TVORuNFSeProviderMitra200", ""},
+    {"TVORuNFSeProviderMitra200", "ProXMLNameSpace"},
     {"TVORuNFSeProviderModernizacaoPublica202", ""},
     {"TVORuNFSeProviderNEAInformatica200", ""},
     {"TVORuNFSeProviderNFEletronica", ""},
