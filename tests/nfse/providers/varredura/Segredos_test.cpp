@@ -10,7 +10,7 @@
 // replies quote the credentials too (a service that echoes the request), so
 // that the saved replies and the rows that quote a reply are put to the test.
 //
-// The services still receive what their Parts say: the row of each class
+// The services still receive the credentials their providers expect: the row of each class
 // lists the credentials its requests carry (in any of those forms), and the
 // requests the fake service received carry exactly those.
 #include <gtest/gtest.h>
@@ -523,7 +523,7 @@ void Varrer(const testnfse::TClasseVarrida& c) {
   const TLinha& linha = it->second;
   testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
   // The service takes connections with and without the company's
-  // certificate: each class presents it or not, as its Part says.
+  // certificate: each class presents it or not, as its provider asks.
   caso.CertificadoCliente = false;
   caso.Preparar = [base = caso.Preparar](TVORuNFSe& n) {
     base(n);
