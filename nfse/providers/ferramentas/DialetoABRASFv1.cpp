@@ -15,9 +15,6 @@ void TVORuNFSeProviderDialetoABRASFv1::Configuracao() {
     if (d.Configuracao.CabecalhoPadrao) ConfigMsgDados().DadosCabecalho = GerarCabecalho("");
   }
   for (bool TConfigAssinar::*flag : d.Assinar) ConfigAssinar().*flag = true;
-  if (!d.NameSpaceServicoProducao.empty()) ConfigWebServices().Producao.NameSpace = d.NameSpaceServicoProducao;
-  if (!d.NameSpaceServicoHomologacao.empty())
-    ConfigWebServices().Homologacao.NameSpace = d.NameSpaceServicoHomologacao;
   if (d.SemNameSpace) SetXmlNameSpace("");
   for (const TElementoMensagem& e : d.Elementos) {
     TDocElement& elemento = ConfigMsgDados().*(e.Elemento);

@@ -47,11 +47,6 @@ struct TDialetoABRASFv1 {
   std::optional<TVORuNFSeAutenticacao> Autenticacao;
   // ConfigGeral.QuebradeLinha.
   std::optional<std::string> QuebradeLinha;
-  // The service's own namespace of each environment, where the provider
-  // fixes it: it takes the place of the municipality table's "NameSpace",
-  // so the "{NameSpace}" mark of the web table gives it.
-  std::string NameSpaceServicoProducao;
-  std::string NameSpaceServicoHomologacao;
   std::optional<bool> CancPreencherMotivo;
   // ConfigGeral.ConsultaSitLote, ConsultaLote and ConsultaNFSe.
   std::optional<bool> ConsultaSitLote;
