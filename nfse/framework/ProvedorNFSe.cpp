@@ -210,8 +210,7 @@ std::string TVORuNFSeProvider::RecusaNameSpacesDaTabela(TMetodo AMetodo) {
   if (const TDialetoWebNFSe* dialeto = DialetoWeb()) {
     const auto servico = dialeto->Servicos.find(AMetodo);
     if (servico != dialeto->Servicos.end())
-      chaves = NameSpacesAusentesDoServico(servico->second, InfoAmbiente(),
-                                           FOwner.Configuracoes().WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro");
+      chaves = NameSpacesAusentesDoServico(servico->second, InfoAmbiente(), AmbienteDaTabela(&FOwner.Configuracoes()));
   }
   for (const std::string& c : daMensagem)
     if (std::find(chaves.begin(), chaves.end(), c) == chaves.end()) chaves.push_back(c);

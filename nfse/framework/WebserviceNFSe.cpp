@@ -96,11 +96,6 @@ std::vector<std::string_view> MarcasEmDeclaracoes(std::string_view modelo) {
   return marcas;
 }
 
-// "Pro" or "Hom": the prefix of the table's keys of the environment in use.
-std::string AmbienteDaTabela(const TConfiguracoesNFSe* AConfiguracoes) {
-  return AConfiguracoes && AConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
-}
-
 // "<Nome>/<UF> (IBGE <código>)" of the component's municipality.
 std::string MunicipioDaRecusa(const TConfiguracoesNFSe* AConfiguracoes) {
   if (!AConfiguracoes) return "o município";
@@ -118,6 +113,10 @@ std::string ValoresDaRecusa(const std::vector<std::string>& AChaves) {
 }
 
 }  // namespace
+
+std::string AmbienteDaTabela(const TConfiguracoesNFSe* AConfiguracoes) {
+  return AConfiguracoes && AConfiguracoes->WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
+}
 
 const std::string& ValorNameSpaceDaTabela(const TWebserviceInfo& AInfo, std::string_view AChave) {
   if (AChave == "XMLNameSpace") return AInfo.XMLNameSpace;

@@ -196,6 +196,9 @@ std::string CorpoMembroJson(TPedidoHttp& APedido) {
 // "&", "<" and ">" as entities.
 std::string EscaparTextoXml(std::string_view texto);
 
+// "Pro" or "Hom": the prefix of the municipality table's keys of the
+// environment in use.
+std::string AmbienteDaTabela(const TConfiguracoesNFSe* AConfiguracoes);
 // The value of the municipality table a key names ("NameSpace",
 // "XMLNameSpace" or "SoapAction", without "Pro"/"Hom") in one environment's
 // values.
