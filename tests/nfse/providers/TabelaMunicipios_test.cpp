@@ -130,4 +130,74 @@ TEST(TabelaMunicipios, ValoresDosWSDLsPublicados) {
   }
 }
 
+// Each operation goes to the address the municipality's published WSDLs
+// give it, in both environments: Salvador serves each operation at a
+// service of its own, Terra de Areia at a port of its own. An Infisc
+// address is its service (the version 1.01 signs its request), never the
+// file of its description; EloTech's one address serves homologation too
+// (the request says which environment).
+TEST(TabelaMunicipios, CadaOperacaoNoSeuEndereco) {
+  struct Caso {
+    int ibge;
+    dfe::TpcnTipoAmbiente ambiente;
+    std::string operacao;  // "lote", "situacao", "rps", "periodo" or "tomados"
+    std::string url, acao, trecho;
+  };
+  const std::string tem = "http://tempuri.org/";
+  std::vector<Caso> casos;
+  // Salvador: each operation's service (its path, interface and method) on
+  // the host of each environment.
+  struct ServicoSalvador {
+    std::string operacao, caminho, interface, metodo;
+  };
+  const ServicoSalvador servicos[] = {
+      {"lote", "CONSULTALOTERPS/ConsultaLoteRPS.svc", "IConsultaLoteRPS", "ConsultarLoteRPS"},
+      {"situacao", "CONSULTASITUACAOLOTERPS/ConsultaSituacaoLoteRPS.svc", "IConsultaSituacaoLoteRPS",
+       "ConsultarSituacaoLoteRPS"},
+      {"rps", "CONSULTANFSERPS/ConsultaNfseRPS.svc", "IConsultaNfseRPS", "ConsultarNfseRPS"},
+      {"periodo", "CONSULTANFSE/ConsultaNfse.svc", "IConsultaNfse", "ConsultarNfse"}};
+  for (const auto& [ambiente, host] : {std::pair{taProducao, "https://nfse.salvador.ba.gov.br/rps/"},
+                                       std::pair{taHomologacao, "https://notahml.salvador.ba.gov.br/rps/"}})
+    for (const ServicoSalvador& s : servicos)
+      casos.push_back({2927408, ambiente, s.operacao, host + s.caminho, tem + s.interface + "/" + s.metodo,
+                       "<tem:" + s.metodo + ">"});
+  casos.insert(casos.end(), {
+      {4321436, taProducao, "rps", "http://terradeareia.nfse-tecnos.com.br:9095/ConsultaNFSePorRPS.asmx",
+       tem + "mConsultaNFSePorRPS", "<mConsultaNFSePorRPS"},
+      {4321436, taHomologacao, "lote", "http://homologaterraareia.nfse-tecnos.com.br:9097/ConsultaLoteRPS.asmx",
+       tem + "mConsultaLoteRPS", "<mConsultaLoteRPS"},
+      {4303905, taProducao, "periodo", "https://nfse.campobom.rs.gov.br/services/nfse/ws/Servicos", "", "<Signature"},
+      {4304804, taHomologacao, "periodo", "https://carlosbarbosa-homol.infisc.com.br/services/nfse/ws/Servicos", "",
+       "<Signature"},
+      {4308607, taProducao, "periodo", "https://nfse.garibaldi.rs.gov.br/services/nfse/ws/Servicos", "", "<Signature"},
+      {4304606, taHomologacao, "tomados", "https://canoas-homol.infisc.com.br/services/nfse/ws/Servicos", "",
+       "ConsultarNfseServicoTomadoEnvio"},
+      {4102109, taHomologacao, "tomados", "https://astorga.oxy.elotech.com.br/iss-ws/nfse203.wsdl", "",
+       "<Homologa>true</Homologa>"},
+  });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.ibge) + (c.ambiente == taProducao ? " produção " : " homologação ") + c.operacao);
+    AmbienteNFSe a;
+    ComponenteDaTabela t(a, c.ibge, c.ambiente);
+    nfse::TVORuNFSe& n = t.componente;
+    nfse::TWebServices& ws = n.WebService();
+    const nfse::TNFSeWebserviceResponse* r = &ws.ConsultaNFSe;
+    if (c.operacao == "lote") {
+      n.ConsultarLoteRps("998", "7");
+      r = &ws.ConsultaLoteRps;
+    } else if (c.operacao == "situacao") {
+      n.ConsultarSituacao("998", "7");
+      r = &ws.ConsultaSituacao;
+    } else if (c.operacao == "rps") {
+      n.ConsultarNFSePorRps("7", "A", "1");
+      r = &ws.ConsultaNFSeporRps;
+    } else if (c.operacao == "periodo") {
+      n.ConsultarNFSePorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
+    } else {
+      t.ConsultarTomados();
+    }
+    t.Conferir(*r, c.url, c.acao, c.trecho);
+  }
+}
+
 }  // namespace tabela_municipios_test
