@@ -25,11 +25,14 @@ using mensagem::Texto;
 // ("http://tempuri.org/mConsultaNFSeServicosPrestados").
 constexpr const char* kServicoTecnos = "http://tempuri.org/";
 
-TServicoNFSe OperacaoTecnos(const std::string& AMetodo, std::vector<std::string> ARespostas) {
+// An operation of the services' WSDLs (the method element and the action's
+// name): the answer comes in its result element, the method's name followed
+// by "Result", as the services' SOAP binding writes it.
+TServicoNFSe OperacaoTecnos(const std::string& AMetodo, const std::string& AResposta) {
   return {.Acao = kServicoTecnos + AMetodo,
           .Corpo = "<" + AMetodo + " xmlns=\"" + kServicoTecnos + "\"><remessa>{dados}</remessa></" + AMetodo + ">",
           .Embutir = TEmbutirMensagem::emTexto,
-          .CaminhoResposta = std::move(ARespostas)};
+          .CaminhoResposta = {AMetodo + "Result", AResposta}};
 }
 
 // The digits of a text, trimmed, left-padded with "0" to N (the leftmost N
@@ -81,25 +84,18 @@ const TDialetoABRASFv2& TVORuNFSeProviderTecnos201::Dialeto() const {
                        {tmSubstituirNFSe, "SubstituicaoNFSe.xsd"}},
            .Particularidades = TVORuNFSeParticularidades{.PermiteTagOutrasInformacoes = true}},
       .Web = {.Servicos =
-                  {{tmRecepcionar, OperacaoTecnos("mRecepcaoLoteRPS", {"mRecepcaoLoteRPSResult", "RecepcaoLoteRPSResposta"})},
+                  {{tmRecepcionar, OperacaoTecnos("mRecepcaoLoteRPS", "RecepcaoLoteRPSResposta")},
                    {tmRecepcionarSincrono,
-                    OperacaoTecnos("mEnvioLoteRPSSincronoComRetornoLista",
-                             {"mEnvioLoteRPSSincronoComRetornoListaResult", "EnviarLoteRpsSincronoComDadosResposta"})},
-                   {tmConsultarLote,
-                    OperacaoTecnos("mConsultaLoteRPS", {"mConsultaLoteRPSResult", "ConsultarLoteRpsResposta"})},
-                   {tmConsultarNFSePorFaixa,
-                    OperacaoTecnos("mConsultaNFSePorFaixa", {"mConsultaNFSePorFaixaResult", "ConsultarNfseFaixaResposta"})},
-                   {tmConsultarNFSePorRps,
-                    OperacaoTecnos("mConsultaNFSePorRPS", {"mConsultaNFSePorRPSResult", "ConsultarNfseRpsResposta"})},
+                    OperacaoTecnos("mEnvioLoteRPSSincronoComRetornoLista", "EnviarLoteRpsSincronoComDadosResposta")},
+                   {tmConsultarLote, OperacaoTecnos("mConsultaLoteRPS", "ConsultarLoteRpsResposta")},
+                   {tmConsultarNFSePorFaixa, OperacaoTecnos("mConsultaNFSePorFaixa", "ConsultarNfseFaixaResposta")},
+                   {tmConsultarNFSePorRps, OperacaoTecnos("mConsultaNFSePorRPS", "ConsultarNfseRpsResposta")},
                    {tmConsultarNFSeServicoPrestado,
-                    OperacaoTecnos("mConsultaNFSeServicosPrestados",
-                             {"mConsultaNFSeServicoPrestadosResult", "ConsultarNfseServicoPrestadosResposta"})},
+                    OperacaoTecnos("mConsultaNFSeServicosPrestados", "ConsultarNfseServicoPrestadosResposta")},
                    {tmConsultarNFSeServicoTomado,
                     OperacaoTecnos("mConsultaNFSeServicosTomadosIntermediados",
-                             {"mConsultaNFSeServicosTomadosIntermediadosResult",
-                              "ConsultaNFSeServicosTomadosIntermediadosResposta"})},
-                   {tmCancelarNFSe,
-                    OperacaoTecnos("mCancelamentoNFSe", {"mCancelamentoNFSeResult", "CancelarNfseResposta"})}},
+                                   "ConsultaNFSeServicosTomadosIntermediadosResposta")},
+                   {tmCancelarNFSe, OperacaoTecnos("mCancelamentoNFSe", "CancelarNfseResposta")}},
               .Limpezas = {&limpeza::DecodificarEntidadesXml, &limpeza::RemoverDeclaracaoXml,
                            &limpeza::SubstituirTexto<"EnviarLoteRpsSincronoResposta",
                                                      "EnviarLoteRpsSincronoComDadosResposta">}},

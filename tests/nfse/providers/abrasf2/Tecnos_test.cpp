@@ -104,6 +104,28 @@ TEST(Tecnos, EmissaoComADeclaracaoAssinada) {
   EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "501");
 }
 
+// The notes issued in a period go as the services-provided operation the
+// services' WSDLs publish, "mConsultaNFSeServicosPrestados", whose answer
+// comes in the operation's result element: the notes are read from it.
+TEST(Tecnos, ServicosPrestadosNoResultadoDaOperacao) {
+  testnfse::AmbienteDialeto a(kTecnos);
+  const std::string op = "mConsultaNFSeServicosPrestados";
+  const std::string resposta =
+      "<ConsultarNfseServicoPrestadosResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaNfse><CompNfse><Nfse>"
+      "<InfNfse><Numero>901</Numero><CodigoVerificacao>CV-901</CodigoVerificacao>"
+      "<DataEmissao>2024-03-06T08:00:00</DataEmissao></InfNfse></Nfse></CompNfse></ListaNfse>"
+      "</ConsultarNfseServicoPrestadosResposta>";
+  a.servico.Responder("/ws", "http://tempuri.org/" + op,
+                      fakes::FakeNFSe::Soap11("<" + op + "Response xmlns=\"http://tempuri.org/\"><" + op + "Result>" +
+                                              testnfse::Escapado(resposta) + "</" + op + "Result></" + op +
+                                              "Response>"));
+  testnfse::ConsultarPrograma(a.nfse, testnfse::TConsultaPrograma::Periodo);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  EXPECT_EQ(testnfse::Linhas(a.Resposta().Erros), std::vector<std::string>{});
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "901");
+}
+
 // The codes of its own tables; the Simples Nacional flag swapped.
 TEST(Tecnos, CodigosELeitor) {
   testnfse::AmbienteDialeto a(kTecnos);
