@@ -150,6 +150,12 @@ std::string TextoNameSpacesAusentes(const TConfiguracoesNFSe* AConfiguracoes, co
          MunicipioDaRecusa(AConfiguracoes) + ": o pedido precisa desse namespace e não foi enviado.";
 }
 
+std::string TextoParametrosAusentes(const TConfiguracoesNFSe* AConfiguracoes,
+                                    const std::vector<std::string>& AParametros) {
+  return "Não informado " + ValoresDaRecusa(AParametros) + " nos parâmetros (\"Params\") da tabela de municípios para " +
+         MunicipioDaRecusa(AConfiguracoes) + ": o pedido precisa desse valor para o seu namespace e não foi enviado.";
+}
+
 std::string CorpoArquivoMultipart(TPedidoHttp& APedido, std::string_view ACampo, std::string_view ATipo) {
   const std::string boundary = HexAleatorio8() + "_boundary";
   APedido.MimeType = TipoConteudoMultipart(boundary);
@@ -315,6 +321,8 @@ void TVORuNFSeWebservice::SetDialeto(const TDialetoWebNFSe* ADialeto, const TWeb
 std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const std::string& AMsg,
                                           const std::string& ASoapHeader, const std::vector<std::string>& AResponseTag,
                                           const std::vector<std::string>& ANameSpace) {
+  if (const std::vector<std::string> parametros = ParametrosAusentes(); !parametros.empty())
+    throw dfe::EVORuDFeException(TextoParametrosAusentes(FPConfiguracoes, parametros));
   std::string envelope = GerarEnvelope(AMsg, ASoapAction, ASoapHeader, ANameSpace);
   std::vector<std::string> vazias = platform::NameSpacesPrefixadosVazios(envelope);
   // A message (or its header) whose root is put in no namespace by an empty

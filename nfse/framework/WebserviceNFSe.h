@@ -214,6 +214,12 @@ std::vector<std::string> NameSpacesAusentesDoServico(const TServicoNFSe& AServic
 // tabela de municípios para <Nome>/<UF> (IBGE <código>): o pedido precisa
 // desse namespace e não foi enviado."
 std::string TextoNameSpacesAusentes(const TConfiguracoesNFSe* AConfiguracoes, const std::vector<std::string>& AChaves);
+// The same refusal for municipality parameters ("Params" of the table) that
+// a client builds its namespace of: "Não informado "URLProducao" nos
+// parâmetros ("Params") da tabela de municípios para <Nome>/<UF> (IBGE
+// <código>): o pedido precisa desse valor para o seu namespace e não foi
+// enviado."
+std::string TextoParametrosAusentes(const TConfiguracoesNFSe* AConfiguracoes, const std::vector<std::string>& AParametros);
 
 // The readable text of a reply (an HTML error page, JSON): tags dropped,
 // blanks collapsed, at most 300 characters.
@@ -348,6 +354,12 @@ class TVORuNFSeWebservice {
   // standard ones: the client's properties a dialect's table names. A value
   // put in is not searched for marks again.
   virtual std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const { return {}; }
+  // The municipality parameters ("Params" of the table) the client builds a
+  // namespace of (its marks' values) and that the table leaves empty for the
+  // environment in use: while there is one, Executar refuses the request
+  // before anything is saved or sent, naming them (TextoParametrosAusentes),
+  // instead of sending a namespace made without them.
+  virtual std::vector<std::string> ParametrosAusentes() const { return {}; }
   // The general record of the component's provider; nullptr without one.
   const TConfigGeral* ConfigProvedor() const;
 

@@ -3,6 +3,7 @@
 #include "dfe/core/XmlTipos.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -59,11 +60,22 @@ constexpr TnfseResponsavelRetencao kResponsaveisLidos[] = {
 
 }  // namespace
 
-std::string TVORuNFSeWebserviceVersaTecnologia200::URL() const {
+std::string TVORuNFSeWebserviceVersaTecnologia200::ParametroDoHost() const {
+  return FPConfiguracoes->WebServices().AmbienteCodigo() == 1 ? "URLProducao" : "URLHomologacao";
+}
+
+std::string TVORuNFSeWebserviceVersaTecnologia200::Host() const {
   const TConfigGeral* g = ConfigProvedor();
-  const bool producao = FPConfiguracoes->WebServices().AmbienteCodigo() == 1;
-  const std::string host = g ? g->Params.ValorParametro(producao ? "URLProducao" : "URLHomologacao") : std::string();
-  return host + (FPConfiguracoes->Geral().Versao == TVersaoNFSe::ve201 ? "/webservice" : "/webservices/2.02");
+  return g ? g->Params.ValorParametro(ParametroDoHost()) : std::string();
+}
+
+std::vector<std::string> TVORuNFSeWebserviceVersaTecnologia200::ParametrosAusentes() const {
+  if (!platform::Trim(Host()).empty()) return {};
+  return {ParametroDoHost()};
+}
+
+std::string TVORuNFSeWebserviceVersaTecnologia200::URL() const {
+  return Host() + (FPConfiguracoes->Geral().Versao == TVersaoNFSe::ve201 ? "/webservice" : "/webservices/2.02");
 }
 
 std::string TVORuNFSeWebserviceVersaTecnologia200::NameSpace() const {

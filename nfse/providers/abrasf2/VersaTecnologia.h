@@ -50,6 +50,14 @@ class TVORuNFSeWebserviceVersaTecnologia200 : public TVORuNFSeWebserviceSoap11 {
 
  protected:
   std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const override;
+  // "URLProducao" or "URLHomologacao" while the table leaves it empty: the
+  // namespace and the SOAP action are built of it.
+  std::vector<std::string> ParametrosAusentes() const override;
+
+ private:
+  // The name of the host parameter of the environment in use and its value.
+  std::string ParametroDoHost() const;
+  std::string Host() const;
 };
 
 class TVORuNFSeProviderVersaTecnologia200

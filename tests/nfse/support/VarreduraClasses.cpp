@@ -26,8 +26,11 @@ std::string VersaoDaClasse(const nfse::TClasseProvedorNFSe& ALinha) {
   return ALinha.Versoes.empty() ? "1.00" : nfse::VersaoNFSeToTexto(ALinha.Versoes.front());
 }
 
-// The municipality parameters the dialects read.
-constexpr const char* kParamsDaVarredura = "Params=AliasCidade:teste|CodigoCidade:9999|SubVersao:1\n";
+// The municipality parameters the dialects read (VersaTecnologia's service
+// host of each environment among them).
+constexpr const char* kParamsDaVarredura =
+    "Params=AliasCidade:teste|CodigoCidade:9999|SubVersao:1|URLProducao:nfse.teste.gov.br|"
+    "URLHomologacao:nfse.teste.gov.br\n";
 
 }  // namespace
 

@@ -77,5 +77,41 @@ TEST(VersaTecnologia, HomologacaoECodigos) {
   EXPECT_FALSE(ok);
 }
 
+// A section without the host parameter of the environment: the namespace
+// and the SOAP action cannot be built, so every version refuses the
+// request with the row that names the parameter and the municipality, and
+// nothing is sent.
+TEST(VersaTecnologia, SemOHostDoAmbienteNadaEnviado) {
+  struct Caso {
+    const testnfse::TCasoDialeto* caso;
+    dfe::TpcnTipoAmbiente ambiente;
+    std::string params, parametro;
+  };
+  using enum dfe::TpcnTipoAmbiente;
+  const std::vector<Caso> casos{
+      {&kVersa200, taProducao, "Params=URLHomologacao:hom.cidade.test\n", "URLProducao"},
+      {&kVersa201, taProducao, "", "URLProducao"},
+      {&kVersa202, taHomologacao, "Params=URLProducao:nfse.cidade.test\n", "URLHomologacao"},
+      {&kVersa201, taHomologacao, "Params=URLHomologacao:\n", "URLHomologacao"},
+  };
+  for (const Caso& x : casos) {
+    SCOPED_TRACE(x.caso->Classe + " " + x.parametro);
+    testnfse::TCasoDialeto c = *x.caso;
+    c.SecaoExtra = platform::ReplaceAll(c.SecaoExtra, "Params=URLProducao:nfse.cidade.test|URLHomologacao:hom.cidade.test\n",
+                                        x.params);
+    const dfe::TpcnTipoAmbiente ambiente = x.ambiente;
+    c.Preparar = [ambiente](TVORuNFSe& n) { n.Configuracoes().WebServices().SetAmbiente(ambiente); };
+    testnfse::AmbienteDialeto a(c);
+    a.servico.ResponderPadrao(fakes::FakeNFSe::Vazia());
+    a.Consultar();
+    EXPECT_TRUE(a.servico.Requisicoes().empty());
+    EXPECT_EQ(testnfse::Linhas(a.Resposta().Erros),
+              std::vector<std::string>{"X999: Erro de Conexão: Não informado \"" + x.parametro +
+                                       "\" nos parâmetros (\"Params\") da tabela de municípios para Cidade Teste/SP "
+                                       "(IBGE 9999101): o pedido precisa desse valor para o seu namespace e não foi "
+                                       "enviado."});
+  }
+}
+
 }  // namespace
 }  // namespace nfse

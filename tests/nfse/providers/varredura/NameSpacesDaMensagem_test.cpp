@@ -1,6 +1,7 @@
 // Every provider class with the municipality table's message namespaces
-// left empty: first "XMLNameSpace" alone, then "XMLNameSpace" and
-// "NameSpace" (the SOAP action and addresses given). The program's four
+// left empty: "XMLNameSpace", "NameSpace" and the municipality parameters a
+// client builds its namespace of (VersaTecnologia's service host,
+// "URLProducao" / "URLHomologacao"), the SOAP action and addresses given. The program's four
 // consults and a batch issue either reach the service in the namespaces
 // they have with the whole section, with no message or header whose root is
 // put in no namespace (xmlns="") and no namespace the same operation takes
@@ -9,6 +10,7 @@
 // municipality.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -32,10 +34,10 @@ using nfse::TMetodo;
 const std::string kXmlNameSpace = "http://nfse.teste.gov.br/xsd";
 const std::string kNameSpace = "http://nfse.teste.gov.br/ws";
 
-// What a class does on the section without the two values: the values its
-// refusals name ("ProXMLNameSpace", several separated by a blank; a class
-// refusing with a text of its own: that text up to its first comma), empty
-// when every operation it offers is sent.
+// What a class does on the section without those values: the values its
+// refusals name ("ProXMLNameSpace", "URLProducao", several separated by a
+// blank; a class refusing with a text of its own: that text up to its first
+// comma), empty when every operation it offers is sent.
 const std::map<std::string, std::string> kRecusas = {
     // EL 1.00: its client refuses a section without "NameSpace" with its
     // service's own text, before its messages' "XMLNameSpace" is asked for.
@@ -211,7 +213,8 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderTiplan", ""},
     {"TVORuNFSeProviderTiplan203", ""},
     {"TVORuNFSeProviderTributus204", ""},
-    {"TVORuNFSeProviderVersaTecnologia200", ""},
+    // Its namespace and SOAP action are made of the environment's host.
+    {"TVORuNFSeProviderVersaTecnologia200", "URLProducao"},
     {"TVORuNFSeProviderVirtual202", ""},
     {"TVORuNFSeProviderWebFisco", ""},
     {"TVORuNFSeProviderWebISS", ""},
@@ -330,7 +333,30 @@ std::vector<TFeito> Executar(const testnfse::TCasoDialeto& ACaso, const std::vec
   return feitos;
 }
 
-// The section without the keys whose names begin with one of APrefixos.
+// The municipality parameters a client builds its namespace of.
+const std::vector<std::string> kParametrosDeNameSpace = {"URLProducao", "URLHomologacao"};
+
+// The "Params" line without the entries named.
+std::string SemParametros(const std::string& ALinha, const std::vector<std::string>& AParametros) {
+  if (ALinha.rfind("Params=", 0) != 0) return ALinha;
+  const bool fimDeLinha = !ALinha.empty() && ALinha.back() == '\n';
+  const std::string valor = ALinha.substr(7, ALinha.size() - 7 - (fimDeLinha ? 1 : 0));
+  std::string r;
+  std::size_t inicio = 0;
+  while (inicio <= valor.size()) {
+    std::size_t fim = valor.find('|', inicio);
+    if (fim == std::string::npos) fim = valor.size();
+    const std::string entrada = valor.substr(inicio, fim - inicio);
+    const std::string nome = entrada.substr(0, entrada.find(':'));
+    if (!entrada.empty() && std::find(AParametros.begin(), AParametros.end(), nome) == AParametros.end())
+      r += (r.empty() ? "" : "|") + entrada;
+    inicio = fim + 1;
+  }
+  return "Params=" + r + (fimDeLinha ? "\n" : "");
+}
+
+// The section without the keys whose names begin with one of APrefixos,
+// and without the parameters the namespaces are made of.
 testnfse::TCasoDialeto SemChaves(testnfse::TCasoDialeto ACaso, const std::vector<std::string>& AChaves) {
   std::string secao;
   std::size_t inicio = 0;
@@ -343,7 +369,7 @@ testnfse::TCasoDialeto SemChaves(testnfse::TCasoDialeto ACaso, const std::vector
     for (const std::string& c : AChaves)
       for (const char* ambiente : {"Pro", "Hom"})
         if (linha.rfind(ambiente + c + "=", 0) == 0) tirar = true;
-    if (!tirar) secao += linha;
+    if (!tirar) secao += SemParametros(linha, kParametrosDeNameSpace);
     inicio = fim;
   }
   ACaso.SecaoExtra = secao;
@@ -351,7 +377,7 @@ testnfse::TCasoDialeto SemChaves(testnfse::TCasoDialeto ACaso, const std::vector
 }
 
 std::string ValoresNomeados(const std::vector<TFeito>& AFeitos) {
-  static const std::regex valor("\"((Pro|Hom)(NameSpace|XMLNameSpace|SoapAction))\"");
+  static const std::regex valor("\"((Pro|Hom)(NameSpace|XMLNameSpace|SoapAction)|URLProducao|URLHomologacao)\"");
   std::set<std::string> nomeados;
   std::string propria;
   for (const TFeito& f : AFeitos)
@@ -369,7 +395,7 @@ std::string ValoresNomeados(const std::vector<TFeito>& AFeitos) {
   return r;
 }
 
-// The section without the two values: each operation refused before
+// The section without those values: each operation refused before
 // sending (its refusal naming the municipality), or sent with no root in no
 // namespace and with every table namespace it declares with the whole
 // section.
