@@ -59,11 +59,13 @@ CentralReply Success(const std::string& what) {
 
 // The dashboard views. Counts and dates come back as text in the column VALOR.
 const DashboardView kViews[] = {
-    // NF-e in the processing queue whose recipient manifest is still missing.
+    // Received NF-e the management window shows as "Não Manifestada" (a
+    // cancelled note can no longer be manifested). The queue's own status is
+    // what the download reached and stays as it was when the user manifests
+    // the note afterwards, so the tile reads the notes themselves.
     {"TDSViewTrelvanoNFSemManifestar",
-     "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE_PROCESSAMENTO "
-     "WHERE NFPROC_FK_EMPRESA = ?1 AND NFPROC_TIPO = 'N' AND NFPROC_SITUACAO_MANIFESTO = 'S' "
-     "AND IFNULL(NFPROC_SITUACAO_NFE, 1) <> 3"},
+     "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'N' "
+     "AND NFE_SIT_MANIFESTO = 'S' AND IFNULL(NFE_SITUACAO, 'A') <> 'C'"},
     // Date and time of the company's last NF-e consult; the program turns "-" into "/".
     {"TDSViewTrelvanoUltConsulta",
      "SELECT strftime('%d-%m-%Y %H:%M:%S', CONS_DTHR_CONSULTA_SEFAZ) AS VALOR "
@@ -72,19 +74,22 @@ const DashboardView kViews[] = {
     {"TDSViewTrelvanoUltNFSaida",
      "SELECT CAST(NFSAIDA_NUMERO AS TEXT) AS VALOR FROM NF_SAIDA WHERE NFSAIDA_FK_EMPRESA = ?1 "
      "ORDER BY NFSAIDA_DATA_HORA DESC, NFSAIDA_ID DESC LIMIT 1"},
-    // Received NF-e issued in the current month.
+    // Received NF-e issued in the current month (NFE holds the received CT-e
+    // too, of kind "C").
     {"TDSViewTrelvanoNFEntradaMes",
-     "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 "
+     "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'N' "
      "AND strftime('%Y-%m', NFE_DATA_EMISSAO) = strftime('%Y-%m', 'now', 'localtime')"},
     // Issued NF-e of the current month.
     {"TDSViewTrelvanoNFSaidaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NF_SAIDA WHERE NFSAIDA_FK_EMPRESA = ?1 "
      "AND strftime('%Y-%m', NFSAIDA_DATA_EMISSAO) = strftime('%Y-%m', 'now', 'localtime')"},
-    // Received CT-e (queue rows of kind "C") issued in the current month.
+    // Received CT-e issued in the current month, counted as the NF-e beside
+    // them. The queue is no count of CT-e: its rows of kind "C" are also the
+    // CT-e's events (dated by the CT-e's issue) and CT-e closed without a
+    // document.
     {"TDSViewTrelvanoCTeEntradaMes",
-     "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = ?1 "
-     "AND NFPROC_TIPO = 'C' "
-     "AND strftime('%Y-%m', NFPROC_DATA_EVENTO) = strftime('%Y-%m', 'now', 'localtime')"},
+     "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'C' "
+     "AND strftime('%Y-%m', NFE_DATA_EMISSAO) = strftime('%Y-%m', 'now', 'localtime')"},
     // Documents whose XML is still to be downloaded: waiting rows and typed keys.
     {"TDSViewTrelvanoDownloadPendente",
      "SELECT N.NFPROC_FK_EMPRESA, N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, "

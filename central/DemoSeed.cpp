@@ -168,7 +168,7 @@ void SeedDemoRows(CentralDatabase& db) {
 
   // Queue of the second company (the first stays without movement): documents
   // whose XML is still pending (two with their supplier, one key typed in by
-  // hand) and CT-e of this month. Ids from 9001 leave the low ids free; the
+  // hand) and two CT-e closed without their document. Ids from 9001 leave the low ids free; the
   // last consult stays empty until the first download.
   {
     auto key = [](const char* cnpj, int model, int number) {

@@ -532,7 +532,9 @@ void AppendDemoDocuments(std::string& sql, const std::string& pfx, const std::st
   Insere(sql, "NFE_REF",
          {{"NREF_ID", N(9751)}, {"NREF_CHAVE_NFE_REF", T(chaveRemessa)}, {"NREF_FK_NFE", N(ids::kNFeRetorno)}});
 
-  // Received CT-e of the carrier, each carrying a received note.
+  // Received CT-e of the carrier, each carrying a received note; the one not
+  // manifested yet arrives today, as today's NF-e, so that the month's
+  // counters of the dashboard show both kinds on any day.
   struct CTeRecebido {
     int id, numero;
     std::time_t emissao;
@@ -541,7 +543,7 @@ void AppendDemoDocuments(std::string& sql, const std::string& pfx, const std::st
     double frete, pedagio, icms;
     const char* manifesto;
     int condicao;
-  } ctes[] = {{ids::kCTeAberto, 1234, Dia(2, 11, 0), 2, "5353", 300.0, 50.0, 17, "S", 3},
+  } ctes[] = {{ids::kCTeAberto, 1234, agora, 2, "5353", 300.0, 50.0, 17, "S", 3},
               {ids::kCTeConfirmado, 1240, Dia(6, 16, 30), 1, "6353", 780.0, 96.4, 12, "M", 1},
               {ids::kCTeDesacordo, 1198, Dia(22, 9, 5), 5, "5353", 180.0, 0.0, 17, "A", 4}};
   for (const auto& c : ctes) {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <climits>
 #include <memory>
@@ -61,14 +63,25 @@ bool Answers(const std::string& url, long timeoutMs) {
   return curl_easy_perform(curl.get()) == CURLE_OK;
 }
 
+// How Spawn runs a program: waited for, detached, or detached once it has
+// answered or has run for a given time.
+enum class SpawnMode { Wait, Detach, Watch };
+// Spawn's answer in Watch mode for a program still running when the time is up.
+constexpr int kStillRunning = -2;
+
 // Starts exe with args (in workingDir when given). Detached, a double fork
 // leaves no zombie behind and the call answers once the program runs;
-// otherwise the call waits for its end. The exec result travels back
-// through a close-on-exec pipe, so a program that cannot run is told apart
-// from one that ran and failed. Answers -1 when it could not be started,
-// else 0 (detached) or its exit status (128 + the signal that ended it).
+// watched, the middle process waits up to watchSeconds for the program's end
+// (an alarm ends the wait) and the call answers its exit status, or
+// kStillRunning, leaving a program that still runs detached; otherwise the
+// call waits for its end. The exec result travels back through a
+// close-on-exec pipe, so a program that cannot run is told apart from one
+// that ran and failed. Answers -1 when it could not be started, else 0
+// (detached) or its exit status (128 + the signal that ended it). Between
+// fork and exec only async-signal-safe calls are made: the process forked
+// from may run other threads.
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir,
-          bool detached) {
+          SpawnMode mode, unsigned watchSeconds = 0) {
   std::vector<std::string> argvStore;
   argvStore.push_back(exe);
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -86,10 +99,26 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
   }
   if (child == 0) {
     close(fds[0]);
-    if (detached) {
+    if (mode != SpawnMode::Wait) {
       setsid();
       const pid_t grandchild = fork();
-      if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+      if (grandchild < 0) _exit(1);
+      if (grandchild != 0) {
+        if (mode == SpawnMode::Detach) _exit(0);
+        close(fds[1]);
+        struct sigaction padrao {};
+        padrao.sa_handler = SIG_DFL;
+        sigaction(SIGALRM, &padrao, nullptr);
+        sigset_t alarme;
+        sigemptyset(&alarme);
+        sigaddset(&alarme, SIGALRM);
+        sigprocmask(SIG_UNBLOCK, &alarme, nullptr);
+        alarm(watchSeconds);
+        int status = 0;
+        while (waitpid(grandchild, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+      }
     }
     if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) {
       const int e = errno;
@@ -111,26 +140,68 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (n != 0) return -1;
-  if (WIFEXITED(status)) return detached ? (WEXITSTATUS(status) == 0 ? 0 : -1) : WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return detached ? -1 : 128 + WTERMSIG(status);
+  switch (mode) {
+    case SpawnMode::Detach:
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+    case SpawnMode::Watch:
+      if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return kStillRunning;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    case SpawnMode::Wait:
+      break;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
 
+// xdg-open's exit status when it found no program for the file or address
+// ("a required tool could not be found").
+constexpr int kOpenerFoundNoProgram = 3;
+
 class DefaultShell : public IShell {
  public:
+  explicit DefaultShell(unsigned answerSeconds = 3) : answerSeconds_(std::max(1u, answerSeconds)) {}
   bool OpenDocument(const std::string& pathOrUrl) override {
-    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {}, true) == 0;
+    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {}, SpawnMode::Detach) == 0;
+  }
+  // A desktop's opener hands the file over and ends at once; without a
+  // desktop it runs the program itself and lasts as long as it: still
+  // running when the wait ends, it is showing the document.
+  OpenOutcome OpenDocumentOutcome(const std::string& pathOrUrl) override {
+    if (pathOrUrl.empty()) return OpenOutcome::Failed;
+    const auto opener = FindOnPath("xdg-open");
+    if (!opener) return OpenOutcome::NoProgram;
+    switch (Spawn(opener->string(), {pathOrUrl}, {}, SpawnMode::Watch, answerSeconds_)) {
+      case 0:
+      case kStillRunning:
+        return OpenOutcome::Opened;
+      case kOpenerFoundNoProgram:
+        return OpenOutcome::NoProgram;
+      default:
+        return OpenOutcome::Failed;
+    }
   }
   bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
                     const std::string& workingDir) override {
-    return !exe.empty() && Spawn(exe, args, workingDir, true) == 0;
+    return !exe.empty() && Spawn(exe, args, workingDir, SpawnMode::Detach) == 0;
   }
+
+ private:
+  unsigned answerSeconds_;
 };
 
 }  // namespace
 
 int IShell::RunProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir) {
-  return exe.empty() ? -1 : Spawn(exe, args, workingDir, false);
+  return exe.empty() ? -1 : Spawn(exe, args, workingDir, SpawnMode::Wait);
+}
+
+OpenOutcome IShell::OpenDocumentOutcome(const std::string& pathOrUrl) {
+  return OpenDocument(pathOrUrl) ? OpenOutcome::Opened : OpenOutcome::Failed;
+}
+
+std::shared_ptr<IShell> MakeDefaultShell(unsigned answerSeconds) {
+  return std::make_shared<DefaultShell>(answerSeconds);
 }
 
 namespace {
@@ -196,8 +267,12 @@ std::optional<std::filesystem::path> ResolveCommand(const std::filesystem::path&
   }
   if (IsExecutableFile(folder / program)) return folder / program;
   if (program.has_parent_path()) return std::nullopt;
+  return FindOnPath(command);
+}
+
+std::optional<std::filesystem::path> FindOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
+  if (program.empty() || !path || std::filesystem::path(program).has_parent_path()) return std::nullopt;
   for (const auto& dir : SplitString(path, ":")) {
     if (dir.empty()) continue;  // an empty entry would mean the current folder
     const std::filesystem::path candidate = std::filesystem::path(dir) / program;
@@ -216,6 +291,23 @@ std::shared_ptr<IShell> SetShell(std::shared_ptr<IShell> shell) {
   if (!shell) shell = std::make_shared<DefaultShell>();
   std::swap(CurrentShell(), shell);
   return shell;
+}
+
+std::string MotivoDocumentoNaoAberto(OpenOutcome outcome, const std::string& pathOrUrl) {
+  if (outcome == OpenOutcome::Opened) return {};
+  const bool endereco = StartsText("http://", pathOrUrl) || StartsText("https://", pathOrUrl);
+  const std::string caminho = endereco ? pathOrUrl.substr(0, pathOrUrl.find_first_of("?#")) : pathOrUrl;
+  std::string extensao = std::filesystem::path(caminho).extension().string();
+  if (!extensao.empty()) extensao = UpperCase(extensao.substr(1));
+  static const std::pair<const char*, const char*> kTipos[] = {
+      {"PDF", "arquivos PDF"}, {"XLSX", "planilhas do Excel"}, {"XLS", "planilhas do Excel"}, {"XML", "arquivos XML"}};
+  std::string tipo = extensao.empty() ? "este tipo de arquivo" : "arquivos " + extensao;
+  for (const auto& [ext, texto] : kTipos)
+    if (extensao == ext) tipo = texto;
+  const std::string causa = outcome == OpenOutcome::NoProgram
+                                ? "não foi encontrado neste computador nenhum programa para abrir " + tipo + "."
+                                : "o programa do sistema para abrir " + tipo + " não conseguiu abrir o arquivo.";
+  return causa + (endereco ? "\nO arquivo pode ser obtido no endereço:\n" : "\nO arquivo está em:\n") + pathOrUrl;
 }
 
 std::string TextoDaFalha(const std::exception& e) {

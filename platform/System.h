@@ -31,11 +31,27 @@ bool IsNetConnected(const std::vector<std::string>& urls, long timeoutMs = 3000)
 
 // True for a regular file this process may run.
 bool IsExecutableFile(const std::filesystem::path& file);
+// The program a bare name (no folder part) names on PATH, as a shell finds
+// it; nothing when no folder of PATH holds one this process may run.
+std::optional<std::filesystem::path> FindOnPath(const std::string& program);
 // The program file a configured command names: an absolute path as it is, a
 // relative one inside `folder`, and a bare name (no folder part) that is not
 // in `folder` on PATH, as a shell finds it. Nothing for an empty command or
 // when no such file exists or it cannot be run.
 std::optional<std::filesystem::path> ResolveCommand(const std::filesystem::path& folder, const std::string& command);
+
+// What became of a request to open a file or an address with its program.
+enum class OpenOutcome {
+  Opened,     // a program took it (or is still busy with it)
+  NoProgram,  // this machine has no program that opens it
+  Failed,     // the system's opener answered that it could not open it
+};
+
+// Why a file or an address was not opened, in Portuguese and for the user:
+// the cause (no program for that kind of file on this machine, or the
+// program failed) and where the file can still be had (the address, or the
+// file's path). Empty for Opened.
+std::string MotivoDocumentoNaoAberto(OpenOutcome outcome, const std::string& pathOrUrl);
 
 // "Open with the associated program" and "start a process".
 class IShell {
@@ -43,6 +59,11 @@ class IShell {
   virtual ~IShell() = default;
   // A file path or an address; true when the request was handed over.
   virtual bool OpenDocument(const std::string& pathOrUrl) = 0;
+  // The same, telling a machine without a program for it from a program
+  // that failed; it waits for the system's answer (a few seconds at most),
+  // so call it from a worker. By default from OpenDocument: a refusal is
+  // Failed.
+  virtual OpenOutcome OpenDocumentOutcome(const std::string& pathOrUrl);
   // Starts exe with args, detached; true when it started.
   virtual bool StartProcess(const std::string& exe, const std::vector<std::string>& args,
                             const std::string& workingDir = {}) = 0;
@@ -56,6 +77,10 @@ class IShell {
 
 // The shell in use (by default xdg-open and fork/exec): Shell()->OpenDocument(x).
 std::shared_ptr<IShell> Shell();
+// A default shell whose OpenDocumentOutcome waits `answerSeconds` for the
+// opener's answer (the default shell waits 3 s): an opener still running
+// then is showing the document.
+std::shared_ptr<IShell> MakeDefaultShell(unsigned answerSeconds);
 // Replaces the shell (nullptr restores the default); returns the previous one.
 std::shared_ptr<IShell> SetShell(std::shared_ptr<IShell> shell);
 

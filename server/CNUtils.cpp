@@ -355,6 +355,16 @@ bool TCNUtils::OpenPDF(const std::string& aFile, int /*TypeForm: window state, d
   }
 }
 
+bool TCNUtils::OpenPDF(const std::string& aFile, int /*TypeForm*/, std::string& iMotivo) {
+  platform::OpenOutcome resultado = platform::OpenOutcome::Failed;
+  try {
+    resultado = platform::Shell()->OpenDocumentOutcome(aFile);
+  } catch (const std::exception&) {
+  }
+  iMotivo = platform::MotivoDocumentoNaoAberto(resultado, aFile);
+  return resultado == platform::OpenOutcome::Opened;
+}
+
 bool TCNUtils::OpenPDF(const std::string& aFile, const std::string& iStream) {
   try {
     const nlohmann::json doc = nlohmann::json::parse(iStream);

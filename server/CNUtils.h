@@ -58,6 +58,10 @@ class TCNUtils {
 
   // Hands a file or an address to the associated program.
   static bool OpenPDF(const std::string& aFile, int TypeForm);
+  // The same, waiting (a few seconds at most, so from a worker) for the
+  // system to say whether a program took it; when none did, iMotivo gets why
+  // and where the file can still be had (platform::MotivoDocumentoNaoAberto).
+  static bool OpenPDF(const std::string& aFile, int TypeForm, std::string& iMotivo);
   // Saves the Base64 member "PDF" of the JSON text iStream as aFile and opens
   // it. Throws EVORuException "Erro. " + reason. Returns false.
   static bool OpenPDF(const std::string& aFile, const std::string& iStream);

@@ -66,6 +66,8 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
 TModalResult ShowOnScreen(const TDialogRequest& r) {
   QMessageBox box(IconOf(r.Type), TitleOf(r.Type), QString::fromStdString(r.Text), QMessageBox::NoButton,
                   JanelaDosDialogos());
+  // The text can be selected and copied (an address where a file can be had, an error to report).
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   std::map<QAbstractButton*, TModalResult> results;
   for (TMsgDlgBtn b : r.Buttons) {
     const ButtonInfo& info = InfoOf(b);

@@ -71,9 +71,9 @@ inline void Insere(const std::string& tabela, const std::string& chave, const te
 }
 
 // Dashboard data of company `e` (ids from e * 10): a last consult, two
-// pending NF-e (one with supplier, one typed in by hand, the older first),
-// one received CT-e, two received NF-e and three issued NF-e (last number 12)
-// of this month.
+// pending NF-e (one with supplier, one typed in by hand, the older first), a
+// CT-e queued and processed, two received NF-e (one not manifested), one
+// received CT-e and three issued NF-e (last number 12) of this month.
 inline void SemeiaPainel(int e) {
   using C = testsupport::TCampos;
   const std::int64_t emp = e;
@@ -94,10 +94,13 @@ inline void SemeiaPainel(int e) {
          C{{"NFPROC_ID", std::int64_t{e * 10 + 3}}, {"NFPROC_FK_EMPRESA", emp}, {"NFPROC_CHAVE", Chave(e, 3)},
            {"NFPROC_TIPO", "C"}, {"NFPROC_REGISTRO_PROCESSADO", "S"}, {"NFPROC_SITUACAO_MANIFESTO", "N"},
            {"NFPROC_DATA_EVENTO", Momento()}, {"NFPROC_DATA_HORA_GRAVACAO", Momento()}});
-  for (int i = 1; i <= 2; ++i)
+  // Received this month: two NF-e, the first not manifested, and a CT-e.
+  for (int i = 1; i <= 3; ++i)
     Insere("NFE", "NFE_ID",
            C{{"NFE_ID", std::int64_t{e * 10 + i}}, {"NFE_FK_EMPRESA", emp}, {"NFE_NUMERO", std::int64_t{100 + i}},
-             {"NFE_DATA_EMISSAO", Momento()}, {"NFE_INTEGRADO", "S"}, {"NFE_CHAVE", Chave(e, 10 + i)}});
+             {"NFE_DATA_EMISSAO", Momento()}, {"NFE_INTEGRADO", "S"}, {"NFE_CHAVE", Chave(e, 10 + i)},
+             {"NFE_TIPO", std::string(i == 3 ? "C" : "N")}, {"NFE_SIT_MANIFESTO", std::string(i == 2 ? "F" : "S")},
+             {"NFE_SITUACAO", "A"}});
   for (int i = 0; i < 3; ++i)
     Insere("NF_SAIDA", "NFSAIDA_ID",
            C{{"NFSAIDA_ID", std::int64_t{e * 10 + i}}, {"NFSAIDA_FK_EMPRESA", emp},

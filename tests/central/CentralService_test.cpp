@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "central/DemoSeed.h"
+#include "central/DemoSeedDocuments.h"
 #include "platform/Base64.h"
 #include "ServiceOnDemo.h"
 #include "support/CentralServer.h"
@@ -219,8 +222,11 @@ TEST_F(Service, DashboardViewsCountTheCompanyRows) {
       "(2, 1, 'K2', 'N', 3, datetime('now','localtime'), datetime('now','localtime'), 'F', 'S', NULL, 2),"
       "(3, 1, 'K3', 'C', 1, datetime('now','localtime'), datetime('now','localtime'), 'N', 'S', 'T', 1),"
       "(4, 2, 'K4', 'N', 1, '2020-01-01 00:00:00', '2020-01-01 00:00:00', 'F', 'C', NULL, 3);"
-      "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_DATA_EMISSAO) VALUES (1, 1, datetime('now','localtime')), "
-      "(2, 1, '2020-01-01 00:00:00');"
+      // A note not manifested, an older confirmed one, a CT-e of the month
+      // and a cancelled note: one not manifested, two NF-e and one CT-e.
+      "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO, NFE_SITUACAO, NFE_DATA_EMISSAO) VALUES "
+      "(1, 1, 'N', 'S', 'A', datetime('now','localtime')), (2, 1, 'N', 'F', 'A', '2020-01-01 00:00:00'), "
+      "(3, 1, 'C', 'S', 'A', datetime('now','localtime')), (4, 1, 'N', 'S', 'C', datetime('now','localtime'));"
       "INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_NUMERO, NFSAIDA_DATA_EMISSAO, "
       "NFSAIDA_DATA_HORA) VALUES (1, 1, 120, datetime('now','localtime'), '2025-01-01 10:00:00'), "
       "(2, 1, 121, '2020-01-01 00:00:00', '2025-01-02 10:00:00');"
@@ -232,7 +238,7 @@ TEST_F(Service, DashboardViewsCountTheCompanyRows) {
       {"TDSViewTrelvanoNFSemManifestar/TrelvanoNFSemManifestar/1", "1"},
       {"TDSViewTrelvanoUltConsulta/TrelvanoUltConsulta/1", "07-06-2025 08:09:10"},
       {"TDSViewTrelvanoUltNFSaida/TrelvanoUltNFSaida/1", "121"},
-      {"TDSViewTrelvanoNFEntradaMes/TrelvanoNFEntradaMes/1", "1"},
+      {"TDSViewTrelvanoNFEntradaMes/TrelvanoNFEntradaMes/1", "2"},
       {"TDSViewTrelvanoNFSaidaMes/TrelvanoNFSaidaMes/1", "1"},
       {"TDSViewTrelvanoCTeEntradaMes/TrelvanoCTeEntradaMes/1", "1"},
       {"TDSViewTrelvano/getUltimaConsulta/1", "07/06/2025 08:09:10"},
@@ -255,6 +261,93 @@ TEST_F(Service, DashboardViewsCountTheCompanyRows) {
   EXPECT_EQ(pend[0]["CTUSU_NOME"], "CLIENTE DEMONSTRACAO");
   EXPECT_EQ(Call("GET", "TDSViewTrelvanoDownloadPendente/TrelvanoDownloadPendente/3").body, "[]");
   EXPECT_EQ(Call("GET", "TDSViewTrelvanoNFEntradaMes/TrelvanoNFEntradaMes/1 OR 1=1").status, 400);
+}
+
+// The six tiles of the main window for the demo companies, against what the
+// demo data holds: the second company's received notes (seven NF-e, one of
+// them older, and three CT-e in the same table), its issued notes and its
+// queue; the first company has no movement. The month's counts follow the
+// seeded dates, which are days before today.
+TEST_F(Service, DashboardViewsOnTheDemoData) {
+  namespace ids = central::demo_ids;
+  auto valor = [&](const std::string& view, int empresa) {
+    auto r = Call("GET", "TDSViewTrelvano" + view + "/Trelvano" + view + "/" + std::to_string(empresa));
+    EXPECT_EQ(r.status, 200) << r.body;
+    auto rows = json::parse(r.body);
+    return rows.size() == 1 && rows[0].contains("VALOR") ? rows[0]["VALOR"].get<std::string>() : r.body;
+  };
+  std::time_t agora = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&agora, &tm);
+  char mes[8];
+  std::strftime(mes, sizeof mes, "%Y-%m", &tm);
+  // How many of the rows `ids` were issued this month, by their dates.
+  auto noMes = [&](const std::string& sql, std::initializer_list<int> ids) {
+    int n = 0;
+    for (const auto& row : Read(sql))
+      if (std::find(ids.begin(), ids.end(), row["ID"].get<int>()) != ids.end() &&
+          row["EMISSAO"].get<std::string>().rfind(mes, 0) == 0)
+        ++n;
+    return std::to_string(n);
+  };
+  const std::string recebidos = "SELECT NFE_ID AS ID, NFE_DATA_EMISSAO AS EMISSAO FROM NFE WHERE NFE_FK_EMPRESA = 2";
+  const std::string nfe = noMes(recebidos, {ids::kNFeHoje, ids::kNFeConfirmada, ids::kNFeCiencia, ids::kNFeRetorno,
+                                            ids::kNFeCancelada, ids::kNFeNaoRealizada, ids::kNFeAntiga});
+  const std::string cte = noMes(recebidos, {ids::kCTeAberto, ids::kCTeConfirmado, ids::kCTeDesacordo});
+  const std::string saida = noMes(
+      "SELECT NFSAIDA_ID AS ID, NFSAIDA_DATA_EMISSAO AS EMISSAO FROM NF_SAIDA WHERE NFSAIDA_FK_EMPRESA = 2",
+      {9001, 9002, 9003, 9004, 9005});
+  // Today's note and today's CT-e are there on any day of the month.
+  ASSERT_GE(std::stoi(nfe), 1);
+  ASSERT_GE(std::stoi(cte), 1);
+
+  struct Caso {
+    const char* view;
+    int empresa;
+    std::string esperado;
+  } casos[] = {
+      {"UltConsulta", 2, "[{}]"},  // no consult yet
+      // Today's note and the return of industrial processing; the CT-e not
+      // manifested is no NF-e.
+      {"NFSemManifestar", 2, "2"},
+      {"NFEntradaMes", 2, nfe},
+      {"CTeEntradaMes", 2, cte},
+      {"NFSaidaMes", 2, saida},
+      {"UltNFSaida", 2, "1548"},  // today's sale, the last to reach the server
+      {"UltConsulta", 1, "[{}]"},
+      {"NFSemManifestar", 1, "0"},
+      {"NFEntradaMes", 1, "0"},
+      {"CTeEntradaMes", 1, "0"},
+      {"NFSaidaMes", 1, "0"},
+      {"UltNFSaida", 1, "[{}]"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.empresa));
+    EXPECT_EQ(valor(c.view, c.empresa), c.esperado);
+  }
+
+  // An event of today's CT-e, queued by the download as a row of kind "C"
+  // dated by the CT-e's issue, is no further CT-e.
+  const auto ctHoje =
+      Read("SELECT NFE_CHAVE, NFE_DATA_EMISSAO FROM NFE WHERE NFE_ID = " + std::to_string(ids::kCTeAberto));
+  ASSERT_EQ(ctHoje.size(), 1u);
+  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO",
+                           {{"NFPROC_ID", 9090},
+                            {"NFPROC_FK_EMPRESA", 2},
+                            {"NFPROC_CHAVE", ctHoje[0]["NFE_CHAVE"]},
+                            {"NFPROC_TIPO", "C"},
+                            {"NFPROC_SITUACAO_NFE", 1},
+                            {"NFPROC_REGISTRO_PROCESSADO", "N"},
+                            {"NFPROC_DATA_EVENTO", ctHoje[0]["NFE_DATA_EMISSAO"]},
+                            {"NFPROC_SITUACAO_MANIFESTO", "S"},
+                            {"NFPROD_COD_EVENTO", "610110"}})));
+  EXPECT_EQ(valor("CTeEntradaMes", 2), cte);
+
+  // Once the user confirms today's note in the management window, it is no
+  // longer counted as not manifested.
+  ASSERT_TRUE(Success(Call("POST", "TDSViewTrelvano/Trelvano/NFE/NFE_ID/" + std::to_string(ids::kNFeHoje) + "/",
+                           {{"NFE_SIT_MANIFESTO", "F"}})));
+  EXPECT_EQ(valor("NFSemManifestar", 2), "1");
 }
 
 TEST_F(Service, NamedMethodsReportsAndUpdatePackage) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/Ambiente.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -67,12 +70,27 @@ std::string ClosedUrl() {
   return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 }
 
-bool WaitForFile(const fs::path& p) {
+// Waits up to 10 s for a condition.
+template <class Condicao>
+bool WaitUntil(Condicao condicao) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
-    if (fs::exists(p) && fs::file_size(p) > 0) return true;
+    if (condicao()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  return condicao();
+}
+
+bool WaitForFile(const fs::path& p) {
+  return WaitUntil([&] { return fs::exists(p) && fs::file_size(p) > 0; });
+}
+
+// A process that still runs (a zombie has ended).
+bool Running(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("State:", 0) == 0) return line.find('Z') == std::string::npos;
   return false;
 }
 
@@ -143,6 +161,83 @@ TEST(System, RunProcessWaitsForTheEndAndAnswersTheExitStatus) {
   EXPECT_EQ(Shell()->RunProcess("/nao/existe/programa", {}), -1);
   EXPECT_EQ(Shell()->RunProcess("/bin/sh", {"-c", "exit 0"}, "/nao/existe/pasta"), -1);
   EXPECT_EQ(Shell()->RunProcess("", {}), -1);
+}
+
+// The system's opener as the program finds it on PATH: none; one that finds
+// no program for the file (xdg-open's status 3); one whose program fails;
+// one that hands the file over and ends; and one that shows the file itself
+// and lasts as long as the viewer (a machine without a desktop), seen as
+// opened once the wait ends and left running on its own.
+TEST(System, OpeningADocumentTellsAMachineWithoutAProgramForIt) {
+  testsupport::TempDir bin;
+  const fs::path fila = bin.path() / "fila", alvo = bin.path() / "alvo", pid = bin.path() / "pid";
+  ASSERT_EQ(mkfifo(fila.c_str(), 0600), 0);
+  // While the test holds the queue open, the lasting opener waits on it.
+  const int fim = open(fila.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fim, 0);
+  const std::string url = "https://localhost:8893/Documents/Temp/abc/1-nfe.pdf";
+  const struct {
+    const char* caso;
+    const char* abridor;  // the opener's last line; none: no opener
+    OpenOutcome resultado;
+  } casos[] = {
+      {"sem abridor", nullptr, OpenOutcome::NoProgram},
+      {"nenhum programa para o tipo", "exit 3", OpenOutcome::NoProgram},
+      {"o programa falhou", "exit 4", OpenOutcome::Failed},
+      {"entregue ao programa", "exit 0", OpenOutcome::Opened},
+      {"mostrado pelo próprio abridor", "echo $$ > pid; exec /bin/cat fila > /dev/null 2>&1", OpenOutcome::Opened},
+  };
+  testsupport::VariavelDeAmbiente path("PATH", bin.str());
+  ScopedShell shell(MakeDefaultShell(1));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    fs::remove(bin.path() / "xdg-open");
+    fs::remove(alvo);
+    if (c.abridor) {
+      std::ofstream(bin.path() / "xdg-open") << "#!/bin/sh\ncd " << bin.str() << "\necho \"$1\" > alvo\n"
+                                             << c.abridor << "\n";
+      fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+    }
+    EXPECT_EQ(Shell()->OpenDocumentOutcome(url), c.resultado);
+    if (c.abridor) {
+      std::ifstream in(alvo);
+      std::string recebido;
+      std::getline(in, recebido);
+      EXPECT_EQ(recebido, url);
+    }
+  }
+  EXPECT_TRUE(WaitForFile(pid));
+  std::ifstream in(pid);
+  std::string abridor;
+  std::getline(in, abridor);
+  EXPECT_TRUE(Running(abridor));
+  close(fim);  // the viewer is closed
+  EXPECT_TRUE(WaitUntil([&] { return !Running(abridor); }));
+}
+
+TEST(System, WhyADocumentWasNotOpenedAndWhereItIs) {
+  const struct {
+    OpenOutcome resultado;
+    std::string alvo, motivo;
+  } casos[] = {
+      {OpenOutcome::Opened, "https://localhost:8893/Documents/Temp/abc/1-nfe.pdf", ""},
+      {OpenOutcome::NoProgram, "https://localhost:8893/Documents/Temp/abc/1-nfe.pdf",
+       "não foi encontrado neste computador nenhum programa para abrir arquivos PDF.\n"
+       "O arquivo pode ser obtido no endereço:\nhttps://localhost:8893/Documents/Temp/abc/1-nfe.pdf"},
+      {OpenOutcome::Failed, "HTTP://servidor/relatorio.PDF?x=1",
+       "o programa do sistema para abrir arquivos PDF não conseguiu abrir o arquivo.\n"
+       "O arquivo pode ser obtido no endereço:\nHTTP://servidor/relatorio.PDF?x=1"},
+      {OpenOutcome::NoProgram, "/home/u/Documents/relatorio.xlsx",
+       "não foi encontrado neste computador nenhum programa para abrir planilhas do Excel.\n"
+       "O arquivo está em:\n/home/u/Documents/relatorio.xlsx"},
+      {OpenOutcome::Failed, "/home/u/notas.txt",
+       "o programa do sistema para abrir arquivos TXT não conseguiu abrir o arquivo.\nO arquivo está em:\n"
+       "/home/u/notas.txt"},
+      {OpenOutcome::NoProgram, "/home/u/LEIAME",
+       "não foi encontrado neste computador nenhum programa para abrir este tipo de arquivo.\nO arquivo está em:\n"
+       "/home/u/LEIAME"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(MotivoDocumentoNaoAberto(c.resultado, c.alvo), c.motivo) << c.alvo;
 }
 
 // A configured command: absolute, inside the application folder, or a bare

@@ -279,6 +279,14 @@ TEST(CNUtils, SystemServicesGoThroughThePlatform) {
   shell->accept = false;
   EXPECT_FALSE(TCNUtils::OpenPDF("/pasta/Manual/Ajuda.pdf", 1));
   EXPECT_EQ(shell->opened.size(), 2u);
+  // With the reason of a refusal, which names the file.
+  std::string motivo = "x";
+  EXPECT_FALSE(TCNUtils::OpenPDF("/pasta/Manual/Ajuda.pdf", 1, motivo));
+  EXPECT_EQ(motivo, platform::MotivoDocumentoNaoAberto(platform::OpenOutcome::Failed, "/pasta/Manual/Ajuda.pdf"));
+  shell->accept = true;
+  EXPECT_TRUE(TCNUtils::OpenPDF("/pasta/Manual/Ajuda.pdf", 1, motivo));
+  EXPECT_EQ(motivo, "");
+  EXPECT_EQ(shell->opened.size(), 4u);
 }
 
 TEST(CNUtils, OpenPDFFromJsonSavesAndOpensTheDocument) {

@@ -103,6 +103,24 @@ TEST_F(RestEntity, DashboardViewsAndPendingDownloads) {
   row.FieldByName("NFPROC_FK_USUARIO").SetAsInteger(2);
   row.Post();
   ASSERT_TRUE(HasSucess(writer.put(row)));
+  // A received NF-e of an earlier month, not manifested yet.
+  TRestEntityTrelvano notas("NFE", "NFE_ID", false);
+  TMemTable nota;
+  Declare(nota, {{"NFE_ID", TFieldType::ftInteger},
+                 {"NFE_FK_EMPRESA", TFieldType::ftInteger},
+                 {"NFE_TIPO", TFieldType::ftString},
+                 {"NFE_SITUACAO", TFieldType::ftString},
+                 {"NFE_SIT_MANIFESTO", TFieldType::ftString},
+                 {"NFE_DATA_EMISSAO", TFieldType::ftDateTime}});
+  nota.Append();
+  nota.FieldByName("NFE_ID").SetAsInteger(501);
+  nota.FieldByName("NFE_FK_EMPRESA").SetAsInteger(1);
+  nota.FieldByName("NFE_TIPO").SetAsString("N");
+  nota.FieldByName("NFE_SITUACAO").SetAsString("A");
+  nota.FieldByName("NFE_SIT_MANIFESTO").SetAsString("S");
+  nota.FieldByName("NFE_DATA_EMISSAO").SetAsDateTime(platform::EncodeDate(2020, 1, 2));
+  nota.Post();
+  ASSERT_TRUE(HasSucess(notas.put(nota)));
 
   struct Case {
     TURLPainelPrincipal view;

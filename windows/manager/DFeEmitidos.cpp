@@ -784,13 +784,17 @@ void TfrmDFeEmitidos::recImprimeDanfeClick() {
       ok = SolicitaDanfeSaida(pedido.NFSaidaID, pedido.NomeArquivo);
     } catch (const std::exception&) {
     }
+    // Opened here, off the window's thread: the system may take a few
+    // seconds to say whether a program took it.
+    std::string naoAberto;
+    if (ok) TCNUtils::OpenPDF(pedido.Endereco, 0, naoAberto);
     ui::Synchronize([&] {
-      if (ok)
-        TCNUtils::OpenPDF(pedido.Endereco, 0);
-      else
-        Aviso("Não foi possível gerar o DANFE desta nota. Tente novamente.");
+      if (!ok) Aviso("Não foi possível gerar o DANFE desta nota. Tente novamente.");
       ui::TLoading::Hide();
     });
+    if (!naoAberto.empty())
+      ui::Dialogs::MessageDlg("Não foi possível abrir o DANFE no visualizador do sistema.\n\nMotivo: " + naoAberto,
+                              ui::TMsgDlgType::mtWarning, {ui::TMsgDlgBtn::mbOK});
   });
 }
 

@@ -936,12 +936,19 @@ void TfrmGerenciarDFe::SolicitaDocumentoAuxiliar(TDocumentoAuxiliar tipo) {
   const std::string nome = NomeArquivoDocumento(tipo, id);
   const std::string endereco = EnderecoDocumento(tipo, EmpresaAtiva(), nome);
   auto resposta = std::make_shared<std::string>();
+  auto naoAberto = std::make_shared<std::string>();  // why the system did not show it
   Executa(
-      aviso, [tipo, id, nome, resposta] { *resposta = SolicitaDocumento(tipo, id, nome); },
-      [this, tipo, endereco, resposta](std::exception_ptr erro) {
+      aviso,
+      [tipo, id, nome, endereco, resposta, naoAberto] {
+        *resposta = SolicitaDocumento(tipo, id, nome);
+        // Opened here, off the window's thread: the system may take a few
+        // seconds to say whether a program took it.
+        if (resposta->find("Sucess:") != std::string::npos) TCNUtils::OpenPDF(endereco, 1, *naoAberto);
+      },
+      [this, tipo, resposta, naoAberto](std::exception_ptr erro) {
         if (!erro && resposta->find("Sucess:") != std::string::npos) {
-          if (!TCNUtils::OpenPDF(endereco, 1))
-            MostraFalha("Não foi possível abrir o documento no visualizador do sistema.", endereco);
+          if (!naoAberto->empty())
+            MostraFalha("Não foi possível abrir o documento no visualizador do sistema.", *naoAberto);
           return;
         }
         MostraFalha(MensagemFalhaDocumento(tipo), MotivoFalha(erro ? ui::ExceptionMessage(erro) : *resposta));
@@ -969,25 +976,47 @@ void TfrmGerenciarDFe::btnImpressaoClick() {
   pedido.De = platform::FormatDateTime("dd.mm.yyyy", f.De);
   pedido.Ate = platform::FormatDateTime("dd.mm.yyyy", f.Ate);
   const std::string endereco = EnderecoRelatorio(pedido.IdEmpresa, pedido.NomeArquivo);
-  auto resultado = std::make_shared<TResultadoRelatorio>();
+  // What the worker learnt: the server's answer or its failure, whether the
+  // spreadsheet is there, and why the system did not show the file it was
+  // given (empty when it did).
+  struct TRelatorioPedido {
+    TResultadoRelatorio resultado;
+    std::exception_ptr falha;
+    bool pdf = false, planilha = false;
+    std::string naoAberto;
+  };
+  auto estado = std::make_shared<TRelatorioPedido>();
   Executa(
-      "aguarde... carregando informações.", [pedido, resultado] { *resultado = GeraRelatorio(pedido); },
-      [this, pedido, endereco, resultado](std::exception_ptr erro) {
-        const bool feito = !erro && resultado->Resultado.find("Sucess:") != std::string::npos;
-        if (feito && !pedido.Excel) {
-          if (!TCNUtils::OpenPDF(endereco, 1))
-            MostraFalha("Não foi possível abrir o relatório no visualizador do sistema.", endereco);
+      "aguarde... carregando informações.",
+      [pedido, endereco, estado] {
+        try {
+          estado->resultado = GeraRelatorio(pedido);
+        } catch (...) {
+          estado->falha = std::current_exception();
+        }
+        // The report is opened here, off the window's thread: the system may
+        // take a few seconds to say whether a program took it.
+        estado->pdf =
+            !estado->falha && !pedido.Excel && estado->resultado.Resultado.find("Sucess:") != std::string::npos;
+        if (estado->pdf) {
+          TCNUtils::OpenPDF(endereco, 1, estado->naoAberto);
           return;
         }
         std::error_code ec;
         const auto planilha = ArquivoExcel(pedido.NomeArquivo);
-        if (std::filesystem::is_regular_file(planilha, ec)) {
-          if (!TCNUtils::OpenPDF(planilha.string(), 1))
-            MostraFalha("O relatório foi salvo, mas não foi possível abri-lo.", planilha.string());
+        estado->planilha = std::filesystem::is_regular_file(planilha, ec);
+        if (estado->planilha) TCNUtils::OpenPDF(planilha.string(), 1, estado->naoAberto);
+      },
+      [this, estado](std::exception_ptr) {
+        if (estado->pdf || estado->planilha) {
+          if (!estado->naoAberto.empty())
+            MostraFalha(estado->pdf ? "Não foi possível abrir o relatório no visualizador do sistema."
+                                    : "O relatório foi salvo, mas não foi possível abri-lo.",
+                        estado->naoAberto);
           return;
         }
-        std::string motivo = erro ? ui::ExceptionMessage(erro) : resultado->Resposta;
-        if (!erro && resultado->Resposta.find("Sucess:") != std::string::npos)
+        std::string motivo = estado->falha ? ui::ExceptionMessage(estado->falha) : estado->resultado.Resposta;
+        if (!estado->falha && estado->resultado.Resposta.find("Sucess:") != std::string::npos)
           motivo = "o servidor não enviou a planilha do relatório.";
         MostraFalha("Não foi possível gerar o relatório.", MotivoFalha(motivo));
       });

@@ -29,6 +29,7 @@
 #include "platform/DateTime.h"
 #include "platform/System.h"
 #include "server/CNUtils.h"
+#include "support/Ambiente.h"
 #include "support/TempDir.h"
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
@@ -264,6 +265,27 @@ TEST_F(JanelaEmitidos, DanfeAbertaPeloEnderecoDoServidor) {
   const std::string arquivo = abertos[0].substr(base.size());
   EXPECT_TRUE(QRegularExpression("^\\d+9002-nfe\\.pdf$").match(QString::fromStdString(arquivo)).hasMatch()) << arquivo;
   EXPECT_TRUE(fs::exists(Servidor().dataDir() / "Documents" / "Temp" / md5 / arquivo));
+  EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
+}
+
+// On a machine without a program for PDF files: the warning says so and
+// gives the address of the rendered DANFE.
+TEST_F(JanelaEmitidos, DanfeSemProgramaParaPDF) {
+  testsupport::SemProgramaParaDocumentos semPrograma;
+  auto& j = Abre("2");
+  PesquisaNFe();
+  ASSERT_TRUE(j.Controle().tableNFe.Locate("NFSAIDA_ID", std::int64_t{9002}));
+  j.recImprimeDanfe->click();
+  ASSERT_TRUE(Livre());
+  ASSERT_EQ(dialogos_.Shown().size(), 1u);
+  const std::string md5 = TCNUtils::geraMD5("2");
+  const std::string aviso =
+      "Não foi possível abrir o DANFE no visualizador do sistema.\n\nMotivo: não foi encontrado neste computador "
+      "nenhum programa para abrir arquivos PDF.\nO arquivo pode ser obtido no endereço:\nhttps://localhost:" +
+      std::to_string(Servidor().port()) + "/Documents/Temp/" + md5 + "/";
+  const std::string texto = dialogos_.Shown()[0].Text;
+  ASSERT_EQ(texto.rfind(aviso, 0), 0u) << texto;
+  EXPECT_TRUE(fs::exists(Servidor().dataDir() / "Documents" / "Temp" / md5 / texto.substr(aviso.size()))) << texto;
   EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
 }
 

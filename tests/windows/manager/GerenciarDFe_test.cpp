@@ -25,6 +25,7 @@
 #include "platform/Errors.h"
 #include "server/CNUtils.h"
 #include "server/ServerSettings.h"
+#include "support/Ambiente.h"
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
@@ -306,6 +307,37 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
   ASSERT_TRUE(espera(3));
   EXPECT_EQ(shell_->Abertos()[2].rfind(raiz, 0), 0u);
   EXPECT_EQ(shell_->Abertos()[2].substr(shell_->Abertos()[2].size() - 9), "-nfse.pdf");
+}
+
+// On a machine without a program for PDF files the server still renders
+// the DANFE and the DACTE; the warning says that no such program was found
+// and gives the address where each document can be had.
+TEST_F(JanelaGerenciar, DanfeEDacteSemProgramaParaPDF) {
+  auto& j = Abre();
+  const std::string md5 = TCNUtils::geraMD5("2");
+  const std::string raiz = TServerSettings::Load().DocumentsRoot(false) + md5 + "/";
+  const std::string aviso =
+      "Não foi possível abrir o documento no visualizador do sistema.\n\nMotivo: não foi encontrado neste computador "
+      "nenhum programa para abrir arquivos PDF.\nO arquivo pode ser obtido no endereço:\n" +
+      raiz;
+  testsupport::SemProgramaParaDocumentos semPrograma;
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
+  j.recImprimeDanfe->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && dialogos_.Shown().size() == 1; }));
+  j.btnCTe->click();
+  Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
+  j.btnImprimeDacte->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && dialogos_.Shown().size() == 2; }));
+  for (const auto& [i, fim] : {std::pair<std::size_t, std::string>{0, "-nfe.pdf"}, {1, "-cte.pdf"}}) {
+    const std::string texto = dialogos_.Shown()[i].Text;
+    ASSERT_EQ(texto.rfind(aviso, 0), 0u) << texto;
+    const std::string arquivo = texto.substr(aviso.size());
+    EXPECT_EQ(arquivo.substr(arquivo.size() - fim.size()), fim) << arquivo;
+    EXPECT_TRUE(std::filesystem::exists(Servidor().dataDir() / "Documents" / "Temp" / md5 / arquivo)) << arquivo;
+    EXPECT_EQ(dialogos_.Shown()[i].Type, ui::TMsgDlgType::mtWarning);
+  }
+  EXPECT_TRUE(shell_->Abertos().empty());
 }
 
 TEST_F(JanelaGerenciar, RelatoriosEmExcelEPdf) {
