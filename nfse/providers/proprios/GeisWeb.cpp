@@ -85,14 +85,6 @@ std::string Host(const std::string& ABaseURL) {
   return host;
 }
 
-// The number a text holds: its digits without leading zeros ("0042" and
-// "42" are one note); empty without digits.
-std::string Numero(const std::string& ATexto) {
-  const std::string digitos = util::Digitos(ATexto);
-  const std::size_t primeiro = digitos.find_first_not_of('0');
-  return digitos.empty() ? digitos : primeiro == std::string::npos ? "0" : digitos.substr(primeiro);
-}
-
 }  // namespace
 
 // ---- Client ----------------------------------------------------------------------------------------
@@ -151,8 +143,9 @@ void TVORuNFSeProviderGeisWeb::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeRe
     return;
   }
   Response.Metodo = TMetodo::tmConsultarNFSe;
-  const std::string ini = Numero(c.NumeroIniNFSe);
-  std::string fin = Numero(c.NumeroFinNFSe);
+  // "0042" and "42" are one note.
+  const std::string ini = util::Numero(c.NumeroIniNFSe);
+  std::string fin = util::Numero(c.NumeroFinNFSe);
   if (ini == fin) {
     c.NumeroFinNFSe.clear();
     fin.clear();
