@@ -49,7 +49,12 @@ const TDialetoWebNFSe kWebGeisWeb{
 };
 
 using TC = TConfigMsgDados;
+// The layout's namespace: the vendor's address of its "envio_lote_rps.xsd",
+// the target namespace of that published schema. The batch and its RPS are
+// written in it (or in the municipality's own "XMLNameSpace", when its row
+// gives one); the consult, cancellation and link messages carry none.
 const TConfiguracaoDialetoNFSe kConfiguracaoGeisWeb{
+    .NameSpace = "http://www.geisweb.com.br/xsd/envio_lote_rps.xsd",
     .Schema = std::string(kSchemaNaoOferecido),
     .Identificador = "",
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
@@ -63,7 +68,7 @@ const TConfiguracaoDialetoNFSe kConfiguracaoGeisWeb{
                 {TMetodo::tmConsultarNFSe, "consulta_nfse.xsd"},
                 {TMetodo::tmCancelarNFSe, "cancela_nfse.xsd"},
                 {TMetodo::tmConsultarLinkNFSe, "baixa_nfse_pdf.xsd"}},
-    .NameSpaceMensagensDaTabela = true,
+    .NameSpaceMensagensDaTabelaSeHouver = true,
     .UsarNumLoteConsLote = true,
     .Assinar = {&TConfigAssinar::Rps},
     .NomesElementos = {{&TC::XmlRps, "Rps", "Rps"}},
