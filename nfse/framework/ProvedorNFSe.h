@@ -84,6 +84,10 @@ struct TConfiguracaoDialetoNFSe {
   // environment in use (a provider's message namespace that the table
   // gives), after NameSpace.
   bool NameSpaceMensagensDaTabela = false;
+  // The same only when the table gives one: without it the messages keep
+  // NameSpace (the layout namespace the provider publishes, which a
+  // municipality's row may replace), and nothing is refused for it.
+  bool NameSpaceMensagensDaTabelaSeHouver = false;
   std::optional<std::string> QuebradeLinha;
   // The whole record (RequerCertificado included).
   std::optional<TVORuNFSeAutenticacao> Autenticacao;

@@ -113,6 +113,9 @@ void TVORuNFSeProvider::AplicarConfiguracao(const TConfiguracaoDialetoNFSe& d) {
   if (!d.IdSignatureValue.empty()) FConfigAssinar.IdSignatureValue = d.IdSignatureValue;
 
   if (d.NameSpaceMensagensDaTabela) SetXmlNameSpace(NameSpaceDaTabela("XMLNameSpace"));
+  if (d.NameSpaceMensagensDaTabelaSeHouver)
+    if (const std::string& ns = ValorNameSpaceDaTabela(InfoAmbiente(), "XMLNameSpace"); !ns.empty())
+      SetXmlNameSpace(ns);
   if (d.QuebradeLinha) FConfigGeral.QuebradeLinha = *d.QuebradeLinha;
   if (d.Autenticacao) FConfigGeral.Autenticacao = *d.Autenticacao;
   if (d.ConsultaLote) FConfigGeral.ConsultaLote = *d.ConsultaLote;

@@ -11,6 +11,12 @@ std::string Digitos(std::string_view texto) {
   return d;
 }
 
+std::string Numero(std::string_view texto) {
+  const std::string d = Digitos(texto);
+  const std::size_t primeiro = d.find_first_not_of('0');
+  return d.empty() ? d : primeiro == std::string::npos ? "0" : d.substr(primeiro);
+}
+
 std::vector<std::string> Linhas(std::string_view texto) {
   const std::string t = platform::ReplaceAll(platform::ReplaceAll(texto, "\r\n", "\n"), "\r", "\n");
   std::vector<std::string> linhas = platform::SplitString(t, "\n");

@@ -54,7 +54,9 @@ bool TNFSeW_PadraoNacional::GerarXml() {
   x += Tag("dhEmi", dhEmi);
   x += Tag("verAplic", n.verAplic.empty() ? std::string("Trelvano") : n.verAplic);
   x += Tag("serie", n.IdentificacaoRps.Serie);
-  x += Tag("nDPS", n.IdentificacaoRps.Numero);
+  // The number as the schema writes it, without leading zeros ("007" is 7),
+  // the one the identifier above carries.
+  x += Tag("nDPS", util::Numero(n.IdentificacaoRps.Numero));
   x += Tag("dCompet", platform::FormatDateTime("yyyy-mm-dd", n.Competencia > 0 ? n.Competencia : n.DataEmissao));
   x += Tag("tpEmit", tpEmitToStr(n.tpEmit));
   x += Tag("cLocEmi", municipio);

@@ -1,5 +1,8 @@
 #include "nfse/providers/abrasf1/Tiplan.h"
 
+#include <string>
+#include <string_view>
+
 #include "nfse/bases/LimpezasRetorno.h"
 
 namespace nfse {
@@ -22,6 +25,23 @@ const TDialetoABRASFv1& DialetoTiplan100() {
   return d;
 }
 
+// The blanks (line breaks, tabs, spaces) that stand alone between two tags
+// removed; those inside a text (a line break typed in a note) stay.
+std::string RetirarBrancosEntreTagsTiplan(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    const char c = texto[i];
+    r += c;
+    ++i;
+    if (c != '>') continue;
+    const std::size_t fim = texto.find_first_not_of(" \t\r\n", i);
+    if (fim != std::string_view::npos && fim > i && texto[fim] == '<') i = fim;
+  }
+  return r;
+}
+
 const TDialetoABRASFv2& DialetoTiplan203() {
   static const TDialetoABRASFv2 d = [] {
     TDialetoABRASFv2 r{
@@ -33,9 +53,11 @@ const TDialetoABRASFv2& DialetoTiplan203() {
     // The service's contract namespace is written with the root path.
     for (auto& [metodo, servico] : r.Web.Servicos)
       servico.Namespaces = {"xmlns:nfse=\"" + std::string(kServicoABRASFv2) + "/\""};
-    // Line breaks go after the decoding: removed before it, the step would
-    // also take away the "<" and ">" typed in a note's text.
-    r.Web.Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags};
+    // The line breaks go after the decoding, and only where blanks between
+    // tags are: removed before it, the step would also take away the "<"
+    // and ">" typed in a note's text, and removed everywhere, the lines of a
+    // note's text would run together.
+    r.Web.Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarBrancosEntreTagsTiplan};
     return r;
   }();
   return d;

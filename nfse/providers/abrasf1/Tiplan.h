@@ -7,9 +7,10 @@
 // the attribute "ID".
 //
 // 2.03: the ABRASF 2 messages with the ABRASF header, both escaped in
-// "nfseCabecMsg" / "nfseDadosMsg" of the ABRASF web-service contract; line
-// breaks are removed from the reply after its answer is decoded. At most
-// three RPS go in one direct issue.
+// "nfseCabecMsg" / "nfseDadosMsg" of the ABRASF web-service contract. Once
+// the reply's answer is decoded, line breaks are removed only where blanks
+// between tags are: those inside a note's text stay. At most three RPS go
+// in one direct issue.
 #include "nfse/bases/GeradorABRASFv1.h"
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/bases/LeitorABRASFv1.h"

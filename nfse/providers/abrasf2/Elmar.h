@@ -4,8 +4,10 @@
 // followed by "/<web-service user>/api/Rps/Xml/<CNPJ>" as "application/xml";
 // the other operations post the ABRASF 2 request form ("nfse:<operation>
 // Request", header and message escaped) to the service address. Every
-// request carries "Authorization: Bearer <access key>". The reply of an
-// issue is not read.
+// request carries "Authorization: Bearer <access key>". The answer of an
+// issue is read as the ABRASF 2 answer it is (its messages, the batch's
+// protocol, the notes it returns); a reply with an HTTP error status that
+// holds no message of the service is an error too.
 #include "nfse/framework/TransportesNFSe.h"
 #include "nfse/providers/ferramentas/ClassesDialeto.h"
 #include "nfse/providers/ferramentas/DialetoABRASFv2.h"
@@ -36,8 +38,10 @@ class TVORuNFSeProviderElmar202
   // "X002" without notes, "X003" above the limit; else the RPS of every note
   // (each signed as the configuration says) in "<LoteRps>".
   void PrepararEmitir(TNFSeEmiteResponse& Response) override;
-  // The reply of an issue says nothing the system reads.
-  void TratarRetornoEmitir(TNFSeEmiteResponse&) override {}
+  // The ABRASF 2 reading of the answer; an answer without a list of notes
+  // (the RPS taken, no note returned) has only its messages read, and a
+  // text without markup is judged by the HTTP status alone.
+  void TratarRetornoEmitir(TNFSeEmiteResponse& Response) override;
 };
 
 }  // namespace nfse

@@ -6,10 +6,11 @@ namespace nfse {
 
 namespace {
 
-// The provider's service namespace (prefix "ws", base of its SOAP actions)
-// and its message namespace.
+// The provider's service namespace (prefix "ws", base of its SOAP actions),
+// as its WSDLs give it, and its message namespace, the target namespace of
+// its published "nfse_v01.xsd" (a host without "ws.").
 constexpr const char* kServicoMegaSoft = "http://ws.megasoftarrecadanet.com.br";
-constexpr const char* kNameSpaceMegaSoft = "http://ws.megasoftarrecadanet.com.br/xsd/nfse_v01.xsd";
+constexpr const char* kNameSpaceMegaSoft = "http://megasoftarrecadanet.com.br/xsd/nfse_v01.xsd";
 
 TServicoNFSe OperacaoMegaSoft(const std::string& AOperacao, const std::string& AResposta) {
   return ServicoCabecalhoEDados("ws", kServicoMegaSoft, AOperacao + "Request",

@@ -49,7 +49,12 @@ const TDialetoWebNFSe kWebGeisWeb{
 };
 
 using TC = TConfigMsgDados;
+// The layout's namespace: the vendor's address of its "envio_lote_rps.xsd",
+// the target namespace of that published schema. The batch and its RPS are
+// written in it (or in the municipality's own "XMLNameSpace", when its row
+// gives one); the consult, cancellation and link messages carry none.
 const TConfiguracaoDialetoNFSe kConfiguracaoGeisWeb{
+    .NameSpace = "http://www.geisweb.com.br/xsd/envio_lote_rps.xsd",
     .Schema = std::string(kSchemaNaoOferecido),
     .Identificador = "",
     .ModoEnvio = TmodoEnvio::meLoteSincrono,
@@ -63,7 +68,7 @@ const TConfiguracaoDialetoNFSe kConfiguracaoGeisWeb{
                 {TMetodo::tmConsultarNFSe, "consulta_nfse.xsd"},
                 {TMetodo::tmCancelarNFSe, "cancela_nfse.xsd"},
                 {TMetodo::tmConsultarLinkNFSe, "baixa_nfse_pdf.xsd"}},
-    .NameSpaceMensagensDaTabela = true,
+    .NameSpaceMensagensDaTabelaSeHouver = true,
     .UsarNumLoteConsLote = true,
     .Assinar = {&TConfigAssinar::Rps},
     .NomesElementos = {{&TC::XmlRps, "Rps", "Rps"}},
@@ -83,14 +88,6 @@ std::string Host(const std::string& ABaseURL) {
   if (esquema != std::string::npos) host.erase(0, esquema + 2);
   if (!host.empty() && host.back() == '/') host.pop_back();
   return host;
-}
-
-// The number a text holds: its digits without leading zeros ("0042" and
-// "42" are one note); empty without digits.
-std::string Numero(const std::string& ATexto) {
-  const std::string digitos = util::Digitos(ATexto);
-  const std::size_t primeiro = digitos.find_first_not_of('0');
-  return digitos.empty() ? digitos : primeiro == std::string::npos ? "0" : digitos.substr(primeiro);
 }
 
 }  // namespace
@@ -151,8 +148,9 @@ void TVORuNFSeProviderGeisWeb::PrepararConsultaNFSePorNumero(TNFSeConsultaNFSeRe
     return;
   }
   Response.Metodo = TMetodo::tmConsultarNFSe;
-  const std::string ini = Numero(c.NumeroIniNFSe);
-  std::string fin = Numero(c.NumeroFinNFSe);
+  // "0042" and "42" are one note.
+  const std::string ini = util::Numero(c.NumeroIniNFSe);
+  std::string fin = util::Numero(c.NumeroFinNFSe);
   if (ini == fin) {
     c.NumeroFinNFSe.clear();
     fin.clear();

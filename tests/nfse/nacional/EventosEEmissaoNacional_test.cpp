@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AmbienteNacional.h"
+#include "dfe/core/SchemasOficiais.h"
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
@@ -216,6 +217,44 @@ TEST(EmissaoNacional, DPSEnviadaERetornoLido) {
   EXPECT_EQ(nota.NFSe().Numero, "500");
   EXPECT_TRUE(nota.Confirmada);
   EXPECT_EQ(nota.XmlRps, dps);
+}
+
+// An RPS number typed with leading zeros goes into "nDPS" without them, as
+// the national schema's pattern asks: the DPS passes the shipped national
+// schema, is sent, and the NFS-e returned for that DPS number comes back
+// into the same note.
+TEST(EmissaoNacional, NumeroDaDPSSemZerosAEsquerda) {
+  struct Caso {
+    std::string digitado, nDPS;
+  };
+  for (const Caso& c : {Caso{"007", "7"}, Caso{"0000000000000042", "42"}, Caso{"31", "31"}}) {
+    SCOPED_TRACE(c.digitado);
+    AmbienteNacional a;
+    ASSERT_TRUE(dfe::InstalarSchemasOficiais(a.home.path()).empty());
+    a.nfse.Configuracoes().Arquivos().SetPathSchemas((a.home.path() / "Schemas" / "NFSe").string() + "/");
+    TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+    n.IdentificacaoRps.Numero = c.digitado;
+    n.IdentificacaoRps.Serie = "1";
+    n.DataEmissao = platform::EncodeDateTime(2026, 3, 12, 9, 0, 0, 0);
+    n.Prestador.IdentificacaoPrestador.CpfCnpj = "33444555000166";
+    n.Servico.ItemListaServico = "01.01.01";
+    n.Servico.Discriminacao = "Desenvolvimento";
+    n.Servico.Valores.ValorServicos = 1500;
+    const std::string k = ChaveNacional(500);
+    a.api.ResponderEmissao("/nfse", FakeNFSe::Json("{\"chaveAcesso\":\"" + k + "\",\"nfseXmlGZipB64\":\"" +
+                                                       FakeNFSeNacional::Compactar(testnfse::NFSeNacional(
+                                                           k, 500, std::stoi(c.nDPS))) +
+                                                       "\"}",
+                                                   201));
+    a.nfse.Emitir("1");
+    const auto& r = a.nfse.WebService().Emite;
+    ASSERT_TRUE(r.Sucesso) << Descricoes(r.Erros);
+    ASSERT_EQ(a.api.Requisicoes().size(), 1u);
+    const std::string dps = DocumentoDoCorpo(a.api.Requisicoes()[0].body, "dpsXmlGZipB64");
+    EXPECT_NE(dps.find("<nDPS>" + c.nDPS + "</nDPS>"), std::string::npos) << dps;
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+    EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "500");
+  }
 }
 
 TEST(EmissaoNacional, LimiteDeUmaDPSERecusa) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "nfse/support/HarnessDialeto.h"
+#include "platform/Text.h"
+#include "support/Files.h"
+#include "support/Fixtures.h"
 
 namespace nfse {
 namespace {
@@ -18,6 +21,23 @@ const testnfse::TCasoDialeto kTiplan{
 
 NFSE_TESTES_DIALETO(Tiplan, kTiplan)
 TEST(DialetoTiplan, RespostaEmCDATA) { testnfse::TestarRespostaEmCDATA(kTiplan); }
+
+// A 2.03 answer written over several lines: the line breaks and blanks
+// between its tags go, a line break typed in a note's text stays (as the
+// XML reading gives it, a line feed).
+TEST(DialetoTiplan, QuebrasDeLinhaSoEntreAsTags) {
+  std::string resposta =
+      testsupport::ReadFileBytes(testsupport::Fixture("nfse/tiplan/resposta-servico-tomado.xml"));
+  ASSERT_NE(resposta.find("Reforma de telhado"), std::string::npos);
+  resposta = platform::ReplaceAll(resposta, "Reforma de telhado", "Reforma\r\nde telhado");
+  resposta = platform::ReplaceAll(resposta, "&gt;&lt;", "&gt;\r\n  \t&lt;");
+  testnfse::AmbienteDialeto a(kTiplan);
+  a.ResponderTexto(resposta);
+  a.Consultar();
+  a.ConferirCampos();
+  ASSERT_GE(a.nfse.NotasFiscais().Count(), 1);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "Reforma\nde telhado");
+}
 
 // 1.00 asks the notes issued in a period: the message escaped in "inputXML"
 // of a request element in the provider's namespace, no header.

@@ -32,23 +32,70 @@ NFSE_TESTES_FALHAS(Elmar, kElmar, {.SempreX999 = true})
 const std::string kCaminhoRps = "/ws/loja 1/a/api/Rps/Xml/11222333000181";
 
 // The issues post the bare "LoteRps" to the user's and CNPJ's path (the
-// synchronous batch in the request form, to the same path); their reply is
-// not read. The other operations post to the service address.
+// synchronous batch in the request form, to the same path); their answer is
+// read as the others' (the batch's protocol, the note returned into the note
+// issued). The other operations post to the service address.
 TEST(Elmar, OutrasOperacoes) {
   std::vector<testnfse::TOperacaoDialeto> ops;
   for (const auto& [metodo, op] : testnfse::OperacoesAbrasf2())
     ops.push_back({.Metodo = metodo, .Acao = "", .Trechos = {"<nfse:" + op + "Request><nfseCabecMsg>"}});
-  auto semLeitura = [](TVORuNFSe& n) {
-    EXPECT_EQ(n.WebService().Emite.Erros.Count(), 0);
-    EXPECT_TRUE(n.WebService().Emite.Protocolo.empty());
-    EXPECT_EQ(n.NotasFiscais().Count(), 1);  // the note issued, nothing read back
-  };
   for (int i : {0, 2}) ops[i].Trechos = {"<LoteRps><Rps><InfDeclaracaoPrestacaoServico"};
-  for (int i : {0, 1, 2}) {
-    ops[i].Caminho = kCaminhoRps;
-    ops[i].Verificar = semLeitura;
-  }
+  for (int i : {0, 1, 2}) ops[i].Caminho = kCaminhoRps;
   testnfse::TestarOperacoes(kElmar, ops, testnfse::EmbrulhoResposta({"outputXML"}, testnfse::TFormaResposta::Escapada, false));
+}
+
+// The issue's answer, as the body of the reply: the service's messages are
+// error rows (with an HTTP error status too), an HTTP error status without
+// them is one, and the returned note goes into the note issued. A refused
+// issue is no success and loads nothing.
+TEST(Elmar, RespostaDaEmissao) {
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  const std::string mensagens = "<GerarNfseResposta" + ns +
+                                "><ListaMensagemRetorno><MensagemRetorno><Codigo>E160</Codigo><Mensagem>RPS já "
+                                "convertido</Mensagem><Correcao>Consulte a nota</Correcao></MensagemRetorno>"
+                                "</ListaMensagemRetorno></GerarNfseResposta>";
+  struct Caso {
+    const char* nome;
+    fakes::Reply resposta;
+    std::vector<std::string> erros;  // "Codigo: Descricao"; one ending in "*": its start
+    std::string nota;                // the number the issued note ends with
+  };
+  auto com = [](int status, const std::string& corpo, const std::string& tipo) {
+    fakes::Reply r = fakes::Reply::Ok(corpo, tipo);
+    r.status = status;
+    return r;
+  };
+  const std::vector<Caso> casos{
+      {"mensagem do serviço", com(200, mensagens, "application/xml"), {"E160: RPS já convertido"}, ""},
+      {"mensagem com estado de erro", com(400, mensagens, "application/xml"), {"E160: RPS já convertido"}, ""},
+      {"estado de erro com texto", com(401, "Token inválido", "text/plain"), {"X999: Erro de Conexão: HTTP 401 - Token inválido"}, ""},
+      {"página de erro", fakes::FakeNFSe::PaginaHtml(500, "Erro interno"), {"X999: *"}, ""},
+      {"nota devolvida", com(200, testnfse::RespostaAbrasf2(TMetodo::tmGerar), "application/xml"), {}, "101"},
+      {"recebida sem nota", com(201, "<GerarNfseResposta" + ns + "/>", "application/xml"), {}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testnfse::AmbienteDialeto a(kElmar);
+    a.servico.Responder(kCaminhoRps, "", c.resposta);
+    TNFSe& nota = a.nfse.NotasFiscais().New().NFSe();
+    nota.IdentificacaoRps.Numero = "7";
+    nota.IdentificacaoRps.Serie = "A";
+    a.nfse.Emitir("12", TmodoEnvio::meUnitario);
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    const auto& r = a.nfse.WebService().Emite;
+    const std::vector<std::string> linhas = testnfse::Linhas(r.Erros);
+    ASSERT_EQ(linhas.size(), c.erros.size()) << ::testing::PrintToString(linhas);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+      const std::string& e = c.erros[i];
+      if (e.back() == '*')
+        EXPECT_EQ(linhas[i].substr(0, e.size() - 1), e.substr(0, e.size() - 1));
+      else
+        EXPECT_EQ(linhas[i], e);
+    }
+    EXPECT_EQ(r.Sucesso, c.erros.empty());
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+    EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, c.nota);
+  }
 }
 
 // The issue's request: the path with the user percent-encoded, POST,

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "nfse/support/HarnessDialeto.h"
+#include "support/Fixtures.h"
+#include "support/SchemasXml.h"
 
 namespace nfse {
 namespace {
 namespace abrasf2_MegaSoft_test {
 
 constexpr const char* kServico = "http://ws.megasoftarrecadanet.com.br";
-constexpr const char* kNameSpace = "http://ws.megasoftarrecadanet.com.br/xsd/nfse_v01.xsd";
+constexpr const char* kNameSpace = "http://megasoftarrecadanet.com.br/xsd/nfse_v01.xsd";
 
 const testnfse::TCasoDialeto kMegaSoft{
     .Pasta = "megasoft",
@@ -61,6 +63,25 @@ TEST(DialetoMegaSoft, SoEmissaoEConsultaPorRps) {
   a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
   testnfse::ExecutarOperacao(a.nfse, TMetodo::tmConsultarNFSePorRps);
   EXPECT_EQ(a.servico.Requisicoes().size(), 1u);
+}
+
+// The consult by RPS as it is sent (its header and its message, escaped in
+// the request) is what the provider's published "nfse_v01.xsd" declares and
+// accepts: both in the schema's namespace, the RPS identification with the
+// number alone.
+TEST(DialetoMegaSoft, ConsultaPorRpsValidaPeloSchemaPublicado) {
+  testnfse::AmbienteDialeto a(kMegaSoft);
+  a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
+  testnfse::ExecutarOperacao(a.nfse, TMetodo::tmConsultarNFSePorRps);
+  ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+  const auto mensagens = testsupport::MensagensNosSchemas(
+      a.servico.Requisicoes()[0].body, {testsupport::Fixture("nfse/schemas-provedores/MEGASOFT/nfse_v01.xsd")});
+  std::vector<std::string> elementos;
+  for (const auto& m : mensagens) {
+    elementos.push_back(m.Elemento);
+    EXPECT_EQ(m.Erros, "") << m.Elemento;
+  }
+  EXPECT_EQ(elementos, (std::vector<std::string>{"cabecalho", "ConsultarNfseRpsEnvio"}));
 }
 
 // Mairipotaba is a MegaSoft municipality of the embedded table.

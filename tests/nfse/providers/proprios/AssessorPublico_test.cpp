@@ -216,6 +216,26 @@ TEST(LeitorAssessorPublico, NotaCampoACampo) {
   for (std::size_t i = 0; i < campos.size(); ++i) EXPECT_EQ(campos[i].first, campos[i].second) << "campo " << i;
 }
 
+// A street written without its prefix ("PRESTPREFIXODESC" empty or
+// missing) reads as the street alone, with no blank in front.
+TEST(LeitorAssessorPublico, LogradouroSemPrefixo) {
+  const std::string nota = testsupport::ReadFileBytes(testsupport::Fixture("nfse/assessorpublico/nota.xml"));
+  struct Caso {
+    const char* nome;
+    std::string de, para, logradouro;
+  };
+  for (const Caso& c : {Caso{"com prefixo", "", "", "Rua das Flores"},
+                        Caso{"prefixo vazio", "<PRESTPREFIXODESC>Rua</PRESTPREFIXODESC>",
+                             "<PRESTPREFIXODESC></PRESTPREFIXODESC>", "das Flores"},
+                        Caso{"sem o elemento", "<PRESTPREFIXODESC>Rua</PRESTPREFIXODESC>", "", "das Flores"}}) {
+    SCOPED_TRACE(c.nome);
+    testnfse::AmbienteDialeto a(kAssessor);
+    a.nfse.NotasFiscais().LoadFromString(c.de.empty() ? nota : platform::ReplaceAll(nota, c.de, c.para), false);
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+    EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Prestador.Endereco.Endereco, c.logradouro);
+  }
+}
+
 }  // namespace proprios_AssessorPublico_test
 }  // namespace
 }  // namespace nfse

@@ -14,8 +14,14 @@ namespace {
 using namespace testnfse;
 using nfse::TVORuNFSe;
 
-std::vector<std::pair<std::string, std::string>> SchemasGeisWeb() {
-  return {{"GeisWeb/1.00/envio_lote_rps.xsd", "urn:teste:geisweb"},
+// The layout's namespace: the vendor's address of its envio_lote_rps.xsd,
+// as the published schema declares it.
+constexpr const char* kNameSpaceLeiaute = "http://www.geisweb.com.br/xsd/envio_lote_rps.xsd";
+
+// The batch's schema in the namespace of the row's test city ("urn:teste:geisweb",
+// which replaces the layout's) or in another.
+std::vector<std::pair<std::string, std::string>> SchemasGeisWeb(const std::string& ANameSpaceLote = "urn:teste:geisweb") {
+  return {{"GeisWeb/1.00/envio_lote_rps.xsd", ANameSpaceLote},
           {"GeisWeb/1.00/consulta_lote_rps.xsd", ""},
           {"GeisWeb/1.00/consulta_nfse.xsd", ""},
           {"GeisWeb/1.00/cancela_nfse.xsd", ""},
@@ -133,6 +139,35 @@ std::vector<TOperacaoDialeto> OperacoesGeisWeb() {
 TEST(DialetoGeisWeb, ConsultasDoProgramaRecusadas) { testnfse::TestarConsultasRecusadas(kGeisWeb); }
 TEST(DialetoGeisWeb, OutrasOperacoes) { TestarOperacoes(kGeisWeb, OperacoesGeisWeb()); }
 TEST(DialetoGeisWeb, ServicoComFalha) { testnfse::TestarFalhas(kGeisWeb, {.Operacao = Numero()}); }
+
+// A city whose row gives no "XMLNameSpace": every operation reaches the
+// service, the batch and its RPS in the layout's namespace, the consult,
+// cancellation and link messages in none.
+TEST(DialetoGeisWeb, NameSpaceDoLeiauteSemODaTabela) {
+  TCasoDialeto caso = kGeisWeb;
+  caso.SecaoExtra = "Params=AliasCidade:tiete\n";
+  caso.OutrosSchemas = SchemasGeisWeb(kNameSpaceLeiaute);
+  for (const TOperacaoDialeto& o : OperacoesGeisWeb()) {
+    SCOPED_TRACE(o.Nome);
+    AmbienteDialeto a(caso);
+    a.nfse.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+    a.servico.Responder("/ws", "", RespostaFixture("nfse/geisweb/resposta-" + o.Nome + ".xml"));
+    o.Executar(a.nfse);
+    const nfse::TNFSeWebserviceResponse& r = o.RespostaDe ? o.RespostaDe(a.nfse) : RespostaDaOperacao(a.nfse, o.Metodo);
+    EXPECT_EQ(Codigos(r.Erros), std::vector<std::string>{});
+    ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
+    const std::string mensagem = dfe::DecodificarTextoXML(a.servico.Requisicoes()[0].body);
+    const std::string declaracao = std::string("xmlns=\"") + kNameSpaceLeiaute + "\"";
+    if (o.Nome == "emissao") {
+      EXPECT_NE(mensagem.find("<EnviaLoteRps " + declaracao + "><CnpjCpf>"), std::string::npos) << mensagem;
+      EXPECT_NE(mensagem.find("<Rps " + declaracao + "><IdentificacaoRps>"), std::string::npos) << mensagem;
+    } else {
+      EXPECT_EQ(mensagem.find("xmlns=\""), std::string::npos) << mensagem;
+    }
+    if (o.Verificar) o.Verificar(a.nfse);
+  }
+}
 
 // The criteria of a consult of notes: one number, a range, a period, or none.
 TEST(DialetoGeisWeb, FormasDaConsultaDeNotas) {

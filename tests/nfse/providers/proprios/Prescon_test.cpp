@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "nfse/support/ProvedoresProprios.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -298,6 +299,26 @@ TEST(DialetoPrescon, LeitorNotaComTodosOsCampos) {
   ASSERT_EQ(n.Servico.Deducao.Count(), 1);
   EXPECT_EQ(n.Servico.Deducao.Items(0).TipoDeducao, nfse::TTipoDeducao::tdMateriais);
   EXPECT_DOUBLE_EQ(n.Servico.Deducao.Items(0).ValorDeduzir, 40);
+}
+
+// The rate as the service writes it: with a percent sign or without, its
+// decimals after a point or a comma; a text that is no number reads 0.
+TEST(DialetoPrescon, LeitorAliquotaComQualquerSeparador) {
+  const std::string nota = FixtureNFSe("prescon/nota.xml");
+  ASSERT_NE(nota.find("<aliquota>2.5%</aliquota>"), std::string::npos);
+  struct Caso {
+    std::string escrita;
+    double aliquota;
+  };
+  for (const Caso& c : {Caso{"2.5%", 2.5}, Caso{"2,5%", 2.5}, Caso{"2,5", 2.5}, Caso{" 3.75 ", 3.75},
+                        Caso{"isento", 0}}) {
+    SCOPED_TRACE(c.escrita);
+    AmbienteDialeto a(kPrescon);
+    a.nfse.NotasFiscais().LoadFromString(
+        platform::ReplaceAll(nota, "<aliquota>2.5%</aliquota>", "<aliquota>" + c.escrita + "</aliquota>"), false);
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+    EXPECT_DOUBLE_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Servico.Valores.Aliquota, c.aliquota);
+  }
 }
 
 // Without the header nothing is read, not even the groups.

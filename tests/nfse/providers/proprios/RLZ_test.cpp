@@ -123,6 +123,25 @@ TEST(DialetoRLZ, EmissaoUnitaria) {
   EXPECT_EQ(b.nfse.WebService().Emite.Erros.Items(0).Codigo, "X003");
 }
 
+// The note the issue returns lists every service item: read into the note
+// issued, which held its own items, it has the answer's items, each once.
+TEST(DialetoRLZ, ItensDaNotaDevolvidaUmaVez) {
+  testnfse::AmbienteDialeto a(kRLZ);
+  TNFSe& emitida = a.nfse.NotasFiscais().New().NFSe();
+  emitida.IdentificacaoRps.Numero = "15";
+  for (const char* descricao : {"Obra", "Revisão"}) emitida.Servico.ItemServico.New().Descricao = descricao;
+  a.servico.Responder("/ws", kNs + "#gravaNotaXML",
+                      Resposta("gravaNotaXML", testsupport::ReadFileBytes(testsupport::Fixture("nfse/rlz/nota.xml"))));
+  a.nfse.Emitir("1", TmodoEnvio::meUnitario);
+  const auto& r = a.nfse.WebService().Emite;
+  EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const auto& itens = a.nfse.NotasFiscais().Items(0).NFSe().Servico.ItemServico;
+  std::vector<std::string> lidos;
+  for (int i = 0; i < itens.Count(); ++i) lidos.push_back(itens.Items(i).ItemListaServico + " " + itens.Items(i).Descricao);
+  EXPECT_EQ(lidos, (std::vector<std::string>{"07.01 Obra\r\ncivil", "14.01 Revisão"}));
+}
+
 TEST(DialetoRLZ, RespostasInvalidas) {
   testnfse::TCasoDialeto c = kRLZ;
   c.Acao = kNs + "#listarNotasXML";

@@ -297,8 +297,9 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .NameSpace = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
       {"Libre204", "envia envia recusa recusa recusa", "envia envia recusa X003 recusa"},
       {"Link3200", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
-      // Not validated against its schema: the data does not establish the file as the version in use; it declares no
-      // GerarNfseEnvio.
+      // Not validated against its schema: the data does not establish the file as the version in use, and its
+      // GerarNfseEnvio takes an RPS of its own (identified by the number alone, issued at a date and time), not the
+      // ABRASF 2 RPS the issue writes.
       {.Classe = "MegaSoft200", .UmaNota = "envia X001 X001 envia X001", .DuasNotas = "X003 X001 X001 X003 X001"},
       {.Classe = "MetropolisWeb",
        .UmaNota = "envia envia X001 X001 X001",

@@ -301,7 +301,7 @@ inline const std::vector<TLinha>& Tabela() {
     {"TVORuNFSeProviderDesenvolve203", "GSLR"},
     {"TVORuNFSeProviderDigifred200", "GSLR"},
     {"TVORuNFSeProviderEL204", "GSLR"},
-    {"TVORuNFSeProviderElmar202", "LR", &Abrasf2, false},
+    {"TVORuNFSeProviderElmar202", "GSLR", &Abrasf2, false},
     {"TVORuNFSeProviderEloTech203", "SLR"},
     {"TVORuNFSeProviderEtherium203", "GSLR", &Abrasf2DataUSA},
     {"TVORuNFSeProviderEtherium204", "GSLR"},
