@@ -326,7 +326,8 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
       {"Prescon", "X999 X999 X999 X999 X999", "X999 X999 X999 X003 X999"},
       {"PriMax", "envia recusa recusa envia recusa", "X003 recusa recusa X003 recusa"},
       {"Prodata201", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
-      // Not validated against its schema: the dialect takes the ABRASF namespace off every message; the schema has it.
+      // Not validated here: the dialect takes the ABRASF namespace off the message once its schema has validated
+      // it (Schemas_test.cpp validates the issue against the set the program ships).
       {.Classe = "Pronim", .UmaNota = "envia envia X001 X001 X001", .DuasNotas = "envia envia X001 X001 X001"},
       {"Pronim202", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"Pronim203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
@@ -342,7 +343,10 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .UmaNota = "envia envia envia envia recusa",
        .DuasNotas = "envia envia envia X003 recusa",
        .Schema = "RLZ_INFORMATICA_02/XSDRLZ_Informatica_02.xsd"},
-      {"SH3200", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
+      {.Classe = "SH3200",
+       .UmaNota = "envia envia envia envia recusa",
+       .DuasNotas = "envia envia envia X003 recusa",
+       .Schema = "Schemas/NFSe/SH3/2.00/nfse.xsd"},
       {"SSInformatica203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"Saatri201", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"Saatri203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
@@ -363,7 +367,9 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
       {"Sigep200", "envia recusa envia envia recusa", "envia recusa envia X003 recusa"},
       {"SilTecnologia", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
       {"SilTecnologia203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
-      {"SimplISS", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
+      // Not validated here: the dialect writes the message's root under the service's prefix once its schema has
+      // validated it (Schemas_test.cpp validates the issue against the set the program ships).
+      {.Classe = "SimplISS", .UmaNota = "envia envia X001 X001 X001", .DuasNotas = "envia envia X001 X001 X001"},
       {"SimplISS203", "envia envia recusa envia recusa", "envia envia recusa X003 recusa"},
       {"Simple", "envia recusa envia recusa recusa", "envia recusa envia X003 recusa"},
       {"Sintese204", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
@@ -406,7 +412,10 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .DuasNotas = "envia envia X001 X001 X001",
        .Assinados = {{TmodoEnvio::meLoteAssincrono, {"Rps", "Arg"}}}},
       {"Tinus102", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
-      {"Tiplan", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
+      {.Classe = "Tiplan",
+       .UmaNota = "envia envia X001 X001 X001",
+       .DuasNotas = "envia envia X001 X001 X001",
+       .Schema = "Schemas/NFSe/Tiplan/1.00/nfse.xsd"},
       {.Classe = "Tiplan203",
        .UmaNota = "envia envia envia envia recusa",
        .DuasNotas = "envia envia envia envia recusa",
