@@ -78,14 +78,18 @@ bool TNFSeW_ABRASFv1::GerarXml() {
              Campo(t + "OptanteSimplesNacional", p.SimNaoToStr(n.OptanteSimplesNacional)) +
              Campo(t + "IncentivadorCultural", p.SimNaoToStr(n.IncentivadorCultural)) +
              Campo(t + "Status", p.StatusRPSToStr(n.StatusRps)) + "<" + t + "Servico><" + t + "Valores>" + valores +
-             "</" + t + "Valores>" + Campo(t + "ItemListaServico", n.Servico.ItemListaServico) +
+             "</" + t + "Valores>" + Campo(t + "ItemListaServico", ItemListaServico(n)) +
              Opcional(t + "CodigoTributacaoMunicipio", n.Servico.CodigoTributacaoMunicipio) +
              Campo(t + "Discriminacao", n.Servico.Discriminacao) + Campo(t + "CodigoMunicipio", n.Servico.CodigoMunicipio) +
-             "</" + t + "Servico><" + t + "Prestador>" +
+             ItensDoServico(n, t) + "</" + t + "Servico><" + t + "Prestador>" +
              Campo(t + "Cnpj", util::Digitos(n.Prestador.IdentificacaoPrestador.CpfCnpj)) +
              Opcional(t + "InscricaoMunicipal", n.Prestador.IdentificacaoPrestador.InscricaoMunicipal) + "</" + t +
              "Prestador>" + tomador + "</" + t + "InfRps></" + t + "Rps>";
   return true;
 }
+
+std::string TNFSeW_ABRASFv1::ItemListaServico(const TNFSe& ANFSe) const { return ANFSe.Servico.ItemListaServico; }
+
+std::string TNFSeW_ABRASFv1::ItensDoServico(const TNFSe&, const std::string&) const { return {}; }
 
 }  // namespace nfse

@@ -4,6 +4,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/NFSe.h"
+#include "nfse/framework/UtilNFSe.h"
 #include "nfse/providers/abrasf1/LeiturasComuns.h"
 
 namespace nfse {
@@ -160,6 +161,10 @@ std::string TVORuNFSeProviderBetha202::GerarIdLote(const std::string& ANumeroLot
   const std::string& nome = ConfigGeral().Identificador;
   if (nome.empty()) return {};
   return " " + nome + "=\"lote" + ANumeroLote + "\"";
+}
+
+std::string TNFSeW_Betha::ItemListaServico(const TNFSe& ANFSe) const {
+  return util::Digitos(ANFSe.Servico.ItemListaServico);
 }
 
 }  // namespace nfse

@@ -35,9 +35,14 @@ class TNFSeR_Betha : public TNFSeR_ABRASFv1 {
  protected:
   bool LerXmlRps(const dfe::TVORuXmlNode* ANode) override;
 };
+// The service item's code goes without its dot ("0702"): the 1.00 layout
+// takes at most four characters.
 class TNFSeW_Betha : public TNFSeW_ABRASFv1 {
  public:
   using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
+
+ protected:
+  std::string ItemListaServico(const TNFSe& ANFSe) const override;
 };
 class TVORuNFSeWebserviceBetha : public TVORuNFSeWebserviceSoap11 {
  public:

@@ -1,5 +1,6 @@
 #include "nfse/providers/abrasf1/SimplISS.h"
 
+#include "dfe/core/pcnAuxiliar.h"
 #include "dfe/core/pcnConversao.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
@@ -148,6 +149,20 @@ void TNFSeR_SimplISS203::LerServico(dfe::TVORuXmlNode* ANode) {
   const std::string texto = platform::ReplaceAll(
       mensagem::Texto(mensagem::Filho(ANode, "Servico"), "OutrasInformacoes"), "&lt;br&gt;", FpQuebradeLinha);
   n.OutrasInformacoes = FpQuebradeLinha.empty() ? texto : platform::ReplaceAll(texto, FpQuebradeLinha, "\r\n");
+}
+
+std::string TNFSeW_SimplISS::ItensDoServico(const TNFSe& ANFSe, const std::string& ATipos) const {
+  std::string itens;
+  for (int i = 0; i < ANFSe.Servico.ItemServico.Count(); ++i) {
+    const TItemServicoCollectionItem& item = ANFSe.Servico.ItemServico.Items(i);
+    itens += mensagem::Elemento(
+        ATipos + "ItensServico",
+        mensagem::ElementoTexto(ATipos + "Descricao", item.Descricao) +
+            mensagem::Elemento(ATipos + "Quantidade", dfe::FormatarDecimal(item.Quantidade, 2)) +
+            mensagem::Elemento(ATipos + "ValorUnitario", dfe::FormatarDecimal(item.ValorUnitario, 2)) +
+            mensagem::Elemento(ATipos + "IssTributavel", FpAOwner->SimNaoToStr(item.Tributavel)));
+  }
+  return itens;
 }
 
 }  // namespace nfse

@@ -44,9 +44,14 @@ class TNFSeR_SimplISS : public TNFSeR_ABRASFv1 {
  public:
   using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
 };
+// The layout lists the service's items ("ItensServico": description,
+// quantity, unit value, taxable) after its municipality, at least one.
 class TNFSeW_SimplISS : public TNFSeW_ABRASFv1 {
  public:
   using TNFSeW_ABRASFv1::TNFSeW_ABRASFv1;
+
+ protected:
+  std::string ItensDoServico(const TNFSe& ANFSe, const std::string& ATipos) const override;
 };
 class TVORuNFSeWebserviceSimplISS : public TVORuNFSeWebserviceSoap11 {
  public:

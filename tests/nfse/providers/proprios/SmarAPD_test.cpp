@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "nfse/providers/proprios/SmarAPD.h"
 #include "nfse/support/HarnessDialeto.h"
+#include "platform/DateTime.h"
 #include "platform/Text.h"
+#include "support/Fixtures.h"
+#include "support/SchemasXml.h"
 
 namespace nfse {
 namespace {
@@ -94,6 +98,51 @@ TEST_F(ProprioSmarAPD, EnvioDoLote) {
   EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
   EXPECT_EQ(r.Protocolo, "R-77");
   EXPECT_EQ(platform::FormatDateTime("yyyy-mm-dd", r.Data), "2024-03-05");
+}
+
+// The batch against the layout's published WSEntradaNfd.xsd: the RPS's
+// elements in the schema's order and forms (the document's number first,
+// amounts with a comma, the city's code of the municipality table's
+// "CodigoCidade"). The two departures are the layout's own: the signature
+// it places in "tbnfd" and the retained tax written as its RPS reading
+// reads it ("True"/"False"), where the schema allows one character.
+TEST(DialetoSmarAPD, LoteNoSchemaPublicado) {
+  testnfse::TCasoDialeto caso = kSmarAPD;
+  caso.SecaoExtra = "Params=CodigoCidade:12\n";
+  testnfse::AmbienteDialeto a(caso);
+  TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+  n.IdentificacaoRps.Numero = "15";
+  n.IdentificacaoRps.Serie = "1";
+  n.DataEmissao = n.DataEmissaoRps = platform::EncodeDate(2024, 3, 5);
+  n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
+  n.Tomador.RazaoSocial = "Tomadora & Cia";
+  n.Tomador.IdentificacaoTomador.CpfCnpj = "33444555000166";
+  n.Tomador.Endereco.Endereco = "Av B";
+  n.Tomador.Endereco.xMunicipio = "Vitória";
+  n.Tomador.Endereco.UF = "ES";
+  n.Servico.Valores.ValorPis = 1.5;
+  TItemServicoCollectionItem& item = n.Servico.ItemServico.New();
+  item.Descricao = "Obra <civil>";
+  item.CodServ = "0701";
+  item.Quantidade = 2;
+  item.ValorUnitario = 50.25;
+  item.Aliquota = 2;
+  a.nfse.GerarLote("5");
+  const auto& r = a.nfse.WebService().Gerar;
+  ASSERT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+  EXPECT_NE(r.ArquivoEnvio.find("<tbnfd><nfd><numeronfd>15</numeronfd><codseriedocumento>1</codseriedocumento>"),
+            std::string::npos)
+      << r.ArquivoEnvio;
+  EXPECT_NE(r.ArquivoEnvio.find("<codigocidade>12</codigocidade>"), std::string::npos);
+  EXPECT_NE(r.ArquivoEnvio.find("<valorunitario>50,25</valorunitario>"), std::string::npos);
+  const std::string erros =
+      testsupport::SchemaXsd::De(testsupport::Fixture("nfse/schemas-provedores/SMARAPD/WSEntradaNfd.xsd"))
+          .Erros(r.ArquivoEnvio);
+  std::istringstream linhas(erros);
+  for (std::string linha; std::getline(linhas, linha);)
+    EXPECT_TRUE(linha.find("'impostoretido'") != std::string::npos || linha.find("}Signature'") != std::string::npos)
+        << linha;
+  EXPECT_NE(erros.find("'impostoretido'"), std::string::npos) << erros;
 }
 
 // The batch consult: the receipt escaped in "recibo"; an answer with two

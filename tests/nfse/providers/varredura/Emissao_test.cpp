@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MensagemDoServico.h"
+#include "NotaCompleta.h"
 #include "nfse/framework/MensagemGerada.h"
 #include "nfse/support/TextosLivres.h"
 #include "nfse/support/VarreduraClasses.h"
@@ -48,8 +49,9 @@ struct TLinhaEmissao {
   std::string Classe;  // without "TVORuNFSeProvider"
   std::string UmaNota;
   std::string DuasNotas;
-  // The provider's schema below tests/fixtures/nfse/schemas-provedores/,
-  // against which the message of every mode that sends is validated (the
+  // The provider's schema below tests/fixtures/nfse/schemas-provedores/
+  // (or, named "Schemas/NFSe/...", the set the program ships, for a
+  // published set whose source folder lacks a file it imports), against which the message of every mode that sends is validated (the
   // one-RPS mode's own, when its message has another schema), and its
   // target namespace, which the municipality table gives the dialects that
   // take their message namespace from it (empty: none). A direct issue
@@ -107,7 +109,10 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .Schema = "BHISS/nfse.xsd"},
       // The layout's RPS writer is not defined (the program never issues): it writes nothing.
       {"Bauhaus", "X803 X803 X803 X803 X803", "X003 X803 X803 X003 X803"},
-      {"Betha", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
+      {.Classe = "Betha",
+       .UmaNota = "envia envia X001 X001 X001",
+       .DuasNotas = "envia envia X001 X001 X001",
+       .Schema = "BETHA/servico_enviar_lote_rps_envio_v01.xsd"},
       {.Classe = "Betha202",
        .UmaNota = "envia envia envia envia recusa",
        .DuasNotas = "envia envia envia X003 recusa",
@@ -211,9 +216,10 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .DuasNotas = "envia envia X001 X001 X001",
        .Schema = "EGOVERNE/nfse.xsd",
        .NameSpace = "http://isscuritiba.curitiba.pr.gov.br/iss/nfse.xsd"},
-      // Not validated against its schema: the layout's RPS writer is not defined and leaves out elements the
-      // schema requires (SeriePrestacao, the address and phone parts).
-      {.Classe = "ISSDSF", .UmaNota = "envia envia envia X001 envia", .DuasNotas = "envia envia envia X003 envia"},
+      {.Classe = "ISSDSF",
+       .UmaNota = "envia envia envia X001 envia",
+       .DuasNotas = "envia envia envia X003 envia",
+       .Schema = "DSF/ReqEnvioLoteRPS.xsd"},
       {"ISSDigital200", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"ISSFortaleza", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
       // The signature of the issue moved into the RPS, after the declaration.
@@ -321,7 +327,8 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
       {"Prescon", "X999 X999 X999 X999 X999", "X999 X999 X999 X003 X999"},
       {"PriMax", "envia recusa recusa envia recusa", "X003 recusa recusa X003 recusa"},
       {"Prodata201", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
-      // Not validated against its schema: the dialect takes the ABRASF namespace off every message; the schema has it.
+      // Not validated here: the dialect takes the ABRASF namespace off the message once its schema has validated
+      // it (Schemas_test.cpp validates the issue against the set the program ships).
       {.Classe = "Pronim", .UmaNota = "envia envia X001 X001 X001", .DuasNotas = "envia envia X001 X001 X001"},
       {"Pronim202", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"Pronim203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
@@ -337,7 +344,10 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .UmaNota = "envia envia envia envia recusa",
        .DuasNotas = "envia envia envia X003 recusa",
        .Schema = "RLZ_INFORMATICA_02/XSDRLZ_Informatica_02.xsd"},
-      {"SH3200", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
+      {.Classe = "SH3200",
+       .UmaNota = "envia envia envia envia recusa",
+       .DuasNotas = "envia envia envia X003 recusa",
+       .Schema = "Schemas/NFSe/SH3/2.00/nfse.xsd"},
       {"SSInformatica203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"Saatri201", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
       {"Saatri203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
@@ -358,7 +368,9 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
       {"Sigep200", "envia recusa envia envia recusa", "envia recusa envia X003 recusa"},
       {"SilTecnologia", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
       {"SilTecnologia203", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
-      {"SimplISS", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
+      // Not validated here: the dialect writes the message's root under the service's prefix once its schema has
+      // validated it (Schemas_test.cpp validates the issue against the set the program ships).
+      {.Classe = "SimplISS", .UmaNota = "envia envia X001 X001 X001", .DuasNotas = "envia envia X001 X001 X001"},
       {"SimplISS203", "envia envia recusa envia recusa", "envia envia recusa X003 recusa"},
       {"Simple", "envia recusa envia recusa recusa", "envia recusa envia X003 recusa"},
       {"Sintese204", "envia envia envia envia recusa", "envia envia envia X003 recusa"},
@@ -366,8 +378,9 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .UmaNota = "envia envia envia envia recusa",
        .DuasNotas = "envia envia envia X003 recusa",
        .Schema = "SISPMJP/nfse v2 02.xsd"},
-      // Not validated against its schema: the layout's writer is not defined; the one written departs from the
-      // published layout.
+      // Not validated against its schema: as the layout says, the batch carries its signature in "tbnfd" and the
+      // retained tax as "True" or "False" (its RPS reading), which the published WSEntradaNfd.xsd does not allow;
+      // SmarAPD_test.cpp checks the rest against it.
       {.Classe = "SmarAPD",
        .UmaNota = "envia envia recusa recusa recusa",
        .DuasNotas = "envia envia recusa X003 recusa"},
@@ -400,7 +413,10 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
        .DuasNotas = "envia envia X001 X001 X001",
        .Assinados = {{TmodoEnvio::meLoteAssincrono, {"Rps", "Arg"}}}},
       {"Tinus102", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
-      {"Tiplan", "envia envia X001 X001 X001", "envia envia X001 X001 X001"},
+      {.Classe = "Tiplan",
+       .UmaNota = "envia envia X001 X001 X001",
+       .DuasNotas = "envia envia X001 X001 X001",
+       .Schema = "Schemas/NFSe/Tiplan/1.00/nfse.xsd"},
       {.Classe = "Tiplan203",
        .UmaNota = "envia envia envia envia recusa",
        .DuasNotas = "envia envia envia envia recusa",
@@ -439,81 +455,18 @@ const std::vector<TLinhaEmissao>& TabelaEmissao() {
   return t;
 }
 
-// ---- The note ----------------------------------------------------------------------------------------
-
-// Everything a real issuer fills in a note, the free texts (names,
-// description, item, additional data) holding markup characters, quotes
-// and accents.
-void NotaCompleta(TVORuNFSe& n, int AOrdem) {
-  const std::string& texto = testnfse::kTextoLivre;
-  nfse::TNFSe& nota = n.NotasFiscais().New().NFSe();
-  nota.IdentificacaoRps.Numero = std::to_string(10 + AOrdem);
-  nota.IdentificacaoRps.Serie = "NF";
-  nota.IdentificacaoRps.Tipo = nfse::TTipoRPS::trRPS;
-  nota.DataEmissao = nota.DataEmissaoRps = platform::EncodeDateTime(2024, 3, 5, 10, 0, 0, 0);
-  nota.Competencia = platform::EncodeDate(2024, 3, 1);
-  nota.OptanteSimplesNacional = nfse::TnfseSimNao::snNao;
-  nota.IncentivadorCultural = nfse::TnfseSimNao::snNao;
-  nota.OutrasInformacoes = texto;
-  nfse::TDadosServico& s = nota.Servico;
-  s.ItemListaServico = "07.02";
-  s.CodigoCnae = "4120400";
-  s.CodigoTributacaoMunicipio = "070201";
-  s.Discriminacao = texto;
-  s.CodigoMunicipio = "3550308";
-  s.CodigoPais = 1058;
-  s.MunicipioIncidencia = 3550308;
-  s.Valores.ValorServicos = 1000;
-  s.Valores.BaseCalculo = 1000;
-  s.Valores.Aliquota = 5;
-  s.Valores.ValorIss = 50;
-  s.Valores.ValorLiquidoNfse = 1000;
-  nfse::TItemServicoCollectionItem& item = s.ItemServico.New();
-  item.Descricao = texto;
-  item.ItemListaServico = "07.02";
-  item.CodigoCnae = "4120400";
-  item.Quantidade = 1;
-  item.ValorUnitario = item.ValorTotal = item.BaseCalculo = 1000;
-  item.Aliquota = 5;
-  item.ValorISS = 50;
-  nfse::TDadosPrestador& p = nota.Prestador;
-  p.IdentificacaoPrestador.CpfCnpj = "11222333000181";
-  p.IdentificacaoPrestador.InscricaoMunicipal = "12345678";
-  p.RazaoSocial = p.NomeFantasia = texto;
-  p.Endereco.Endereco = "Rua B";
-  p.Endereco.Numero = "100";
-  p.Endereco.Bairro = "Centro";
-  p.Endereco.CodigoMunicipio = "3550308";
-  p.Endereco.UF = "SP";
-  p.Endereco.CEP = "01002000";
-  p.Contato.Telefone = "1133335555";
-  p.Contato.Email = "empresa@exemplo.com.br";
-  nfse::TDadosTomador& t = nota.Tomador;
-  t.IdentificacaoTomador.CpfCnpj = "33444555000166";
-  t.IdentificacaoTomador.InscricaoMunicipal = "87654321";
-  t.RazaoSocial = texto;
-  t.Endereco.Endereco = "Rua A";
-  t.Endereco.Numero = "1";
-  t.Endereco.Complemento = "Sala 2";
-  t.Endereco.Bairro = "Centro";
-  t.Endereco.CodigoMunicipio = "3550308";
-  t.Endereco.xMunicipio = "São Paulo";
-  t.Endereco.UF = "SP";
-  t.Endereco.CEP = "01001000";
-  t.Endereco.CodigoPais = 1058;
-  t.Endereco.xPais = "Brasil";
-  t.Contato.Telefone = "1133334444";
-  t.Contato.Email = "tomador@exemplo.com.br";
-}
-
 // ---- The provider's schemas --------------------------------------------------------------------------
 
 // The schema's verdict on a message: empty when it validates, else the
 // validator's messages. The providers' published schemas the tests use are
-// in tests/fixtures/nfse/schemas-provedores/ (each compiled once).
+// in tests/fixtures/nfse/schemas-provedores/, or those the program ships
+// (each compiled once).
 std::string ValidarContraSchema(const std::string& AMensagem, const std::string& ASchema) {
+  const std::string arquivo = ASchema.starts_with("Schemas/")
+                                  ? std::string(TRELVANO_SOURCE_DIR) + "/resources/data/" + ASchema
+                                  : testsupport::Fixture("nfse/schemas-provedores/" + ASchema);
   try {
-    return testsupport::SchemaXsd::De(testsupport::Fixture("nfse/schemas-provedores/" + ASchema)).Erros(AMensagem);
+    return testsupport::SchemaXsd::De(arquivo).Erros(AMensagem);
   } catch (const std::exception& e) {
     return std::string("schema que não compila: ") + e.what();
   }
@@ -642,7 +595,7 @@ void ExecutarEmissao(TAmbienteEmissao& E, const TLinhaEmissao& L, int ANotas, in
   const bool monta = ASaida == "envia" || ASaida == "recusa";
 
   E.nfse.NotasFiscais().Clear();
-  for (int i = 0; i < ANotas; ++i) NotaCompleta(E.nfse, i);
+  for (int i = 0; i < ANotas; ++i) testnfse::NotaCompleta(E.nfse, i, E.caso.Classe);
   try {
     E.nfse.GerarLote("1", 50, modo);
   } catch (const std::exception& e) {
@@ -663,7 +616,7 @@ void ExecutarEmissao(TAmbienteEmissao& E, const TLinhaEmissao& L, int ANotas, in
   }
 
   E.nfse.NotasFiscais().Clear();
-  for (int i = 0; i < ANotas; ++i) NotaCompleta(E.nfse, i);
+  for (int i = 0; i < ANotas; ++i) testnfse::NotaCompleta(E.nfse, i, E.caso.Classe);
   const std::size_t antes = E.a.servico.QuantasRequisicoes();
   try {
     E.nfse.Emitir("1", modo, false);
