@@ -103,8 +103,12 @@ std::string PfxDaEmpresaB(const admin::TDadosBasico& d) {
 // The CNPJ A's certificate names (the test authority's client certificate).
 constexpr const char* kCNPJCertificadoA = "11222333000181";
 
+struct FalhaDeB;
+
 class TrocaDeEmpresa : public DownloadTest {
  protected:
+  void AlternaComB(const std::vector<FalhaDeB>& casos);
+
   void SetUp() override {
     DownloadTest::SetUp();
     servicos = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
@@ -231,41 +235,106 @@ struct FalhaDeB {
   std::function<void()> restaura = {};
 };
 
-TEST_F(TrocaDeEmpresa, AFailedSetUpOfTheNextCompanyKeepsNothingOfThePreviousOne) {
+const std::vector<TipoTroca> kTodosOsTipos{TipoTroca::NFe, TipoTroca::CTe, TipoTroca::Prestados, TipoTroca::Tomados};
+
+// A, then for each case a new company B whose set-up fails as the case says,
+// then A again.
+void TrocaDeEmpresa::AlternaComB(const std::vector<FalhaDeB>& casos) {
+  AFunciona();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.oQue);
+    admin::TDadosBasico b = NovaEmpresa();
+    b.EmpresaAtivaRazao = "TRANSPORTES B " + b.EmpresaAtivaID;
+    PreparaNFSe(b);
+    GuardaCertificadoTroca(b.EmpresaAtivaID, PfxDaEmpresaB(b), "4321");
+    const std::string cnpjB = DigitosCNPJ(b.EmpresaAtivaCNPJ);
+    caso.quebra(b);
+
+    const auto arquivosA = ArquivosDe(dados);
+    const auto linhasA = LinhasDe(Id());
+    const auto antes = Pedidos();
+    // A CT-e set-up that fails ends the run there: the NFS-e steps then run
+    // on their own.
+    const bool cteFalha = std::find(caso.tipos.begin(), caso.tipos.end(), TipoTroca::CTe) != caso.tipos.end();
+    const std::string log =
+        cteFalha ? Roda(b, true, true, false) + Roda(b, false, false, true) : Roda(b, true, true, true);
+    if (caso.restaura) caso.restaura();
+    const auto pedidos = Pedidos().Desde(antes);
+
+    for (TipoTroca t : kTodosOsTipos) {
+      SCOPED_TRACE(NomeTroca(t));
+      const auto deB = PedidosDoTipo(pedidos, t);
+      for (const auto& s : deB) EXPECT_EQ(s.find(kCNPJCertificadoA), std::string::npos) << "A's certificate: " << s;
+      const std::string linha = platform::AnsiUpperCase(std::string("consulta ") + NomeTroca(t) +
+                                                        " cancelada para a empresa " + b.EmpresaAtivaRazao +
+                                                        " (cnpj " + cnpjB + "): " + caso.causa);
+      if (std::find(caso.tipos.begin(), caso.tipos.end(), t) != caso.tipos.end()) {
+        EXPECT_TRUE(deB.empty()) << "the kind whose set-up failed asks nothing";
+        EXPECT_NE(log.find(linha), std::string::npos) << linha << "\n" << log;
+      } else {
+        EXPECT_FALSE(deB.empty()) << log;
+        for (const auto& s : deB) EXPECT_NE(s.find(cnpjB), std::string::npos) << "B's own certificate: " << s;
+        EXPECT_EQ(log.find(platform::AnsiUpperCase(std::string("consulta ") + NomeTroca(t) + " cancelada")),
+                  std::string::npos)
+            << log;
+      }
+    }
+    EXPECT_EQ(ArquivosDe(dados), arquivosA) << "nothing of B's runs lands in A's folders";
+    EXPECT_EQ(LinhasDe(Id()), linhasA) << "nor in A's rows";
+
+    AFunciona();
+  }
+}
+
+// The failures of the certificate or of the configuration row stop every kind.
+class TrocaDeEmpresaTodosOsTipos : public TrocaDeEmpresa {};
+
+TEST_F(TrocaDeEmpresaTodosOsTipos, NoKindOfTheNextCompanyUsesWhatThePreviousOneLeft) {
   using platform::TFieldType;
-  const std::vector<TipoTroca> todos{TipoTroca::NFe, TipoTroca::CTe, TipoTroca::Prestados, TipoTroca::Tomados};
   const std::string semConfiguracao =
       "Antes de iniciar a consulta, é necessário informar algumas informações sobre a empresa.";
-  const fs::path schemasNFe = home.path() / "Schemas" / "NFe";
-  const fs::path schemasGuardados = home.path() / "Schemas" / "NFe-guardados";
-  const std::vector<FalhaDeB> casos{
-      {"a senha do certificado não foi informada", todos,
+  AlternaComB({
+      {"a senha do certificado não foi informada", kTodosOsTipos,
        "Erro. Não foi definida a senha do certificado no cadastro da empresa.",
        [](admin::TDadosBasico& b) { GuardaCertificadoTroca(b.EmpresaAtivaID, PfxDaEmpresaB(b), ""); }},
       // With A's password: nothing of the description of B's certificate
       // differs from A's but the PFX that is not there.
-      {"o certificado não foi gravado", todos, "Erro. Não foi gravado o certificado digital no cadastro da empresa.",
+      {"o certificado não foi gravado", kTodosOsTipos,
+       "Erro. Não foi gravado o certificado digital no cadastro da empresa.",
        [](admin::TDadosBasico& b) { GuardaCertificadoTroca(b.EmpresaAtivaID, "", "1234"); }},
-      {"o certificado gravado não se lê", todos,
+      {"o certificado gravado não se lê", kTodosOsTipos,
        "Ocorreu um erro ao dados da empresa, usando certificado pelo BD. Texto Base64 inválido",
        [](admin::TDadosBasico& b) {
          GuardaCertificadoTroca(b.EmpresaAtivaID, "%%% não é um certificado %%%", "4321");
        }},
-      {"o certificado do repositório não tem número de série", todos, semConfiguracao,
+      {"o certificado do repositório não tem número de série", kTodosOsTipos, semConfiguracao,
        [](admin::TDadosBasico& b) {
          Altera("CONFIGURACAO", "CONFIG_FK_EMP", b.EmpresaAtivaID, "CONFIG_USA_CERTIF_BD", TFieldType::ftString, "N");
          Altera("EMPRESA", "EMP_ID", b.EmpresaAtivaID, "EMP_CERTIFICADO", TFieldType::ftString, "");
        }},
-      {"a empresa não tem configuração", todos, semConfiguracao,
+      {"a empresa não tem configuração", kTodosOsTipos, semConfiguracao,
        [](admin::TDadosBasico& b) {
          TRestEntityTrelvano seq("", "", false);
          b.EmpresaAtivaID = std::to_string(seq.getID("GERA_ID_EMPRESA"));
        }},
-      {"as bibliotecas CAPICOM", todos, "Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}",
+      {"as bibliotecas CAPICOM", kTodosOsTipos,
+       "Suporte a libCapicom foi desativado por compilação {$DEFINE DFE_SEM_CAPICOM}",
        [](admin::TDadosBasico& b) {
          Altera("CONFIGURACAO", "CONFIG_FK_EMP", b.EmpresaAtivaID, "CONFIG_USA_CERTIF_BD", TFieldType::ftString, "N");
          Altera("CONFIGURACAO", "CONFIG_FK_EMP", b.EmpresaAtivaID, "CONFIG_USAR_CAPICOM", TFieldType::ftString, "S");
        }},
+  });
+}
+
+// The failures of one kind's own settings stop that kind alone: the others
+// ask with B's own certificate.
+class TrocaDeEmpresaUmTipo : public TrocaDeEmpresa {};
+
+TEST_F(TrocaDeEmpresaUmTipo, OnlyTheKindThatFailedIsLeftOut) {
+  using platform::TFieldType;
+  const fs::path schemasNFe = home.path() / "Schemas" / "NFe";
+  const fs::path schemasGuardados = home.path() / "Schemas" / "NFe-guardados";
+  AlternaComB({
       {"a versão do schema NF-e é desconhecida", {TipoTroca::NFe},
        "Versão do schema NF-e \"9.99\" não reconhecida. Informe a versão no cadastro da empresa.",
        [](admin::TDadosBasico& b) {
@@ -289,50 +358,7 @@ TEST_F(TrocaDeEmpresa, AFailedSetUpOfTheNextCompanyKeepsNothingOfThePreviousOne)
        [](admin::TDadosBasico& b) {
          Altera("EMPRESA", "EMP_ID", b.EmpresaAtivaID, "EMP_INSC_MUNICIPAL", TFieldType::ftString, "");
        }},
-  };
-
-  AFunciona();
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.oQue);
-    admin::TDadosBasico b = NovaEmpresa();
-    b.EmpresaAtivaRazao = "TRANSPORTES B " + b.EmpresaAtivaID;
-    PreparaNFSe(b);
-    GuardaCertificadoTroca(b.EmpresaAtivaID, PfxDaEmpresaB(b), "4321");
-    const std::string cnpjB = DigitosCNPJ(b.EmpresaAtivaCNPJ);
-    caso.quebra(b);
-
-    const auto arquivosA = ArquivosDe(dados);
-    const auto linhasA = LinhasDe(Id());
-    const auto antes = Pedidos();
-    // The NFS-e steps after a CT-e set-up that failed are not made, so they
-    // run on their own.
-    const std::string log = Roda(b, true, true, false) + Roda(b, false, false, true);
-    if (caso.restaura) caso.restaura();
-    const auto pedidos = Pedidos().Desde(antes);
-
-    for (TipoTroca t : {TipoTroca::NFe, TipoTroca::CTe, TipoTroca::Prestados, TipoTroca::Tomados}) {
-      SCOPED_TRACE(NomeTroca(t));
-      const auto deB = PedidosDoTipo(pedidos, t);
-      for (const auto& s : deB) EXPECT_EQ(s.find(kCNPJCertificadoA), std::string::npos) << "A's certificate: " << s;
-      const std::string linha = platform::AnsiUpperCase(std::string("consulta ") + NomeTroca(t) +
-                                                        " cancelada para a empresa " + b.EmpresaAtivaRazao +
-                                                        " (cnpj " + cnpjB + "): " + caso.causa);
-      if (std::find(caso.tipos.begin(), caso.tipos.end(), t) != caso.tipos.end()) {
-        EXPECT_TRUE(deB.empty()) << "the kind whose set-up failed asks nothing";
-        EXPECT_NE(log.find(linha), std::string::npos) << linha << "\n" << log;
-      } else {
-        EXPECT_FALSE(deB.empty()) << log;
-        for (const auto& s : deB) EXPECT_NE(s.find(cnpjB), std::string::npos) << "B's own certificate: " << s;
-        EXPECT_EQ(log.find(platform::AnsiUpperCase(std::string("consulta ") + NomeTroca(t) + " cancelada")),
-                  std::string::npos)
-            << log;
-      }
-    }
-    EXPECT_EQ(ArquivosDe(dados), arquivosA) << "nothing of B's runs lands in A's folders";
-    EXPECT_EQ(LinhasDe(Id()), linhasA) << "nor in A's rows";
-
-    AFunciona();
-  }
+  });
 }
 
 // A set-up that fails in the middle of a run (the company's row changed on
