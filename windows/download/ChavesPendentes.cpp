@@ -25,6 +25,9 @@ std::string TChavesPendentes::ConsultaSituacaoNFe(const std::string& Chave) {
 }
 
 void TChavesPendentes::Processa(bool informadas) {
+  // Without an NF-e set-up of the company's own nothing is asked for it:
+  // the rows wait as they are for a run that can.
+  if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) return;
   std::vector<TPendente> linhas;
   try {
     linhas = ctx_.Repositorio.ListaProcessamento(informadas ? "F" : "P");
@@ -62,6 +65,7 @@ void TChavesPendentes::Processa(bool informadas) {
       ctx_.AdicionaLog("consumo indevido registrado nesta consulta. as chaves restantes serão consultadas após uma hora.");
       break;
     }
+    if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) break;
     const auto& linha = linhas[i];
     ctx_.AdicionaLog("iniciando tentativa de download da nf-e: " + linha.NFPROC_CHAVE);
     bool apagando = false;
@@ -147,7 +151,14 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
   if ((status == "R" || status == "E") && tipo != "C") manifesto_.EnviaConfirmacaoOperacao(status, chave);
   std::string xml;
   const bool manifestada = status == "O" || status == "C";
-  if (download_.BaixaXMLPorChave(xml, chave, linha.NFPROC_RAZAO_EMIT)) {
+  const bool baixado = download_.BaixaXMLPorChave(xml, chave, linha.NFPROC_RAZAO_EMIT);
+  if (!baixado && ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) {
+    // A component could not be set up: the service was not asked, so the
+    // row is not marked as refused by it.
+    t.Cancel();
+    return;
+  }
+  if (baixado) {
     campo("NFPROC_REGISTRO_PROCESSADO").SetAsString("N");
     campo("NFPROC_XML").SetAsBytes(xml);
     campo("NFPROC_SITUACAO_MANIFESTO").SetAsString(status);

@@ -123,6 +123,10 @@ class IComponenteDFe {
   // Replaces the whole configuration (nothing of an earlier one remains).
   virtual void Configura(const TConfigComponenteDFe& config) = 0;
   virtual const TConfigComponenteDFe& Configuracao() const = 0;
+  // Forgets the last set-up and what the calls left behind (certificate,
+  // folders, state, kept replies): the component is as new, holding nothing
+  // of any company, until the next Configura. The stop request stays.
+  virtual void Limpa() = 0;
   // The run's stop request: once it is set, the request in flight is
   // cancelled and no further request is sent (the calls fail). Not owned.
   virtual void SetInterrupcao(const std::atomic<bool>* /*interrompe*/) {}

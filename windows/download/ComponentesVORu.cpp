@@ -1,7 +1,11 @@
 #include "windows/download/ComponentesVORu.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+
+#include "dfe/core/Configuracoes.h"
+#include "dfe/core/DFeSSL.h"
 
 #if defined(TRELVANO_COM_COMPONENTES_DFE)
 #include "dfe/cte/VORuCTe.h"
@@ -11,6 +15,37 @@
 #endif
 
 namespace download {
+namespace {
+
+// A new component of the same class: the settings that are no company's
+// (the authorities it trusts, the stop request) go over to it.
+template <class Componente>
+std::unique_ptr<Componente> NovoComoOAnterior(Componente& anterior) {
+  auto novo = std::make_unique<Componente>();
+  novo->SSL().ArquivoCA = anterior.SSL().ArquivoCA;
+  novo->SSL().Interrupcao = anterior.SSL().Interrupcao;
+  return novo;
+}
+
+}  // namespace
+
+void DescreveCertificado(dfe::TConfiguracoes& cf, const TConfigComponenteDFe& c) {
+  auto& cert = cf.Certificados();
+  cert.SetArquivoPFX("");
+  cert.SetNumeroSerie(c.NumeroSerie);
+  cert.SetDadosPFX(c.DadosPFX);
+  cert.SetSenha(c.Senha);
+  // Emptying both forms leaves a loaded certificate in place: it goes too.
+  if (c.NumeroSerie.empty() && c.DadosPFX.empty())
+    if (auto* ssl = cf.SSL()) ssl->DescarregarCertificado();
+}
+
+void RenovaComponenteNFSe(std::unique_ptr<nfse::TVORuNFSe>& componente) {
+  if (!componente) return;
+  auto novo = NovoComoOAnterior(*componente);
+  novo->Configuracoes().Arquivos().Salvar = componente->Configuracoes().Arquivos().Salvar;
+  componente = std::move(novo);
+}
 
 #if defined(TRELVANO_COM_COMPONENTES_DFE)
 namespace {
@@ -32,12 +67,7 @@ void AplicaComum(dfe::TConfiguracoes& cf, const TConfigComponenteDFe& c) {
   auto& g = cf.Geral();
   g.Salvar = c.SalvarGeral;
   g.ExibirErroSchema = true;
-  // Both certificate forms are written every time: the one not used is emptied.
-  auto& cert = cf.Certificados();
-  cert.SetArquivoPFX("");
-  cert.SetNumeroSerie(c.NumeroSerie);
-  cert.SetDadosPFX(c.DadosPFX);
-  cert.SetSenha(c.Senha);
+  DescreveCertificado(cf, c);
   g.SetSSLLib(c.UsarCapicom ? dfe::TSSLLib::libCapicom : dfe::TSSLLib::libWinCrypt);
 }
 
@@ -96,21 +126,25 @@ TRetornoDistribuicao Distribui(Resposta resposta, Fn chamada) {
 class TComponenteNFeVORu : public IComponenteNFe {
  public:
   void Configura(const TConfigComponenteDFe& c) override {
-    ConfiguraVORuNFe(nfe_, c);
+    ConfiguraVORuNFe(nfe(), c);
     config_ = c;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
-  void SetInterrupcao(const std::atomic<bool>* interrompe) override { nfe_.SSL().Interrupcao = interrompe; }
+  void Limpa() override {
+    nfe_ = NovoComoOAnterior(nfe());
+    config_ = {};
+  }
+  void SetInterrupcao(const std::atomic<bool>* interrompe) override { nfe().SSL().Interrupcao = interrompe; }
 
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
-    return Distribui(Resposta(), [&] { nfe_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
+    return Distribui(Resposta(), [&] { nfe().DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
   }
   TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int cUF, const std::string& cnpj, const std::string& chave) override {
-    return Distribui(Resposta(), [&] { nfe_.DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
+    return Distribui(Resposta(), [&] { nfe().DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
   }
 
   std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& ev) override {
-    auto& lote = nfe_.EventoNFe().Evento;
+    auto& lote = nfe().EventoNFe().Evento;
     lote.Clear();
     auto& ie = lote.New().InfEvento;
     ie.tpAmb = ev.Producao ? dfe::TpcnTipoAmbiente::taProducao : dfe::TpcnTipoAmbiente::taHomologacao;
@@ -120,11 +154,11 @@ class TComponenteNFeVORu : public IComponenteNFe {
     ie.tpEvento = ev.tpEvento;
     ie.SetcOrgao(ev.cOrgao);
     try {
-      nfe_.EnviarEvento(1);
+      nfe().EnviarEvento(1);
     } catch (const std::exception& e) {
-      throw EServicoDFe(e.what(), nfe_.WebServices().EnvEvento().EventoRetorno().cStat);
+      throw EServicoDFe(e.what(), nfe().WebServices().EnvEvento().EventoRetorno().cStat);
     }
-    auto& retorno = nfe_.WebServices().EnvEvento().EventoRetorno();
+    auto& retorno = nfe().WebServices().EnvEvento().EventoRetorno();
     std::vector<TRetornoEvento> r;
     for (int i = 0; i < retorno.retEvento.Count(); ++i)
       r.push_back({retorno.retEvento.Items(i).RetInfEvento.cStat, retorno.retEvento.Items(i).RetInfEvento.xMotivo});
@@ -132,7 +166,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
   }
 
   TSituacaoConsultada ConsultaSituacao(const std::string& chave) override {
-    auto& consulta = nfe_.WebServices().Consulta();
+    auto& consulta = nfe().WebServices().Consulta();
     consulta.Clear();
     consulta.SetNFeChave(chave);
     try {
@@ -145,28 +179,33 @@ class TComponenteNFeVORu : public IComponenteNFe {
 
  private:
   std::function<dfe::TRetDistDFeInt&()> Resposta() {
-    return [this]() -> dfe::TRetDistDFeInt& { return nfe_.WebServices().DistribuicaoDFe().retDistDFeInt(); };
+    return [this]() -> dfe::TRetDistDFeInt& { return nfe().WebServices().DistribuicaoDFe().retDistDFeInt(); };
   }
+  dfe::nfe::TVORuNFe& nfe() { return *nfe_; }
 
-  dfe::nfe::TVORuNFe nfe_;
+  std::unique_ptr<dfe::nfe::TVORuNFe> nfe_ = std::make_unique<dfe::nfe::TVORuNFe>();
   TConfigComponenteDFe config_;
 };
 
 class TComponenteCTeVORu : public IComponenteCTe {
  public:
   void Configura(const TConfigComponenteDFe& c) override {
-    ConfiguraVORuCTe(cte_, c);
+    ConfiguraVORuCTe(*cte_, c);
     config_ = c;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
-  void SetInterrupcao(const std::atomic<bool>* interrompe) override { cte_.SSL().Interrupcao = interrompe; }
+  void Limpa() override {
+    cte_ = NovoComoOAnterior(*cte_);
+    config_ = {};
+  }
+  void SetInterrupcao(const std::atomic<bool>* interrompe) override { cte_->SSL().Interrupcao = interrompe; }
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
-    return Distribui([this]() -> dfe::TRetDistDFeInt& { return cte_.WebServices().DistribuicaoDFe().retDistDFeInt(); },
-                     [&] { cte_.DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
+    return Distribui([this]() -> dfe::TRetDistDFeInt& { return cte_->WebServices().DistribuicaoDFe().retDistDFeInt(); },
+                     [&] { cte_->DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
   }
 
  private:
-  dfe::cte::TVORuCTe cte_;
+  std::unique_ptr<dfe::cte::TVORuCTe> cte_ = std::make_unique<dfe::cte::TVORuCTe>();
   TConfigComponenteDFe config_;
 };
 

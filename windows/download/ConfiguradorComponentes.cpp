@@ -11,6 +11,7 @@
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "windows/download/ComponentesVORu.h"
 #include "windows/download/PastasXML.h"
 
 namespace download {
@@ -34,30 +35,56 @@ std::string TConfiguradorComponentes::Ambiente(const IComponenteDFe& Componente)
   return Componente.Configuracao().Producao ? "produção" : "homologação";
 }
 
+template <class Prepara, class Limpa>
+void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Limpa limpa) {
+  if (const std::string* causa = ctx_.FalhaConfiguracao(tipo)) {
+    limpa();
+    throw EConfiguracaoDFe(*causa);
+  }
+  try {
+    prepara();
+  } catch (const std::exception& e) {
+    // Whatever the set-up had written (the next company's folders beside the
+    // previous company's certificate, say) goes with the component.
+    limpa();
+    ctx_.RegistraFalhaConfiguracao(tipo, e.what());
+    ctx_.AdicionaLog(ctx_.LinhaConsultaCancelada(tipo));
+    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
+    throw EConfiguracaoDFe(e.what(), falha ? falha->Falha() : TFalhaConfiguracao::Outra);
+  }
+}
+
 bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente) {
   try {
-    ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
-  } catch (const std::exception& e) {
-    ctx_.ConfigCarregada = false;
-    ctx_.AdicionaLog(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") + e.what());
-    return false;
-  }
-  if (!ctx_.ConfigCarregada) {
-    ctx_.AdicionaLog(kSemConfiguracao);
-    return false;
-  }
-  try {
-    Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
+    Configura(
+        TTipoConsulta::NFe,
+        [&] {
+          try {
+            ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
+          } catch (const std::exception& e) {
+            ctx_.ConfigCarregada = false;
+            throw EConfiguracaoDFe(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") +
+                                       e.what(),
+                                   TFalhaConfiguracao::SemConfiguracao);
+          }
+          if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
+          Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
+        },
+        [&] { Componente.Limpa(); });
     return true;
-  } catch (const std::exception& e) {
-    ctx_.AdicionaLog(e.what());
-    return false;
+  } catch (const EConfiguracaoDFe&) {
+    return false;  // logged
   }
 }
 
 bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente) {
-  if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-  Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
+  Configura(
+      TTipoConsulta::CTe,
+      [&] {
+        if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
+        Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
+      },
+      [&] { Componente.Limpa(); });
   return true;
 }
 
@@ -84,6 +111,11 @@ void Certificado(TConfigComponenteDFe& c, platform::TMemTable& row, const TRepos
   if (senha.empty())
     throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.",
                            TFalhaConfiguracao::SenhaCertificado);
+  // Without the PFX there is no certificate to describe: the component would
+  // be left with none, or with one it loaded before.
+  if (c.DadosPFX.empty())
+    throw EConfiguracaoDFe("Erro. Não foi gravado o certificado digital no cadastro da empresa.",
+                           TFalhaConfiguracao::LeituraCertificado);
 }
 
 }  // namespace
@@ -163,11 +195,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
 
   TConfigComponenteDFe c;
   Certificado(c, row, ctx_.Repositorio);
-  auto& cert = cf.Certificados();
-  cert.SetArquivoPFX("");
-  cert.SetNumeroSerie(c.NumeroSerie);
-  cert.SetDadosPFX(c.DadosPFX);
-  cert.SetSenha(c.Senha);
+  DescreveCertificado(cf, c);
   const bool doBanco = !c.DadosPFX.empty();
   ws.SetSSLType(doBanco ? ctx_.Dados.TypeTLS : platform::TSSLType::LT_all);
   cf.Geral().SetSSLLib(c.UsarCapicom ? dfe::TSSLLib::libCapicom : dfe::TSSLLib::libWinCrypt);
@@ -175,30 +203,43 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
   return base;
 }
 
-bool TConfiguradorComponentes::ConfiguraComponenteNFSe(nfse::TVORuNFSe& Componente) {
-  if (PreparaNFSe(Componente, false, true).empty()) {
-    ctx_.AdicionaLog("inscrição municipal não informada. opção de consulta nfs-e cancelada.");
-    return false;
+bool TConfiguradorComponentes::ConfiguraComponenteNFSe(std::unique_ptr<nfse::TVORuNFSe>& Componente) {
+  bool semInscricao = false;
+  try {
+    Configura(
+        TTipoConsulta::NFSePrestados,
+        [&] {
+          if (PreparaNFSe(*Componente, false, true).empty()) {
+            semInscricao = true;
+            throw EConfiguracaoDFe("inscrição municipal não informada. opção de consulta nfs-e cancelada.");
+          }
+          auto& row = ctx_.ConfigEmpresa;
+          auto& g = Componente->Configuracoes().Geral();
+          g.Emitente.CNPJ = ctx_.CNPJ();
+          g.Emitente.InscMun = TCNUtils::RemoveCaracter(Campo(row, "EMP_INSC_MUNICIPAL"), "./-*");
+          g.Emitente.RazSocial = ctx_.Dados.EmpresaAtivaRazao;
+          // The provider the previous set-up of this component chose (empty
+          // the first time, and after a set-up that failed).
+          ctx_.AdicionaLog(g.xProvedor());
+          Componente->Configuracoes().WebServices().SetUF(ctx_.Dados.EmpresaAtivaUF);
+          const auto codigo = platform::TryStrToInt(platform::Trim(ctx_.Dados.EmpresaAtivaCodIBGE));
+          if (!codigo)
+            throw EConfiguracaoDFe("Código IBGE do município da empresa inválido: \"" +
+                                   ctx_.Dados.EmpresaAtivaCodIBGE + "\". Corrija o cadastro da empresa.");
+          g.SetCodigoMunicipio(*codigo);
+        },
+        [&] { RenovaComponenteNFSe(Componente); });
+  } catch (const EConfiguracaoDFe&) {
+    if (semInscricao) return false;
+    throw;
   }
-  auto& row = ctx_.ConfigEmpresa;
-  auto& g = Componente.Configuracoes().Geral();
-  g.Emitente.CNPJ = ctx_.CNPJ();
-  g.Emitente.InscMun = TCNUtils::RemoveCaracter(Campo(row, "EMP_INSC_MUNICIPAL"), "./-*");
-  g.Emitente.RazSocial = ctx_.Dados.EmpresaAtivaRazao;
-  // The provider the previous set-up of this component chose (empty the
-  // first time).
-  ctx_.AdicionaLog(g.xProvedor());
-  Componente.Configuracoes().WebServices().SetUF(ctx_.Dados.EmpresaAtivaUF);
-  const auto codigo = platform::TryStrToInt(platform::Trim(ctx_.Dados.EmpresaAtivaCodIBGE));
-  if (!codigo)
-    throw EConfiguracaoDFe("Código IBGE do município da empresa inválido: \"" + ctx_.Dados.EmpresaAtivaCodIBGE +
-                           "\". Corrija o cadastro da empresa.");
-  g.SetCodigoMunicipio(*codigo);
   return true;
 }
 
-bool TConfiguradorComponentes::ConfiguraComponenteNFSeTomados(nfse::TVORuNFSe& Componente) {
-  PreparaNFSe(Componente, true, false);
+bool TConfiguradorComponentes::ConfiguraComponenteNFSeTomados(std::unique_ptr<nfse::TVORuNFSe>& Componente) {
+  Configura(
+      TTipoConsulta::NFSeTomados, [&] { PreparaNFSe(*Componente, true, false); },
+      [&] { RenovaComponenteNFSe(Componente); });
   return true;
 }
 

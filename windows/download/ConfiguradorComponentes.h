@@ -1,10 +1,14 @@
 #pragma once
-// Set-up of the NF-e and CT-e components from the active company's
+// Set-up of the NF-e, CT-e and NFS-e components from the active company's
 // configuration on the central server: environment, state, schema version,
 // work folders, save settings, time-outs, TLS and certificate. Every set-up
-// builds the whole configuration anew, so nothing of another company (its
-// certificate above all) can remain on a component.
+// builds the whole configuration anew, and a set-up that cannot be completed
+// leaves the component as new, so nothing of another company (its
+// certificate above all) can remain on a component. A kind whose set-up
+// failed (the log names the company and the cause) is not set up again in
+// the same run, so none of that kind's consults is made for the company.
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -54,7 +58,8 @@ class TConfiguradorComponentes {
   explicit TConfiguradorComponentes(TContextoConsulta& ctx) : ctx_(ctx) {}
 
   // Reads the company configuration again and configures the component;
-  // false, with the reason logged, when it cannot.
+  // false, with the reason logged, when it cannot (at once when an NF-e
+  // set-up of this run failed before).
   bool ConfiguraComponenteNFe(IComponenteNFe& Componente);
   // Configures from the row the NF-e set-up of the run loaded; raises
   // EConfiguracaoDFe when it cannot.
@@ -64,17 +69,24 @@ class TConfiguradorComponentes {
   // certificate, the company as issuer and its municipality, which selects
   // the provider. False, with the reason logged, when the company has no
   // municipal registration. Raises EConfiguracaoDFe when the company's
-  // configuration or certificate is missing, and the component's own error
-  // when the municipality has no provider.
-  bool ConfiguraComponenteNFSe(nfse::TVORuNFSe& Componente);
+  // configuration or certificate is missing or the municipality has no
+  // provider (with the component's own message). A component that is not
+  // set up is replaced by a new one.
+  bool ConfiguraComponenteNFSe(std::unique_ptr<nfse::TVORuNFSe>& Componente);
   // The taken-services NFS-e component, without municipality (each consult
   // chooses its own). Raises as above.
-  bool ConfiguraComponenteNFSeTomados(nfse::TVORuNFSe& Componente);
+  bool ConfiguraComponenteNFSeTomados(std::unique_ptr<nfse::TVORuNFSe>& Componente);
 
   // "produção" or "homologação" for a configured component.
   static std::string Ambiente(const IComponenteDFe& Componente);
 
  private:
+  // Runs the set-up of a kind: a kind that failed earlier in this run is
+  // refused at once; a set-up that raises is recorded and logged as the
+  // failure of its kind. Either way `limpa` empties the component and
+  // EConfiguracaoDFe is raised with the cause.
+  template <class Prepara, class Limpa>
+  void Configura(TTipoConsulta tipo, Prepara prepara, Limpa limpa);
   // What both NFS-e set-ups share; returns the base folder (empty when the
   // registration is required and missing).
   std::filesystem::path PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados, bool verificaInscricao);

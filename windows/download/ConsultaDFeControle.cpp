@@ -134,18 +134,28 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog(ctx.LinhaInterrupcao());
     return true;
   };
+  // A kind whose set-up failed earlier in this run is not consulted; the log
+  // says again why.
+  auto cancelada = [&](TTipoConsulta tipo) {
+    if (!ctx.FalhaConfiguracao(tipo)) return false;
+    ctx.AdicionaLog(ctx.LinhaConsultaCancelada(tipo));
+    return true;
+  };
   if (opcoes.ConsultarNFe) {
     const std::string UltimaConsulta = ObtemUltimaConsulta(ctx);
     ctx.AdicionaLog("iniciando consulta nf-e.");
     ctx.AdicionaLog("");
     ctx.AdicionaLog("ULTIMA CONSULTA:  " + UltimaConsulta);
     ctx.AdicionaLog("");
-    if (passos.configurador.ConfiguraComponenteNFe(*componentes_.NFeConsulta))
+    // Without its own set-up the company is not consulted: the component
+    // would ask with what an earlier set-up left on it.
+    if (!cancelada(TTipoConsulta::NFe) && passos.configurador.ConfiguraComponenteNFe(*componentes_.NFeConsulta)) {
       ctx.AdicionaLog("ambiente nf-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.NFeConsulta));
-    try {
-      passos.nfe.getConsultaNFe();
-    } catch (const std::exception& e) {
-      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+      try {
+        passos.nfe.getConsultaNFe();
+      } catch (const std::exception& e) {
+        ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+      }
     }
     if (interrompido()) return false;
   }
@@ -170,32 +180,35 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     if (interrompido()) return false;
   }
   // The NFS-e steps: a failure of one is logged and the next still runs.
-  auto passoNFSe = [&](const char* linha, const std::function<void()>& passo) {
+  auto passoNFSe = [&](const char* linha, TTipoConsulta tipo, const std::function<void()>& passo) {
     ctx.AdicionaLog("");
     ctx.AdicionaLog("");
     ctx.AdicionaLog(linha);
+    if (cancelada(tipo)) return;
     try {
       passo();
+    } catch (const EConfiguracaoDFe&) {
+      // The set-up has logged the company and the cause.
     } catch (const std::exception& e) {
       ctx.AdicionaLog(std::string("erro. ") + e.what());
     }
   };
   const bool temNFSe = componentes_.NFSeConsultaNew && componentes_.NFSTomados;
   if (opcoes.ConsultarNFSe && temNFSe) {
-    passoNFSe("iniciando consulta nota fiscal serviço prestado.", [&] {
-      if (!passos.configurador.ConfiguraComponenteNFSe(*componentes_.NFSeConsultaNew)) return;
+    passoNFSe("iniciando consulta nota fiscal serviço prestado.", TTipoConsulta::NFSePrestados, [&] {
+      if (!passos.configurador.ConfiguraComponenteNFSe(componentes_.NFSeConsultaNew)) return;
       ctx.AdicionaLog("ambiente nfs-e configurado: produção");
       passos.nfse.ConsultaNFSePrestados();
     });
     if (interrompido()) return false;
-    passoNFSe("iniciando consulta nota fiscal serviço tomados.", [&] {
+    passoNFSe("iniciando consulta nota fiscal serviço tomados.", TTipoConsulta::NFSeTomados, [&] {
       ctx.AdicionaLog("");
       passos.nfse.ConsultaNFSeTomados(false);
     });
     if (interrompido()) return false;
   }
   if (opcoes.Nacional && temNFSe) {
-    passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", [&] {
+    passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", TTipoConsulta::NFSeTomados, [&] {
       ctx.AdicionaLog("");
       passos.nfse.ConsultaNFSeTomados(true);
     });

@@ -273,11 +273,12 @@ void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& 
 // ---- Taken services -----------------------------------------------------------------------
 
 void TConsultaNFSe::ConsultaNFSeTomados(bool Tomados) {
-  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
   const TDateTime fim = platform::DateOf(ctx_.Agora());
   const TDateTime inicio = fim - 30;
   base_ = ctx_.PastaEmpresa() / "NFSe" / "Tomados";
-  configurador_.ConfiguraComponenteNFSeTomados(comp);
+  // A set-up that fails puts a new component in place: it is taken after.
+  configurador_.ConfiguraComponenteNFSeTomados(ctx_.Componentes.NFSTomados);
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
   const std::string cnpj = ctx_.CNPJ();
   auto& g = comp.Configuracoes().Geral();
   g.LayoutNFSe = nfse::TLayoutNFSe::lnfsProvedor;

@@ -88,6 +88,9 @@ void TConsultaNFe::getConsultaNFe() {
       ctx_.AdicionaLog(ctx_.LinhaInterrupcao() + " - " + platform::DateTimeToStr(ctx_.Agora()));
       return;
     }
+    // An NF-e set-up that failed during the last batch (its failure is
+    // logged) ends the company's NF-e consults of this run.
+    if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) return;
     if (!horaTrava.empty()) {
       // The lock lines say all there is to say: the consult ends here and
       // the run goes on with its next step.

@@ -29,6 +29,22 @@ std::string TContextoConsulta::LinhaInterrupcao() const {
   return "Processo interrompido pelo usuário: " + Dados.UsuarioLogadoNome;
 }
 
+const std::string* TContextoConsulta::FalhaConfiguracao(TTipoConsulta tipo) const {
+  const auto& falha = falhasConfiguracao_[static_cast<std::size_t>(tipo)];
+  return falha ? &*falha : nullptr;
+}
+
+void TContextoConsulta::RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa) {
+  falhasConfiguracao_[static_cast<std::size_t>(tipo)] = causa;
+}
+
+std::string TContextoConsulta::LinhaConsultaCancelada(TTipoConsulta tipo) const {
+  static constexpr const char* kNomes[] = {"nf-e", "ct-e", "nfs-e de serviços prestados", "nfs-e de serviços tomados"};
+  const std::string* causa = FalhaConfiguracao(tipo);
+  return std::string("consulta ") + kNomes[static_cast<std::size_t>(tipo)] + " cancelada para a empresa " +
+         Dados.EmpresaAtivaRazao + " (cnpj " + CNPJ() + "): " + (causa ? *causa : std::string());
+}
+
 std::string CNPJDaChave(const std::string& chave) { return chave.size() >= 20 ? chave.substr(6, 14) : std::string(); }
 
 }  // namespace download

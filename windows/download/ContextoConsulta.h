@@ -3,10 +3,12 @@
 // when the run starts (the active company cannot change under the run), the
 // log, the stop request, the screen, the components, the central server and
 // the clock.
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +32,9 @@ class EAbort : public std::runtime_error {
   EAbort() : std::runtime_error("Operation aborted") {}
 };
 
+// The kinds of consult of a run, each with its own set-up.
+enum class TTipoConsulta { NFe, CTe, NFSePrestados, NFSeTomados };
+
 class TContextoConsulta {
  public:
   TContextoConsulta(admin::TDadosBasico dados, TLogConsulta& log, const std::atomic<bool>& interrompe,
@@ -50,6 +55,15 @@ class TContextoConsulta {
   // manifest, situation consult or download by key is sent to it.
   bool ConsumoIndevidoNFe = false;
 
+  // Why the set-up of a kind could not be completed in this run (null while
+  // none failed): the company's consults of that kind are not made again in
+  // this run.
+  const std::string* FalhaConfiguracao(TTipoConsulta tipo) const;
+  void RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa);
+  // The log line of a kind whose set-up failed: the consult, the company and
+  // the cause.
+  std::string LinhaConsultaCancelada(TTipoConsulta tipo) const;
+
   void AdicionaLog(const std::string& linha) { Log.AdicionaLog(linha); }
   bool InterrompeConsulta() const { return interrompe_.load(); }
   // The stop request itself, for components that cancel a request in flight.
@@ -66,6 +80,7 @@ class TContextoConsulta {
  private:
   const std::atomic<bool>& interrompe_;
   TRelogio agora_;
+  std::array<std::optional<std::string>, 4> falhasConfiguracao_;
 };
 
 // The access key of a document without the digits it cannot hold; the

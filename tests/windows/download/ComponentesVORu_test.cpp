@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "dfe/nfe/VORuNFe.h"
+#include "fakes/TestPki.h"
 #include "platform/Text.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
@@ -121,6 +123,25 @@ TEST_F(ComponentesReais, TheSchemaFolderNamedInTheLogKeepsItsLetterCase) {
   EXPECT_NE(log.find("NENHUM ARQUIVO DE SCHEMA ENCONTRADO NA PASTA: \r\n" + pasta.string()), std::string::npos)
       << log;
   EXPECT_EQ(log.find(platform::AnsiUpperCase(pasta.string())), std::string::npos) << log;
+}
+
+// A set-up that describes no certificate leaves none loaded: the one an
+// earlier set-up loaded (same password, say) is never used for the next.
+TEST(DescricaoDoCertificado, AnEmptyDescriptionUnloadsTheCertificateLoadedBefore) {
+  dfe::nfe::TVORuNFe nfe;
+  nfe.Configuracoes().Geral().SetSSLLib(dfe::TSSLLib::libWinCrypt);
+  TConfigComponenteDFe a;
+  a.DadosPFX = fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234");
+  a.Senha = "1234";
+  DescreveCertificado(nfe.Configuracoes(), a);
+  nfe.SSL().CarregarCertificado();
+  ASSERT_TRUE(nfe.SSL().CertificadoLido());
+
+  TConfigComponenteDFe semCertificado;
+  semCertificado.Senha = "1234";
+  DescreveCertificado(nfe.Configuracoes(), semCertificado);
+  EXPECT_FALSE(nfe.SSL().CertificadoLido());
+  EXPECT_THROW(nfe.SSL().CarregarCertificadoSeNecessario(), std::exception);
 }
 
 }  // namespace

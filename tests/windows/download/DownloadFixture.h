@@ -67,6 +67,11 @@ class ComponenteRoteirizado : public Base {
     ++configuracoes;
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
+  void Limpa() override {
+    std::lock_guard<std::mutex> l(m);
+    config_ = {};
+    ++limpezas;
+  }
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int, const std::string&, const std::string& ultNSU) override {
     {
       std::lock_guard<std::mutex> l(m);
@@ -80,6 +85,7 @@ class ComponenteRoteirizado : public Base {
   std::deque<Resposta> distribuicao;
   std::vector<std::string> pedidosNSU;
   int configuracoes = 0;
+  int limpezas = 0;
 
  protected:
   TRetornoDistribuicao Atende(std::deque<Resposta>& fila) {
