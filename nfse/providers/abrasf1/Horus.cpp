@@ -3,6 +3,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/ProvedorABRASFv2.h"
 #include "nfse/framework/ConfiguracoesNFSe.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -28,6 +29,11 @@ std::string TVORuNFSeWebserviceHorus::SoapAction() const {
 
 std::vector<std::pair<std::string, std::string>> TVORuNFSeWebserviceHorus::MarcasDoCliente() const {
   return {{"{AcaoHorus}", SoapAction()}, {"{NameSpaceHorus}", Namespace()}};
+}
+
+std::vector<std::string> TVORuNFSeWebserviceHorus::ParametrosAusentes() const {
+  if (!platform::Trim(AliasCidade()).empty()) return {};
+  return {"AliasCidade"};
 }
 
 // ---- Provider --------------------------------------------------------------------------------------

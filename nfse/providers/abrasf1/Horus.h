@@ -5,7 +5,9 @@
 // the municipality: its alias (the parameter "AliasCidade" of the table,
 // "teste" in homologation) is the first label of the provider's host, the
 // namespace that host followed by "/service?wsdl", and each action the
-// namespace, "#" and the message root.
+// namespace, "#" and the message root. A request in production for a
+// municipality whose table gives no alias is refused, naming the parameter,
+// instead of going out to a host without its first label.
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,9 @@ class TVORuNFSeWebserviceHorus : public TVORuNFSeWebserviceSoap11 {
 
  protected:
   std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const override;
+  // "AliasCidade" while the alias is empty (production only: homologation's
+  // is "teste"): the namespace and the actions are built of it.
+  std::vector<std::string> ParametrosAusentes() const override;
 };
 
 class TVORuNFSeProviderHorus

@@ -2,6 +2,7 @@
 
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -31,6 +32,11 @@ std::string TVORuNFSeWebserviceSiapSistemas203::SoapAction() const { return Alia
 
 std::vector<std::pair<std::string, std::string>> TVORuNFSeWebserviceSiapSistemas203::MarcasDoCliente() const {
   return {{"{SoapActionSiap}", SoapAction()}, {"{NamespaceSiap}", Namespace()}};
+}
+
+std::vector<std::string> TVORuNFSeWebserviceSiapSistemas203::ParametrosAusentes() const {
+  if (!platform::Trim(AliasCidade()).empty()) return {};
+  return {"AliasCidade"};
 }
 
 const TDialetoABRASFv2& TVORuNFSeProviderSiapSistemas203::Dialeto() const {

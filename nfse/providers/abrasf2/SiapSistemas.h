@@ -3,7 +3,8 @@
 // of their own ("nfse:Consultarloterpsenvio" ...), header and message put
 // unescaped into the procedure element ("nfse:ConsultarLoteRps.Execute"),
 // the namespace and SOAP-action base taken from the municipality's
-// "AliasCidade" parameter. Only the batches, the issue, the batch consult
+// "AliasCidade" parameter (a request is refused, naming it, while the table
+// leaves it empty). Only the batches, the issue, the batch consult
 // and the cancellation are offered: no consult of notes.
 #include "nfse/framework/TransportesNFSe.h"
 #include "nfse/providers/ferramentas/ClassesDialeto.h"
@@ -29,6 +30,9 @@ class TVORuNFSeWebserviceSiapSistemas203 : public TVORuNFSeWebserviceSoap11 {
 
  protected:
   std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const override;
+  // "AliasCidade" while the table leaves it empty: the namespace and the
+  // actions are built of it, in either environment.
+  std::vector<std::string> ParametrosAusentes() const override;
 
  private:
   std::string AliasCidade() const;

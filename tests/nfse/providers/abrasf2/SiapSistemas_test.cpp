@@ -25,9 +25,8 @@ NFSE_TESTES_DIALETO(SiapSistemas, kSiapSistemas)
 NFSE_TESTES_FALHAS(SiapSistemas, kSiapSistemas)
 
 
-// A batch: no attributes on LoteRps, the bare CNPJ, "Id" and "Versao" last;
-// without the parameter the namespace is "RPS" alone.
-TEST(SiapSistemas, LoteESemAlias) {
+// A batch: no attributes on LoteRps, the bare CNPJ, "Id" and "Versao" last.
+TEST(SiapSistemas, Lote) {
   testnfse::AmbienteDialeto a(kSiapSistemas);
   for (int i = 0; i < 2; ++i) a.nfse.NotasFiscais().New().NFSe().IdentificacaoRps.Numero = std::to_string(i + 1);
   auto& r = a.nfse.WebService().Emite;
@@ -43,15 +42,41 @@ TEST(SiapSistemas, LoteESemAlias) {
             std::string::npos) << corpo;
   EXPECT_NE(corpo.find("</ListaRps><Id>Lote_7</Id><Versao>2.00</Versao></LoteRps></nfse:Enviarloterpsenvio>"),
             std::string::npos) << corpo;
+}
 
-  testnfse::TCasoDialeto c = kSiapSistemas;
-  c.SecaoExtra.clear();
-  testnfse::AmbienteDialeto b(c);
-  b.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
-  b.Consultar();
-  ASSERT_EQ(b.servico.Requisicoes().size(), 1u);
-  EXPECT_EQ(b.servico.Requisicoes()[0].acao, "RPSaction/ACONSULTARLOTERPS.Execute");
-  EXPECT_NE(b.servico.Requisicoes()[0].body.find("xmlns:nfse=\"RPS\""), std::string::npos);
+// Without the municipality's "AliasCidade" (no parameter, or an empty one)
+// the namespace and the SOAP action cannot be built: in either environment
+// the batch consult and the issue are refused with the row that names the
+// parameter and the municipality, and nothing is sent.
+TEST(SiapSistemas, SemAliasNadaEnviado) {
+  struct Caso {
+    dfe::TpcnTipoAmbiente ambiente;
+    std::string secao;
+  };
+  using enum dfe::TpcnTipoAmbiente;
+  const std::vector<Caso> casos{
+      {taProducao, ""},
+      {taProducao, "Params=AliasCidade:\n"},
+      {taHomologacao, ""},
+      {taHomologacao, "Params=CodigoCidade:9999\n"},
+  };
+  const std::vector<std::string> recusa{
+      "X999: Erro de Conexão: Não informado \"AliasCidade\" nos parâmetros (\"Params\") da tabela de municípios "
+      "para Cidade Teste/SP (IBGE 9999101): o pedido precisa desse valor para o seu namespace e não foi enviado."};
+  for (const Caso& x : casos) {
+    SCOPED_TRACE("secao \"" + x.secao + "\" " + (x.ambiente == taProducao ? "producao" : "homologacao"));
+    testnfse::TCasoDialeto c = kSiapSistemas;
+    c.SecaoExtra = x.secao;
+    const dfe::TpcnTipoAmbiente ambiente = x.ambiente;
+    c.Preparar = [ambiente](TVORuNFSe& n) { n.Configuracoes().WebServices().SetAmbiente(ambiente); };
+    testnfse::AmbienteDialeto a(c);
+    a.servico.ResponderPadrao(fakes::FakeNFSe::Vazia());
+    a.Consultar();
+    EXPECT_EQ(testnfse::Linhas(a.RespostaDaConsulta().Erros), recusa);
+    testnfse::ExecutarOperacao(a.nfse, TMetodo::tmRecepcionar);
+    EXPECT_EQ(testnfse::Linhas(testnfse::RespostaDaOperacao(a.nfse, TMetodo::tmRecepcionar).Erros), recusa);
+    EXPECT_TRUE(a.servico.Requisicoes().empty());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every provider class with the municipality table's message namespaces
 // left empty: "XMLNameSpace", "NameSpace" and the municipality parameters a
 // client builds its namespace of (VersaTecnologia's service host,
-// "URLProducao" / "URLHomologacao"), the SOAP action and addresses given. The program's four
+// "URLProducao" / "URLHomologacao"; Horus's and SiapSistemas's
+// "AliasCidade"), the SOAP action and addresses given. The program's four
 // consults and a batch issue either reach the service in the namespaces
 // they have with the whole section, with no message or header whose root is
 // put in no namespace (xmlns="") and no namespace the same operation takes
@@ -35,9 +36,9 @@ const std::string kXmlNameSpace = "http://nfse.teste.gov.br/xsd";
 const std::string kNameSpace = "http://nfse.teste.gov.br/ws";
 
 // What a class does on the section without those values: the values its
-// refusals name ("ProXMLNameSpace", "URLProducao", several separated by a
-// blank; a class refusing with a text of its own: that text up to its first
-// comma), empty when every operation it offers is sent.
+// refusals name ("ProXMLNameSpace", "URLProducao", "AliasCidade", several
+// separated by a blank; a class refusing with a text of its own: that text
+// up to its first comma), empty when every operation it offers is sent.
 const std::map<std::string, std::string> kRecusas = {
     // EL 1.00: its client refuses a section without "NameSpace" with its
     // service's own text, before its messages' "XMLNameSpace" is asked for.
@@ -128,7 +129,9 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderGovDigital200", ""},
     {"TVORuNFSeProviderGovDigital201", ""},
     {"TVORuNFSeProviderGoverna", ""},
-    {"TVORuNFSeProviderHorus", ""},
+    // Its namespace and SOAP actions are made of the municipality's alias
+    // in production.
+    {"TVORuNFSeProviderHorus", "AliasCidade"},
     {"TVORuNFSeProviderIPM", ""},
     {"TVORuNFSeProviderIPM101", ""},
     {"TVORuNFSeProviderIPM204", ""},
@@ -185,7 +188,9 @@ const std::map<std::string, std::string> kRecusas = {
     {"TVORuNFSeProviderSafeWeb200", ""},
     {"TVORuNFSeProviderSam", ""},
     {"TVORuNFSeProviderSiapNet200", ""},
-    {"TVORuNFSeProviderSiapSistemas203", ""},
+    // Its namespace and SOAP action are made of "AliasCidade" (the batch;
+    // the program's consults are not offered).
+    {"TVORuNFSeProviderSiapSistemas203", "AliasCidade"},
     {"TVORuNFSeProviderSiappa", ""},
     {"TVORuNFSeProviderSigCorp203", ""},
     {"TVORuNFSeProviderSigISS", ""},
@@ -334,7 +339,7 @@ std::vector<TFeito> Executar(const testnfse::TCasoDialeto& ACaso, const std::vec
 }
 
 // The municipality parameters a client builds its namespace of.
-const std::vector<std::string> kParametrosDeNameSpace = {"URLProducao", "URLHomologacao"};
+const std::vector<std::string> kParametrosDeNameSpace = {"URLProducao", "URLHomologacao", "AliasCidade"};
 
 // The "Params" line without the entries named.
 std::string SemParametros(const std::string& ALinha, const std::vector<std::string>& AParametros) {
@@ -377,7 +382,8 @@ testnfse::TCasoDialeto SemChaves(testnfse::TCasoDialeto ACaso, const std::vector
 }
 
 std::string ValoresNomeados(const std::vector<TFeito>& AFeitos) {
-  static const std::regex valor("\"((Pro|Hom)(NameSpace|XMLNameSpace|SoapAction)|URLProducao|URLHomologacao)\"");
+  static const std::regex valor(
+      "\"((Pro|Hom)(NameSpace|XMLNameSpace|SoapAction)|URLProducao|URLHomologacao|AliasCidade)\"");
   std::set<std::string> nomeados;
   std::string propria;
   for (const TFeito& f : AFeitos)
