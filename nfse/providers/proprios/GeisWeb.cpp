@@ -104,6 +104,13 @@ std::string TVORuNFSeWebserviceGeisWeb::CaminhoAmbiente() const {
                                                                                         : "homologacao/modelo";
 }
 
+std::vector<std::string> TVORuNFSeWebserviceGeisWeb::ParametrosAusentes() const {
+  if (FPConfiguracoes->WebServices().Ambiente() != dfe::TpcnTipoAmbiente::taProducao ||
+      !platform::Trim(AliasCidade()).empty())
+    return {};
+  return {"AliasCidade"};
+}
+
 std::string TVORuNFSeWebserviceGeisWeb::SoapAction() const {
   return "urn:https://" + Host(BaseURL()) + "/" + CaminhoAmbiente() + "/webservice/GeisWebServiceImpl.php#";
 }

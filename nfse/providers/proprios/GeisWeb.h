@@ -34,6 +34,9 @@ class TVORuNFSeWebserviceGeisWeb : public TVORuNFSeWebserviceSoap11 {
 
  protected:
   std::vector<std::pair<std::string, std::string>> MarcasDoCliente() const override;
+  // "AliasCidade" in production while the table leaves it empty: the
+  // namespace, the SOAP action and the city's path are made of it.
+  std::vector<std::string> ParametrosAusentes() const override;
 
  private:
   // "producao/<alias>" in production, else "homologacao/modelo".

@@ -223,6 +223,27 @@ TEST(DialetoGeisWeb, CaminhoDaCidadeEmHomologacao) {
             std::string::npos);
 }
 
+// A production city whose row gives no alias (no parameter, or an empty
+// one): the city's path, the namespace and the action would be made without
+// it, so the request is refused with the row that names the parameter and
+// nothing is sent.
+TEST(DialetoGeisWeb, SemAliasNaProducaoNadaEnviado) {
+  for (const std::string secao : {"", "Params=AliasCidade:\n"}) {
+    SCOPED_TRACE("secao \"" + secao + "\"");
+    TCasoDialeto caso = kGeisWeb;
+    caso.SecaoExtra = secao;
+    AmbienteDialeto a(caso);
+    a.servico.Responder("/ws", "", RespostaFixture("nfse/geisweb/resposta-numero.xml"));
+    a.nfse.ConsultarNFSePorNumero("42");
+    EXPECT_TRUE(a.servico.Requisicoes().empty());
+    EXPECT_EQ(Linhas(a.nfse.WebService().ConsultaNFSe.Erros),
+              std::vector<std::string>{
+                  "X999: Erro de Conexão: Não informado \"AliasCidade\" nos parâmetros (\"Params\") da tabela de "
+                  "municípios para Cidade Teste/SP (IBGE 9999101): o pedido precisa desse valor para o seu namespace "
+                  "e não foi enviado."});
+  }
+}
+
 TEST(DialetoGeisWeb, MensagensDoServicoENotaAssimMesmo) {
   AmbienteDialeto a(kGeisWeb);
   a.servico.Responder("/ws", "", RespostaFixture("nfse/geisweb/resposta-erro.xml"));
