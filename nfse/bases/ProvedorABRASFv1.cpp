@@ -213,19 +213,29 @@ dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv1::NotasDaLista(const TVORuXmlNod
   return elementos;
 }
 
+TVORuNFSeProvider::TNotaDoRetorno TVORuNFSeProviderABRASFv1::NotaDoComp(const TVORuXmlNode* AComp, int APosicao) {
+  const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(AComp, "Nfse"), "InfNfse");
+  return {mensagem::Texto(inf, "Numero"), mensagem::Texto(mensagem::Filho(inf, "IdentificacaoRps"), "Numero"), APosicao};
+}
+
 template <class TResposta>
 void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode* ARaiz, TResposta& Response) {
+  int posicao = 0;
   for (const TVORuXmlNode* c : NotasDaLista(ARaiz, Response)) {
     auto notas = c->Childrens().FindAllAnyNs("tcCompNfse");
     if (notas.empty()) notas.push_back(const_cast<TVORuXmlNode*>(c));
     for (const TVORuXmlNode* n : notas) {
-      LerCancelamento(n, Response);
-      LerSubstituicao(n, Response);
-      if (!ProcessarCompNfse(mensagem::Filho(n, "Nfse"), n, Response)) {
-        Response.Erros.NovoCodigo("X203");
-        return;
-      }
-      Response.Situacao = "4";
+      bool parar = false;
+      const bool lida = LerNotaDoRetorno(Response, NotaDoComp(n, ++posicao), [&] {
+        LerCancelamento(n, Response);
+        LerSubstituicao(n, Response);
+        if (!ProcessarCompNfse(mensagem::Filho(n, "Nfse"), n, Response)) {
+          Response.Erros.NovoCodigo("X203");
+          parar = true;
+        }
+      });
+      if (parar) return;
+      if (lida) Response.Situacao = "4";
     }
   }
 }

@@ -142,6 +142,10 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // Situacao "4" for each; "X203" and stop at one without "InfNfse".
   template <class TResposta>
   void LerListaNfse(const dfe::TVORuXmlNode* ARaiz, TResposta& Response);
+  // What names a returned note (a "CompNfse", or a "tcCompNfse" of one) in
+  // an error row of its reading (LerNotaDoRetorno): its number, its RPS, its
+  // place.
+  static TNotaDoRetorno NotaDoComp(const dfe::TVORuXmlNode* AComp, int APosicao);
 
   dfe::TVORuTipoCampo FpFormatoDataRecebimento = dfe::TVORuTipoCampo::tcDatHor;
   dfe::TVORuTipoCampo FpFormatoDataEmissao = dfe::TVORuTipoCampo::tcDatHor;

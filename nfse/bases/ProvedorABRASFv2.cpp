@@ -151,6 +151,11 @@ TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNo
 
 TVORuXmlNode* TVORuNFSeProviderABRASFv2::NfseEmitida(TVORuXmlNode* AComp) { return Filho(AComp, "Nfse"); }
 
+TVORuNFSeProvider::TNotaDoRetorno TVORuNFSeProviderABRASFv2::NotaDoNfse(const TVORuXmlNode* ANfse, int APosicao) {
+  const TVORuXmlNode* inf = Filho(ANfse, "InfNfse");
+  return {Texto(inf, "Numero"), Texto(IdentificacaoRpsDaNota(inf), "Numero"), APosicao};
+}
+
 TVORuXmlNode* TVORuNFSeProviderABRASFv2::IdentificacaoRpsDaNota(const TVORuXmlNode* AInfNfse, bool ASoDeclaracao) {
   TVORuXmlNode* decl = Filho(AInfNfse, "DeclaracaoPrestacaoServico");
   if (!decl && !ASoDeclaracao) decl = Filho(AInfNfse, "Rps");

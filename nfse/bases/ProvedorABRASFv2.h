@@ -110,6 +110,9 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
                                       bool ARaizComoLista);
   // Loads a CompNfse into the note found (or a new one) and saves it.
   TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+  // What names the returned note ANfse (a CompNfse's Nfse) in an error row
+  // of its reading (LerNotaDoRetorno): its number, its RPS, its place.
+  static TNotaDoRetorno NotaDoNfse(const dfe::TVORuXmlNode* ANfse, int APosicao);
   // The RPS identification of a returned note's InfNfse: in its declaration
   // ("DeclaracaoPrestacaoServico", or "Rps", then
   // "InfDeclaracaoPrestacaoServico", "Rps", "IdentificacaoRps", as the
@@ -165,16 +168,22 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
 template <class R, class F>
 void TVORuNFSeProviderABRASFv2::ProcessarListaComp(const dfe::TVORuXmlNodeArray& AComps, R& Response,
                                                    bool AX203SemNfse, F&& ADepois) {
+  int posicao = 0;
   for (dfe::TVORuXmlNode* comp : AComps) {
-    LerCancelamento(comp, Response);
-    LerSubstituicao(comp, Response);
     dfe::TVORuXmlNode* nfse = comp->Childrens().FindAnyNs("Nfse");
-    if (!nfse && !AX203SemNfse) return;
-    if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
-      Response.Erros.NovoCodigo("X203");
-      return;
-    }
-    ADepois();
+    bool parar = false;
+    const bool lida = LerNotaDoRetorno(Response, NotaDoNfse(nfse, ++posicao), [&] {
+      LerCancelamento(comp, Response);
+      LerSubstituicao(comp, Response);
+      if (!nfse && !AX203SemNfse) {
+        parar = true;
+      } else if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
+        Response.Erros.NovoCodigo("X203");
+        parar = true;
+      }
+    });
+    if (parar) return;
+    if (lida) ADepois();
   }
 }
 

@@ -47,18 +47,28 @@ void TVORuNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
     const auto comps = CompsDaLista(raiz, Response, false);
+    int posicao = 0;
     for (TVORuXmlNode* comp : comps) {
-      TLeituraComp l;
-      if (!LerComp(NfseEmitida(comp), l, FpEmissaoSoComDeclaracao)) return;
-      Response.NumeroNota = l.Numero;
-      Response.CodigoVerificacao = l.Codigo;
-      Response.Data = l.Emissao;
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      resumo.NumeroNota = Response.NumeroNota;
-      resumo.CodigoVerificacao = Response.CodigoVerificacao;
-      resumo.NumeroRps = l.NumeroRps;
-      resumo.SerieRps = l.SerieRps;
-      if (TNotaFiscal* nota = CarregarNotaDoRps(l.NumeroRps, comp->OuterXml(), l.Numero)) resumo.NomeArq = nota->NomeArq;
+      TVORuXmlNode* nfse = NfseEmitida(comp);
+      bool parar = false;
+      LerNotaDoRetorno(Response, NotaDoNfse(nfse, ++posicao), [&] {
+        TLeituraComp l;
+        if (!LerComp(nfse, l, FpEmissaoSoComDeclaracao)) {
+          parar = true;
+          return;
+        }
+        Response.NumeroNota = l.Numero;
+        Response.CodigoVerificacao = l.Codigo;
+        Response.Data = l.Emissao;
+        TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+        resumo.NumeroNota = Response.NumeroNota;
+        resumo.CodigoVerificacao = Response.CodigoVerificacao;
+        resumo.NumeroRps = l.NumeroRps;
+        resumo.SerieRps = l.SerieRps;
+        if (TNotaFiscal* nota = CarregarNotaDoRps(l.NumeroRps, comp->OuterXml(), l.Numero))
+          resumo.NomeArq = nota->NomeArq;
+      });
+      if (parar) return;
     }
   });
 }

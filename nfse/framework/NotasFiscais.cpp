@@ -75,6 +75,32 @@ std::string ChaveCnpjSerieRps(const std::string& cnpj, const std::string& serie,
   return Completar(cnpj, 14) + Completar(serie, 5) + Completar(numero, 15);
 }
 
+// A key of a note as the note matching compares it: its letters and digits,
+// in upper case, without leading zeros.
+std::string ChaveDaNota(const std::string& valor) {
+  std::string chave;
+  for (char c : valor) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+      if (!(chave.empty() && c == '0')) chave += c;
+    } else if (c >= 'a' && c <= 'z') {
+      chave += static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return chave;
+}
+
+// Both notes give the key, with different values.
+bool ChavesDivergem(const std::string& a, const std::string& b) {
+  const std::string ca = ChaveDaNota(a), cb = ChaveDaNota(b);
+  return !ca.empty() && !cb.empty() && ca != cb;
+}
+
+// Both notes give the key, with the same value.
+bool ChavesIguais(const std::string& a, const std::string& b) {
+  const std::string ca = ChaveDaNota(a);
+  return !ca.empty() && ca == ChaveDaNota(b);
+}
+
 }  // namespace
 
 std::string NomeArquivoSeguro(std::string_view id) {
@@ -214,6 +240,31 @@ TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, co
                                  nfse.IdentificacaoRps.Numero);
       },
       ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
+}
+
+bool TNotasFiscais::MesmaNota(const TNFSe& ANota, const TNFSe& ADevolvida) {
+  const TIdentificacao& prestador = ANota.Prestador.IdentificacaoPrestador;
+  const TIdentificacao& devolvido = ADevolvida.Prestador.IdentificacaoPrestador;
+  return !ChavesDivergem(ANota.Numero, ADevolvida.Numero) &&
+         !ChavesDivergem(ANota.IdentificacaoRps.Numero, ADevolvida.IdentificacaoRps.Numero) &&
+         !ChavesDivergem(ANota.IdentificacaoRps.Serie, ADevolvida.IdentificacaoRps.Serie) &&
+         !ChavesDivergem(prestador.CpfCnpj, devolvido.CpfCnpj) &&
+         !ChavesDivergem(prestador.InscricaoMunicipal, devolvido.InscricaoMunicipal);
+}
+
+TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNotaFiscal& ADevolvida) {
+  if (!ACandidata || ACandidata == &ADevolvida) return nullptr;
+  const TNFSe& d = ADevolvida.NFSe();
+  if (MesmaNota(ACandidata->NFSe(), d)) return ACandidata;
+  for (int i = 0; i < Count(); ++i) {
+    TNotaFiscal& nota = Items(i);
+    if (&nota == &ADevolvida || &nota == ACandidata) continue;
+    const TNFSe& n = nota.NFSe();
+    const bool chave =
+        ChavesIguais(n.Numero, d.Numero) || ChavesIguais(n.IdentificacaoRps.Numero, d.IdentificacaoRps.Numero);
+    if (chave && MesmaNota(n, d)) return &nota;
+  }
+  return nullptr;
 }
 
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFSe) {

@@ -126,6 +126,7 @@ class TNotasFiscais {
   TNotaFiscal& operator[](int Index) { return FNotas.Items(Index); }
   void SetItems(int Index, std::unique_ptr<TNotaFiscal> ANota) { FNotas.SetItems(Index, std::move(ANota)); }
   int Count() const { return FNotas.Count(); }
+  void Delete(int Index) { FNotas.Delete(Index); }
   void Clear() { FNotas.Clear(); }
 
   // GerarXML of every note, in order.
@@ -141,6 +142,23 @@ class TNotasFiscais {
   // Issuer CPF/CNPJ, RPS series and RPS number, padded with "0" to 14, 5 and
   // 15 characters (longer values cut) and compared as one text.
   TNotaFiscal* FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie, const std::string& ANumRPS);
+
+  // Whether a returned note (ADevolvida, as the provider's reader read it)
+  // is the note ANota of the list: no key that both give differs, the keys
+  // being the NFS-e number, the RPS number and series and the issuer's
+  // CPF/CNPJ and municipal registration (compared by their letters and
+  // digits, upper case, without leading zeros: "0010" is "10"). A reply
+  // lists the notes of many issuers, each numbering its RPS on its own, so
+  // an RPS number alone does not tell a note; and a note that holds an NFS-e
+  // number is never another number's.
+  static bool MesmaNota(const TNFSe& ANota, const TNFSe& ADevolvida);
+  // The note of the list a returned note just read (ADevolvida, a note of
+  // this list) is: ACandidata, the note the reply step found by the returned
+  // note's RPS or NFS-e number, when it is the same note; else another note
+  // of the list that shares its NFS-e or RPS number and is the same note;
+  // nullptr (ADevolvida is a new note) when there is none, or when the step
+  // found no candidate. The list's order is kept.
+  TNotaFiscal* NotaDaDevolvida(TNotaFiscal* ACandidata, const TNotaFiscal& ADevolvida);
 
   // A new note read from the text (and its RPS XML built when asked); true
   // when the list is not empty afterwards. A text the provider cannot read

@@ -276,8 +276,38 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   std::string GerarTagInscMunicipal(const std::string& AInscMun, const std::string& APrefixo);
 
   // ---- Notes and saved files ----
+  // Loads a returned note into ANota, the note of the list the reply step
+  // found for it, when it is the same note (TNotasFiscais::MesmaNota: no
+  // NFS-e number, RPS number or series, or issuer of the two differs), else
+  // into another note of the list that is, else as a new note at the end of
+  // the list: two notes that share an RPS number are never one. Returns the
+  // note loaded (use it, not ANota); nullptr when AXml holds no note. The
+  // reader's failures pass through and leave the list as it was.
   TNotaFiscal* CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml);
+  // The same with the RPS and NFS-e numbers the reply step read for the
+  // note: where the dialect's reader leaves them empty, the note takes them,
+  // before it is matched and in the list.
+  TNotaFiscal* CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml, const std::string& ANumeroRps,
+                               const std::string& ANumeroNfse);
   void SalvarXmlNfse(TNotaFiscal& ANota);
+  // What names one note of a reply that lists several, read from the reply
+  // before the note is (so reading it cannot fail): its NFS-e number, else
+  // its RPS number, else its place in the reply (from 1).
+  struct TNotaDoRetorno {
+    std::string Numero;
+    std::string Rps;
+    int Posicao = 0;
+  };
+  // Reads one note of a reply that lists several: ALer reads its fields,
+  // writes its summary row and loads it into the list. What fails while it
+  // is read (a date or number that cannot be read, a document the reader
+  // refuses) is the error row "X999" "Erro ao ler a NFS-e 202: <the
+  // failure, with the value>" (ANota names it), the summary rows ALer had
+  // added are taken back, and the reply's other notes are still read: one
+  // unreadable field never costs the notes after it. False when the note
+  // failed.
+  bool LerNotaDoRetorno(TNFSeWebserviceResponse& Response, const TNotaDoRetorno& ANota,
+                        const std::function<void()>& ALer);
   // The note of the list a returned note belongs to: the one of RPS number
   // ANumeroRps when that was read, else the one of NFS-e number ANumeroNfse
   // when that was read, else none. An empty key finds nothing: it would
@@ -287,9 +317,10 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // its NFS-e number: by NFS-e number, else by RPS number; empty keys find
   // nothing.
   TNotaFiscal* NotaDaNfseOuDoRps(const std::string& ANumeroNfse, const std::string& ANumeroRps);
-  // A returned note loaded into its note of the list (NotaDoRps), or as a
-  // new note when it matches none, and saved: no note of a reply is
-  // dropped. nullptr when AXml holds no note.
+  // A returned note loaded into its note of the list (NotaDoRps, then the
+  // same-note rule of CarregarXmlNfse, with the numbers given), or as a new
+  // note when it matches none, and saved: no note of a reply is dropped.
+  // nullptr when AXml holds no note.
   TNotaFiscal* CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml,
                                  const std::string& ANumeroNfse = {});
   void SalvarXmlRps(TNotaFiscal& ANota);

@@ -28,17 +28,44 @@ std::string TrocarExtensao(const std::string& nome, const std::string& extensao)
 
 }  // namespace
 
+namespace {
+
+// The numbers the reply step read for a returned note, where the dialect's
+// reader left them empty (a reader that reads little of the note).
+void CompletarNumerosDaNota(TNFSe& ANFSe, const std::string& ANumeroRps, const std::string& ANumeroNfse) {
+  if (platform::Trim(ANFSe.Numero).empty()) ANFSe.Numero = platform::Trim(ANumeroNfse);
+  if (platform::Trim(ANFSe.IdentificacaoRps.Numero).empty()) ANFSe.IdentificacaoRps.Numero = platform::Trim(ANumeroRps);
+}
+
+}  // namespace
+
 TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml) {
-  if (ANota) {
-    ANota->SetXmlNfse(AXml);
-    return ANota;
-  }
+  return CarregarXmlNfse(ANota, AXml, {}, {});
+}
+
+TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml,
+                                                const std::string& ANumeroRps, const std::string& ANumeroNfse) {
+  // The returned note is read on its own first, as a new note: it goes into
+  // the note the reply step found only when it is that same note (not a
+  // note of another issuer or series that shares its RPS number, nor one
+  // that holds another NFS-e number), and stays a note of its own otherwise.
   TNotasFiscais& notas = FOwner.NotasFiscais();
   notas.LoadFromString(AXml, false);
   if (notas.Count() == 0) return nullptr;
-  TNotaFiscal& nota = notas.Items(notas.Count() - 1);
-  if (!nota.XmlRps.empty() && nota.XmlNfse().empty()) nota.SetXmlNfse(nota.XmlRps);
-  return &nota;
+  const int indice = notas.Count() - 1;
+  TNotaFiscal& lida = notas.Items(indice);
+  CompletarNumerosDaNota(lida.NFSe(), ANumeroRps, ANumeroNfse);
+  if (TNotaFiscal* mesma = notas.NotaDaDevolvida(ANota, lida)) {
+    notas.Delete(indice);
+    mesma->SetXmlNfse(AXml);
+    CompletarNumerosDaNota(mesma->NFSe(), ANumeroRps, ANumeroNfse);
+    return mesma;
+  }
+  if (!lida.XmlRps.empty() && lida.XmlNfse().empty()) {
+    lida.SetXmlNfse(lida.XmlRps);
+    CompletarNumerosDaNota(lida.NFSe(), ANumeroRps, ANumeroNfse);
+  }
+  return &lida;
 }
 
 TNotaFiscal* TVORuNFSeProvider::NotaDoRps(const std::string& ANumeroRps, const std::string& ANumeroNfse) {
@@ -55,9 +82,35 @@ TNotaFiscal* TVORuNFSeProvider::NotaDaNfseOuDoRps(const std::string& ANumeroNfse
 
 TNotaFiscal* TVORuNFSeProvider::CarregarNotaDoRps(const std::string& ANumeroRps, const std::string& AXml,
                                                   const std::string& ANumeroNfse) {
-  TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(ANumeroRps, ANumeroNfse), AXml);
+  TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(ANumeroRps, ANumeroNfse), AXml, ANumeroRps, ANumeroNfse);
   if (nota) SalvarXmlNfse(*nota);
   return nota;
+}
+
+bool TVORuNFSeProvider::LerNotaDoRetorno(TNFSeWebserviceResponse& Response, const TNotaDoRetorno& ANota,
+                                         const std::function<void()>& ALer) {
+  const int resumos = Response.Resumos.Count();
+  std::string falha;
+  try {
+    ALer();
+    return true;
+  } catch (const std::exception& e) {
+    falha = e.what();
+  } catch (...) {
+    falha = "falha desconhecida";
+  }
+  while (Response.Resumos.Count() > resumos) Response.Resumos.Delete(Response.Resumos.Count() - 1);
+  std::string nota;
+  if (!platform::Trim(ANota.Numero).empty())
+    nota = "a NFS-e " + platform::Trim(ANota.Numero);
+  else if (!platform::Trim(ANota.Rps).empty())
+    nota = "a NFS-e do RPS " + platform::Trim(ANota.Rps);
+  else
+    nota = "a " + std::to_string(ANota.Posicao) + "ª NFS-e do retorno";
+  TNFSeEventoCollectionItem& erro = Response.Erros.New();
+  erro.Codigo = "X999";
+  erro.Descricao = "Erro ao ler " + nota + ": " + falha;
+  return false;
 }
 
 void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {

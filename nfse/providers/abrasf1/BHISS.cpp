@@ -166,11 +166,14 @@ void TVORuNFSeProviderBHISS::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const TVORuXmlNode* comp : notas) {
       const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(comp, "Nfse"), "InfNfse");
       if (!inf) throw dfe::EVORuDFeException("a NFS-e devolvida não traz o elemento Nfse/InfNfse.");
       // A note issued without RPS (or of an RPS the list lacks) is a new note.
-      CarregarNotaDoRps(mensagem::Texto(mensagem::Filho(inf, "IdentificacaoRps"), "Numero"), XmlCompleto(comp));
+      LerNotaDoRetorno(Response, NotaDoComp(comp, ++posicao), [&] {
+        CarregarNotaDoRps(mensagem::Texto(mensagem::Filho(inf, "IdentificacaoRps"), "Numero"), XmlCompleto(comp));
+      });
     }
   });
 }

@@ -134,6 +134,7 @@ void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespon
     LerMensagensRetorno(&raiz, Response);
     Response.Sucesso = Response.Erros.Count() == 0;
     // Each note is stored whole, found by its NFS-e number.
+    int posicao = 0;
     for (const TVORuXmlNode* item : NotasDaLista(Filho(&raiz, "Consultarnfseresposta"), Response)) {
       const TVORuXmlNode* tc = Filho(item, "tcCompNfse");
       const TVORuXmlNode* nfse = Filho(tc ? tc : item, "Nfse");
@@ -141,9 +142,11 @@ void TVORuNFSeProviderFISSLex::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespon
         Response.Erros.NovoCodigo("X203");
         return;
       }
-      const std::string numero = mensagem::Texto(Filho(nfse, "InfNfse"), "Numero");
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), XmlCompleto(item));
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, NotaDoComp(tc ? tc : item, ++posicao), [&] {
+        const std::string numero = mensagem::Texto(Filho(nfse, "InfNfse"), "Numero");
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), XmlCompleto(item));
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

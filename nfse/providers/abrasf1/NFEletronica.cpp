@@ -151,10 +151,13 @@ void TVORuNFSeProviderNFEletronica::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeR
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const TVORuXmlNode* nfse : notas) {
       const std::string numero = mensagem::Texto(mensagem::Filho(nfse, "NF"), "Numero");
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), XmlCompleto(nfse));
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {numero, {}, ++posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), XmlCompleto(nfse));
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -202,24 +202,28 @@ void TVORuNFSeProviderNFSeBrasil::LerNotasDoLote(TNFSeWebserviceResponse& Respon
     }
     const auto lista = notas->Childrens().FindAllAnyNs("nota");
     if (lista.empty()) Response.Erros.NovoCodigo("X203");
+    int posicao = 0;
     for (const TVORuXmlNode* n : lista) {
       const TVORuXmlNode* xml = mensagem::Filho(n, "xml");
       if (!xml) {
         Response.Erros.NovoCodigo("X203");
         return;
       }
-      const TVORuXmlNode* inf = mensagem::Filho(mensagem::Filho(mensagem::Filho(xml, "CompNfse"), "Nfse"), "InfNfse");
-      if (!inf) throw dfe::EVORuDFeException("nota sem CompNfse/Nfse/InfNfse.");
-      const std::string numero = mensagem::Texto(inf, "Numero");
-      if (APorRps) {
-        Response.NumeroNota = numero;
-        Response.idNota = AtributoDe(inf, "Id");
-        Response.CodigoVerificacao = mensagem::Texto(inf, "CodigoVerificacao");
-        Response.Data = DataFilho(inf, "DataEmissao", dfe::TVORuTipoCampo::tcDatVcto);
-      }
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), XmlCompleto(xml));
-      if (nota) SalvarXmlNfse(*nota);
-      Response.Situacao = "4";
+      const bool lida = LerNotaDoRetorno(Response, NotaDoComp(mensagem::Filho(xml, "CompNfse"), ++posicao), [&] {
+        const TVORuXmlNode* inf =
+            mensagem::Filho(mensagem::Filho(mensagem::Filho(xml, "CompNfse"), "Nfse"), "InfNfse");
+        if (!inf) throw dfe::EVORuDFeException("nota sem CompNfse/Nfse/InfNfse.");
+        const std::string numero = mensagem::Texto(inf, "Numero");
+        if (APorRps) {
+          Response.NumeroNota = numero;
+          Response.idNota = AtributoDe(inf, "Id");
+          Response.CodigoVerificacao = mensagem::Texto(inf, "CodigoVerificacao");
+          Response.Data = DataFilho(inf, "DataEmissao", dfe::TVORuTipoCampo::tcDatVcto);
+        }
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), XmlCompleto(xml));
+        if (nota) SalvarXmlNfse(*nota);
+      });
+      if (lida) Response.Situacao = "4";
     }
   });
 }

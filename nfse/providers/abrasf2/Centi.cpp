@@ -95,11 +95,15 @@ void TVORuNFSeProviderCenti202::TratarRetornoEmitir(TNFSeEmiteResponse& Response
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
+    int posicao = 0;
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
-      TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse");
-      Response.NumeroNota = Texto(inf, "Numero");
-      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      GuardarCompNfse(comp, NotaDoRps(Texto(inf, "IdentificacaoRps")));
+      TVORuXmlNode* nfse = Filho(comp, "Nfse");
+      LerNotaDoRetorno(Response, {Texto(Filho(nfse, "InfNfse"), "Numero"), {}, ++posicao}, [&] {
+        TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse");
+        Response.NumeroNota = Texto(inf, "Numero");
+        Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
+        GuardarCompNfse(comp, NotaDoRps(Texto(inf, "IdentificacaoRps")));
+      });
     }
   });
 }

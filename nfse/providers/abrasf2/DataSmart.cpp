@@ -88,12 +88,15 @@ void TVORuNFSeProviderDataSmart202::TratarRetornoEmitir(TNFSeEmiteResponse& Resp
     if (!SemRespostaDeErro(raiz, Response)) return;
     const auto comps = raiz->Childrens().FindAllAnyNs("CompNfse");
     if (comps.empty()) Response.Erros.NovoCodigo("X203");
+    int posicao = 0;
     for (TVORuXmlNode* comp : comps) {
-      TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse");
-      Response.NumeroNota = Texto(inf, "Numero");
-      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), TVORuTipoCampo::tcDat).AsDateTime();
-      GuardarNota(comp, inf);
+      LerNotaDoRetorno(Response, NotaDoNfse(Filho(comp, "Nfse"), ++posicao), [&] {
+        TVORuXmlNode* inf = FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse");
+        Response.NumeroNota = Texto(inf, "Numero");
+        Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
+        Response.Data = dfe::ObterConteudoDoNo(Filho(inf, "DataEmissao"), TVORuTipoCampo::tcDat).AsDateTime();
+        GuardarNota(comp, inf);
+      });
     }
   });
 }
@@ -105,7 +108,10 @@ void TVORuNFSeProviderDataSmart202::TratarRetornoConsultaNFSePorFaixa(TNFSeConsu
     if (!SemRespostaDeErro(raiz, Response)) return;
     const auto comps = raiz->Childrens().FindAllAnyNs("CompNfse");
     if (comps.empty()) Response.Erros.NovoCodigo("X203");
-    for (TVORuXmlNode* comp : comps) GuardarNota(comp, FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse"));
+    int posicao = 0;
+    for (TVORuXmlNode* comp : comps)
+      LerNotaDoRetorno(Response, NotaDoNfse(Filho(comp, "Nfse"), ++posicao),
+                       [&] { GuardarNota(comp, FilhoObrigatorio(FilhoObrigatorio(comp, "Nfse"), "InfNfse")); });
   });
 }
 

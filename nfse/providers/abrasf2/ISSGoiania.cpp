@@ -140,15 +140,19 @@ void TVORuNFSeProviderISSGoiania200::TratarRetornoEmitir(TNFSeEmiteResponse& Res
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
+    int posicao = 0;
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = Filho(Filho(comp, "Nfse"), "InfNfse");
       if (!inf) return;
-      Response.NumeroNota = Texto(inf, "Numero");
-      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      // The RPS right under the declaration or, as the municipality's schema
-      // writes it, in the declaration's information; a note whose RPS is in
-      // neither, or matches no RPS of the list, is kept as a new note.
-      CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml(), Response.NumeroNota);
+      LerNotaDoRetorno(Response, NotaDoNfse(Filho(comp, "Nfse"), ++posicao), [&] {
+        Response.NumeroNota = Texto(inf, "Numero");
+        Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
+        // The RPS right under the declaration or, as the municipality's
+        // schema writes it, in the declaration's information; a note whose
+        // RPS is in neither, or matches no RPS of the list, is kept as a new
+        // note.
+        CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml(), Response.NumeroNota);
+      });
     }
   });
 }

@@ -79,14 +79,16 @@ void TVORuNFSeProviderISSJoinville204::TratarRetornoConsultaLoteRps(TNFSeConsult
     TVORuXmlNode* raiz = documento.Root();
     LerMensagensRetorno(raiz, Response, "ListaMensagemRetornoLote", "MensagemRetornoLote");
     Response.Situacao = Texto(raiz, "Situacao");
+    int posicao = 0;
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* inf = Filho(Filho(comp, "Nfse"), "InfNfse");
       if (!inf) throw dfe::EVORuDFeException("o retorno traz uma CompNfse sem Nfse/InfNfse.");
       // A note that names no RPS matches no note of the list: looked up by
       // an empty number it would take the place of the first note without
       // one (another note of this same reply).
-      GuardarCompNfse(comp, NotaDoRps(Texto(inf, "NumeroRps")));
-      Response.Situacao = "4";
+      if (LerNotaDoRetorno(Response, {Texto(inf, "Numero"), Texto(inf, "NumeroRps"), ++posicao},
+                           [&] { GuardarCompNfse(comp, NotaDoRps(Texto(inf, "NumeroRps"))); }))
+        Response.Situacao = "4";
     }
   } catch (const std::exception& e) {
     Response.Erros.NovoCodigo("X999", e.what());

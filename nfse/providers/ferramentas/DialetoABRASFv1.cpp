@@ -63,7 +63,9 @@ void TVORuNFSeProviderDialetoABRASFv1::LerRetornoEmissaoComNotas(TNFSeEmiteRespo
 }
 
 void TVORuNFSeProviderDialetoABRASFv1::LerNotasEmitidas(const dfe::TVORuXmlNode& ARaiz, TNFSeEmiteResponse& Response) {
-  for (const dfe::TVORuXmlNode* comp : NotasDaLista(&ARaiz, Response)) GuardarPorRps(comp);
+  int posicao = 0;
+  for (const dfe::TVORuXmlNode* comp : NotasDaLista(&ARaiz, Response))
+    LerNotaDoRetorno(Response, NotaDoComp(comp, ++posicao), [&] { GuardarPorRps(comp); });
 }
 
 void TVORuNFSeProviderDialetoABRASFv1::GuardarPorRps(const dfe::TVORuXmlNode* AComp) {

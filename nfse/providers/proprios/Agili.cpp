@@ -232,13 +232,16 @@ void TVORuNFSeProviderAgili::LerRetornoAgili(TNFSeWebserviceResponse& Response, 
   });
 }
 
-bool TVORuNFSeProviderAgili::CarregarNotas(const dfe::TVORuXmlNodeArray& ANotas, std::string* ANumeroRps) {
+bool TVORuNFSeProviderAgili::CarregarNotas(TNFSeWebserviceResponse& Response, const dfe::TVORuXmlNodeArray& ANotas,
+                                           std::string* ANumeroRps) {
+  int posicao = 0;
   for (const TVORuXmlNode* nfse : ANotas) {
     // A note issued without RPS (or whose RPS the list lacks) is a new note.
     const std::string numero =
         Texto(Filho(campos::Caminho(nfse, {"DeclaracaoPrestacaoServico", "Rps"}), "IdentificacaoRps"), "Numero");
     if (ANumeroRps && !numero.empty()) *ANumeroRps = numero;
-    CarregarNotaDoRps(numero, nfse->OuterXml());
+    LerNotaDoRetorno(Response, {Texto(nfse, "Numero"), numero, ++posicao},
+                     [&] { CarregarNotaDoRps(numero, nfse->OuterXml()); });
   }
   return !ANotas.empty();
 }
@@ -253,7 +256,7 @@ void TVORuNFSeProviderAgili::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       Response.Erros.NovoCodigo("X203");
       return;
     }
-    CarregarNotas({const_cast<TVORuXmlNode*>(nfse)});
+    CarregarNotas(Response, {const_cast<TVORuXmlNode*>(nfse)});
   });
 }
 
@@ -261,20 +264,20 @@ void TVORuNFSeProviderAgili::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsRe
   LerRetornoAgili(Response, [&](const TVORuXmlNode& raiz) {
     Response.Situacao = Texto(&raiz, "Situacao");
     if (const TVORuXmlNode* lista = Filho(&raiz, "ListaNfse"))
-      if (!CarregarNotas(lista->Childrens().FindAllAnyNs("Nfse"))) Response.Erros.NovoCodigo("X203");
+      if (!CarregarNotas(Response, lista->Childrens().FindAllAnyNs("Nfse"))) Response.Erros.NovoCodigo("X203");
   });
 }
 
 void TVORuNFSeProviderAgili::TratarRetornoConsultaNFSePorFaixa(TNFSeConsultaNFSeResponse& Response) {
   LerRetornoAgili(Response, [&](const TVORuXmlNode& raiz) {
     if (const TVORuXmlNode* lista = Filho(&raiz, "ListaNfse"))
-      if (!CarregarNotas(lista->Childrens().FindAllAnyNs("Nfse"))) Response.Erros.NovoCodigo("X203");
+      if (!CarregarNotas(Response, lista->Childrens().FindAllAnyNs("Nfse"))) Response.Erros.NovoCodigo("X203");
   });
 }
 
 void TVORuNFSeProviderAgili::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& Response) {
   LerRetornoAgili(Response, [&](const TVORuXmlNode& raiz) {
-    if (!CarregarNotas(raiz.Childrens().FindAllAnyNs("Nfse"), &Response.NumeroRps)) Response.Erros.NovoCodigo("X203");
+    if (!CarregarNotas(Response, raiz.Childrens().FindAllAnyNs("Nfse"), &Response.NumeroRps)) Response.Erros.NovoCodigo("X203");
   });
 }
 
@@ -291,7 +294,7 @@ void TVORuNFSeProviderAgili::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeRespon
     if (!ret) return;
     Response.RetCancelamento.DataHora = campos::Data(Filho(ret, "NfseSubstituida"), "DataHora");
     if (const TVORuXmlNode* substituidora = Filho(ret, "NfseSubstituidora"))
-      if (!CarregarNotas(substituidora->Childrens().FindAllAnyNs("Nfse"))) Response.Erros.NovoCodigo("X203");
+      if (!CarregarNotas(Response, substituidora->Childrens().FindAllAnyNs("Nfse"))) Response.Erros.NovoCodigo("X203");
   });
 }
 

@@ -98,7 +98,8 @@ class TVORuNFSeProviderAgili
   // when it matches none or was issued without RPS (no declaration, RPS or
   // identification): none is dropped. ANumeroRps, when given, takes the RPS
   // numbers read. False when the list has no "Nfse".
-  bool CarregarNotas(const dfe::TVORuXmlNodeArray& ANotas, std::string* ANumeroRps = nullptr);
+  bool CarregarNotas(TNFSeWebserviceResponse& Response, const dfe::TVORuXmlNodeArray& ANotas,
+                     std::string* ANumeroRps = nullptr);
 };
 
 }  // namespace nfse

@@ -138,9 +138,12 @@ void TVORuNFSeProviderAssessorPublico::LerNotas(TNFSeWebserviceResponse& Respons
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(no, "COD")), no->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {Texto(no, "COD"), {}, ++posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(no, "COD")), no->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -164,18 +164,22 @@ void TVORuNFSeProviderCTA200::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string rps = Texto(Filho(no, "IdentificacaoRps"), "Numero");
-      Response.NumeroNota = Texto(no, "NumeroNFSe");
-      Response.Data = dfe::ObterConteudoDoTexto(Texto(no, "DataEmissaoNFSe"), tcDat).AsFloat();
-      Response.Link = platform::ReplaceAll(Texto(no, "LinkNFSe"), "&amp;", "&");
-      Response.CodigoVerificacao = Texto(no, "CodigoVerificacao");
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      resumo.NumeroNota = Response.NumeroNota;
-      resumo.Data = Response.Data;
-      resumo.Link = Response.Link;
-      resumo.CodigoVerificacao = Response.CodigoVerificacao;
-      CarregarNotaDoRps(rps, no->OuterXml(), Response.NumeroNota);
+      LerNotaDoRetorno(Response, {Texto(no, "NumeroNFSe"), rps, ++posicao}, [&] {
+        Response.NumeroNota = Texto(no, "NumeroNFSe");
+        Response.Data = dfe::ObterConteudoDoTexto(Texto(no, "DataEmissaoNFSe"), tcDat).AsFloat();
+        Response.Link = platform::ReplaceAll(Texto(no, "LinkNFSe"), "&amp;", "&");
+        Response.CodigoVerificacao = Texto(no, "CodigoVerificacao");
+        TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+        resumo.NumeroNota = Response.NumeroNota;
+        resumo.Data = Response.Data;
+        resumo.Link = Response.Link;
+        resumo.CodigoVerificacao = Response.CodigoVerificacao;
+        if (TNotaFiscal* nota = CarregarNotaDoRps(rps, no->OuterXml(), Response.NumeroNota))
+          resumo.NomeArq = nota->NomeArq;
+      });
     }
     const dfe::TVORuXmlNode* rps = Filho(raiz, "Rps");
     if (Response.Sucesso || !rps) return;
@@ -242,10 +246,13 @@ void TVORuNFSeProviderCTA200::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse&
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string rps = Texto(Filho(no, "rps"), "nro_recibo_provisorio");
-      LerNotaCancelada(Filho(no, "nf"), Response);
-      CarregarNotaDoRps(rps, no->OuterXml(), Response.NumeroNota);
+      LerNotaDoRetorno(Response, {Texto(Filho(no, "nf"), "numero_nfse"), rps, ++posicao}, [&] {
+        LerNotaCancelada(Filho(no, "nf"), Response);
+        CarregarNotaDoRps(rps, no->OuterXml(), Response.NumeroNota);
+      });
     }
   });
 }

@@ -280,17 +280,22 @@ void TVORuNFSeProviderConam::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsRe
   LerRetorno(Response, [&](const TVORuXmlNode* raiz) {
     const TVORuXmlNode* notas = Filho(raiz, "XML_Notas");
     if (!notas) return;
+    int posicao = 0;
     for (const TVORuXmlNode* reg20 : NotasDaLista(notas, "Reg20", Response)) {
-      // A note issued without RPS is a new note.
-      const TNotaFiscal* nota = CarregarNotaDoRps(Texto(Filho(reg20, "Reg20Item"), "NumRps"), reg20->OuterXml());
-      if (!nota) continue;
-      const TNFSe& nf = nota->NFSe();
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      resumo.NumeroNota = nf.Numero;
-      resumo.Data = nf.DataEmissao;
-      resumo.Link = nf.Link;
-      resumo.CodigoVerificacao = nf.CodigoVerificacao;
-      resumo.Situacao = std::to_string(nf.Situacao);
+      const TVORuXmlNode* item = Filho(reg20, "Reg20Item");
+      LerNotaDoRetorno(Response, {Texto(item, "NumNf"), Texto(item, "NumRps"), ++posicao}, [&] {
+        // A note issued without RPS is a new note.
+        const TNotaFiscal* nota = CarregarNotaDoRps(Texto(item, "NumRps"), reg20->OuterXml());
+        if (!nota) return;
+        const TNFSe& nf = nota->NFSe();
+        TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+        resumo.NumeroNota = nf.Numero;
+        resumo.Data = nf.DataEmissao;
+        resumo.Link = nf.Link;
+        resumo.CodigoVerificacao = nf.CodigoVerificacao;
+        resumo.Situacao = std::to_string(nf.Situacao);
+        resumo.NomeArq = nota->NomeArq;
+      });
     }
   });
 }

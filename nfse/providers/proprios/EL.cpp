@@ -373,8 +373,7 @@ void TVORuNFSeProviderEL::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& 
 bool TVORuNFSeProviderEL::GuardarNota(TNotaFiscal* ANota, const dfe::TVORuXmlNode* ARetornada) {
   if (!ANota) return false;
   const std::string rps = ANota->XmlRps.empty() ? ANota->XmlNfse() : ANota->XmlRps;
-  CarregarXmlNfse(ANota, MontarXmlNfse(rps, ARetornada->OuterXml()));
-  SalvarXmlNfse(*ANota);
+  if (TNotaFiscal* nota = CarregarXmlNfse(ANota, MontarXmlNfse(rps, ARetornada->OuterXml()))) SalvarXmlNfse(*nota);
   return true;
 }
 
@@ -408,13 +407,16 @@ void TVORuNFSeProviderEL::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsRespo
       return;
     }
     // Every returned note is summed up and stored in the note of its RPS.
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* r : retornadas) {
-      TNFSeWebserviceResponse lida;
-      LerNotaRetornada(r, lida);
-      lida.idRps = Texto(r, "idRps");
-      lida.NumeroRps = Texto(r, "rpsNumero");
-      resumir(lida);
-      GuardarNota(notas.FindByRps(lida.NumeroRps), r);
+      LerNotaDoRetorno(Response, {Texto(r, "numero"), Texto(r, "rpsNumero"), ++posicao}, [&] {
+        TNFSeWebserviceResponse lida;
+        LerNotaRetornada(r, lida);
+        lida.idRps = Texto(r, "idRps");
+        lida.NumeroRps = Texto(r, "rpsNumero");
+        resumir(lida);
+        GuardarNota(notas.FindByRps(lida.NumeroRps), r);
+      });
     }
   });
 }

@@ -241,8 +241,7 @@ bool TVORuNFSeProviderEquiplano::CompletarNota(const std::string& ANumeroRps, co
 bool TVORuNFSeProviderEquiplano::CompletarNota(TNotaFiscal* nota, const std::string& ANotaRetornada) {
   if (!nota) return false;
   const std::string rps = nota->XmlRps.empty() ? nota->XmlNfse() : nota->XmlRps;
-  CarregarXmlNfse(nota, MontarXmlNfse(rps, ANotaRetornada));
-  SalvarXmlNfse(*nota);
+  if (TNotaFiscal* carregada = CarregarXmlNfse(nota, MontarXmlNfse(rps, ANotaRetornada))) SalvarXmlNfse(*carregada);
   return true;
 }
 
@@ -328,8 +327,12 @@ void TVORuNFSeProviderEquiplano::TratarRetornoConsultaNFSePorNumero(TNFSeConsult
     const TVORuXmlNode* lista = Filho(LerRaiz(doc, Response), "listaNfse");
     if (!lista) return;
     // A note issued without RPS is a new note.
-    for (const TVORuXmlNode* elemento : NotasDaLista(lista, "nfse", Response))
-      CarregarNotaDoRps(Texto(Filho(elemento, "nfse"), "nrRps"), elemento->OuterXml());
+    int posicao = 0;
+    for (const TVORuXmlNode* elemento : NotasDaLista(lista, "nfse", Response)) {
+      const TVORuXmlNode* nfse = Filho(elemento, "nfse");
+      LerNotaDoRetorno(Response, {Texto(nfse, "nrNfse"), Texto(nfse, "nrRps"), ++posicao},
+                       [&] { CarregarNotaDoRps(Texto(nfse, "nrRps"), elemento->OuterXml()); });
+    }
   });
 }
 

@@ -242,28 +242,30 @@ void TVORuNFSeProviderGeisWeb::LerRetorno(TNFSeWebserviceResponse& Response, F A
   });
 }
 
-void TVORuNFSeProviderGeisWeb::CarregarNotas(const TVORuXmlNode* ARaiz, const std::string& ANome,
-                                             bool AComIdentificacaoRps) {
+void TVORuNFSeProviderGeisWeb::CarregarNotas(TNFSeWebserviceResponse& Response, const TVORuXmlNode* ARaiz,
+                                             const std::string& ANome, bool AComIdentificacaoRps) {
   if (!ARaiz) return;
+  int posicao = 0;
   for (const TVORuXmlNode* elemento : ARaiz->Childrens().FindAllAnyNs(ANome)) {
     std::string rps = Texto(Filho(elemento, "IdentificacaoNfse"), "NumeroRps");
     if (rps.empty() && AComIdentificacaoRps) rps = Texto(Filho(elemento, "IdentificacaoRps"), "NumeroRps");
-    CarregarNotaDoRps(rps, elemento->OuterXml());
+    LerNotaDoRetorno(Response, {Texto(Filho(elemento, "IdentificacaoNfse"), "NumeroNfse"), rps, ++posicao},
+                     [&] { CarregarNotaDoRps(rps, elemento->OuterXml()); });
   }
 }
 
 void TVORuNFSeProviderGeisWeb::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeResponse& Response) {
-  LerRetorno(Response, [&](const TVORuXmlNode* raiz) { CarregarNotas(raiz, "Nfse", false); });
+  LerRetorno(Response, [&](const TVORuXmlNode* raiz) { CarregarNotas(Response, raiz, "Nfse", false); });
 }
 
 void TVORuNFSeProviderGeisWeb::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& Response) {
-  LerRetorno(Response, [&](const TVORuXmlNode* raiz) { CarregarNotas(raiz, "Rps", true); });
+  LerRetorno(Response, [&](const TVORuXmlNode* raiz) { CarregarNotas(Response, raiz, "Rps", true); });
 }
 
 void TVORuNFSeProviderGeisWeb::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& Response) {
   LerRetorno(Response, [&](const TVORuXmlNode* raiz) {
     Response.NumeroLote = Texto(raiz, "NumeroLote");
-    CarregarNotas(raiz, "Nfse", false);
+    CarregarNotas(Response, raiz, "Nfse", false);
   });
 }
 
@@ -281,20 +283,25 @@ void TVORuNFSeProviderGeisWeb::TratarRetornoEmitir(TNFSeEmiteResponse& Response)
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const TVORuXmlNode* nfse : notas) {
-      Response.Data = dfe::ObterConteudoDoNo(Filho(nfse, "DataLancamento"), dfe::TVORuTipoCampo::tcDatVcto).AsDateTime();
-      Response.Link = platform::ReplaceAll(Texto(nfse, "LinkConsulta"), "&amp;", "&");
-      std::string rps;
-      if (const TVORuXmlNode* id = Filho(nfse, "IdentificacaoNfse")) {
-        rps = Texto(id, "NumeroRps");
-        Response.NumeroNota = Texto(id, "NumeroNfse");
-        Response.CodigoVerificacao = Texto(id, "CodigoVerificacao");
-      }
-      if (TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(rps), nfse->OuterXml())) {
-        nota->NFSe().Numero = Response.NumeroNota;
-        nota->NFSe().CodigoVerificacao = Response.CodigoVerificacao;
-        SalvarXmlNfse(*nota);
-      }
+      const TVORuXmlNode* id = Filho(nfse, "IdentificacaoNfse");
+      LerNotaDoRetorno(Response, {Texto(id, "NumeroNfse"), Texto(id, "NumeroRps"), ++posicao}, [&] {
+        Response.Data =
+            dfe::ObterConteudoDoNo(Filho(nfse, "DataLancamento"), dfe::TVORuTipoCampo::tcDatVcto).AsDateTime();
+        Response.Link = platform::ReplaceAll(Texto(nfse, "LinkConsulta"), "&amp;", "&");
+        std::string rps;
+        if (id) {
+          rps = Texto(id, "NumeroRps");
+          Response.NumeroNota = Texto(id, "NumeroNfse");
+          Response.CodigoVerificacao = Texto(id, "CodigoVerificacao");
+        }
+        if (TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(rps), nfse->OuterXml())) {
+          nota->NFSe().Numero = Response.NumeroNota;
+          nota->NFSe().CodigoVerificacao = Response.CodigoVerificacao;
+          SalvarXmlNfse(*nota);
+        }
+      });
     }
   });
 }

@@ -83,7 +83,8 @@ class TVORuNFSeProviderGeisWeb
   void LerRetorno(TNFSeWebserviceResponse& Response, F ALer);
   // Each child of that name loaded into the note of its RPS number (or a
   // new one) and saved.
-  void CarregarNotas(const dfe::TVORuXmlNode* ARaiz, const std::string& ANome, bool AComIdentificacaoRps);
+  void CarregarNotas(TNFSeWebserviceResponse& Response, const dfe::TVORuXmlNode* ARaiz, const std::string& ANome,
+                     bool AComIdentificacaoRps);
 };
 
 }  // namespace nfse

@@ -161,29 +161,33 @@ void TVORuNFSeProviderGiap::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
-      Response.NumeroNota = Texto(no, "numeroNota");
-      Response.CodigoVerificacao = Texto(no, "codigoVerificacao");
-      Response.Situacao = Texto(no, "statusEmissao");
-      Response.Link = platform::ReplaceAll(Texto(no, "link"), "&amp;", "&");
-      Response.NumeroRps = Texto(no, "numeroRps");
-      TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
-      resumo.NumeroNota = Response.NumeroNota;
-      resumo.CodigoVerificacao = Response.CodigoVerificacao;
-      resumo.NumeroRps = Response.NumeroRps;
-      resumo.Link = Response.Link;
-      resumo.Situacao = Response.Situacao;
-      // The service returns no note: the note is the RPS sent, completed
-      // with the number, code and link it gave.
-      TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(Response.NumeroRps), Response.XmlEnvio());
-      if (!nota) continue;
-      TNFSe& n = nota->NFSe();
-      n.Numero = Response.NumeroNota;
-      n.CodigoVerificacao = Response.CodigoVerificacao;
-      n.Link = Response.Link;
-      n.IdentificacaoRps.Numero = Response.NumeroRps;
-      if (!nota->GerarXML().empty()) nota->LerXML(nota->XmlRps);
-      SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {Texto(no, "numeroNota"), Texto(no, "numeroRps"), ++posicao}, [&] {
+        Response.NumeroNota = Texto(no, "numeroNota");
+        Response.CodigoVerificacao = Texto(no, "codigoVerificacao");
+        Response.Situacao = Texto(no, "statusEmissao");
+        Response.Link = platform::ReplaceAll(Texto(no, "link"), "&amp;", "&");
+        Response.NumeroRps = Texto(no, "numeroRps");
+        TNFSeResumoCollectionItem& resumo = Response.Resumos.New();
+        resumo.NumeroNota = Response.NumeroNota;
+        resumo.CodigoVerificacao = Response.CodigoVerificacao;
+        resumo.NumeroRps = Response.NumeroRps;
+        resumo.Link = Response.Link;
+        resumo.Situacao = Response.Situacao;
+        // The service returns no note: the note is the RPS sent, completed
+        // with the number, code and link it gave.
+        TNotaFiscal* nota = CarregarXmlNfse(NotaDoRps(Response.NumeroRps), Response.XmlEnvio());
+        if (!nota) return;
+        TNFSe& n = nota->NFSe();
+        n.Numero = Response.NumeroNota;
+        n.CodigoVerificacao = Response.CodigoVerificacao;
+        n.Link = Response.Link;
+        n.IdentificacaoRps.Numero = Response.NumeroRps;
+        if (!nota->GerarXML().empty()) nota->LerXML(nota->XmlRps);
+        SalvarXmlNfse(*nota);
+        resumo.NomeArq = nota->NomeArq;
+      });
     }
   });
 }

@@ -435,7 +435,8 @@ void TVORuNFSeProviderIPM::AtualizarXmlNota(const dfe::TVORuXmlNode* ANo, TNFSeW
   const bool temRps = !platform::Trim(dfe::RemoverPrimeiraInstrucao(nota->XmlRps)).empty();
   const std::string texto = IncluirDadosNfse(temRps ? nota->XmlRps : nota->XmlNfse(), Response);
   if (texto.empty()) return;
-  nota->SetXmlNfse(texto);
+  nota = CarregarXmlNfse(nota, texto);
+  if (!nota) return;
   SalvarXmlNfse(*nota);
   AResumo.NomeArq = nota->NomeArq;
 }
@@ -457,7 +458,10 @@ template <class R>
 void TVORuNFSeProviderIPM::GuardarDocumentos(const dfe::TVORuXmlNode& ARaiz, R& Response) {
   const auto documentos = ARaiz.Childrens().FindAllAnyNs("nfse");
   if (documentos.empty() && Response.Sucesso) Response.Erros.NovoCodigo("X203");
-  for (const dfe::TVORuXmlNode* d : documentos) GuardarDocumento(*d, Response, true);
+  int posicao = 0;
+  for (const dfe::TVORuXmlNode* d : documentos)
+    LerNotaDoRetorno(Response, {Texto(Filho(d, "nf"), "numero_nfse"), NumeroRps(d), ++posicao},
+                     [&] { GuardarDocumento(*d, Response, true); });
 }
 
 void TVORuNFSeProviderIPM::TratarRetornoEmitir(TNFSeEmiteResponse& Response) {

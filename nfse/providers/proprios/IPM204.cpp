@@ -160,13 +160,17 @@ void TVORuNFSeProviderIPM204::TratarRetornoEmitir(TNFSeEmiteResponse& Response) 
     Response.Data = dfe::ObterConteudoDoNo(Filho(raiz, "DataRecebimento"), FpFormatoDataRecebimento).AsDateTime();
     Response.Protocolo = Texto(raiz, "Protocolo");
     if (Response.ModoEnvio != TmodoEnvio::meLoteSincrono && Response.ModoEnvio != TmodoEnvio::meUnitario) return;
+    int posicao = 0;
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       const TVORuXmlNode* inf = Filho(NfseDoComp(comp), "InfNfse");
       if (!inf) return;
-      Response.NumeroNota = Texto(inf, "Numero");
-      Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
-      // A note issued without RPS (or of an RPS the list lacks) is a new note.
-      CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml());
+      LerNotaDoRetorno(Response, NotaDoNfse(NfseDoComp(comp), ++posicao), [&] {
+        Response.NumeroNota = Texto(inf, "Numero");
+        Response.CodigoVerificacao = Texto(inf, "CodigoVerificacao");
+        // A note issued without RPS (or of an RPS the list lacks) is a new
+        // note.
+        CarregarNotaDoRps(Texto(IdentificacaoRpsDaNota(inf), "Numero"), comp->OuterXml());
+      });
     }
   });
 }
@@ -175,13 +179,18 @@ void TVORuNFSeProviderIPM204::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsR
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
     Response.Situacao = Texto(raiz, "Situacao");
     if (Response.Situacao.empty()) Response.Situacao = Texto(raiz, "SituacaoLoteRps");
+    int posicao = 0;
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       TVORuXmlNode* nfse = NfseDoComp(comp);
-      if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
-        Response.Erros.NovoCodigo("X203");
-        return;
-      }
-      Response.Situacao = "4";
+      bool parar = false;
+      const bool lida = LerNotaDoRetorno(Response, NotaDoNfse(nfse, ++posicao), [&] {
+        if (!nfse || !ProcessarCompNfse(nfse, comp, Response)) {
+          Response.Erros.NovoCodigo("X203");
+          parar = true;
+        }
+      });
+      if (parar) return;
+      if (lida) Response.Situacao = "4";
     }
   });
 }
@@ -191,11 +200,14 @@ void TVORuNFSeProviderIPM204::LerNotasDaLista(TNFSeConsultaNFSeResponse& Respons
   TNotasFiscais& notas = Owner().NotasFiscais();
   notas.Clear();
   LerRetorno(Response, [&](TVORuXmlNode* raiz) {
+    int posicao = 0;
     for (TVORuXmlNode* comp : CompsDaLista(raiz, Response, false)) {
       const TVORuXmlNode* inf = Filho(NfseDoComp(comp), "InfNfse");
       if (!Filho(inf, "Numero")) return;
-      TNotaFiscal* nota = CarregarXmlNfse(notas.FindByNFSe(Texto(inf, "Numero")), comp->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, NotaDoNfse(NfseDoComp(comp), ++posicao), [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(notas.FindByNFSe(Texto(inf, "Numero")), comp->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -434,11 +434,15 @@ void TVORuNFSeProviderISSBarueri::TratarRetornoConsultaNFSeServicoTomado(TNFSeCo
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* comp : notas) {
       const dfe::TVORuXmlNode* inf = campos::Caminho(comp, {"Nfe", "InfNFe"});
-      if (!Filho(inf, "NumeroNfe")) throw dfe::EVORuDFeException("nota do retorno sem o número (Nfe/InfNFe/NumeroNfe).");
-      TNotaFiscal* nota = CarregarXmlNfse(lista.FindByNFSe(Texto(inf, "NumeroNfe")), comp->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {Texto(inf, "NumeroNfe"), {}, ++posicao}, [&] {
+        if (!Filho(inf, "NumeroNfe"))
+          throw dfe::EVORuDFeException("nota do retorno sem o número (Nfe/InfNFe/NumeroNfe).");
+        TNotaFiscal* nota = CarregarXmlNfse(lista.FindByNFSe(Texto(inf, "NumeroNfe")), comp->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

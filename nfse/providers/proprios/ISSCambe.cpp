@@ -150,7 +150,9 @@ void TVORuNFSeProviderISSCambe::LerNotas(TNFSeWebserviceResponse& Response) {
     // Every mirror of the period is a note of its own, whose XML keeps the
     // reply's frame around that mirror alone (what the reader reads).
     bool primeira = true;
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* dados : lista->Childrens().FindAllAnyNs("DadosNFSe")) {
+      ++posicao;
       const dfe::TVORuXmlNode* id = campos::Caminho(dados, {"EspelhoXML", "NFSe", "identificacaoNFSe"});
       if (!id) continue;
       const std::string numero = Texto(id, "numero");
@@ -161,8 +163,10 @@ void TVORuNFSeProviderISSCambe::LerNotas(TNFSeWebserviceResponse& Response) {
       }
       const std::string xml = "<" + raiz->LocalName() + "><ListaDadosNFSeInfo>" + dados->OuterXml() +
                               "</ListaDadosNFSeInfo></" + raiz->LocalName() + ">";
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), xml);
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {numero, {}, posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), xml);
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -275,9 +275,15 @@ void TVORuNFSeProviderISSDSF::LerNotas(TNFSeWebserviceResponse& Response, const 
     Response.Erros.NovoCodigo("X203");
     return;
   }
+  int posicao = 0;
   for (const dfe::TVORuXmlNode* no : notas) {
-    TNotaFiscal* nota = CarregarXmlNfse(AAchar(no), no->OuterXml());
-    if (nota) SalvarXmlNfse(*nota);
+    std::string numero = ObterNumeroNFe(no), rps = ObterNumeroRps(no);
+    if (numero.empty()) numero = Texto(no, "NumeroNota");
+    if (rps.empty()) rps = Texto(no, "NumeroRPS");
+    LerNotaDoRetorno(Response, {numero, rps, ++posicao}, [&] {
+      TNotaFiscal* nota = CarregarXmlNfse(AAchar(no), no->OuterXml());
+      if (nota) SalvarXmlNfse(*nota);
+    });
   }
 }
 

@@ -435,15 +435,18 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
       if (!FPaginaSeguinte) Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string numeroRps = ObterNumeroRps(no);
       const std::string numeroNFSe = ObterNumeroNFSe(no);
       // By RPS number, else by NFS-e number; an empty number finds no note, so
       // that notes returned without an RPS key stay notes of their own.
-      TNotaFiscal* nota = NotaDoRps(numeroRps);
-      if (!nota) nota = NotaDoRps({}, numeroNFSe);
-      nota = CarregarXmlNfse(nota, no->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {numeroNFSe, numeroRps, ++posicao}, [&] {
+        TNotaFiscal* nota = NotaDoRps(numeroRps);
+        if (!nota) nota = NotaDoRps({}, numeroNFSe);
+        nota = CarregarXmlNfse(nota, no->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
       if (FNumerosLidos.insert(numeroNFSe).second) ++FNovasNaPagina;
     }
   });

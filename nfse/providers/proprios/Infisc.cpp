@@ -211,13 +211,17 @@ void TVORuNFSeProviderInfisc::LerNotas(TNFSeConsultaNFSeResponse& Response) {
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
       // A note element without its identification holds no note to read;
       // the notes after it are still read (none is lost for it).
+      ++posicao;
       const dfe::TVORuXmlNode* id = campos::Caminho(no, {"infNFSe", "Id"});
       if (!id) continue;
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(id, "nNFS-e")), no->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {Texto(id, "nNFS-e"), {}, posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(id, "nNFS-e")), no->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -119,10 +119,12 @@ void TVORuNFSeProviderRLZ::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNFSeR
       if (Response.Sucesso) Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
       const std::string numero = Texto(no, "numero");
+      ++posicao;
       if (numero.empty()) continue;
-      CarregarNotaDoRps(numero, no->OuterXml());
+      LerNotaDoRetorno(Response, {numero, {}, posicao}, [&] { CarregarNotaDoRps(numero, no->OuterXml()); });
     }
   });
 }

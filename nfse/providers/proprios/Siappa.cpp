@@ -145,21 +145,24 @@ void TVORuNFSeProviderSiappa::TratarRetornoConsultaNFSePorNumero(TNFSeConsultaNF
       Response.Erros.NovoCodigo("X999", kSemInformacoes);
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : elementos) {
       const std::string numero = Texto(no, "ws_003_out_nfse_numero");
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), no->OuterXml());
-      Response.NumeroNota = numero;
-      Response.Data = campos::DataHoraDDMMAAAA(Texto(no, "ws_003_out_nfse_data_hora"));
-      Response.Link = platform::ReplaceAll(Texto(no, "ws_003_out_nfse_url_emissao"), "&amp;", "&");
-      if (!nota) continue;
-      TNFSe& n = nota->NFSe();
-      if (n.Numero.empty()) n.Numero = numero;
-      if (n.Link.empty()) n.Link = Response.Link;
-      if (n.CodigoVerificacao.empty()) n.CodigoVerificacao = Texto(no, "ws_003_out_nfse_cod_validacao");
-      const bool cancelada =
-          Texto(no, "ws_003_out_msg_retorno").find("nfs-e de teste está cancelada") != std::string::npos;
-      n.StatusRps = cancelada ? TStatusRPS::srCancelado : TStatusRPS::srNormal;
-      n.SituacaoNfse = cancelada ? TStatusNFSe::snCancelado : TStatusNFSe::snNormal;
+      LerNotaDoRetorno(Response, {numero, {}, ++posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(numero), no->OuterXml());
+        Response.NumeroNota = numero;
+        Response.Data = campos::DataHoraDDMMAAAA(Texto(no, "ws_003_out_nfse_data_hora"));
+        Response.Link = platform::ReplaceAll(Texto(no, "ws_003_out_nfse_url_emissao"), "&amp;", "&");
+        if (!nota) return;
+        TNFSe& n = nota->NFSe();
+        if (n.Numero.empty()) n.Numero = numero;
+        if (n.Link.empty()) n.Link = Response.Link;
+        if (n.CodigoVerificacao.empty()) n.CodigoVerificacao = Texto(no, "ws_003_out_nfse_cod_validacao");
+        const bool cancelada =
+            Texto(no, "ws_003_out_msg_retorno").find("nfs-e de teste está cancelada") != std::string::npos;
+        n.StatusRps = cancelada ? TStatusRPS::srCancelado : TStatusRPS::srNormal;
+        n.SituacaoNfse = cancelada ? TStatusNFSe::snCancelado : TStatusNFSe::snNormal;
+      });
     }
   });
 }

@@ -194,9 +194,12 @@ void TVORuNFSeProviderSimple::LerNotas(TNFSeWebserviceResponse& Response) {
     }
     // A note refused by its status text is kept all the same: the service
     // issued it.
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(no, "iNota")), no->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {Texto(no, "iNota"), {}, ++posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(no, "iNota")), no->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -156,12 +156,16 @@ void TVORuNFSeProviderSmarAPD::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRps
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* tbnfd : notas) {
       const dfe::TVORuXmlNode* nfdok = Filho(tbnfd, "nfdok");
       const dfe::TVORuXmlNode* nota = campos::Caminho(nfdok ? nfdok : tbnfd, {"NewDataSet", "NOTA_FISCAL"});
+      ++posicao;
       if (!nota) continue;
-      Response.NumeroNota = Texto(nota, "NumeroNota");
-      CarregarNotaDoRps(Texto(nota, "NumeroRps"), tbnfd->OuterXml());
+      LerNotaDoRetorno(Response, {Texto(nota, "NumeroNota"), Texto(nota, "NumeroRps"), posicao}, [&] {
+        Response.NumeroNota = Texto(nota, "NumeroNota");
+        CarregarNotaDoRps(Texto(nota, "NumeroRps"), tbnfd->OuterXml());
+      });
     }
   });
 }

@@ -182,9 +182,12 @@ void TVORuNFSeProviderSmart4::LerNotas(TNFSeWebserviceResponse& Response) {
       Response.Erros.NovoCodigo("X203");
       return;
     }
+    int posicao = 0;
     for (const dfe::TVORuXmlNode* no : notas) {
-      TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(no, "COD")), no->OuterXml());
-      if (nota) SalvarXmlNfse(*nota);
+      LerNotaDoRetorno(Response, {Texto(no, "COD"), {}, ++posicao}, [&] {
+        TNotaFiscal* nota = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(Texto(no, "COD")), no->OuterXml());
+        if (nota) SalvarXmlNfse(*nota);
+      });
     }
   });
 }

@@ -169,6 +169,63 @@ TEST_F(NotasFiscais, FindByCnpjCpfSerieRps) {
   EXPECT_EQ(notas.FindByCnpjCpfSerieRps("11111111000111", "0A", "0010")->NFSe().Numero, "1");
 }
 
+// A returned note is the note of the list only when no key both give
+// differs: an RPS number alone does not tell a note, since a reply lists the
+// notes of many issuers and one issuer numbers each series on its own.
+TEST_F(NotasFiscais, MesmaNotaPelasChavesQueAmbasDao) {
+  struct TCaso {
+    const char* Nome;
+    std::vector<std::string> Lista;      // NFS-e, RPS, series, CPF/CNPJ, municipal registration
+    std::vector<std::string> Devolvida;
+    bool Mesma;
+  };
+  const std::vector<TCaso> casos{
+      {"o RPS enviado", {"", "7", "A", "11222333000181", "1001"}, {"101", "7", "A", "11222333000181", "1001"}, true},
+      {"outro prestador", {"101", "7", "A", "11222333000181", ""}, {"102", "7", "A", "44555666000172", ""}, false},
+      {"outro prestador, sem número", {"", "7", "A", "11222333000181", ""}, {"", "7", "A", "44555666000172", ""},
+       false},
+      {"outra série", {"", "7", "A", "11222333000181", ""}, {"102", "7", "B", "11222333000181", ""}, false},
+      {"outra NFS-e", {"101", "7", "", "", ""}, {"102", "7", "", "", ""}, false},
+      {"outra inscrição", {"", "7", "A", "", "1001"}, {"", "7", "A", "", "2002"}, false},
+      {"zeros à esquerda e máscaras", {"0101", "007", "a", "11.222.333/0001-81", "1.001"},
+       {"101", "7", "A", "11222333000181", "0001001"}, true},
+      {"chaves que só uma dá", {"101", "", "", "", ""}, {"101", "7", "A", "11222333000181", "1001"}, true},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(c.Nome);
+    auto nota = [](const std::vector<std::string>& v) {
+      TNFSe n;
+      n.Numero = v[0];
+      n.IdentificacaoRps.Numero = v[1];
+      n.IdentificacaoRps.Serie = v[2];
+      n.Prestador.IdentificacaoPrestador.CpfCnpj = v[3];
+      n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = v[4];
+      return n;
+    };
+    EXPECT_EQ(TNotasFiscais::MesmaNota(nota(c.Lista), nota(c.Devolvida)), c.Mesma);
+  }
+}
+
+// The note a returned note goes into: the candidate the reply step found
+// when it is the same note, else another note of the list that is, else
+// none (a new note); the list's order is kept.
+TEST_F(NotasFiscais, NotaDaDevolvida) {
+  TNotaFiscal& a = Nota("101", "7", "A", "11222333000181");
+  TNotaFiscal& b = Nota("102", "7", "A", "44555666000172");
+  TNotaFiscal& rps = Nota("", "8", "A", "11222333000181");
+  TNotaFiscal& devolvida = Nota("102", "7", "A", "44555666000172");
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida), &b);
+  EXPECT_EQ(notas.NotaDaDevolvida(&a, devolvida), &b);  // a shares the RPS, b is the note
+  EXPECT_EQ(notas.NotaDaDevolvida(nullptr, devolvida), nullptr);
+  EXPECT_EQ(notas.NotaDaDevolvida(&devolvida, devolvida), nullptr);
+  TNotaFiscal& outra = Nota("103", "7", "A", "77888999000100");
+  EXPECT_EQ(notas.NotaDaDevolvida(&a, outra), nullptr);
+  TNotaFiscal& doRps = Nota("104", "8", "A", "11222333000181");
+  EXPECT_EQ(notas.NotaDaDevolvida(&rps, doRps), &rps);
+  EXPECT_EQ(&notas.Items(0), &a);
+  EXPECT_EQ(&notas.Items(2), &rps);
+}
+
 TEST_F(NotasFiscais, LerXMLGuardaOTextoPeloTipo) {
   TNotaFiscal& nfse = notas.New();
   EXPECT_TRUE(nfse.LerXML("<CompNfse><Numero>12</Numero></CompNfse>"));

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AmbienteNacional.h"
@@ -216,6 +217,55 @@ TEST(DistribuicaoNacional, DocumentoCorrompidoNaoDerrubaOsOutros) {
   EXPECT_NE(r.Erros.Items(3).Descricao.find("\"DPS\""), std::string::npos) << r.Erros.Items(3).Descricao;
   // Each failed document named by its place, its NSU and its summary.
   EXPECT_EQ(NaoLidos(a), (std::vector<std::string>{"1 2 1", "2 3 2", "3 5 3", "5 7 5"}));
+}
+
+// Three notes, the middle one's processing date written day first, which
+// the reader refuses: the other two are read and saved, and the error row
+// names the middle document and the value. Two notes of two issuers from
+// the same DPS number and series, and two of one issuer from one DPS number
+// in two series, are four notes.
+TEST(DistribuicaoNacional, NotaIlegivelEDpsRepetidos) {
+  AmbienteNacional a;
+  std::vector<fakes::DocumentoNacional> docs;
+  for (int n : {1, 2, 3}) {
+    std::string xml = NotaDistribuida(ChaveNacional(n), n, n);
+    if (n == 2) xml = platform::ReplaceAll(xml, "<dhProc>2026-03-10T10:15:00-03:00</dhProc>", "<dhProc>10/03/2026</dhProc>");
+    docs.push_back(FakeNFSeNacional::NFSe(n, ChaveNacional(n), xml));
+  }
+  a.api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", docs));
+  a.nfse.ConsultarDFe(int64_t{0});
+  const auto& r = a.nfse.WebService().ConsultarDFe;
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2) << Descricoes(r.Erros);
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(0).NFSe().Numero, "1");
+  EXPECT_EQ(a.nfse.NotasFiscais().Items(1).NFSe().Numero, "3");
+  ASSERT_EQ(r.Erros.Count(), 1);
+  EXPECT_NE(r.Erros.Items(0).Descricao.find("NSU 2"), std::string::npos) << r.Erros.Items(0).Descricao;
+  EXPECT_NE(r.Erros.Items(0).Descricao.find("10/03/2026"), std::string::npos) << r.Erros.Items(0).Descricao;
+
+  // The DPS of the fixture: number n, series "1", issuer 33444555000166.
+  auto comPrestador = [](std::string xml, const std::string& cnpj, const std::string& serie) {
+    xml = platform::ReplaceAll(xml, "33444555000166", cnpj);
+    return platform::ReplaceAll(xml, "<serie>1</serie>", "<serie>" + serie + "</serie>");
+  };
+  docs.clear();
+  const std::vector<std::tuple<int, std::string, std::string>> notas{
+      {11, "33444555000166", "1"}, {12, "77888999000100", "1"}, {13, "33444555000166", "2"}, {14, "77888999000100", "2"}};
+  int nsu = 10;
+  for (const auto& [numero, cnpj, serie] : notas) {
+    const std::string chave = ChaveNacional(numero);
+    docs.push_back(FakeNFSeNacional::NFSe(++nsu, chave, comPrestador(NotaDistribuida(chave, numero, 7), cnpj, serie)));
+  }
+  a.nfse.NotasFiscais().Clear();
+  a.api.ResponderDFe(10, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", docs));
+  a.nfse.ConsultarDFe(int64_t{10});
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 4) << Descricoes(a.nfse.WebService().ConsultarDFe.Erros);
+  // The searches of the list reorder it: each note by its number.
+  for (const auto& [numero, cnpj, serie] : notas) {
+    const TNotaFiscal* nota = a.nfse.NotasFiscais().FindByNFSe(std::to_string(numero));
+    ASSERT_TRUE(nota) << numero;
+    EXPECT_NE(nota->XmlNfse().find("<nNFSe>" + std::to_string(numero) + "</nNFSe>"), std::string::npos);
+    EXPECT_NE(nota->XmlNfse().find("<serie>" + serie + "</serie>"), std::string::npos);
+  }
 }
 
 // NSUs are 64-bit on both ways; a NSU that is no number is an error of its

@@ -28,6 +28,7 @@
 #include "fakes/TlsServer.h"
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/nacional/RegistroNacional.h"
+#include "nfse/providers/RegistroProvedores.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
 #include "platform/Text.h"
@@ -78,11 +79,14 @@ class TProvedorDownload : public testnfse::TProvedorTeste {
   }
 };
 
-// One note of the test dialect's list replies.
+// One note of the test dialect's list replies (with the RPS it came from,
+// when given).
 struct Nota {
   std::string numero;
   std::string cnpjPrestador;
   bool cancelada = false;
+  std::string rps = {};
+  std::string serieRps = {};
 };
 
 // A list reply of the test dialect (SOAP 1.1, the list escaped in
@@ -105,7 +109,11 @@ fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& notas,
              n.numero + "</OutrasInformacoes><PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>" +
              n.cnpjPrestador +
              "</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>Oficina São João</RazaoSocial>"
-             "</PrestadorServico><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Servico>"
+             "</PrestadorServico><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" +
+             (n.rps.empty() ? std::string()
+                            : "<Rps><IdentificacaoRps><Numero>" + n.rps + "</Numero><Serie>" + n.serieRps +
+                                  "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>") +
+             "<Prestador><CpfCnpj><Cnpj>" + n.cnpjPrestador + "</Cnpj></CpfCnpj></Prestador><Servico>"
              "<ItemListaServico>14.01</ItemListaServico><Discriminacao>Revisão completa</Discriminacao></Servico>"
              "<TomadorServico><RazaoSocial>Empresa Tomadora</RazaoSocial></TomadorServico>"
              "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>" +
@@ -152,8 +160,8 @@ class ConsultaNFSeTest : public DownloadTest {
                     "ProRecepcionar=" + servico.Url("/proprio") + "\n";
     for (const auto& m : download::MunicipiosTomados()) {
       const std::string c = std::to_string(m.CodigoIBGE);
-      t += "\n[" + c + "]\nNome=Municipio " + c + "\nUF=SP\nProvedor=" + (m.CodigoIBGE == semProvedor ? "" : "WebISS") +
-           "\nVersao=2.02\n";
+      t += "\n[" + c + "]\nNome=Municipio " + c + "\nUF=SP\nProvedor=" +
+           (m.CodigoIBGE == semProvedor ? "" : provedorTomados_) + "\nVersao=2.02\n";
       if (m.CodigoIBGE != semEndereco) t += "ProRecepcionar=" + servico.Url("/m" + c) + "\n";
     }
     testsupport::WriteFileBytes(home.path() / "VORuNFSeServicos.ini", platform::Utf8ToCp1252(t));
@@ -224,6 +232,8 @@ class ConsultaNFSeTest : public DownloadTest {
     return r;
   }
   size_t pedidosVistos_ = 0;
+  // The provider of the taken-services municipalities.
+  std::string provedorTomados_ = "WebISS";
 
   testnfse::RegistroTemporario registro{"TVORuNFSeProviderWebISS202", &nfse::CriadorDeProvedor<TProvedorDownload>};
   fakes::TlsServer srv{fakes::SharedPki()};
@@ -391,6 +401,40 @@ TEST_F(ConsultaNFSeTest, VintePassagensMunicipais) {
   EXPECT_EQ(ContaLinhas(sql), 3);
   EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '21'", "NFSTM_SITUACAO"), "C") << log;
   EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '21'", "NFSTM_INTEGRADO"), "N");
+}
+
+// A services-taken reply lists the notes of many suppliers, each numbering
+// its RPS on its own: two notes from RPS 7 series A of two suppliers, on an
+// ABRASF 2 dialect of the program (GestaoISS 2.02), are two notes stored,
+// each with its row, its XML and its file.
+TEST_F(ConsultaNFSeTest, TomadosDeDoisPrestadoresComOMesmoRps) {
+  nfse::RegistrarProvedoresNFSe();
+  testnfse::RegistroTemporario proprio{"TVORuNFSeProviderWebISS202", &nfse::CriadorDeProvedor<TProvedorDownload>};
+  provedorTomados_ = "GestaoISS";
+  Tabela();
+  fs::create_directories(home.path() / "Schemas" / "NFSe" / "GestaoISS" / "2.02");
+  testsupport::WriteFileBytes(home.path() / "Schemas" / "NFSe" / "GestaoISS" / "2.02" / "nfse.xsd",
+                              testnfse::SchemaAberto(testnfse::kNsAbrasf, {"ConsultarNfseServicoTomadoEnvio"}));
+  RespondeTomados({{"/m3523404", Lista("ConsultarNfseServicoTomado", {{"101", "33444555000166", false, "7", "A"},
+                                                                     {"102", "44555666000177", false, "7", "A"}})}});
+  NovoControleNFSe();
+  const std::string log = ExecutaNFSe(true, false);
+  EsperaEmOrdem(log, {"[ itatiba ]", "CONSULTA REALIZADA COM SUCESSO.", "NFS-e Numero....: 101",
+                      "NFS-e Numero....: 102", "fim consulta nfs-e tomados ************"});
+
+  const std::string sql = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
+  EXPECT_EQ(ContaLinhas(sql), 2) << log;
+  EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '101'", "NFSTM_CNPJ_EMIT"), "33444555000166");
+  EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '102'", "NFSTM_CNPJ_EMIT"), "44555666000177");
+  for (const char* numero : {"101", "102"}) {
+    SCOPED_TRACE(numero);
+    const std::string xml = platform::DecodeBase64(
+        Valor("SELECT X.NFSTMDS_XML_ARQUIVO FROM NFS_TOMADOS_XML X INNER JOIN NFS_TOMADOS T ON T.NFSTM_ID = "
+              "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + Id() + " AND T.NFSTM_NUMERO = '" + numero + "'",
+              "NFSTMDS_XML_ARQUIVO"));
+    EXPECT_NE(xml.find(std::string("<Numero>") + numero + "</Numero>"), std::string::npos) << xml;
+    EXPECT_TRUE(fs::exists(PastaTomados() / "ITATIBA" / (std::string(numero) + "-nfse.xml")));
+  }
 }
 
 // The national loop: three batches then "no documents"; rows, files and the
