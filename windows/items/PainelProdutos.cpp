@@ -226,14 +226,10 @@ void TPainelProdutos::btnPesquisaProdutosClick() {
     condicao = TProdutosControle::CondicaoPesquisa(edtPesquisaCampoProdutos->currentIndex(), texto);
   }
   auto lido = std::make_shared<platform::TMemTable>();
-  ListViewListaProduto->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(ListViewListaProduto);
+  trabalho_.Inicia(
       this, "aguarde. carregando produtos...", [this, lido, condicao] { controle_.PesquisaProdutos(condicao, *lido); },
-      [this, lido] {
-        admin::CopiaTabela(*lido, tableProduto);
-        ListViewListaProduto->show();
-      });
-  if (!iniciado) ListViewListaProduto->show();
+      [this, lido] { admin::CopiaTabela(*lido, tableProduto); });
 }
 
 void TPainelProdutos::MostraPaginaProduto(QWidget* pagina, std::function<void()> depois) {
