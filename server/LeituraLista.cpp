@@ -19,13 +19,14 @@ bool ComecaComLeitura(const std::string& texto, const char* prefixo) { return te
 bool RespostaDeFalha(const std::string& resposta) { return ComecaComLeitura(resposta, "ERRO"); }
 
 std::string MotivoDaFalhaLeitura(const std::string& resposta) {
-  std::string motivo = platform::Trim(resposta);
+  // The blank after the text lets a prefix match a failure text without a cause ("ERRO. ").
+  std::string motivo = platform::Trim(resposta) + " ";
   for (const char* prefixo : kPrefixosFalhaLeitura)
     if (ComecaComLeitura(motivo, prefixo)) {
-      motivo = platform::Trim(motivo.substr(std::string(prefixo).size()));
+      motivo.erase(0, std::string(prefixo).size());
       break;
     }
-  if (motivo == "ERRO") motivo.clear();
+  motivo = platform::Trim(motivo);
   return motivo.empty() ? "o servidor não respondeu." : motivo;
 }
 
