@@ -286,10 +286,6 @@ void TfrmConfigSistema::MontaListas() {
     l.Modelo->SetColumns({{DefinicaoLista(lista).CampoDiretorio, "Diretório"}});
     l.Grade = new QTableView(l.Aba);
     l.Grade->setObjectName(n.Grade);
-    l.Grade->setModel(l.Modelo.get());
-    l.Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l.Grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    l.Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l.Grade->verticalHeader()->hide();
     l.Grade->horizontalHeader()->resizeSection(0, 1000);
     l.Grade->horizontalHeader()->setStretchLastSection(true);

@@ -189,7 +189,6 @@ void TPaginaItensNFe::MontaPagina() {
   ui::BindTableView(*gridItensNFe, *modelo_);
   gridItensNFe->setItemDelegate(new TDelegateItens(modelo_.get(), gridItensNFe));
   gridItensNFe->setAlternatingRowColors(true);
-  gridItensNFe->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gridItensNFe->verticalHeader()->hide();
   gridItensNFe->verticalHeader()->setDefaultSectionSize(30);
   gridItensNFe->horizontalHeader()->setStretchLastSection(true);

@@ -98,7 +98,6 @@ TPainelProdutos::TPainelProdutos(QWidget* janela, TProdutosControle& controle, T
                        {"TP_DESCRICAO", "Tipo Item"}});
   ui::BindTableView(*ListViewListaProduto, *modelo_);
   ListViewListaProduto->setAlternatingRowColors(true);
-  ListViewListaProduto->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListViewListaProduto->verticalHeader()->hide();
   ListViewListaProduto->verticalHeader()->setDefaultSectionSize(38);
   ListViewListaProduto->horizontalHeader()->setStretchLastSection(true);

@@ -478,7 +478,6 @@ void TfrmDFeEmitidos::ConfiguraGrades() {
     g->verticalHeader()->setDefaultSectionSize(30);
     g->setWordWrap(true);
     g->horizontalHeader()->setHighlightSections(false);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   };
 
   modeloNFe_ = std::make_unique<ui::MemTableGridModel>(controle_.tableNFe);

@@ -312,7 +312,6 @@ QTableView* TfrmGerenciarDFe::CriaGrade(TModeloGrade* modelo, const char* nome, 
   g->verticalHeader()->setDefaultSectionSize(25);
   g->setIconSize(QSize(18, 18));
   g->setWordWrap(true);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->horizontalHeader()->setHighlightSections(false);
   g->horizontalHeader()->setSectionsClickable(true);
   g->horizontalHeader()->setMinimumSectionSize(24);
