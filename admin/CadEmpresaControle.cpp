@@ -3,6 +3,7 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace admin {
@@ -114,22 +115,20 @@ bool TCadEmpresaControle::getDados(platform::TMemTable& destino, TCampoPesquisaE
                                    const std::string& texto, int ordem) const {
   DeclaraLista(destino);
   if (!IdValido(FDados.UsuarioLogadoID)) return false;
-  TRestEntityTrelvano rest("", "", false);
-  return LeTabela(rest, destino, SqlLista(campo, texto, ordem));
+  LeListaCentral(destino, SqlLista(campo, texto, ordem));
+  return true;
 }
 
 bool TCadEmpresaControle::CarregaUF() {
-  TRestEntityTrelvano rest("", "", false);
-  LeTabela(rest, tableUF, "SELECT * FROM dbo.UF ORDER BY UF_SIGLA");
+  LeListaCentral(tableUF, "SELECT * FROM dbo.UF ORDER BY UF_SIGLA");
   return PrimeiroInteiro(tableUF, "UF_ID") > 0;
 }
 
 bool TCadEmpresaControle::CarregaCidades(const std::string& uf) {
-  TRestEntityTrelvano rest("", "", false);
-  LeTabela(rest, tableCidade,
-           "SELECT M.MI_ID,M.MI_NOME,M.MI_FK_UF FROM dbo.MUNICIPIOS_IBGE M INNER JOIN dbo.UF ON(UF_ID = M.MI_FK_UF) "
-           "WHERE UF.UF_SIGLA = " +
-               platform::QuotedStr(uf) + " ORDER BY M.MI_NOME ");
+  LeListaCentral(tableCidade,
+                 "SELECT M.MI_ID,M.MI_NOME,M.MI_FK_UF FROM dbo.MUNICIPIOS_IBGE M INNER JOIN dbo.UF ON(UF_ID = "
+                 "M.MI_FK_UF) WHERE UF.UF_SIGLA = " +
+                     platform::QuotedStr(uf) + " ORDER BY M.MI_NOME ");
   return PrimeiroInteiro(tableCidade, "MI_ID") > 0;
 }
 

@@ -46,14 +46,16 @@ class TCadEmpresaControle {
 
   // --- List ---
   std::string SqlLista(TCampoPesquisaEmpresa campo, const std::string& texto, int ordem) const;
-  // Reads the list into `destino` (worker thread); false when the read failed.
+  // Reads the list into `destino` (worker thread); false, with nothing read,
+  // without a valid user id. A failed read raises EFalhaLeitura.
   bool getDados(platform::TMemTable& destino, TCampoPesquisaEmpresa campo, const std::string& texto,
                 int ordem) const;
   static void DeclaraLista(platform::TMemTable& t);
   platform::TMemTable tableViewEmpresa;  // the grid's table (UI thread only)
 
   // --- States and municipalities (worker thread; the window fills its
-  // combo boxes from the tables afterwards) ---
+  // combo boxes from the tables afterwards; a failed read raises
+  // EFalhaLeitura and leaves the table as it was) ---
   bool CarregaUF();
   bool CarregaCidades(const std::string& uf);
   bool CarregaOpcoesPrograma();

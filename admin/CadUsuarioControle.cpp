@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace admin {
@@ -115,8 +116,8 @@ bool TCadUsuarioControle::getDados(platform::TMemTable& destino, TCampoPesquisaU
                                    const std::string& texto, int ordem) const {
   DeclaraLista(destino);
   if (!IdValido(FDados.EmpresaAtivaID)) return false;
-  TRestEntityTrelvano rest("", "", false);
-  return LeTabela(rest, destino, SqlLista(campo, texto, ordem));
+  LeListaCentral(destino, SqlLista(campo, texto, ordem));
+  return true;
 }
 
 std::string TCadUsuarioControle::ValidaEmailNovo(const std::string& digitado) {
@@ -143,8 +144,8 @@ bool TCadUsuarioControle::UsuarioCadastrado(const std::string& email) {
 }
 
 bool TCadUsuarioControle::CarregaPerfis() {
-  TRestEntityTrelvano rest("", "", false);
-  return LeTabela(rest, tablePerfil, "SELECT * FROM PERFIL_USUARIO P WHERE P.PERF_FK_EMPRESA = " + FDados.EmpresaAtivaID);
+  LeListaCentral(tablePerfil, "SELECT * FROM PERFIL_USUARIO P WHERE P.PERF_FK_EMPRESA = " + FDados.EmpresaAtivaID);
+  return true;
 }
 
 std::vector<std::string> TCadUsuarioControle::CarregaComboPerfil() const {

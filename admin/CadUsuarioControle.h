@@ -73,7 +73,8 @@ class TCadUsuarioControle {
 
   // --- List ---
   std::string SqlLista(TCampoPesquisaUsuario campo, const std::string& texto, int ordem) const;
-  // Reads the list into `destino` (worker thread); false when the read failed.
+  // Reads the list into `destino` (worker thread); false, with nothing read,
+  // without a valid company id. A failed read raises EFalhaLeitura.
   bool getDados(platform::TMemTable& destino, TCampoPesquisaUsuario campo, const std::string& texto,
                 int ordem) const;
   // Declares the list's columns on a table.
@@ -86,7 +87,8 @@ class TCadUsuarioControle {
   // inválido." (blank) or "Erro. E-Mail inválido. Verifique!" (no "@").
   static std::string ValidaEmailNovo(const std::string& digitado);
   // Worker step of "Novo": link check, the company's profiles and, when not
-  // linked, the account check. Failed reads count as nothing found.
+  // linked, the account check. Failed reads of the checks count as nothing
+  // found; a failed read of the profiles raises EFalhaLeitura.
   TEmailNovo VerificaEmail(const std::string& email);
   bool EmailVinculadoEmpresa(const std::string& email);
   bool UsuarioCadastrado(const std::string& email);
@@ -96,6 +98,8 @@ class TCadUsuarioControle {
   static TDadosUsuario NovoEndereco(const std::string& digitado);
 
   // --- Profiles ---
+  // The company's profiles into tablePerfil (the choices of edtPerfil); a
+  // failed read raises EFalhaLeitura and leaves the table as it was.
   bool CarregaPerfis();
   // The profile names for edtPerfil, first to last.
   std::vector<std::string> CarregaComboPerfil() const;

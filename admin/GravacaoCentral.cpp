@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace admin {
@@ -16,7 +17,7 @@ void DeclaraCampos(platform::TMemTable& t, std::initializer_list<TCampoDef> camp
 
 bool GravouComSucesso(const std::string& resposta) { return resposta.find("Sucess:") != std::string::npos; }
 
-bool LeituraFalhou(const std::string& resposta) { return resposta.rfind("ERRO", 0) == 0; }
+bool LeituraFalhou(const std::string& resposta) { return RespostaDeFalha(resposta); }
 
 bool LeTabela(TRestEntityTrelvano& rest, platform::TMemTable& t, const std::string& sql) {
   if (!LeituraFalhou(rest.get(t, TCNUtils::adjustParameter(sql)))) return true;

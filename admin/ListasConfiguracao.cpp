@@ -7,6 +7,7 @@
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace admin {
@@ -60,11 +61,10 @@ void DeclaraLista(TListaDiretorio lista, TMemTable& t) {
   t.Open();
 }
 
-bool LeLista(TListaDiretorio lista, const std::string& idEmpresa, TMemTable& t, bool abertura) {
+void LeLista(TListaDiretorio lista, const std::string& idEmpresa, TMemTable& t, bool abertura) {
   const auto& d = DefinicaoLista(lista);
   DeclaraLista(lista, t);
-  TRestEntityTrelvano rest(d.Tabela, d.CampoID, false);
-  return LeTabela(rest, t, std::string(abertura && d.SqlAbertura ? d.SqlAbertura : d.SqlLista) + idEmpresa);
+  LeListaCentral(t, std::string(abertura && d.SqlAbertura ? d.SqlAbertura : d.SqlLista) + idEmpresa);
 }
 
 std::string DiretorioParaAdicionar(TListaDiretorio lista, const std::string& texto, const TMemTable& atual) {
@@ -133,12 +133,10 @@ void DeclaraRegras(TMemTable& t) {
 
 TRegrasLidas BuscaRegrasCodigoProduto(const std::string& idEmpresa, TMemTable& regras) {
   DeclaraRegras(regras);
-  TRestEntityTrelvano rest("CONFIG_GERA_COD_PRODUTO", "CDA_ID", false);
-  if (!LeTabela(rest, regras,
-                " SELECT *  FROM CONFIG_GERA_COD_PRODUTO  INNER JOIN TIPO_ITEM ON(TP_ID = CDA_FK_TIPO_ITEM)  WHERE "
-                "CDA_FK_EMPRESA = " +
-                    idEmpresa + "  ORDER BY TP_DESCRICAO"))
-    return TRegrasLidas::LeituraFalhou;
+  LeListaCentral(regras,
+                 " SELECT *  FROM CONFIG_GERA_COD_PRODUTO  INNER JOIN TIPO_ITEM ON(TP_ID = CDA_FK_TIPO_ITEM)  WHERE "
+                 "CDA_FK_EMPRESA = " +
+                     idEmpresa + "  ORDER BY TP_DESCRICAO");
   return PrimeiroInteiro(regras, "CDA_ID") > 0 ? TRegrasLidas::Existentes : TRegrasLidas::Nenhuma;
 }
 

@@ -39,8 +39,8 @@ const TDefinicaoLista& DefinicaoLista(TListaDiretorio lista);
 // Declares the list's columns on `t` (open and empty).
 void DeclaraLista(TListaDiretorio lista, platform::TMemTable& t);
 // Reads the company's folders of the list into `t` (with the opening's SQL
-// text when `abertura`). A failed read leaves `t` empty; false then.
-bool LeLista(TListaDiretorio lista, const std::string& idEmpresa, platform::TMemTable& t, bool abertura = false);
+// text when `abertura`). A failed read raises EFalhaLeitura.
+void LeLista(TListaDiretorio lista, const std::string& idEmpresa, platform::TMemTable& t, bool abertura = false);
 
 // The folder to add, from the folder edit's text: trimmed; refused with
 // "Informe o local do diretório antes de gravar!" when empty and with the
@@ -64,9 +64,10 @@ void DeclaraTiposItem(platform::TMemTable& t);
 void LeTiposItem(platform::TMemTable& t);
 
 // The rules of the company with their item type's description, ordered by
-// that description.
+// that description. A failed read raises EFalhaLeitura: rules not read are
+// not "no rules", and creating them then could give the company a second set.
 void DeclaraRegras(platform::TMemTable& t);
-enum class TRegrasLidas { Existentes, Nenhuma, LeituraFalhou };
+enum class TRegrasLidas { Existentes, Nenhuma };
 TRegrasLidas BuscaRegrasCodigoProduto(const std::string& idEmpresa, platform::TMemTable& regras);
 // One rule per item type of `tipos` (codes not generated, no prefix,
 // sequential 1), appended to `regras` as written. A type whose insert the

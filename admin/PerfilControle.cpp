@@ -6,6 +6,7 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace admin {
@@ -84,8 +85,7 @@ void TPerfilControle::BuscaPerfis(TCampoPesquisaPerfil campo, const std::string&
   DeclaraListaPerfil(t);
   const std::string sql = SqlPerfis(campo, texto);
   if (sql.empty()) return;
-  TRestEntityTrelvano rest("PERFIL_USUARIO", "PERF_ID", false);
-  LeTabela(rest, t, sql);
+  LeListaCentral(t, sql);
 }
 
 void TPerfilControle::BuscaOpcoes(TMemTable& t) const {
@@ -93,18 +93,16 @@ void TPerfilControle::BuscaOpcoes(TMemTable& t) const {
   std::string sql = "SELECT * FROM OPCAO_PROGRAMA WHERE OPP_ID NOT IN(4,5) ";
   if (!dados_.UsuarioClientePelm) sql += " AND OPP_ID NOT IN(8,9,11) ";
   sql += " ORDER BY OPP_ID ";
-  TRestEntityTrelvano rest("OPCAO_PROGRAMA", "OPP_ID", false);
-  LeTabela(rest, t, sql);
+  LeListaCentral(t, sql);
 }
 
 void TPerfilControle::BuscaDireitosPerfil(const std::string& id, TMemTable& t) const {
   DeclaraDadoPerfil(t);
-  TRestEntityTrelvano rest("PERFIL_USUARIO", "PERF_ID", false);
-  LeTabela(rest, t,
-           "SELECT P.*,D.*,O.OPP_DESCRICAO,O.OPP_ID FROM PERFIL_USUARIO P LEFT OUTER JOIN PERFIL_USUARIO_DIREITO D "
-           "ON(D.PUD_FK_PERFIL_USUARIO = P.PERF_ID) LEFT OUTER JOIN OPCAO_PROGRAMA O ON(O.OPP_ID = "
-           "D.PUD_FK_OPCAO_PROGRAMA) WHERE P.PERF_FK_EMPRESA = " +
-               dados_.EmpresaAtivaID + " AND P.PERF_ID = " + id + " ORDER BY O.OPP_ID ");
+  LeListaCentral(t,
+                 "SELECT P.*,D.*,O.OPP_DESCRICAO,O.OPP_ID FROM PERFIL_USUARIO P LEFT OUTER JOIN PERFIL_USUARIO_DIREITO D "
+                 "ON(D.PUD_FK_PERFIL_USUARIO = P.PERF_ID) LEFT OUTER JOIN OPCAO_PROGRAMA O ON(O.OPP_ID = "
+                 "D.PUD_FK_OPCAO_PROGRAMA) WHERE P.PERF_FK_EMPRESA = " +
+                     dados_.EmpresaAtivaID + " AND P.PERF_ID = " + id + " ORDER BY O.OPP_ID ");
 }
 
 std::vector<TOpcaoPerfil> TPerfilControle::MontaListaOpcoes(TState estado, TMemTable& opcoes, TMemTable& dadoPerfil) {

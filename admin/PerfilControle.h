@@ -44,7 +44,8 @@ class TPerfilControle {
   // search with a text that is not a whole number finds nothing (empty
   // text: no SQL).
   std::string SqlPerfis(TCampoPesquisaPerfil campo, const std::string& texto) const;
-  // The list into `t`; a failed read leaves it empty.
+  // The list into `t`. Here and below a failed read raises EFalhaLeitura:
+  // a profile shown without its rights would be saved without them.
   void BuscaPerfis(TCampoPesquisaPerfil campo, const std::string& texto, platform::TMemTable& t) const;
   // The options offered: never 4 and 5; 8, 9 and 11 to client users only.
   void BuscaOpcoes(platform::TMemTable& t) const;

@@ -67,8 +67,9 @@ TfrmMensagemAviso::TfrmMensagemAviso(QWidget* parent)
 TfrmMensagemAviso::~TfrmMensagemAviso() = default;
 
 void TfrmMensagemAviso::Prepara(const std::string& texto, int cmempId) {
-  edtComunicado->clear();
-  edtComunicado->append(QString::fromStdString(texto));
+  // The notice as the firm stored it: plain text, never read as markup
+  // ("<b>atenção</b>" keeps its tags).
+  edtComunicado->setPlainText(QString::fromStdString(texto));
   btnNaoExibeMais->setProperty("Tag", cmempId);
 }
 

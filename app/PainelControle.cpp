@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace app {
@@ -133,7 +134,7 @@ void TPainelControle::Executa(const std::string& idEmpresa, IPainelVisao& visao)
     return;
   }
   Ui([&] { visao.InicioListaPendentes(); });
-  CarregaNotasPendentes(idEmpresa);
+  const std::string falha = CarregaNotasPendentes(idEmpresa);
   ContadorAtualizacaoPainel = 1;
   if (tableXMLPendente.RecordCount() > 0) {
     tableXMLPendente.First();
@@ -154,14 +155,20 @@ void TPainelControle::Executa(const std::string& idEmpresa, IPainelVisao& visao)
       }
     }
   }
-  Ui([&] { visao.FimListaPendentes(); });
+  Ui([&] { visao.FimListaPendentes(falha); });
 }
 
-void TPainelControle::CarregaNotasPendentes(const std::string& idEmpresa) {
-  // A failed read shows an empty list, never the rows of an earlier company.
+std::string TPainelControle::CarregaNotasPendentes(const std::string& idEmpresa) {
+  // A failed read shows no row, never the rows of an earlier company, and
+  // says it failed: an empty list would read as "nothing pending". The list
+  // refreshes itself on the timer, so the failure is told in the panel, not
+  // in a dialog at every refresh.
   tableXMLPendente.EmptyDataSet();
   TRestEntityTrelvano rest(TURLPainelPrincipal::tURLDownloadPendente);
-  rest.getDownloadPendente(tableXMLPendente, idEmpresa);
+  const std::string resposta = rest.getDownloadPendente(tableXMLPendente, idEmpresa);
+  if (!RespostaDeFalha(resposta)) return {};
+  tableXMLPendente.EmptyDataSet();
+  return TextoFalhaLeitura(resposta);
 }
 
 void TPainelControle::Encerra(const std::function<void()>& processa) {
@@ -179,7 +186,7 @@ TExclusaoPendente TPainelControle::ExcluiNotaPendente(const std::string& chave, 
         TCNUtils::adjustParameter("SELECT NFPROC_ID,NFPROC_CHAVE,NFPROC_FK_EMPRESA FROM NFE_PROCESSAMENTO WHERE "
                                   "NFPROC_CHAVE = " +
                                   Aspas(chave) + " AND  NFPROC_FK_EMPRESA = " + idEmpresa));
-    if (leitura.rfind("ERRO", 0) == 0) {
+    if (RespostaDeFalha(leitura)) {
       r.Resposta = leitura;
       return r;
     }

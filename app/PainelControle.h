@@ -42,8 +42,10 @@ class IPainelVisao {
   // One pending item (position from 1).
   virtual void AdicionaNotaPendente(int posicao, const std::string& idEmpresa, const std::string& chave,
                                     const std::string& fornecedor, platform::TDateTime gravacao) = 0;
-  // The list shown when it holds an item; update mode ended.
-  virtual void FimListaPendentes() = 0;
+  // The list shown when it holds an item; update mode ended. `falha`: the
+  // text of a list read that failed (TextoFalhaLeitura), shown in place of
+  // the list; empty when the list was read.
+  virtual void FimListaPendentes(const std::string& falha) = 0;
 };
 
 // Outcome of the deletion of a pending record.
@@ -97,7 +99,8 @@ class TPainelControle {
  private:
   void Executa(const std::string& idEmpresa, IPainelVisao& visao);
   void Ui(const std::function<void()>& fn);
-  void CarregaNotasPendentes(const std::string& idEmpresa);
+  // The failure text of the read; empty when it was read.
+  std::string CarregaNotasPendentes(const std::string& idEmpresa);
 
   TSincroniza sincroniza_;
   std::function<bool()> conectado_;

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +48,8 @@ namespace {
 using ui::Q;
 
 constexpr int kLarguraGaveta = 430;
+// What the pending panel says while it has no card to show.
+constexpr const char* kSemPendentes = "Não há dados a serem exibidos !";
 
 const char* const kEstilo = R"(
 QWidget#frmPrincipal { background: #EEF2F8; }
@@ -63,6 +66,7 @@ QFrame#colunaMenu QPushButton:disabled { color: #A7B0BF; background: #F7F8FA; }
 QFrame#painelPendentes { background: #FFFFFF; border-radius: 10px; }
 QLabel#tituloPendentes { color: #192845; font-size: 13pt; font-weight: bold; }
 QLabel#lblInfoDownload { color: #8A93A3; font-size: 12pt; }
+QLabel#lblInfoDownload[falha="true"] { color: #C8453C; font-size: 11pt; }
 QListWidget#ListBoxNotasPendentes { background: #EEF2F8; border: none; }
 QLabel#lblTituloEmpresaAtiva { color: #192845; font-size: 13pt; font-weight: bold; }
 QLabel#lblEmpresaAtiva { color: #395997; font-size: 11pt; }
@@ -250,7 +254,8 @@ void TfrmPrincipal::MontaTela() {
   tituloPendentes->setObjectName("tituloPendentes");
   vp->addWidget(tituloPendentes);
   auto* pilha = new QGridLayout;
-  lblInfoDownload = new QLabel(QString::fromUtf8("Não há dados a serem exibidos !"), pendentes);
+  lblInfoDownload = new QLabel(QString::fromUtf8(kSemPendentes), pendentes);
+  lblInfoDownload->setWordWrap(true);
   lblInfoDownload->setObjectName("lblInfoDownload");
   lblInfoDownload->setAlignment(Qt::AlignCenter);
   ListBoxNotasPendentes = new QListWidget(pendentes);
@@ -465,7 +470,14 @@ void TfrmPrincipal::FormShow() {
 }
 
 void TfrmPrincipal::CarregaEmpresas() {
-  controle_.CarregaEmpresas();
+  try {
+    controle_.CarregaEmpresas();
+  } catch (...) {
+    // The drawer stays empty and the user reads why.
+    PreencheListaEmpresas();
+    ui::HandleException(std::current_exception());
+    return;
+  }
   PreencheListaEmpresas();
   if (controle_.ListaEmpresas.size() != 1) return;
   TEmpresaLinha empresa;
@@ -717,8 +729,12 @@ void TfrmPrincipal::AjustaAlturaCartao(QListWidgetItem* item) {
   item->setSizeHint(QSize(largura, std::max(62, altura)));
 }
 
-void TfrmPrincipal::FimListaPendentes() {
+void TfrmPrincipal::FimListaPendentes(const std::string& falha) {
   const bool temItens = ListBoxNotasPendentes->count() > 0;
+  lblInfoDownload->setText(falha.empty() ? QString::fromUtf8(kSemPendentes) : Q(falha));
+  lblInfoDownload->setProperty("falha", !falha.empty());
+  lblInfoDownload->style()->unpolish(lblInfoDownload);
+  lblInfoDownload->style()->polish(lblInfoDownload);
   ListBoxNotasPendentes->setVisible(temItens);
   lblInfoDownload->setVisible(!temItens);
   ListBoxNotasPendentes->setUpdatesEnabled(true);

@@ -162,7 +162,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void InicioListaPendentes() override;
   void AdicionaNotaPendente(int posicao, const std::string& idEmpresa, const std::string& chave,
                             const std::string& fornecedor, platform::TDateTime gravacao) override;
-  void FimListaPendentes() override;
+  void FimListaPendentes(const std::string& falha) override;
 
  protected:
   void showEvent(QShowEvent* e) override;

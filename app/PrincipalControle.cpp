@@ -7,6 +7,7 @@
 #include "platform/AppFolder.h"
 #include "platform/Errors.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace app {
@@ -147,7 +148,13 @@ void TPrincipalControle::CarregaEmpresas() {
   if (!dados_) return;
   if (!tbEmpresas.Active()) tbEmpresas.Open();  // closed by a user change
   tbEmpresas.EmptyDataSet();
-  Le(tbEmpresas, SqlEmpresas(*dados_));
+  try {
+    LeListaCentral(tbEmpresas, SqlEmpresas(*dados_));
+  } catch (...) {
+    // No company of a list that could not be read stays on offer.
+    if (tbEmpresas.Active()) tbEmpresas.EmptyDataSet();
+    throw;
+  }
   if (!tbEmpresas.Active()) return;
   for (tbEmpresas.First(); !tbEmpresas.Eof(); tbEmpresas.Next())
     ListaEmpresas.push_back(tbEmpresas.FieldByName("EMP_ID").AsString());

@@ -98,7 +98,7 @@ class TPrincipalControle {
   void SetSincroniza(TSincroniza s) { sincroniza_ = std::move(s); }
 
   // The company list: `tbEmpresas` and the ids in `ListaEmpresas`. A failed
-  // read leaves the table empty.
+  // read leaves the table and the ids empty and raises EFalhaLeitura.
   void CarregaEmpresas();
   platform::TMemTable tbEmpresas;
   std::vector<std::string> ListaEmpresas;

@@ -1,5 +1,7 @@
 #include "ui/Form.h"
 
+#include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace ui {
@@ -18,6 +20,17 @@ int TForm::ShowModal() { return exec(); }
 void TForm::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
+      if (qobject_cast<QAbstractItemView*>(w)) {
+        event->accept();
+        return;
+      }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TForm::done(int result) {

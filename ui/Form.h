@@ -29,6 +29,10 @@ class TForm : public QDialog {
   virtual void FormClose() {}
 
   void showEvent(QShowEvent* event) override;
+  // Esc inside a list (a grid, a list box, the editor of a cell) belongs to
+  // the list: it never closes the window. Elsewhere it closes it as a
+  // dialog's Esc does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  public:
   // Every way of closing (close(), Esc, the title bar button, accept(),

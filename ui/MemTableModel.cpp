@@ -127,6 +127,7 @@ void BindTableView(QTableView& view, MemTableModel& model) {
   view.setModel(&model);
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
   view.setSelectionMode(QAbstractItemView::SingleSelection);
+  view.setEditTriggers(QAbstractItemView::NoEditTriggers);
   QPointer<QTableView> guard(&view);
   auto syncing = std::make_shared<bool>(false);
   QObject::connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, &model,

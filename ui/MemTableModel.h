@@ -58,8 +58,12 @@ class MemTableModel : public QAbstractTableModel {
   std::vector<int> shown_;  // field index per column, -1 for an unknown field
 };
 
-// Keeps a view's current row and the table's cursor together: choosing a row
-// in the view moves the cursor, moving the cursor selects the row.
+// Makes `view` a list grid over `model`: whole rows are chosen one at a time,
+// the view's current row and the table's cursor stay together (choosing a
+// row moves the cursor, moving the cursor selects the row), and no cell
+// opens for editing (a double-click does only what the window connects to
+// it). A grid whose cells the user edits sets its edit triggers after
+// binding.
 void BindTableView(QTableView& view, MemTableModel& model);
 
 }  // namespace ui

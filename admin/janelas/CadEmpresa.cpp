@@ -17,6 +17,7 @@
 #include "admin/janelas/ComboBoxBusca.h"
 #include "admin/GravacaoCentral.h"
 #include "admin/janelas/ElementosCadastro.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
 #include "ui/JanelaDoPrograma.h"
@@ -267,8 +268,16 @@ void TfrmCadEmpresa::PreencheCidades() { PreencheItens(edtCidade, controle_.Nome
 
 void TfrmCadEmpresa::edtUFChange() {
   if (edtUF->currentIndex() < 0 || edtUF->currentText().trimmed().isEmpty()) return;
-  controle_.CarregaCidades(S(edtUF->currentText()));
-  PreencheCidades();
+  ui::Tratando([this] {
+    try {
+      controle_.CarregaCidades(S(edtUF->currentText()));
+    } catch (...) {
+      // The municipalities of the state chosen before must not stay on offer.
+      PreencheItens(edtCidade, {});
+      throw;
+    }
+    PreencheCidades();
+  });
 }
 
 void TfrmCadEmpresa::btnSearchClick() {
@@ -296,10 +305,10 @@ void TfrmCadEmpresa::btnEditarClick() {
   if (!controle_.tableViewEmpresa.Active() || controle_.tableViewEmpresa.IsEmpty())
     throw EVORuException("Nenhum registro encontrado para alteração.");
   LimpaCampos();
-  GridListaEmpresa->hide();
+  trabalho_.Oculta(GridListaEmpresa);
   controle_.iState = TState::TAlterando;
   const std::string uf = controle_.UFDaLinha();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Inicia(
       "aguarde...",
       [this, uf] {
         controle_.CarregaUF();
@@ -310,9 +319,7 @@ void TfrmCadEmpresa::btnEditarClick() {
         if (!uf.empty()) PreencheCidades();
         MostraCampos(controle_.CarregaCampos());
         MostraDados();
-        GridListaEmpresa->show();
       });
-  if (!iniciado) GridListaEmpresa->show();
 }
 
 void TfrmCadEmpresa::btnGravarClick() {

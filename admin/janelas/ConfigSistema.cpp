@@ -23,6 +23,7 @@
 #include "admin/GravacaoCentral.h"
 #include "admin/janelas/ElementosCadastro.h"
 #include "platform/Errors.h"
+#include "server/LeituraLista.h"
 #include "ui/Application.h"
 #include "ui/DataOpcional.h"
 #include "ui/Dialogs.h"
@@ -285,10 +286,6 @@ void TfrmConfigSistema::MontaListas() {
     l.Modelo->SetColumns({{DefinicaoLista(lista).CampoDiretorio, "Diretório"}});
     l.Grade = new QTableView(l.Aba);
     l.Grade->setObjectName(n.Grade);
-    l.Grade->setModel(l.Modelo.get());
-    l.Grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    l.Grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    l.Grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l.Grade->verticalHeader()->hide();
     l.Grade->horizontalHeader()->resizeSection(0, 1000);
     l.Grade->horizontalHeader()->setStretchLastSection(true);
@@ -366,23 +363,20 @@ void TfrmConfigSistema::AplicaPermissao() {
 
 void TfrmConfigSistema::FormCloseQuery(bool& canClose) { canClose = !trabalho_.EmExecucao(); }
 
-void TfrmConfigSistema::MostraGrades(bool visiveis) {
-  for (auto& l : listas_) l.Grade->setVisible(visiveis);
-  GridRegaCodProduto->setVisible(visiveis);
-}
-
 namespace {
 
 // What the load reads on the worker, handed to the UI thread at its end.
 struct TCarga {
   platform::TMemTable CopiaNFe, CopiaCTe, TipoItem, Regras;
   std::string AvisoRegras;  // what went wrong with the rules, shown after the load
+  std::exception_ptr FalhaRegras;  // the rules could not be read
 };
 
 }  // namespace
 
 void TfrmConfigSistema::BuscaDadosConfiguracao() {
-  MostraGrades(false);
+  for (auto& l : listas_) trabalho_.Oculta(l.Grade);
+  trabalho_.Oculta(GridRegaCodProduto);
   auto carga = std::make_shared<TCarga>();
   auto* controle = controle_.get();
   trabalho_.Inicia(
@@ -394,17 +388,16 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
           LeLista(TListaDiretorio::CopiaNFe, empresa, carga->CopiaNFe, true);
           LeLista(TListaDiretorio::CopiaCTe, empresa, carga->CopiaCTe, true);
           LeTiposItem(carga->TipoItem);
-          switch (BuscaRegrasCodigoProduto(empresa, carga->Regras)) {
-            case TRegrasLidas::Nenhuma:
+          try {
+            if (BuscaRegrasCodigoProduto(empresa, carga->Regras) == TRegrasLidas::Nenhuma)
               carga->AvisoRegras = CriaRegrasCodigoProduto(empresa, carga->TipoItem, carga->Regras);
-              break;
-            case TRegrasLidas::LeituraFalhou:
-              // Not read is not "none": creating them now could give the company a second set.
-              carga->AvisoRegras = "Não foi possível ler as regras do código do produto.";
-              break;
-            case TRegrasLidas::Existentes:
-              break;
+          } catch (const EFalhaLeitura&) {
+            // The settings and the folder lists were read: they are shown,
+            // and then the failure of the rules.
+            carga->FalhaRegras = std::current_exception();
           }
+        } catch (const EFalhaLeitura&) {
+          throw;
         } catch (const std::exception& e) {
           throw EVORuException(ComErro(e.what()));
         }
@@ -414,9 +407,9 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
         CopiaTabela(carga->CopiaCTe, Lista(TListaDiretorio::CopiaCTe).Tabela);
         CopiaTabela(carga->Regras, tableConfigCodProduto);
         MostraRegras();
-        MostraGrades(true);
         CarregaCampos();
         AplicaPermissao();
+        if (carga->FalhaRegras) ui::HandleException(carga->FalhaRegras);
         if (!carga->AvisoRegras.empty())
           ui::Dialogs::MessageDlg(ComErro(carga->AvisoRegras), ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
       });
@@ -488,11 +481,9 @@ void TfrmConfigSistema::cbkTrabalharComCentroCustoChange() {
 
 void TfrmConfigSistema::cbkGeraCodProdAutoChange() {
   const bool marcado = cbkGeraCodProdAuto->isChecked();
-  GridRegaCodProduto->hide();
   tcConfiguracao->setTabVisible(tcConfiguracao->indexOf(tbRegrasCodigoProduto), marcado);
   // Unticking keeps the rules on the server; they are read again when shown.
   if (marcado && controle_ && controle_->Carregada) LeRegras(0);
-  else GridRegaCodProduto->show();
 }
 
 void TfrmConfigSistema::EllipsesEditButton6Click() {
@@ -515,6 +506,8 @@ void TfrmConfigSistema::TrabalhoNaLista(TListaDiretorio lista, const std::string
       [trabalho = std::move(trabalho), lido, erro] {
         try {
           trabalho(*lido);
+        } catch (const EFalhaLeitura&) {
+          *erro = std::current_exception();
         } catch (const std::exception& e) {
           *erro = std::make_exception_ptr(EVORuException(ComErro(e.what())));
         }
@@ -591,12 +584,12 @@ void TfrmConfigSistema::MostraRegras() {
 void TfrmConfigSistema::LeRegras(int manterCDA) {
   auto lidas = std::make_shared<platform::TMemTable>();
   const std::string empresa = controle_->Dados().EmpresaAtivaID;
+  trabalho_.Oculta(GridRegaCodProduto);
   trabalho_.Inicia(
       "carregando dados. aguarde...", [lidas, empresa] { BuscaRegrasCodigoProduto(empresa, *lidas); },
       [this, lidas, manterCDA] {
         CopiaTabela(*lidas, tableConfigCodProduto);
         MostraRegras();
-        GridRegaCodProduto->show();
         for (int r = 0; r < GridRegaCodProduto->rowCount(); ++r)
           if (GridRegaCodProduto->item(r, cTipo)->data(Qt::UserRole).toInt() == manterCDA)
             GridRegaCodProduto->selectRow(r);

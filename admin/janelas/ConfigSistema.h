@@ -127,7 +127,6 @@ class TfrmConfigSistema : public ui::TForm {
   void MontaRegras();
   void BuscaDadosConfiguracao();
   void CarregaCampos();
-  void MostraGrades(bool visiveis);
   void MostraRegras();
   void LeRegras(int manterCDA);
   void AplicaPermissao();

@@ -216,7 +216,6 @@ void PreparaGrade(QTableView* grade, ui::MemTableModel* modelo, const std::vecto
   grade->setItemDelegate(new TDelegateGrade(modelo, grade));
   grade->setAlternatingRowColors(true);
   grade->setShowGrid(true);
-  grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade->verticalHeader()->hide();
   QHeaderView* h = grade->horizontalHeader();
   h->setSectionsMovable(true);

@@ -186,7 +186,7 @@ void TfrmPerfil::MontaListaOpcoes(const std::vector<TOpcaoPerfil>& opcoes) {
 }
 
 void TfrmPerfil::AbreDados(const std::string& idPerfil, const std::string& descricao) {
-  ListBoxPerfil->hide();
+  trabalho_.Oculta(ListBoxPerfil);
   idSelecionado_ = idPerfil;
   auto opcoes = std::make_shared<platform::TMemTable>();
   auto dadoPerfil = std::make_shared<platform::TMemTable>();
@@ -204,7 +204,6 @@ void TfrmPerfil::AbreDados(const std::string& idPerfil, const std::string& descr
         tcUsuarios->setCurrentWidget(tbDados);
         btnNovo->setEnabled(false);
         btnEditar->setEnabled(false);
-        ListBoxPerfil->show();
       });
 }
 

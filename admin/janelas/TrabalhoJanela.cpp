@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "admin/GravacaoCentral.h"
 #include "ui/Application.h"
@@ -22,7 +23,10 @@ bool TTrabalhoJanela::Inicia(const std::string& aviso, std::function<void()> tra
 
 bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::function<void()> trabalho,
                              std::function<void()> fim) {
-  if (emExecucao_) return false;
+  if (emExecucao_) {
+    Terminados(aoTerminar_);
+    return false;
+  }
   if (thread_.joinable()) {
     // The previous step may still be returning from its hand-off (when this
     // one is started from its closing step): it is joined later.
@@ -33,7 +37,8 @@ bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::func
   // A step without an overlay of its own leaves alone the one another step shows.
   const bool comAviso = sobre != nullptr;
   if (comAviso) ui::TLoading::Show(sobre, aviso);
-  thread_ = std::thread([this, comAviso, trabalho = std::move(trabalho), fim = std::move(fim)] {
+  thread_ = std::thread([this, comAviso, aoTerminar = std::exchange(aoTerminar_, {}), trabalho = std::move(trabalho),
+                         fim = std::move(fim)]() mutable {
     std::exception_ptr erro;
     try {
       trabalho();
@@ -46,6 +51,7 @@ bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::func
         // start the next one.
         emExecucao_ = false;
         if (comAviso) ui::TLoading::Hide();
+        Terminados(aoTerminar);
         if (erro)
           ui::HandleException(erro);
         else if (fim)
@@ -59,6 +65,22 @@ bool TTrabalhoJanela::Inicia(QWidget* sobre, const std::string& aviso, std::func
   return true;
 }
 
+void TTrabalhoJanela::AoTerminar(std::function<void()> passo) { aoTerminar_.push_back(std::move(passo)); }
+
+void TTrabalhoJanela::Oculta(QWidget* w) {
+  if (!w) return;
+  w->hide();
+  AoTerminar([g = QPointer<QWidget>(w)] {
+    if (g) g->show();
+  });
+}
+
+void TTrabalhoJanela::Terminados(std::vector<std::function<void()>>& passos) {
+  for (auto& p : passos)
+    if (p) p();
+  passos.clear();
+}
+
 void TTrabalhoJanela::Aguarda() {
   while (emExecucao_) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (thread_.joinable()) thread_.join();
@@ -68,15 +90,10 @@ void TTrabalhoJanela::Aguarda() {
 void TTrabalhoJanela::CarregaLista(QWidget* grade, platform::TMemTable& tabela,
                                    std::function<void(platform::TMemTable&)> leitura) {
   auto lido = std::make_shared<platform::TMemTable>();
-  QPointer<QWidget> g(grade);
-  grade->hide();
-  const bool iniciado = Inicia(
+  Oculta(grade);
+  Inicia(
       "aguarde. carregando dados...", [lido, leitura = std::move(leitura)] { leitura(*lido); },
-      [lido, g, &tabela] {
-        CopiaTabela(*lido, tabela);
-        if (g) g->show();
-      });
-  if (!iniciado) grade->show();
+      [lido, &tabela] { CopiaTabela(*lido, tabela); });
 }
 
 }  // namespace admin

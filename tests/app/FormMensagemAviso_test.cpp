@@ -44,6 +44,27 @@ TEST_F(JanelaAviso, NaoExibirMaisDesligaOAvisoEMostraOToast) {
   EXPECT_TRUE(janela.isVisible());  // the window stays until the user closes it
 }
 
+// The notice shows as the firm stored it: text that looks like markup or
+// holds entities is not read as rich text, and line breaks stay.
+TEST_F(JanelaAviso, TextoMostradoComoGravado) {
+  const struct {
+    const char* nome;
+    const char* texto;
+  } casos[] = {
+      {"etiquetas", "Leia com <b>atenção</b> o aviso."},
+      {"entidade e sinais", "Preço &amp; prazo: 3 < 5 > 2"},
+      {"quebras de linha e um link", "Primeira linha\nSegunda <a href=\"x\">linha</a>"},
+      {"documento html", "<html><body><h1>Titulo</h1></body></html>"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    app::TfrmMensagemAviso janela;
+    janela.Prepara("texto anterior", 1);
+    janela.Prepara(c.texto, 1);
+    EXPECT_EQ(janela.edtComunicado->toPlainText().toStdString(), c.texto);
+  }
+}
+
 TEST_F(JanelaAviso, LinhaInexistenteNaoGravaNemMostraToast) {
   app::TfrmMensagemAviso janela;
   janela.Prepara("Aviso", 999);

@@ -32,6 +32,7 @@ struct VisaoPainel : IPainelVisao {
   };
   std::mutex m;
   int inicios = 0, listas = 0, fins = 0;
+  std::string falha;  // of the last list read
   bool ocultouLista = false;
   TValoresPainel valores;
   std::vector<Nota> notas;
@@ -59,9 +60,10 @@ struct VisaoPainel : IPainelVisao {
     std::lock_guard<std::mutex> l(m);
     notas.push_back({p, e, c, f, g});
   }
-  void FimListaPendentes() override {
+  void FimListaPendentes(const std::string& f) override {
     std::lock_guard<std::mutex> l(m);
     ++fins;
+    falha = f;
   }
 };
 

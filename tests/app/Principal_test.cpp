@@ -26,6 +26,9 @@
 #include "PrincipalTeste.h"
 #include "QtTeste.h"
 #include "support/CentralFixture.h"
+#include "support/CentralComFalhas.h"
+#include "support/FalhaLeitura.h"
+#include "support/ListasDaJanela.h"
 #include "support/ServidorParado.h"
 #include "app/FormLogin.h"
 #include "app/FrameNotasPendentes.h"
@@ -454,6 +457,52 @@ TEST_F(JanelaPrincipal, AtivacaoQueFalhaNaoDeixaEmpresaAtiva) {
 }
 
 // The drawer activates a row on a double-click or on Enter, and Esc closes it.
+// The company list cannot be read because the stand-in has stopped: the
+// user is told why, and no company is on offer nor active.
+TEST_F(JanelaPrincipal, ListaDeEmpresasComOServidorParado) {
+  testsupport::CentralServer central;  // this test's own stand-in, stopped before the window shows
+  central.WriteClientSettings(home_.path());
+  auto& j = Abre(1);
+  ASSERT_EQ(central.Stop(), 0);
+  j.show();
+  ASSERT_EQ(dialogos_.Texts().size(), 1u);
+  EXPECT_TRUE(testsupport::EhFalhaDeLeitura(dialogos_.Texts()[0], testsupport::TFalhaEsperada::SemComunicacao,
+                                            "localhost:" + std::to_string(central.port())));
+  EXPECT_EQ(j.ListViewEmpresa->count(), 0);
+  EXPECT_TRUE(j.Controle().ListaEmpresas.empty());
+  EXPECT_EQ(S(j.lblTituloEmpresaAtiva->text()), "Nenhuma Empresa Ativa !");
+  EXPECT_TRUE(DadosBasicos->EmpresaAtivaID.empty());
+}
+
+// The pending downloads cannot be read (the server refuses their view): the
+// panel says so with the cause in place of the list, without a dialog at
+// each refresh; once they are read again the panel shows them.
+TEST_F(JanelaPrincipal, PendentesQueNaoSeLeemSaoAvisadosNoPainel) {
+  testsupport::CentralComFalhas falhas(*servidor_);
+  std::atomic<bool> recusa{true};
+  falhas.Regra([&](const fakes::Request& r) {
+    return recusa && r.path.find("DownloadPendente") != std::string::npos ? testsupport::TFalhaCentral::Recusa
+                                                                          : testsupport::TFalhaCentral::Nenhuma;
+  });
+  falhas.WriteClientSettings(home_.path());
+  auto& j = Abre(3);
+  j.show();
+  AtivaPelaSeta(j, "2");
+  ASSERT_TRUE(EsperaAte([&] { return j.Painel().Execucoes() >= 1 && !j.Painel().AtualizandoPainel; }));
+  EXPECT_TRUE(j.ListBoxNotasPendentes->isHidden());
+  EXPECT_FALSE(j.lblInfoDownload->isHidden());
+  EXPECT_TRUE(testsupport::EhFalhaDeLeitura(S(j.lblInfoDownload->text()), testsupport::TFalhaEsperada::Recusada,
+                                            "HTTP 500"));
+  EXPECT_TRUE(dialogos_.Texts().empty());
+  recusa = false;
+  j.Painel().ContadorAtualizacaoPainel = 6;
+  j.TimerDadosEmpresaTimer();
+  ASSERT_TRUE(EsperaAte([&] { return !j.Painel().AtualizandoPainel && !j.ListBoxNotasPendentes->isHidden(); }));
+  EXPECT_FALSE(j.Cartoes().empty());
+  EXPECT_EQ(S(j.lblInfoDownload->text()), "Não há dados a serem exibidos !");
+  testsupport::VerificaListas(j);  // the pending cards and the company drawer
+}
+
 TEST_F(JanelaPrincipal, GavetaAtivaComDuploCliqueOuEnterEFechaComEsc) {
   auto& j = Abre(1);
   j.show();

@@ -17,6 +17,7 @@
 #include "fakes/TestPki.h"
 #include "platform/CertStore.h"
 #include "support/TempDir.h"
+#include "support/ListasDaJanela.h"
 
 using namespace ui;
 
@@ -205,6 +206,9 @@ TEST(CertificatePickerDialog, OkNeedsASelectedLine) {
   EXPECT_EQ(picker.NumeroSerieSelecionado(), "0B");
   picker.gridCertificados->clearSelection();
   EXPECT_FALSE(picker.btnOK->isEnabled());
+  // The list of certificates is read-only, and Esc inside it keeps the window.
+  picker.show();
+  testsupport::VerificaListas(picker);
 }
 
 }  // namespace

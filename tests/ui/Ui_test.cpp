@@ -7,7 +7,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QThread>
 #include <atomic>
@@ -265,4 +270,88 @@ TEST(UiForm, CloseQueryGuardsEveryWayOfClosing) {
   form.close();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.closes, 1);
+}
+
+namespace {
+
+// A window with a list grid over two rows, a grid whose cells the user
+// edits, and a text box.
+class JanelaComListas : public TForm {
+ public:
+  JanelaComListas() {
+    tabela.FieldDefs().Add("NOME", TFieldType::ftString, 40);
+    tabela.Open();
+    for (const char* nome : {"Ana", "Bruno"}) {
+      tabela.Append();
+      tabela.FieldByName("NOME").SetAsString(nome);
+      tabela.Post();
+    }
+    modelo = std::make_unique<MemTableModel>(tabela);
+    editavel = std::make_unique<QStandardItemModel>(1, 1);
+    editavel->setItem(0, 0, new QStandardItem("editar"));
+    lista = new QTableView(this);
+    lista->setObjectName("lista");
+    BindTableView(*lista, *modelo);
+    edicao = new QTableView(this);
+    edicao->setObjectName("edicao");
+    edicao->setModel(editavel.get());
+    texto = new QLineEdit(this);
+    auto* v = new QVBoxLayout(this);
+    for (QWidget* w : {static_cast<QWidget*>(lista), static_cast<QWidget*>(edicao), static_cast<QWidget*>(texto)})
+      v->addWidget(w);
+    resize(400, 400);
+  }
+  TMemTable tabela;
+  std::unique_ptr<MemTableModel> modelo;
+  std::unique_ptr<QStandardItemModel> editavel;
+  QTableView* lista;
+  QTableView* edicao;
+  QLineEdit* texto;
+};
+
+void Tecla(QWidget* w, int tecla) {
+  QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+// A list grid is read-only: a double-click on a cell runs what the window
+// connects to it and opens no editor. Esc inside a list, also inside the
+// cell editor of a grid that edits, never closes the window; elsewhere it
+// does, as a dialog's Esc.
+TEST(UiForm, ListaSomenteLeituraEEscDentroDelaNaoFechaAJanela) {
+  JanelaComListas j;
+  j.show();
+  ASSERT_TRUE(PumpUntil([&] { return j.isVisible(); }));
+  int duplos = 0;
+  QObject::connect(j.lista, &QAbstractItemView::doubleClicked, [&](const QModelIndex&) { ++duplos; });
+  const QPoint celula = j.lista->visualRect(j.modelo->index(1, 0)).center();
+  for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent e(tipo, celula, j.lista->viewport()->mapToGlobal(celula), Qt::LeftButton,
+                  tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(j.lista->viewport(), &e);
+  }
+  EXPECT_EQ(duplos, 1);
+  EXPECT_TRUE(j.lista->viewport()->findChildren<QLineEdit*>().isEmpty()) << "a célula abriu para edição";
+  EXPECT_EQ(j.lista->editTriggers(), QAbstractItemView::NoEditTriggers);
+  j.lista->setFocus();
+  Tecla(j.lista, Qt::Key_F2);
+  EXPECT_TRUE(j.lista->viewport()->findChildren<QLineEdit*>().isEmpty()) << "F2 abriu a célula para edição";
+
+  Tecla(j.lista, Qt::Key_Escape);
+  EXPECT_TRUE(j.isVisible()) << "Esc na lista fechou a janela";
+  j.edicao->setFocus();
+  j.edicao->edit(j.editavel->index(0, 0));
+  auto* editor = j.edicao->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  Tecla(editor, Qt::Key_Escape);
+  Tecla(j.edicao, Qt::Key_Escape);
+  EXPECT_TRUE(j.isVisible()) << "Esc na edição da célula fechou a janela";
+
+  j.texto->setFocus();
+  Tecla(j.texto, Qt::Key_Escape);
+  EXPECT_FALSE(j.isVisible());
 }

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 
@@ -42,7 +43,8 @@ bool TCadCentroCustoControle::PesquisaCentroCusto(platform::TMemTable& destino, 
                                                   TCampoPesquisaCC ordem) const {
   DeclaraCentroCusto(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  return Le(destino, SqlLista(situacao, campo, texto, ordem));
+  LeListaCentral(destino, SqlLista(situacao, campo, texto, ordem));
+  return true;
 }
 
 TCentroCusto TCadCentroCustoControle::CarregaCampos() {

@@ -37,7 +37,8 @@ class TCadCentroCustoControle {
   // --- List ---
   std::string SqlLista(TSituacaoPesquisaCC situacao, TCampoPesquisaCC campo, const std::string& texto,
                        TCampoPesquisaCC ordem) const;
-  // Reads the list into `destino` (worker thread); false when the read failed.
+  // Reads the list into `destino` (worker thread); false, with nothing read,
+  // without a valid company id. A failed read raises EFalhaLeitura.
   bool PesquisaCentroCusto(platform::TMemTable& destino, TSituacaoPesquisaCC situacao, TCampoPesquisaCC campo,
                            const std::string& texto, TCampoPesquisaCC ordem) const;
   // The grid's table (UI thread only).

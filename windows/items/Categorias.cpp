@@ -5,6 +5,7 @@
 #include "server/RestEntityTrelvano.h"
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/TiposItem.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 
@@ -19,7 +20,8 @@ void TCategoriasControle::DeclaraCategorias(platform::TMemTable& t) {
 bool TCategoriasControle::CarregaCategorias(platform::TMemTable& destino) const {
   DeclaraCategorias(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  Le(destino, "SELECT * FROM CATEGORIA WHERE CAT_FK_EMPRESA = " + FDados.EmpresaAtivaID + " " + "ORDER BY CAT_DESCRICAO");
+  LeListaCentral(destino,
+                 "SELECT * FROM CATEGORIA WHERE CAT_FK_EMPRESA = " + FDados.EmpresaAtivaID + " " + "ORDER BY CAT_DESCRICAO");
   return admin::PrimeiroInteiro(destino, "CAT_ID") > 0;
 }
 

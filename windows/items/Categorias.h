@@ -19,7 +19,8 @@ class TCategoriasControle {
 
   // CAT_ID, CAT_DESCRICAO, CAT_FK_EMPRESA.
   static void DeclaraCategorias(platform::TMemTable& t);
-  // The company's categories by name; true when there is at least one.
+  // The company's categories by name; true when there is at least one. A
+  // failed read raises EFalhaLeitura.
   bool CarregaCategorias(platform::TMemTable& destino) const;
   // Every CAT_DESCRICAO, in the table's order.
   static std::vector<std::string> Nomes(const platform::TMemTable& categorias);

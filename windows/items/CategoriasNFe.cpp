@@ -120,8 +120,8 @@ void TCategoriasNFe::btnCategoriaClick() {
 void TCategoriasNFe::btnNovaCategoriaClick() {
   auto id = std::make_shared<int>(0);
   auto lido = std::make_shared<platform::TMemTable>();
-  gridCategoria->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(gridCategoria);
+  trabalho_.Inicia(
       PopupCategoria, "aguarde...",
       [this, id, lido] {
         *id = controle_.NovaCategoria();
@@ -129,7 +129,6 @@ void TCategoriasNFe::btnNovaCategoriaClick() {
       },
       [this, id, lido] {
         admin::CopiaTabela(*lido, tableViewCategoria);
-        gridCategoria->show();
         if (*id <= 0) {
           Aviso(janela_, "Ocorreu um erro ao incluir a categoria. ");
           return;
@@ -141,7 +140,6 @@ void TCategoriasNFe::btnNovaCategoriaClick() {
           gridCategoria->edit(celula);
         }
       });
-  if (!iniciado) gridCategoria->show();
 }
 
 void TCategoriasNFe::gridCategoriaEditingDone() {

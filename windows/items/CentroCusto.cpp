@@ -3,6 +3,7 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 namespace {
@@ -31,8 +32,8 @@ void DeclaraCentroCusto(platform::TMemTable& t) {
 bool CarregaCentrosCusto(const admin::TDadosBasico& dados, platform::TMemTable& destino) {
   DeclaraCentroCusto(destino);
   if (!admin::IdValido(dados.EmpresaAtivaID)) return false;
-  Le(destino, "SELECT C.* FROM dbo.CENTRO_CUSTO C WHERE CC_SITUACAO = " + platform::QuotedStr("A") +
-                  " AND C.CC_FK_EMPRESA = " + dados.EmpresaAtivaID + " ORDER BY C.CC_DESCRICAO ");
+  LeListaCentral(destino, "SELECT C.* FROM dbo.CENTRO_CUSTO C WHERE CC_SITUACAO = " + platform::QuotedStr("A") +
+                              " AND C.CC_FK_EMPRESA = " + dados.EmpresaAtivaID + " ORDER BY C.CC_DESCRICAO ");
   return admin::PrimeiroInteiro(destino, "CC_ID") > 0;
 }
 

@@ -23,6 +23,7 @@ struct TCentroCusto {
 void DeclaraCentroCusto(platform::TMemTable& t);
 
 // The active cost centres of the company, by description; true when any came.
+// A failed read raises EFalhaLeitura.
 bool CarregaCentrosCusto(const admin::TDadosBasico& dados, platform::TMemTable& destino);
 
 // Inserts a cost centre of the active company (id from the sequence

@@ -226,14 +226,10 @@ void TfrmControleEstoque::btnCancelarProdutoNovoClick() { close(); }
 
 void TfrmControleEstoque::btnAtualizaDadosClick() {
   auto lido = std::make_shared<platform::TMemTable>();
-  ListView->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(ListView);
+  trabalho_.Inicia(
       "aguarde. carregando dados..", [this, lido] { controle_.CarregaItensSemProduto(*lido); },
-      [this, lido] {
-        admin::CopiaTabela(*lido, tableListaProdutos);
-        ListView->show();
-      });
-  if (!iniciado) ListView->show();
+      [this, lido] { admin::CopiaTabela(*lido, tableListaProdutos); });
 }
 
 void TfrmControleEstoque::ListViewItemClickEx(int linha, bool noSinal) {

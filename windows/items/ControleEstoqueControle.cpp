@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/TiposItem.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 
@@ -45,12 +46,13 @@ std::string TControleEstoqueControle::SqlItensSemProduto(const std::string& data
 bool TControleEstoqueControle::CarregaItensSemProduto(platform::TMemTable& destino) const {
   DeclaraItensSemProduto(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  return Le(destino, SqlItensSemProduto(admin::TConstantesCliente::Load().DataCorteControleEstoque));
+  LeListaCentral(destino, SqlItensSemProduto(admin::TConstantesCliente::Load().DataCorteControleEstoque));
+  return true;
 }
 
 bool TControleEstoqueControle::CarregaTiposProduto(platform::TMemTable& destino) {
   DeclaraTipoItem(destino);
-  Le(destino, "SELECT * FROM dbo.TIPO_ITEM ORDER BY TP_ID");
+  LeListaCentral(destino, "SELECT * FROM dbo.TIPO_ITEM ORDER BY TP_ID");
   return admin::PrimeiroInteiro(destino, "TP_ID") > 0;
 }
 

@@ -33,7 +33,9 @@ class TControleEstoqueControle {
   // (dd.mm.yyyy). Notes are joined to their items, so a note without items
   // gives no row.
   std::string SqlItensSemProduto(const std::string& dataCorte) const;
-  // Reads the list (cut-off date from the client settings); false when the read failed.
+  // Reads the list (cut-off date from the client settings); false, with
+  // nothing read, without a valid company id. Here and below a failed read
+  // raises EFalhaLeitura.
   bool CarregaItensSemProduto(platform::TMemTable& destino) const;
   // Every item type by id; true when any came.
   static bool CarregaTiposProduto(platform::TMemTable& destino);

@@ -21,9 +21,6 @@ void PreparaGradeItens(QTableView* grade, ui::MemTableGridModel* modelo, const s
       modelo->SetFormato(static_cast<int>(i), colunas[i].Formato);
   ui::BindTableView(*grade, *modelo);
   grade->setAlternatingRowColors(true);
-  grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grade->setSelectionMode(QAbstractItemView::SingleSelection);
   grade->verticalHeader()->hide();
   grade->verticalHeader()->setDefaultSectionSize(28);
   grade->horizontalHeader()->setStretchLastSection(true);

@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/TiposItem.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 namespace {
@@ -73,7 +74,7 @@ std::string TItensNFeControle::SqlItensNFe(const std::string& idNota) const {
 bool TItensNFeControle::CarregaItensNFe(const std::string& idNota, platform::TMemTable& destino) const {
   DeclaraItens(destino);
   if (!admin::IdValido(idNota) || !admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  Le(destino, SqlItensNFe(idNota));
+  LeListaCentral(destino, SqlItensNFe(idNota));
   return admin::PrimeiroInteiro(destino, "NFPROD_ID") > 0;
 }
 
@@ -81,7 +82,7 @@ bool TItensNFeControle::CarregaTipoItem(platform::TMemTable& destino) {
   DeclaraTipoItem(destino);
   std::string ids;
   for (int id : kTiposOferecidos) ids += (ids.empty() ? "" : ",") + std::to_string(id);
-  Le(destino, "SELECT T.* FROM dbo.TIPO_ITEM T WHERE TP_ID IN(" + ids + ") ORDER BY TP_DESCRICAO");
+  LeListaCentral(destino, "SELECT T.* FROM dbo.TIPO_ITEM T WHERE TP_ID IN(" + ids + ") ORDER BY TP_DESCRICAO");
   return admin::PrimeiroInteiro(destino, "TP_ID") > 0;
 }
 

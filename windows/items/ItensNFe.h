@@ -58,7 +58,7 @@ class TItensNFeControle {
   // The items select of note `idNota` for the active company.
   std::string SqlItensNFe(const std::string& idNota) const;
   // Reads the items into `destino` (tick column false); true when the note
-  // has at least one item.
+  // has at least one item. Here and below a failed read raises EFalhaLeitura.
   bool CarregaItensNFe(const std::string& idNota, platform::TMemTable& destino) const;
 
   // The 17 offered types, by description; true when any came.

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/Produtos.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 namespace {
@@ -58,7 +59,7 @@ void TNotaSaidaRelacaoControle::DeclaraItensNotaSaida(platform::TMemTable& t) {
 bool TNotaSaidaRelacaoControle::CarregaNFeReferenciadas(const std::string& idNota, platform::TMemTable& destino) const {
   DeclaraReferencias(destino);
   if (!admin::IdValido(idNota)) return false;
-  Le(destino, "SELECT  NREF_ID,  NREF_CHAVE_NFE_REF,  NREF_FK_NFE FROM NFE_REF WHERE NREF_FK_NFE = " + idNota);
+  LeListaCentral(destino, "SELECT  NREF_ID,  NREF_CHAVE_NFE_REF,  NREF_FK_NFE FROM NFE_REF WHERE NREF_FK_NFE = " + idNota);
   return admin::PrimeiroInteiro(destino, "NREF_ID") > 0;
 }
 
@@ -108,14 +109,15 @@ bool TNotaSaidaRelacaoControle::PesquisaNFSaida(const std::string& cnpjDestinata
                                                 TCampoNotaSaida campo, platform::TMemTable& destino) const {
   DeclaraNotasSaida(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  Le(destino, SqlPesquisaNFSaida(cnpjDestinatario, memo, campo));
+  LeListaCentral(destino, SqlPesquisaNFSaida(cnpjDestinatario, memo, campo));
   return admin::PrimeiroInteiro(destino, "NFSAIDA_ID") > 0;
 }
 
 bool TNotaSaidaRelacaoControle::CarregaItensNFSaida(const std::string& idNota, platform::TMemTable& destino) const {
   DeclaraItensNotaSaida(destino);
   if (!admin::IdValido(idNota)) return false;
-  Le(destino, "SELECT * FROM NF_SAIDA_PROD WHERE NFSPROD_FK_NFSIDA = " + idNota + " " + "ORDER BY NFSPROD_SEQ_XML");
+  LeListaCentral(destino,
+                 "SELECT * FROM NF_SAIDA_PROD WHERE NFSPROD_FK_NFSIDA = " + idNota + " " + "ORDER BY NFSPROD_SEQ_XML");
   return admin::PrimeiroInteiro(destino, "NFSPROD_ID") > 0;
 }
 
@@ -133,7 +135,12 @@ bool TNotaSaidaRelacaoControle::RelacionaItemNFSaida(const std::string& idItem,
   TProdutosControle produtos;
   produtos.SetDadosBasicos(FDados);
   platform::TMemTable achados;
-  if (!produtos.PesquisaProdutos("PROD_CODIGO = " + QuotedStr(platform::Trim(codigoItemSaida)), achados)) return false;
+  try {
+    if (!produtos.PesquisaProdutos("PROD_CODIGO = " + QuotedStr(platform::Trim(codigoItemSaida)), achados))
+      return false;
+  } catch (const EFalhaLeitura&) {
+    return false;  // the product not looked up: the item is not related
+  }
   const int idProduto = admin::PrimeiroInteiro(achados, "PROD_ID");
   item.First();
   item.Edit();

@@ -33,7 +33,8 @@ class TNotaSaidaRelacaoControle {
   // NF_SAIDA_PROD rows.
   static void DeclaraItensNotaSaida(platform::TMemTable& t);
 
-  // The notes received note `idNota` references; true when any.
+  // The notes received note `idNota` references; true when any. The lists
+  // read here and below raise EFalhaLeitura when their read fails.
   bool CarregaNFeReferenciadas(const std::string& idNota, platform::TMemTable& destino) const;
   // The search memo for the references: one line per key, each ended by ";".
   static std::string MemoReferencias(const platform::TMemTable& referencias);

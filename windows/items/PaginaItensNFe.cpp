@@ -20,6 +20,7 @@
 
 #include "admin/GravacaoCentral.h"
 #include "platform/Text.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Icones.h"
 #include "windows/items/PainelProdutos.h"
@@ -188,7 +189,6 @@ void TPaginaItensNFe::MontaPagina() {
   ui::BindTableView(*gridItensNFe, *modelo_);
   gridItensNFe->setItemDelegate(new TDelegateItens(modelo_.get(), gridItensNFe));
   gridItensNFe->setAlternatingRowColors(true);
-  gridItensNFe->setEditTriggers(QAbstractItemView::NoEditTriggers);
   gridItensNFe->verticalHeader()->hide();
   gridItensNFe->verticalHeader()->setDefaultSectionSize(30);
   gridItensNFe->horizontalHeader()->setStretchLastSection(true);
@@ -391,13 +391,25 @@ void TPaginaItensNFe::btnItensNFClick(const TNotaItens& nota, std::function<void
   gridItensNFe->hide();
   auto lido = std::make_shared<platform::TMemTable>();
   auto ok = std::make_shared<bool>(false);
+  auto falha = std::make_shared<std::exception_ptr>();
   const bool iniciado = trabalho_.Inicia(
       "aguarde. carregando itens...",
-      [this, lido, ok, nota] {
-        *ok = controle_.CarregaItensNFe(nota.Id, *lido);
-        for (auto* e : extensoes_) e->CarregaNota(nota);
+      [this, lido, ok, falha, nota] {
+        try {
+          *ok = controle_.CarregaItensNFe(nota.Id, *lido);
+          for (auto* e : extensoes_) e->CarregaNota(nota);
+        } catch (...) {
+          *falha = std::current_exception();
+        }
       },
-      [this, lido, ok, nota, mostrar] {
+      [this, lido, ok, falha, nota, mostrar] {
+        // A failed read leaves the window where it was, and says why.
+        if (*falha) {
+          gridItensNFe->show();
+          if (mostrar) mostrar(false);
+          ui::HandleException(*falha);
+          return;
+        }
         admin::CopiaTabela(*lido, tableViewNFProduto);
         if (!*ok) {
           Aviso(janela_, "Não há itens disponível para NF-e selecionada. ");
@@ -410,7 +422,10 @@ void TPaginaItensNFe::btnItensNFClick(const TNotaItens& nota, std::function<void
         if (mostrar) mostrar(true);
         gridItensNFeSelChanged();
       });
-  if (!iniciado) gridItensNFe->show();
+  if (!iniciado) {
+    gridItensNFe->show();
+    if (mostrar) mostrar(false);
+  }
 }
 
 void TPaginaItensNFe::gridItensNFeSelChanged() {
@@ -421,15 +436,12 @@ void TPaginaItensNFe::gridItensNFeSelChanged() {
 
 void TPaginaItensNFe::RecarregaItens(const std::string& aviso, std::function<void()> depois) {
   auto lido = std::make_shared<platform::TMemTable>();
-  gridItensNFe->hide();
-  const bool iniciado = trabalho_.Inicia(
-      aviso, [this, lido, id = nota_.Id] { controle_.CarregaItensNFe(id, *lido); },
-      [this, lido, depois] {
-        admin::CopiaTabela(*lido, tableViewNFProduto);
-        gridItensNFe->show();
-        if (depois) depois();
-      });
-  if (!iniciado) gridItensNFe->show();
+  trabalho_.Oculta(gridItensNFe);
+  trabalho_.Inicia(aviso, [this, lido, id = nota_.Id] { controle_.CarregaItensNFe(id, *lido); },
+                   [this, lido, depois] {
+                     admin::CopiaTabela(*lido, tableViewNFProduto);
+                     if (depois) depois();
+                   });
 }
 
 void TPaginaItensNFe::MostraProdutoInterno(const std::string& codigo, const std::string& descricao) {
@@ -487,9 +499,10 @@ void TPaginaItensNFe::btnGravarItemClick() {
   admin::CopiaTabela(tableTipoItem, *tipos);
   auto lido = std::make_shared<platform::TMemTable>();
   auto ok = std::make_shared<bool>(false);
-  gridItensNFe->hide();
+  trabalho_.Oculta(gridItensNFe);
   tcItemDadosExtra->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.AoTerminar([this] { MostraExtra(); });
+  trabalho_.Inicia(
       PopupDetalheProduto, "aguarde... gravando dados.",
       [this, dados, tipos, lido, ok, id = itemPainel_.Id, nota = nota_.Id] {
         *ok = controle_.GravaDadosItem(id, dados, *tipos);
@@ -503,13 +516,7 @@ void TPaginaItensNFe::btnGravarItemClick() {
         } else {
           Aviso(janela_, "Ocorreu um erro ao gravar dados do produto. ");
         }
-        gridItensNFe->show();
-        MostraExtra();
       });
-  if (!iniciado) {
-    gridItensNFe->show();
-    MostraExtra();
-  }
 }
 
 void TPaginaItensNFe::btnCancelarItemClick() { PopupDetalheProduto->Fecha(); }
@@ -542,20 +549,19 @@ void TPaginaItensNFe::btnGravaTipoItemTodosProdutosClick() {
   tcItemDadosExtra->hide();
   edtTipoItemTodosProdutos->setEnabled(false);
   btnGravaTipoItemTodosProdutos->setEnabled(false);
-  const auto reabilita = [this] {
+  trabalho_.AoTerminar([this] {
     edtTipoItemTodosProdutos->setEnabled(true);
     btnGravaTipoItemTodosProdutos->setEnabled(true);
     MostraExtra();
     gridItensNFe->show();
-  };
-  const bool iniciado = trabalho_.Inicia(
+  });
+  trabalho_.Inicia(
       "aguarde. gravando dados...",
       [this, itens, idTipo, r, lido, nota = nota_.Id] {
         *r = controle_.GravaTipoItemTodosProdutos(itens, idTipo);
         controle_.CarregaItensNFe(nota, *lido);
       },
-      [this, r, lido, reabilita] {
-        reabilita();
+      [this, r, lido] {
         admin::CopiaTabela(*lido, tableViewNFProduto);
         if (r->Sucesso()) {
           Aviso(janela_, "DADOS GRAVADO COM SUCESSO!", true);
@@ -564,7 +570,6 @@ void TPaginaItensNFe::btnGravaTipoItemTodosProdutosClick() {
           Aviso(janela_, "OCORREU UM ERRO AO GRAVAR OS DADOS. TENTE NOVAMENTE! ");
         }
       });
-  if (!iniciado) reabilita();
 }
 
 void TPaginaItensNFe::acRelacionaItemFornecedorExecute() {
@@ -577,8 +582,8 @@ void TPaginaItensNFe::acRelacionaItemFornecedorExecute() {
   admin::CopiaTabela(tableViewNFProduto, *itens);
   auto r = std::make_shared<TResultadoRelacaoCodigo>();
   auto lido = std::make_shared<platform::TMemTable>();
-  gridItensNFe->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(gridItensNFe);
+  trabalho_.Inicia(
       "aguarde...",
       [this, itens, r, lido, nota = nota_.Id] {
         *r = produtos_.RelacionaItenscomFornecedor(*itens);
@@ -586,10 +591,8 @@ void TPaginaItensNFe::acRelacionaItemFornecedorExecute() {
       },
       [this, r, lido] {
         admin::CopiaTabela(*lido, tableViewNFProduto);
-        gridItensNFe->show();
         if (r->Falhas > 0) Aviso(janela_, "Ocorreu um erro ao relacionar os itens com o fornecedor. ");
       });
-  if (!iniciado) gridItensNFe->show();
 }
 
 }  // namespace itens

@@ -98,7 +98,6 @@ TPainelProdutos::TPainelProdutos(QWidget* janela, TProdutosControle& controle, T
                        {"TP_DESCRICAO", "Tipo Item"}});
   ui::BindTableView(*ListViewListaProduto, *modelo_);
   ListViewListaProduto->setAlternatingRowColors(true);
-  ListViewListaProduto->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListViewListaProduto->verticalHeader()->hide();
   ListViewListaProduto->verticalHeader()->setDefaultSectionSize(38);
   ListViewListaProduto->horizontalHeader()->setStretchLastSection(true);
@@ -226,14 +225,10 @@ void TPainelProdutos::btnPesquisaProdutosClick() {
     condicao = TProdutosControle::CondicaoPesquisa(edtPesquisaCampoProdutos->currentIndex(), texto);
   }
   auto lido = std::make_shared<platform::TMemTable>();
-  ListViewListaProduto->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(ListViewListaProduto);
+  trabalho_.Inicia(
       this, "aguarde. carregando produtos...", [this, lido, condicao] { controle_.PesquisaProdutos(condicao, *lido); },
-      [this, lido] {
-        admin::CopiaTabela(*lido, tableProduto);
-        ListViewListaProduto->show();
-      });
-  if (!iniciado) ListViewListaProduto->show();
+      [this, lido] { admin::CopiaTabela(*lido, tableProduto); });
 }
 
 void TPainelProdutos::MostraPaginaProduto(QWidget* pagina, std::function<void()> depois) {

@@ -4,6 +4,7 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 namespace {
@@ -79,15 +80,16 @@ bool TPedidoCompraControle::PesquisaPedidoCompra(const std::string& cnpjForneced
                                                  platform::TMemTable& destino) const {
   DeclaraPedidos(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  Le(destino, SqlPesquisaPedidoCompra(cnpjFornecedor, numero));
+  LeListaCentral(destino, SqlPesquisaPedidoCompra(cnpjFornecedor, numero));
   return admin::PrimeiroInteiro(destino, "PC_ID") > 0;
 }
 
 bool TPedidoCompraControle::CarregaItensPedidoCompra(const std::string& idPedido, platform::TMemTable& destino) const {
   DeclaraItensPedido(destino);
   if (!admin::IdValido(idPedido)) return false;
-  Le(destino, "SELECT\t*, (PCPROD_QTDE - PCPROD_QTDE_BAIXADA)AS SALDO FROM PED_COMPRA_PRODUTO WHERE PCPROD_FK_PC = " +
-                  idPedido);
+  LeListaCentral(destino,
+                 "SELECT\t*, (PCPROD_QTDE - PCPROD_QTDE_BAIXADA)AS SALDO FROM PED_COMPRA_PRODUTO WHERE PCPROD_FK_PC = " +
+                     idPedido);
   return admin::PrimeiroInteiro(destino, "PCPROD_ID") > 0;
 }
 
@@ -102,7 +104,7 @@ bool TPedidoCompraControle::VerificaRelacaoPedido(const std::string& idItem, con
 bool TPedidoCompraControle::CarregaPedidosItem(const std::string& idItem, platform::TMemTable& destino) const {
   DeclaraPedidosItem(destino);
   if (!admin::IdValido(idItem)) return false;
-  Le(destino,
+  LeListaCentral(destino,
      "SELECT PC_ID, PC_NUMERO,PC_DATA_EMISSAO, PC_VALOR_TOTAL, PC_SITUACAO FROM PED_COMPRA_REL INNER JOIN "
      "PED_COMPRA_PRODUTO ON(PCREL_FK_PCPROD = PCPROD_ID) INNER JOIN PED_COMPRA ON(PCPROD_FK_PC = PC_ID) WHERE "
      "PCREL_FK_NFEPROD = " +

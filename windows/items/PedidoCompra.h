@@ -40,7 +40,8 @@ class TPedidoCompraControle {
 
   // The open orders ("A" or "P") of the supplier `cnpjFornecedor` (as the
   // note stores it) for the active company, by issue date and number; a
-  // non-blank `numero` keeps the orders whose number contains it.
+  // non-blank `numero` keeps the orders whose number contains it. The lists
+  // read below raise EFalhaLeitura when their read fails.
   std::string SqlPesquisaPedidoCompra(const std::string& cnpjFornecedor, const std::string& numero) const;
   bool PesquisaPedidoCompra(const std::string& cnpjFornecedor, const std::string& numero,
                             platform::TMemTable& destino) const;

@@ -358,17 +358,25 @@ void TPedidoCompraItens::LePedidosItem(const std::string& idItem) {
   leitura_ = std::thread([this, guarda, idItem] {
     auto lido = std::make_shared<platform::TMemTable>();
     bool tem = false;
+    std::string falha;
     try {
       tem = pedidos_.CarregaPedidosItem(idItem, *lido);
-    } catch (const std::exception&) {
-      // A read that fails shows no order.
+    } catch (const std::exception& e) {
+      falha = e.what();
     }
-    ui::Queue([this, guarda, lido, tem, idItem] {
+    ui::Queue([this, guarda, lido, tem, idItem, falha] {
       if (!guarda) return;
       leituraAtiva_ = false;
       const std::string pendente = std::exchange(leituraPendente_, std::string());
       if (!pendente.empty() && pendente != idItem) {
         LePedidosItem(pendente);
+        return;
+      }
+      // The read follows the cursor through the items: its failure is told
+      // without stopping the user (no dialog at each row), and no order is
+      // shown for the item as if it had none.
+      if (!falha.empty()) {
+        Aviso(janela_, falha);
         return;
       }
       admin::CopiaTabela(*lido, tableViewPedCompra);
@@ -464,15 +472,11 @@ void TPedidoCompraItens::Relacionado(bool ok, const char* erro, TPainelModal* pa
 void TPedidoCompraItens::btnPesqPedidoCompraClick() {
   auto lido = std::make_shared<platform::TMemTable>();
   const std::string numero = S(edtPesquisaPedidoCompra->text());
-  GridPedCompra->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(GridPedCompra);
+  trabalho_.Inicia(
       PopupPedCompra, "aguarde. carregando dados...",
       [this, lido, numero] { pedidos_.PesquisaPedidoCompra(nota_.CNPJEmitente, numero, *lido); },
-      [this, lido] {
-        admin::CopiaTabela(*lido, tableListaPedidoCompra);
-        GridPedCompra->show();
-      });
-  if (!iniciado) GridPedCompra->show();
+      [this, lido] { admin::CopiaTabela(*lido, tableListaPedidoCompra); });
 }
 
 void TPedidoCompraItens::GridPedCompraCellDblClick() {
@@ -533,15 +537,11 @@ void TPedidoCompraItens::btnPesqNotaSaidaClick() {
   auto lido = std::make_shared<platform::TMemTable>();
   const std::string memo = S(edtPesqNotaSaida->toPlainText());
   const auto campo = edtCampoPesqNotasSaidas->currentIndex() == 0 ? TCampoNotaSaida::Numero : TCampoNotaSaida::Chave;
-  gridNotaEmitida->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(gridNotaEmitida);
+  trabalho_.Inicia(
       PopupNotasSaida, "aguarde. carregando notas...",
       [this, lido, memo, campo] { saidas_.PesquisaNFSaida(cnpjDestinatario_, memo, campo, *lido); },
-      [this, lido] {
-        admin::CopiaTabela(*lido, tableNFSaida);
-        gridNotaEmitida->show();
-      });
-  if (!iniciado) gridNotaEmitida->show();
+      [this, lido] { admin::CopiaTabela(*lido, tableNFSaida); });
 }
 
 void TPedidoCompraItens::gridNotaEmitidaCellDblClick() {

@@ -6,6 +6,7 @@
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/ItensNFe.h"
 #include "windows/items/TiposItem.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 namespace {
@@ -92,7 +93,7 @@ std::string TProdutosControle::CondicaoPesquisa(int campo, const std::string& te
 bool TProdutosControle::PesquisaProdutos(const std::string& condicao, platform::TMemTable& destino) const {
   DeclaraProdutos(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  Le(destino, SqlPesquisaProdutos(condicao));
+  LeListaCentral(destino, SqlPesquisaProdutos(condicao));
   return admin::PrimeiroInteiro(destino, "PROD_ID") > 0;
 }
 

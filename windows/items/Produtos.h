@@ -85,7 +85,7 @@ class TProdutosControle {
   // typed between "%" (any other field: no condition).
   static std::string CondicaoPesquisa(int campo, const std::string& texto);
   // Reads the company's products meeting `condicao` ("1=2" empties the
-  // list); true when any came.
+  // list); true when any came. A failed read raises EFalhaLeitura.
   bool PesquisaProdutos(const std::string& condicao, platform::TMemTable& destino) const;
   // The current row of a product list; Id 0 when the list is empty.
   static TProdutoEscolhido ProdutoAtual(platform::TMemTable& lista);

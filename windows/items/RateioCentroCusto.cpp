@@ -10,6 +10,7 @@
 #include "windows/items/CentroCusto.h"
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/TiposItem.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 namespace {
@@ -102,7 +103,7 @@ bool TRateioCentroCustoControle::CarregaCentroCustoItem(const std::string& idIte
                                                         platform::TMemTable& destino) const {
   DeclaraRateiosItem(destino);
   if (!admin::IdValido(idItem)) return false;
-  Le(destino,
+  LeListaCentral(destino,
      "SELECT NFCC.*, C.CC_CODIGO,C.CC_DESCRICAO FROM dbo.NFE_PROD_CENTRO_CUSTO NFCC INNER JOIN dbo.CENTRO_CUSTO C "
      "ON(C.CC_ID = NFCC.NFPRODCC_FK_CENTRO_CUSTO) WHERE NFCC.NFPRODCC_FK_NFPROD = " +
          idItem);
@@ -113,7 +114,7 @@ bool TRateioCentroCustoControle::CarregaCentroCustoNota(const std::string& idNot
                                                         platform::TMemTable& destino) const {
   DeclaraRateiosNota(destino);
   if (!admin::IdValido(idNota) || !admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  Le(destino,
+  LeListaCentral(destino,
      "SELECT C.CC_CODIGO, C.CC_DESCRICAO,CP.*,NFPROD_ID FROM NFE_PROD_CENTRO_CUSTO CP  INNER JOIN NFE_PROD ON "
      "(NFPROD_ID = CP.NFPRODCC_FK_NFPROD) INNER JOIN CENTRO_CUSTO C ON (CC_ID = NFPRODCC_FK_CENTRO_CUSTO AND "
      "C.CC_FK_EMPRESA = " +

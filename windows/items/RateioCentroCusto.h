@@ -75,7 +75,8 @@ class TRateioCentroCustoControle {
   // each share (NFPRODCC_QTD, NFPRODCC_VLR_UNIT, NFPRODCC_VLR_TOTAL), for the
   // shares of every item of a note.
   static void DeclaraRateiosNota(platform::TMemTable& t);
-  // Reads the shares of item `idItem`; true when it has any.
+  // Reads the shares of item `idItem`; true when it has any. Here and below
+  // a failed read raises EFalhaLeitura.
   bool CarregaCentroCustoItem(const std::string& idItem, platform::TMemTable& destino) const;
   // Reads the shares of the items of note `idNota` (cost centres of the
   // active company), by value; true when any came.

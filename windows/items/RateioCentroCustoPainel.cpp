@@ -490,18 +490,18 @@ void TRateioCentroCustoItens::Rectangle39Click() {
   auto nota = std::make_shared<platform::TMemTable>();
   pagina_.gridItensNFe->hide();
   pagina_.tcItemDadosExtra->hide();
-  const auto mostra = [this] {
+  trabalho_.AoTerminar([this] {
     pagina_.gridItensNFe->show();
     pagina_.tcItemDadosExtra->setVisible(pagina_.tcItemDadosExtra->isTabVisible(0) ||
                                          pagina_.tcItemDadosExtra->isTabVisible(1));
-  };
-  const bool iniciado = trabalho_.Inicia(
+  });
+  trabalho_.Inicia(
       PopupCentroCustoUnico, "aguarde. gravando dados...",
       [this, r, nota, itens, centro] {
         *r = controle_.GravaCentroCustoTodosItens(itens, centro);
         controle_.CarregaCentroCustoNota(nota_.Id, *nota);
       },
-      [this, r, nota, mostra] {
+      [this, r, nota] {
         admin::CopiaTabela(*nota, tableExibeCentroCusto);
         const auto atual = pagina_.ItemAtual();
         if (!atual.Id.empty()) FiltraDetalhe(atual.Id);
@@ -511,9 +511,7 @@ void TRateioCentroCustoItens::Rectangle39Click() {
         else
           Falha(kErroGravacao);
         PopupCentroCustoUnico->Fecha();
-        mostra();
       });
-  if (!iniciado) mostra();
 }
 
 void TRateioCentroCustoItens::Rectangle40Click() { PopupCentroCustoUnico->Fecha(); }

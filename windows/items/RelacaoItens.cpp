@@ -15,6 +15,7 @@
 #include "admin/GravacaoCentral.h"
 #include "admin/janelas/ElementosCadastro.h"
 #include "server/CNUtils.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
 #include "ui/JanelaDoPrograma.h"
@@ -205,27 +206,9 @@ void TfrmRelacaoItens::btnSearchClick() {
   const auto campo = Campo(edtCampoPesquisa);
   const auto ordem = Campo(edtOrdenar);
   const std::string texto = S(edtPesquisa->text());
-  auto lido = std::make_shared<platform::TMemTable>();
-  auto erro = std::make_shared<std::string>();
-  GridListaItens->hide();
-  const bool iniciado = trabalho_.Inicia(
-      "aguarde. carregando dados...",
-      [this, lido, erro, campo, ordem, texto] {
-        try {
-          controle_.PesquisaItens(campo, texto, ordem, *lido);
-        } catch (const std::exception& e) {
-          *erro = e.what();
-        }
-      },
-      [this, lido, erro] {
-        GridListaItens->show();
-        if (!erro->empty()) {
-          Erro(*erro);
-          return;
-        }
-        admin::CopiaTabela(*lido, tableProduto);
-      });
-  if (!iniciado) GridListaItens->show();
+  trabalho_.CarregaLista(GridListaItens, tableProduto, [this, campo, ordem, texto](platform::TMemTable& t) {
+    controle_.PesquisaItens(campo, texto, ordem, t);
+  });
 }
 
 void TfrmRelacaoItens::Mostra(TState estado, const char* semDados) {
@@ -242,7 +225,7 @@ void TfrmRelacaoItens::Mostra(TState estado, const char* semDados) {
   const int tipo = InteiroDaCelula(t, linha, "TipoItem");
   auto relacoes = std::make_shared<platform::TMemTable>();
   auto tipos = std::make_shared<platform::TMemTable>();
-  auto erro = std::make_shared<bool>(false);
+  auto erro = std::make_shared<std::exception_ptr>();
   auto achouTipos = std::make_shared<bool>(false);
   trabalho_.Inicia(
       "aguarde. carregando dados...",
@@ -250,14 +233,14 @@ void TfrmRelacaoItens::Mostra(TState estado, const char* semDados) {
         try {
           controle_.CarregaRelacionamento(id, *relacoes);
           *achouTipos = controle_.CarregaTiposItem(*tipos);
-        } catch (const std::exception&) {
-          *erro = true;
+        } catch (...) {
+          *erro = std::current_exception();
         }
       },
       [this, relacoes, tipos, erro, achouTipos, estado, tipo] {
         if (*erro) {
           LimpaCamposItem();
-          Erro("Erro ao carregar os dados para edição.");
+          ui::HandleException(*erro);
           return;
         }
         admin::CopiaTabela(*relacoes, tableRelacionamento);
@@ -313,22 +296,20 @@ void TfrmRelacaoItens::acDeleteRelacaoFornecedorExecute() {
   const std::string codigo = TextoDaCelula(t, linha, "RELPF_COD_PRODUTO");
   auto ok = std::make_shared<bool>(false);
   auto relacoes = std::make_shared<platform::TMemTable>();
-  gridFornecedores->hide();
-  const bool iniciado = trabalho_.Inicia(
+  trabalho_.Oculta(gridFornecedores);
+  trabalho_.Inicia(
       "aguarde. excluindo registro.",
       [this, ok, relacoes, fornecedor, codigo, id = FProdutoID] {
         *ok = controle_.ExcluiRelacaoFornecedor(id, fornecedor, codigo);
         if (*ok) controle_.CarregaRelacionamento(id, *relacoes);
       },
       [this, ok, relacoes] {
-        gridFornecedores->show();
         if (!*ok) {
           Erro("Erro. Não foi possivel excluir a relação do item com o fornecedor.", ui::TMsgDlgType::mtWarning);
           return;
         }
         admin::CopiaTabela(*relacoes, tableRelacionamento);
       });
-  if (!iniciado) gridFornecedores->show();
 }
 
 void TfrmRelacaoItens::btnImportarPlanilhaClick() {

@@ -9,6 +9,7 @@
 #include "windows/items/GravacaoItens.h"
 #include "windows/items/Produtos.h"
 #include "windows/items/TiposItem.h"
+#include "server/LeituraLista.h"
 
 namespace itens {
 
@@ -68,27 +69,24 @@ void TRelacaoItensControle::PesquisaItens(TCampoPesquisaItens campo, const std::
                                           TCampoPesquisaItens ordem, platform::TMemTable& destino) const {
   DeclaraProdutos(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return;
-  if (!Le(destino, SqlPesquisaItens(campo, texto, ordem)))
-    throw EVORuException("Não foi possivel obter dados dos itens.");
+  LeListaCentral(destino, SqlPesquisaItens(campo, texto, ordem));
 }
 
 bool TRelacaoItensControle::CarregaRelacionamento(const std::string& idProduto, platform::TMemTable& destino) const {
   DeclaraRelacionamento(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID) || !admin::IdValido(idProduto)) return false;
-  if (!Le(destino,
-          "SELECT R.RELPF_COD_PRODUTO,R.RELPF_DESCRICAO_PRODUTO,F.FORNEC_CNPJ,F.FORNEC_RAZAO,F.FORNEC_ID FROM "
-          "dbo.RELACAO_PROD_FORNEC R INNER JOIN dbo.FORNECEDOR F ON(F.FORNEC_ID = R.RELPF_FK_FORNECEDOR) WHERE "
-          "R.RELPF_FK_PRODUTO = " +
-              idProduto + " AND R.RELPF_FK_EMPRESA = " + FDados.EmpresaAtivaID))
-    throw EVORuException("Não foi possivel obter dados do relacionamento.");
+  LeListaCentral(destino,
+                 "SELECT R.RELPF_COD_PRODUTO,R.RELPF_DESCRICAO_PRODUTO,F.FORNEC_CNPJ,F.FORNEC_RAZAO,F.FORNEC_ID FROM "
+                 "dbo.RELACAO_PROD_FORNEC R INNER JOIN dbo.FORNECEDOR F ON(F.FORNEC_ID = R.RELPF_FK_FORNECEDOR) WHERE "
+                 "R.RELPF_FK_PRODUTO = " +
+                     idProduto + " AND R.RELPF_FK_EMPRESA = " + FDados.EmpresaAtivaID);
   return !TextoDaCelula(destino, 0, "RELPF_COD_PRODUTO").empty();
 }
 
 bool TRelacaoItensControle::CarregaTiposItem(platform::TMemTable& destino) const {
   DeclaraTipoItem(destino);
   if (!admin::IdValido(FDados.EmpresaAtivaID)) return false;
-  if (!Le(destino, "SELECT * FROM TIPO_ITEM ORDER BY TP_DESCRICAO "))
-    throw EVORuException("Não foi possivel obter dados dos tipo de itens.");
+  LeListaCentral(destino, "SELECT * FROM TIPO_ITEM ORDER BY TP_DESCRICAO ");
   return admin::PrimeiroInteiro(destino, "TP_ID") > 0;
 }
 

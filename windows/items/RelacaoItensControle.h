@@ -35,15 +35,12 @@ class TRelacaoItensControle {
   static void DeclaraProdutos(platform::TMemTable& t);
   static void DeclaraRelacionamento(platform::TMemTable& t);
   std::string SqlPesquisaItens(TCampoPesquisaItens campo, const std::string& texto, TCampoPesquisaItens ordem) const;
-  // Reads the products; raises "Não foi possivel obter dados dos itens."
-  // when the read failed.
+  // Reads the products. Here and below a failed read raises EFalhaLeitura.
   void PesquisaItens(TCampoPesquisaItens campo, const std::string& texto, TCampoPesquisaItens ordem,
                      platform::TMemTable& destino) const;
-  // The suppliers' codes of product `idProduto`; true when any. Raises
-  // "Não foi possivel obter dados do relacionamento." when the read failed.
+  // The suppliers' codes of product `idProduto`; true when any.
   bool CarregaRelacionamento(const std::string& idProduto, platform::TMemTable& destino) const;
-  // Every item type; raises "Não foi possivel obter dados dos tipo de itens."
-  // when the read failed.
+  // Every item type.
   bool CarregaTiposItem(platform::TMemTable& destino) const;
 
   // The two required fields, raising "Erro. Informe o código do item." or

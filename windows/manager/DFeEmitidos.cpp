@@ -33,6 +33,7 @@
 
 #include "platform/DateTime.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
@@ -183,6 +184,17 @@ void Protege(F&& f) {
   } catch (...) {
     ui::HandleException(std::current_exception());
   }
+}
+
+// Reads the ranges into `lida`; what made the read fail, for the caller to
+// report once the window shows its list again (nullptr when it was read).
+std::exception_ptr LeFaixas(const TNumeracaoInutilizada& inutilizacao, platform::TMemTable& lida) {
+  try {
+    if (!inutilizacao.Carrega(lida)) lida.Close();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -466,7 +478,6 @@ void TfrmDFeEmitidos::ConfiguraGrades() {
     g->verticalHeader()->setDefaultSectionSize(30);
     g->setWordWrap(true);
     g->horizontalHeader()->setHighlightSections(false);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   };
 
   modeloNFe_ = std::make_unique<ui::MemTableGridModel>(controle_.tableNFe);
@@ -708,19 +719,18 @@ void TfrmDFeEmitidos::Pesquisa(bool nfe) {
       leitura.Erro = e.what();
     }
     ui::Synchronize([&] {
-      if (!leitura.Ok)
-        Aviso(nfe ? "Não foi possível carregar as notas emitidas. Tente novamente."
-                  : "Não foi possível carregar os conhecimentos emitidos. Tente novamente.");
-      else if (nfe) {
+      // A list that could not be read keeps the rows it showed.
+      if (leitura.Ok && nfe) {
         controle_.AplicaNFe(lida);
         cbkTodos->setChecked(false);
-      } else {
+      } else if (leitura.Ok) {
         controle_.AplicaCTe(lida);
       }
       DecoraGrade(grade, nfe ? controle_.TemNFe() : controle_.TemCTe());
       grade->show();
       ui::TLoading::Hide();
     });
+    if (!leitura.Ok) ui::HandleException(std::make_exception_ptr(EFalhaLeitura(leitura.Erro)));
   });
 }
 
@@ -858,19 +868,13 @@ void TfrmDFeEmitidos::RecarregaFaixas(const std::string& mensagemFinal) {
   ui::TLoading::Show(this, "aguarde. carregando dados...");
   const bool iniciou = Executa([this, mensagemFinal] {
     platform::TMemTable lida;
-    bool ok = false;
-    try {
-      ok = inutilizacao_.Carrega(lida);
-    } catch (const std::exception&) {
-    }
+    const std::exception_ptr falha = LeFaixas(inutilizacao_, lida);
     ui::Synchronize([&] {
-      if (ok)
-        inutilizacao_.Aplica(lida);
-      else
-        Aviso("Não foi possível carregar as faixas de numeração inutilizada. Tente novamente.");
+      if (!falha) inutilizacao_.Aplica(lida);
       ui::TLoading::Hide();
       lstViewInut->show();
     });
+    if (falha) ui::HandleException(falha);
     if (!mensagemFinal.empty())
       ui::Dialogs::MessageDlg(mensagemFinal, ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
   });
@@ -898,9 +902,10 @@ void TfrmDFeEmitidos::saveNumInutClick() {
     try {
       const TGravacaoFaixa g = inutilizacao_.Grava(faixa);
       platform::TMemTable lida;
-      const bool lidas = g == TGravacaoFaixa::Gravada && inutilizacao_.Carrega(lida);
+      const bool releitura = g == TGravacaoFaixa::Gravada;
+      const std::exception_ptr falha = releitura ? LeFaixas(inutilizacao_, lida) : nullptr;
       ui::Synchronize([&] {
-        if (lidas) inutilizacao_.Aplica(lida);
+        if (releitura && !falha) inutilizacao_.Aplica(lida);
         ui::TLoading::Hide();
         lstViewInut->show();
         edtNumInutDe->clear();
@@ -909,6 +914,7 @@ void TfrmDFeEmitidos::saveNumInutClick() {
       });
       ui::Dialogs::MessageDlg(g == TGravacaoFaixa::JaCadastrada ? kMsgFaixaJaCadastrada : kMsgFaixaCadastrada,
                               ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
+      if (falha) ui::HandleException(falha);
     } catch (...) {
       ui::Synchronize([&] {
         ui::TLoading::Hide();
@@ -946,17 +952,14 @@ void TfrmDFeEmitidos::btnExcluirInutilizacaoClick() {
       falha = std::current_exception();
     }
     platform::TMemTable lida;
-    bool lidas = false;
-    try {
-      lidas = inutilizacao_.Carrega(lida);
-    } catch (const std::exception&) {
-    }
+    const std::exception_ptr falhaLeitura = LeFaixas(inutilizacao_, lida);
     ui::Synchronize([&] {
-      if (lidas) inutilizacao_.Aplica(lida);
+      if (!falhaLeitura) inutilizacao_.Aplica(lida);
       ui::TLoading::Hide();
       lstViewInut->show();
     });
     if (falha) ui::HandleException(falha);
+    if (falhaLeitura) ui::HandleException(falhaLeitura);
   });
   if (!iniciou) {
     ui::TLoading::Hide();

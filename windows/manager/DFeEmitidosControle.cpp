@@ -9,6 +9,7 @@
 #include "platform/MemTableTransfer.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestConexaoTrelvano.h"
 #include "server/RestEntityTrelvano.h"
 #include "server/ServerSettings.h"
@@ -63,7 +64,7 @@ TLeitura Le(const std::string& sql, TMemTable& destino) {
   TRestEntityTrelvano rest("", "", false);
   const std::string resposta = rest.get(destino, TCNUtils::adjustParameter(sql));
   TLeitura r;
-  r.Ok = resposta.rfind("ERRO", 0) != 0;
+  r.Ok = !RespostaDeFalha(resposta);
   if (!r.Ok) r.Erro = resposta;
   return r;
 }

@@ -25,6 +25,7 @@
 #include "platform/MemTableTransfer.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestConexaoTrelvano.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -311,7 +312,6 @@ QTableView* TfrmGerenciarDFe::CriaGrade(TModeloGrade* modelo, const char* nome, 
   g->verticalHeader()->setDefaultSectionSize(25);
   g->setIconSize(QSize(18, 18));
   g->setWordWrap(true);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->horizontalHeader()->setHighlightSections(false);
   g->horizontalHeader()->setSectionsClickable(true);
   g->horizontalHeader()->setMinimumSectionSize(24);
@@ -860,10 +860,9 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
         grade->setAlternatingRowColors(true);
         grade->setShowGrid(true);
         grade->show();
-        if (erro || !leitura->Ok)
-          MostraFalha("Não foi possível carregar a lista.",
-                      MotivoFalha(erro ? ui::ExceptionMessage(erro) : leitura->Erro));
+        // A list that could not be read keeps the rows it showed, on its page.
         for (auto& e : extensoes_) e->ListaCarregada(pagina);
+        if (erro || !leitura->Ok) throw EFalhaLeitura(erro ? ui::ExceptionMessage(erro) : leitura->Erro);
       });
   if (!iniciou) grade->show();
 }
@@ -1101,12 +1100,10 @@ void TfrmGerenciarDFe::AbreEventos(bool cte) {
       [this, cte, privada, encontrou, falha, numero, serie, chave](std::exception_ptr erro) {
         if (privada->Active()) platform::TransfereTabela(*privada, controle_.tableViewEvento);
         if (erro || !*encontrou) {
-          if (erro || !falha->empty())
-            MostraFalha("Não foi possível carregar os eventos.", MotivoFalha(erro ? ui::ExceptionMessage(erro) : *falha));
-          else
-            ToastErro(cte ? "Não há eventos para CT-e selecionado! " : "Não há eventos para NF-e selecionada! ");
           recMenu->setEnabled(true);
           btnSair->setEnabled(true);
+          if (erro || !falha->empty()) throw EFalhaLeitura(erro ? ui::ExceptionMessage(erro) : *falha);
+          ToastErro(cte ? "Não há eventos para CT-e selecionado! " : "Não há eventos para NF-e selecionada! ");
           return;
         }
         lblTituloEventos->setText(cte ? "EVENTOS CT-E" : "EVENTOS NF-E");

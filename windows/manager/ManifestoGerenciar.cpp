@@ -226,8 +226,6 @@ void TManifestoGerenciar::CriaPaginaEnvio() {
   GridManifesto->verticalHeader()->hide();
   GridManifesto->verticalHeader()->setDefaultSectionSize(25);
   GridManifesto->setIconSize(QSize(20, 20));
-  GridManifesto->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GridManifesto->setSelectionBehavior(QAbstractItemView::SelectRows);
   GridManifesto->setAlternatingRowColors(true);
   GridManifesto->horizontalHeader()->setStretchLastSection(true);
   for (int i = 0; i < static_cast<int>(ColunasManifesto().size()); ++i)

@@ -7,6 +7,7 @@
 #include "platform/MemTableTransfer.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace manager {
@@ -114,8 +115,8 @@ TGravacaoFaixa TNumeracaoInutilizada::Grava(const TFaixaInutilizada& faixa) cons
 bool TNumeracaoInutilizada::Carrega(TMemTable& destino) const {
   if (!TCNUtils::isNumeric(empresaID_)) return false;
   DefineCampos(destino);
-  TRestEntityTrelvano rest("", "", false);
-  return rest.get(destino, TCNUtils::adjustParameter(SqlLista())).rfind("ERRO", 0) != 0;
+  LeListaCentral(destino, SqlLista());
+  return true;
 }
 
 void TNumeracaoInutilizada::Exclui(const std::string& nfeniID) const {

@@ -51,7 +51,8 @@ class TNumeracaoInutilizada {
   // write (no new id, or no "Sucess:" in the reply) raises EVORuException
   // "Erro ao salvar a Faixa de Numeração Inutilizada. " + the reason.
   TGravacaoFaixa Grava(const TFaixaInutilizada& faixa) const;
-  // Worker: reads the company's ranges; false when the read failed.
+  // Worker: reads the company's ranges; false, with nothing read, without a
+  // valid company id. A failed read raises EFalhaLeitura.
   bool Carrega(platform::TMemTable& destino) const;
   // Worker: deletes range `nfeniID`; a refused delete raises EVORuException
   // "Ocorreu um erro ao excluir o registro. " + the reason.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "server/CNUtils.h"
+#include "server/LeituraLista.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/TabelasGerenciar.h"
@@ -28,7 +29,7 @@ TLeitura LeTabela(TMemTable& tabela, const std::string& sql) {
   try {
     TRestEntityTrelvano rest("", "", false);
     const std::string resposta = rest.get(tabela, TCNUtils::adjustParameter(sql));
-    if (resposta.rfind("ERRO", 0) == 0) {
+    if (RespostaDeFalha(resposta)) {
       r.Erro = resposta;
       return r;
     }

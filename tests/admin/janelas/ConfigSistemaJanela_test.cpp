@@ -25,6 +25,7 @@
 #include "ui/DataOpcional.h"
 #include "ui/Entradas.h"
 #include "ui/Texto.h"
+#include "support/FalhaLeitura.h"
 
 using namespace admin;
 using administracaoteste::Contexto;
@@ -232,7 +233,8 @@ TEST_F(ConfigSistemaJanela, LeituraDasRegrasQueFalhaNaoCriaOutras) {
     EXPECT_TRUE(j.btnSalvar->isEnabled()) << "the configuration itself was read";
   }));
   EXPECT_GE(falhas.Falhas(), 1);
-  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{"Erro. Não foi possível ler as regras do código do produto."});
+  ASSERT_EQ(dialogos.Texts().size(), 1u);
+  EXPECT_TRUE(testsupport::EhFalhaDeLeitura(dialogos.Texts()[0], testsupport::TFalhaEsperada::Recusada, "HTTP 500"));
   EXPECT_EQ(Regras(78), 17);
 }
 

@@ -9,6 +9,7 @@
 #include "admin/janelas/JanelasTeste.h"
 #include "platform/MemTable.h"
 #include "server/RestEntityTrelvano.h"
+#include "support/FalhaLeitura.h"
 #include "support/TempDir.h"
 #include "windows/items/RelacaoItensControle.h"
 
@@ -47,11 +48,14 @@ TEST_F(RelacaoItensControle, PesquisaPorCampoEOrdem) {
 TEST_F(RelacaoItensControle, LeiturasQueFalhamLevantamAMensagem) {
   testsupport::ApontaParaServidorAusente(home.path());
   platform::TMemTable t;
-  EXPECT_EQ(janelasteste::Erro([&] { c.PesquisaItens(TCampoPesquisaItens::Codigo, "", TCampoPesquisaItens::Codigo, t); }),
-            "Não foi possivel obter dados dos itens.");
-  EXPECT_EQ(janelasteste::Erro([&] { c.CarregaRelacionamento("9404", t); }),
-            "Não foi possivel obter dados do relacionamento.");
-  EXPECT_EQ(janelasteste::Erro([&] { c.CarregaTiposItem(t); }), "Não foi possivel obter dados dos tipo de itens.");
+  using testsupport::EhFalhaDeLeitura;
+  constexpr auto kSemComunicacao = testsupport::TFalhaEsperada::SemComunicacao;
+  EXPECT_TRUE(EhFalhaDeLeitura(
+      janelasteste::Erro([&] { c.PesquisaItens(TCampoPesquisaItens::Codigo, "", TCampoPesquisaItens::Codigo, t); }),
+      kSemComunicacao, "localhost:1"));
+  EXPECT_TRUE(EhFalhaDeLeitura(janelasteste::Erro([&] { c.CarregaRelacionamento("9404", t); }), kSemComunicacao,
+                               "localhost:1"));
+  EXPECT_TRUE(EhFalhaDeLeitura(janelasteste::Erro([&] { c.CarregaTiposItem(t); }), kSemComunicacao, "localhost:1"));
 }
 
 TEST_F(RelacaoItensControle, CamposObrigatorios) {

@@ -30,6 +30,9 @@
 #include "platform/System.h"
 #include "server/CNUtils.h"
 #include "support/Ambiente.h"
+#include "support/CentralServer.h"
+#include "support/FalhaLeitura.h"
+#include "support/ListasDaJanela.h"
 #include "support/TempDir.h"
 #include "ui/Dialogs.h"
 #include "ui/Entradas.h"
@@ -115,6 +118,41 @@ class JanelaEmitidos : public apptest::JanelaComServidor {
   std::unique_ptr<TfrmDFeEmitidos> janela_;
   ui::TDialogRecorder dialogos_;
 };
+
+// Lists that cannot be read because the stand-in has stopped are told with
+// their cause; each page keeps the rows it showed. Every list is read-only
+// and Esc inside one never closes the window.
+TEST_F(JanelaEmitidos, ListasComOServidorParadoESomenteLeitura) {
+  testsupport::CentralServer central;  // this test's own stand-in, stopped below
+  central.WriteClientSettings(home.path());
+  auto& j = Abre("2");
+  PesquisaNFe();
+  ASSERT_EQ(LinhasNFe(), 3);
+  testsupport::VerificaListas(j);
+  j.btnInutilizacaoClick();
+  ASSERT_TRUE(Livre());
+  testsupport::VerificaListas(j);
+  j.btnNFeClick();
+  ASSERT_TRUE(dialogos_.Texts().empty());
+
+  ASSERT_EQ(central.Stop(), 0);
+  const auto falhaMostrada = [&] {
+    ASSERT_TRUE(EsperaAte([&] { return !j.Ocupada() && !dialogos_.Texts().empty(); }));
+    EXPECT_EQ(dialogos_.Texts().size(), 1u);
+    EXPECT_TRUE(testsupport::EhFalhaDeLeitura(dialogos_.Texts().back(), testsupport::TFalhaEsperada::SemComunicacao,
+                                              "localhost:" + std::to_string(central.port())));
+    dialogos_.Clear();
+  };
+  j.btnPesquisaNFe->click();
+  falhaMostrada();
+  EXPECT_EQ(j.tbcPrincipal->currentWidget(), j.tbNFe);
+  EXPECT_TRUE(j.GridNFe->isVisible());
+  EXPECT_EQ(LinhasNFe(), 3);
+  j.btnInutilizacaoClick();
+  falhaMostrada();
+  EXPECT_EQ(j.tbcPrincipal->currentWidget(), j.tbInutilizacao);
+  EXPECT_TRUE(j.lstViewInut->isVisible());
+}
 
 TEST_F(JanelaEmitidos, AbrePesquisaETrocaDeEmpresa) {
   auto& j = Abre("2");

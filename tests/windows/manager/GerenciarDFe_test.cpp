@@ -26,6 +26,8 @@
 #include "server/CNUtils.h"
 #include "server/ServerSettings.h"
 #include "support/Ambiente.h"
+#include "support/CentralComFalhas.h"
+#include "support/FalhaLeitura.h"
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
@@ -554,13 +556,77 @@ TEST_F(JanelaGerenciar, AcaoDeOutroArquivoHabilitadaPeloPerfil) {
   }
 }
 
-TEST_F(JanelaGerenciar, FalhaNaLeituraDaListaEhMostrada) {
+// The three lists of the window, each with its page, search button, grid and table.
+struct TListaDaJanela {
+  const char* nome;
+  TPagina pagina;
+  QPushButton* TfrmGerenciarDFe::*menu;
+  QPushButton* TfrmGerenciarDFe::*pesquisa;
+  QTableView* TfrmGerenciarDFe::*grade;
+  bool nfse;
+};
+const TListaDaJanela kListas[] = {
+    {"NF-e", TPagina::tbNFe, &TfrmGerenciarDFe::btnNFe, &TfrmGerenciarDFe::btnPesquisaNFe, &TfrmGerenciarDFe::gridNFe,
+     false},
+    {"CT-e", TPagina::tbCTe, &TfrmGerenciarDFe::btnCTe, &TfrmGerenciarDFe::btnPesquisaCTe, &TfrmGerenciarDFe::GridCTe,
+     false},
+    {"NFS-e", TPagina::tbNFSe, &TfrmGerenciarDFe::btnNFSe, &TfrmGerenciarDFe::SearchEditButton1,
+     &TfrmGerenciarDFe::GridNFSe, true},
+};
+
+// A search whose read fails is told with its cause on the page it was asked
+// on, which stays; the rows the list showed stay too (never an empty list
+// that reads as "no documents"). First the server refuses the reads, then it
+// is stopped.
+TEST_F(JanelaGerenciar, ListaQueNaoSeLeEhAvisadaNaPropriaPagina) {
+  testsupport::CentralServer central;  // this test's own stand-in, stopped below
+  testsupport::CentralComFalhas falhas(central);
+  std::atomic<bool> recusa{false};
+  falhas.Regra([&](const fakes::Request& r) {
+    return recusa && r.method == "GET" ? testsupport::TFalhaCentral::Recusa : testsupport::TFalhaCentral::Nenhuma;
+  });
+  falhas.WriteClientSettings(home.path());
   auto& j = Abre();
-  testsupport::ApontaParaServidorAusente(home.path());
-  j.btnPesquisaNFe->click();
-  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));
-  EXPECT_EQ(dialogos_.Shown().back().Text.rfind("Não foi possível carregar a lista.\n\nMotivo: ", 0), 0u);
-  EXPECT_TRUE(j.gridNFe->isVisible());
+  const auto falhaMostrada = [&](testsupport::TFalhaEsperada tipo, const std::string& motivo) {
+    EXPECT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));
+    if (dialogos_.Shown().empty()) return;
+    EXPECT_EQ(dialogos_.Shown().size(), 1u);
+    EXPECT_TRUE(testsupport::EhFalhaDeLeitura(dialogos_.Shown().back().Text, tipo, motivo));
+    dialogos_.Clear();
+  };
+  for (const auto& l : kListas) {
+    SCOPED_TRACE(l.nome);
+    (j.*l.menu)->click();
+    Pesquisa(j, j.*l.pesquisa, j.*l.grade);
+    auto& t = l.nfse ? j.Controle().tableNFSe : j.Controle().tableNotaFiscal;
+    const auto lidos = Ids(t, l.nfse ? "NFSTM_ID" : "NFE_ID");
+    ASSERT_FALSE(lidos.empty());
+    recusa = true;
+    (j.*l.pesquisa)->click();
+    falhaMostrada(testsupport::TFalhaEsperada::Recusada, "HTTP 500");
+    recusa = false;
+    EXPECT_EQ(j.PaginaAtual(), l.pagina);
+    EXPECT_TRUE((j.*l.grade)->isVisible());
+    EXPECT_EQ(Ids(t, l.nfse ? "NFSTM_ID" : "NFE_ID"), lidos);
+  }
+
+  // The server stops while the CT-e page shows its list.
+  central.WriteClientSettings(home.path());
+  j.btnCTe->click();
+  Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
+  const auto cte = Ids(j.Controle().tableNotaFiscal);
+  ASSERT_EQ(central.Stop(), 0);
+  for (const auto& l : {kListas[1], kListas[0], kListas[2]}) {
+    SCOPED_TRACE(l.nome);
+    if (j.PaginaAtual() != l.pagina) (j.*l.menu)->click();
+    (j.*l.pesquisa)->click();
+    falhaMostrada(testsupport::TFalhaEsperada::SemComunicacao, "localhost:" + std::to_string(central.port()));
+    EXPECT_EQ(j.PaginaAtual(), l.pagina);
+    EXPECT_TRUE((j.*l.grade)->isVisible());
+    if (l.pagina == TPagina::tbCTe) {
+      EXPECT_EQ(Ids(j.Controle().tableNotaFiscal), cte);
+    }
+  }
 }
 
 }  // namespace

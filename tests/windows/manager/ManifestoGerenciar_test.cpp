@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +25,9 @@
 #include <set>
 
 #include "JanelaGerenciarTeste.h"
+#include "support/ListasDaJanela.h"
+#include "windows/items/PaginaItensNFe.h"
+#include "windows/manager/ItensGerenciar.h"
 #include "ManifestoFixture.h"
 #include "app/QtTeste.h"
 #include "platform/IniFile.h"
@@ -236,6 +241,51 @@ TEST_F(JanelaManifesto, CapturaConfirmacaoEOperacaoNaoRealizadaComEstadosEErros)
   EXPECT_EQ(pedidos.back().eventos[0].xJust, justificativa);
   EXPECT_TRUE(m->edtJustificativaNFe->toPlainText().isEmpty()) << "the memo is emptied after a run";
   EXPECT_EQ(EventosDaNota(ids::kNFeRetorno, kTipoNaoRealizada), 1);
+}
+
+// Every list of the window, on every page it is shown on, is read-only: a
+// double-click on a row of the NF-e list opens no cell and leaves the page,
+// one on a row of the send list does only what the page gives it (the row's
+// error text); Esc inside a list never closes the window. The category list
+// is the one whose names are edited in place.
+TEST_F(JanelaManifesto, ListasSomenteLeituraEEscNaoFechaAJanela) {
+  auto& j = Abre();
+  const auto duploClique = [](QTableView* grade, int linha, int coluna) {
+    const QPoint p = grade->visualRect(grade->model()->index(linha, coluna)).center();
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      QMouseEvent e(tipo, p, grade->viewport()->mapToGlobal(p), Qt::LeftButton,
+                    tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(grade->viewport(), &e);
+    }
+    return grade->viewport()->findChildren<QLineEdit*>().isEmpty();
+  };
+  PesquisaNFe();
+  ASSERT_GT(Lista().RecordCount(), 0);
+  EXPECT_TRUE(duploClique(j.gridNFe, 0, 10)) << "a célula do emitente abriu para edição";
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbNFe);
+  testsupport::VerificaListas(j, {"gridCategoria"});
+  PesquisaCTe();
+  testsupport::VerificaListas(j, {"gridCategoria"});
+
+  j.btnNFe->click();
+  PesquisaNFe();
+  Marca(j.ModeloNFe(), {ids::kNFeHoje});
+  Arma(m->btnConfirmar);
+  ASSERT_EQ(j.PaginaAtual(), TPagina::tbManifesto);
+  ASSERT_TRUE(m->GridManifesto->isVisible());
+  EXPECT_TRUE(duploClique(m->GridManifesto, 0, 1));
+  EXPECT_FALSE(m->PopupMensagemErro->isVisible()) << "a linha sem erro não tem mensagem";
+  testsupport::VerificaListas(j, {"gridCategoria"});
+  m->btnCancelar->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && j.gridNFe->isVisible(); }));
+
+  Lista().Locate("NFE_ID", static_cast<std::int64_t>(ids::kNFeHoje));
+  j.btnItensNF->click();
+  ASSERT_TRUE(EsperaAte(
+      [&] { return j.PaginaAtual() == TPagina::tbItensNFe && !gerenciar::PaginaItensDe(j)->Trabalhando(); }));
+  testsupport::VerificaListas(j, {"gridCategoria"});
+  EXPECT_TRUE(dialogos.Texts().empty());
 }
 
 TEST_F(JanelaManifesto, CheckDropsTheConfirmedNoteAndACancelledTickedNoteRefusesTheArming) {

@@ -8,6 +8,7 @@
 
 #include "platform/MemTable.h"
 #include "support/CentralFixture.h"
+#include "support/FalhaLeitura.h"
 #include "support/Messages.h"
 #include "windows/manager/NumeracaoInutilizada.h"
 
@@ -123,7 +124,8 @@ TEST_F(Faixas, FalhasDoServidorSaoRelatadas) {
   TNumeracaoInutilizada n;
   n.SetContexto("2", "3");
   platform::TMemTable lida;
-  EXPECT_FALSE(n.Carrega(lida));
+  EXPECT_TRUE(testsupport::EhFalhaDeLeitura(testsupport::MessageOf([&] { n.Carrega(lida); }),
+                                            testsupport::TFalhaEsperada::SemComunicacao, "localhost:1"));
   const std::string gravar = testsupport::MessageOf([&] { n.Grava({"1", "2", "1"}); });
   EXPECT_EQ(gravar.rfind("Erro ao salvar a Faixa de Numeração Inutilizada. ", 0), 0u) << gravar;
   const std::string excluir = testsupport::MessageOf([&] { n.Exclui("9802"); });
