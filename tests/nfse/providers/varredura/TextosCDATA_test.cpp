@@ -191,10 +191,17 @@ std::string ComTextoNoElemento(std::string AXml, const std::string& AElemento, c
   return AXml.replace(inicio, fim - inicio, novo);
 }
 
-// The answer wrapped whole in a CDATA section, a section of it written as
-// a section inside a section.
-std::string EmCDATA(const std::string& AResposta) {
-  return SecaoCDATA(platform::ReplaceAll(AResposta, "]]>", "]]]]><![CDATA[>"));
+// The body of the reply in a form: the answer as markup, escaped, or
+// wrapped whole in a CDATA section (a section of it written as a section
+// inside a section).
+std::string NaForma(char AForma, const std::string& AResposta) {
+  switch (AForma) {
+    case kMarcacao: return AResposta;
+    case kEscapada: return testnfse::Escapado(AResposta);
+    case kEmCDATA: return SecaoCDATA(platform::ReplaceAll(AResposta, "]]>", "]]]]><![CDATA[>"));
+  }
+  ADD_FAILURE() << "forma desconhecida: " << AForma;
+  return AResposta;
 }
 
 NFSE_VARREDURA(TextosCDATA, [](const testnfse::TClasseVarrida& c) {
@@ -221,10 +228,7 @@ NFSE_VARREDURA(TextosCDATA, [](const testnfse::TClasseVarrida& c) {
   const std::string resposta = ComTexto(operacao.Resposta, *lugar, SecaoCDATA(texto));
   for (char forma : linha.Formas) {
     SCOPED_TRACE(std::string("resposta ") + forma);
-    const std::string corpo = forma == kMarcacao ? resposta
-                              : forma == kEscapada ? testnfse::Escapado(resposta)
-                                                   : EmCDATA(resposta);
-    EXPECT_EQ(LerDaResposta(a, operacao, corpo, lugar->Campo), texto);
+    EXPECT_EQ(LerDaResposta(a, operacao, NaForma(forma, resposta), lugar->Campo), texto);
   }
 });
 
