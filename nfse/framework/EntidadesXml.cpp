@@ -81,8 +81,9 @@ bool SecaoDeMarcacao(std::string_view conteudo) {
 }
 
 // The text with each run of CDATA sections that holds text replaced by a
-// mark (the run as written kept in ASecoes); a run that holds markup of
-// elements becomes one section whose content is set apart the same way.
+// mark (the run as written kept in ASecoes, its text in ATextos when
+// given); a run that holds markup becomes one section whose content is set
+// apart the same way.
 std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>& ASecoes,
                                std::vector<std::string>* ATextos) {
   std::string out;
@@ -136,7 +137,7 @@ std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::
       const std::string_view numero =
           fim == std::string_view::npos ? std::string_view() : texto.substr(i + kAbreMarca.size(), fim - i - kAbreMarca.size());
       std::size_t indice = ASecoes.size();
-      if (!numero.empty() && numero.find_first_not_of("0123456789") == std::string_view::npos)
+      if (!numero.empty() && numero.size() < 10 && numero.find_first_not_of("0123456789") == std::string_view::npos)
         indice = static_cast<std::size_t>(std::stoul(std::string(numero)));
       if (indice >= ASecoes.size()) {
         out.append(kAbreMarca);
