@@ -1,5 +1,7 @@
 #include "dfe/core/DeclaracaoXml.h"
 
+#include <cctype>
+
 #include "platform/Codepage.h"
 #include "platform/Text.h"
 
@@ -17,6 +19,16 @@ std::string RemoverPrimeiraInstrucao(std::string_view xml) {
   const auto fim = xml.find("?>", inicio);
   if (fim == std::string_view::npos) return std::string(xml);
   return std::string(xml.substr(0, inicio)) + std::string(xml.substr(fim + 2));
+}
+
+std::string SemDeclaracaoInicial(std::string_view xml) {
+  std::string_view resto = xml;
+  if (resto.starts_with("\xEF\xBB\xBF")) resto.remove_prefix(3);
+  resto = platform::TrimmedView(resto);
+  const bool declaracao =
+      resto.starts_with("<?xml") && resto.size() > 5 && (resto[5] == '?' || std::isspace(static_cast<unsigned char>(resto[5])));
+  const auto fim = declaracao ? resto.find("?>") : std::string_view::npos;
+  return fim == std::string_view::npos ? std::string(xml) : std::string(resto.substr(fim + 2));
 }
 
 std::string ConverterXmlParaUTF8(std::string_view xml) {

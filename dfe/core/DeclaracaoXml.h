@@ -17,6 +17,11 @@ bool XmlDeclaraUTF8(std::string_view xml);
 // unchanged when it has none.
 std::string RemoverPrimeiraInstrucao(std::string_view xml);
 
+// The text without the XML declaration it starts with ("<?xml ...?>", after
+// a byte-order mark and blanks, which go with it); unchanged when it starts
+// with none (another processing instruction is no declaration).
+std::string SemDeclaracaoInicial(std::string_view xml);
+
 // A text that declares UTF-8 is returned unchanged. Any other loses its first
 // processing instruction (its XML declaration), is taken as UTF-8 (bytes that
 // are not valid UTF-8 as Windows-1252) and gets kDeclaracaoUTF8 in front.

@@ -283,10 +283,13 @@ bool TVORuDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar();
 
     std::string conteudo = SemSegredos(platform::ReplaceAll(ConteudoXML, "<-><->", ""));
+    // Content already in UTF-8 keeps its bytes; a declaration of its own
+    // that names another encoding gives way to the UTF-8 one, so that the
+    // file holds one declaration.
     if (!ConteudoEhUTF8 || XmlDeclaraUTF8(conteudo))
       conteudo = ConverterXmlParaUTF8(conteudo);
     else
-      conteudo = std::string(kDeclaracaoUTF8) + conteudo;
+      conteudo = std::string(kDeclaracaoUTF8) + SemDeclaracaoInicial(conteudo);
 
     const fs::path dir = Caminho(pasta);
     std::error_code ec;

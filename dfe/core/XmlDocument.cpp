@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "dfe/core/XmlLibrary.h"
 #include "platform/Errors.h"
@@ -19,6 +21,24 @@ namespace {
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
 std::string FromXml(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
+
+// True when the value is a CDATA section, or the sections a "]]>" inside
+// one is written as, one right after the other and nothing around them;
+// ATexto gets the text they hold.
+bool TextoDeCDATA(std::string_view valor, std::string& ATexto) {
+  constexpr std::string_view abre = "<![CDATA[", fecha = "]]>";
+  if (!valor.starts_with(abre)) return false;
+  std::string texto;
+  while (!valor.empty()) {
+    if (!valor.starts_with(abre)) return false;
+    const std::size_t fim = valor.find(fecha, abre.size());
+    if (fim == std::string_view::npos) return false;
+    texto.append(valor.substr(abre.size(), fim - abre.size()));
+    valor.remove_prefix(fim + fecha.size());
+  }
+  ATexto = std::move(texto);
+  return true;
+}
 
 // Takes a string the library allocated and frees it.
 std::string TakeXml(xmlChar* s) {
@@ -276,15 +296,8 @@ std::string TVORuXmlNode::LocalName() const {
 std::string TVORuXmlNode::Content() const { return TakeXml(xmlNodeGetContent(FXmlNode)); }
 
 void TVORuXmlNode::SetContent(const std::string& value) {
-  if (value.find("CDATA") != std::string::npos) {
-    static const std::string open = "<![CDATA[";
-    std::string inner;
-    auto start = value.find(open);
-    if (start != std::string::npos) {
-      start += open.size();
-      auto end = value.find("]]>", start);
-      inner = value.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    }
+  std::string inner;
+  if (TextoDeCDATA(value, inner)) {
     xmlNodePtr cdata = xmlNewCDataBlock(FXmlNode->doc, X(inner), static_cast<int>(inner.size()));
     if (cdata && !xmlAddChild(FXmlNode, cdata)) xmlFreeNode(cdata);
   } else {

@@ -300,8 +300,10 @@ class TVORuXmlNode {
   // resolved.
   std::string Content() const;
   std::string AsString() const { return Content(); }
-  // A value holding "CDATA" appends a CDATA section with the text between
-  // "<![CDATA[" and "]]>"; any other value is appended as text.
+  // A value that is a CDATA section ("<![CDATA[" ... "]]>", or the sections
+  // a "]]>" inside one is written as, one right after the other) appends a
+  // CDATA section with the text they hold; any other value, the word
+  // "CDATA" in a text included, is appended as text, whole.
   void SetContent(const std::string& value);
 
   std::string OuterXml() const;

@@ -31,10 +31,6 @@ std::string SemAmpEscapado(const std::string& texto) { return platform::ReplaceA
 
 }  // namespace
 
-std::string TNFSeR_ABRASFv1::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
 bool TNFSeR_ABRASFv1::LerXml() {
   FpQuebradeLinha = FpAOwner->ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");

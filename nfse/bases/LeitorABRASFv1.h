@@ -39,8 +39,6 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   virtual void LerConstrucaoCivil(const dfe::TVORuXmlNode* ANode);
   virtual bool LerXmlRps(const dfe::TVORuXmlNode* ANode);
 
-  // Every occurrence of the provider's line-break text as CR LF.
-  std::string ComQuebras(const std::string& ATexto) const;
 
   // The groups a dialect's reader reads in its own arrangement.
   void LerIntermediarioServico(const dfe::TVORuXmlNode* ANode);

@@ -25,9 +25,6 @@ std::string TNFSeR_ABRASFv2::Str(TVORuXmlNode* ANode, std::string_view ANome) {
 double TNFSeR_ABRASFv2::Dec(TVORuXmlNode* ANode, std::string_view ANome, TVORuTipoCampo ATipo) {
   return ObterConteudo(Filho(ANode, ANome), ATipo).AsFloat();
 }
-std::string TNFSeR_ABRASFv2::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
 
 platform::TDateTime TNFSeR_ABRASFv2::LerDataHoraCancelamento(TVORuXmlNode* N) {
   return ObterConteudo(Filho(N, "DataHora"), TVORuTipoCampo::tcDatHor).AsDateTime();

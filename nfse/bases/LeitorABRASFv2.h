@@ -59,8 +59,6 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   // Typed reads of a child (missing: the empty value of the kind).
   std::string Str(dfe::TVORuXmlNode* ANode, std::string_view ANome);
   double Dec(dfe::TVORuXmlNode* ANode, std::string_view ANome, dfe::TVORuTipoCampo ATipo = dfe::TVORuTipoCampo::tcDe2);
-  // Line-break marker of the provider as CR LF.
-  std::string ComQuebras(const std::string& ATexto) const;
 
  private:
   void LerEndereco(dfe::TVORuXmlNode* E, TEndereco& AEndereco, bool ACodigoPais);

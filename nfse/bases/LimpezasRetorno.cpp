@@ -4,8 +4,6 @@
 #include <cctype>
 #include <utility>
 
-#include <libxml/tree.h>
-
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlTexto.h"
@@ -18,40 +16,14 @@ namespace nfse::limpeza {
 namespace {
 
 using entidades::DecodificarUmaVez;
+using entidades::EhMarcacaoDeElementos;
+using entidades::ForaDosTextosCDATA;
 using entidades::Letras;
 
 // The entities of XML's own characters.
 constexpr std::array<entidades::TEntidade, 6> kXml{{
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
 }};
-
-// True when the text (after an optional declaration) is markup of one or
-// more elements in a row, blanks between them and nothing else (one
-// answer, or the several notes of a list that a service escapes without a
-// root around them), that reads as the content of an element where it is
-// put (no document type, no second declaration).
-bool EhMarcacaoDeElementos(std::string_view texto) {
-  const std::string t = platform::Trim(texto);
-  if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
-  try {
-    dfe::TVORuXmlDocument conteudo;
-    conteudo.LoadFromXml("<c>" + dfe::RemoverPrimeiraInstrucao(t) + "</c>");
-    if (!conteudo.Root()) return false;
-    int elementos = 0;
-    for (xmlNodePtr no = conteudo.Root()->XmlNode()->children; no; no = no->next) {
-      if (no->type == XML_ELEMENT_NODE) {
-        ++elementos;
-      } else if (no->type == XML_TEXT_NODE) {
-        if (!xmlIsBlankNode(no)) return false;
-      } else if (no->type != XML_COMMENT_NODE) {
-        return false;
-      }
-    }
-    return elementos > 0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // A text segment between tags, decoded once: escaped markup of elements
 // (a document, or several in a row) becomes that markup; any other text
@@ -91,9 +63,7 @@ std::size_t FimDaMarcacao(std::string_view texto, std::size_t i) {
   return ate(">");
 }
 
-}  // namespace
-
-std::string DecodificarEntidadesXml(std::string_view texto) {
+std::string DecodificarEntidadesXmlDoTexto(std::string_view texto) {
   std::string out;
   out.reserve(texto.size());
   std::size_t i = 0;
@@ -120,29 +90,54 @@ std::string DecodificarEntidadesXml(std::string_view texto) {
   return out;
 }
 
+}  // namespace
+
+// Every step of the library leaves the text of a CDATA section as written
+// (EntidadesXml.h): it changes the reply around the sections, and inside a
+// section that holds an answer.
+std::string DecodificarEntidadesXml(std::string_view texto) {
+  return ForaDosTextosCDATA(texto, &DecodificarEntidadesXmlDoTexto);
+}
+
 std::string NormatizarEntidadesTexto(std::string_view texto) { return entidades::NormatizarEntidadesTexto(texto); }
 
 std::string EscaparEComercialSolto(std::string_view texto) {
-  return DecodificarUmaVez(texto, true, {});
+  return ForaDosTextosCDATA(texto, [](std::string_view t) { return DecodificarUmaVez(t, true, {}); });
 }
 
+// The escape comes after the decoding has made its CDATA sections markup:
+// it leaves their text as written.
 std::string DecodificarTudoEscaparSolto(std::string_view texto) {
-  return EscaparEComercialSolto(DecodificarUmaVez(texto, false, {kXml, Letras()}));
+  return EscaparEComercialSolto(
+      ForaDosTextosCDATA(texto, [](std::string_view t) { return DecodificarUmaVez(t, false, {kXml, Letras()}); }));
 }
 
-std::string RemoverDeclaracaoXml(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
-std::string RemoverDeclaracoesIguais(std::string_view texto) {
-  const std::size_t inicio = texto.find("<?");
-  if (inicio == std::string_view::npos) return std::string(texto);
-  const std::size_t fim = texto.find("?>", inicio);
-  if (fim == std::string_view::npos) return std::string(texto);
-  return platform::ReplaceAll(texto, texto.substr(inicio, fim + 2 - inicio), "");
+std::string RemoverDeclaracaoXml(std::string_view texto) {
+  return ForaDosTextosCDATA(texto, &dfe::RemoverPrimeiraInstrucao);
 }
-std::string RetirarQuebrasDeLinha(std::string_view texto) { return dfe::RetirarQuebrasDeLinha(texto); }
-std::string RetirarPrefixosPadrao(std::string_view texto) { return dfe::RetirarPrefixosPadrao(texto); }
-std::string RetirarEspacosEntreTags(std::string_view texto) { return dfe::RetirarEspacosEntreTags(texto); }
-std::string RetirarMarcasCDATA(std::string_view texto) { return dfe::RetirarMarcasCDATA(texto); }
-std::string RestaurarMenorMaiorAspas(std::string_view texto) { return dfe::RestaurarMenorMaiorAspas(texto); }
+std::string RemoverDeclaracoesIguais(std::string_view texto) {
+  return ForaDosTextosCDATA(texto, [](std::string_view t) {
+    const std::size_t inicio = t.find("<?");
+    if (inicio == std::string_view::npos) return std::string(t);
+    const std::size_t fim = t.find("?>", inicio);
+    if (fim == std::string_view::npos) return std::string(t);
+    return platform::ReplaceAll(t, t.substr(inicio, fim + 2 - inicio), "");
+  });
+}
+std::string RetirarQuebrasDeLinha(std::string_view texto) { return ForaDosTextosCDATA(texto, &dfe::RetirarQuebrasDeLinha); }
+std::string DecodificarRetirarQuebras(std::string_view texto) {
+  return RetirarQuebrasDeLinha(DecodificarEntidadesXml(texto));
+}
+std::string RetirarPrefixosPadrao(std::string_view texto) { return ForaDosTextosCDATA(texto, &dfe::RetirarPrefixosPadrao); }
+std::string RetirarEspacosEntreTags(std::string_view texto) {
+  return ForaDosTextosCDATA(texto, &dfe::RetirarEspacosEntreTags);
+}
+// A section that holds an answer is one section by the time the markers go
+// (EntidadesXml.h), so its content comes out whole; a section of text stays.
+std::string RetirarMarcasCDATA(std::string_view texto) { return ForaDosTextosCDATA(texto, &dfe::RetirarMarcasCDATA); }
+std::string RestaurarMenorMaiorAspas(std::string_view texto) {
+  return ForaDosTextosCDATA(texto, &dfe::RestaurarMenorMaiorAspas);
+}
 
 std::string RecodificarUtf8ComDeclaracao(std::string_view texto) {
   std::string t = platform::EnsureUtf8(dfe::RemoverPrimeiraInstrucao(texto));
@@ -193,15 +188,25 @@ std::pair<std::size_t, std::size_t> PosicaoConteudo(std::string_view texto, std:
   return nenhum;
 }
 
+std::string DecodificarConteudoEscapadoDoTexto(std::string_view texto, std::string_view nome);
+
 }  // namespace
 
 std::string ExtrairConteudoElemento(std::string_view texto, std::string_view nome) {
-  const auto [inicio, fim] = PosicaoConteudo(texto, nome);
-  if (inicio == std::string::npos) return std::string(texto);
-  return std::string(texto.substr(inicio, fim - inicio));
+  return ForaDosTextosCDATA(texto, [nome](std::string_view t) {
+    const auto [inicio, fim] = PosicaoConteudo(t, nome);
+    if (inicio == std::string::npos) return std::string(t);
+    return std::string(t.substr(inicio, fim - inicio));
+  });
 }
 
 std::string DecodificarConteudoEscapado(std::string_view texto, std::string_view nome) {
+  return ForaDosTextosCDATA(texto, [nome](std::string_view t) { return DecodificarConteudoEscapadoDoTexto(t, nome); });
+}
+
+namespace {
+
+std::string DecodificarConteudoEscapadoDoTexto(std::string_view texto, std::string_view nome) {
   const auto [inicio, fim] = PosicaoConteudo(texto, nome);
   if (inicio == std::string::npos) return std::string(texto);
   std::string_view conteudo = texto.substr(inicio, fim - inicio);
@@ -227,20 +232,26 @@ std::string DecodificarConteudoEscapado(std::string_view texto, std::string_view
   return std::string(texto.substr(0, inicio)) + marcado.substr(3, marcado.size() - 7) + std::string(texto.substr(fim));
 }
 
+}  // namespace
+
 std::string ConteudoElementoOuVazio(std::string_view texto, std::string_view nome) {
-  const auto [inicio, fim] = PosicaoConteudo(texto, nome);
-  if (inicio == std::string::npos) return {};
-  return std::string(texto.substr(inicio, fim - inicio));
+  return ForaDosTextosCDATA(texto, [nome](std::string_view t) {
+    const auto [inicio, fim] = PosicaoConteudo(t, nome);
+    if (inicio == std::string::npos) return std::string();
+    return std::string(t.substr(inicio, fim - inicio));
+  });
 }
 
 std::string TrocarQuebrasDeLinhaPor(std::string_view texto, std::string_view marca) {
   if (platform::Trim(texto).empty()) return std::string(texto);
-  std::string t = platform::ReplaceAll(platform::ReplaceAll(texto, "\r\n", "\n"), "\r", "\n");
-  return marca == "\n" ? t : platform::ReplaceAll(t, "\n", marca);
+  return ForaDosTextosCDATA(texto, [marca](std::string_view t) {
+    std::string r = platform::ReplaceAll(platform::ReplaceAll(t, "\r\n", "\n"), "\r", "\n");
+    return marca == "\n" ? r : platform::ReplaceAll(r, "\n", marca);
+  });
 }
 
 std::string SubstituirTodos(std::string_view texto, std::string_view de, std::string_view para) {
-  return platform::ReplaceAll(texto, de, para);
+  return ForaDosTextosCDATA(texto, [de, para](std::string_view t) { return platform::ReplaceAll(t, de, para); });
 }
 
 std::string EmbrulharTextoSimples(std::string_view texto, std::string_view abre, std::string_view fecha) {

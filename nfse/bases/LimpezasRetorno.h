@@ -53,6 +53,12 @@ std::string RetirarEspacosEntreTags(std::string_view texto);
 // Every "<![CDATA[" and "]]>" removed, so an answer wrapped in CDATA becomes
 // markup.
 std::string RetirarMarcasCDATA(std::string_view texto);
+// DecodificarEntidadesXml, then RetirarQuebrasDeLinha: the step of a
+// service whose escaped answers need both. In this order a "<" or ">" typed
+// in a note's text, which the escaped answer carries as "&amp;lt;", is
+// "&lt;" by the time the line breaks go; the other way round, the
+// line-break step would take it away with the "&amp;lt;" it removes.
+std::string DecodificarRetirarQuebras(std::string_view texto);
 // "&lt;", "&gt;" and "&quot;" as characters.
 std::string RestaurarMenorMaiorAspas(std::string_view texto);
 // The declaration removed, the text as UTF-8 (Windows-1252 bytes converted)

@@ -2,7 +2,13 @@
 
 #include <array>
 #include <cctype>
+#include <exception>
+#include <utility>
 
+#include <libxml/tree.h>
+
+#include "dfe/core/DeclaracaoXml.h"
+#include "dfe/core/XmlDocument.h"
 #include "platform/Text.h"
 
 namespace nfse::entidades {
@@ -36,6 +42,115 @@ std::size_t TamanhoEntidade(std::string_view texto, std::size_t i) {
     if (j == inicio) return 0;
   }
   return j < texto.size() && texto[j] == ';' ? j + 1 - i : 0;
+}
+
+constexpr std::string_view kAbreCDATA = "<![CDATA[", kFechaCDATA = "]]>";
+// "]]>" inside a section: the section closed after "]]" and a new one opened
+// before ">".
+constexpr std::string_view kFechaDentroDeCDATA = "]]]]><![CDATA[>";
+// The place of a CDATA section set aside: U+E000, its index, U+E001
+// (characters of private use, which XML takes and no step changes).
+constexpr std::string_view kAbreMarca = "\xEE\x80\x80", kFechaMarca = "\xEE\x80\x81";
+
+// The run of CDATA sections that starts at texto[i] ("<![CDATA["): their
+// content joined and the end of the run; npos for a section never closed.
+std::pair<std::string, std::size_t> LerSecoesCDATA(std::string_view texto, std::size_t i) {
+  std::string conteudo;
+  while (texto.substr(i, kAbreCDATA.size()) == kAbreCDATA) {
+    const std::size_t fim = texto.find(kFechaCDATA, i + kAbreCDATA.size());
+    if (fim == std::string_view::npos) return {std::move(conteudo), std::string_view::npos};
+    conteudo.append(texto.substr(i + kAbreCDATA.size(), fim - i - kAbreCDATA.size()));
+    i = fim + kFechaCDATA.size();
+  }
+  return {std::move(conteudo), i};
+}
+
+// True when the content of a section is markup (an answer), not text: it
+// starts with a tag and ends with one, blanks and a declaration aside. An
+// answer that a later step of its service makes well-formed (a "<br>" it
+// turns into ";") is markup too.
+bool SecaoDeMarcacao(std::string_view conteudo) {
+  std::string_view t = platform::TrimmedView(conteudo);
+  if (t.starts_with("<?")) {
+    const std::size_t fim = t.find("?>");
+    if (fim == std::string_view::npos) return false;
+    t = platform::TrimmedView(t.substr(fim + 2));
+  }
+  return t.size() >= 3 && t.front() == '<' && t.back() == '>' &&
+         (std::isalpha(static_cast<unsigned char>(t[1])) || t[1] == '_');
+}
+
+// The text with each run of CDATA sections that holds text replaced by a
+// mark (the run as written kept in ASecoes, its text in ATextos when
+// given); a run that holds markup becomes one section whose content is set
+// apart the same way.
+std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>& ASecoes,
+                               std::vector<std::string>* ATextos) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    const std::size_t abre = texto.find(kAbreCDATA, i);
+    if (abre == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, abre - i));
+    auto [conteudo, fim] = LerSecoesCDATA(texto, abre);
+    if (fim == std::string_view::npos) {
+      out.append(texto.substr(abre));
+      break;
+    }
+    if (SecaoDeMarcacao(conteudo)) {
+      const std::string interno = SepararTextosCDATA(conteudo, ASecoes, ATextos);
+      out.append(kAbreCDATA).append(platform::ReplaceAll(interno, kFechaCDATA, kFechaDentroDeCDATA)).append(kFechaCDATA);
+    } else {
+      out.append(kAbreMarca).append(std::to_string(ASecoes.size())).append(kFechaMarca);
+      ASecoes.emplace_back(texto.substr(abre, fim - abre));
+      if (ATextos) {
+        std::string lido = platform::Trim(conteudo);
+        if (!lido.empty()) ATextos->push_back(std::move(lido));
+      }
+    }
+    i = fim;
+  }
+  return out;
+}
+
+// The marks of the text replaced by their sections; a mark that stands
+// inside a section is written as a section inside a section.
+std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::string>& ASecoes) {
+  std::string out;
+  out.reserve(texto.size());
+  bool dentro = false;
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    if (texto.substr(i, kAbreCDATA.size()) == kAbreCDATA) {
+      dentro = true;
+      out.append(kAbreCDATA);
+      i += kAbreCDATA.size();
+    } else if (dentro && texto.substr(i, kFechaCDATA.size()) == kFechaCDATA) {
+      dentro = false;
+      out.append(kFechaCDATA);
+      i += kFechaCDATA.size();
+    } else if (texto.substr(i, kAbreMarca.size()) == kAbreMarca) {
+      const std::size_t fim = texto.find(kFechaMarca, i + kAbreMarca.size());
+      const std::string_view numero =
+          fim == std::string_view::npos ? std::string_view() : texto.substr(i + kAbreMarca.size(), fim - i - kAbreMarca.size());
+      std::size_t indice = ASecoes.size();
+      if (!numero.empty() && numero.size() < 10 && numero.find_first_not_of("0123456789") == std::string_view::npos)
+        indice = static_cast<std::size_t>(std::stoul(std::string(numero)));
+      if (indice >= ASecoes.size()) {
+        out.append(kAbreMarca);
+        i += kAbreMarca.size();
+        continue;
+      }
+      out.append(dentro ? platform::ReplaceAll(ASecoes[indice], kFechaCDATA, kFechaDentroDeCDATA) : ASecoes[indice]);
+      i = fim + kFechaMarca.size();
+    } else {
+      out += texto[i++];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -72,12 +187,80 @@ std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto,
   return out;
 }
 
-std::string NormatizarEntidadesTexto(std::string_view ATexto) { return DecodificarUmaVez(ATexto, true, {kLetras}); }
+std::string NormatizarEntidadesTexto(std::string_view ATexto) {
+  return ForaDosTextosCDATA(ATexto, [](std::string_view t) { return DecodificarUmaVez(t, true, {kLetras}); });
+}
 
 std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto) {
-  std::string r(ATexto);
-  for (const char* quebra : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;"}) r = platform::ReplaceAll(r, quebra, "");
-  return platform::ReplaceAll(platform::ReplaceAll(r, "<br >", ";"), "<br>", ";");
+  return ForaDosTextosCDATA(ATexto, [](std::string_view t) {
+    std::string r(t);
+    for (const char* quebra : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;"}) r = platform::ReplaceAll(r, quebra, "");
+    return platform::ReplaceAll(platform::ReplaceAll(r, "<br >", ";"), "<br>", ";");
+  });
+}
+
+bool EhMarcacaoDeElementos(std::string_view ATexto) {
+  const std::string t = platform::Trim(ATexto);
+  if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
+  try {
+    dfe::TVORuXmlDocument conteudo;
+    conteudo.LoadFromXml("<c>" + dfe::RemoverPrimeiraInstrucao(t) + "</c>");
+    if (!conteudo.Root()) return false;
+    int elementos = 0;
+    for (xmlNodePtr no = conteudo.Root()->XmlNode()->children; no; no = no->next) {
+      if (no->type == XML_ELEMENT_NODE) {
+        ++elementos;
+      } else if (no->type == XML_TEXT_NODE) {
+        if (!xmlIsBlankNode(no)) return false;
+      } else if (no->type != XML_COMMENT_NODE) {
+        return false;
+      }
+    }
+    return elementos > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string ForaDosTextosCDATA(std::string_view ATexto,
+                               const std::function<std::string(std::string_view)>& AAlterar) {
+  // A text that holds no section, or already holds marks of its own, goes
+  // as it is.
+  if (ATexto.find(kAbreCDATA) == std::string_view::npos || ATexto.find(kAbreMarca) != std::string_view::npos)
+    return AAlterar(ATexto);
+  std::vector<std::string> secoes;
+  const std::string separado = SepararTextosCDATA(ATexto, secoes, nullptr);
+  if (secoes.empty()) return AAlterar(separado);
+  return RestaurarTextosCDATA(AAlterar(separado), secoes);
+}
+
+std::vector<std::string> TextosCDATA(std::string_view ATexto) {
+  std::vector<std::string> textos, secoes;
+  if (ATexto.find(kAbreCDATA) != std::string_view::npos) SepararTextosCDATA(ATexto, secoes, &textos);
+  return textos;
+}
+
+std::string TrocarForaDosTextos(std::string_view ATexto, std::string_view AMarca, std::string_view ATroca,
+                                const std::vector<std::string>& ATextos) {
+  if (AMarca.empty()) return std::string(ATexto);
+  // The stretches of the text that are the text of a section holding the mark.
+  std::vector<std::pair<std::size_t, std::size_t>> protegidos;
+  for (const std::string& t : ATextos) {
+    if (t.find(AMarca) == std::string::npos) continue;
+    for (std::size_t p = ATexto.find(t); p != std::string_view::npos; p = ATexto.find(t, p + 1))
+      protegidos.emplace_back(p, p + t.size());
+  }
+  std::string out;
+  std::size_t i = 0;
+  for (std::size_t p = ATexto.find(AMarca); p != std::string_view::npos; p = ATexto.find(AMarca, i)) {
+    out.append(ATexto.substr(i, p - i));
+    bool protegido = false;
+    for (const auto& [inicio, fim] : protegidos) protegido = protegido || (p >= inicio && p + AMarca.size() <= fim);
+    out.append(protegido ? AMarca : ATroca);
+    i = p + AMarca.size();
+  }
+  out.append(ATexto.substr(i));
+  return out;
 }
 
 }  // namespace nfse::entidades

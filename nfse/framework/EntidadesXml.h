@@ -7,11 +7,23 @@
 // parser takes, so a "<", ">" or "&" typed in a note stays that character.
 // The reply clean-ups of the dialects (nfse/bases/LimpezasRetorno.h) decode
 // with the same pass.
+//
+// A CDATA section holds either text, which reads exactly as written ("A & B
+// < C; D" stays so, its "&" never escaped, its ";" never a line break), or
+// the markup of a whole answer, which some services wrap so in place of
+// escaping it and the reply clean-ups turn into markup: a section whose
+// content starts with a tag and ends with one (blanks and a declaration
+// aside) holds markup, any other holds text. Sections written one
+// right after the other count as one: that is how "]]>" is written inside a
+// section ("<![CDATA[a]]]]><![CDATA[>b]]>" holds "a]]>b"), so an answer
+// wrapped in CDATA carries the CDATA text of its notes that way.
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace nfse::entidades {
 
@@ -31,12 +43,44 @@ std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto,
 
 // What a reader does to a note's XML before parsing it: the accented-letter
 // entities (and "&#45;") as characters and a bare "&" as "&amp;"; markup and
-// the XML entities are kept for the parser.
+// the XML entities are kept for the parser, and so is the text of a CDATA
+// section.
 std::string NormatizarEntidadesTexto(std::string_view ATexto);
 
 // Line feeds, carriage returns, tabs and their references ("&#xD;",
 // "&#xd;", "&#13;") removed, "<br>" and "<br >" turned into ";". Escaped
-// text ("&amp;lt;", a "&lt;" typed in a note) is kept.
+// text ("&amp;lt;", a "&lt;" typed in a note) and the text of a CDATA
+// section are kept.
 std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto);
+
+// ---- CDATA sections ----
+
+// True when the text (after an optional declaration) is markup of one or
+// more elements in a row, blanks between them and nothing else (one answer,
+// or the several notes of a list that a service escapes without a root
+// around them), that reads as the content of an element where it is put (no
+// document type, no second declaration).
+bool EhMarcacaoDeElementos(std::string_view ATexto);
+
+// AAlterar applied to the text with the CDATA sections that hold text set
+// aside: each comes back exactly as written, wherever AAlterar left its
+// place (inside a section that AAlterar kept, written as a section inside a
+// section is). AAlterar reaches the content of a section that holds markup,
+// which it gets as one section (the sections that continue it joined). Every text change of the reply clean-ups and the readers goes
+// through here, so that no step alters the text of a CDATA section.
+std::string ForaDosTextosCDATA(std::string_view ATexto,
+                               const std::function<std::string(std::string_view)>& AAlterar);
+
+// The text of each CDATA section of the text that holds text, as the parser
+// reads it (the sections that continue it joined), blanks around it
+// trimmed; also those inside a section that holds markup. Empty texts are
+// left out.
+std::vector<std::string> TextosCDATA(std::string_view ATexto);
+
+// Every AMarca of the text as ATroca, except inside an occurrence of one of
+// ATextos that holds AMarca (the text of a CDATA section, which reads as
+// written). An empty AMarca changes nothing.
+std::string TrocarForaDosTextos(std::string_view ATexto, std::string_view AMarca, std::string_view ATroca,
+                                const std::vector<std::string>& ATextos);
 
 }  // namespace nfse::entidades

@@ -112,7 +112,13 @@ bool TNFSeRClass::VerificarInfNFSe(const std::string& AXml) {
 }
 
 std::string TNFSeRClass::NormatizarXml(const std::string& aXml) {
-  return entidades::NormatizarEntidadesTexto(platform::EnsureUtf8(aXml));
+  const std::string texto = platform::EnsureUtf8(aXml);
+  FTextosCDATA = entidades::TextosCDATA(texto);
+  return entidades::NormatizarEntidadesTexto(texto);
+}
+
+std::string TNFSeRClass::ComQuebras(const std::string& ATexto) const {
+  return entidades::TrocarForaDosTextos(ATexto, FpQuebradeLinha, "\r\n", FTextosCDATA);
 }
 
 // ---- Normalisation ---------------------------------------------------------------------------------

@@ -79,6 +79,10 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   // Servico.MunicipioPrestacaoServico and xMunicipioIncidencia: the name and
   // state ("Nome/UF") of Servico.MunicipioIncidencia, empty when it is 0.
   void NomearMunicipioIncidencia();
+  // A free text of the note with the provider's line-break text turned into
+  // CR LF; the text of a CDATA section of the note reads exactly as written
+  // (its line-break text stays), as NormatizarXml found the sections.
+  std::string ComQuebras(const std::string& ATexto) const;
 
  protected:
   // Takes the provider's settings; dialects extend it and call it first.
@@ -94,7 +98,8 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   // The note's text as UTF-8 (else taken as Windows-1252), the
   // accented-letter entities as characters and a bare "&" as "&amp;". The
   // entities of XML's own characters are left to the parser, which decodes
-  // them once: a note text "a &lt; b" reads "a < b" (EntidadesXml.h).
+  // them once: a note text "a &lt; b" reads "a < b" (EntidadesXml.h). The
+  // text of a CDATA section is left as it is, and kept for ComQuebras.
   virtual std::string NormatizarXml(const std::string& aXml);
 
   std::shared_ptr<IVORuNFSeProvider> FpAOwner;
@@ -109,6 +114,8 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
                      double AValorISS);
 
   TNFSe& FNFSe;
+  // The texts of the CDATA sections of the note last normalised.
+  std::vector<std::string> FTextosCDATA;
   std::vector<std::string> FParamsTab;
   platform::TMemIniFile FIniParamsTab;
   bool FpIniParamsTabCarregado = false;

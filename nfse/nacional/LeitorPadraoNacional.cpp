@@ -59,10 +59,6 @@ void TNFSeR_PadraoNacional::NomeMunicipio(TEndereco& AEndereco) {
   if (AEndereco.UF.empty()) AEndereco.UF = uf;
 }
 
-std::string TNFSeR_PadraoNacional::ComQuebras(std::string ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
 // ---- Entry points ---------------------------------------------------------------------------------
 
 bool TNFSeR_PadraoNacional::LerXml() {

@@ -43,8 +43,6 @@ class TNFSeR_PadraoNacional : public TNFSeRClass {
   TDateTime DataHora(TNo* APai, const char* ANome) const;
   // The city name (always) and state (when empty) of the address's code.
   void NomeMunicipio(TEndereco& AEndereco);
-  // The code-line-break of the provider as CR LF.
-  std::string ComQuebras(std::string ATexto) const;
 
   // ---- The NFS-e envelope ----
   void LerInfNFSe(TNo* AInf);

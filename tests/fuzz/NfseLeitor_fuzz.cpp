@@ -6,9 +6,11 @@
 // 0xFF bytes: the reply text, a service description, the other information,
 // a code.
 // Invariants:
-// - the decoded text is UTF-8, every "&" in it starts an entity reference
-//   ("&name;", "&#n;", "&#xh;") and no accented-letter entity is left: the
-//   XML entities stay for the parser, which decodes them once;
+// - the decoded text is UTF-8, every "&" in it outside the text of a CDATA
+//   section starts an entity reference ("&name;", "&#n;", "&#xh;") and no
+//   accented-letter entity is left there: the XML entities stay for the
+//   parser, which decodes them once; the text of every CDATA section is
+//   kept as written;
 // - the itemised list raises only the reader's own error, and each item's
 //   service code is "NN.NN" or the longer code it came with;
 // - a link found is a piece of the other information;
@@ -95,12 +97,17 @@ ALVO_FUZZ(NfseLeitor) {
 
   const std::string normal = leitor->NormatizarXml(std::string(xml));
   EXIGIR(platform::IsValidUtf8(normal), "texto decodificado que não é UTF-8");
-  for (std::size_t p = normal.find('&'); p != std::string::npos; p = normal.find('&', p + 1)) {
-    EXIGIR(TamanhoReferencia(normal, p) > 0, "\"&\" solto no texto decodificado");
-    for (const auto& [entidade, letra] : entidades::Letras())
-      EXIGIR(normal.compare(p, entidade.size(), entidade) != 0,
-             "entidade de letra que ficou no texto decodificado: " + std::string(entidade));
-  }
+  entidades::ForaDosTextosCDATA(normal, [](std::string_view fora) {
+    for (std::size_t p = fora.find('&'); p != std::string::npos; p = fora.find('&', p + 1)) {
+      EXIGIR(TamanhoReferencia(fora, p) > 0, "\"&\" solto no texto decodificado");
+      for (const auto& [entidade, letra] : entidades::Letras())
+        EXIGIR(fora.compare(p, entidade.size(), entidade) != 0,
+               "entidade de letra que ficou no texto decodificado: " + std::string(entidade));
+    }
+    return std::string(fora);
+  });
+  EXIGIR(entidades::TextosCDATA(normal) == entidades::TextosCDATA(platform::EnsureUtf8(std::string(xml))),
+         "texto de uma seção CDATA alterado");
   leitor->SetArquivo(std::string(xml));
   try {
     leitor->LerXml();

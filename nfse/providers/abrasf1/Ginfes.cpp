@@ -46,9 +46,7 @@ const TDialetoABRASFv1& DialetoGinfes() {
                           .Namespaces = cancelamento ? std::vector<std::string>{"xmlns:ns1=\"{NameSpace}\""}
                                                      : std::vector<std::string>{}};
     });
-    // Line breaks go after the decoding: removed before it, the step would
-    // also take away the escaped "<" and ">" of a note's text.
-    r.Web.Limpezas = {&DecodificarEntidadesXml, &RetirarQuebrasDeLinha, &RemoverDeclaracaoXml,
+    r.Web.Limpezas = {&DecodificarRetirarQuebras, &RemoverDeclaracaoXml,
                       &RespostaDaConsultaPorRps, &RetirarPrefixosPadrao};
     r.Assinar = {&TConfigAssinar::LoteRps,       &TConfigAssinar::ConsultarSituacao,
                  &TConfigAssinar::ConsultarLote, &TConfigAssinar::ConsultarNFSeRps,

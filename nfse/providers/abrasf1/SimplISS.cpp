@@ -148,7 +148,7 @@ void TNFSeR_SimplISS203::LerServico(dfe::TVORuXmlNode* ANode) {
   if (!ANode || !mensagem::Filho(ANode, "Servico") || !n.OutrasInformacoes.empty()) return;
   const std::string texto = platform::ReplaceAll(
       mensagem::Texto(mensagem::Filho(ANode, "Servico"), "OutrasInformacoes"), "&lt;br&gt;", FpQuebradeLinha);
-  n.OutrasInformacoes = FpQuebradeLinha.empty() ? texto : platform::ReplaceAll(texto, FpQuebradeLinha, "\r\n");
+  n.OutrasInformacoes = ComQuebras(texto);
 }
 
 std::string TNFSeW_SimplISS::ItensDoServico(const TNFSe& ANFSe, const std::string& ATipos) const {

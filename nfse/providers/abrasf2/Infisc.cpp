@@ -1,6 +1,12 @@
 #include "nfse/providers/abrasf2/Infisc.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/framework/EntidadesXml.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -17,18 +23,43 @@ TServicoNFSe OperacaoInfisc(const TOperacaoABRASF& o) {
           .Namespaces = {"xmlns=\"" + std::string(kServicoABRASFv2) + "\""}};
 }
 
-// "<Signature>)" inside a message text would break the reading.
-std::string ProtegerSignatureEmTexto(std::string_view t) {
-  return SubstituirTexto<"<Signature>)", "[Signature])">(t);
+// The answers the service closes with their opening tag, each with the
+// element of the SOAP body around it.
+constexpr std::pair<std::string_view, std::string_view> kRespostasFechadasInfisc[] = {
+    {"ConsultarNfseFaixaResposta", "ConsultarNfseFaixaResponse"},
+    {"ConsultarNfseServicoTomadoResposta", "ConsultarNfseServicoTomadoResponse"},
+};
+
+// The opening tag (as markup or escaped) of an answer right before the end
+// of the body's element, blanks and line breaks between them, becomes the
+// answer's end tag.
+std::string FecharRespostaInfisc(std::string texto, std::string_view AResposta, std::string_view AElemento,
+                           bool AEscapada) {
+  const std::string abre = AEscapada ? "&lt;" + std::string(AResposta) + "&gt;" : "<" + std::string(AResposta) + ">";
+  const std::string fecha = AEscapada ? "&lt;/" + std::string(AResposta) + "&gt;" : "</" + std::string(AResposta) + ">";
+  const std::string fimDoElemento = "</" + std::string(AElemento) + ">";
+  for (std::size_t p = texto.find(abre); p != std::string::npos; p = texto.find(abre, p + 1)) {
+    const std::size_t depois = texto.find_first_not_of(" \t\r\n", p + abre.size());
+    if (depois != std::string::npos && texto.compare(depois, fimDoElemento.size(), fimDoElemento) == 0)
+      texto.replace(p, depois - p, fecha);
+  }
+  return texto;
 }
-// The service closes the answer of these consults with an opening tag.
-std::string FecharRespostaFaixa(std::string_view t) {
-  return SubstituirTexto<"<ConsultarNfseFaixaResposta></ConsultarNfseFaixaResponse>",
-                         "</ConsultarNfseFaixaResposta></ConsultarNfseFaixaResponse>">(t);
-}
-std::string FecharRespostaTomado(std::string_view t) {
-  return SubstituirTexto<"<ConsultarNfseServicoTomadoResposta></ConsultarNfseServicoTomadoResponse>",
-                         "</ConsultarNfseServicoTomadoResposta></ConsultarNfseServicoTomadoResponse>">(t);
+
+// The service's broken answers, as markup and as it escapes them, made
+// readable before the decoding (which leaves a broken escaped answer as
+// text): an answer closed by its opening tag gets its end tag, and
+// "<Signature>)" in a message text, which would break the reading, becomes
+// "[Signature])".
+std::string RepararRespostaInfisc(std::string_view t) {
+  return entidades::ForaDosTextosCDATA(t, [](std::string_view resposta) {
+    std::string texto(resposta);
+    for (const auto& [r, elemento] : kRespostasFechadasInfisc)
+      for (bool escapada : {false, true}) texto = FecharRespostaInfisc(texto, r, elemento, escapada);
+    for (const char* fragmento : {"<Signature>)", "&lt;Signature&gt;)"})
+      texto = platform::ReplaceAll(texto, fragmento, "[Signature])");
+    return texto;
+  });
 }
 
 // 2.03 (comNameSpace) writes its messages and header in the ABRASF service
@@ -47,8 +78,8 @@ TDialetoABRASFv2 DialetoInfisc(const char* versao, bool comNameSpace) {
               .MimeType = "text/xml",
               .UseOuterXml = true,
               .Servicos = BindingABRASFv2(&OperacaoInfisc),
-              .Limpezas = {&DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarQuebrasDeLinha,
-                           &ProtegerSignatureEmTexto, &FecharRespostaFaixa, &FecharRespostaTomado}},
+              .Limpezas = {&RepararRespostaInfisc, &DecodificarEntidadesXml, &RemoverDeclaracaoXml,
+                           &RetirarQuebrasDeLinha}},
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::ConsultarLote,
                   &TConfigAssinar::ConsultarNFSeRps, &TConfigAssinar::ConsultarNFSePorFaixa,
                   &TConfigAssinar::ConsultarNFSeServicoPrestado, &TConfigAssinar::ConsultarNFSeServicoTomado,

@@ -81,7 +81,9 @@ const TDialetoABRASFv2& TVORuNFSeProviderIsaneto203::Dialeto() const {
   static const TDialetoABRASFv2 d{
       .Configuracao = {.NameSpace = kNameSpaceIsaneto, .VersaoDados = "2.03", .VersaoAtrib = "2.03", .AtribVerLote = "versao"},
       .Web = {.Servicos = BindingABRASFv2(&OperacaoIsaneto),
-              .Limpezas = {&RetirarQuebrasDeLinha, &DecodificarEntidadesXml, &RetirarEspacosEntreTags, &RemoverAcentos}},
+              // The line breaks go after the decoding (DecodificarRetirarQuebras),
+              // so that a "<" or ">" typed in a note stays.
+              .Limpezas = {&DecodificarRetirarQuebras, &RetirarEspacosEntreTags, &RemoverAcentos}},
       .Assinar = {&TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe, &TConfigAssinar::RpsSubstituirNFSe,
                   &TConfigAssinar::SubstituirNFSe},
   };

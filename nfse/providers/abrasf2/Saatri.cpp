@@ -17,7 +17,7 @@ TDialetoABRASFv2 DialetoSaatri(const std::string& AVersao) {
   return TDialetoABRASFv2{
       .Configuracao = {.VersaoDados = AVersao, .VersaoAtrib = AVersao, .CabecalhoPadrao = true, .UseCertificateHTTP = false},
       .Web = {.Servicos = BindingABRASFv2(&OperacaoSaatri),
-              .Limpezas = {&limpeza::RetirarQuebrasDeLinha, &limpeza::DecodificarEntidadesXml}},
+              .Limpezas = {&limpeza::DecodificarRetirarQuebras}},
       .RequerLogin = true,
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe,
                   &TConfigAssinar::RpsGerarNFSe, &TConfigAssinar::RpsSubstituirNFSe},

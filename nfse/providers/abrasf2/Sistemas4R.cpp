@@ -46,8 +46,7 @@ const TDialetoABRASFv2& TVORuNFSeProvider4R200::Dialeto() const {
                                              "CancelarNfseResposta")}},
               // The answer's decoding leaves its texts at one level of
               // escaping; a bare "&" is escaped for the parser.
-              .Limpezas = {&RetirarQuebrasDeLinha, &DecodificarEntidadesXml, &EscaparEComercialSolto,
-                           &RetirarEspacosEntreTags}},
+              .Limpezas = {&DecodificarRetirarQuebras, &EscaparEComercialSolto, &RetirarEspacosEntreTags}},
       .QuebradeLinha = "&lt;br&gt;",
       .Assinar = {&TConfigAssinar::Rps, &TConfigAssinar::LoteRps, &TConfigAssinar::CancelarNFSe},
       .ConsultaNFSe = false,

@@ -36,10 +36,6 @@ TtpXML TLeitorProprioNFSe::TipoDoDocumento(const std::string& AXml) const {
   return AXml.find(MarcaNFSe()) != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
 }
 
-std::string TLeitorProprioNFSe::ComQuebras(const std::string& ATexto) const {
-  return campos::ComQuebras(ATexto, FpQuebradeLinha);
-}
-
 void TLeitorProprioNFSe::BuscarMunicipio(TEndereco& AEndereco) {
   int codigo = 0;
   const std::string digitos = platform::Trim(AEndereco.CodigoMunicipio);

@@ -38,8 +38,6 @@ class TLeitorProprioNFSe : public TNFSeRClass {
   virtual std::string TextoDoDocumento(const std::string& AArquivo) const { return AArquivo; }
   // The element the reading starts from; the root unless a layout nests it.
   virtual const dfe::TVORuXmlNode* ElementoInicial(const dfe::TVORuXmlNode* ARaiz) const { return ARaiz; }
-  // The text with the provider's line-break text turned into CR LF.
-  std::string ComQuebras(const std::string& ATexto) const;
   // The address's municipality name from its IBGE code (a code that is no
   // number counts as 0), and its state when the address has none.
   void BuscarMunicipio(TEndereco& AEndereco);

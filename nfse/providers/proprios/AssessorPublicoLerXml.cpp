@@ -51,7 +51,7 @@ TtpXML TNFSeR_AssessorPublico::TipoDoDocumento(const std::string& AXml) const {
 
 bool TNFSeR_AssessorPublico::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   const dfe::TVORuXmlNode* no = Filho(ARaiz, "NOTA");
-  LerNotaPlana(no ? no : ARaiz, NFSe(), FpQuebradeLinha,
+  LerNotaPlana(no ? no : ARaiz, NFSe(), *this,
                {.DataEmissao = &EmissaoAssessorPublico,
                 .DataCancelamento = &DataHoraAssessorPublico,
                 .LogradouroAparado = true});
@@ -73,7 +73,7 @@ bool TNFSeR_AssessorPublico::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   n.Servico.Discriminacao = ComQuebras(Texto(no, "OBSERVACAO"));
   n.Servico.Valores.IssRetido =
       Texto(no, "RETIDO") == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  LerServicosPlanos(no, false, FpQuebradeLinha, n.Servico.ItemServico);
+  LerServicosPlanos(no, false, *this, n.Servico.ItemServico);
   return true;
 }
 

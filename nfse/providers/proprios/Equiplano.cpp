@@ -45,8 +45,7 @@ const TDialetoWebNFSe kWebEquiplano{
                  {TMetodo::tmConsultarNFSe, ServicoEquiplano("esConsultarNfse", "esConsultarNfseResposta")},
                  {TMetodo::tmCancelarNFSe, ServicoEquiplano("esCancelarNfse", "esCancelarNfseResposta")}},
     // The reply document comes escaped inside "return".
-    .Limpezas = {&RetirarQuebrasDeLinha, &DecodificarEntidadesXml, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags,
-                 &RetirarPrefixosPadrao},
+    .Limpezas = {&DecodificarRetirarQuebras, &RemoverDeclaracaoXml, &RetirarEspacosEntreTags, &RetirarPrefixosPadrao},
 };
 
 using TC = TConfigMsgDados;

@@ -42,10 +42,6 @@ void LerEnderecoISSBarueri(const dfe::TVORuXmlNode* e, TEndereco& end) {
 
 bool TNFSeR_ISSBarueri::VerificarInfNFSe(const std::string&) { return true; }
 
-std::string TNFSeR_ISSBarueri::ComQuebras(const std::string& ATexto) const {
-  return FpQuebradeLinha.empty() ? ATexto : platform::ReplaceAll(ATexto, FpQuebradeLinha, "\r\n");
-}
-
 bool TNFSeR_ISSBarueri::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo XML não carregado.");

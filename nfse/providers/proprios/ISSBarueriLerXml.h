@@ -34,7 +34,6 @@ class TNFSeR_ISSBarueri : public TNFSeRClass {
   void LerRegistroTipo2(const std::string& ALinha);
   void LerRegistroTipo3(const std::string& ALinha);
   void LerRegistroTipo4(const std::string& ALinha);
-  std::string ComQuebras(const std::string& ATexto) const;
 };
 
 }  // namespace nfse

@@ -46,7 +46,7 @@ platform::TDateTime EmissaoISSMap(const std::string& AData, const std::string& A
 bool TNFSeR_ISSMap::LerXmlNfse(const dfe::TVORuXmlNode* ANode) {
   if (!ANode) return true;
   const dfe::TVORuXmlNode* no = Filho(ANode, "NOTA");
-  LerNotaPlana(no ? no : ANode, NFSe(), FpQuebradeLinha,
+  LerNotaPlana(no ? no : ANode, NFSe(), *this,
                {.DataEmissao = &EmissaoISSMap, .DataCancelamento = &CancelamentoISSMap});
   return true;
 }
@@ -62,7 +62,7 @@ bool TNFSeR_ISSMap::LerXmlRps(const dfe::TVORuXmlNode* ANode) {
   n.Servico.Discriminacao = ComQuebras(Texto(ANode, "OBSERVACAO"));
   n.Servico.Valores.IssRetido =
       Texto(ANode, "RETIDO") == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  LerServicosPlanos(ANode, false, FpQuebradeLinha, n.Servico.ItemServico);
+  LerServicosPlanos(ANode, false, *this, n.Servico.ItemServico);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "dfe/core/pcnLeitor.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "nfse/bases/TextoMensagem.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
@@ -46,8 +47,11 @@ TServicoNFSe ServicoISSSaoPaulo(const std::string& AElemento, const std::string&
 
 // The reply document comes as escaped text: its entities are decoded and
 // its own XML declaration dropped, so that it is part of the reply's XML.
-std::string DecodificarRetorno(std::string_view texto) { return dfe::DecodificarTextoXML(texto); }
-std::string SemDeclaracao(std::string_view texto) { return dfe::RemoverPrimeiraInstrucao(texto); }
+// The text of a CDATA section stays as written.
+std::string DecodificarRetorno(std::string_view texto) {
+  return entidades::ForaDosTextosCDATA(texto, &dfe::DecodificarTextoXML);
+}
+std::string SemDeclaracao(std::string_view texto) { return limpeza::RemoverDeclaracaoXml(texto); }
 
 const TDialetoWebNFSe kWebISSSaoPaulo{
     .Transporte = TTransporteNFSe::Soap11,

@@ -110,7 +110,7 @@ const leitura::TTabelaLeitura<TNFSe>& CamposNotaPlana() { return kNotaNotaPlana;
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlano() { return kRpsNotaPlana; }
 const leitura::TTabelaLeitura<TNFSe>& CamposRpsPlanoComuns() { return kRpsComum; }
 
-void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const std::string& AQuebraDeLinha,
+void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const TNFSeRClass& ALeitor,
                   const TFormaNotaPlana& AForma) {
   using campos::Texto;
   TNFSe& n = ANFSe;
@@ -135,7 +135,7 @@ void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const std::string&
   }
   n.DataEmissao = AForma.DataEmissao(Texto(ANo, "DATA"), Texto(ANo, "HORA"), n.DataEmissao);
   n.OptanteSimplesNacional = Texto(ANo, "PRESTSUPERSIMP") == "S" ? TnfseSimNao::snSim : TnfseSimNao::snNao;
-  n.OutrasInformacoes = campos::ComQuebras(Texto(ANo, "OBSSERVICO"), AQuebraDeLinha);
+  n.OutrasInformacoes = ALeitor.ComQuebras(Texto(ANo, "OBSSERVICO"));
 
   TValores& v = n.Servico.Valores;
   const std::string retido = Texto(ANo, "RETIDO");
@@ -152,13 +152,13 @@ void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const std::string&
   n.Prestador.Endereco.Endereco = logradouro("PRESTPREFIXODESC", "PRESTLOGDESC");
   n.Tomador.Endereco.Endereco = logradouro("TOMPREFIXODESC", "TOMLOGDESC");
 
-  LerServicosPlanos(ANo, true, AQuebraDeLinha, n.Servico.ItemServico);
+  LerServicosPlanos(ANo, true, ALeitor, n.Servico.ItemServico);
   v.ValorLiquidoNfse =
       v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado + v.ValorIssRetido);
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
 }
 
-void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::string& AQuebraDeLinha,
+void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const TNFSeRClass& ALeitor,
                        TItemServicoCollection& AItens) {
   const dfe::TVORuXmlNode* servicos = campos::Filho(ANo, "SERVICOS");
   if (!servicos) return;
@@ -166,7 +166,7 @@ void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::stri
   for (const dfe::TVORuXmlNode* s : servicos->Childrens().FindAllAnyNs("SERVICO")) {
     TItemServicoCollectionItem& item = AItens.New();
     leitura::LerCampos(s, item, ANota ? kItemNota : kItemRps);
-    item.Descricao = campos::ComQuebras(campos::Texto(s, "DESCRICAO"), AQuebraDeLinha);
+    item.Descricao = ALeitor.ComQuebras(campos::Texto(s, "DESCRICAO"));
     item.ValorTotal = item.Quantidade * item.ValorUnitario;
     if (ANota) item.Tributavel = TnfseSimNao::snSim;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dfe/core/XmlDocument.h"
+#include "nfse/framework/LeitorNFSe.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/providers/ferramentas/TabelaLeitura.h"
 #include "platform/DateTime.h"
@@ -39,16 +40,16 @@ struct TFormaNotaPlana {
 // competence ("MESCOMP", "ANOCOMP", both above 0), issue date ("DATA",
 // "HORA"), Simples option, remarks, ISS withheld ("RETIDO" "S" or "N"),
 // federal and other withholdings, the issuer's and taker's street, the
-// service items and the totals; texts with the line breaks AQuebraDeLinha
-// stands for.
-void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const std::string& AQuebraDeLinha,
+// service items and the totals; free texts with the line breaks of the
+// reader (ALeitor.ComQuebras).
+void LerNotaPlana(const dfe::TVORuXmlNode* ANo, TNFSe& ANFSe, const TNFSeRClass& ALeitor,
                   const TFormaNotaPlana& AForma);
 
 // The items of the element's "SERVICOS" list, one "SERVICO" each, those of a
 // note (ANota: code, value and a taxable item) or of an RPS (unit value),
-// their descriptions with the line breaks that AQuebraDeLinha stands for
+// their descriptions with the line breaks of the reader (ALeitor.ComQuebras)
 // and their totals; the list is left as it is when the element has none.
-void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const std::string& AQuebraDeLinha,
+void LerServicosPlanos(const dfe::TVORuXmlNode* ANo, bool ANota, const TNFSeRClass& ALeitor,
                        TItemServicoCollection& AItens);
 
 }  // namespace nfse

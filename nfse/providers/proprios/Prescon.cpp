@@ -36,9 +36,8 @@ const TDialetoWebNFSe kWebPrescon{
                  {TMetodo::tmCancelarNFSe, OperacaoSoap()},
                  {TMetodo::tmGerarToken, OperacaoSoap()},
                  {TMetodo::tmConsultarNFSePorRps, {.Caminho = "?codigo={codigo}&nome=xml", .MetodoHttp = "GET"}}},
-    .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RetirarQuebrasDeLinha,
-                 &limpeza::RecodificarUtf8ComDeclaracao, &limpeza::DecodificarEntidadesXml,
-                 &limpeza::RemoverDeclaracaoXml},
+    .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RecodificarUtf8ComDeclaracao,
+                 &limpeza::DecodificarRetirarQuebras, &limpeza::RemoverDeclaracaoXml},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoPrescon{

@@ -33,7 +33,7 @@ TtpXML TNFSeR_Smart4::TipoDoDocumento(const std::string& AXml) const {
 bool TNFSeR_Smart4::LerXmlNfse(const dfe::TVORuXmlNode* ARaiz) {
   if (!ARaiz) return true;
   const dfe::TVORuXmlNode* no = Filho(ARaiz, "NOTA");
-  LerNotaPlana(no ? no : ARaiz, NFSe(), FpQuebradeLinha,
+  LerNotaPlana(no ? no : ARaiz, NFSe(), *this,
                {.DataEmissao = &DataHoraSmart4, .DataCancelamento = &DataHoraSmart4, .CompetenciaInvalidaFalha = true});
   return true;
 }
@@ -51,7 +51,7 @@ bool TNFSeR_Smart4::LerXmlRps(const dfe::TVORuXmlNode* ARaiz) {
   n.Servico.Discriminacao = ComQuebras(Texto(ARaiz, "OBSERVACAO"));
   n.Servico.Valores.IssRetido =
       Texto(ARaiz, "RETIDO") == "S" ? TnfseSituacaoTributaria::stRetencao : TnfseSituacaoTributaria::stNormal;
-  LerServicosPlanos(ARaiz, false, FpQuebradeLinha, n.Servico.ItemServico);
+  LerServicosPlanos(ARaiz, false, *this, n.Servico.ItemServico);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "dfe/core/XmlDocument.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 #include "support/Messages.h"
@@ -134,12 +135,21 @@ TEST_F(VORuDFe, Gravar) {
       {"latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>a\xE7\xE3o</a>", false,
        decl + "<a>ação</a>"},
       {"utf8.xml", decl + "<a>ação</a>", false, decl + "<a>ação</a>"},
-      {"flag.xml", "<?xml version=\"1.0\"?><a>ação</a>", true, decl + "<?xml version=\"1.0\"?><a>ação</a>"},
+      // Content in UTF-8 whose declaration names no or another encoding:
+      // one declaration, the UTF-8 one, and the bytes unchanged.
+      {"flag.xml", "<?xml version=\"1.0\"?><a>ação</a>", true, decl + "<a>ação</a>"},
+      {"flag-latin.xml", "\xEF\xBB\xBF <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>ação</a>", true,
+       decl + "\n<a>ação</a>"},
+      {"flag-instrucao.xml", "<?xml-stylesheet href=\"a.xsl\"?><a>ação</a>", true,
+       decl + "<?xml-stylesheet href=\"a.xsl\"?><a>ação</a>"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     EXPECT_TRUE(dfe.Gravar(c.nome, c.conteudo, "", c.utf8));
     EXPECT_EQ(Lido(c.nome), c.gravado);
+    // What is saved is XML.
+    TVORuXmlDocument salvo;
+    EXPECT_NO_THROW(salvo.LoadFromXml(Lido(c.nome)));
   }
   // A full path wins over aPath; aPath over PathSalvar.
   EXPECT_TRUE(dfe.Gravar((dir.path() / "x" / "a.xml").string(), "<a/>", (dir.path() / "y").string()));

@@ -183,6 +183,35 @@ TEST(XmlDocument, ContentReadsDescendantsAndAppendsTextOrCData) {
   EXPECT_EQ(c->OuterXml(), "<c><![CDATA[<a>1 & 2</a>]]></c>");
 }
 
+// Only a value that is a CDATA section goes in as one; the word "CDATA" in
+// a text, or a section with text around it, is text, kept whole.
+TEST(XmlDocument, ContentIsCDataOnlyForARealSection) {
+  const struct {
+    const char* valor;
+    bool cdata;
+    const char* conteudo;
+    const char* xml;
+  } casos[] = {
+      {"Mercadoria sem campo CDATA do pedido", false, "Mercadoria sem campo CDATA do pedido",
+       "<c>Mercadoria sem campo CDATA do pedido</c>"},
+      {"antes <![CDATA[x & y]]> depois", false, "antes <![CDATA[x & y]]> depois",
+       "<c>antes &lt;![CDATA[x &amp; y]]&gt; depois</c>"},
+      {"<![CDATA[sem fim", false, "<![CDATA[sem fim", "<c>&lt;![CDATA[sem fim</c>"},
+      {"<![CDATA[a < b & c]]>", true, "a < b & c", "<c><![CDATA[a < b & c]]></c>"},
+      {"<![CDATA[a]]]]><![CDATA[>b]]>", true, "a]]>b", "<c><![CDATA[a]]]]><![CDATA[>b]]></c>"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    TVORuXmlDocument doc("r");
+    TVORuXmlNode* no = doc.Root()->AddChild("c");
+    no->SetContent(c.valor);
+    ASSERT_EQ(no->Childrens().Count(), 1);
+    EXPECT_EQ(no->Childrens()[0]->NodeType(), c.cdata ? TVORuXmlNodeType::ntCData : TVORuXmlNodeType::ntText);
+    EXPECT_EQ(no->Content(), c.conteudo);
+    EXPECT_EQ(no->OuterXml(), c.xml);
+  }
+}
+
 TEST(XmlDocument, NamespaceDeclarationsAndTheirErrors) {
   TVORuXmlDocument doc("r");
   TVORuXmlNode* root = doc.Root();

@@ -158,6 +158,19 @@ TEST(EscritorEventoNFe, EventosDeManifestacaoDoDestinatario) {
   }
 }
 
+// A justification that names "CDATA" in its text goes as written.
+TEST(EscritorEventoNFe, JustificativaComAPalavraCDATA) {
+  FusoFixo fixo("BRT3");
+  TEventoNFe lote;
+  lote.Versao = "1.00";
+  TInfEvento& ev = NovoEvento(lote, EV::teManifDestOperNaoRealizada, 1);
+  ev.detEvento.xJust = "Sem o campo CDATA do pedido de compra";
+  ASSERT_TRUE(lote.GerarXml());
+  EXPECT_NE(lote.XmlEnvio().find("<xJust>Sem o campo CDATA do pedido de compra</xJust>"), std::string::npos)
+      << lote.XmlEnvio();
+  EXPECT_TRUE(lote.ListaDeAlertas().empty()) << lote.ListaDeAlertas().front();
+}
+
 TEST(EscritorEventoNFe, ConteudoForaDasRegrasViraAlertaEOEnvioEGerado) {
   FusoFixo fixo("BRT3");
   TEventoNFe lote;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "dfe/core/XmlDocument.h"
+#include "platform/Text.h"
 
 namespace nfse::limpeza {
 namespace {
@@ -71,6 +73,48 @@ TEST(LimpezasRetorno, PassosNomeados) {
   EXPECT_EQ((TrocarQuebrasDeLinha<"|">("  ")), "  ");
   EXPECT_EQ((SubstituirTexto<"&#xd;", "">("a&#xd;b")), "ab");
   EXPECT_EQ(RetirarPrefixosPadrao("<ns2:a><tc:b/></ns2:a>"), "<a><b/></a>");
+}
+
+// The text of a CDATA section reads as written: no named step changes it,
+// neither in a reply of markup nor in an answer that comes whole in a CDATA
+// section (which carries the note's section written as a section inside a
+// section); the steps change the reply around it, and the answer's section
+// still becomes markup.
+TEST(LimpezasRetorno, TextoDeCDATAComoEscrito) {
+  using TPasso = std::string (*)(std::string_view);
+  const std::pair<const char*, TPasso> passos[] = {
+      {"DecodificarEntidadesXml", &DecodificarEntidadesXml},
+      {"NormatizarEntidadesTexto", &NormatizarEntidadesTexto},
+      {"EscaparEComercialSolto", &EscaparEComercialSolto},
+      {"DecodificarTudoEscaparSolto", &DecodificarTudoEscaparSolto},
+      {"DecodificarRetirarQuebras", &DecodificarRetirarQuebras},
+      {"RemoverDeclaracaoXml", &RemoverDeclaracaoXml},
+      {"RemoverDeclaracoesIguais", &RemoverDeclaracoesIguais},
+      {"RetirarQuebrasDeLinha", &RetirarQuebrasDeLinha},
+      {"RetirarPrefixosPadrao", &RetirarPrefixosPadrao},
+      {"RetirarEspacosEntreTags", &RetirarEspacosEntreTags},
+      {"RetirarMarcasCDATA", &RetirarMarcasCDATA},
+      {"RestaurarMenorMaiorAspas", &RestaurarMenorMaiorAspas},
+      {"TrocarQuebrasDeLinha", &TrocarQuebrasDeLinha<"|">},
+      {"SubstituirTexto", &SubstituirTexto<"&amp;", "e">},
+  };
+  const std::string secao = "<![CDATA[<?x?> A & B < C > D; &amp; &lt;br&gt; <br> <ns1:x/>]]>";
+  const std::string nota = "<Discriminacao>" + secao + "</Discriminacao>";
+  const std::string dentro = "<![CDATA[<a>" + std::string("<Discriminacao><![CDATA[<?x?> A & B < C > D; &amp; "
+                                                          "&lt;br&gt; <br> <ns1:x/>]]]]><![CDATA[></Discriminacao>") +
+                             "</a>]]>";
+  for (const auto& [nome, passo] : passos) {
+    SCOPED_TRACE(nome);
+    EXPECT_NE(passo("<r><a>" + nota + "</a></r>").find(nota), std::string::npos);
+    const std::string resposta = passo("<r>" + dentro + "</r>");
+    EXPECT_TRUE(resposta.find(nota) != std::string::npos ||
+                resposta.find(platform::ReplaceAll(secao, "]]>", "]]]]><![CDATA[>")) != std::string::npos)
+        << resposta;
+  }
+  EXPECT_EQ(DecodificarEntidadesXml("<r>" + dentro + "</r>"), "<r><a>" + nota + "</a></r>");
+  EXPECT_EQ(RetirarMarcasCDATA("<r>" + dentro + "</r>"), "<r><a>" + nota + "</a></r>");
+  // The word in a text is no section.
+  EXPECT_EQ(EscaparEComercialSolto("<a>campo CDATA & pedido</a>"), "<a>campo CDATA &amp; pedido</a>");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(Sistemas4R, NotaGuardadaLidaDeNovoEAMesma) {
   const char* const campos[] = {"OutrasInformacoes", "Prestador.RazaoSocial", "Discriminacao", "Numero"};
   std::vector<std::string> lidos;
   for (const char* campo : campos) lidos.push_back(testnfse::Campo(a.nfse.NotasFiscais().Items(0).NFSe(), campo));
-  EXPECT_EQ(lidos[0], "Obra Bloco A & anexos;Ver contrato");
+  EXPECT_EQ(lidos[0], "Obra <Bloco A> & anexos;Ver contrato");
   EXPECT_EQ(lidos[1], "Construtora Alfa & Beta Ltda");
   const std::string xml = a.nfse.NotasFiscais().Items(0).XmlNfse();
   ASSERT_FALSE(xml.empty());

@@ -3,10 +3,12 @@
 // answers, a message of the service in an answer of its own. Every class is
 // named: a class whose reply clean-up decodes the entities of the whole
 // reply runs one operation of the returned-notes table (NotasDevolvidas.h)
-// with its answer escaped; DataSmart also with the notes of its range reply
-// escaped in "return" without a root around them (three notes, and its
-// error element beside a note, which gives its messages only); the other
-// classes with the reason.
+// with its answer escaped, and with a text typed in its note ("<", ">" and
+// "&", escaped once in the answer's markup) that reads as typed in both
+// forms; DataSmart also with the notes of its range reply escaped in
+// "return" without a root around them (three notes, and its error element
+// beside a note, which gives its messages only); the other classes with the
+// reason.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,10 +16,14 @@
 #include <string>
 
 #include "NotasDevolvidas.h"
+#include "TextoNaResposta.h"
 
 namespace varredura_respostas_escapadas {
 
 using namespace notas_devolvidas;
+
+// A text typed in a note, with the characters markup escapes.
+const std::string kDigitado = "Obra <Bloco A> & anexos";
 
 // The class's reply clean-up decodes the whole reply: its answers are read
 // escaped as they are as markup.
@@ -163,6 +169,12 @@ NFSE_VARREDURA(RespostasEscapadas, [](const testnfse::TClasseVarrida& c) {
     SCOPED_TRACE("operação " + std::to_string(static_cast<int>(o.Metodo)));
     ConferirEscapada(a, o.Metodo, o.Resposta, o.Envelope, o.Executar);
   }
+  // The typed text in the note of the answer escaped reads as typed.
+  const texto_na_resposta::TLugar* lugar = texto_na_resposta::LugarDoTexto(c.Classe);
+  ASSERT_TRUE(lugar) << "classe sem lugar de texto livre na resposta";
+  const texto_na_resposta::TOperacaoDaClasse operacao = texto_na_resposta::OperacaoDaClasse(notas);
+  const std::string resposta = texto_na_resposta::ComTexto(operacao.Resposta, *lugar, testnfse::Escapado(kDigitado));
+  EXPECT_EQ(texto_na_resposta::LerDaResposta(a, operacao, testnfse::Escapado(resposta), lugar->Campo), kDigitado);
   if (c.Classe == "TVORuNFSeProviderDataSmart202") ConferirDataSmart(a);
 });
 

@@ -1,0 +1,137 @@
+#pragma once
+// Where a free text goes in the answers of the returned-notes table
+// (NotasDevolvidas.h): beside a mark every note of the answer has, an
+// element that holds the text, and the field of the note the class's reader
+// reads it into. The ABRASF answers carry it as the service's
+// "Discriminacao"; the layouts of their own in the element their readers
+// take the free text from.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "NotasDevolvidas.h"
+#include "nfse/framework/NFSe.h"
+#include "platform/Text.h"
+
+namespace texto_na_resposta {
+
+using nfse::TNFSe;
+
+// A free text of the note.
+using TCampo = std::string (*)(const TNFSe&);
+inline std::string Discriminacao(const TNFSe& n) { return n.Servico.Discriminacao; }
+inline std::string OutrasInformacoes(const TNFSe& n) { return n.OutrasInformacoes; }
+inline std::string DescricaoDoItem(const TNFSe& n) {
+  return n.Servico.ItemServico.Count() > 0 ? n.Servico.ItemServico.Items(0).Descricao : std::string();
+}
+
+struct TLugar {
+  // Text every note of the answer has; the element goes right after it.
+  std::string Marca;
+  // The element, "{texto}" where the text goes.
+  std::string Elemento;
+  TCampo Campo = &Discriminacao;
+};
+
+// The ABRASF answers: the service's description beside the competence (in
+// either of the date forms of the table's answers).
+inline const TLugar kAbrasf{"</Competencia>", "<Servico><Discriminacao>{texto}</Discriminacao></Servico>"};
+
+// The place of the class's answers; nullptr for a layout of its own whose
+// answers have none here.
+inline const TLugar* LugarDoTexto(const std::string& AClasse) {
+  static const std::map<std::string, TLugar> proprios{
+      {"TVORuNFSeProviderConam", {"<NumNf>5551</NumNf>", "<DiscrSrv>{texto}</DiscrSrv>"}},
+      {"TVORuNFSeProviderGeisWeb",
+       {"</IdentificacaoNfse>", "<Servico><Discriminacao>{texto}</Discriminacao></Servico>"}},
+      {"TVORuNFSeProviderRLZ",
+       {"<numero>5551</numero>", "<servicos><servico><atividade>{texto}</atividade></servico></servicos>",
+        &DescricaoDoItem}},
+      {"TVORuNFSeProviderSigISS", {"<nota>5551</nota>", "<descricao>{texto}</descricao>"}},
+      {"TVORuNFSeProviderSigISS101", {"<nota>5551</nota>", "<descricao>{texto}</descricao>"}},
+      {"TVORuNFSeProviderSigISS103", {"<RpsNumero>999</RpsNumero>", "<Discriminacao>{texto}</Discriminacao>"}},
+      {"TVORuNFSeProviderSmarAPD", {"<NumeroNota>5551</NumeroNota>", "<Observacao>{texto}</Observacao>",
+                                    &OutrasInformacoes}},
+      {"TVORuNFSeProviderPrescon",
+       {"</NfeCabecario>", "<DetalhesServico><descricao>{texto}</descricao></DetalhesServico>"}},
+      {"TVORuNFSeProviderISSDSF", {"</ChaveNFe>", "<DescricaoRPS>{texto}</DescricaoRPS>", &OutrasInformacoes}},
+      {"TVORuNFSeProviderISSCampinas", {"</ChaveNFe>", "<DescricaoRPS>{texto}</DescricaoRPS>", &OutrasInformacoes}},
+      {"TVORuNFSeProviderSiat", {"</ChaveNFe>", "<DescricaoRPS>{texto}</DescricaoRPS>", &OutrasInformacoes}},
+      {"TVORuNFSeProviderISSSaoPaulo", {"</ChaveNFe>", "<Discriminacao>{texto}</Discriminacao>"}},
+      {"TVORuNFSeProviderEquiplano",
+       {"<nrNfse>5551</nrNfse>",
+        "<listaServicos><servico><dsDiscriminacaoServico>{texto}</dsDiscriminacaoServico></servico></listaServicos>",
+        &DescricaoDoItem}},
+  };
+  const auto proprio = proprios.find(AClasse);
+  if (proprio != proprios.end()) return &proprio->second;
+  const notas_devolvidas::TLinha* linha = notas_devolvidas::LinhaDe(AClasse);
+  return linha && !linha->Operacoes.empty() ? &kAbrasf : nullptr;
+}
+
+// The answer with the element holding the text (as XML: escape it first)
+// after each mark.
+inline std::string ComTexto(const std::string& AResposta, const TLugar& ALugar, const std::string& ATextoXml) {
+  const std::string r = platform::ReplaceAll(
+      AResposta, ALugar.Marca, ALugar.Marca + platform::ReplaceAll(ALugar.Elemento, "{texto}", ATextoXml));
+  EXPECT_NE(r, AResposta) << "resposta sem \"" << ALugar.Marca << "\"";
+  return r;
+}
+
+// The operation of the returned-notes table the sweeps run for a class (a
+// list one when the class has it) and its answer.
+struct TOperacaoDaClasse {
+  nfse::TMetodo Metodo{};
+  std::string Resposta;
+  bool Envelope = true;
+  std::function<void(nfse::TVORuNFSe&)> Executar;
+};
+// NFSeBrasil answers its batch consult with the notes' documents in
+// "RespostaLoteRps", in "return", its dates written day first, not with the
+// ABRASF answer of the table.
+inline TOperacaoDaClasse OperacaoDaClasse(const notas_devolvidas::TLinha& ALinha) {
+  if (!ALinha.Operacoes.empty()) {
+    const char letra = ALinha.Operacoes.find('L') != std::string::npos ? 'L' : ALinha.Operacoes.front();
+    const nfse::TMetodo metodo = notas_devolvidas::Operacao(letra);
+    if (ALinha.Classe == "TVORuNFSeProviderNFSeBrasil")
+      return {nfse::TMetodo::tmConsultarLote,
+              "<return><RespostaLoteRps><status>4</status><notas><nota><xml><CompNfse><Nfse><InfNfse Id=\"nfse5551\">"
+              "<Numero>5551</Numero><DataEmissao>01/04/2024</DataEmissao><Competencia>202404</Competencia></InfNfse>"
+              "</Nfse></CompNfse></xml></nota></notas></RespostaLoteRps></return>",
+              ALinha.Envelope,
+              {}};
+    return {metodo, ALinha.Resposta(metodo), ALinha.Envelope, {}};
+  }
+  const notas_devolvidas::TOperacaoPropria& o = ALinha.Proprias.front();
+  return {o.Metodo, o.Resposta, o.Envelope, o.Executar};
+}
+
+// The operation run against the reply body given: what the note numbered
+// 5551 reads in the field, or what was left instead (the error rows).
+inline std::string LerDaResposta(testnfse::AmbienteDialeto& a, const TOperacaoDaClasse& AOperacao,
+                                 const std::string& ACorpo, TCampo ACampo) {
+  a.nfse.NotasFiscais().Clear();
+  a.servico.ResponderPadrao(AOperacao.Envelope ? fakes::FakeNFSe::Soap11(ACorpo)
+                                               : fakes::Reply::Ok(ACorpo, "text/xml; charset=utf-8"));
+  try {
+    if (AOperacao.Executar)
+      AOperacao.Executar(a.nfse);
+    else
+      testnfse::ExecutarOperacao(a.nfse, AOperacao.Metodo);
+  } catch (const std::exception& e) {
+    return std::string("a operação levantou: ") + e.what();
+  }
+  // The note: its number read, or its number in the note's XML.
+  for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) {
+    const nfse::TNotaFiscal& nota = a.nfse.NotasFiscais().Items(i);
+    if (nota.NFSe().Numero == "5551" || nota.XmlNfse().find("5551") != std::string::npos) return ACampo(nota.NFSe());
+  }
+  std::string erros = "nota não lida";
+  const auto& r = testnfse::RespostaDaOperacao(a.nfse, AOperacao.Metodo);
+  for (int i = 0; i < r.Erros.Count(); ++i) erros += "; " + r.Erros.Items(i).Codigo + " " + r.Erros.Items(i).Descricao;
+  return erros;
+}
+
+}  // namespace texto_na_resposta
