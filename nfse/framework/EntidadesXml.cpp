@@ -52,6 +52,45 @@ constexpr std::string_view kFechaDentroDeCDATA = "]]]]><![CDATA[>";
 // (characters of private use, which XML takes and no step changes).
 constexpr std::string_view kAbreMarca = "\xEE\x80\x80", kFechaMarca = "\xEE\x80\x81";
 
+// The code point of the numeric character reference at texto[i] ("&#...;"),
+// with its length; {0, 0} when there is none.
+std::pair<unsigned long, std::size_t> ReferenciaNumerica(std::string_view texto, std::size_t i) {
+  const std::size_t n = TamanhoEntidade(texto, i);
+  if (n < 4 || texto[i + 1] != '#') return {0, 0};
+  const bool hexa = texto[i + 2] == 'x' || texto[i + 2] == 'X';
+  const std::string_view digitos = texto.substr(i + 2 + hexa, n - 3 - hexa);
+  unsigned long valor = 0;
+  for (char c : digitos) {
+    valor = valor * (hexa ? 16 : 10) + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
+    if (valor > 0x10FFFF) return {0, 0};
+  }
+  return {valor, n};
+}
+
+// Text outside the sections, with every character the marks are made of
+// (written, or as a numeric reference a step may decode) set aside as a
+// section of its own, so that a reply that holds one is never taken for a
+// mark, and the character comes back as it was written.
+void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<std::string>& ASecoes) {
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    std::size_t n = 0;
+    if (texto.substr(i, kAbreMarca.size()) == kAbreMarca || texto.substr(i, kFechaMarca.size()) == kFechaMarca) {
+      n = kAbreMarca.size();
+    } else if (texto[i] == '&') {
+      const auto [valor, tamanho] = ReferenciaNumerica(texto, i);
+      if (valor == 0xE000 || valor == 0xE001) n = tamanho;
+    }
+    if (n == 0) {
+      out += texto[i++];
+      continue;
+    }
+    out.append(kAbreMarca).append(std::to_string(ASecoes.size())).append(kFechaMarca);
+    ASecoes.emplace_back(texto.substr(i, n));
+    i += n;
+  }
+}
+
 // The run of CDATA sections that starts at texto[i] ("<![CDATA["): their
 // content joined and the end of the run; npos for a section never closed.
 std::pair<std::string, std::size_t> LerSecoesCDATA(std::string_view texto, std::size_t i) {
@@ -91,13 +130,13 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
   while (i < texto.size()) {
     const std::size_t abre = texto.find(kAbreCDATA, i);
     if (abre == std::string_view::npos) {
-      out.append(texto.substr(i));
+      AcrescentarSemMarcas(out, texto.substr(i), ASecoes);
       break;
     }
-    out.append(texto.substr(i, abre - i));
+    AcrescentarSemMarcas(out, texto.substr(i, abre - i), ASecoes);
     auto [conteudo, fim] = LerSecoesCDATA(texto, abre);
     if (fim == std::string_view::npos) {
-      out.append(texto.substr(abre));
+      AcrescentarSemMarcas(out, texto.substr(abre), ASecoes);
       break;
     }
     if (SecaoDeMarcacao(conteudo)) {
@@ -224,10 +263,8 @@ bool EhMarcacaoDeElementos(std::string_view ATexto) {
 
 std::string ForaDosTextosCDATA(std::string_view ATexto,
                                const std::function<std::string(std::string_view)>& AAlterar) {
-  // A text that holds no section, or already holds marks of its own, goes
-  // as it is.
-  if (ATexto.find(kAbreCDATA) == std::string_view::npos || ATexto.find(kAbreMarca) != std::string_view::npos)
-    return AAlterar(ATexto);
+  // A text that holds no section goes as it is.
+  if (ATexto.find(kAbreCDATA) == std::string_view::npos) return AAlterar(ATexto);
   std::vector<std::string> secoes;
   const std::string separado = SepararTextosCDATA(ATexto, secoes, nullptr);
   if (secoes.empty()) return AAlterar(separado);

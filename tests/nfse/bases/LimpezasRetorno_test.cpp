@@ -111,6 +111,15 @@ TEST(LimpezasRetorno, TextoDeCDATAComoEscrito) {
                 resposta.find(platform::ReplaceAll(secao, "]]>", "]]]]><![CDATA[>")) != std::string::npos)
         << resposta;
   }
+  // A reply that holds the private-use characters the steps set sections
+  // aside with, written or as references, still has its section as written,
+  // and those characters come back where they were.
+  const std::string marcas = "\xEE\x80\x80" "0\xEE\x80\x81 &#xE000;0&#57345;";
+  for (const auto& [nome, passo] : passos) {
+    SCOPED_TRACE(std::string(nome) + " com os caracteres das marcas");
+    const std::string lida = passo("<r><a>" + marcas + nota + "</a></r>");
+    EXPECT_NE(lida.find(marcas + nota), std::string::npos) << lida;
+  }
   EXPECT_EQ(DecodificarEntidadesXml("<r>" + dentro + "</r>"), "<r><a>" + nota + "</a></r>");
   EXPECT_EQ(RetirarMarcasCDATA("<r>" + dentro + "</r>"), "<r><a>" + nota + "</a></r>");
   // The word in a text is no section.
