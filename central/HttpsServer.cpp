@@ -23,7 +23,10 @@
 #include <vector>
 
 namespace central {
-namespace {
+// The server's own machinery, in a namespace of its name rather than an
+// anonymous one: HttpsServer::Impl, which has the server's linkage, derives
+// from ServerCore.
+namespace servidor_https {
 
 using Clock = std::chrono::steady_clock;
 
@@ -626,7 +629,10 @@ void ServerCore::Process(Conn* c) {
   c->loop->Complete(c, result == Io::Done ? Io::Done : result == Io::Closed ? Io::Closed : Io::Again);
 }
 
-}  // namespace
+}  // namespace servidor_https
+
+using servidor_https::Loop;
+using servidor_https::ServerCore;
 
 struct HttpsServer::Impl : ServerCore {};
 

@@ -226,10 +226,12 @@ TEST_F(SefazDemo, TheNFSeTablePointsEveryConsultedServiceAtTheDemo) {
     } else if (jogado) {
       // The same values but the addresses, which are all the demo's.
       for (const auto& chave : embutida.ReadSection(secao))
-        if (!endereco(chave)) EXPECT_EQ(escrita.ReadString(secao, chave, "?"), embutida.ReadString(secao, chave, ""));
+        if (!endereco(chave)) {
+          EXPECT_EQ(escrita.ReadString(secao, chave, "?"), embutida.ReadString(secao, chave, ""));
+        }
       const std::string url = sefaz.NFSeMunicipal().Url(std::stoi(secao));
       for (const auto& chave : escrita.ReadSection(secao))
-        if (endereco(chave)) EXPECT_EQ(escrita.ReadString(secao, chave, ""), url) << secao << " " << chave;
+        if (endereco(chave)) { EXPECT_EQ(escrita.ReadString(secao, chave, ""), url) << secao << " " << chave; }
       EXPECT_EQ(escrita.ReadString(secao, "ProRecepcionar", ""), url) << secao;
       EXPECT_EQ(escrita.ReadString(secao, "HomRecepcionar", ""), url) << secao;
     } else {

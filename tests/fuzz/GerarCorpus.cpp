@@ -444,7 +444,7 @@ void NfseLimpezasDialetos() {
       {"virtual", "TVORuNFSeProviderVirtual202", "servico-tomado"},
   };
   for (const auto& [pasta, classe, consulta] : lista)
-    for (const std::string resposta : {"resposta-" + std::string(consulta), std::string("resposta-erro")})
+    for (const std::string& resposta : {"resposta-" + std::string(consulta), std::string("resposta-erro")})
       Gravar("NfseLimpezasDialetos", std::string(pasta) + "-" + resposta,
              classe + kSep + CorpoSoap(Arquivo("nfse/" + std::string(pasta) + "/" + resposta + ".xml")));
   const std::string abrasf1 = Arquivo("nfse/abrasf1/consultar-nfse.xml");

@@ -389,7 +389,7 @@ void TestarConsultasRecusadas(const TCasoDialeto& c, const std::vector<TConsulta
                               const std::string& ACodigoPeriodo) {
   AmbienteDialeto a(c);
   ASSERT_TRUE(a.nfse.Provider());
-  if (!c.Classe.empty()) EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe);
+  if (!c.Classe.empty()) { EXPECT_EQ(a.nfse.Provider()->NomeClasse(), c.Classe); }
   const nfse::TNFSeWebserviceResponse& r = a.nfse.WebService().ConsultaNFSe;
   for (TConsultaPrograma consulta : AConsultas) {
     SCOPED_TRACE(NomeConsulta(consulta));
@@ -891,13 +891,14 @@ void TestarOperacoes(const TCasoDialeto& c, const std::vector<TOperacaoDialeto>&
         << ::testing::PrintToString(Linhas(ws.CancelaNFSe.Erros));
     if (!requisicoes.empty()) {
       const auto& q = requisicoes.back();
-      if (o.MetodoHttp.empty()) EXPECT_EQ(a.ComServicoMarcado(q.acao), o.Acao);
+      if (o.MetodoHttp.empty()) { EXPECT_EQ(a.ComServicoMarcado(q.acao), o.Acao); }
       EXPECT_EQ(q.path, o.Caminho);
-      if (!o.MetodoHttp.empty()) EXPECT_EQ(q.method, o.MetodoHttp);
-      if (!o.Alvo.empty()) EXPECT_EQ(q.target, o.Alvo);
-      if (!o.TipoConteudo.empty())
+      if (!o.MetodoHttp.empty()) { EXPECT_EQ(q.method, o.MetodoHttp); }
+      if (!o.Alvo.empty()) { EXPECT_EQ(q.target, o.Alvo); }
+      if (!o.TipoConteudo.empty()) {
         EXPECT_EQ(q.contentType.substr(0, q.partes.empty() ? std::string::npos : q.contentType.find(';')),
                   o.TipoConteudo);
+      }
       if (!o.MetodoHttp.empty()) {
         const std::string corpo = CorpoDoPedido(q);
         EXPECT_EQ(o.AjustarCorpo ? o.AjustarCorpo(corpo) : corpo, o.Corpo);
@@ -994,7 +995,7 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
       a.nfse.Provider()->ConfigSchemas().Validar = false;
       EXPECT_NO_THROW(PadraoNota1001.Executar(a.nfse, op.Metodo));
     }
-    if (!op.Executar && op.RespostaDe) ASSERT_TRUE(resposta);
+    if (!op.Executar && op.RespostaDe) { ASSERT_TRUE(resposta); }
     const auto& r = consulta        ? a.RespostaDaConsulta()
                     : resposta      ? *resposta
                     : op.RespostaDe ? op.RespostaDe(a.nfse)
@@ -1003,11 +1004,12 @@ void TestarFalhas(const TCasoDialeto& c, const TFalhasDialeto& AFalhas) {
     EXPECT_FALSE(r.Sucesso);
     const std::vector<std::string> linhas = Linhas(r.Erros);
     ASSERT_FALSE(linhas.empty());
-    if (f.x999) EXPECT_EQ(linhas.size(), 1u) << ::testing::PrintToString(linhas);
+    if (f.x999) { EXPECT_EQ(linhas.size(), 1u) << ::testing::PrintToString(linhas); }
     EXPECT_EQ(linhas[0].rfind(f.primeira, 0), 0u) << linhas[0];
-    if (f.nome == "falha SOAP" && !c.FalhaSoapComoResposta)
+    if (f.nome == "falha SOAP" && !c.FalhaSoapComoResposta) {
       EXPECT_NE(linhas[0].find(texto), std::string::npos) << linhas[0];
-    if (f.nome == "página de erro" && AFalhas.PaginaX999) EXPECT_EQ(r.Erros.Items(0).Codigo, "X999");
+    }
+    if (f.nome == "página de erro" && AFalhas.PaginaX999) { EXPECT_EQ(r.Erros.Items(0).Codigo, "X999"); }
     EXPECT_LE(a.nfse.NotasFiscais().Count(), 1);
     for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i)
       EXPECT_TRUE(a.nfse.NotasFiscais().Items(i).NFSe().Numero.empty()) << "nota lida de uma falha";

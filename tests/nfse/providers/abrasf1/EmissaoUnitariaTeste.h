@@ -70,7 +70,7 @@ inline void TestarEmissaoUnitaria(const TCasoDialeto& c, const std::string& ASer
     for (std::size_t i = 0; i < obtido.size(); ++i) EXPECT_EQ(obtido[i].rfind(r.erros[i], 0), 0u) << obtido[i];
     ASSERT_EQ(a.nfse.NotasFiscais().Count(), r.notaNova.empty() ? 1 : 2);
     EXPECT_TRUE(a.nfse.NotasFiscais().Items(0).NFSe().Numero.empty());
-    if (!r.notaNova.empty()) EXPECT_EQ(a.nfse.NotasFiscais().Items(1).NFSe().Numero, r.notaNova);
+    if (!r.notaNova.empty()) { EXPECT_EQ(a.nfse.NotasFiscais().Items(1).NFSe().Numero, r.notaNova); }
   }
 }
 

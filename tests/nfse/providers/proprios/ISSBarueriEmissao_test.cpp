@@ -221,8 +221,9 @@ TEST_F(BarueriEmissao, CancelamentoPorNumeroDaNotaOuDoRps) {
     const TNFSe& cancelada = b.nfse.NotasFiscais().Items(c.notaCancelada).NFSe();
     EXPECT_EQ(cancelada.StatusRps, nfse::TStatusRPS::srCancelado);
     EXPECT_EQ(cancelada.MotivoCancelamento, "Dados incorretos");
-    if (c.notas == 2)
+    if (c.notas == 2) {
       EXPECT_EQ(b.nfse.NotasFiscais().Items(1 - c.notaCancelada).NFSe().StatusRps, nfse::TStatusRPS::srNormal);
+    }
 
     const auto reqs = b.servico.Requisicoes();
     ASSERT_EQ(reqs.size(), 1u);
@@ -236,7 +237,7 @@ TEST_F(BarueriEmissao, CancelamentoPorNumeroDaNotaOuDoRps) {
     EXPECT_EQ(arquivo.substr(0, 14), "112345  PMB002");
     EXPECT_EQ(arquivo.substr(14, 8), platform::FormatDateTime("yyyymmdd", platform::Now()));
     EXPECT_EQ(arquivo.substr(25, 2), "\r\n");
-    if (c.notaCancelada == 1) EXPECT_EQ(arquivo.substr(27), Fixture("barueri/remessa-cancelamento.txt"));
+    if (c.notaCancelada == 1) { EXPECT_EQ(arquivo.substr(27), Fixture("barueri/remessa-cancelamento.txt")); }
   }
 }
 

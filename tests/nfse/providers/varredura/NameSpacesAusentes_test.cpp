@@ -273,8 +273,9 @@ NFSE_VARREDURA(NameSpacesAusentes, [](const testnfse::TClasseVarrida& c) {
       !nomeados.empty() || recusas.empty() ? Juntar(nomeados) : recusas.front().substr(0, recusas.front().find(','));
   EXPECT_EQ(observado, esperado) << "a linha da classe pelo que ela fez: {\"" << c.Classe << "\", \"" << observado << "\"},";
   for (const std::string& r : recusas) {
-    if (r.find("tabela de municípios") != std::string::npos)
+    if (r.find("tabela de municípios") != std::string::npos) {
       EXPECT_NE(r.find("Cidade Teste/SP (IBGE 9999101)"), std::string::npos) << r;
+    }
   }
 });
 

@@ -414,8 +414,9 @@ void ConferirSecao(const std::vector<TOperacaoVarrida>& AOperacoes, const std::v
     if (!f.Recusas.empty()) {
       EXPECT_EQ(f.Enviados, 0u) << "recusou e enviou: " << f.Recusas.front();
       for (const std::string& r : f.Recusas)
-        if (r.find("tabela de municípios") != std::string::npos)
+        if (r.find("tabela de municípios") != std::string::npos) {
           EXPECT_NE(r.find("Cidade Teste/SP (IBGE 9999101)"), std::string::npos) << r;
+        }
       continue;
     }
     for (const std::string& raiz : f.RaizesVazias) ADD_FAILURE() << "raiz em namespace nenhum (xmlns=\"\"): " << raiz;

@@ -568,7 +568,7 @@ inline void ConferirOperacao(testnfse::AmbienteDialeto& a, TMetodo AMetodo, cons
   const auto& r = testnfse::RespostaDaOperacao(a.nfse, AMetodo);
   std::string erros;
   for (int i = 0; i < r.Erros.Count(); ++i) erros += r.Erros.Items(i).Codigo + " " + r.Erros.Items(i).Descricao + "\n";
-  if (!AMensagem.empty()) EXPECT_NE(erros.find(AMensagem), std::string::npos) << "mensagem perdida:\n" << erros;
+  if (!AMensagem.empty()) { EXPECT_NE(erros.find(AMensagem), std::string::npos) << "mensagem perdida:\n" << erros; }
   const std::vector<std::string> notas = ANotas.empty() ? NotasDaResposta(ACorpo) : ANotas;
   ASSERT_FALSE(notas.empty());
   for (const std::string& numero : notas) {
