@@ -48,9 +48,45 @@ constexpr std::string_view kAbreCDATA = "<![CDATA[", kFechaCDATA = "]]>";
 // "]]>" inside a section: the section closed after "]]" and a new one opened
 // before ">".
 constexpr std::string_view kFechaDentroDeCDATA = "]]]]><![CDATA[>";
-// The place of a CDATA section set aside: U+E000, its index, U+E001
-// (characters of private use, which XML takes and no step changes).
+// The place of a CDATA section set aside: U+E000, its index written with
+// U+E002 to U+E00B for the digits 0 to 9, U+E001. Characters of private use
+// only, which XML takes and no step changes: a step that looks for text of
+// its own (whole characters, none of these) never matches inside a mark.
 constexpr std::string_view kAbreMarca = "\xEE\x80\x80", kFechaMarca = "\xEE\x80\x81";
+constexpr char kPrimeiroByteMarca = '\xEE', kSegundoByteMarca = '\x80';
+constexpr unsigned char kUltimoByteMarca = 0x80, kFimDosBytesMarca = 0x8B, kByteDoZero = 0x82;
+constexpr unsigned long kPrimeiraMarca = 0xE000, kUltimaMarca = 0xE00B;
+
+// The length of a mark character at texto[i] (U+E000 to U+E00B), 0 when none.
+std::size_t TamanhoCaractereMarca(std::string_view texto, std::size_t i) {
+  if (i + 2 >= texto.size() || texto[i] != kPrimeiroByteMarca || texto[i + 1] != kSegundoByteMarca) return 0;
+  const auto ultimo = static_cast<unsigned char>(texto[i + 2]);
+  return ultimo >= kUltimoByteMarca && ultimo <= kFimDosBytesMarca ? 3 : 0;
+}
+
+// The mark of the section of index AIndice.
+std::string Marca(std::size_t AIndice) {
+  std::string marca(kAbreMarca);
+  for (char d : std::to_string(AIndice)) {
+    marca += kPrimeiroByteMarca;
+    marca += kSegundoByteMarca;
+    marca += static_cast<char>(kByteDoZero + (d - '0'));
+  }
+  return marca.append(kFechaMarca);
+}
+
+// The index a mark's digits write (the text between U+E000 and U+E001);
+// npos when they are not digits of a mark.
+std::size_t IndiceDaMarca(std::string_view digitos) {
+  if (digitos.empty() || digitos.size() % 3 != 0 || digitos.size() > 27) return std::string_view::npos;
+  std::size_t indice = 0;
+  for (std::size_t k = 0; k < digitos.size(); k += 3) {
+    const auto ultimo = static_cast<unsigned char>(digitos[k + 2]);
+    if (TamanhoCaractereMarca(digitos, k) != 3 || ultimo < kByteDoZero) return std::string_view::npos;
+    indice = indice * 10 + (ultimo - kByteDoZero);
+  }
+  return indice;
+}
 
 // The code point of the numeric character reference at texto[i] ("&#...;"),
 // with its length; {0, 0} when there is none.
@@ -75,17 +111,17 @@ void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<
   std::size_t i = 0;
   while (i < texto.size()) {
     std::size_t n = 0;
-    if (texto.substr(i, kAbreMarca.size()) == kAbreMarca || texto.substr(i, kFechaMarca.size()) == kFechaMarca) {
-      n = kAbreMarca.size();
+    if (texto[i] == kPrimeiroByteMarca) {
+      n = TamanhoCaractereMarca(texto, i);
     } else if (texto[i] == '&') {
       const auto [valor, tamanho] = ReferenciaNumerica(texto, i);
-      if (valor == 0xE000 || valor == 0xE001) n = tamanho;
+      if (valor >= kPrimeiraMarca && valor <= kUltimaMarca) n = tamanho;
     }
     if (n == 0) {
       out += texto[i++];
       continue;
     }
-    out.append(kAbreMarca).append(std::to_string(ASecoes.size())).append(kFechaMarca);
+    out.append(Marca(ASecoes.size()));
     ASecoes.emplace_back(texto.substr(i, n));
     i += n;
   }
@@ -143,7 +179,7 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
       const std::string interno = SepararTextosCDATA(conteudo, ASecoes, ATextos);
       out.append(kAbreCDATA).append(platform::ReplaceAll(interno, kFechaCDATA, kFechaDentroDeCDATA)).append(kFechaCDATA);
     } else {
-      out.append(kAbreMarca).append(std::to_string(ASecoes.size())).append(kFechaMarca);
+      out.append(Marca(ASecoes.size()));
       ASecoes.emplace_back(texto.substr(abre, fim - abre));
       if (ATextos) {
         std::string lido = platform::Trim(conteudo);
@@ -173,11 +209,10 @@ std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::
       i += kFechaCDATA.size();
     } else if (texto.substr(i, kAbreMarca.size()) == kAbreMarca) {
       const std::size_t fim = texto.find(kFechaMarca, i + kAbreMarca.size());
-      const std::string_view numero =
-          fim == std::string_view::npos ? std::string_view() : texto.substr(i + kAbreMarca.size(), fim - i - kAbreMarca.size());
-      std::size_t indice = ASecoes.size();
-      if (!numero.empty() && numero.size() < 10 && numero.find_first_not_of("0123456789") == std::string_view::npos)
-        indice = static_cast<std::size_t>(std::stoul(std::string(numero)));
+      const std::size_t indice =
+          fim == std::string_view::npos
+              ? std::string_view::npos
+              : IndiceDaMarca(texto.substr(i + kAbreMarca.size(), fim - i - kAbreMarca.size()));
       if (indice >= ASecoes.size()) {
         out.append(kAbreMarca);
         i += kAbreMarca.size();

@@ -24,6 +24,19 @@
 using fuzz::LeComoXml;
 using namespace nfse;
 
+namespace {
+
+// Whether the text holds one of U+E000 to U+E00B.
+bool CaractereDeMarcaLimpezas(std::string_view texto) {
+  for (std::size_t p = texto.find("\xEE\x80"); p != std::string_view::npos; p = texto.find("\xEE\x80", p + 1))
+    if (p + 2 < texto.size() && static_cast<unsigned char>(texto[p + 2]) >= 0x80 &&
+        static_cast<unsigned char>(texto[p + 2]) <= 0x8B)
+      return true;
+  return false;
+}
+
+}  // namespace
+
 ALVO_FUZZ(NfseLimpezas) {
   if (dados.empty()) return;
   const unsigned escolha = static_cast<unsigned char>(dados[0]);
@@ -46,15 +59,23 @@ ALVO_FUZZ(NfseLimpezas) {
     const bool marcacao = semDeclaracao.find('<') != std::string::npos && semDeclaracao.find('>') != std::string::npos;
     EXIGIR((utf8.rfind(dfe::kDeclaracaoUTF8, 0) == 0) == marcacao, "declaração UTF-8 fora do lugar");
 
-    if (!resposta.empty()) {
-      const std::string peca = resposta.substr(escolha % resposta.size(), 1 + (escolha >> 5));
+    // A replacement looks for text of whole characters, as the dialects'
+    // steps do, and none of the private-use characters U+E000 to U+E00B
+    // the steps set CDATA sections aside with.
+    const std::string peca =
+        resposta.empty() ? std::string() : resposta.substr(escolha % resposta.size(), 1 + (escolha >> 5));
+    if (!peca.empty() && platform::IsValidUtf8(peca) && !CaractereDeMarcaLimpezas(peca)) {
       EXIGIR(limpeza::SubstituirTodos(resposta, peca, peca) == resposta, "trocar um texto por ele mesmo mudou a resposta");
       const std::string marca = "\x01\x02";
       if (resposta.find(marca) == std::string::npos && peca.find('\x01') == std::string::npos &&
           peca.find('\x02') == std::string::npos) {
         const std::string trocada = limpeza::SubstituirTodos(resposta, peca, marca);
-        EXIGIR(trocada.find(peca) == std::string::npos || peca.size() > 1,
-               "a troca deixou o texto trocado para trás");
+        // The text of a CDATA section reads as written: only where the
+        // reply has none is every occurrence gone.
+        if (resposta.find("<![CDATA[") == std::string::npos && !CaractereDeMarcaLimpezas(resposta))
+          EXIGIR(trocada.find(peca) == std::string::npos || peca.size() > 1,
+                 "a troca deixou o texto trocado para trás");
+        EXIGIR(limpeza::SubstituirTodos(trocada, peca, marca) == trocada, "a troca deixou o texto trocado para trás");
         EXIGIR(limpeza::SubstituirTodos(trocada, marca, peca) == resposta, "a troca não se desfaz");
       }
     }

@@ -114,12 +114,15 @@ TEST(LimpezasRetorno, TextoDeCDATAComoEscrito) {
   // A reply that holds the private-use characters the steps set sections
   // aside with, written or as references, still has its section as written,
   // and those characters come back where they were.
-  const std::string marcas = "\xEE\x80\x80" "0\xEE\x80\x81 &#xE000;0&#57345;";
+  const std::string marcas = "\xEE\x80\x80" "0\xEE\x80\x85\xEE\x80\x81 &#xE000;0&#57345;&#xE00B;";
   for (const auto& [nome, passo] : passos) {
     SCOPED_TRACE(std::string(nome) + " com os caracteres das marcas");
     const std::string lida = passo("<r><a>" + marcas + nota + "</a></r>");
     EXPECT_NE(lida.find(marcas + nota), std::string::npos) << lida;
   }
+  // A replacement of digits, or of any text of whole characters, never
+  // reaches the places the sections are set aside at.
+  EXPECT_EQ(SubstituirTodos("<r>10<a>" + nota + "</a></r>", "0", "zero"), "<r>1zero<a>" + nota + "</a></r>");
   EXPECT_EQ(DecodificarEntidadesXml("<r>" + dentro + "</r>"), "<r><a>" + nota + "</a></r>");
   EXPECT_EQ(RetirarMarcasCDATA("<r>" + dentro + "</r>"), "<r><a>" + nota + "</a></r>");
   // The word in a text is no section.
