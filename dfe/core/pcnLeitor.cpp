@@ -60,22 +60,6 @@ const std::map<std::string, char32_t, std::less<>>& EntidadesNomeadas() {
   return tabela;
 }
 
-// The code point of a numeric reference body ("#65", "#x41"); 0 when malformed.
-char32_t ReferenciaNumerica(std::string_view corpo) {
-  if (corpo.size() < 2 || corpo[0] != '#') return 0;
-  corpo.remove_prefix(1);
-  int base = 10;
-  if (corpo[0] == 'x' || corpo[0] == 'X') {
-    base = 16;
-    corpo.remove_prefix(1);
-  }
-  uint32_t cp = 0;
-  const auto [fim, erro] = std::from_chars(corpo.data(), corpo.data() + corpo.size(), cp, base);
-  if (corpo.empty() || erro != std::errc() || fim != corpo.data() + corpo.size()) return 0;
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return cp;
-}
-
 // A part of a date or time text (positions from 1) as a number; throws
 // EConvertError when it is missing or not all digits.
 int Parte(std::string_view s, std::size_t pos, std::size_t tam) {
@@ -135,6 +119,21 @@ double LerDecimal(std::string_view conteudo, int casas, bool inteiroComCasas) {
 }
 
 }  // namespace
+
+char32_t ReferenciaNumerica(std::string_view corpo) {
+  if (corpo.size() < 2 || corpo[0] != '#') return 0;
+  corpo.remove_prefix(1);
+  int base = 10;
+  if (corpo[0] == 'x' || corpo[0] == 'X') {
+    base = 16;
+    corpo.remove_prefix(1);
+  }
+  uint32_t cp = 0;
+  const auto [fim, erro] = std::from_chars(corpo.data(), corpo.data() + corpo.size(), cp, base);
+  if (corpo.empty() || erro != std::errc() || fim != corpo.data() + corpo.size()) return 0;
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return cp;
+}
 
 std::string DecodificarTextoXML(std::string_view texto) {
   std::string r;

@@ -32,6 +32,10 @@ extern TAoConverterCampoLido AoConverterCampoLido;
 // stays as written.
 std::string DecodificarTextoXML(std::string_view texto);
 
+// The code point of a numeric reference's body ("#65", "#x41", without the
+// "&" and ";"); 0 when malformed, out of range or a surrogate.
+char32_t ReferenciaNumerica(std::string_view corpo);
+
 // Where rExtrai finds its block in `texto` (names trimmed; a blank TagFim is
 // TagInicio): the block itself, a view into `texto`, and the position just
 // after the closing tag that ended the search, where the search for the next

@@ -9,6 +9,7 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlDocument.h"
+#include "dfe/core/pcnLeitor.h"
 #include "platform/Text.h"
 
 namespace nfse::entidades {
@@ -88,21 +89,6 @@ std::size_t IndiceDaMarca(std::string_view digitos) {
   return indice;
 }
 
-// The code point of the numeric character reference at texto[i] ("&#...;"),
-// with its length; {0, 0} when there is none.
-std::pair<unsigned long, std::size_t> ReferenciaNumerica(std::string_view texto, std::size_t i) {
-  const std::size_t n = TamanhoEntidade(texto, i);
-  if (n < 4 || texto[i + 1] != '#') return {0, 0};
-  const bool hexa = texto[i + 2] == 'x' || texto[i + 2] == 'X';
-  const std::string_view digitos = texto.substr(i + 2 + hexa, n - 3 - hexa);
-  unsigned long valor = 0;
-  for (char c : digitos) {
-    valor = valor * (hexa ? 16 : 10) + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10);
-    if (valor > 0x10FFFF) return {0, 0};
-  }
-  return {valor, n};
-}
-
 // Text outside the sections, with every character the marks are made of
 // (written, or as a numeric reference a step may decode) set aside as a
 // section of its own, so that a reply that holds one is never taken for a
@@ -114,7 +100,8 @@ void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<
     if (texto[i] == kPrimeiroByteMarca) {
       n = TamanhoCaractereMarca(texto, i);
     } else if (texto[i] == '&') {
-      const auto [valor, tamanho] = ReferenciaNumerica(texto, i);
+      const std::size_t tamanho = TamanhoEntidade(texto, i);
+      const char32_t valor = tamanho > 2 ? dfe::ReferenciaNumerica(texto.substr(i + 1, tamanho - 2)) : 0;
       if (valor >= kPrimeiraMarca && valor <= kUltimaMarca) n = tamanho;
     }
     if (n == 0) {

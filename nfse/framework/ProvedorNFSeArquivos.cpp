@@ -26,10 +26,6 @@ std::string TrocarExtensao(const std::string& nome, const std::string& extensao)
   return nome + extensao;
 }
 
-}  // namespace
-
-namespace {
-
 // The numbers the reply step read for a returned note, where the dialect's
 // reader left them empty (a reader that reads little of the note).
 void CompletarNumerosDaNota(TNFSe& ANFSe, const std::string& ANumeroRps, const std::string& ANumeroNfse) {
