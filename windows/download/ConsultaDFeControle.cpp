@@ -33,6 +33,9 @@ class TPassosConsulta {
   TConsultaNFe nfe;
   TConsultaCTe cte;
   TConsultaNFSe nfse;
+  // The NF-e consult was made in this run (not left out for a set-up that
+  // failed): only then is it the company's last consult.
+  bool nfeConsultada = false;
 };
 
 const char* const TConsultaDFeControle::kMensagemTrocaEmpresa =
@@ -151,6 +154,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     // would ask with what an earlier set-up left on it.
     if (!cancelada(TTipoConsulta::NFe) && passos.configurador.ConfiguraComponenteNFe(*componentes_.NFeConsulta)) {
       ctx.AdicionaLog("ambiente nf-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.NFeConsulta));
+      passos.nfeConsultada = true;
       try {
         passos.nfe.getConsultaNFe();
       } catch (const std::exception& e) {
@@ -239,7 +243,7 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
     if (!ctx.InterrompeConsulta()) {
       if (opcoes.ConsultarNFe) passos.pendentes.ProcessaNotasPendentes();
       if (ExecutaConsultas(ctx, opcoes, passos)) {
-        if (opcoes.ConsultarNFe) ctx.Repositorio.GravaUltimaConsulta(ctx.Agora());
+        if (passos.nfeConsultada) ctx.Repositorio.GravaUltimaConsulta(ctx.Agora());
         concluido = true;
       }
     }

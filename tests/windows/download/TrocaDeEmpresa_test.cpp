@@ -8,6 +8,7 @@
 // names B and the cause, and A's next run works with A's certificate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -279,6 +280,13 @@ void TrocaDeEmpresa::AlternaComB(const std::vector<FalhaDeB>& casos) {
             << log;
       }
     }
+    // B's last NF-e consult is on record only when B's NF-e consult was made
+    // and the run came to its end.
+    const bool nfeFeita =
+        !cteFalha && std::find(caso.tipos.begin(), caso.tipos.end(), TipoTroca::NFe) == caso.tipos.end();
+    EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + b.EmpresaAtivaID),
+              nfeFeita ? 1 : 0)
+        << log;
     EXPECT_EQ(ArquivosDe(dados), arquivosA) << "nothing of B's runs lands in A's folders";
     EXPECT_EQ(LinhasDe(Id()), linhasA) << "nor in A's rows";
 
@@ -398,6 +406,8 @@ TEST_F(FalhaDuranteAConsulta, TheNSUConsultAsksNoFurtherBatch) {
   EXPECT_NE(linha, std::string::npos) << log;
   EXPECT_EQ(log.find(LinhaCancelada(), linha + 1), std::string::npos) << "said once\n" << log;
   EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos);
+  EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 1)
+      << "the NF-e consult was made: it is the last one on record";
 }
 
 TEST_F(FalhaDuranteAConsulta, APendingRowWaitsAsItWas) {
@@ -430,6 +440,42 @@ TEST_F(FalhaDuranteAConsulta, APendingRowWaitsAsItWas) {
     EXPECT_EQ(Fila(chave, "NFPROC_SITUACAO_MANIFESTO"), "S") << chave;
   }
   EXPECT_NE(log.find(LinhaCancelada()), std::string::npos) << log;
+}
+
+// The last NF-e consult on record is one that was made: a run that leaves
+// the company's NF-e consult out for a set-up that fails records none, and
+// the one on record stays as it was.
+class UltimaConsultaRegistrada : public DownloadTest {
+ protected:
+  std::string SQL() const { return "SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id(); }
+  void VersaoNFe(const char* versao) {
+    Altera("EMPRESA", "EMP_ID", Id(), "EMP_VERSAO_SCHEMA", platform::TFieldType::ftString, versao);
+  }
+};
+
+TEST_F(UltimaConsultaRegistrada, NotForAnNFeConsultLeftOutForAFailedSetUp) {
+  VersaoNFe("9.99");
+  std::string log = Executa();
+  EXPECT_TRUE(nfeConsulta->pedidosNSU.empty()) << log;
+  EXPECT_FALSE(cteConsulta->pedidosNSU.empty()) << "the CT-e consult is made: " << log;
+  EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_EQ(ContaLinhas(SQL()), 0) << log;
+
+  VersaoNFe("4.00");
+  log = Executa();
+  ASSERT_EQ(ContaLinhas(SQL()), 1) << log;
+  const std::string registrada = Valor(SQL(), "CONS_DTHR_CONSULTA_SEFAZ");
+  ASSERT_FALSE(registrada.empty());
+
+  // A day later the company's NF-e set-up fails again.
+  relogio.agora = relogio.agora + 1.0;
+  VersaoNFe("9.99");
+  const auto pedidos = nfeConsulta->pedidosNSU.size();
+  log = Executa();
+  EXPECT_EQ(nfeConsulta->pedidosNSU.size(), pedidos) << log;
+  EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_EQ(ContaLinhas(SQL()), 1);
+  EXPECT_EQ(Valor(SQL(), "CONS_DTHR_CONSULTA_SEFAZ"), registrada) << log;
 }
 
 }  // namespace
