@@ -110,6 +110,10 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
   const platform::TDateTime inicio = ctx_.Agora();
   if (!informadas || linha.NFPROC_TIPO != "C") ctx_.AdicionaLog("CONSULTANDO SITUAÇÃO DA NF-E NA SEFAZ. AGUARDE...");
   const std::string situacao = ConsultaSituacaoNFe(chave);
+  // The component could not be set up (the set-up has logged why): the
+  // service was not asked and nothing more is asked for the company, so the
+  // row waits as it was.
+  if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) return;
   t.Edit();
 
   if (situacao == "656") {
@@ -153,8 +157,9 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
   const bool manifestada = status == "O" || status == "C";
   const bool baixado = download_.BaixaXMLPorChave(xml, chave, linha.NFPROC_RAZAO_EMIT);
   if (!baixado && ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) {
-    // A component could not be set up: the service was not asked, so the
-    // row is not marked as refused by it.
+    // A set-up after the situation consult failed (the company's row changed
+    // meanwhile): the download was not asked, so the row is not marked as
+    // refused by the service.
     t.Cancel();
     return;
   }

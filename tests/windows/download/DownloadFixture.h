@@ -62,9 +62,12 @@ template <class Base>
 class ComponenteRoteirizado : public Base {
  public:
   void Configura(const TConfigComponenteDFe& config) override {
-    std::lock_guard<std::mutex> l(m);
-    config_ = config;
-    ++configuracoes;
+    {
+      std::lock_guard<std::mutex> l(m);
+      config_ = config;
+      ++configuracoes;
+    }
+    if (aoConfigurar) aoConfigurar();
   }
   const TConfigComponenteDFe& Configuracao() const override { return config_; }
   void Limpa() override {
@@ -82,6 +85,7 @@ class ComponenteRoteirizado : public Base {
   }
 
   std::mutex m;
+  std::function<void()> aoConfigurar;  // runs after each set-up
   std::deque<Resposta> distribuicao;
   std::vector<std::string> pedidosNSU;
   int configuracoes = 0;

@@ -382,6 +382,26 @@ class FalhaDuranteAConsulta : public DownloadTest {
     return platform::AnsiUpperCase("consulta nf-e cancelada para a empresa " + dados.EmpresaAtivaRazao + " (cnpj " +
                                    CNPJ() + "): Versão do schema NF-e \"9.99\" não reconhecida.");
   }
+  // Pending rows of the company (key and kind), waiting for their XML with
+  // the acknowledgement to send, the first one the oldest.
+  void Pendentes(const std::vector<std::pair<std::string, std::string>>& linhas) {
+    using platform::TFieldType;
+    TRestEntityTrelvano seq("", "", false);
+    double idade = static_cast<double>(linhas.size());
+    for (const auto& [chave, tipo] : linhas) {
+      Insere("NFE_PROCESSAMENTO",
+             {{"NFPROC_ID", TFieldType::ftInteger, std::to_string(seq.getID("GERA_ID_PROCESSAMENTO"))},
+              {"NFPROC_FK_EMPRESA", TFieldType::ftInteger, Id()},
+              {"NFPROC_CHAVE", TFieldType::ftString, chave},
+              {"NFPROC_TIPO", TFieldType::ftString, tipo},
+              {"NFPROC_SITUACAO_NFE", TFieldType::ftInteger, "1"},
+              {"NFPROC_REGISTRO_PROCESSADO", TFieldType::ftString, "P"},
+              {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString, "S"},
+              {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime,
+               platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", platform::Now() - idade)}});
+      idade -= 1;
+    }
+  }
   std::string Fila(const std::string& chave, const char* campo) {
     return Valor("SELECT * FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id() + " AND NFPROC_CHAVE = '" +
                      chave + "'",
@@ -412,20 +432,7 @@ TEST_F(FalhaDuranteAConsulta, TheNSUConsultAsksNoFurtherBatch) {
 
 TEST_F(FalhaDuranteAConsulta, APendingRowWaitsAsItWas) {
   const std::string fornecedor = "61585865000151", evento = Chave(fornecedor, 801), outra = Chave(fornecedor, 802);
-  TRestEntityTrelvano seq("", "", false);
-  for (const auto& [chave, tipo] : {std::pair{evento, "E"}, std::pair{outra, "N"}}) {
-    using platform::TFieldType;
-    Insere("NFE_PROCESSAMENTO",
-           {{"NFPROC_ID", TFieldType::ftInteger, std::to_string(seq.getID("GERA_ID_PROCESSAMENTO"))},
-            {"NFPROC_FK_EMPRESA", TFieldType::ftInteger, Id()},
-            {"NFPROC_CHAVE", TFieldType::ftString, chave},
-            {"NFPROC_TIPO", TFieldType::ftString, tipo},
-            {"NFPROC_SITUACAO_NFE", TFieldType::ftInteger, "1"},
-            {"NFPROC_REGISTRO_PROCESSADO", TFieldType::ftString, "P"},
-            {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString, "S"},
-            {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime,
-             platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", platform::Now() - (chave == evento ? 2 : 1))}});
-  }
+  Pendentes({{evento, "E"}, {outra, "N"}});
   NovoControle();
   nfeConsulta->aoConsultarSituacao = [this](const std::string&) { QuebraVersaoNFe(); };
   TOpcoesConsulta o;
@@ -440,6 +447,38 @@ TEST_F(FalhaDuranteAConsulta, APendingRowWaitsAsItWas) {
     EXPECT_EQ(Fila(chave, "NFPROC_SITUACAO_MANIFESTO"), "S") << chave;
   }
   EXPECT_NE(log.find(LinhaCancelada()), std::string::npos) << log;
+}
+
+// The set-up that fails is the one of the situation consult of a pending
+// row: nothing further is done for the row, which waits as it was; the
+// components of the acknowledgement and of the download are not touched.
+TEST_F(FalhaDuranteAConsulta, NothingFollowsASituationConsultThatCouldNotBeSetUp) {
+  const std::string fornecedor = "61585865000151", chave = Chave(fornecedor, 901), outra = Chave(fornecedor, 902);
+  Pendentes({{chave, "N"}, {outra, "N"}});
+  NovoControle();
+  // The run's first set-up is made; the next one reads the broken row (and
+  // fails before it configures the component).
+  nfeConsulta->aoConfigurar = [this] { QuebraVersaoNFe(); };
+  TOpcoesConsulta o;
+  o.ConsultarCTe = false;
+  const std::string log = Executa(o);
+  EXPECT_NE(log.find("AMBIENTE NF-E CONFIGURADO"), std::string::npos) << log;
+  EXPECT_NE(log.find("INICIANDO TENTATIVA DE DOWNLOAD DA NF-E: " + chave), std::string::npos) << log;
+  EXPECT_EQ(log.find("INICIANDO TENTATIVA DE DOWNLOAD DA NF-E: " + outra), std::string::npos) << log;
+  EXPECT_NE(log.find(LinhaCancelada()), std::string::npos) << log;
+  EXPECT_TRUE(nfeConsulta->situacoesPedidas.empty());
+  EXPECT_TRUE(nfeConsulta->pedidosNSU.empty());
+  for (NFeRoteirizada* c : {nfeCiencia, nfeDownload}) {
+    EXPECT_EQ(c->configuracoes, 0);
+    EXPECT_EQ(c->limpezas, 0) << "no component is set up or emptied for the row";
+  }
+  EXPECT_TRUE(nfeCiencia->eventosEnviados.empty());
+  EXPECT_TRUE(nfeDownload->pedidosChave.empty());
+  for (const auto& k : {chave, outra}) {
+    EXPECT_EQ(Fila(k, "NFPROC_REGISTRO_PROCESSADO"), "P") << k;
+    EXPECT_EQ(Fila(k, "NFPROC_SITUACAO_MANIFESTO"), "S") << k;
+  }
+  EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
 }
 
 // The last NF-e consult on record is one that was made: a run that leaves
