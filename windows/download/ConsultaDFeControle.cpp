@@ -167,11 +167,13 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("");
     ctx.AdicionaLog("");
     ctx.AdicionaLog("iniciando consulta ct-e.");
+    // A CT-e component that cannot be set up ends the run here: the later
+    // steps and the closing lines do not follow.
     try {
       passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
+    } catch (const EConfiguracaoDFe&) {
+      return false;  // the set-up has logged the company and the cause
     } catch (const std::exception& e) {
-      // A CT-e component that cannot be set up ends the run here: the later
-      // steps and the closing lines do not follow.
       ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
       return false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "platform/Text.h"
 #include "server/CNUtils.h"
 
 #include <algorithm>
@@ -350,7 +351,14 @@ TEST_F(ConsultaNFe, ACTeComponentThatCannotBeSetUpEndsTheRunThere) {
   NovoControle();
   const std::string log = Executa();
   EXPECT_NE(log.find("INICIANDO CONSULTA CT-E."), std::string::npos);
-  EXPECT_NE(log.find("SEFAZ FORA DE OPERAÇÃO. PASTA SCHEMA CT-E NÃO LOCALIZADA."), std::string::npos) << log;
+  // The cause is logged once, in the line that names the company.
+  const std::string causa = "PASTA SCHEMA CT-E NÃO LOCALIZADA.";
+  EXPECT_NE(log.find(platform::AnsiUpperCase("consulta ct-e cancelada para a empresa " + dados.EmpresaAtivaRazao +
+                                             " (cnpj " + CNPJ() + "): ") +
+                     causa),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find(causa, log.find(causa) + 1), std::string::npos) << "said once\n" << log;
   EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
   EXPECT_TRUE(cteConsulta->pedidosNSU.empty());
   EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 0)
