@@ -79,13 +79,21 @@ class ServicosNacionaisFalsos {
   // authority's client certificate, password "1234". Returns the first
   // refusal of the server, empty when every change was accepted.
   static std::string CertificadoNoServidor(const std::string& id) {
+    const std::string pfx = fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234");
+    return CertificadoNoServidor(id, platform::EncodeBase64(pfx), "1234");
+  }
+
+  // The same with the stored text of the PFX (its Base64) and the password
+  // given, the password scrambled as the program keeps it (an empty one
+  // stays empty).
+  static std::string CertificadoNoServidor(const std::string& id, const std::string& pfxBase64,
+                                           const std::string& senha) {
     using platform::TFieldType;
     const std::string respostas[] = {
         AlteraCampo("CONFIGURACAO", "CONFIG_FK_EMP", id, "CONFIG_USA_CERTIF_BD", TFieldType::ftString, "S"),
-        AlteraCampo("EMPRESA", "EMP_ID", id, "EMP_ARQ_CERTIFICADO", TFieldType::ftBlob,
-                    platform::EncodeBase64(fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234"))),
+        AlteraCampo("EMPRESA", "EMP_ID", id, "EMP_ARQ_CERTIFICADO", TFieldType::ftBlob, pfxBase64),
         AlteraCampo("EMPRESA", "EMP_ID", id, "EMP_SENHA_CERTIFICADO", TFieldType::ftString,
-                    TCNUtils::Criptografia("E", "1234", ChaveCriptografia))};
+                    senha.empty() ? "" : TCNUtils::Criptografia("E", senha, ChaveCriptografia))};
     for (const auto& r : respostas)
       if (r.find("Sucess:") == std::string::npos) return r;
     return {};

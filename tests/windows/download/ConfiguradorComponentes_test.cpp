@@ -6,7 +6,6 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/Base64.h"
-#include "server/CNUtils.h"
 #include "windows/download/ConfiguradorComponentes.h"
 
 namespace downloadtest {
@@ -23,12 +22,9 @@ class Configurador : public DownloadTest {
     TConfiguradorComponentes cfg(ctx);
     fn(cfg);
   }
+  // A certificate on the central server whose file holds "PFX-BYTES".
   void CertificadoNoServidor(const std::string& id, const std::string& senha) {
-    Altera("CONFIGURACAO", "CONFIG_FK_EMP", id, "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
-    Altera("EMPRESA", "EMP_ID", id, "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob,
-           platform::EncodeBase64("PFX-BYTES"));
-    Altera("EMPRESA", "EMP_ID", id, "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
-           senha.empty() ? "" : TCNUtils::Criptografia("E", senha, ChaveCriptografia));
+    GuardaCertificado(id, platform::EncodeBase64("PFX-BYTES"), senha);
   }
 
   TLogConsulta log;

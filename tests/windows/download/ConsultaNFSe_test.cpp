@@ -30,7 +30,6 @@
 #include "nfse/nacional/RegistroNacional.h"
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/Base64.h"
-#include "platform/Codepage.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "support/CentralComFalhas.h"
@@ -79,54 +78,6 @@ class TProvedorDownload : public testnfse::TProvedorTeste {
   }
 };
 
-// One note of the test dialect's list replies (with the RPS it came from,
-// when given).
-struct Nota {
-  std::string numero;
-  std::string cnpjPrestador;
-  bool cancelada = false;
-  std::string rps = {};
-  std::string serieRps = {};
-};
-
-// A list reply of the test dialect (SOAP 1.1, the list escaped in
-// "outputXML"), with messages when given.
-fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& notas,
-                   const std::vector<std::string>& mensagens = {}) {
-  std::string xml = "<" + operacao + "Resposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">";
-  if (!mensagens.empty()) {
-    xml += "<ListaMensagemRetorno>";
-    for (const auto& m : mensagens)
-      xml += "<MensagemRetorno><Codigo>" + m + "</Codigo><Mensagem>Recusada " + m +
-             "</Mensagem><Correcao>Corrija</Correcao></MensagemRetorno>";
-    xml += "</ListaMensagemRetorno>";
-  }
-  if (!notas.empty()) {
-    xml += "<ListaNfse>";
-    for (const auto& n : notas)
-      xml += "<CompNfse><Nfse versao=\"2.02\"><InfNfse Id=\"nfse" + n.numero + "\"><Numero>" + n.numero +
-             "</Numero><CodigoVerificacao>CV" + n.numero + "</CodigoVerificacao><OutrasInformacoes>Nota " +
-             n.numero + "</OutrasInformacoes><PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>" +
-             n.cnpjPrestador +
-             "</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>Oficina São João</RazaoSocial>"
-             "</PrestadorServico><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" +
-             (n.rps.empty() ? std::string()
-                            : "<Rps><IdentificacaoRps><Numero>" + n.rps + "</Numero><Serie>" + n.serieRps +
-                                  "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>") +
-             "<Prestador><CpfCnpj><Cnpj>" + n.cnpjPrestador + "</Cnpj></CpfCnpj></Prestador><Servico>"
-             "<ItemListaServico>14.01</ItemListaServico><Discriminacao>Revisão completa</Discriminacao></Servico>"
-             "<TomadorServico><RazaoSocial>Empresa Tomadora</RazaoSocial></TomadorServico>"
-             "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>" +
-             std::string(n.cancelada ? "<Cancelada/>" : "") + "</InfNfse></Nfse></CompNfse>";
-    xml += "</ListaNfse>";
-  }
-  xml += "</" + operacao + "Resposta>";
-  std::string escapado = platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"),
-                                              ">", "&gt;");
-  return FakeNFSe::Soap11("<" + operacao + "Response xmlns=\"http://nfse.abrasf.org.br\"><outputXML>" + escapado +
-                          "</outputXML></" + operacao + "Response>");
-}
-
 // A national note of the fixture with its key; its DPS number is the note's.
 std::string NotaNacional(const std::string& chave, int numero) { return testnfse::NFSeNacional(chave, numero, numero); }
 
@@ -140,12 +91,8 @@ class ConsultaNFSeTest : public DownloadTest {
     fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
     // The company keeps its certificate on the central server.
     ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
-    Altera("EMPRESA", "EMP_ID", Id(), "EMP_INSC_MUNICIPAL", platform::TFieldType::ftString, "12.345-6");
-    dados.EmpresaAtivaCodIBGE = "9999001";
-    fs::create_directories(home.path() / "Schemas" / "NFSe" / "WebISS" / "2.02");
-    testsupport::WriteFileBytes(
-        home.path() / "Schemas" / "NFSe" / "WebISS" / "2.02" / "nfse.xsd",
-        testnfse::SchemaAberto(testnfse::kNsAbrasf, {"ConsultarNfseServicoTomadoEnvio", "ConsultarNfseFaixaEnvio"}));
+    PreparaNFSe(dados);
+    EscreveSchemaNFSe(home.path());
   }
 
   // The municipality table: the company's own municipality, the twenty of
@@ -155,16 +102,15 @@ class ConsultaNFSeTest : public DownloadTest {
   void Tabela(int semEndereco = 0, int semProvedor = 0, const std::string& provedorProprio = "WebISS",
               const std::string& versaoPropria = "2.02", std::string secaoNacional = {}) {
     if (secaoNacional.empty()) secaoNacional = api.SecaoTabela();
-    std::string t = secaoNacional + "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=" + provedorProprio +
-                    "\nVersao=" + versaoPropria + "\n" +
-                    "ProRecepcionar=" + servico.Url("/proprio") + "\n";
-    for (const auto& m : download::MunicipiosTomados()) {
-      const std::string c = std::to_string(m.CodigoIBGE);
-      t += "\n[" + c + "]\nNome=Municipio " + c + "\nUF=SP\nProvedor=" +
-           (m.CodigoIBGE == semProvedor ? "" : provedorTomados_) + "\nVersao=2.02\n";
-      if (m.CodigoIBGE != semEndereco) t += "ProRecepcionar=" + servico.Url("/m" + c) + "\n";
-    }
-    testsupport::WriteFileBytes(home.path() / "VORuNFSeServicos.ini", platform::Utf8ToCp1252(t));
+    EscreveTabelaNFSe(home.path(),
+                      {.secaoNacional = secaoNacional,
+                       .enderecoProprio = servico.Url("/proprio"),
+                       .provedorProprio = provedorProprio,
+                       .versaoPropria = versaoPropria,
+                       .provedorTomados = [&](int c) { return c == semProvedor ? std::string() : provedorTomados_; },
+                       .enderecoTomados = [&](int c) {
+                         return c == semEndereco ? std::string() : servico.Url("/m" + std::to_string(c));
+                       }});
   }
 
   // Scripted NF-e and CT-e components (nothing to download) and the real

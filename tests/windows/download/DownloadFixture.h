@@ -1,7 +1,9 @@
 #pragma once
 // Shared pieces of the download-run tests: scripted NF-e and CT-e
 // components (the national services are outside the machine), a recording
-// screen, and a company of its own on the real central stand-in per test.
+// screen, a company of its own on the real central stand-in per test, and
+// what the NFS-e consults of a company need (the test dialect's schema,
+// list replies and municipality table).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,15 +17,20 @@
 #include <vector>
 
 #include "dfe/core/ChaveAcesso.h"
+#include "fakes/FakeNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
+#include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
 #include "support/CentralFixture.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ConsultaDFeControle.h"
+#include "windows/download/ConsultaNFSe.h"
 #include "windows/download/PastasXML.h"
 #include "windows/download/VisaoConsulta.h"
+#include "../../nfse/framework/AmbienteNFSe.h"
+#include "../../nfse/framework/ProvedorTeste.h"
 
 namespace downloadtest {
 
@@ -230,6 +237,106 @@ inline void Altera(const std::string& tabela, const std::string& campoChave, con
                    const char* campo, platform::TFieldType tipo, const std::string& valor) {
   const auto reply = testsupport::AlteraCampo(tabela, campoChave, chave, campo, tipo, valor);
   ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
+}
+
+// ---- NFS-e consults ----------------------------------------------------------
+
+// One note of the NFS-e test dialect's list replies (with the RPS it came
+// from, when given).
+struct Nota {
+  std::string numero;
+  std::string cnpjPrestador;
+  bool cancelada = false;
+  std::string rps = {};
+  std::string serieRps = {};
+};
+
+// A list reply of the NFS-e test dialect (SOAP 1.1, the list escaped in
+// "outputXML"), with messages when given.
+inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& notas,
+                          const std::vector<std::string>& mensagens = {}) {
+  std::string xml = "<" + operacao + "Resposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">";
+  if (!mensagens.empty()) {
+    xml += "<ListaMensagemRetorno>";
+    for (const auto& m : mensagens)
+      xml += "<MensagemRetorno><Codigo>" + m + "</Codigo><Mensagem>Recusada " + m +
+             "</Mensagem><Correcao>Corrija</Correcao></MensagemRetorno>";
+    xml += "</ListaMensagemRetorno>";
+  }
+  if (!notas.empty()) {
+    xml += "<ListaNfse>";
+    for (const auto& n : notas)
+      xml += "<CompNfse><Nfse versao=\"2.02\"><InfNfse Id=\"nfse" + n.numero + "\"><Numero>" + n.numero +
+             "</Numero><CodigoVerificacao>CV" + n.numero + "</CodigoVerificacao><OutrasInformacoes>Nota " +
+             n.numero + "</OutrasInformacoes><PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>" +
+             n.cnpjPrestador +
+             "</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>Oficina São João</RazaoSocial>"
+             "</PrestadorServico><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" +
+             (n.rps.empty() ? std::string()
+                            : "<Rps><IdentificacaoRps><Numero>" + n.rps + "</Numero><Serie>" + n.serieRps +
+                                  "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>") +
+             "<Prestador><CpfCnpj><Cnpj>" + n.cnpjPrestador + "</Cnpj></CpfCnpj></Prestador><Servico>"
+             "<ItemListaServico>14.01</ItemListaServico><Discriminacao>Revisão completa</Discriminacao></Servico>"
+             "<TomadorServico><RazaoSocial>Empresa Tomadora</RazaoSocial></TomadorServico>"
+             "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>" +
+             std::string(n.cancelada ? "<Cancelada/>" : "") + "</InfNfse></Nfse></CompNfse>";
+    xml += "</ListaNfse>";
+  }
+  xml += "</" + operacao + "Resposta>";
+  std::string escapado = platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(xml, "&", "&amp;"), "<", "&lt;"),
+                                              ">", "&gt;");
+  return fakes::FakeNFSe::Soap11("<" + operacao + "Response xmlns=\"http://nfse.abrasf.org.br\"><outputXML>" +
+                                 escapado + "</outputXML></" + operacao + "Response>");
+}
+
+// The company's municipal registration and municipality: the one of the
+// test dialect in the municipality table below.
+inline void PreparaNFSe(admin::TDadosBasico& d) {
+  Altera("EMPRESA", "EMP_ID", d.EmpresaAtivaID, "EMP_INSC_MUNICIPAL", platform::TFieldType::ftString, "12.345-6");
+  d.EmpresaAtivaCodIBGE = "9999001";
+}
+
+// The test dialect's schema (WebISS 2.02): the taken-services consult and
+// the consult by range.
+inline void EscreveSchemaNFSe(const fs::path& pastaAplicacao) {
+  const fs::path pasta = pastaAplicacao / "Schemas" / "NFSe" / "WebISS" / "2.02";
+  fs::create_directories(pasta);
+  testsupport::WriteFileBytes(pasta / "nfse.xsd", testnfse::SchemaAberto(testnfse::kNsAbrasf,
+                                                                          {"ConsultarNfseServicoTomadoEnvio",
+                                                                           "ConsultarNfseFaixaEnvio"}));
+}
+
+// The municipality table of the NFS-e consults: the national section, the
+// company's own municipality (9999001) with its provider, version and
+// address, and the twenty municipalities of the taken-services consult,
+// each with the provider and the address (none when empty) given for it.
+struct TabelaNFSe {
+  std::string secaoNacional;
+  std::string enderecoProprio;
+  std::string provedorProprio = "WebISS";
+  std::string versaoPropria = "2.02";
+  std::function<std::string(int codigoIBGE)> provedorTomados = [](int) { return std::string("WebISS"); };
+  std::function<std::string(int codigoIBGE)> enderecoTomados = [](int) { return std::string(); };
+};
+
+inline void EscreveTabelaNFSe(const fs::path& pastaAplicacao, const TabelaNFSe& tabela) {
+  std::string t = tabela.secaoNacional + "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=" + tabela.provedorProprio +
+                  "\nVersao=" + tabela.versaoPropria + "\n" + "ProRecepcionar=" + tabela.enderecoProprio + "\n";
+  for (const auto& m : download::MunicipiosTomados()) {
+    const std::string c = std::to_string(m.CodigoIBGE);
+    t += "\n[" + c + "]\nNome=Municipio " + c + "\nUF=SP\nProvedor=" + tabela.provedorTomados(m.CodigoIBGE) +
+         "\nVersao=2.02\n";
+    const std::string endereco = tabela.enderecoTomados(m.CodigoIBGE);
+    if (!endereco.empty()) t += "ProRecepcionar=" + endereco + "\n";
+  }
+  testnfse::GravarTabelaMunicipios(pastaAplicacao, t);
+}
+
+// Keeps company `id`'s certificate on the central server: the stored text of
+// the PFX (its Base64) and the password; fails the test when the server
+// refuses it.
+inline void GuardaCertificado(const std::string& id, const std::string& pfxBase64, const std::string& senha) {
+  ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(id, pfxBase64, senha), "");
 }
 
 // The test's clock: starts at the real time and moves when told.

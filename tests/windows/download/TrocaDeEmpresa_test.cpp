@@ -23,9 +23,7 @@
 #include "nfse/framework/ProviderManager.h"
 #include "nfse/nacional/RegistroNacional.h"
 #include "platform/Base64.h"
-#include "platform/Codepage.h"
 #include "platform/Text.h"
-#include "server/CNUtils.h"
 #include "support/Files.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
@@ -78,22 +76,6 @@ std::vector<std::string> PedidosDoTipo(const CertificadosDosPedidos& c, TipoTroc
   return {};
 }
 
-// A list reply of the test dialect without notes.
-fakes::Reply ListaVaziaTroca(const std::string& operacao) {
-  return fakes::FakeNFSe::Soap11("<" + operacao + "Response xmlns=\"http://nfse.abrasf.org.br\"><outputXML>&lt;" +
-                                 operacao + "Resposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/&gt;</outputXML></" +
-                                 operacao + "Response>");
-}
-
-// Keeps the company's certificate on the central server: the stored text of
-// the PFX (its Base64) and the password, scrambled as the program keeps it.
-void GuardaCertificadoTroca(const std::string& id, const std::string& pfxBase64, const std::string& senha) {
-  Altera("CONFIGURACAO", "CONFIG_FK_EMP", id, "CONFIG_USA_CERTIF_BD", platform::TFieldType::ftString, "S");
-  Altera("EMPRESA", "EMP_ID", id, "EMP_ARQ_CERTIFICADO", platform::TFieldType::ftBlob, pfxBase64);
-  Altera("EMPRESA", "EMP_ID", id, "EMP_SENHA_CERTIFICADO", platform::TFieldType::ftString,
-         senha.empty() ? "" : TCNUtils::Criptografia("E", senha, ChaveCriptografia));
-}
-
 // A certificate of company B's own, issued by the test authority (password "4321").
 std::string PfxDaEmpresaB(const admin::TDadosBasico& d) {
   return platform::EncodeBase64(
@@ -117,36 +99,24 @@ class TrocaDeEmpresa : public DownloadTest {
       d->ResponderCom([](const fakes::PedidoDistribuicao&) { return fakes::RespostaDistribuicao{}; });
 
     nfse::RegistrarPadraoNacionalNFSe();
-    const fs::path schemas = home.path() / "Schemas" / "NFSe" / "WebISS" / "2.02";
-    fs::create_directories(schemas);
-    testsupport::WriteFileBytes(schemas / "nfse.xsd",
-                                testnfse::SchemaAberto(testnfse::kNsAbrasf, {"ConsultarNfseServicoTomadoEnvio",
-                                                                             "ConsultarNfseFaixaEnvio"}));
-    std::string tabela = api.SecaoTabela() +
-                         "\n[9999001]\nNome=Cidade Teste\nUF=SP\nProvedor=WebISS\nVersao=2.02\nProRecepcionar=" +
-                         municipal.Url("/proprio") + "\n";
+    EscreveSchemaNFSe(home.path());
     // The first municipality of the taken services has a service; the others
     // none (each is told and passed over), which keeps the runs short.
-    for (const auto& m : download::MunicipiosTomados()) {
-      tabela += "\n[" + std::to_string(m.CodigoIBGE) + "]\nNome=Municipio " + std::to_string(m.CodigoIBGE) +
-                "\nUF=SP\nProvedor=WebISS\nVersao=2.02\n";
-      if (&m == &download::MunicipiosTomados().front()) tabela += "ProRecepcionar=" + municipal.Url("/tomados") + "\n";
-    }
-    testsupport::WriteFileBytes(home.path() / "VORuNFSeServicos.ini", platform::Utf8ToCp1252(tabela));
-    municipal.Responder("/proprio", testnfse::kAcaoFaixa, ListaVaziaTroca("ConsultarNfseFaixa"));
-    municipal.Responder("/tomados", testnfse::kAcaoTomados, ListaVaziaTroca("ConsultarNfseServicoTomado"));
+    EscreveTabelaNFSe(home.path(), {.secaoNacional = api.SecaoTabela(),
+                                    .enderecoProprio = municipal.Url("/proprio"),
+                                    .enderecoTomados = [this](int codigoIBGE) {
+                                      return codigoIBGE == download::MunicipiosTomados().front().CodigoIBGE
+                                                 ? municipal.Url("/tomados")
+                                                 : std::string();
+                                    }});
+    municipal.Responder("/proprio", testnfse::kAcaoFaixa, Lista("ConsultarNfseFaixa", {}));
+    municipal.Responder("/tomados", testnfse::kAcaoTomados, Lista("ConsultarNfseServicoTomado", {}));
     api.ResponderDFe(0, fakes::FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
 
     // Company A: the test authority's client certificate on the server.
     ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
     PreparaNFSe(dados);
     controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
-  }
-
-  // The company's municipal registration and municipality (the test dialect's).
-  void PreparaNFSe(admin::TDadosBasico& d) {
-    Altera("EMPRESA", "EMP_ID", d.EmpresaAtivaID, "EMP_INSC_MUNICIPAL", platform::TFieldType::ftString, "12.345-6");
-    d.EmpresaAtivaCodIBGE = "9999001";
   }
 
   CertificadosDosPedidos Pedidos() const {
@@ -247,7 +217,7 @@ void TrocaDeEmpresa::AlternaComB(const std::vector<FalhaDeB>& casos) {
     admin::TDadosBasico b = NovaEmpresa();
     b.EmpresaAtivaRazao = "TRANSPORTES B " + b.EmpresaAtivaID;
     PreparaNFSe(b);
-    GuardaCertificadoTroca(b.EmpresaAtivaID, PfxDaEmpresaB(b), "4321");
+    GuardaCertificado(b.EmpresaAtivaID, PfxDaEmpresaB(b), "4321");
     const std::string cnpjB = DigitosCNPJ(b.EmpresaAtivaCNPJ);
     caso.quebra(b);
 
@@ -304,16 +274,16 @@ TEST_F(TrocaDeEmpresaTodosOsTipos, NoKindOfTheNextCompanyUsesWhatThePreviousOneL
   AlternaComB({
       {"a senha do certificado não foi informada", kTodosOsTipos,
        "Erro. Não foi definida a senha do certificado no cadastro da empresa.",
-       [](admin::TDadosBasico& b) { GuardaCertificadoTroca(b.EmpresaAtivaID, PfxDaEmpresaB(b), ""); }},
+       [](admin::TDadosBasico& b) { GuardaCertificado(b.EmpresaAtivaID, PfxDaEmpresaB(b), ""); }},
       // With A's password: nothing of the description of B's certificate
       // differs from A's but the PFX that is not there.
       {"o certificado não foi gravado", kTodosOsTipos,
        "Erro. Não foi gravado o certificado digital no cadastro da empresa.",
-       [](admin::TDadosBasico& b) { GuardaCertificadoTroca(b.EmpresaAtivaID, "", "1234"); }},
+       [](admin::TDadosBasico& b) { GuardaCertificado(b.EmpresaAtivaID, "", "1234"); }},
       {"o certificado gravado não se lê", kTodosOsTipos,
        "Ocorreu um erro ao dados da empresa, usando certificado pelo BD. Texto Base64 inválido",
        [](admin::TDadosBasico& b) {
-         GuardaCertificadoTroca(b.EmpresaAtivaID, "%%% não é um certificado %%%", "4321");
+         GuardaCertificado(b.EmpresaAtivaID, "%%% não é um certificado %%%", "4321");
        }},
       {"o certificado do repositório não tem número de série", kTodosOsTipos, semConfiguracao,
        [](admin::TDadosBasico& b) {
