@@ -9,6 +9,7 @@
 
 #include "nfse/framework/AmbienteNFSe.h"
 #include "nfse/providers/RegistroProvedores.h"
+#include "nfse/support/HarnessDialeto.h"
 #include "platform/DateTime.h"
 
 namespace tabela_municipios_test {
@@ -137,10 +138,12 @@ TEST(TabelaMunicipios, ValoresDosWSDLsPublicados) {
 // file of its description; EloTech's one address serves homologation too
 // (the request says which environment).
 TEST(TabelaMunicipios, CadaOperacaoNoSeuEndereco) {
+  using enum nfse::TMetodo;
   struct Caso {
     int ibge;
     dfe::TpcnTipoAmbiente ambiente;
-    std::string operacao;  // "lote", "situacao", "rps", "periodo" or "tomados"
+    // The batch, situation, RPS, period or services-taken consult.
+    nfse::TMetodo operacao;
     std::string url, acao, trecho;
   };
   const std::string tem = "http://tempuri.org/";
@@ -148,55 +151,55 @@ TEST(TabelaMunicipios, CadaOperacaoNoSeuEndereco) {
   // Salvador: each operation's service (its path, interface and method) on
   // the host of each environment.
   struct ServicoSalvador {
-    std::string operacao, caminho, interface, metodo;
+    nfse::TMetodo operacao;
+    std::string caminho, interface, metodo;
   };
   const ServicoSalvador servicos[] = {
-      {"lote", "CONSULTALOTERPS/ConsultaLoteRPS.svc", "IConsultaLoteRPS", "ConsultarLoteRPS"},
-      {"situacao", "CONSULTASITUACAOLOTERPS/ConsultaSituacaoLoteRPS.svc", "IConsultaSituacaoLoteRPS",
+      {tmConsultarLote, "CONSULTALOTERPS/ConsultaLoteRPS.svc", "IConsultaLoteRPS", "ConsultarLoteRPS"},
+      {tmConsultarSituacao, "CONSULTASITUACAOLOTERPS/ConsultaSituacaoLoteRPS.svc", "IConsultaSituacaoLoteRPS",
        "ConsultarSituacaoLoteRPS"},
-      {"rps", "CONSULTANFSERPS/ConsultaNfseRPS.svc", "IConsultaNfseRPS", "ConsultarNfseRPS"},
-      {"periodo", "CONSULTANFSE/ConsultaNfse.svc", "IConsultaNfse", "ConsultarNfse"}};
+      {tmConsultarNFSePorRps, "CONSULTANFSERPS/ConsultaNfseRPS.svc", "IConsultaNfseRPS", "ConsultarNfseRPS"},
+      {tmConsultarNFSe, "CONSULTANFSE/ConsultaNfse.svc", "IConsultaNfse", "ConsultarNfse"}};
   for (const auto& [ambiente, host] : {std::pair{taProducao, "https://nfse.salvador.ba.gov.br/rps/"},
                                        std::pair{taHomologacao, "https://notahml.salvador.ba.gov.br/rps/"}})
     for (const ServicoSalvador& s : servicos)
       casos.push_back({2927408, ambiente, s.operacao, host + s.caminho, tem + s.interface + "/" + s.metodo,
                        "<tem:" + s.metodo + ">"});
   casos.insert(casos.end(), {
-      {4321436, taProducao, "rps", "http://terradeareia.nfse-tecnos.com.br:9095/ConsultaNFSePorRPS.asmx",
-       tem + "mConsultaNFSePorRPS", "<mConsultaNFSePorRPS"},
-      {4321436, taHomologacao, "lote", "http://homologaterraareia.nfse-tecnos.com.br:9097/ConsultaLoteRPS.asmx",
-       tem + "mConsultaLoteRPS", "<mConsultaLoteRPS"},
-      {4303905, taProducao, "periodo", "https://nfse.campobom.rs.gov.br/services/nfse/ws/Servicos", "", "<Signature"},
-      {4304804, taHomologacao, "periodo", "https://carlosbarbosa-homol.infisc.com.br/services/nfse/ws/Servicos", "",
+      {4321436, taProducao, tmConsultarNFSePorRps,
+       "http://terradeareia.nfse-tecnos.com.br:9095/ConsultaNFSePorRPS.asmx", tem + "mConsultaNFSePorRPS",
+       "<mConsultaNFSePorRPS"},
+      {4321436, taHomologacao, tmConsultarLote,
+       "http://homologaterraareia.nfse-tecnos.com.br:9097/ConsultaLoteRPS.asmx", tem + "mConsultaLoteRPS",
+       "<mConsultaLoteRPS"},
+      {4303905, taProducao, tmConsultarNFSe, "https://nfse.campobom.rs.gov.br/services/nfse/ws/Servicos", "",
        "<Signature"},
-      {4308607, taProducao, "periodo", "https://nfse.garibaldi.rs.gov.br/services/nfse/ws/Servicos", "", "<Signature"},
-      {4304606, taHomologacao, "tomados", "https://canoas-homol.infisc.com.br/services/nfse/ws/Servicos", "",
-       "ConsultarNfseServicoTomadoEnvio"},
-      {4102109, taHomologacao, "tomados", "https://astorga.oxy.elotech.com.br/iss-ws/nfse203.wsdl", "",
-       "<Homologa>true</Homologa>"},
+      {4304804, taHomologacao, tmConsultarNFSe,
+       "https://carlosbarbosa-homol.infisc.com.br/services/nfse/ws/Servicos", "", "<Signature"},
+      {4308607, taProducao, tmConsultarNFSe, "https://nfse.garibaldi.rs.gov.br/services/nfse/ws/Servicos", "",
+       "<Signature"},
+      {4304606, taHomologacao, tmConsultarNFSeServicoTomado,
+       "https://canoas-homol.infisc.com.br/services/nfse/ws/Servicos", "", "ConsultarNfseServicoTomadoEnvio"},
+      {4102109, taHomologacao, tmConsultarNFSeServicoTomado,
+       "https://astorga.oxy.elotech.com.br/iss-ws/nfse203.wsdl", "", "<Homologa>true</Homologa>"},
   });
   for (const Caso& c : casos) {
-    SCOPED_TRACE(std::to_string(c.ibge) + (c.ambiente == taProducao ? " produção " : " homologação ") + c.operacao);
+    SCOPED_TRACE(std::to_string(c.ibge) + (c.ambiente == taProducao ? " produção " : " homologação ") + c.url);
     AmbienteNFSe a;
     ComponenteDaTabela t(a, c.ibge, c.ambiente);
     nfse::TVORuNFSe& n = t.componente;
-    nfse::TWebServices& ws = n.WebService();
-    const nfse::TNFSeWebserviceResponse* r = &ws.ConsultaNFSe;
-    if (c.operacao == "lote") {
+    if (c.operacao == tmConsultarLote) {
       n.ConsultarLoteRps("998", "7");
-      r = &ws.ConsultaLoteRps;
-    } else if (c.operacao == "situacao") {
+    } else if (c.operacao == tmConsultarSituacao) {
       n.ConsultarSituacao("998", "7");
-      r = &ws.ConsultaSituacao;
-    } else if (c.operacao == "rps") {
+    } else if (c.operacao == tmConsultarNFSePorRps) {
       n.ConsultarNFSePorRps("7", "A", "1");
-      r = &ws.ConsultaNFSeporRps;
-    } else if (c.operacao == "periodo") {
+    } else if (c.operacao == tmConsultarNFSe) {
       n.ConsultarNFSePorPeriodo(platform::EncodeDate(2024, 3, 1), platform::EncodeDate(2024, 3, 31));
     } else {
       t.ConsultarTomados();
     }
-    t.Conferir(*r, c.url, c.acao, c.trecho);
+    t.Conferir(RespostaDaOperacao(n, c.operacao), c.url, c.acao, c.trecho);
   }
 }
 

@@ -29,7 +29,7 @@ const TNotasLista& Notas() {
 void ConferirNotas(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOperacao) {
   if (!ExecutarLista(a, ALinha, AOperacao, Notas())) return;
   const nfse::TNFSeWebserviceResponse& r = RespostaDaLetra(a.nfse, AOperacao);
-  const std::string erros = TextoErros(r);
+  const std::vector<std::string> erros = testnfse::Linhas(r.Erros);
   // A layout without dates, and a reader that takes an unreadable date as
   // none, read the middle note too.
   const bool lidaAssim = ALinha.Datas.Ilegivel.empty() || ALinha.DataToleravel;
@@ -38,16 +38,16 @@ void ConferirNotas(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOpe
   for (const std::string& numero : lidas) {
     const nfse::TNotaFiscal* nota = NotaDeNumero(a.nfse, numero);
     if (!nota) {
-      ADD_FAILURE() << "nota " << numero << " perdida; erros:\n" << erros;
+      ADD_FAILURE() << "nota " << numero << " perdida; erros: " << ::testing::PrintToString(erros);
       continue;
     }
     if (ALinha.Grava) {
-      EXPECT_NE(ArquivoDaNota(nota->NomeArq).find(numero), std::string::npos)
+      EXPECT_NE(ConteudoDaNota(nota->NomeArq).find(numero), std::string::npos)
           << "nota " << numero << " não gravada: " << nota->NomeArq;
     }
   }
   if (lidaAssim) {
-    EXPECT_EQ(erros, "");
+    EXPECT_EQ(erros, std::vector<std::string>{});
     return;
   }
   bool nomeada = false;
@@ -55,8 +55,8 @@ void ConferirNotas(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOpe
     const std::string& d = r.Erros.Items(i).Descricao;
     nomeada = nomeada || (d.find("7202") != std::string::npos && d.find(ALinha.Datas.Ilegivel) != std::string::npos);
   }
-  EXPECT_TRUE(nomeada) << "nenhuma linha de erro nomeia a nota 7202 e o valor \"" << ALinha.Datas.Ilegivel << "\":\n"
-                       << erros;
+  EXPECT_TRUE(nomeada) << "nenhuma linha de erro nomeia a nota 7202 e o valor \"" << ALinha.Datas.Ilegivel << "\": "
+                       << ::testing::PrintToString(erros);
 }
 
 NFSE_VARREDURA(NotaIlegivel, [](const testnfse::TClasseVarrida& c) { VarrerOperacoes(c, &ConferirNotas); });

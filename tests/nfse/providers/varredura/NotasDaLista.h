@@ -8,11 +8,11 @@
 // what became of every note.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "RespostasDaVarredura.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/proprios/CTA.h"
@@ -20,24 +20,20 @@
 #include "platform/DateTime.h"
 #include "nfse/support/VarreduraClasses.h"
 #include "platform/Text.h"
-#include "support/Files.h"
 
 namespace notas_da_lista {
 
 using nfse::TMetodo;
 
-// A note of a reply.
-struct TNotaLista {
-  std::string Numero;  // the NFS-e number
-  std::string Rps;     // the RPS number (none: a note issued without RPS)
-  std::string Serie;   // the RPS series
-  std::string Cnpj;    // the issuer's CNPJ
-  std::string InscricaoMunicipal;
-  // The issue date cannot be read: the layout writes it in a form its
-  // reader refuses (the row's DataIlegivel).
-  bool DataIlegivel = false;
-};
-using TNotasLista = std::vector<TNotaLista>;
+using respostas_da_varredura::Emissao;
+using respostas_da_varredura::NotaAbrasf1;
+using respostas_da_varredura::NotaAbrasf2;
+using respostas_da_varredura::NotasDe;
+using respostas_da_varredura::RespostaAbrasf;
+using respostas_da_varredura::TDatas;
+using respostas_da_varredura::TNotaLista;
+using respostas_da_varredura::TNotasLista;
+using respostas_da_varredura::TRpsAbrasf2;
 
 // The operations of a row, one letter each: T the services taken by period
 // and P the notes issued in a period (the download window's consults), L
@@ -55,95 +51,17 @@ inline TMetodo MetodoDaLetra(char AOperacao) {
 }
 
 // How a row's service answers an operation with the notes given: the body of
-// its reply. AData is the issue date the layout writes for a readable note,
-// AIlegivel the one for a note whose date cannot be read.
-struct TDatas {
-  std::string Legivel;
-  std::string Ilegivel;
-};
+// its reply, with the issue dates the layout writes.
 using TResposta = std::string (*)(char AOperacao, const TNotasLista& ANotas, const TDatas& AData);
 
 // ---- ABRASF layouts --------------------------------------------------------------------------------------
 
-inline std::string Emissao(const TNotaLista& ANota, const TDatas& AData) {
-  return ANota.DataIlegivel ? AData.Ilegivel : AData.Legivel;
-}
-
-inline std::string IdentificacaoPrestadorAbrasf(const TNotaLista& n) {
-  return "<CpfCnpj><Cnpj>" + n.Cnpj + "</Cnpj></CpfCnpj>" +
-         (n.InscricaoMunicipal.empty() ? std::string()
-                                       : "<InscricaoMunicipal>" + n.InscricaoMunicipal + "</InscricaoMunicipal>");
-}
-
-// Where an ABRASF 2 note names its RPS: in the declaration's information,
-// as the schemas write it; as the text of "IdentificacaoRps" right in
-// "InfNfse" (Centi); as "NumeroRps" right in "InfNfse" (ISSJoinville).
-enum class TRpsAbrasf2 { Declaracao, TextoNaInfNfse, NumeroRpsNaInfNfse };
-
-// A note of the ABRASF 2 layouts: the issuer in "PrestadorServico" and in
-// the declaration, the RPS where the layout names it.
-template <TRpsAbrasf2 Onde = TRpsAbrasf2::Declaracao>
-std::string NotaAbrasf2(const TNotaLista& n, const TDatas& AData) {
-  const bool declaracao = Onde == TRpsAbrasf2::Declaracao && !n.Rps.empty();
-  const std::string rps = declaracao ? "<Rps><IdentificacaoRps><Numero>" + n.Rps + "</Numero><Serie>" + n.Serie +
-                                           "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
-                                     : std::string();
-  std::string naInf;
-  if (Onde == TRpsAbrasf2::TextoNaInfNfse) naInf = "<IdentificacaoRps>" + n.Rps + "</IdentificacaoRps>";
-  if (Onde == TRpsAbrasf2::NumeroRpsNaInfNfse) naInf = "<NumeroRps>" + n.Rps + "</NumeroRps>";
-  return "<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"nfse" + n.Numero + "\"><Numero>" + n.Numero +
-         "</Numero><CodigoVerificacao>CV" + n.Numero + "</CodigoVerificacao><DataEmissao>" + Emissao(n, AData) +
-         "</DataEmissao>" + naInf + "<PrestadorServico><IdentificacaoPrestador>" + IdentificacaoPrestadorAbrasf(n) +
-         "</IdentificacaoPrestador><RazaoSocial>Prestador " + n.Cnpj +
-         "</RazaoSocial></PrestadorServico><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" + rps +
-         "<Competencia>2024-04-01</Competencia><Prestador>" + IdentificacaoPrestadorAbrasf(n) +
-         "</Prestador></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
-}
-
-// A note of the ABRASF 1.00 layouts: the RPS and the issuer right in
-// "InfNfse".
-inline std::string NotaAbrasf1(const TNotaLista& n, const TDatas& AData) {
-  const std::string rps = n.Rps.empty() ? std::string()
-                                        : "<IdentificacaoRps><Numero>" + n.Rps + "</Numero><Serie>" + n.Serie +
-                                              "</Serie><Tipo>1</Tipo></IdentificacaoRps>";
-  return "<CompNfse><Nfse><InfNfse Id=\"nfse" + n.Numero + "\"><Numero>" + n.Numero +
-         "</Numero><CodigoVerificacao>CV" + n.Numero + "</CodigoVerificacao><DataEmissao>" + Emissao(n, AData) +
-         "</DataEmissao>" + rps +
-         "<Competencia>2024-04-01</Competencia><PrestadorServico><IdentificacaoPrestador><Cnpj>" + n.Cnpj + "</Cnpj>" +
-         (n.InscricaoMunicipal.empty() ? std::string()
-                                       : "<InscricaoMunicipal>" + n.InscricaoMunicipal + "</InscricaoMunicipal>") +
-         "</IdentificacaoPrestador><RazaoSocial>Prestador " + n.Cnpj +
-         "</RazaoSocial></PrestadorServico></InfNfse></Nfse></CompNfse>";
-}
-
-// The answer of an operation in the ABRASF elements: the notes in its
-// "ListaNfse".
-inline std::string RespostaAbrasf(char AOperacao, const std::string& ANameSpace, const std::string& ANotas) {
-  const std::string ns = " xmlns=\"" + ANameSpace + "\"";
-  auto resposta = [&](const std::string& ARaiz, const std::string& AAntes = {}) {
-    return "<" + ARaiz + ns + ">" + AAntes + "<ListaNfse>" + ANotas + "</ListaNfse></" + ARaiz + ">";
-  };
-  switch (AOperacao) {
-    case 'T': return resposta("ConsultarNfseServicoTomadoResposta");
-    case 'P': return resposta("ConsultarNfseResposta");
-    case 'L': return resposta("ConsultarLoteRpsResposta", "<Situacao>4</Situacao>");
-    case 'S': return resposta("EnviarLoteRpsSincronoResposta");
-    default: return resposta("GerarNfseResposta");
-  }
-}
-
-template <std::string (*Nota)(const TNotaLista&, const TDatas&)>
-std::string NotasDe(const TNotasLista& ANotas, const TDatas& AData) {
-  std::string r;
-  for (const TNotaLista& n : ANotas) r += Nota(n, AData);
-  return r;
-}
-
 inline std::string Abrasf2(char AOperacao, const TNotasLista& ANotas, const TDatas& AData) {
-  return RespostaAbrasf(AOperacao, "http://www.abrasf.org.br/nfse.xsd", NotasDe<NotaAbrasf2<>>(ANotas, AData));
+  return RespostaAbrasf(MetodoDaLetra(AOperacao), "http://www.abrasf.org.br/nfse.xsd",
+                        NotasDe<NotaAbrasf2<>>(ANotas, AData));
 }
 inline std::string Abrasf1(char AOperacao, const TNotasLista& ANotas, const TDatas& AData) {
-  return RespostaAbrasf(AOperacao, "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
+  return RespostaAbrasf(MetodoDaLetra(AOperacao), "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd",
                         NotasDe<NotaAbrasf1>(ANotas, AData));
 }
 // The competence written day first too (Fisco, NFSeBrasil).
@@ -154,11 +72,11 @@ inline std::string Abrasf2DMA(char AOperacao, const TNotasLista& ANotas, const T
   return CompetenciaDMA(Abrasf2(AOperacao, ANotas, AData));
 }
 inline std::string Centi(char AOperacao, const TNotasLista& ANotas, const TDatas& AData) {
-  return RespostaAbrasf(AOperacao, "http://www.centi.com.br/files/nfse.xsd",
+  return RespostaAbrasf(MetodoDaLetra(AOperacao), "http://www.centi.com.br/files/nfse.xsd",
                         NotasDe<NotaAbrasf2<TRpsAbrasf2::TextoNaInfNfse>>(ANotas, AData));
 }
 inline std::string ISSJoinville(char AOperacao, const TNotasLista& ANotas, const TDatas& AData) {
-  return RespostaAbrasf(AOperacao, "http://www.abrasf.org.br/nfse.xsd",
+  return RespostaAbrasf(MetodoDaLetra(AOperacao), "http://www.abrasf.org.br/nfse.xsd",
                         NotasDe<NotaAbrasf2<TRpsAbrasf2::NumeroRpsNaInfNfse>>(ANotas, AData));
 }
 // DataSmart: the notes of the range consult and of the issue right under
@@ -441,11 +359,7 @@ struct TLinha {
 
 // The consult of the notes issued between two dates (the DSF family, RLZ).
 inline void ConsultarPeriodo(nfse::TVORuNFSe& n, char, const TNotasLista&) {
-  nfse::TInfConsultaNFSe c;
-  c.tpConsulta = nfse::TtpConsulta::tcPorNumero;
-  c.DataInicial = platform::EncodeDate(2024, 4, 1);
-  c.DataFinal = platform::EncodeDate(2024, 4, 30);
-  n.ConsultarNFSeGenerico(c);
+  respostas_da_varredura::ConsultarPeriodo(n);
 }
 // Siappa's consult of a note, with the fields it asks.
 inline void ConsultarNotaSiappa(nfse::TVORuNFSe& n, char, const TNotasLista&) {
@@ -672,29 +586,20 @@ inline const TLinha* LinhaDe(const std::string& AClasse) {
 // notes given; false (with a failure) when it raised or sent nothing.
 inline bool ExecutarLista(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOperacao,
                           const TNotasLista& ANotas) {
-  a.nfse.NotasFiscais().Clear();
-  const std::string corpo = ALinha.Resposta(AOperacao, ANotas, ALinha.Datas);
-  a.servico.ResponderPadrao(ALinha.Envelope ? fakes::FakeNFSe::Soap11(corpo)
-                                            : fakes::Reply::Ok(corpo, "text/xml; charset=utf-8"));
-  const std::size_t antes = a.servico.Requisicoes().size();
-  try {
-    if (ALinha.Executar)
-      ALinha.Executar(a.nfse, AOperacao, ANotas);
-    else if (AOperacao == 'T')
-      testnfse::ConsultarPrograma(a.nfse, testnfse::TConsultaPrograma::ServicoTomado);
-    else if (AOperacao == 'P')
-      testnfse::ConsultarPrograma(a.nfse, testnfse::TConsultaPrograma::Periodo);
-    else
-      testnfse::ExecutarOperacao(a.nfse, MetodoDaLetra(AOperacao));
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "a operação levantou: " << e.what();
-    return false;
+  std::function<void(nfse::TVORuNFSe&)> executar;
+  if (ALinha.Executar)
+    executar = [&](nfse::TVORuNFSe& n) { ALinha.Executar(n, AOperacao, ANotas); };
+  else if (AOperacao == 'T' || AOperacao == 'P')
+    executar = [AOperacao](nfse::TVORuNFSe& n) {
+      testnfse::ConsultarPrograma(n, AOperacao == 'T' ? testnfse::TConsultaPrograma::ServicoTomado
+                                                      : testnfse::TConsultaPrograma::Periodo);
+    };
+  const std::string falha = respostas_da_varredura::Executar(a, ALinha.Resposta(AOperacao, ANotas, ALinha.Datas),
+                                                             ALinha.Envelope, MetodoDaLetra(AOperacao), executar);
+  if (!falha.empty()) {
+    ADD_FAILURE() << falha;
   }
-  if (a.servico.Requisicoes().size() <= antes) {
-    ADD_FAILURE() << "a operação não chegou ao serviço";
-    return false;
-  }
-  return true;
+  return falha.empty();
 }
 
 // Runs AConferir for each operation of the class's row (nothing for a row
@@ -719,12 +624,6 @@ inline const nfse::TNFSeWebserviceResponse& RespostaDaLetra(nfse::TVORuNFSe& n, 
   return testnfse::RespostaDaOperacao(n, MetodoDaLetra(AOperacao));
 }
 
-inline std::string TextoErros(const nfse::TNFSeWebserviceResponse& r) {
-  std::string erros;
-  for (int i = 0; i < r.Erros.Count(); ++i) erros += r.Erros.Items(i).Codigo + " " + r.Erros.Items(i).Descricao + "\n";
-  return erros;
-}
-
 // The note of the list with the NFS-e number (read, or, for a reader that
 // reads no number, as an element's text in the note's XML), or nullptr.
 inline nfse::TNotaFiscal* NotaDeNumero(nfse::TVORuNFSe& n, const std::string& ANumero) {
@@ -739,16 +638,6 @@ inline nfse::TNotaFiscal* NotaDeNumero(nfse::TVORuNFSe& n, const std::string& AN
   return nullptr;
 }
 
-// A note's file, in the format the provider saves notes in (its ".xml"
-// name, or that name with the format's extension), with its content.
-inline std::string ArquivoDaNota(const std::string& ANome) {
-  namespace fs = std::filesystem;
-  const fs::path nome(ANome);
-  if (fs::exists(nome)) return testsupport::ReadFileBytes(nome);
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(nome.parent_path(), ec))
-    if (e.path().stem() == nome.stem()) return testsupport::ReadFileBytes(e.path());
-  return {};
-}
+using respostas_da_varredura::ConteudoDaNota;
 
 }  // namespace notas_da_lista

@@ -9,12 +9,13 @@
 // error row.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "RespostasDaVarredura.h"
 #include "nfse/framework/NFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/providers/proprios/Agili.h"
@@ -28,7 +29,6 @@
 #include "platform/Codepage.h"
 #include "support/Files.h"
 #include "support/Fixtures.h"
-#include "platform/DateTime.h"
 #include "platform/Text.h"
 
 namespace notas_devolvidas {
@@ -48,44 +48,26 @@ inline TMetodo Operacao(char AOperacao) {
   }
 }
 
-// A returned note of the ABRASF 2 layouts: the RPS inside the declaration's
-// information (none for an empty ARps).
+// A returned note of the ABRASF 2 layouts (the RPS inside the declaration's
+// information) and of the ABRASF 1.00 layouts (the RPS right in "InfNfse"):
+// RPS ARps of series A (none for an empty ARps), the issuer not named.
 inline std::string NotaAbrasf2(const std::string& ANumero, const std::string& ARps,
                         const std::string& AEmissao = "2024-04-01T10:00:00") {
-  const std::string rps = ARps.empty() ? std::string()
-                                       : "<Rps><IdentificacaoRps><Numero>" + ARps +
-                                             "</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>";
-  return "<CompNfse><Nfse versao=\"2.04\"><InfNfse Id=\"nfse" + ANumero + "\"><Numero>" + ANumero +
-         "</Numero><CodigoVerificacao>CV" + ANumero + "</CodigoVerificacao><DataEmissao>" + AEmissao +
-         "</DataEmissao><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" + rps +
-         "<Competencia>2024-04-01</Competencia></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"
-         "</InfNfse></Nfse></CompNfse>";
+  return respostas_da_varredura::NotaAbrasf2({ANumero, ARps, "A"}, {AEmissao});
 }
-
-// A returned note of the ABRASF 1.00 layouts: the RPS right in "InfNfse".
 inline std::string NotaAbrasf1(const std::string& ANumero, const std::string& ARps) {
-  const std::string rps = ARps.empty() ? std::string()
-                                       : "<IdentificacaoRps><Numero>" + ARps +
-                                             "</Numero><Serie>A</Serie><Tipo>1</Tipo></IdentificacaoRps>";
-  return "<CompNfse><Nfse><InfNfse Id=\"nfse" + ANumero + "\"><Numero>" + ANumero + "</Numero><CodigoVerificacao>CV" +
-         ANumero + "</CodigoVerificacao><DataEmissao>2024-04-01T10:00:00</DataEmissao>" + rps +
-         "<Competencia>2024-04-01</Competencia></InfNfse></Nfse></CompNfse>";
+  return respostas_da_varredura::NotaAbrasf1({ANumero, ARps, "A"}, {"2024-04-01T10:00:00"});
 }
 
 // The answer of an operation in the ABRASF elements of a layout, holding
-// the notes given (a list: both notes; the consult by RPS: the first).
+// the notes given (a list: both notes; the consult by RPS, and any other
+// operation: the first).
 inline std::string RespostaAbrasf(TMetodo AMetodo, const std::string& ANameSpace, const std::string& AUma,
                            const std::string& ALista) {
-  const std::string ns = " xmlns=\"" + ANameSpace + "\"";
-  switch (AMetodo) {
-    case TMetodo::tmGerar: return "<GerarNfseResposta" + ns + "><ListaNfse>" + ALista + "</ListaNfse></GerarNfseResposta>";
-    case TMetodo::tmRecepcionarSincrono:
-      return "<EnviarLoteRpsSincronoResposta" + ns + "><ListaNfse>" + ALista + "</ListaNfse></EnviarLoteRpsSincronoResposta>";
-    case TMetodo::tmConsultarLote:
-      return "<ConsultarLoteRpsResposta" + ns + "><Situacao>4</Situacao><ListaNfse>" + ALista +
-             "</ListaNfse></ConsultarLoteRpsResposta>";
-    default: return "<ConsultarNfseRpsResposta" + ns + ">" + AUma + "</ConsultarNfseRpsResposta>";
-  }
+  const bool lista = AMetodo == TMetodo::tmGerar || AMetodo == TMetodo::tmRecepcionarSincrono ||
+                     AMetodo == TMetodo::tmConsultarLote;
+  return respostas_da_varredura::RespostaAbrasf(lista ? AMetodo : TMetodo::tmConsultarNFSePorRps, ANameSpace,
+                                                lista ? ALista : AUma);
 }
 
 // How a row's service answers an operation: the body of its reply.
@@ -180,13 +162,7 @@ inline TLinha NaoSeAplica(const std::string& AClasse, const std::string& APorque
 // The consults by NFS-e number and of a period, for the layouts that load
 // their notes through them.
 inline void ConsultarPorNumero(nfse::TVORuNFSe& n) { n.ConsultarNFSePorNumero("5551"); }
-inline void ConsultarPeriodo(nfse::TVORuNFSe& n) {
-  nfse::TInfConsultaNFSe c;
-  c.tpConsulta = nfse::TtpConsulta::tcPorNumero;
-  c.DataInicial = platform::EncodeDate(2024, 4, 1);
-  c.DataFinal = platform::EncodeDate(2024, 4, 30);
-  n.ConsultarNFSeGenerico(c);
-}
+using respostas_da_varredura::ConsultarPeriodo;
 
 // The answers of the layouts of their own, each returning note 5551 of RPS
 // 999 (and, in a list, note 5552 without RPS).
@@ -529,18 +505,6 @@ inline const TLinha* LinhaDe(const std::string& AClasse) {
   return nullptr;
 }
 
-// A note's file, in the format the provider saves notes in (its ".xml"
-// name, or that name with the format's extension).
-inline bool Gravada(const std::string& ANome) {
-  namespace fs = std::filesystem;
-  const fs::path nome(ANome);
-  if (fs::exists(nome)) return true;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(nome.parent_path(), ec))
-    if (e.path().stem() == nome.stem()) return true;
-  return false;
-}
-
 // The operation run on the component against the answer given (escaped
 // as the text of the reply's body when AEscapada; with AMensagem, the code
 // of a message of the service the response must report): each note
@@ -550,38 +514,28 @@ inline void ConferirOperacao(testnfse::AmbienteDialeto& a, TMetodo AMetodo, cons
                              const std::function<void(nfse::TVORuNFSe&)>& AExecutar,
                              std::vector<std::string> ANotas = {}, bool AEscapada = false,
                              const std::string& AMensagem = {}) {
-  a.nfse.NotasFiscais().Clear();
   // Escaped: the answer as the text of the body (or as the whole reply).
-  const std::string corpo = AEscapada ? testnfse::Escapado(ACorpo) : ACorpo;
-  a.servico.ResponderPadrao(AEnvelope ? fakes::FakeNFSe::Soap11(corpo)
-                                      : fakes::Reply::Ok(corpo, "text/xml; charset=utf-8"));
-  const std::size_t antes = a.servico.Requisicoes().size();
-  try {
-    if (AExecutar)
-      AExecutar(a.nfse);
-    else
-      testnfse::ExecutarOperacao(a.nfse, AMetodo);
-  } catch (const std::exception& e) {
-    FAIL() << "a operação levantou: " << e.what();
+  const std::string falha = respostas_da_varredura::Executar(a, AEscapada ? testnfse::Escapado(ACorpo) : ACorpo,
+                                                             AEnvelope, AMetodo, AExecutar);
+  ASSERT_TRUE(falha.empty()) << falha;
+  const std::vector<std::string> erros = testnfse::Linhas(testnfse::RespostaDaOperacao(a.nfse, AMetodo).Erros);
+  const auto nomeado = [&](const std::string& ATexto) {
+    return std::any_of(erros.begin(), erros.end(),
+                       [&](const std::string& e) { return e.find(ATexto) != std::string::npos; });
+  };
+  if (!AMensagem.empty()) {
+    EXPECT_TRUE(nomeado(AMensagem)) << "mensagem perdida: " << ::testing::PrintToString(erros);
   }
-  ASSERT_GT(a.servico.Requisicoes().size(), antes) << "a operação não chegou ao serviço";
-  const auto& r = testnfse::RespostaDaOperacao(a.nfse, AMetodo);
-  std::string erros;
-  for (int i = 0; i < r.Erros.Count(); ++i) erros += r.Erros.Items(i).Codigo + " " + r.Erros.Items(i).Descricao + "\n";
-  if (!AMensagem.empty()) { EXPECT_NE(erros.find(AMensagem), std::string::npos) << "mensagem perdida:\n" << erros; }
   const std::vector<std::string> notas = ANotas.empty() ? NotasDaResposta(ACorpo) : ANotas;
   ASSERT_FALSE(notas.empty());
   for (const std::string& numero : notas) {
-    const nfse::TNotaFiscal* nota = nullptr;
-    for (int i = 0; i < a.nfse.NotasFiscais().Count() && !nota; ++i) {
-      nfse::TNotaFiscal& n = a.nfse.NotasFiscais().Items(i);
-      if (n.NFSe().Numero == numero || n.XmlNfse().find(numero) != std::string::npos) nota = &n;
-    }
-    if (nota) {
-      EXPECT_TRUE(Gravada(nota->NomeArq)) << "nota " << numero << " não gravada: " << nota->NomeArq;
+    if (const nfse::TNotaFiscal* nota = respostas_da_varredura::NotaQueTraz(a.nfse, numero)) {
+      EXPECT_FALSE(respostas_da_varredura::ArquivoDaNota(nota->NomeArq).empty())
+          << "nota " << numero << " não gravada: " << nota->NomeArq;
       continue;
     }
-    EXPECT_NE(erros.find(numero), std::string::npos) << "nota " << numero << " perdida sem erro que a nomeie:\n" << erros;
+    EXPECT_TRUE(nomeado(numero)) << "nota " << numero
+                                 << " perdida sem erro que a nomeie: " << ::testing::PrintToString(erros);
   }
 }
 

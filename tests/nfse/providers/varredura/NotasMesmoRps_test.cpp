@@ -41,8 +41,8 @@ void ConferirNotas(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOpe
     SCOPED_TRACE("NFS-e " + n.Numero);
     const nfse::TNotaFiscal* nota = NotaDeNumero(a.nfse, n.Numero);
     if (!nota) {
-      ADD_FAILURE() << "nota perdida (" << a.nfse.NotasFiscais().Count() << " notas na lista); erros:\n"
-                    << TextoErros(r);
+      ADD_FAILURE() << "nota perdida (" << a.nfse.NotasFiscais().Count() << " notas na lista); erros: "
+                    << ::testing::PrintToString(testnfse::Linhas(r.Erros));
       continue;
     }
     const std::string xml = nota->XmlNfse();
@@ -52,7 +52,7 @@ void ConferirNotas(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOpe
         EXPECT_EQ(xml.find(outra.Numero), std::string::npos) << "XML de outra nota: " << xml;
       }
     if (ALinha.Grava) {
-      EXPECT_NE(ArquivoDaNota(nota->NomeArq).find(n.Numero), std::string::npos) << "arquivo: " << nota->NomeArq;
+      EXPECT_NE(ConteudoDaNota(nota->NomeArq).find(n.Numero), std::string::npos) << "arquivo: " << nota->NomeArq;
       EXPECT_TRUE(arquivos.insert(nota->NomeArq).second) << "o arquivo de outra nota: " << nota->NomeArq;
     }
     if (r.Resumos.Count() == 0) continue;

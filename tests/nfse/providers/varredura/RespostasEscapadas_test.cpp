@@ -16,6 +16,7 @@
 #include <string>
 
 #include "NotasDevolvidas.h"
+#include "RespostasDaVarredura.h"
 #include "TextoNaResposta.h"
 
 namespace varredura_respostas_escapadas {
@@ -87,9 +88,7 @@ TEST(VarreduraRespostasEscapadas, TabelaNomeiaCadaClasse) {
 // rows of the response.
 std::vector<std::string> Resultado(testnfse::AmbienteDialeto& a, TMetodo AMetodo, const std::string& ACorpo,
                                    bool AEnvelope, const std::function<void(nfse::TVORuNFSe&)>& AExecutar) {
-  a.nfse.NotasFiscais().Clear();
-  a.servico.ResponderPadrao(AEnvelope ? fakes::FakeNFSe::Soap11(ACorpo)
-                                      : fakes::Reply::Ok(ACorpo, "text/xml; charset=utf-8"));
+  respostas_da_varredura::Responder(a, ACorpo, AEnvelope);
   if (AExecutar)
     AExecutar(a.nfse);
   else
@@ -138,8 +137,7 @@ void ConferirDataSmart(testnfse::AmbienteDialeto& a) {
   ConferirOperacao(a, TMetodo::tmConsultarNFSe,
                    faixa(NotaAbrasf2("5551", "999") + NotaAbrasf2("5552", "") + NotaAbrasf2("5553", "998")), true,
                    consultar, {"5551", "5552", "5553"});
-  a.nfse.NotasFiscais().Clear();
-  a.servico.ResponderPadrao(fakes::FakeNFSe::Soap11(faixa(erro + NotaAbrasf2("5551", "999"))));
+  respostas_da_varredura::Responder(a, faixa(erro + NotaAbrasf2("5551", "999")), true);
   consultar(a.nfse);
   const auto& r = a.nfse.WebService().ConsultaNFSe;
   ASSERT_EQ(r.Erros.Count(), 1);

@@ -250,32 +250,29 @@ TEST(VarreduraSchemasTabela, UmaLinhaPorClasse) {
   testnfse::ConferirTabelaDaVarredura(nomes);
 }
 
-// The operations of the program's component, each with the response it
-// leaves; the consults of the download window by their harness names.
+// The operations of the program's component, each with the method whose
+// response it leaves (testnfse::RespostaDaOperacao); the consults of the
+// download window by their harness names.
 struct TOperacaoValidada {
   std::string Nome;
   std::function<void(nfse::TVORuNFSe&)> Executar;
-  std::function<const nfse::TNFSeWebserviceResponse&(nfse::TVORuNFSe&)> Resposta;
+  nfse::TMetodo Metodo;
 };
 const std::vector<TOperacaoValidada>& Operacoes(const std::string& AClasse) {
+  using nfse::TMetodo;
   using nfse::TmodoEnvio;
   using nfse::TVORuNFSe;
   static std::map<std::string, std::vector<TOperacaoValidada>> porClasse;
   auto& ops = porClasse[AClasse];
   if (!ops.empty()) return ops;
-  const auto consulta = [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& {
-    return n.WebService().ConsultaNFSe;
-  };
   for (TConsultaPrograma c : testnfse::kConsultasPrograma) {
     if (c == TConsultaPrograma::TomadoPorTomador) continue;  // the same message as the services taken
-    ops.push_back({testnfse::NomeConsulta(c), [c](TVORuNFSe& n) { testnfse::ConsultarPrograma(n, c); }, consulta});
+    ops.push_back({testnfse::NomeConsulta(c), [c](TVORuNFSe& n) { testnfse::ConsultarPrograma(n, c); },
+                   TMetodo::tmConsultarNFSe});
   }
-  ops.push_back({"situacao", [](TVORuNFSe& n) { n.ConsultarSituacao("123", "1"); },
-                 [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaSituacao; }});
-  ops.push_back({"lote", [](TVORuNFSe& n) { n.ConsultarLoteRps("123", "1"); },
-                 [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaLoteRps; }});
-  ops.push_back({"rps", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("7", "1", "1"); },
-                 [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().ConsultaNFSeporRps; }});
+  ops.push_back({"situacao", [](TVORuNFSe& n) { n.ConsultarSituacao("123", "1"); }, TMetodo::tmConsultarSituacao});
+  ops.push_back({"lote", [](TVORuNFSe& n) { n.ConsultarLoteRps("123", "1"); }, TMetodo::tmConsultarLote});
+  ops.push_back({"rps", [](TVORuNFSe& n) { n.ConsultarNFSePorRps("7", "1", "1"); }, TMetodo::tmConsultarNFSePorRps});
   ops.push_back({"cancelamento",
                  [](TVORuNFSe& n) {
                    nfse::TInfCancelamento c;
@@ -290,7 +287,7 @@ const std::vector<TOperacaoValidada>& Operacoes(const std::string& AClasse) {
                    c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 5);
                    n.CancelarNFSe(c);
                  },
-                 [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().CancelaNFSe; }});
+                 TMetodo::tmCancelarNFSe});
   const std::pair<const char*, TmodoEnvio> modos[] = {{"emissao-automatico", TmodoEnvio::meAutomatico},
                                                       {"emissao-lote-assincrono", TmodoEnvio::meLoteAssincrono},
                                                       {"emissao-lote-sincrono", TmodoEnvio::meLoteSincrono},
@@ -303,7 +300,7 @@ const std::vector<TOperacaoValidada>& Operacoes(const std::string& AClasse) {
                      testnfse::NotaCompleta(n, 0, AClasse);
                      n.Emitir("1", modo, false);
                    },
-                   [](TVORuNFSe& n) -> const nfse::TNFSeWebserviceResponse& { return n.WebService().Emite; }});
+                   TMetodo::tmGerar});
   return ops;
 }
 
@@ -346,7 +343,7 @@ NFSE_VARREDURA(Schemas, [](const testnfse::TClasseVarrida& c) {
     } catch (const std::exception&) {
       continue;  // an operation the class does not offer
     }
-    const nfse::TNFSeWebserviceResponse& r = op.Resposta(n);
+    const nfse::TNFSeWebserviceResponse& r = testnfse::RespostaDaOperacao(n, op.Metodo);
     bool x800 = false;
     for (int i = 0; i < r.Erros.Count(); ++i) x800 = x800 || r.Erros.Items(i).Codigo == "X800";
     EXPECT_EQ(x800, esperado.Recusadas.count(op.Nome) > 0) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "NotasDevolvidas.h"
+#include "RespostasDaVarredura.h"
 #include "nfse/framework/NFSe.h"
 #include "platform/Text.h"
 
@@ -109,29 +110,16 @@ inline TOperacaoDaClasse OperacaoDaClasse(const notas_devolvidas::TLinha& ALinha
 }
 
 // The operation run against the reply body given: what the note numbered
-// 5551 reads in the field, or what was left instead (the error rows).
+// 5551 (its number read, or its number in the note's XML) reads in the
+// field, or what was left instead (the failure, the error rows).
 inline std::string LerDaResposta(testnfse::AmbienteDialeto& a, const TOperacaoDaClasse& AOperacao,
                                  const std::string& ACorpo, TCampo ACampo) {
-  a.nfse.NotasFiscais().Clear();
-  a.servico.ResponderPadrao(AOperacao.Envelope ? fakes::FakeNFSe::Soap11(ACorpo)
-                                               : fakes::Reply::Ok(ACorpo, "text/xml; charset=utf-8"));
-  try {
-    if (AOperacao.Executar)
-      AOperacao.Executar(a.nfse);
-    else
-      testnfse::ExecutarOperacao(a.nfse, AOperacao.Metodo);
-  } catch (const std::exception& e) {
-    return std::string("a operação levantou: ") + e.what();
-  }
-  // The note: its number read, or its number in the note's XML.
-  for (int i = 0; i < a.nfse.NotasFiscais().Count(); ++i) {
-    const nfse::TNotaFiscal& nota = a.nfse.NotasFiscais().Items(i);
-    if (nota.NFSe().Numero == "5551" || nota.XmlNfse().find("5551") != std::string::npos) return ACampo(nota.NFSe());
-  }
-  std::string erros = "nota não lida";
-  const auto& r = testnfse::RespostaDaOperacao(a.nfse, AOperacao.Metodo);
-  for (int i = 0; i < r.Erros.Count(); ++i) erros += "; " + r.Erros.Items(i).Codigo + " " + r.Erros.Items(i).Descricao;
-  return erros;
+  const std::string falha =
+      respostas_da_varredura::Executar(a, ACorpo, AOperacao.Envelope, AOperacao.Metodo, AOperacao.Executar);
+  if (!falha.empty()) return falha;
+  if (const nfse::TNotaFiscal* nota = respostas_da_varredura::NotaQueTraz(a.nfse, "5551")) return ACampo(nota->NFSe());
+  return "nota não lida; erros: " +
+         ::testing::PrintToString(testnfse::Linhas(testnfse::RespostaDaOperacao(a.nfse, AOperacao.Metodo).Erros));
 }
 
 }  // namespace texto_na_resposta
