@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "central/SchemaUpgrade.h"
@@ -253,6 +254,17 @@ ColumnKind KindOfDecl(const std::string& decl) {
 struct Statement {
   sqlite3_stmt* st = nullptr;
   ~Statement() { sqlite3_finalize(st); }
+};
+
+// A statement a connection keeps prepared, reset and unbound at the end
+// whatever happens: a statement left open would hold its read transaction
+// and keep the log from being emptied.
+struct Reused {
+  sqlite3_stmt* st;
+  ~Reused() {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
 };
 
 [[noreturn]] void Fail(int status, const std::string& msg) { throw CentralError(status, "ERRO: " + msg); }
@@ -642,12 +654,9 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file
   char* err = nullptr;
   std::string setup = "PRAGMA journal_mode=WAL;";
   setup += kCentralSchema;
-  // Indexes of text columns follow the comparison in use (trailing blanks
-  // do not count), also in a file written before it.
-  setup += "\nREINDEX NOCASE;";
   std::string msg;
   try {
-    UpgradeSchema(c->db, kCentralSchema);
+    upgrade_ = UpgradeSchema(c->db, kCentralSchema);
   } catch (const std::exception& e) {
     msg = e.what();
   }
@@ -789,21 +798,18 @@ nlohmann::ordered_json CentralDatabase::Read(const std::string& sqlServerText) {
     row[t.sequenceAlias] = NextValue(*t.sequence);
     return nlohmann::ordered_json::array({row});
   }
-  return Query(t.sql);
+  return ReadRows(t.sql, {});
 }
 
 nlohmann::ordered_json CentralDatabase::Query(const std::string& sql, const std::vector<std::string>& params) {
+  Observe(sql);
+  return ReadRows(sql, params);
+}
+
+nlohmann::ordered_json CentralDatabase::ReadRows(const std::string& sql, const std::vector<std::string>& params) {
   Lease lease(*this);
   sqlite3_stmt* st = lease.connection().Prepared(sql);
-  // Reset at the end whatever happens: a statement left open would hold its
-  // read transaction and keep the log from being emptied.
-  struct Reset {
-    sqlite3_stmt* st;
-    ~Reset() {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  } reset{st};
+  Reused reset{st};
   if (!sqlite3_stmt_readonly(st)) Fail(400, "somente leituras são aceitas");
   for (size_t i = 0; i < params.size(); ++i)
     sqlite3_bind_text(st, static_cast<int>(i + 1), params[i].c_str(), static_cast<int>(params[i].size()),
@@ -1013,15 +1019,15 @@ CentralDatabase::Transaction::~Transaction() {
 
 nlohmann::ordered_json CentralDatabase::Transaction::Query(const std::string& sql,
                                                            const std::vector<SqlValue>& params) {
-  Statement s;
-  Prepare(lease_->get(), sql, s);
+  db_.Observe(sql);
+  Reused s{lease_->connection().Prepared(sql)};
   BindValues(s.st, params);
   return Rows(lease_->get(), s.st);
 }
 
 int CentralDatabase::Transaction::Run(const std::string& sql, const std::vector<SqlValue>& params) {
-  Statement s;
-  Prepare(lease_->get(), sql, s);
+  db_.Observe(sql);
+  Reused s{lease_->connection().Prepared(sql)};
   BindValues(s.st, params);
   StepWrite(lease_->get(), s.st);
   return sqlite3_changes(lease_->get());
@@ -1087,6 +1093,46 @@ void CentralDatabase::Transaction::Commit() {
   sqlite3_free(err);
   if (rc != SQLITE_OK) FailSql(lease_->get(), rc);
   done_ = true;
+}
+
+void CentralDatabase::SetStatementObserver(std::function<void(const std::string&)> observer) {
+  std::lock_guard<std::mutex> lock(observerMutex_);
+  observer_ = std::move(observer);
+  observing_ = static_cast<bool>(observer_);
+}
+
+void CentralDatabase::Observe(const std::string& sql) {
+  if (!observing_.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(observerMutex_);
+  if (observer_) observer_(sql);
+}
+
+std::set<std::string> CentralDatabase::FullScans(const std::string& sqliteText) {
+  Lease lease(*this);
+  std::map<sqlite3_int64, std::string> tableOfPage;
+  Statement pages;
+  Prepare(lease.get(), "SELECT rootpage, tbl_name FROM sqlite_master WHERE rootpage > 0", pages);
+  while (sqlite3_step(pages.st) == SQLITE_ROW)
+    tableOfPage[sqlite3_column_int64(pages.st, 0)] = Upper(reinterpret_cast<const char*>(sqlite3_column_text(pages.st, 1)));
+  // The program SQLite made of the statement: a cursor opened on a table or
+  // index (OpenRead) and then started at one of its ends (Rewind, Last) or
+  // counted whole (Count) reads it from end to end; a search starts with a
+  // seek instead.
+  Statement program;
+  Prepare(lease.get(), "EXPLAIN " + sqliteText, program);
+  std::map<int, sqlite3_int64> pageOfCursor;
+  std::set<std::string> scanned;
+  while (sqlite3_step(program.st) == SQLITE_ROW) {
+    const std::string op = reinterpret_cast<const char*>(sqlite3_column_text(program.st, 1));
+    const int cursor = sqlite3_column_int(program.st, 2);
+    if (op == "OpenRead" && sqlite3_column_int(program.st, 4) == 0) {
+      pageOfCursor[cursor] = sqlite3_column_int64(program.st, 3);
+    } else if (op == "Rewind" || op == "Last" || op == "Count") {
+      auto it = pageOfCursor.find(cursor);
+      if (it != pageOfCursor.end()) scanned.insert(tableOfPage[it->second]);
+    }
+  }
+  return scanned;
 }
 
 }  // namespace central

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "central/SchemaUpgrade.h"
 #include "central/SqlTranslator.h"
 
 struct sqlite3;
@@ -82,7 +85,7 @@ class CentralDatabase {
   };
 
   // Opens (creating when missing) the database file, switches it to WAL and
-  // applies the schema.
+  // applies the schema (bringing an older file to it first).
   explicit CentralDatabase(const std::filesystem::path& file);
   ~CentralDatabase();
   CentralDatabase(const CentralDatabase&) = delete;
@@ -108,6 +111,17 @@ class CentralDatabase {
   int Update(const std::string& table, const std::vector<std::pair<std::string, std::string>>& keys,
              const nlohmann::json& record);
   int Delete(const std::string& table, const std::vector<std::pair<std::string, std::string>>& keys);
+
+  // The tables (upper case) a statement in SQLite's dialect would read from
+  // end to end, rather than find its rows through an index or key.
+  std::set<std::string> FullScans(const std::string& sqliteText);
+  // Called with the SQLite text of every statement of the stand-in's own
+  // work (Query, Transaction): its views, reports and integration, not the
+  // reads a client sends (a diagnostic the tests look at).
+  void SetStatementObserver(std::function<void(const std::string& sqliteText)> observer);
+
+  // What opening did to an older file.
+  const SchemaUpgradeReport& Upgrade() const { return upgrade_; }
 
   const TableInfo& Table(const std::string& name) const;  // throws CentralError 400
   ColumnKind KindOf(const std::string& upperColumn) const;
@@ -156,6 +170,8 @@ class CentralDatabase {
   Connection* OpenConnection();
   void LoadTables(sqlite3* db);
   TranslatedSql Translate(const std::string& sqlServerText);
+  nlohmann::ordered_json ReadRows(const std::string& sqliteText, const std::vector<std::string>& params);
+  void Observe(const std::string& sqliteText);
 
   std::string path_;
   std::mutex poolMutex_;
@@ -166,6 +182,10 @@ class CentralDatabase {
   std::unordered_map<std::string, TranslatedSql> translations_;
   std::map<std::string, TableInfo> tables_;      // by upper-case name
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
+  SchemaUpgradeReport upgrade_;
+  std::atomic<bool> observing_{false};
+  std::mutex observerMutex_;
+  std::function<void(const std::string&)> observer_;
 };
 
 }  // namespace central

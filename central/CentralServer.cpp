@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdlib>
 #include <iostream>
@@ -36,6 +37,22 @@ bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0
 
 bool SameSecret(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", s);
+  return text;
+}
+
+// What the start did to a file of an older stand-in (once: the next start
+// finds it done).
+void ReportUpgrade(const SchemaUpgradeReport& r) {
+  for (const auto& t : r.rebuiltTables) std::cerr << "trelvano-central: tabela " << t << " atualizada" << std::endl;
+  if (r.reindexSeconds >= 1)
+    std::cerr << "trelvano-central: índices de texto reordenados em " << Seconds(r.reindexSeconds) << " s" << std::endl;
+  for (const auto& [index, s] : r.createdIndexes)
+    std::cerr << "trelvano-central: índice " << index << " criado em " << Seconds(s) << " s" << std::endl;
 }
 
 }  // namespace
@@ -124,6 +141,7 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
 
   auto tls = EnsureServerCertificates(dir / "tls");
   d.db = std::make_unique<CentralDatabase>(dir / "central.db");
+  ReportUpgrade(d.db->Upgrade());
   if (options.demo) SeedDemoData(*d.db);
   d.service = std::make_unique<CentralService>(*d.db, dir);
   // What the program queues is integrated by a thread of the stand-in; a

@@ -75,29 +75,35 @@ const DashboardView kViews[] = {
      "SELECT CAST(NFSAIDA_NUMERO AS TEXT) AS VALOR FROM NF_SAIDA WHERE NFSAIDA_FK_EMPRESA = ?1 "
      "ORDER BY NFSAIDA_DATA_HORA DESC, NFSAIDA_ID DESC LIMIT 1"},
     // Received NF-e issued in the current month (NFE holds the received CT-e
-    // too, of kind "C").
+    // too, of kind "C"). The month is the range from its first day to the
+    // next month's ("yyyy-mm-dd": the stored dates and times compare with
+    // them as texts), which the index of the company's notes by date serves.
     {"TDSViewTrelvanoNFEntradaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'N' "
-     "AND strftime('%Y-%m', NFE_DATA_EMISSAO) = strftime('%Y-%m', 'now', 'localtime')"},
+     "AND NFE_DATA_EMISSAO >= date('now', 'localtime', 'start of month') "
+     "AND NFE_DATA_EMISSAO < date('now', 'localtime', 'start of month', '+1 month')"},
     // Issued NF-e of the current month.
     {"TDSViewTrelvanoNFSaidaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NF_SAIDA WHERE NFSAIDA_FK_EMPRESA = ?1 "
-     "AND strftime('%Y-%m', NFSAIDA_DATA_EMISSAO) = strftime('%Y-%m', 'now', 'localtime')"},
+     "AND NFSAIDA_DATA_EMISSAO >= date('now', 'localtime', 'start of month') "
+     "AND NFSAIDA_DATA_EMISSAO < date('now', 'localtime', 'start of month', '+1 month')"},
     // Received CT-e issued in the current month, counted as the NF-e beside
     // them. The queue is no count of CT-e: its rows of kind "C" are also the
     // CT-e's events (dated by the CT-e's issue) and CT-e closed without a
     // document.
     {"TDSViewTrelvanoCTeEntradaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'C' "
-     "AND strftime('%Y-%m', NFE_DATA_EMISSAO) = strftime('%Y-%m', 'now', 'localtime')"},
-    // Documents whose XML is still to be downloaded: waiting rows and typed keys.
+     "AND NFE_DATA_EMISSAO >= date('now', 'localtime', 'start of month') "
+     "AND NFE_DATA_EMISSAO < date('now', 'localtime', 'start of month', '+1 month')"},
+    // Documents whose XML is still to be downloaded: waiting rows and typed
+    // keys (the condition spelled as the index of waiting rows is declared).
     {"TDSViewTrelvanoDownloadPendente",
      "SELECT N.NFPROC_FK_EMPRESA, N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, "
      "N.NFPROC_CNPJ_EMIT, N.NFPROC_RAZAO_EMIT, N.NFPROC_FK_USUARIO, U.CTUSU_NOME, "
      "N.NFPROC_DATA_HORA_GRAVACAO FROM NFE_PROCESSAMENTO N "
      "LEFT OUTER JOIN CT_USUARIO U ON (U.CTUSU_ID = N.NFPROC_FK_USUARIO) "
-     "WHERE N.NFPROC_FK_EMPRESA = ?1 AND N.NFPROC_REGISTRO_PROCESSADO IN ('P', 'F') "
-     "AND IFNULL(N.NFPROC_SITUACAO_NFE, 1) <> 3 ORDER BY N.NFPROC_DATA_HORA_GRAVACAO"},
+     "WHERE N.NFPROC_FK_EMPRESA = ?1 "
+     "AND (N.NFPROC_REGISTRO_PROCESSADO = 'P' OR N.NFPROC_REGISTRO_PROCESSADO = 'F') AND IFNULL(N.NFPROC_SITUACAO_NFE, 1) <> 3 ORDER BY N.NFPROC_DATA_HORA_GRAVACAO"},
 };
 
 }  // namespace

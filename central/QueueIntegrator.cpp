@@ -18,6 +18,8 @@ const char* const kFilaNFe = "NFE_PROCESSAMENTO";
 const char* const kFilaNFSe = "NFSE_PROCESSAMENTO";
 // Rows read per round of a pass.
 constexpr int kLote = 200;
+// Queued rows looked at per transaction of the catch-up.
+constexpr int kLoteRecuperacao = 5000;
 // The manifest events whose codes the download window's status letters mean.
 const char* const kCodigoCiencia = "210210";
 const char* const kCodigoConfirmacao = "210200";
@@ -264,15 +266,41 @@ void QueueIntegrator::Refuse(const char* table, std::int64_t id, const std::stri
 
 void QueueIntegrator::CatchUp() {
   std::lock_guard<std::mutex> pass(passMutex_);
-  CentralDatabase::Transaction tx(db_);
-  tx.Run(
-      "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT 'NFE_PROCESSAMENTO', "
-      "NFPROC_ID, 'P' FROM NFE_PROCESSAMENTO WHERE NFPROC_REGISTRO_PROCESSADO = 'N' OR "
-      "(NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO IN ('P', 'S'))");
-  tx.Run(
-      "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT 'NFSE_PROCESSAMENTO', "
-      "NFSEPROC_ID, 'P' FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_PROCESSADO = 'N'");
-  tx.Commit();
+  // Only the rows past the last id looked at: a file whose catch-up ended
+  // once costs nothing at later starts, whatever its size.
+  struct Fila {
+    const char* tabela;
+    const char* id;
+    const char* esperando;  // the rows that wait for the integration
+  };
+  static const Fila filas[] = {
+      {kFilaNFe, "NFPROC_ID",
+       "NFPROC_REGISTRO_PROCESSADO = 'N' OR (NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO IN ('P', 'S'))"},
+      {kFilaNFSe, "NFSEPROC_ID", "NFSEPROC_PROCESSADO = 'N'"},
+  };
+  for (const auto& f : filas) {
+    const std::string tabela = f.tabela, id = f.id;
+    const std::string fim =
+        "SELECT MAX(" + id + ") AS ATE FROM (SELECT " + id + " FROM " + tabela + " WHERE " + id + " > ? ORDER BY " +
+        id + " LIMIT " + std::to_string(kLoteRecuperacao) + ")";
+    const std::string marca =
+        "INSERT OR IGNORE INTO INTEGRACAO_FILA (INTF_TABELA, INTF_ID, INTF_SITUACAO) SELECT '" + tabela + "', " + id +
+        ", 'P' FROM " + tabela + " WHERE " + id + " > ? AND " + id + " <= ? AND (" + f.esperando + ")";
+    for (;;) {
+      // A short transaction per batch of rows: writes wait no longer than
+      // one batch takes, and a stop ends the catch-up between two of them.
+      if (stopping_.load()) return;
+      CentralDatabase::Transaction tx(db_);
+      auto visto = tx.Query("SELECT INTE_ULTIMO_ID AS ID FROM INTEGRACAO_ESTADO WHERE INTE_TABELA = ?", {tabela});
+      const std::int64_t desde = visto.empty() ? 0 : AsInt(visto[0]["ID"]);
+      const auto ate = tx.Query(fim, {desde});
+      if (ate.empty() || ate[0]["ATE"].is_null()) break;  // nothing past it
+      const std::int64_t lote = AsInt(ate[0]["ATE"]);
+      tx.Run(marca, {desde, lote});
+      tx.Run("INSERT OR REPLACE INTO INTEGRACAO_ESTADO (INTE_TABELA, INTE_ULTIMO_ID) VALUES (?, ?)", {tabela, lote});
+      tx.Commit();
+    }
+  }
 }
 
 IntegrationSummary QueueIntegrator::RunPass() {
@@ -363,6 +391,7 @@ void QueueIntegrator::Stop() {
   }
   wake_.notify_all();
   worker_.join();
+  stopping_ = false;  // a pass or catch-up called afterwards runs whole
 }
 
 void QueueIntegrator::TableWritten(const std::string& table) {

@@ -46,8 +46,10 @@ class QueueIntegrator {
   // Integrates everything waiting, on the calling thread.
   IntegrationSummary RunPass();
   // Makes the queued rows that never went through the integration (those
-  // of a database an older stand-in kept) wait for it. The worker does it
-  // when it starts.
+  // of a database an older stand-in kept) wait for it, in short
+  // transactions, from the last row an earlier catch-up looked at
+  // (INTEGRACAO_ESTADO); a stop ends it between two of them. The worker
+  // does it when it starts.
   void CatchUp();
 
   // Starts the worker: a pass at once, then one after every write to a

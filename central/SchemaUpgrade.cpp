@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -101,9 +103,62 @@ void Rebuild(sqlite3* db, const std::string& table, const std::string& createSql
   }
 }
 
+// The definition of an index without regard to how its text was laid out.
+std::string Definition(const std::string& sql) {
+  std::string out;
+  for (char c : sql) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Makes the script's indexes on the tables the file holds (`tables`, by
+// upper-case name): those missing, and those the file defines otherwise.
+void UpgradeIndexes(sqlite3* db, sqlite3* fresh, const std::map<std::string, std::string>& tables,
+                    SchemaUpgradeReport& report) {
+  const std::string indexes = "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
+  std::map<std::string, std::pair<std::string, std::string>> present;  // upper-case name -> (name, definition)
+  for (auto& r : Texts(db, indexes)) present[Upper(r[0])] = {r[0], Definition(r[2])};
+  for (auto& r : Texts(fresh, indexes)) {
+    if (!tables.count(Upper(r[1]))) continue;
+    auto it = present.find(Upper(r[0]));
+    if (it != present.end() && it->second.second == Definition(r[2])) continue;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      if (it != present.end()) Exec(db, "DROP INDEX " + Quote(it->second.first));
+      Exec(db, r[2]);
+    } catch (const std::exception& e) {
+      throw std::runtime_error("não foi possível criar o índice " + r[0] + ": " + e.what());
+    }
+    report.createdIndexes.emplace_back(
+        r[0], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+// The ordering of text indexes the file records (PRAGMA user_version): 1,
+// the stand-in's NOCASE.
+constexpr int kOrdemDosTextos = 1;
+
+// Sorts the text indexes again unless the file records that they follow the
+// stand-in's comparison; the seconds it took, or -1.
+double UpgradeCollation(sqlite3* db) {
+  auto v = Texts(db, "PRAGMA user_version");
+  if (!v.empty() && std::atoi(v[0][0].c_str()) >= kOrdemDosTextos) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  Exec(db, "REINDEX NOCASE; PRAGMA user_version = " + std::to_string(kOrdemDosTextos) + ";");
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
-void UpgradeSchema(sqlite3* db, const std::string& schemaScript) {
+SchemaUpgradeReport UpgradeSchema(sqlite3* db, const std::string& schemaScript) {
+  SchemaUpgradeReport report;
+  report.reindexSeconds = UpgradeCollation(db);
   Connection fresh;
   if (sqlite3_open(":memory:", &fresh.db) != SQLITE_OK) throw std::runtime_error("sem memória");
   Exec(fresh.db, schemaScript);
@@ -117,7 +172,10 @@ void UpgradeSchema(sqlite3* db, const std::string& schemaScript) {
     auto present = Columns(db, it->second);
     if (HasDeclaredColumns(present, wanted)) continue;
     Rebuild(db, it->second, r[1], wanted, present);
+    report.rebuiltTables.push_back(it->second);
   }
+  UpgradeIndexes(db, fresh.db, existing, report);
+  return report;
 }
 
 }  // namespace central

@@ -1,10 +1,13 @@
 // What the document and register windows write or call besides reads: the
 // category clean-up method, the scrambled passwords, the sequences, and a
-// database file of an older stand-in brought to the current columns.
+// database file of an older stand-in brought to the current columns and
+// indexes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "ServiceOnDemo.h"
@@ -172,6 +175,65 @@ TEST(SchemaUpgrade, AnOlderDatabaseFileGetsTheCurrentColumnsAndKeepsItsRows) {
     EXPECT_EQ(db.Read("SELECT NEXT VALUE FOR GERA_ID_USUARIO AS ID")[0]["ID"], 8 + abertura);
     EXPECT_EQ(db.Read("SELECT NEXT VALUE FOR S_IMPORTACAO_PLANILHA_ITEM AS ID")[0]["ID"], 1 + abertura);
   }
+}
+
+// A file of a stand-in from before the indexes the lists and checks use (it
+// had five, one of them defined otherwise here): its first start gives it
+// every index of the schema, as a fresh file has them, and sorts its text
+// indexes once; the next start finds nothing to do.
+TEST(SchemaUpgrade, AnOlderFileGainsTheIndexesOfTheSchemaOnce) {
+  testsupport::TempDir dir;
+  const std::string indices = "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
+  std::map<std::string, std::string> esperados;
+  {
+    central::CentralDatabase novo(dir.path() / "novo.db");
+    for (const auto& r : novo.Query(indices)) esperados[r["name"]] = r["sql"];
+  }
+  const std::set<std::string> antigos = {"IX_INTEGRACAO_FILA_SITUACAO", "IX_NFE_PROCESSAMENTO_CHAVE",
+                                         "IX_NFSE_PROCESSAMENTO_CHAVE", "IX_NFE_CHAVE", "IX_NFS_TOMADOS_NUMERO"};
+  ASSERT_GT(esperados.size(), 40u);
+  for (const auto& a : antigos) ASSERT_TRUE(esperados.count(a)) << a;
+  const auto arquivo = dir.path() / "central.db";
+  {
+    central::CentralDatabase velho(arquivo);
+    velho.Execute(
+        "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_DATA_EMISSAO) VALUES "
+        "(1, 2, 'N', 'A1', '2025-03-04 10:00:00'), (2, 2, 'N', 'A2', '2025-04-04 10:00:00');"
+        "INSERT INTO NFE_PROD (NFPROD_ID, NFPROD_FK_NFE, NFPROD_CODPROD_EMIT) VALUES (10, 1, 'X'), (11, 2, 'Y');"
+        "INSERT INTO NFE_EVENTOS (NFE_EVENTOS_ID, NFE_EVENTOS_FK_NFE, NFE_EVENTOS_FK_TP_EVENTO) VALUES (5, 2, 184);"
+        "DROP TABLE INTEGRACAO_ESTADO; PRAGMA user_version = 0;");
+    for (const auto& [nome, sql] : esperados)
+      if (!antigos.count(nome)) velho.Execute("DROP INDEX " + nome);
+    // The older definition of an index the schema still names.
+    velho.Execute("CREATE INDEX IX_NFE_EVENTOS_NOTA ON NFE_EVENTOS (NFE_EVENTOS_FK_TP_EVENTO)");
+  }
+  {
+    central::CentralDatabase db(arquivo);
+    std::set<std::string> criados;
+    for (const auto& [nome, segundos] : db.Upgrade().createdIndexes) {
+      criados.insert(nome);
+      EXPECT_GE(segundos, 0);
+    }
+    std::set<std::string> faltavam;
+    for (const auto& [nome, sql] : esperados)
+      if (!antigos.count(nome)) faltavam.insert(nome);
+    EXPECT_EQ(criados, faltavam);
+    EXPECT_TRUE(criados.count("IX_NFE_EVENTOS_NOTA"));
+    EXPECT_GE(db.Upgrade().reindexSeconds, 0);
+    std::map<std::string, std::string> presentes;
+    for (const auto& r : db.Query(indices)) presentes[r["name"]] = r["sql"];
+    EXPECT_EQ(presentes, esperados);
+    // The rows are there and found through the new indexes.
+    const std::string itens = "SELECT N.NFE_ID, P.NFPROD_CODPROD_EMIT FROM NFE N INNER JOIN NFE_PROD P "
+                              "ON (P.NFPROD_FK_NFE = N.NFE_ID) WHERE N.NFE_FK_EMPRESA = 2 AND N.NFE_TIPO = 'N' "
+                              "AND N.NFE_DATA_EMISSAO BETWEEN '2025-04-01' AND '2025-04-30 23:59:59'";
+    EXPECT_EQ(json::parse(db.Query(itens).dump()), json::parse(R"([{"NFE_ID":2,"NFPROD_CODPROD_EMIT":"Y"}])"));
+    EXPECT_TRUE(db.FullScans(itens).empty());
+  }
+  central::CentralDatabase denovo(arquivo);
+  EXPECT_TRUE(denovo.Upgrade().createdIndexes.empty());
+  EXPECT_TRUE(denovo.Upgrade().rebuiltTables.empty());
+  EXPECT_EQ(denovo.Upgrade().reindexSeconds, -1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // XML stays in its queue with the reason recorded while the others go on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -463,6 +464,48 @@ TEST_F(QueueIntegration, TheWorkerTakesWhatWasQueuedAndWhatAWriteQueues) {
   EXPECT_FALSE(Nota(antiga).is_null());
   EXPECT_FALSE(Nota(nova).is_null());
   integrador.Stop();
+}
+
+// Rows an older stand-in queued without the integration's bookkeeping: the
+// catch-up queues those that wait, a batch per transaction, and records how
+// far it got; a stop leaves it at the end of a batch and the next catch-up
+// goes on from there, looking at nothing before it.
+TEST_F(QueueIntegration, CatchUpGoesOnFromWhereItStoppedAndNeverWalksTheQueueAgain) {
+  auto antigas = [this](int de, int ate) {
+    db_.Execute("WITH RECURSIVE n(x) AS (SELECT " + std::to_string(de) + " UNION ALL SELECT x + 1 FROM n WHERE x < " +
+                std::to_string(ate) +
+                ") INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
+                "NFPROC_REGISTRO_PROCESSADO) SELECT x, 2, 'K' || x, 'N', CASE WHEN x % 3 = 0 THEN 'P' ELSE 'N' END "
+                "FROM n");
+  };
+  auto aguardando = [this](const std::string& faixa) {
+    return db_.Query("SELECT COUNT(*) AS N FROM INTEGRACAO_FILA WHERE INTF_TABELA = 'NFE_PROCESSAMENTO' AND " + faixa)[0]
+        ["N"].get<int>();
+  };
+  db_.Execute("DROP TRIGGER TG_NFE_PROCESSAMENTO_INCLUIDO");  // as an older stand-in wrote them
+  antigas(100001, 112000);
+  ASSERT_EQ(aguardando("INTF_ID > 100000"), 0);
+
+  integrador.Start(std::chrono::hours(1));
+  integrador.Stop();
+  const auto marca = db_.Query("SELECT INTE_ULTIMO_ID AS ID FROM INTEGRACAO_ESTADO WHERE INTE_TABELA = 'NFE_PROCESSAMENTO'");
+  const int ate = marca.empty() ? 100000 : std::max(100000, marca[0]["ID"].get<int>());
+  // Up to the mark every waiting row is queued, past it none.
+  EXPECT_EQ(aguardando("INTF_ID > 100000 AND INTF_ID <= " + std::to_string(ate)), (ate - 100000) * 2 / 3);
+  EXPECT_EQ(aguardando("INTF_ID > " + std::to_string(ate)), 0);
+
+  integrador.CatchUp();
+  EXPECT_EQ(aguardando("INTF_ID > 100000"), 8000);
+  EXPECT_EQ(db_.Query("SELECT INTE_ULTIMO_ID AS ID FROM INTEGRACAO_ESTADO WHERE INTE_TABELA = 'NFE_PROCESSAMENTO'")[0]
+                ["ID"],
+            112000);
+
+  // A row before the mark that lost its record stays so; only the rows after it are looked at.
+  db_.Execute("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = 'NFE_PROCESSAMENTO' AND INTF_ID = 100001");
+  antigas(112001, 112010);
+  integrador.CatchUp();
+  EXPECT_EQ(aguardando("INTF_ID = 100001"), 0);
+  EXPECT_EQ(aguardando("INTF_ID > 112000"), 7);
 }
 
 TEST(QueuedXml, LayoutDatesAndTimes) {

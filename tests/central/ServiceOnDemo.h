@@ -1,9 +1,14 @@
 #pragma once
 // A test's own central service over a fresh demo database: calls by method
 // and path, reads escaped as the windows escape them, and the success test
-// of a write.
+// of a write. Every statement of the stand-in's own work that a test makes
+// it run (its views, reports, integration) must find its rows through an
+// index (IndexUse.h): each test ends by looking at them.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,11 +19,24 @@
 #include "server/CNUtils.h"
 #include "support/TempDir.h"
 
+#include "IndexUse.h"
+
 namespace testcentral {
 
 class ServiceOnDemo : public ::testing::Test {
  protected:
-  ServiceOnDemo() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) { central::SeedDemoData(db_); }
+  ServiceOnDemo() : db_(dir_.path() / "central.db"), service_(db_, dir_.path()) {
+    central::SeedDemoData(db_);
+    db_.SetStatementObserver([this](const std::string& sql) {
+      std::lock_guard<std::mutex> lock(executadasMutex_);
+      executadas_.insert(sql);
+    });
+  }
+
+  void TearDown() override {
+    db_.SetStatementObserver(nullptr);
+    for (const auto& sql : executadas_) EXPECT_THAT(testcentral::VarridasSemIndice(db_, sql), ::testing::IsEmpty()) << sql;
+  }
 
   central::CentralReply Call(const std::string& method, const std::string& path,
                              const nlohmann::json& body = {}) {
@@ -36,6 +54,10 @@ class ServiceOnDemo : public ::testing::Test {
   testsupport::TempDir dir_;
   central::CentralDatabase db_;
   central::CentralService service_;
+
+ private:
+  std::mutex executadasMutex_;
+  std::set<std::string> executadas_;
 };
 
 }  // namespace testcentral

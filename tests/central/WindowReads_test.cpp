@@ -23,9 +23,13 @@
 #include "support/TempDir.h"
 #include "support/Caminhos.h"
 
+#include "LeiturasDaFixture.h"
+
 namespace {
 
 using nlohmann::json;
+using testcentral::LeFixture;
+using testcentral::Substitui;
 
 // The demo database and the service over it, shared by the suite (reads only).
 class WindowReads : public ::testing::Test {
@@ -73,63 +77,6 @@ std::time_t InicioMesAnterior() {
   tm.tm_hour = 12;
   tm.tm_isdst = -1;
   return std::mktime(&tm);
-}
-
-void Substitui(std::string& s, const std::string& de, const std::string& para) {
-  for (size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
-}
-
-struct Leitura {
-  int linha = 0;
-  size_t linhas = 0;
-  json primeira = json::object();
-  std::string sql;
-};
-
-// Lines "<count> [<json object>] <sql>"; '#' starts a comment line.
-std::vector<Leitura> LeFixture(const std::string& arquivo) {
-  std::ifstream in(arquivo);
-  EXPECT_TRUE(in) << arquivo;
-  std::vector<Leitura> out;
-  std::string texto;
-  int n = 0;
-  while (std::getline(in, texto)) {
-    ++n;
-    if (texto.empty() || texto[0] == '#') continue;
-    Leitura l;
-    l.linha = n;
-    size_t p = 0;
-    l.linhas = std::stoul(texto, &p);
-    while (p < texto.size() && texto[p] == ' ') ++p;
-    if (p < texto.size() && texto[p] == '{') {
-      // The object ends at the brace that closes it outside JSON strings.
-      int nivel = 0;
-      bool emTexto = false;
-      size_t fim = p;
-      for (; fim < texto.size(); ++fim) {
-        char c = texto[fim];
-        if (emTexto) {
-          if (c == '\\')
-            ++fim;
-          else if (c == '"')
-            emTexto = false;
-        } else if (c == '"') {
-          emTexto = true;
-        } else if (c == '{') {
-          ++nivel;
-        } else if (c == '}' && --nivel == 0) {
-          break;
-        }
-      }
-      l.primeira = json::parse(texto.substr(p, fim - p + 1));
-      p = fim + 1;
-      while (p < texto.size() && texto[p] == ' ') ++p;
-    }
-    l.sql = texto.substr(p);
-    Substitui(l.sql, "\\t", "\t");
-    out.push_back(std::move(l));
-  }
-  return out;
 }
 
 TEST_F(WindowReads, EveryReadOfTheWindowsGivesTheRowsOfTheDemoData) {
