@@ -334,48 +334,181 @@ bool IsDeclDate(const std::string& decl) {
   return decl.find("DATE") != std::string::npos && decl.find("DATETIME") == std::string::npos;
 }
 
-nlohmann::ordered_json Rows(sqlite3* db, sqlite3_stmt* st) {
-  auto rows = nlohmann::ordered_json::array();
+// The declared types of a statement's columns (upper case; empty for an expression).
+std::vector<std::string> Decls(sqlite3_stmt* st) {
   int n = sqlite3_column_count(st);
   std::vector<std::string> decls(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const char* d = sqlite3_column_decltype(st, i);
     if (d) decls[static_cast<size_t>(i)] = Upper(d);
   }
+  return decls;
+}
+
+// The row a statement stands on, as the service sends it.
+nlohmann::ordered_json Row(sqlite3_stmt* st, const std::vector<std::string>& decls) {
+  nlohmann::ordered_json row = nlohmann::ordered_json::object();
+  for (int i = 0; i < static_cast<int>(decls.size()); ++i) {
+    const std::string& decl = decls[static_cast<size_t>(i)];
+    nlohmann::ordered_json v;
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_NULL: v = nullptr; break;
+      case SQLITE_INTEGER:
+        if (decl == "BIT" || decl == "BOOLEAN")
+          v = sqlite3_column_int64(st, i) != 0;
+        else
+          v = static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+        break;
+      case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
+      case SQLITE_BLOB: {
+        auto p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        v = platform::EncodeBase64(std::string(p ? p : "", sqlite3_column_bytes(st, i)));
+        break;
+      }
+      default: {
+        std::string t(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+        if (IsDeclDate(decl) && t.size() > 10) t.resize(10);
+        v = t;
+      }
+    }
+    row[sqlite3_column_name(st, i)] = std::move(v);
+  }
+  return row;
+}
+
+nlohmann::ordered_json Rows(sqlite3* db, sqlite3_stmt* st) {
+  auto rows = nlohmann::ordered_json::array();
+  const auto decls = Decls(st);
   for (;;) {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) FailSql(db, rc);
-    nlohmann::ordered_json row = nlohmann::ordered_json::object();
-    for (int i = 0; i < n; ++i) {
-      const std::string& decl = decls[static_cast<size_t>(i)];
-      nlohmann::ordered_json v;
-      switch (sqlite3_column_type(st, i)) {
-        case SQLITE_NULL: v = nullptr; break;
-        case SQLITE_INTEGER:
-          if (decl == "BIT" || decl == "BOOLEAN")
-            v = sqlite3_column_int64(st, i) != 0;
-          else
-            v = static_cast<std::int64_t>(sqlite3_column_int64(st, i));
-          break;
-        case SQLITE_FLOAT: v = sqlite3_column_double(st, i); break;
-        case SQLITE_BLOB: {
-          auto p = static_cast<const char*>(sqlite3_column_blob(st, i));
-          v = platform::EncodeBase64(std::string(p ? p : "", sqlite3_column_bytes(st, i)));
-          break;
-        }
-        default: {
-          std::string t(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                        sqlite3_column_bytes(st, i));
-          if (IsDeclDate(decl) && t.size() > 10) t.resize(10);
-          v = t;
-        }
-      }
-      row[sqlite3_column_name(st, i)] = std::move(v);
-    }
-    rows.push_back(std::move(row));
+    rows.push_back(Row(st, decls));
   }
   return rows;
+}
+
+// Whether a text is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF).
+bool ValidUtf8(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) len = 3, lo = 0xA0;
+    else if (c == 0xED) len = 3, hi = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) len = 3;
+    else if (c == 0xF0) len = 4, lo = 0x90;
+    else if (c == 0xF4) len = 4, hi = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else return false;
+    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (std::size_t k = 2; k < len; ++k)
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+    i += len;
+  }
+  return true;
+}
+
+// A text as a JSON string, written as the service writes JSON (control
+// characters escaped, other characters as they are; a text that is no
+// UTF-8 has its faults replaced, as the JSON library does).
+void AppendJsonText(std::string& out, const char* text, std::size_t n) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (!ValidUtf8(p, n)) {
+    out += nlohmann::ordered_json(std::string(text, n)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return;
+  }
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = p[i];
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+// How a statement's rows are written as JSON objects: each name once, where
+// it first comes, with the value of the last column of that name (as an
+// object keeps a name given twice), as Row() makes them.
+struct RowLayout {
+  std::vector<std::string> decls;
+  std::vector<std::pair<std::string, int>> members;  // "\"NAME\":" and the column written there
+};
+
+RowLayout Layout(sqlite3_stmt* st) {
+  RowLayout l;
+  l.decls = Decls(st);
+  std::map<std::string, std::size_t> position;
+  for (int i = 0; i < static_cast<int>(l.decls.size()); ++i) {
+    const std::string name = sqlite3_column_name(st, i);
+    auto [it, fresh] = position.emplace(name, l.members.size());
+    if (!fresh) {
+      l.members[it->second].second = i;
+      continue;
+    }
+    std::string key;
+    AppendJsonText(key, name.data(), name.size());
+    l.members.emplace_back(key + ":", i);
+  }
+  return l;
+}
+
+// The row a statement stands on as the JSON text of Row(...).dump().
+void AppendRow(std::string& out, sqlite3_stmt* st, const std::vector<std::string>& decls,
+               const std::vector<std::pair<std::string, int>>& members) {
+  out += '{';
+  bool first = true;
+  for (const auto& [key, i] : members) {
+    if (!first) out += ',';
+    first = false;
+    out += key;
+    const std::string& decl = decls[static_cast<size_t>(i)];
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_NULL: out += "null"; break;
+      case SQLITE_INTEGER:
+        if (decl == "BIT" || decl == "BOOLEAN")
+          out += sqlite3_column_int64(st, i) != 0 ? "true" : "false";
+        else
+          out += std::to_string(sqlite3_column_int64(st, i));
+        break;
+      case SQLITE_FLOAT: out += nlohmann::ordered_json(sqlite3_column_double(st, i)).dump(); break;
+      case SQLITE_BLOB: {
+        auto p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        out += '"';
+        out += platform::EncodeBase64(std::string(p ? p : "", sqlite3_column_bytes(st, i)));
+        out += '"';
+        break;
+      }
+      default: {
+        std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(st, i));
+        if (IsDeclDate(decl) && n > 10) n = 10;
+        AppendJsonText(out, reinterpret_cast<const char*>(sqlite3_column_text(st, i)), n);
+      }
+    }
+  }
+  out += '}';
 }
 
 // Date and time texts in the forms the program writes, stored as
@@ -1133,6 +1266,87 @@ std::set<std::string> CentralDatabase::FullScans(const std::string& sqliteText) 
     }
   }
   return scanned;
+}
+
+struct CentralDatabase::RowStream::State {
+  std::unique_ptr<Lease> lease;
+  sqlite3_stmt* st = nullptr;
+  std::vector<std::string> decls;  // how its rows are written (RowLayout)
+  std::vector<std::pair<std::string, int>> members;
+  std::string whole;  // a reply known at once (a sequence's value)
+  bool opened = false, ended = false;
+  std::size_t rows = 0;
+  // The bound of the request that started the read.
+  bool bounded = false;
+  std::chrono::steady_clock::time_point deadline;
+  std::chrono::milliseconds limit{0};
+  const std::atomic<bool>* clientGone = nullptr;
+
+  ~State() {
+    if (st) {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  }
+};
+
+CentralDatabase::RowStream::RowStream(std::unique_ptr<State> state) : s_(std::move(state)) {}
+
+CentralDatabase::RowStream::~RowStream() = default;
+
+bool CentralDatabase::RowStream::Next(std::string& out, std::size_t bytes) {
+  State& s = *s_;
+  if (s.ended) return false;
+  if (!s.st) {
+    out += s.whole;
+    s.ended = true;
+    return false;
+  }
+  // The bound of the request that started the read, here too.
+  LimitState bound{s.deadline, s.limit, s.clientGone};
+  LimitState* previous = tLimit;
+  if (s.bounded) tLimit = &bound;
+  struct Restore {
+    LimitState* previous;
+    ~Restore() { tLimit = previous; }
+  } restore{previous};
+  const std::size_t until = out.size() + bytes;
+  if (!s.opened) out += '[';
+  s.opened = true;
+  while (out.size() < until) {
+    int rc = sqlite3_step(s.st);
+    if (rc == SQLITE_DONE) {
+      out += ']';
+      s.ended = true;
+      return false;
+    }
+    if (rc != SQLITE_ROW) FailSql(s.lease->get(), rc);
+    if (s.rows++ > 0) out += ',';
+    AppendRow(out, s.st, s.decls, s.members);
+  }
+  return true;
+}
+
+std::unique_ptr<CentralDatabase::RowStream> CentralDatabase::ReadStream(const std::string& sqlServerText) {
+  TranslatedSql t = Translate(sqlServerText);
+  auto s = std::make_unique<RowStream::State>();
+  if (tLimit) {
+    s->bounded = true;
+    s->deadline = tLimit->deadline;
+    s->limit = tLimit->limit;
+    s->clientGone = tLimit->clientGone;
+  }
+  if (t.sequence) {
+    s->whole = Read(sqlServerText).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return std::unique_ptr<RowStream>(new RowStream(std::move(s)));
+  }
+  s->lease = std::make_unique<Lease>(*this);
+  s->st = s->lease->connection().Prepared(t.sql);
+  if (!sqlite3_stmt_readonly(s->st)) Fail(400, "somente leituras são aceitas");
+  RowLayout layout = Layout(s->st);
+  s->decls = std::move(layout.decls);
+  s->members = std::move(layout.members);
+  return std::unique_ptr<RowStream>(new RowStream(std::move(s)));
 }
 
 }  // namespace central

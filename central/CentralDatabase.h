@@ -94,6 +94,30 @@ class CentralDatabase {
   // A read in the SQL Server dialect (sequence requests included): a JSON
   // array of row objects. Throws CentralError.
   nlohmann::ordered_json Read(const std::string& sqlServerText);
+  // A read whose reply is made as its rows are read: the JSON text of the
+  // array Read would give (as the service writes it), a piece at a time, so
+  // that a list of any length is never held whole.
+  class RowStream {
+   public:
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+    // Appends the next rows to `out` until it grew by about `bytes`, or the
+    // rows ended (the closing bracket written); false once they ended.
+    // Throws CentralError as Read does; the query limit in force when the
+    // read started bounds it to its end, on whatever thread it goes on.
+    bool Next(std::string& out, std::size_t bytes);
+
+   private:
+    friend class CentralDatabase;
+    struct State;
+    explicit RowStream(std::unique_ptr<State> state);
+    std::unique_ptr<State> s_;
+  };
+  // Translates, prepares and starts a read in the SQL Server dialect
+  // (sequence requests included); throws CentralError as Read does.
+  std::unique_ptr<RowStream> ReadStream(const std::string& sqlServerText);
+
   // A read in SQLite's own dialect with text parameters bound in order.
   nlohmann::ordered_json Query(const std::string& sqliteText, const std::vector<std::string>& params = {});
   // Runs SQLite statements (seeding, maintenance).

@@ -96,6 +96,7 @@ HttpResponse CentralServer::Impl::Handle(HttpRequest& req, const std::atomic<boo
     r.status = reply.status;
     r.contentType = std::move(reply.contentType);
     r.body = std::move(reply.body);
+    r.stream = std::move(reply.more);
     return r;
   }
   if (StartsWith(path, kTempPrefix)) {

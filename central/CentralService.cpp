@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -34,6 +35,9 @@ bool IsId(const std::string& s) {
 namespace {
 
 std::vector<std::string> Split(const std::string& s) { return SplitPath(s); }
+
+// Bytes of a list's reply made at a time.
+constexpr std::size_t kPedacoDaLista = 64 * 1024;
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
@@ -201,7 +205,14 @@ nlohmann::json ParseSemMembroRepetido(const std::string& body, std::string& repe
 
 CentralReply CentralService::Table(const std::string& method, const std::string& rest, std::string& body,
                                    bool twoKeys) {
-  if (method == "GET") return Json(db_.Read(UnescapePathSql(rest)));
+  if (method == "GET") {
+    // The rows go out as they are read, a piece at a time: however many
+    // there are, the reply is never held whole.
+    std::shared_ptr<CentralDatabase::RowStream> rows = db_.ReadStream(UnescapePathSql(rest));
+    CentralReply r;
+    if (rows->Next(r.body, kPedacoDaLista)) r.more = [rows](std::string& more) { return rows->Next(more, kPedacoDaLista); };
+    return r;
+  }
 
   auto parts = Split(rest);
   nlohmann::json record;

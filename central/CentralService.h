@@ -16,6 +16,10 @@ struct CentralReply {
   int status = 200;
   std::string body;
   std::string contentType = "application/json";
+  // A list longer than a piece: the body holds its first piece, and each
+  // call appends the next one to its argument until it returns false. It
+  // throws CentralError when the read fails halfway.
+  std::function<bool(std::string& more)> more;
 };
 
 // The dashboard view classes (the path's first segment) and their SQLite

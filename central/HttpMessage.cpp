@@ -170,7 +170,9 @@ HttpResponse HeadTooLarge(bool requestLine, const HttpLimits& limits) {
   return TextResponse(431, "ERRO: os cabeçalhos do pedido excedem o limite de " + SizeText(limits.maxHeaderBytes));
 }
 
-std::string ResponseHead(const HttpResponse& response, std::size_t bodySize, bool keepAlive) {
+namespace {
+
+std::string Head(const HttpResponse& response, const std::string& length, bool keepAlive) {
   std::string h;
   h.reserve(160);
   h += "HTTP/1.1 ";
@@ -179,8 +181,10 @@ std::string ResponseHead(const HttpResponse& response, std::size_t bodySize, boo
   h += ReasonPhrase(response.status);
   h += "\r\nContent-Type: ";
   h += response.contentType;
-  h += "\r\nContent-Length: ";
-  h += std::to_string(bodySize);
+  if (!length.empty()) {
+    h += "\r\n";
+    h += length;
+  }
   for (const auto& [name, value] : response.headers) {
     h += "\r\n";
     h += name;
@@ -190,6 +194,29 @@ std::string ResponseHead(const HttpResponse& response, std::size_t bodySize, boo
   if (!keepAlive) h += "\r\nConnection: close";
   h += "\r\n\r\n";
   return h;
+}
+
+}  // namespace
+
+std::string ResponseHead(const HttpResponse& response, std::size_t bodySize, bool keepAlive) {
+  return Head(response, "Content-Length: " + std::to_string(bodySize), keepAlive);
+}
+
+std::string StreamedResponseHead(const HttpResponse& response, bool chunked) {
+  return chunked ? Head(response, "Transfer-Encoding: chunked", !response.close) : Head(response, "", false);
+}
+
+std::string Chunk(std::string_view piece) {
+  static const char* hex = "0123456789abcdef";
+  std::string size;
+  for (std::size_t n = piece.size(); n > 0 || size.empty(); n >>= 4) size.insert(size.begin(), hex[n & 15]);
+  std::string out;
+  out.reserve(size.size() + piece.size() + 4);
+  out += size;
+  out += "\r\n";
+  out += piece;
+  out += "\r\n";
+  return out;
 }
 
 bool PercentDecode(std::string_view in, std::string& out) {

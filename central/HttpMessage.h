@@ -3,6 +3,7 @@
 // the reply a handler gives, and the parsing of a request head within the
 // server's limits.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,11 @@ struct HttpResponse {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   bool close = false;  // ends the connection after this reply
+  // A body made as it is sent: `body` is its first piece, and each call
+  // appends the next one until it returns false. The reply then goes out
+  // in chunks; a call that throws ends the connection without the last
+  // chunk, so that the client sees the reply as broken, never as whole.
+  std::function<bool(std::string& more)> stream;
 };
 
 // A text reply ("ERRO: …" messages and the like).
@@ -63,6 +69,11 @@ HttpResponse HeadTooLarge(bool requestLine, const HttpLimits& limits);
 
 // The status line and header fields of a reply whose body has `bodySize` bytes.
 std::string ResponseHead(const HttpResponse& response, std::size_t bodySize, bool keepAlive);
+// The same for a body sent in chunks (HTTP/1.1), or, for an HTTP/1.0
+// client, until the connection ends.
+std::string StreamedResponseHead(const HttpResponse& response, bool chunked);
+// A piece of a chunked body ("" gives the last chunk).
+std::string Chunk(std::string_view piece);
 
 // Percent-decoding of a path; false when a "%" is not followed by two hex digits.
 bool PercentDecode(std::string_view in, std::string& out);

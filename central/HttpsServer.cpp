@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -217,6 +218,8 @@ struct ServerCore {
   std::mutex runMutex;
 
   void Process(Conn* c);
+  bool WriteWhole(Conn* c, std::string_view data);
+  bool Stream(Conn* c, HttpResponse& response, bool chunked);
 };
 
 char kListenTag, kWakeTag;
@@ -581,6 +584,48 @@ struct Loop {
   }
 };
 
+// Writes `data` whole from a worker, waiting for the socket while the client
+// reads (at most the write time-out between two of its reads); false when
+// the client went away or stopped reading, or the server is stopping.
+bool ServerCore::WriteWhole(Conn* c, std::string_view data) {
+  std::size_t pos = 0;
+  while (pos < data.size()) {
+    if (c->clientGone.load() || stopping.load()) return false;
+    std::size_t n = 0;
+    ERR_clear_error();
+    int ok = SSL_write_ex(c->ssl, data.data() + pos, data.size() - pos, &n);
+    if (ok == 1) {
+      pos += n;
+      continue;
+    }
+    int err = SSL_get_error(c->ssl, ok);
+    pollfd p{c->fd, static_cast<short>(err == SSL_ERROR_WANT_WRITE ? POLLOUT : err == SSL_ERROR_WANT_READ ? POLLIN : 0),
+             0};
+    if (p.events == 0 || poll(&p, 1, static_cast<int>(options.writeTimeout.count())) <= 0 ||
+        (p.revents & (POLLERR | POLLNVAL)))
+      return false;
+  }
+  return true;
+}
+
+// Sends a reply whose body is made as it goes: in chunks to an HTTP/1.1
+// client, until the connection ends to an HTTP/1.0 one. False when it could
+// not be sent whole: the connection is then ended without the last chunk.
+bool ServerCore::Stream(Conn* c, HttpResponse& response, bool chunked) {
+  std::string piece = std::move(response.body);
+  if (!WriteWhole(c, StreamedResponseHead(response, chunked) + (chunked ? Chunk(piece) : piece))) return false;
+  try {
+    for (bool more = true; more;) {
+      piece.clear();
+      more = response.stream(piece);
+      if (!piece.empty() && !WriteWhole(c, chunked ? Chunk(piece) : piece)) return false;
+    }
+  } catch (...) {
+    return false;
+  }
+  return !chunked || WriteWhole(c, Chunk(""));
+}
+
 void ServerCore::Process(Conn* c) {
   HttpResponse response;
   if (!c->clientGone.load()) {
@@ -592,28 +637,37 @@ void ServerCore::Process(Conn* c) {
       response = TextResponse(500, "ERRO: falha interna do servidor");
     }
   }
-  bool keep = c->keepAlive && !response.close && !stopping.load();
-  std::size_t size = response.body.size();
   bool head = c->request.method == "HEAD";
-  c->out[0] = ResponseHead(response, size, keep);
-  if (head) {
-    c->out[1].clear();
-  } else if (size <= kJoinedReply) {
-    c->out[0] += response.body;
-    c->out[1].clear();
-  } else {
-    c->out[1] = std::move(response.body);
-  }
-  c->outIndex = 0;
-  c->outPos = 0;
-  c->then = keep ? Then::NextRequest : Then::Linger;
+  const bool chunked = c->request.minorVersion >= 1;
+  const bool streamed = response.stream && !head;
+  bool keep = c->keepAlive && !response.close && !stopping.load() && (chunked || !streamed);
   // The request is done with: its body is not kept while the reply goes out.
   std::string().swap(c->request.body);
   c->request.headers.clear();
-
-  // The worker writes the reply itself when the socket takes it at once,
-  // and watches the connection for the next request: no hand-back to the loop.
-  Io result = c->clientGone.load() ? Io::Closed : WritePending(c);
+  c->outIndex = 0;
+  c->outPos = 0;
+  c->then = keep ? Then::NextRequest : Then::Linger;
+  Io result;
+  if (streamed) {
+    response.close = !keep;
+    result = !c->clientGone.load() && Stream(c, response, chunked) ? Io::Done : Io::Closed;
+    c->out[0].clear();
+    c->out[1] = std::string();
+  } else {
+    std::size_t size = response.body.size();
+    c->out[0] = ResponseHead(response, size, keep);
+    if (head) {
+      c->out[1].clear();
+    } else if (size <= kJoinedReply) {
+      c->out[0] += response.body;
+      c->out[1].clear();
+    } else {
+      c->out[1] = std::move(response.body);
+    }
+    // The worker writes the reply itself when the socket takes it at once,
+    // and watches the connection for the next request: no hand-back to the loop.
+    result = c->clientGone.load() ? Io::Closed : WritePending(c);
+  }
   if (result == Io::Done && keep && c->in.empty() && !SSL_has_pending(c->ssl)) {
     std::lock_guard<std::mutex> lock(c->handOver);
     c->out[0].clear();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <thread>
 
 #include "platform/Base64.h"
+#include <nlohmann/json.hpp>
 #include "support/TempDir.h"
 
 namespace {
@@ -60,6 +62,52 @@ TEST(CentralDatabase, TheQueryLimitInterruptsLongStatementsWithAClearError) {
   }
   // Without a bound the same connection serves again.
   EXPECT_EQ(db.Read("SELECT COUNT(*) AS N FROM LINHAS")[0]["N"], 40);
+}
+
+// A read sent as it is read gives, piece after piece, the very text of the
+// whole read: every kind of value, a column named twice, no row at all, a
+// sequence's value; small pieces make many of them.
+TEST(CentralDatabase, AReadStreamedInPiecesIsTheTextOfTheWholeRead) {
+  testsupport::TempDir dir;
+  central::CentralDatabase db(dir.path() / "central.db");
+  db.Execute(
+      "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_NUMERO, NFE_DATA_EMISSAO, NFE_VALOR, NFE_RAZAO_EMIT) VALUES "
+      "(1, 2, '10', '2025-03-04 10:11:12', 1234.5, 'AÇO \"FINO\" LTDA' || char(10) || 'FILIAL'),"
+      "(2, 2, NULL, NULL, 0.1, CAST(X'41FF42' AS TEXT)), (3, 3, '12', '2025-03-05 00:00:00', 3, 'C'),"
+      "(4, 2, 'A\\B', '2025-03-06', 1e21, CAST(X'0108091F7F22F09F9880E282ACC3A9EDA080C0AF' AS TEXT)),"
+      "(5, 2, '', NULL, -0.0000001, CAST(X'E282' AS TEXT));"
+      "INSERT INTO NFE_XML (NFEXML_ID, NFEXML_FK_NFE, NFEXML_TP_ARQUIVO, NFEXML_ARQUIVO) VALUES (9, 1, '1', X'00FF3C');"
+      "INSERT INTO PED_COMPRA (PC_ID, PC_FK_EMPRESA, PC_DATA_EMISSAO) VALUES (4, 2, '2025-03-06 08:00:00');"
+      "INSERT INTO CONFIG_GERA_COD_PRODUTO (CDA_ID, CDA_FK_EMPRESA, CDA_FK_TIPO_ITEM, CDA_GERA_CODIGO) VALUES (5, 2, 1, 1);");
+  for (int i = 0; i < 300; ++i) db.Insert("CATEGORIA", {{"CAT_ID", 100 + i}, {"CAT_FK_EMPRESA", 2}, {"CAT_DESCRICAO", "C" + std::to_string(i)}});
+  const char* leituras[] = {
+      "SELECT N.*, X.NFEXML_ARQUIVO, N.NFE_NUMERO AS NFE_NUMERO FROM dbo.NFE N LEFT OUTER JOIN NFE_XML X "
+      "ON(X.NFEXML_FK_NFE = N.NFE_ID) WHERE N.NFE_FK_EMPRESA = 2 ORDER BY N.NFE_ID",
+      "SELECT PC_DATA_EMISSAO FROM PED_COMPRA WHERE PC_FK_EMPRESA = 2",
+      "SELECT CDA_GERA_CODIGO FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = 2",
+      "SELECT * FROM CATEGORIA WHERE CAT_FK_EMPRESA = 2 ORDER BY CAT_ID",
+      "SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 99",
+  };
+  for (const char* sql : leituras) {
+    SCOPED_TRACE(sql);
+    const std::string inteira =
+        db.Read(sql).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    for (std::size_t pedaco : {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
+      auto leitura = db.ReadStream(sql);
+      std::string texto;
+      int pedacos = 1;
+      while (leitura->Next(texto, pedaco)) ++pedacos;
+      EXPECT_TRUE(texto == inteira) << texto.substr(0, 200);
+      if (pedaco == 100 && inteira.size() > 10000) {
+        EXPECT_GT(pedacos, 100);
+      }
+    }
+  }
+  EXPECT_EQ(db.Read("SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 99").dump(), "[]");
+  const auto proximo = db.Query("SELECT SEQ_PROXIMO FROM SEQUENCIA_ID WHERE SEQ_NOME = 'GERA_ID_NFE_EVENTO'")[0]["SEQ_PROXIMO"];
+  std::string sequencia;
+  EXPECT_FALSE(db.ReadStream("SELECT NEXT VALUE FOR GERA_ID_NFE_EVENTO AS ID")->Next(sequencia, 10));
+  EXPECT_EQ(sequencia, "[{\"ID\":" + proximo.dump() + "}]");
 }
 
 }  // namespace

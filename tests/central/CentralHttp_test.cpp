@@ -9,13 +9,19 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "RawHttpsClient.h"
+#include "central/CentralDatabase.h"
 #include "platform/Base64.h"
+#include "platform/MemTable.h"
+#include "server/RestEntityTrelvano.h"
 #include "support/CentralServer.h"
+#include "support/PicoDeMemoria.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -295,6 +301,83 @@ TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
   RawHttpsClient later(server.port());
   later.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(later.Read().status, 404);
+}
+
+// Resident memory of a process, now and at its peak since the last reset, in KB.
+std::pair<long, long> MemoriaKB(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string linha;
+  long rss = 0, pico = 0;
+  while (std::getline(in, linha)) {
+    if (linha.rfind("VmRSS:", 0) == 0) rss = std::stol(linha.substr(6));
+    if (linha.rfind("VmHWM:", 0) == 0) pico = std::stol(linha.substr(6));
+  }
+  return {rss, pico};
+}
+
+// A list of any length goes out as its rows are read, in chunks: three long
+// lists read at once leave the stand-in's memory about where it was (no list
+// is ever held whole), the program's client reads them as any reply, and a
+// read that fails halfway ends its reply without the last chunk, so that no
+// client takes a part of a list for the whole of it.
+TEST(CentralHttp, LongListsGoOutAsTheyAreReadAndAFailureHalfwayBreaksTheReply) {
+  testsupport::CentralServer server(true, {"--query-timeout", "2"});
+  {
+    central::CentralDatabase db(server.dataDir() / "central.db");
+    db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "
+               "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
+               "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(450)), '0', 'x'), 1, 900) FROM n");
+  }
+  const std::string lista = "SELECT * FROM dbo.NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
+  auto le = [&](const std::string& sql) {
+    RawHttpsClient c(server.port());
+    c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(sql)));
+    return c.Read(seconds(60));
+  };
+  const auto inteira = le(lista);
+  ASSERT_EQ(inteira.status, 200);
+  EXPECT_NE(inteira.head.find("Transfer-Encoding: chunked"), std::string::npos) << inteira.head;
+  const auto linhas = json::parse(inteira.body);
+  ASSERT_EQ(linhas.size(), 4000u);
+  EXPECT_EQ(linhas.front()["NFE_ID"], 100001);
+  EXPECT_EQ(linhas.back()["NFE_ID"], 104000);
+
+  const auto [antes, picoAntes] = MemoriaKB(server.pid());
+  ASSERT_GT(antes, 0);
+  std::ofstream("/proc/" + std::to_string(server.pid()) + "/clear_refs") << "5";
+  std::vector<std::thread> leitores;
+  std::vector<RawHttpsClient::Reply> juntas(3);
+  for (auto& r : juntas) leitores.emplace_back([&] { r = le(lista); });
+  for (auto& t : leitores) t.join();
+  for (const auto& r : juntas) EXPECT_TRUE(r.status == 200 && r.body == inteira.body);
+  const long crescimento = MemoriaKB(server.pid()).second - antes;
+  // Holding them would take more than their text (their rows as objects
+  // besides); read as they go, they cost a few pieces and the reading
+  // connections' page caches.
+  EXPECT_LT(crescimento, static_cast<long>(juntas.size() * inteira.body.size() / 1024) +
+                             testsupport::FolgaDoSanitizadorKB())
+      << "pico " << picoAntes << " KB antes";
+
+  // The program's own client reads the chunks as any reply.
+  testsupport::ScopedAppHome home;
+  server.WriteClientSettings(home.path(), 60000);
+  platform::TMemTable tabela;
+  TRestEntityTrelvano rest("", "", false);
+  EXPECT_EQ(rest.get(tabela, lista).rfind("ERRO", 0), std::string::npos);
+  EXPECT_EQ(tabela.RecordCount(), 4000);
+
+  // The rows after the thousandth take longer than the read may: the reply
+  // stops after what went out, without its last chunk.
+  const std::string pesada =
+      "SELECT NFE_ID, NFE_INFO_ADICIONAL, CASE WHEN NFE_ID > 101000 THEN (SELECT COUNT(*) FROM UF A, UF B, UF C, "
+      "UF D, UF E, UF F WHERE A.UF_ID < NFE_ID) END AS PESADO FROM NFE WHERE NFE_ID BETWEEN 100001 AND 104000";
+  const auto quebrada = le(pesada);
+  EXPECT_EQ(quebrada.status, 0);
+  EXPECT_EQ(quebrada.head.rfind("HTTP/1.1 200", 0), 0u) << quebrada.head;
+  EXPECT_EQ(quebrada.body.rfind("[{\"NFE_ID\":100001,", 0), 0u);
+  EXPECT_GT(quebrada.body.size(), 64u * 1024);
+  EXPECT_NE(quebrada.body.back(), ']');
+  EXPECT_EQ(rest.get(tabela, pesada).rfind("ERRO", 0), 0u);
 }
 
 }  // namespace

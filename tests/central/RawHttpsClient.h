@@ -62,7 +62,9 @@ class RawHttpsClient {
     }
   }
 
-  // Reads the next reply (head and Content-Length body).
+  // Reads the next reply (head and body, of a Content-Length or in chunks);
+  // a reply that does not come whole leaves the status 0 (its head and the
+  // chunks that came are kept).
   Reply Read(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     Reply r;
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -70,6 +72,7 @@ class RawHttpsClient {
       auto end = buffer_.find("\r\n\r\n");
       if (end != std::string::npos) {
         std::string head = buffer_.substr(0, end + 4);
+        if (head.find("Transfer-Encoding: chunked") != std::string::npos) return ReadChunks(head, deadline);
         size_t length = 0;
         auto cl = head.find("Content-Length: ");
         if (cl != std::string::npos) length = std::stoul(head.substr(cl + 16));
@@ -108,6 +111,28 @@ class RawHttpsClient {
   int fd() const { return fd_; }
 
  private:
+  Reply ReadChunks(const std::string& head, std::chrono::steady_clock::time_point deadline) {
+    Reply r;
+    r.head = head;
+    buffer_.erase(0, head.size());
+    for (;;) {
+      const auto line = buffer_.find("\r\n");
+      if (line != std::string::npos) {
+        const size_t size = std::stoul(buffer_.substr(0, line), nullptr, 16);
+        if (buffer_.size() >= line + 2 + size + 2) {
+          r.body.append(buffer_, line + 2, size);
+          buffer_.erase(0, line + 2 + size + 2);
+          if (size == 0) {
+            r.status = std::stoi(head.substr(9, 3));
+            return r;
+          }
+          continue;
+        }
+      }
+      if (!Fill(deadline)) return r;
+    }
+  }
+
   void SetTimeout(std::chrono::milliseconds t) {
     timeval tv{static_cast<time_t>(t.count() / 1000), static_cast<suseconds_t>((t.count() % 1000) * 1000)};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);

@@ -19,6 +19,7 @@ class CentralServer {
   CentralServer& operator=(const CentralServer&) = delete;
 
   int port() const { return port_; }
+  int pid() const { return pid_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   std::filesystem::path caFile() const { return dataDir_ / "tls" / "ca.pem"; }
 
