@@ -777,6 +777,24 @@ class CentralDatabase::Lease {
   Connection* c_;
 };
 
+// A writer's turn. Writes of this process wait for one another here rather
+// than in SQLite's busy handler, which tries again at intervals: the next
+// writer goes as soon as the one before it ends. A writer waits as long as
+// its request may (the query limit; 30 s for the stand-in's own work) and
+// no longer than its client does; then the write fails with 503 and the
+// program tries it again.
+class CentralDatabase::WriteTurn {
+ public:
+  explicit WriteTurn(CentralDatabase& db) : lock_(db.writers_, std::defer_lock) {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (!lock_.try_lock_for(std::chrono::milliseconds(50)))
+      if (tLimit ? tLimit->Over() : Clock::now() >= until) FailSql(nullptr, SQLITE_BUSY);
+  }
+
+ private:
+  std::unique_lock<std::timed_mutex> lock_;
+};
+
 CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file.string()) {
   // SQLite's memory statistics take a process-wide lock at every allocation,
   // which the request threads would queue on; they are not needed. (Only
@@ -951,6 +969,7 @@ nlohmann::ordered_json CentralDatabase::ReadRows(const std::string& sql, const s
 }
 
 void CentralDatabase::Execute(const std::string& script) {
+  WriteTurn turn(*this);
   Lease lease(*this);
   char* err = nullptr;
   int rc = sqlite3_exec(lease.get(), script.c_str(), nullptr, nullptr, &err);
@@ -1002,6 +1021,7 @@ std::int64_t NextValueOn(sqlite3* db, const std::string& sequence) {
 }  // namespace
 
 std::int64_t CentralDatabase::NextValue(const std::string& sequence) {
+  WriteTurn turn(*this);
   Lease lease(*this);
   return NextValueOn(lease.get(), sequence);
 }
@@ -1068,6 +1088,7 @@ void CentralDatabase::Insert(const std::string& table, const nlohmann::json& rec
   RecordBinder binder(s.st);
   for (size_t i = 0; i < members.size(); ++i)
     binder.Bind(static_cast<int>(i + 1), *members[i].first, *members[i].second);
+  WriteTurn turn(*this);
   StepWrite(lease.get(), s.st);
 }
 
@@ -1087,6 +1108,7 @@ int CentralDatabase::Update(const std::string& table,
   for (size_t i = 0; i < members.size(); ++i)
     binder.Bind(static_cast<int>(i + 1), *members[i].first, *members[i].second);
   BindKeys(s.st, keys, static_cast<int>(members.size()) + 1);
+  WriteTurn turn(*this);
   StepWrite(lease.get(), s.st);
   int n = sqlite3_changes(lease.get());
   if (n == 0) Fail(404, "nenhum registro de " + t.name + " com " + KeyText(keys));
@@ -1101,6 +1123,7 @@ int CentralDatabase::Delete(const std::string& table,
   Statement s;
   Prepare(lease.get(), "DELETE FROM \"" + t.name + "\"" + where, s);
   BindKeys(s.st, keys, 1);
+  WriteTurn turn(*this);
   StepWrite(lease.get(), s.st);
   int n = sqlite3_changes(lease.get());
   if (n == 0) Fail(404, "nenhum registro de " + t.name + " com " + KeyText(keys));
@@ -1139,7 +1162,7 @@ std::string CutChars(const std::string& s, int width) {
 }  // namespace
 
 CentralDatabase::Transaction::Transaction(CentralDatabase& db)
-    : db_(db), lease_(std::make_unique<Lease>(db)) {
+    : db_(db), turn_(std::make_unique<WriteTurn>(db)), lease_(std::make_unique<Lease>(db)) {
   char* err = nullptr;
   int rc = sqlite3_exec(lease_->get(), "BEGIN IMMEDIATE", nullptr, nullptr, &err);
   sqlite3_free(err);

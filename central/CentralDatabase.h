@@ -67,6 +67,7 @@ using SqlFields = std::vector<std::pair<std::string, SqlValue>>;
 
 class CentralDatabase {
   class Lease;
+  class WriteTurn;
 
  public:
   // Bounds the database work of the calling thread while it lives: a
@@ -152,7 +153,8 @@ class CentralDatabase {
 
   // A write transaction of the stand-in's own work (never a request's):
   // statements in SQLite's dialect with values bound in order. The write
-  // lock is taken at once; the work is rolled back unless Commit() is called.
+  // lock is taken at once (after the writers before it); the work is
+  // rolled back unless Commit() is called.
   class Transaction {
    public:
     explicit Transaction(CentralDatabase& db);
@@ -183,6 +185,7 @@ class CentralDatabase {
     SqlFields Fitted(const TableInfo& t, const SqlFields& fields) const;
 
     CentralDatabase& db_;
+    std::unique_ptr<WriteTurn> turn_;
     std::unique_ptr<Lease> lease_;
     bool done_ = false;
   };
@@ -207,6 +210,9 @@ class CentralDatabase {
   std::map<std::string, TableInfo> tables_;      // by upper-case name
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
   SchemaUpgradeReport upgrade_;
+  // The stand-in's writers (requests, the integration, maintenance) take
+  // SQLite's write lock one after the other: see WriteTurn.
+  std::timed_mutex writers_;
   std::atomic<bool> observing_{false};
   std::mutex observerMutex_;
   std::function<void(const std::string&)> observer_;
