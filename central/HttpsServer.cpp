@@ -699,6 +699,11 @@ HttpsServer::HttpsServer(HttpsServerOptions options, HttpHandler handler) : impl
   if (!d.ctx) throw std::runtime_error("não foi possível preparar o TLS do servidor");
   SSL_CTX_set_min_proto_version(d.ctx, TLS1_2_VERSION);
   SSL_CTX_set_options(d.ctx, SSL_OP_NO_RENEGOTIATION | SSL_OP_IGNORE_UNEXPECTED_EOF);
+  // The program opens a connection per request and never resumes a session:
+  // session tickets and a session cache would be made and kept for nothing
+  // at every handshake.
+  SSL_CTX_set_session_cache_mode(d.ctx, SSL_SESS_CACHE_OFF);
+  SSL_CTX_set_num_tickets(d.ctx, 0);
   SSL_CTX_set_mode(d.ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
                               SSL_MODE_RELEASE_BUFFERS);
   SSL_CTX_set_read_ahead(d.ctx, 1);  // a record's header and body in one read

@@ -10,12 +10,15 @@
 //
 //   central-medir-firma --data-dir DIR [--central EXE] [--repeticoes 20] [--orcamento 45]
 //                       [--documentos 3000] [--limite-download 600] [--instancias 20]
-//                       [--por-instancia 50] [--lista 52000] [--leituras-lista 10]
+//                       [--por-instancia 50] [--lista 52000] [--leituras-lista 10] [--so-listas]
+//                       [--pedido TEXTO] [--so-download]
 //
 // --central is the stand-in to measure (default: the one beside this
 // program), so that an older build can be measured on the same file;
 // --orcamento bounds the seconds spent repeating one request, and
-// --limite-download those of the download run. Documents written by the
+// --limite-download those of the download run; --so-listas measures only
+// the large lists, --so-download the download runs, --pedido only the
+// requests of a company whose name holds the text. Documents written by the
 // run stay in the file. Not part of the test run.
 #include <curl/curl.h>
 #include <signal.h>
@@ -72,6 +75,9 @@ struct Opcoes {
   int porInstancia = 50;
   int lista = 52000;
   int leiturasLista = 10;
+  bool soListas = false;
+  bool soDownload = false;
+  std::string pedido;  // only the requests whose name holds it
 };
 
 // --- the stand-in ------------------------------------------------------------
@@ -157,6 +163,7 @@ struct Resposta {
   long status = 0;
   std::string corpo;
   double ms = 0;
+  double conexaoMs = 0;  // of which the connection and its TLS handshake
   bool ok = false;
 };
 
@@ -195,6 +202,9 @@ class Cliente {
     const CURLcode rc = curl_easy_perform(c);
     r.ms = Ms(Clock::now() - inicio);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_off_t tls = 0;
+    curl_easy_getinfo(c, CURLINFO_APPCONNECT_TIME_T, &tls);
+    r.conexaoMs = static_cast<double>(tls) / 1000;
     r.ok = rc == CURLE_OK && r.status == 200;
     if (rc != CURLE_OK) r.corpo = curl_easy_strerror(rc);
     curl_slist_free_all(cabecalhos);
@@ -521,35 +531,40 @@ void MedeEmpresa(const Opcoes& o, const Cliente& c, const Empresa& e) {
   std::printf("\nEmpresa %s (%lld NF-e recebidas), mês %s a %s\n", e.id.c_str(), e.notas, e.de.c_str(), e.ate.c_str());
   std::printf("  %-58s %9s %9s %9s %6s %7s\n", "pedido", "p50", "p95", "máx", "vezes", "linhas");
   for (const auto& p : Leituras()) {
+    if (std::string(p.nome).find(o.pedido) == std::string::npos) continue;
     const std::string sql = Preenche(p.sql, e);
     Linha(p.nome, Mede(o, [&] { return c.Le(sql); }));
   }
-  Amostras painel;
+  auto quer = [&](const std::string& nome) { return nome.find(o.pedido) != std::string::npos; };
   for (const char* v : kPainel) {
-    const auto a = Mede(o, [&] { return c.Pede("GET", std::string(v) + "/" + e.id); });
-    Linha(std::string("Painel: ") + (std::strchr(v, '/') + 1), a);
-    painel.Junta(a);
+    const std::string nome = std::string("Painel: ") + (std::strchr(v, '/') + 1);
+    if (quer(nome)) Linha(nome, Mede(o, [&] { return c.Pede("GET", std::string(v) + "/" + e.id); }));
   }
-  // The six tiles one after the other, as the main window refreshes them.
-  Amostras seis;
-  for (int i = 0; i < o.repeticoes; ++i) {
-    double total = 0;
-    for (const char* v : kPainel) total += c.Pede("GET", std::string(v) + "/" + e.id).ms;
-    seis.ms.push_back(total);
+  if (quer("Painel: os seis valores em sequência")) {
+    // The six tiles one after the other, as the main window refreshes them.
+    Amostras seis;
+    for (int i = 0; i < o.repeticoes; ++i) {
+      double total = 0;
+      for (const char* v : kPainel) total += c.Pede("GET", std::string(v) + "/" + e.id).ms;
+      seis.ms.push_back(total);
+    }
+    Linha("Painel: os seis valores em sequência", seis);
   }
-  Linha("Painel: os seis valores em sequência", seis);
-  Linha("Painel: pendentes de download", Mede(o, [&] {
-          return c.Pede("GET", "TDSViewTrelvanoDownloadPendente/TrelvanoDownloadPendente/" + e.id);
-        }));
+  if (quer("Painel: pendentes de download"))
+    Linha("Painel: pendentes de download", Mede(o, [&] {
+            return c.Pede("GET", "TDSViewTrelvanoDownloadPendente/TrelvanoDownloadPendente/" + e.id);
+          }));
   const std::pair<const char*, std::string> documentos[] = {{"DANFE (getDanfe)", "TdmReport/getDanfe/" + e.nfe + "/MEDIDA"},
                                                            {"DACTE (getDacte)", "TdmReport/getDacte/" + e.cte + "/MEDIDA"},
                                                            {"DANFSE (getDanfse)", "TdmReport/getDanfse/" + e.nfse + "/MEDIDA"},
                                                            {"DANFE de NF-e emitida", "TdmReport/getDanfeSaida/" + e.saida + "/MEDIDA"}};
-  for (const auto& [nome, caminho] : documentos) Linha(nome, Mede(o, [&] { return c.Pede("GET", caminho); }));
+  for (const auto& [nome, caminho] : documentos)
+    if (quer(nome)) Linha(nome, Mede(o, [&] { return c.Pede("GET", caminho); }));
   const std::string selecao = Preenche(Leituras()[0].sql, e);
   const std::string relatorio = "TdmReport/GetRelatorioSimples/" + e.id + "/MEDIDA/" + TCNUtils::adjustParameter(selecao) +
                                 "/" + e.de + "/" + e.ate;
-  Linha("Relatório simples do mês (PDF)", Mede(o, [&] { return c.Pede("GET", relatorio); }));
+  if (quer("Relatório simples do mês (PDF)"))
+    Linha("Relatório simples do mês (PDF)", Mede(o, [&] { return c.Pede("GET", relatorio); }));
 }
 
 // --- the download run --------------------------------------------------------
@@ -568,7 +583,7 @@ ResultadoDownload Download(const Cliente& c, const Empresa& e, int quantos, doub
   ResultadoDownload r;
   std::mt19937_64 rng(semente);
   central::firma::Participante dest{e.cnpj, "EMPRESA " + e.id, "SP", "3550308", "SAO PAULO"};
-  long long nsu = std::atoll(e.nsu.c_str()) + 1000000 + static_cast<long long>(semente % 1000) * 100000;
+  long long nsu = std::atoll(e.nsu.c_str()) + 1000000 + static_cast<long long>(semente % 100000) * 10000;
   const auto inicio = Clock::now();
   auto conta = [&](const char* pedido, const Resposta& x) {
     auto& a = r.porPedido[pedido];
@@ -664,7 +679,50 @@ double AguardaIntegracao(const Arquivo& a, double limiteS) {
 void Uso() {
   std::cerr << "uso: central-medir-firma --data-dir PASTA [--central EXE] [--repeticoes 20] [--orcamento 45] "
                "[--documentos 3000] [--limite-download 600] [--instancias 20] [--por-instancia 50] [--lista 52000] "
-               "[--leituras-lista 10]\n";
+               "[--leituras-lista 10] [--so-listas] [--so-download] [--pedido TEXTO]\n";
+}
+
+// A list of about `o.lista` notes of the company read alone, then
+// `o.leiturasLista` times at once: the time, the reply's size and the
+// stand-in's resident memory (its peak reset before each).
+void Listas(const Opcoes& o, const Servidor& s, const Cliente& c, const Empresa& e) {
+  const std::pair<const char*, std::string> listas[] = {
+      {"página de NF-e da janela", kListaNFe + "NFE_DATA_EMISSAO BETWEEN '{LISTA} 00:00:00' AND '{ATE} 23:59:59' "
+                                               "ORDER BY NFE_DATA_EMISSAO"},
+      {"NF-e da empresa (colunas da tabela)",
+       "SELECT N.* FROM dbo.NFE N WHERE N.NFE_TIPO = 'N' AND N.NFE_FK_EMPRESA = {EMP} AND NFE_DATA_EMISSAO BETWEEN "
+       "'{LISTA} 00:00:00' AND '{ATE} 23:59:59' ORDER BY NFE_DATA_EMISSAO"}};
+  std::printf("\nListas grandes (empresa %s, de %s a %s)\n", e.id.c_str(), e.inicioLista.c_str(), e.ate.c_str());
+  for (const auto& [nome, modelo] : listas) {
+    const std::string sql = Preenche(modelo, e);
+    const double base = s.Memoria().first;
+    s.ZeraPico();
+    Resposta uma = c.Le(sql);
+    const auto [depois1, pico1] = s.Memoria();
+    std::printf("  %s, uma leitura: %s, %lld linhas, %.1f MB; stand-in %.0f MB antes, pico %.0f MB (+%.0f MB)%s\n",
+                nome, Tempo(uma.ms).c_str(), uma.ok ? Linhas(uma.corpo) : -1,
+                static_cast<double>(uma.corpo.size()) / (1024 * 1024), base, pico1, pico1 - base,
+                uma.ok ? "" : (" " + std::to_string(uma.status) + " " + uma.corpo.substr(0, 80)).c_str());
+    (void)depois1;
+    uma = Resposta();
+    s.ZeraPico();
+    const double antes = s.Memoria().first;
+    std::vector<std::thread> leitores;
+    std::vector<Resposta> respostas(static_cast<size_t>(o.leiturasLista));
+    for (int i = 0; i < o.leiturasLista; ++i)
+      leitores.emplace_back([&, i] { respostas[static_cast<size_t>(i)] = c.Le(sql); });
+    for (auto& t : leitores) t.join();
+    const auto [depois, pico] = s.Memoria();
+    int ok = 0;
+    double pior = 0;
+    for (const auto& r : respostas) {
+      ok += r.ok ? 1 : 0;
+      pior = std::max(pior, r.ms);
+    }
+    std::printf("  %s, %d leituras ao mesmo tempo: %d com sucesso, a mais lenta em %s; stand-in %.0f MB antes, pico "
+                "%.0f MB (+%.0f MB), depois %.0f MB\n",
+                nome, o.leiturasLista, ok, Tempo(pior).c_str(), antes, pico, pico - antes, depois);
+  }
 }
 
 int Medida(const Opcoes& o) {
@@ -703,48 +761,42 @@ int Medida(const Opcoes& o) {
   }
   const Empresa maior = DadosDaEmpresa(a, porTamanho.front(), o.lista);
   const Empresa mediana = DadosDaEmpresa(a, porTamanho[porTamanho.size() / 2], o.lista);
-  MedeEmpresa(o, c, maior);
-  MedeEmpresa(o, c, mediana);
+  if (!o.soListas && !o.soDownload) {
+    MedeEmpresa(o, c, maior);
+    MedeEmpresa(o, c, mediana);
+  }
+  if (!o.pedido.empty()) {
+    std::printf("\nParada: %s\n", Tempo(s.Encerra()).c_str());
+    return 0;
+  }
 
-  // One large list: alone, then several at once; the stand-in's memory.
-  {
-    const std::string sql = Preenche(kListaNFe + "NFE_DATA_EMISSAO BETWEEN '{LISTA} 00:00:00' AND '{ATE} 23:59:59' "
-                                                 "ORDER BY NFE_DATA_EMISSAO",
-                                     maior);
-    std::printf("\nListas grandes (empresa %s, de %s a %s)\n", maior.id.c_str(), maior.inicioLista.c_str(),
-                maior.ate.c_str());
-    const auto [base, pico0] = s.Memoria();
-    (void)pico0;
-    s.ZeraPico();
-    Resposta uma = c.Le(sql);
-    const auto [depois1, pico1] = s.Memoria();
-    std::printf("  uma leitura: %s, %lld linhas, %.1f MB; memória do stand-in %.0f MB, pico %.0f MB (+%.0f MB)\n",
-                Tempo(uma.ms).c_str(), Linhas(uma.corpo), static_cast<double>(uma.corpo.size()) / (1024 * 1024),
-                depois1, pico1, pico1 - base);
-    s.ZeraPico();
-    std::vector<std::thread> leitores;
-    std::vector<Resposta> respostas(static_cast<size_t>(o.leiturasLista));
-    for (int i = 0; i < o.leiturasLista; ++i)
-      leitores.emplace_back([&, i] { respostas[static_cast<size_t>(i)] = c.Le(sql); });
-    for (auto& t : leitores) t.join();
-    const auto [depois, pico] = s.Memoria();
-    int ok = 0;
-    double pior = 0;
-    for (const auto& r : respostas) {
-      ok += r.ok ? 1 : 0;
-      pior = std::max(pior, r.ms);
-    }
-    std::printf("  %d leituras ao mesmo tempo: %d com sucesso, a mais lenta em %s; pico do stand-in %.0f MB, "
-                "depois %.0f MB (antes %.0f MB)\n",
-                o.leiturasLista, ok, Tempo(pior).c_str(), pico, depois, base);
-    respostas.clear();
+  // Large lists: alone, then several at once; the stand-in's memory.
+  if (!o.soDownload) Listas(o, s, c, maior);
+  if (o.soListas) {
+    std::printf("\nParada: %s\n", Tempo(s.Encerra()).c_str());
+    return 0;
   }
 
   // A download run of new documents by one program instance.
+  const unsigned rodada = std::random_device()();  // new keys and NSU at every run on the same file
   {
     std::printf("\nDownload de %d documentos novos (empresa %s, 8 pedidos cada, uma instância)\n", o.documentos,
                 maior.id.c_str());
-    auto r = Download(c, maior, o.documentos, o.limiteDownload, 1);
+    // What a request costs without the database's work: the client's new
+    // connection, TLS and HTTP, a read of no table.
+    Opcoes base = o;
+    base.repeticoes = 200;
+    Amostras conexao;
+    const auto minimo = Mede(base, [&] {
+      Resposta r = c.Le("SELECT 1 AS X");
+      conexao.ms.push_back(r.conexaoMs);
+      return r;
+    });
+    Linha("base: pedido sem tabela (SELECT 1)", minimo);
+    Linha("base: dos quais conexão e TLS do cliente", conexao);
+    std::printf("  base de 8 pedidos: %s por documento, no máximo %.0f documentos/s\n",
+                Tempo(8 * minimo.Percentil(0.5)).c_str(), 1000 / (8 * minimo.Percentil(0.5)));
+    auto r = Download(c, maior, o.documentos, o.limiteDownload, rodada);
     std::printf("  %d documentos em %s: %.1f documentos/s; %d pedidos falharam, %d documentos não gravados\n",
                 r.documentos, Tempo(r.ms).c_str(), r.documentos / (r.ms / 1000), r.falhas, r.naoGravados);
     for (const auto& [pedido, amostras] : r.porPedido) Linha(pedido, amostras);
@@ -775,7 +827,7 @@ int Medida(const Opcoes& o) {
             buscas[i].erro = std::to_string(x.status) + " " + x.corpo;
           }
         };
-        resultados[i] = Download(c, e, o.porInstancia, o.limiteDownload, 100 + static_cast<unsigned>(i), [&](int k) {
+        resultados[i] = Download(c, e, o.porInstancia, o.limiteDownload, rodada + 1 + static_cast<unsigned>(i), [&](int k) {
           if (k == 0) busca(Leituras()[0]);
           if (k == o.porInstancia / 2) busca(Leituras()[3]);
         });
@@ -846,6 +898,9 @@ int main(int argc, char** argv) {
     else if (a == "--por-instancia") o.porInstancia = std::atoi(valor().c_str());
     else if (a == "--lista") o.lista = std::atoi(valor().c_str());
     else if (a == "--leituras-lista") o.leiturasLista = std::atoi(valor().c_str());
+    else if (a == "--so-listas") o.soListas = true;
+    else if (a == "--so-download") o.soDownload = true;
+    else if (a == "--pedido") o.pedido = valor();
     else {
       Uso();
       return 2;

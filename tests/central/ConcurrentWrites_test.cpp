@@ -88,6 +88,7 @@ TEST(ConcurrentWrites, TwentyInstancesQueueEveryDocumentOnceWhileTheDatabaseIsBu
   // Another connection holds the write lock while the instances start.
   sqlite3* outra = nullptr;
   ASSERT_EQ(sqlite3_open(arquivo.string().c_str(), &outra), SQLITE_OK);
+  sqlite3_busy_timeout(outra, 60000);  // the stand-in may be integrating its demo rows
   ASSERT_EQ(sqlite3_exec(outra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   std::latch partida(kInstancias);
   std::vector<Instancia> resultados(kInstancias);
