@@ -555,6 +555,7 @@ int Gera(const Opcoes& o) {
     g.tx_ = std::make_unique<CentralDatabase::Transaction>(db);
     g.Cadastros();
     g.tx_->Commit();
+    g.tx_.reset();  // a transaction ends (its write turn given back) before the next begins
     std::tm hoje{};
     const std::time_t agora = std::time(nullptr);
     localtime_r(&agora, &hoje);
@@ -579,6 +580,7 @@ int Gera(const Opcoes& o) {
         g.Dia(t, agora - t < 10 * 86400);
       }
       g.tx_->Commit();
+      g.tx_.reset();
       if (m % 12 == 0 || m == o.anos * 12 - 1)
         std::cout << "mês " << DataBanco(primeiro).substr(0, 7) << ": " << g.Notas() << " documentos recebidos, "
                   << g.Linhas() << " linhas, " << Tamanho(arquivo) << ", " << static_cast<int>(Segundos(inicio))
