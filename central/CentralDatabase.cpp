@@ -992,6 +992,10 @@ void CentralDatabase::Checkpoint() {
   auto wal = std::filesystem::file_size(path_ + "-wal", ec);
   if (ec || wal < kWalCheckpointBytes) return;
   Lease lease(*this);
+  // The log is copied into the database first without stopping anyone
+  // (writers go on adding to it meanwhile); the truncation, which holds the
+  // writers, then copies only what came in the meantime.
+  sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   // Readers still on the log make the truncation give up quickly; writers
   // wait meanwhile, so the wait stays short and the next call tries again.
   QueryLimit limit(std::chrono::milliseconds(250));

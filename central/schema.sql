@@ -756,6 +756,13 @@ CREATE TABLE IF NOT EXISTS INTEGRACAO_ESTADO (
 CREATE INDEX IF NOT EXISTS IX_NFE_CHAVE ON NFE (NFE_FK_EMPRESA, NFE_CHAVE);
 CREATE INDEX IF NOT EXISTS IX_NFE_EMISSAO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_DATA_EMISSAO);
 CREATE INDEX IF NOT EXISTS IX_NFE_CADASTRO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_DATA_CADASTRO);
+-- The searches by number read the company's numbers in the index; only the
+-- notes whose number matches are read from the table.
+CREATE INDEX IF NOT EXISTS IX_NFE_NUMERO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_NUMERO);
+-- The confirmed notes, which the searches by the date of the confirmation
+-- go through (the date itself is in each note's events).
+CREATE INDEX IF NOT EXISTS IX_NFE_CONFIRMADAS ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO, NFE_DATA_EMISSAO)
+  WHERE NFE_SIT_MANIFESTO = 'F' AND NFE_SITUACAO = 'A';
 -- The received NF-e still to be manifested (the dashboard's count), a few
 -- per company at any time.
 CREATE INDEX IF NOT EXISTS IX_NFE_SEM_MANIFESTO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO)

@@ -345,7 +345,7 @@ std::string DataPrograma(std::time_t t) {
 struct Empresa {
   std::string id, cnpj, nfe, chave, numero, cte, nfse, saida, produto, nsu, chaveNsu, inicioLista;
   long long notas = 0;
-  std::string de, ate, anoDe;  // the previous month, the last twelve months (dd.mm.yyyy)
+  std::string de, ate, anoDe, hoje;  // the previous month, the last twelve months, today (dd.mm.yyyy)
 };
 
 Empresa DadosDaEmpresa(const Arquivo& a, const std::string& id, int lista) {
@@ -364,6 +364,7 @@ Empresa DadosDaEmpresa(const Arquivo& a, const std::string& id, int lista) {
   e.de = DataPrograma(mesAnterior);
   e.ate = DataPrograma(inicioMes - 86400);
   e.anoDe = DataPrograma(agora - 365 * 86400L);
+  e.hoje = DataPrograma(agora);
   const std::string desde = "NFE_FK_EMPRESA = " + id + " AND NFE_TIPO = 'N' AND NFE_DATA_EMISSAO >= date('now', '-2 months')";
   e.nfe = a.Um("SELECT NFE_ID FROM NFE WHERE " + desde + " AND NFE_SITUACAO = 'A' ORDER BY NFE_ID LIMIT 1");
   if (e.nfe.empty())  // a small company: its latest note
@@ -395,7 +396,7 @@ std::string Preenche(std::string sql, const Empresa& e) {
       {"{EMP}", &e.id},       {"{DE}", &e.de},         {"{ATE}", &e.ate},       {"{ANO}", &e.anoDe},
       {"{NFE}", &e.nfe},      {"{CHAVE}", &e.chave},   {"{NUMERO}", &e.numero}, {"{CTE}", &e.cte},
       {"{NFSE}", &e.nfse},    {"{SAIDA}", &e.saida},   {"{PRODUTO}", &e.produto}, {"{NSU}", &e.nsu},
-      {"{LISTA}", &e.inicioLista}};
+      {"{LISTA}", &e.inicioLista}, {"{HOJE}", &e.hoje}};
   for (const auto& [m, v] : marcas) Troca(sql, m, *v);
   return sql;
 }
@@ -687,12 +688,12 @@ void Uso() {
 // stand-in's resident memory (its peak reset before each).
 void Listas(const Opcoes& o, const Servidor& s, const Cliente& c, const Empresa& e) {
   const std::pair<const char*, std::string> listas[] = {
-      {"página de NF-e da janela", kListaNFe + "NFE_DATA_EMISSAO BETWEEN '{LISTA} 00:00:00' AND '{ATE} 23:59:59' "
+      {"página de NF-e da janela", kListaNFe + "NFE_DATA_EMISSAO BETWEEN '{LISTA} 00:00:00' AND '{HOJE} 23:59:59' "
                                                "ORDER BY NFE_DATA_EMISSAO"},
       {"NF-e da empresa (colunas da tabela)",
        "SELECT N.* FROM dbo.NFE N WHERE N.NFE_TIPO = 'N' AND N.NFE_FK_EMPRESA = {EMP} AND NFE_DATA_EMISSAO BETWEEN "
-       "'{LISTA} 00:00:00' AND '{ATE} 23:59:59' ORDER BY NFE_DATA_EMISSAO"}};
-  std::printf("\nListas grandes (empresa %s, de %s a %s)\n", e.id.c_str(), e.inicioLista.c_str(), e.ate.c_str());
+       "'{LISTA} 00:00:00' AND '{HOJE} 23:59:59' ORDER BY NFE_DATA_EMISSAO"}};
+  std::printf("\nListas grandes (empresa %s, de %s a %s)\n", e.id.c_str(), e.inicioLista.c_str(), e.hoje.c_str());
   for (const auto& [nome, modelo] : listas) {
     const std::string sql = Preenche(modelo, e);
     const double base = s.Memoria().first;
