@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/Base64.h"
@@ -153,9 +154,304 @@ std::size_t AninhamentoJson(std::string_view texto) {
   return maior;
 }
 
-void MemTableFromJson(TMemTable& table, const std::string& jsonText) {
+namespace {
+
+// The reply's text as the parser walks it, telling every few kilobytes
+// where it stands, for the progress of a long reading.
+class PassoContado {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  PassoContado(const char* p, const char** onde) : p_(p), onde_(onde) {}
+  reference operator*() const { return *p_; }
+  PassoContado& operator++() {
+    if ((reinterpret_cast<std::uintptr_t>(++p_) & 0xFFF) == 0) *onde_ = p_;
+    return *this;
+  }
+  PassoContado operator++(int) {
+    PassoContado antes = *this;
+    ++*this;
+    return antes;
+  }
+  bool operator==(const PassoContado& o) const { return p_ == o.p_; }
+  bool operator!=(const PassoContado& o) const { return p_ != o.p_; }
+
+ private:
+  const char* p_;
+  const char** onde_;
+};
+
+// A nested array or object of a member, built whole only to be kept as its
+// JSON text, as the tree reading keeps it (a key given twice keeps its last
+// value in the place of the first).
+class ValorAninhado {
+ public:
+  bool Vazio() const { return pilha_.empty(); }
+  void Chave(std::string chave) { chave_ = std::move(chave); }
+  void Valor(Json v) {
+    Json& alvo = *pilha_.back();
+    if (alvo.is_object())
+      alvo[chave_] = std::move(v);
+    else
+      alvo.push_back(std::move(v));
+  }
+  void Abre(Json vazio) {
+    if (pilha_.empty()) {
+      raiz_ = std::move(vazio);
+      pilha_.push_back(&raiz_);
+      return;
+    }
+    Json& alvo = *pilha_.back();
+    if (alvo.is_object()) {
+      pilha_.push_back(&(alvo[chave_] = std::move(vazio)));
+    } else {
+      alvo.push_back(std::move(vazio));
+      pilha_.push_back(&alvo.back());
+    }
+  }
+  // Closes the innermost array or object; true when the whole value ends.
+  bool Fecha() {
+    pilha_.pop_back();
+    return pilha_.empty();
+  }
+  Json Toma() { return std::move(raiz_); }
+
+ private:
+  Json raiz_;
+  std::vector<Json*> pilha_;
+  std::string chave_;
+};
+
+// Reads a reply into the rows of a table with declared fields as the parser
+// goes, with no document tree in between: the values of a record's members
+// wait for the record's end (a member given twice keeps its first place and
+// its last value, as in the tree), then go into their fields in the order
+// the members first appeared; members of no field are passed over and a
+// nested value is built only to be kept as its JSON text. It answers as
+// reading the whole tree first did: a syntax error before anything else,
+// then an element that is not a record, then the first value that does not
+// fit its field.
+class LeitorDeRegistros {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  LeitorDeRegistros(const std::vector<TFieldDef>& defs, const TAoProgredirLeitura& aoProgredir,
+                    const std::string& texto, const char* const& posicao)
+      : defs_(defs),
+        aoProgredir_(aoProgredir),
+        inicio_(texto.data()),
+        total_(texto.size()),
+        posicao_(posicao),
+        daColuna_(defs.size(), -1) {}
+
+  // Syntax, then the kind of the elements, then the values.
+  void Conclui() const {
+    if (!erroSintaxe_.empty()) BadReply(erroSintaxe_);
+    if (!erroForma_.empty()) BadReply(erroForma_);
+    if (!erroValor_.empty()) throw EDatabaseError(erroValor_);
+  }
+  std::vector<std::vector<TFieldValue>>& Linhas() { return linhas_; }
+
+  bool null() { return Escalar(std::monostate{}, false, Json()); }
+  bool boolean(bool v) { return Escalar(v, false, Json(v)); }
+  bool number_integer(number_integer_t v) { return Escalar(static_cast<std::int64_t>(v), false, Json(v)); }
+  bool number_unsigned(number_unsigned_t v) {
+    if (v > static_cast<std::uint64_t>(INT64_MAX)) return Escalar(static_cast<double>(v), false, Json(v));
+    return Escalar(static_cast<std::int64_t>(v), false, Json(v));
+  }
+  bool number_float(number_float_t v, const string_t&) { return Escalar(static_cast<double>(v), false, Json(v)); }
+  bool string(string_t& v) {
+    if (!aninhado_.Vazio()) return Escalar({}, true, Json(std::move(v)));
+    return Escalar(std::move(v), true, Json());
+  }
+  bool binary(binary_t&) { return true; }  // JSON text has none
+
+  bool start_object(std::size_t) {
+    if (EmValorDeMembro())
+      aninhado_.Abre(Json::object());
+    else if (nivel_ == 0 || (lista_ && nivel_ == 1))
+      IniciaRegistro();
+    ++nivel_;
+    return true;
+  }
+  bool key(string_t& chave) {
+    if (!aninhado_.Vazio())
+      aninhado_.Chave(std::move(chave));
+    else if (emRegistro_ && nivel_ == nivelRegistro_)
+      Membro(std::move(chave));
+    return true;
+  }
+  bool end_object() { return Fim(); }
+  bool start_array(std::size_t) {
+    if (EmValorDeMembro())
+      aninhado_.Abre(Json::array());
+    else if (nivel_ == 0)
+      lista_ = true;
+    else if (lista_ && nivel_ == 1)
+      NaoRegistro();
+    ++nivel_;
+    return true;
+  }
+  bool end_array() { return Fim(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    erroSintaxe_ = e.what();
+    return false;
+  }
+
+ private:
+  // A member's value waiting for the end of its record.
+  struct TMembro {
+    std::size_t lugar;  // in chaves_: the member's name
+    int coluna;
+    TFieldValue bruto;
+    bool texto;  // a JSON string (a blob field decodes it)
+  };
+
+  bool EmValorDeMembro() const { return !aninhado_.Vazio() || (emRegistro_ && nivel_ == nivelRegistro_); }
+
+  void NaoRegistro() {
+    if (erroForma_.empty()) erroForma_ = "a lista contém um elemento que não é um registro.";
+  }
+
+  void IniciaRegistro() {
+    emRegistro_ = true;
+    nivelRegistro_ = nivel_ + 1;
+    lugar_ = 0;
+    for (const TMembro& m : membros_) daColuna_[static_cast<std::size_t>(m.coluna)] = -1;
+    membros_.clear();
+  }
+
+  // The field of the next member: the one the member in the same place of
+  // the record before went to, when it had the same name, else found by
+  // name without letter case. The member's value then goes to the entry of
+  // a member of the same name given before in this record, or to a new one;
+  // a member of no field has none.
+  void Membro(std::string chave) {
+    const std::size_t i = lugar_++;
+    if (i >= chaves_.size() || chaves_[i].first != chave) {
+      int coluna = -1;
+      for (std::size_t c = 0; c < defs_.size(); ++c)
+        if (SameText(defs_[c].Name, chave)) {
+          coluna = static_cast<int>(c);
+          break;
+        }
+      if (i >= chaves_.size()) chaves_.resize(i + 1);
+      chaves_[i] = {std::move(chave), coluna};
+    }
+    const int coluna = chaves_[i].second;
+    membro_ = -1;
+    if (coluna < 0) return;
+    int& primeiro = daColuna_[static_cast<std::size_t>(coluna)];
+    if (primeiro >= 0)
+      for (std::size_t m = static_cast<std::size_t>(primeiro); m < membros_.size(); ++m)
+        if (chaves_[membros_[m].lugar].first == chaves_[i].first) {
+          membro_ = static_cast<int>(m);
+          return;
+        }
+    if (primeiro < 0) primeiro = static_cast<int>(membros_.size());
+    membro_ = static_cast<int>(membros_.size());
+    membros_.push_back({i, coluna, {}, false});
+  }
+
+  // A value outside any nested array or object; `aninhadoJson` is the form
+  // it takes inside one.
+  bool Escalar(TFieldValue bruto, bool texto, Json aninhadoJson) {
+    if (!aninhado_.Vazio())
+      aninhado_.Valor(std::move(aninhadoJson));
+    else if (emRegistro_ && nivel_ == nivelRegistro_)
+      Guarda(std::move(bruto), texto);
+    else if (nivel_ == 0)
+      erroForma_ = "esperada uma lista de registros.";
+    else if (lista_ && nivel_ == 1)
+      NaoRegistro();
+    return true;
+  }
+
+  void Guarda(TFieldValue bruto, bool texto) {
+    if (membro_ < 0) return;
+    TMembro& m = membros_[static_cast<std::size_t>(membro_)];
+    m.bruto = std::move(bruto);
+    m.texto = texto;
+  }
+
+  bool Fim() {
+    --nivel_;
+    if (!aninhado_.Vazio()) {
+      if (aninhado_.Fecha()) Guarda(aninhado_.Toma().dump(), false);
+    } else if (emRegistro_ && nivel_ + 1 == nivelRegistro_) {
+      emRegistro_ = false;
+      ConcluiRegistro();
+    }
+    return true;
+  }
+
+  // The record's values into its row, in the order its members first
+  // appeared; the first that does not fit refuses the reply.
+  void ConcluiRegistro() {
+    std::vector<TFieldValue>& linha = linhas_.emplace_back(defs_.size());
+    for (TMembro& m : membros_) {
+      if (!erroValor_.empty()) break;  // the reply is refused anyway
+      const TFieldDef& def = defs_[static_cast<std::size_t>(m.coluna)];
+      try {
+        linha[static_cast<std::size_t>(m.coluna)] = m.texto && IsBlobType(def.DataType)
+                                                         ? TFieldValue(DecodeBase64(std::get<std::string>(m.bruto)))
+                                                         : CoerceValue(std::move(m.bruto), def.DataType);
+      } catch (const EConvertError& e) {
+        erroValor_ = "Valor inválido para o campo \"" + def.Name + "\": " + e.what();
+      }
+    }
+    if (aoProgredir_ && linhas_.size() % 2000 == 0)
+      aoProgredir_({TProgressoLeitura::TEtapa::Lendo, static_cast<std::uint64_t>(posicao_ - inicio_), total_,
+                    linhas_.size()});
+  }
+
+  const std::vector<TFieldDef>& defs_;
+  const TAoProgredirLeitura& aoProgredir_;
+  const char* inicio_;
+  std::uint64_t total_;
+  const char* const& posicao_;
+
+  std::vector<std::vector<TFieldValue>> linhas_;
+  int nivel_ = 0;            // arrays and objects open
+  bool lista_ = false;       // the reply is an array
+  bool emRegistro_ = false;  // inside a record
+  int nivelRegistro_ = 0;    // the level of the record's members
+  std::size_t lugar_ = 0;    // members of the record so far
+  int membro_ = -1;          // entry of the current member's value (-1: none)
+  std::vector<std::pair<std::string, int>> chaves_;  // by place in the record: member name and field
+  std::vector<TMembro> membros_;                     // the record's values, by first appearance
+  std::vector<int> daColuna_;                        // per field: its first entry in membros_ (-1: none)
+  ValorAninhado aninhado_;
+  std::string erroSintaxe_, erroForma_, erroValor_;
+};
+
+}  // namespace
+
+void MemTableFromJson(TMemTable& table, const std::string& jsonText) { MemTableFromJson(table, jsonText, {}); }
+
+void MemTableFromJson(TMemTable& table, const std::string& jsonText, const TAoProgredirLeitura& aoProgredir) {
   if (AninhamentoJson(jsonText) > kMaiorAninhamentoJson)
     BadReply("listas e objetos aninhados em mais de " + std::to_string(kMaiorAninhamentoJson) + " níveis.");
+  if (table.FieldDefs().Count() > 0) {
+    const std::vector<TFieldDef> defs = table.FieldDefs().Items();
+    const char* posicao = jsonText.data();
+    LeitorDeRegistros leitor(defs, aoProgredir, jsonText, posicao);
+    const char* fim = jsonText.data() + jsonText.size();
+    Json::sax_parse(PassoContado(jsonText.data(), &posicao), PassoContado(fim, &posicao), &leitor);
+    leitor.Conclui();
+    if (aoProgredir)
+      aoProgredir({TProgressoLeitura::TEtapa::Lendo, jsonText.size(), jsonText.size(), leitor.Linhas().size()});
+    table.Load(defs, std::move(leitor.Linhas()));
+    return;
+  }
   Json doc;
   try {
     doc = Json::parse(jsonText);
@@ -174,26 +470,22 @@ void MemTableFromJson(TMemTable& table, const std::string& jsonText) {
     BadReply("esperada uma lista de registros.");
   }
 
+  // Without declared fields the fields come from the members.
   std::vector<TFieldDef> defs;
-  const bool declared = table.FieldDefs().Count() > 0;
-  if (declared) {
-    defs = table.FieldDefs().Items();
-  } else {
-    std::vector<ColumnKinds> kinds;
-    for (const Json* obj : objects) {
-      for (const auto& [name, value] : obj->items()) {
-        std::size_t c = 0;
-        while (c < defs.size() && !SameText(defs[c].Name, name)) ++c;
-        if (c == defs.size()) {
-          defs.push_back({name, TFieldType::ftWideString, 0});
-          kinds.emplace_back();
-        }
-        kinds[c].Add(value);
+  std::vector<ColumnKinds> kinds;
+  for (const Json* obj : objects) {
+    for (const auto& [name, value] : obj->items()) {
+      std::size_t c = 0;
+      while (c < defs.size() && !SameText(defs[c].Name, name)) ++c;
+      if (c == defs.size()) {
+        defs.push_back({name, TFieldType::ftWideString, 0});
+        kinds.emplace_back();
       }
+      kinds[c].Add(value);
     }
-    for (std::size_t c = 0; c < defs.size(); ++c) defs[c].DataType = kinds[c].Type();
-    if (defs.empty()) defs.push_back({kJsonNullColumn, TFieldType::ftWideString, 0});
   }
+  for (std::size_t c = 0; c < defs.size(); ++c) defs[c].DataType = kinds[c].Type();
+  if (defs.empty()) defs.push_back({kJsonNullColumn, TFieldType::ftWideString, 0});
 
   std::vector<std::vector<TFieldValue>> rows;
   rows.reserve(objects.size());

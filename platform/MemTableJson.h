@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 
 namespace platform {
 
@@ -36,7 +37,13 @@ std::size_t AninhamentoJson(std::string_view texto);
 // Raises EDatabaseError (and leaves the table as it was) when the text is not
 // JSON, not an array of objects, nests deeper than kMaiorAninhamentoJson, or
 // a value does not fit its declared field.
+//
+// A table with declared fields is filled as the text is read, without a
+// document tree: the rows are the only copy of the reply's values it
+// builds, and `aoProgredir` (when given) hears every few thousand rows how
+// far the reading has gone.
 void MemTableFromJson(TMemTable& table, const std::string& jsonText);
+void MemTableFromJson(TMemTable& table, const std::string& jsonText, const TAoProgredirLeitura& aoProgredir);
 
 // The current record as one JSON object, one member per field in field
 // order (auto-increment fields left out), every character below 32 or above

@@ -11,6 +11,7 @@
 #include "platform/FalhaHttp.h"
 #include "platform/IniFile.h"
 #include "platform/MemTableJson.h"
+#include "platform/ProgressoLeitura.h"
 #include "platform/Text.h"
 
 namespace {
@@ -23,6 +24,15 @@ void InitCurl() {
 size_t Collect(char* data, size_t size, size_t n, void* user) {
   static_cast<std::string*>(user)->append(data, size * n);
   return size * n;
+}
+
+// The reply's bytes so far (and its size when the server gave it).
+int Recebendo(void* progresso, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
+  platform::TProgressoLeitura p;
+  p.Bytes = static_cast<std::uint64_t>(recebidos < 0 ? 0 : recebidos);
+  p.Total = static_cast<std::uint64_t>(total < 0 ? 0 : total);
+  (*static_cast<const platform::TAoProgredirLeitura*>(progresso))(p);
+  return 0;
 }
 
 // The Portuguese text of a failed exchange (libcurl's own explanation is
@@ -68,7 +78,7 @@ class Requisicao {
   Requisicao& operator=(const Requisicao&) = delete;
 
   TRestConexaoTrelvano::Reply Execute(const TServerSettings& s, const std::string& url, const char* verb,
-                                      const std::string* body) {
+                                      const std::string* body, const platform::TAoProgredirLeitura* progresso) {
     TRestConexaoTrelvano::Reply r;
     if (!curl_) {
       r.error = "não foi possível criar o cliente HTTP";
@@ -99,6 +109,11 @@ class Requisicao {
     }
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &r.body);
+    if (progresso && *progresso) {
+      curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, Recebendo);
+      curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, progresso);
+      curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    }
     CURLcode rc = curl_easy_perform(curl_);
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
     if (rc != CURLE_OK) {
@@ -163,7 +178,8 @@ bool TRestConexaoTrelvano::getIniConexao() {
 }
 
 TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
-                                                       const std::string* body) const {
+                                                       const std::string* body,
+                                                       const platform::TAoProgredirLeitura* progresso) const {
   InitCurl();
   std::string url = baseUrl_;
   if (!resource.empty()) {
@@ -173,18 +189,19 @@ TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const s
     url += "/" + EncodeRestPath(resource.substr(skip));
   }
   Requisicao req;
-  return req.Execute(settings_, url, verb, body);
+  return req.Execute(settings_, url, verb, body, progresso);
 }
 
-std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
-  auto r = Send("GET", "/" + sql, nullptr);
+std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql,
+                                      const platform::TAoProgredirLeitura& progresso) {
+  auto r = Send("GET", "/" + sql, nullptr, &progresso);
   if (!r.ok) return "ERRO. " + ReadError(r);
   try {
-    platform::MemTableFromJson(dataset, r.body);
+    platform::MemTableFromJson(dataset, r.body, progresso);
   } catch (const std::exception& e) {
     return "ERRO. " + std::string(e.what());
   }
-  return r.body;
+  return std::move(r.body);
 }
 
 // Writes send the caller's current record; the reply ("Sucess: ..." or the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 #include "server/ServerSettings.h"
 
 // The resource as it goes on the wire: every byte outside the unreserved
@@ -27,7 +28,10 @@ class TRestConexaoTrelvano {
   // fixed IPv4 root instead of the host name.
   static bool getIniConexao();
 
-  std::string get(platform::TMemTable& dataset, const std::string& sql);
+  // `progresso` (when given) hears how the reply arrives and how its rows
+  // are read, on this thread.
+  std::string get(platform::TMemTable& dataset, const std::string& sql,
+                  const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset, const std::string& tableName);
   std::string post(platform::TMemTable& dataset, const std::string& tableName,
                    const std::string& KeyFieldName, const std::string& key);
@@ -60,7 +64,8 @@ class TRestConexaoTrelvano {
   };
 
  private:
-  Reply Send(const char* verb, const std::string& resource, const std::string* body) const;
+  Reply Send(const char* verb, const std::string& resource, const std::string* body,
+             const platform::TAoProgredirLeitura* progresso = nullptr) const;
   std::string Write(platform::TMemTable& dataset, const char* verb, const std::string& resource) const;
   std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,
                         std::string& error) const;

@@ -74,10 +74,11 @@ TRestEntityTrelvano::~TRestEntityTrelvano() {
   dsID.Close();
 }
 
-std::string TRestEntityTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
+std::string TRestEntityTrelvano::get(platform::TMemTable& dataset, const std::string& sql,
+                                     const platform::TAoProgredirLeitura& progresso) {
   return Guard("ERRO GET: ", [&] {
     if (!rest_) return std::string("ERRO. ") + kNoConnection;
-    return rest_->get(dataset, sql);
+    return rest_->get(dataset, sql, progresso);
   });
 }
 

@@ -41,7 +41,10 @@ class TRestEntityTrelvano {
   // The connection (none after the path constructor with an empty path).
   const TRestConexaoTrelvano* rest() const { return rest_.get(); }
 
-  std::string get(platform::TMemTable& dataset, const std::string& sql);
+  // `progresso` (when given) hears how the reply arrives and how its rows
+  // are read, on this thread.
+  std::string get(platform::TMemTable& dataset, const std::string& sql,
+                  const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset);
   std::string post(platform::TMemTable& dataset, const std::string& key);
   std::string post(platform::TMemTable& dataset, const std::string& key1, const std::string& key2);
