@@ -17,6 +17,10 @@ using Json = nlohmann::ordered_json;  // keeps members in the order received
 
 [[noreturn]] void BadReply(const std::string& why) { throw EDatabaseError("Resposta JSON inválida: " + why); }
 
+std::string TextoAninhamento() {
+  return "listas e objetos aninhados em mais de " + std::to_string(kMaiorAninhamentoJson) + " níveis.";
+}
+
 // A member's value as it arrives, before it meets a field type.
 TFieldValue RawValue(const Json& v) {
   switch (v.type()) {
@@ -156,33 +160,72 @@ std::size_t AninhamentoJson(std::string_view texto) {
 
 namespace {
 
-// The reply's text as the parser walks it, telling every few kilobytes
-// where it stands, for the progress of a long reading.
-class PassoContado {
+// The reply as the parser walks it, given whole or arriving in pieces: the
+// next piece is asked for when one is spent, and the bytes read so far are
+// counted for the progress of a long reading.
+class FonteJson {
+ public:
+  explicit FonteJson(const std::string& texto) : bloco_(texto.data()), tamanho_(texto.size()), fim_(true) {}
+  explicit FonteJson(const TBlocosJson& proximo) : proximo_(&proximo) {}
+
+  // A character at hand (the next piece fetched when this one is spent);
+  // false at the reply's end.
+  bool Tem() {
+    while (pos_ >= tamanho_) {
+      if (fim_) return false;
+      antes_ += tamanho_;
+      pos_ = 0;
+      guardado_.clear();
+      if (!(*proximo_)(guardado_)) {
+        fim_ = true;
+        tamanho_ = 0;
+        return false;
+      }
+      bloco_ = guardado_.data();
+      tamanho_ = guardado_.size();
+    }
+    return true;
+  }
+  char Atual() const { return bloco_[pos_]; }
+  void Avanca() { ++pos_; }
+  std::uint64_t Lidos() const { return antes_ + pos_; }
+
+ private:
+  const TBlocosJson* proximo_ = nullptr;
+  std::string guardado_;  // the piece at hand when the reply arrives in pieces
+  const char* bloco_ = nullptr;
+  std::size_t tamanho_ = 0, pos_ = 0;
+  std::uint64_t antes_ = 0;  // bytes of the pieces already spent
+  bool fim_ = false;
+};
+
+// The parser's iterator over a FonteJson; the default one is the end.
+class PassoJson {
  public:
   using iterator_category = std::input_iterator_tag;
   using value_type = char;
   using difference_type = std::ptrdiff_t;
   using pointer = const char*;
-  using reference = const char&;
+  using reference = char;
 
-  PassoContado(const char* p, const char** onde) : p_(p), onde_(onde) {}
-  reference operator*() const { return *p_; }
-  PassoContado& operator++() {
-    if ((reinterpret_cast<std::uintptr_t>(++p_) & 0xFFF) == 0) *onde_ = p_;
+  PassoJson() = default;
+  explicit PassoJson(FonteJson& fonte) : fonte_(&fonte) {}
+  char operator*() const { return fonte_->Atual(); }
+  PassoJson& operator++() {
+    fonte_->Avanca();
     return *this;
   }
-  PassoContado operator++(int) {
-    PassoContado antes = *this;
+  PassoJson operator++(int) {
+    PassoJson antes = *this;
     ++*this;
     return antes;
   }
-  bool operator==(const PassoContado& o) const { return p_ == o.p_; }
-  bool operator!=(const PassoContado& o) const { return p_ != o.p_; }
+  bool operator==(const PassoJson& o) const { return Fim() == o.Fim() && (Fim() || fonte_ == o.fonte_); }
+  bool operator!=(const PassoJson& o) const { return !(*this == o); }
 
  private:
-  const char* p_;
-  const char** onde_;
+  bool Fim() const { return !fonte_ || !fonte_->Tem(); }
+  FonteJson* fonte_ = nullptr;
 };
 
 // A nested array or object of a member, built whole only to be kept as its
@@ -243,17 +286,13 @@ class LeitorDeRegistros {
   using string_t = Json::string_t;
   using binary_t = Json::binary_t;
 
-  LeitorDeRegistros(const std::vector<TFieldDef>& defs, const TAoProgredirLeitura& aoProgredir,
-                    const std::string& texto, const char* const& posicao)
-      : defs_(defs),
-        aoProgredir_(aoProgredir),
-        inicio_(texto.data()),
-        total_(texto.size()),
-        posicao_(posicao),
-        daColuna_(defs.size(), -1) {}
+  LeitorDeRegistros(const std::vector<TFieldDef>& defs, const FonteJson& fonte, std::uint64_t total,
+                    const TAoProgredirLeitura& aoProgredir)
+      : defs_(defs), fonte_(fonte), total_(total), aoProgredir_(aoProgredir), daColuna_(defs.size(), -1) {}
 
-  // Syntax, then the kind of the elements, then the values.
+  // Nesting, syntax, then the kind of the elements, then the values.
   void Conclui() const {
+    if (aninhamento_) BadReply(TextoAninhamento());
     if (!erroSintaxe_.empty()) BadReply(erroSintaxe_);
     if (!erroForma_.empty()) BadReply(erroForma_);
     if (!erroValor_.empty()) throw EDatabaseError(erroValor_);
@@ -268,13 +307,16 @@ class LeitorDeRegistros {
     return Escalar(static_cast<std::int64_t>(v), false, Json(v));
   }
   bool number_float(number_float_t v, const string_t&) { return Escalar(static_cast<double>(v), false, Json(v)); }
+  // Copied, not moved: the copy takes only the text's own size, and the
+  // parser keeps its buffer for the next text.
   bool string(string_t& v) {
-    if (!aninhado_.Vazio()) return Escalar({}, true, Json(std::move(v)));
-    return Escalar(std::move(v), true, Json());
+    if (!aninhado_.Vazio()) return Escalar({}, true, Json(v));
+    return Escalar(std::string(v), true, Json());
   }
   bool binary(binary_t&) { return true; }  // JSON text has none
 
   bool start_object(std::size_t) {
+    if (Fundo()) return false;
     if (EmValorDeMembro())
       aninhado_.Abre(Json::object());
     else if (nivel_ == 0 || (lista_ && nivel_ == 1))
@@ -291,6 +333,7 @@ class LeitorDeRegistros {
   }
   bool end_object() { return Fim(); }
   bool start_array(std::size_t) {
+    if (Fundo()) return false;
     if (EmValorDeMembro())
       aninhado_.Abre(Json::array());
     else if (nivel_ == 0)
@@ -316,6 +359,14 @@ class LeitorDeRegistros {
   };
 
   bool EmValorDeMembro() const { return !aninhado_.Vazio() || (emRegistro_ && nivel_ == nivelRegistro_); }
+
+  // One more level would pass the deepest nesting accepted: the reading
+  // stops there.
+  bool Fundo() {
+    if (static_cast<std::size_t>(nivel_) < kMaiorAninhamentoJson) return false;
+    aninhamento_ = true;
+    return true;
+  }
 
   void NaoRegistro() {
     if (erroForma_.empty()) erroForma_ = "a lista contém um elemento que não é um registro.";
@@ -409,15 +460,13 @@ class LeitorDeRegistros {
       }
     }
     if (aoProgredir_ && linhas_.size() % 2000 == 0)
-      aoProgredir_({TProgressoLeitura::TEtapa::Lendo, static_cast<std::uint64_t>(posicao_ - inicio_), total_,
-                    linhas_.size()});
+      aoProgredir_({TProgressoLeitura::TEtapa::Lendo, fonte_.Lidos(), total_, linhas_.size()});
   }
 
   const std::vector<TFieldDef>& defs_;
-  const TAoProgredirLeitura& aoProgredir_;
-  const char* inicio_;
+  const FonteJson& fonte_;
   std::uint64_t total_;
-  const char* const& posicao_;
+  const TAoProgredirLeitura& aoProgredir_;
 
   std::vector<std::vector<TFieldValue>> linhas_;
   int nivel_ = 0;            // arrays and objects open
@@ -430,26 +479,42 @@ class LeitorDeRegistros {
   std::vector<TMembro> membros_;                     // the record's values, by first appearance
   std::vector<int> daColuna_;                        // per field: its first entry in membros_ (-1: none)
   ValorAninhado aninhado_;
+  bool aninhamento_ = false;
   std::string erroSintaxe_, erroForma_, erroValor_;
 };
+
+// Reads a reply from `fonte` into the declared fields of `table`; the table
+// takes the rows only when the whole reply was read and accepted.
+void LeRegistros(TMemTable& table, FonteJson& fonte, std::uint64_t total, const TAoProgredirLeitura& aoProgredir) {
+  const std::vector<TFieldDef> defs = table.FieldDefs().Items();
+  LeitorDeRegistros leitor(defs, fonte, total, aoProgredir);
+  Json::sax_parse(PassoJson(fonte), PassoJson(), &leitor);
+  leitor.Conclui();
+  if (aoProgredir) aoProgredir({TProgressoLeitura::TEtapa::Lendo, fonte.Lidos(), total, leitor.Linhas().size()});
+  table.Load(defs, std::move(leitor.Linhas()));
+}
 
 }  // namespace
 
 void MemTableFromJson(TMemTable& table, const std::string& jsonText) { MemTableFromJson(table, jsonText, {}); }
 
+void MemTableFromJsonBlocks(TMemTable& table, const TBlocosJson& proximo, std::uint64_t total,
+                            const TAoProgredirLeitura& aoProgredir) {
+  if (table.FieldDefs().Count() == 0) {
+    std::string texto, bloco;
+    while (proximo(bloco)) texto += bloco;
+    MemTableFromJson(table, texto, aoProgredir);
+    return;
+  }
+  FonteJson fonte(proximo);
+  LeRegistros(table, fonte, total, aoProgredir);
+}
+
 void MemTableFromJson(TMemTable& table, const std::string& jsonText, const TAoProgredirLeitura& aoProgredir) {
-  if (AninhamentoJson(jsonText) > kMaiorAninhamentoJson)
-    BadReply("listas e objetos aninhados em mais de " + std::to_string(kMaiorAninhamentoJson) + " níveis.");
+  if (AninhamentoJson(jsonText) > kMaiorAninhamentoJson) BadReply(TextoAninhamento());
   if (table.FieldDefs().Count() > 0) {
-    const std::vector<TFieldDef> defs = table.FieldDefs().Items();
-    const char* posicao = jsonText.data();
-    LeitorDeRegistros leitor(defs, aoProgredir, jsonText, posicao);
-    const char* fim = jsonText.data() + jsonText.size();
-    Json::sax_parse(PassoContado(jsonText.data(), &posicao), PassoContado(fim, &posicao), &leitor);
-    leitor.Conclui();
-    if (aoProgredir)
-      aoProgredir({TProgressoLeitura::TEtapa::Lendo, jsonText.size(), jsonText.size(), leitor.Linhas().size()});
-    table.Load(defs, std::move(leitor.Linhas()));
+    FonteJson fonte(jsonText);
+    LeRegistros(table, fonte, jsonText.size(), aoProgredir);
     return;
   }
   Json doc;

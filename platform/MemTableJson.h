@@ -2,6 +2,8 @@
 // JSON adapters of the in-memory table: a reply array fills a table, and the
 // current record becomes the JSON object sent with a write.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,20 @@ std::size_t AninhamentoJson(std::string_view texto);
 // far the reading has gone.
 void MemTableFromJson(TMemTable& table, const std::string& jsonText);
 void MemTableFromJson(TMemTable& table, const std::string& jsonText, const TAoProgredirLeitura& aoProgredir);
+
+// The pieces of a reply as they arrive: each call puts the next piece in
+// `bloco` (given empty) and answers true, or answers false at the reply's
+// end. It may raise (a transfer that failed): the reading stops there and
+// the exception passes on, the table as it was.
+using TBlocosJson = std::function<bool(std::string& bloco)>;
+
+// The same reading of a reply that arrives in pieces (`total`: its size
+// when known, else 0, for the progress): a table with declared fields takes
+// each piece as it comes, so the reply is never held whole; one without
+// gathers the pieces first. Nesting deeper than kMaiorAninhamentoJson is
+// found where it occurs, not before the rest is read.
+void MemTableFromJsonBlocks(TMemTable& table, const TBlocosJson& proximo, std::uint64_t total,
+                            const TAoProgredirLeitura& aoProgredir);
 
 // The current record as one JSON object, one member per field in field
 // order (auto-increment fields left out), every character below 32 or above

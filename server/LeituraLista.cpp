@@ -64,5 +64,5 @@ void ExigeLeitura(const std::string& resposta) {
 
 void LeListaCentral(platform::TMemTable& tabela, const std::string& sql, const platform::TAoProgredirLeitura& progresso) {
   TRestEntityTrelvano rest("", "", false);
-  ExigeLeitura(rest.get(tabela, TCNUtils::adjustParameter(sql), progresso));
+  ExigeLeitura(rest.getLista(tabela, TCNUtils::adjustParameter(sql), progresso));
 }

@@ -26,15 +26,6 @@ size_t Collect(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-// The reply's bytes so far (and its size when the server gave it).
-int Recebendo(void* progresso, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
-  platform::TProgressoLeitura p;
-  p.Bytes = static_cast<std::uint64_t>(recebidos < 0 ? 0 : recebidos);
-  p.Total = static_cast<std::uint64_t>(total < 0 ? 0 : total);
-  (*static_cast<const platform::TAoProgredirLeitura*>(progresso))(p);
-  return 0;
-}
-
 // The Portuguese text of a failed exchange (libcurl's own explanation is
 // English): a refused server certificate says why it was refused, a
 // handshake without a common TLS version says so.
@@ -67,10 +58,16 @@ std::string ServidorDoEndereco(const std::string& url) {
 
 // One request's objects: built by the constructor (preparing the call) and
 // freed by the destructor (finishing it), whatever happened in between.
+// Execute runs the request whole; a GET whose reply is read as it arrives
+// is started by Inicia, read by Proximo and ended by Conclui.
 class Requisicao {
  public:
   Requisicao() : curl_(curl_easy_init()) {}
   ~Requisicao() {
+    if (multi_) {
+      curl_multi_remove_handle(multi_, curl_);
+      curl_multi_cleanup(multi_);
+    }
     curl_slist_free_all(headers_);
     if (curl_) curl_easy_cleanup(curl_);
   }
@@ -79,11 +76,63 @@ class Requisicao {
 
   TRestConexaoTrelvano::Reply Execute(const TServerSettings& s, const std::string& url, const char* verb,
                                       const std::string* body, const platform::TAoProgredirLeitura* progresso) {
-    TRestConexaoTrelvano::Reply r;
-    if (!curl_) {
-      r.error = "não foi possível criar o cliente HTTP";
-      return r;
+    if (!Configura(s, url, verb, body, progresso)) return Desfecho(CURLE_FAILED_INIT);
+    return Desfecho(curl_easy_perform(curl_));
+  }
+
+  // Sends the GET and waits for the first piece of the reply's body, or for
+  // its end. `progresso` hears the wait until then.
+  void Inicia(const TServerSettings& s, const std::string& url, const platform::TAoProgredirLeitura* progresso) {
+    emFluxo_ = true;
+    url_ = url;
+    multi_ = curl_multi_init();
+    if (!multi_ || !Configura(s, url, "GET", nullptr, progresso) || curl_multi_add_handle(multi_, curl_) != CURLM_OK) {
+      fim_ = true;
+      rc_ = CURLE_FAILED_INIT;
+      return;
     }
+    while (reply_.body.empty() && !fim_) Avanca();
+  }
+  // Whether the body is arriving with a status that is no failure: it is then read by Proximo.
+  bool Recebendo() {
+    if (reply_.body.empty()) return false;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_.status);
+    return reply_.status < 400;
+  }
+  // The reply's size, when the server gave it (0 otherwise).
+  std::uint64_t Tamanho() const {
+    curl_off_t n = -1;
+    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+    return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+  }
+  // The next piece of the body into `bloco` (empty); false at its end. A
+  // transfer that failed raises EFalhaTransferencia.
+  bool Proximo(std::string& bloco) {
+    while (reply_.body.empty() && !fim_) Avanca();
+    if (reply_.body.empty()) {
+      if (rc_ != CURLE_OK) throw EFalhaTransferencia();
+      return false;
+    }
+    bloco.swap(reply_.body);
+    return true;
+  }
+  // Waits for the end and gives the outcome as Execute does; the body holds
+  // what was not taken by Proximo.
+  TRestConexaoTrelvano::Reply Conclui() {
+    while (!fim_) Avanca();
+    return Desfecho(rc_);
+  }
+
+  // The transfer has ended in a failure.
+  bool Falhou() const { return fim_ && rc_ != CURLE_OK; }
+
+  class EFalhaTransferencia : public std::exception {};
+
+ private:
+  bool Configura(const TServerSettings& s, const std::string& url, const char* verb, const std::string* body,
+                 const platform::TAoProgredirLeitura* progresso) {
+    if (!curl_) return false;
+    url_ = url;
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
@@ -92,8 +141,7 @@ class Requisicao {
     // TLS 1.2 at least; TLS 1.3 when the server speaks it.
     curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
                      static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf_);
     if (!s.CAFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, s.CAFile.c_str());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, s.TimeoutMs);
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
@@ -108,18 +156,59 @@ class Requisicao {
       curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
     }
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &r.body);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_.body);
     if (progresso && *progresso) {
-      curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, Recebendo);
-      curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, progresso);
+      progresso_ = progresso;
+      curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Requisicao::Recebidos);
+      curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
       curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     }
-    CURLcode rc = curl_easy_perform(curl_);
+    return true;
+  }
+
+  // The reply's bytes so far (and its size when the server gave it); a
+  // reply read as it arrives tells only the wait for its first byte, its
+  // rows telling the rest.
+  static int Recebidos(void* eu, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
+    auto* r = static_cast<Requisicao*>(eu);
+    if (r->emFluxo_ && recebidos > 0) return 0;
+    platform::TProgressoLeitura p;
+    p.Bytes = static_cast<std::uint64_t>(recebidos < 0 ? 0 : recebidos);
+    p.Total = static_cast<std::uint64_t>(total < 0 ? 0 : total);
+    (*r->progresso_)(p);
+    return 0;
+  }
+
+  // One turn of the transfer: what arrived is in reply_.body, its end in fim_.
+  void Avanca() {
+    int ativas = 0;
+    if (curl_multi_perform(multi_, &ativas) != CURLM_OK) {
+      fim_ = true;
+      rc_ = CURLE_FAILED_INIT;
+      return;
+    }
+    if (ativas == 0) {
+      int restantes = 0;
+      CURLMsg* m = curl_multi_info_read(multi_, &restantes);
+      rc_ = m && m->msg == CURLMSG_DONE ? m->data.result : CURLE_FAILED_INIT;
+      fim_ = true;
+      return;
+    }
+    if (reply_.body.empty()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+
+  // The outcome of a transfer that ended with `rc`.
+  TRestConexaoTrelvano::Reply Desfecho(CURLcode rc) {
+    TRestConexaoTrelvano::Reply r = std::move(reply_);
+    if (!curl_) {
+      r.error = "não foi possível criar o cliente HTTP";
+      return r;
+    }
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
     if (rc != CURLE_OK) {
       long verificacao = 0;
       curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verificacao);
-      r.error = TextoDaFalha(rc, errbuf, verificacao) + " (servidor " + ServidorDoEndereco(url) + ")";
+      r.error = TextoDaFalha(rc, errbuf_, verificacao) + " (servidor " + ServidorDoEndereco(url_) + ")";
       return r;
     }
     if (r.status >= 400) {
@@ -130,9 +219,16 @@ class Requisicao {
     return r;
   }
 
- private:
   CURL* curl_;
+  CURLM* multi_ = nullptr;
   curl_slist* headers_ = nullptr;
+  char errbuf_[CURL_ERROR_SIZE] = {0};
+  std::string url_;
+  TRestConexaoTrelvano::Reply reply_;
+  const platform::TAoProgredirLeitura* progresso_ = nullptr;
+  bool emFluxo_ = false;
+  bool fim_ = false;
+  CURLcode rc_ = CURLE_OK;
 };
 
 // Error text of a read: the server's explanation travels with the status.
@@ -177,9 +273,7 @@ bool TRestConexaoTrelvano::getIniConexao() {
   }
 }
 
-TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
-                                                       const std::string* body,
-                                                       const platform::TAoProgredirLeitura* progresso) const {
+std::string TRestConexaoTrelvano::Url(const std::string& resource) const {
   InitCurl();
   std::string url = baseUrl_;
   if (!resource.empty()) {
@@ -188,20 +282,53 @@ TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const s
     while (skip < resource.size() && resource[skip] == '/') ++skip;
     url += "/" + EncodeRestPath(resource.substr(skip));
   }
-  Requisicao req;
-  return req.Execute(settings_, url, verb, body, progresso);
+  return url;
 }
 
-std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql,
-                                      const platform::TAoProgredirLeitura& progresso) {
-  auto r = Send("GET", "/" + sql, nullptr, &progresso);
+TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
+                                                       const std::string* body) const {
+  Requisicao req;
+  return req.Execute(settings_, Url(resource), verb, body, nullptr);
+}
+
+std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
+  auto r = Send("GET", "/" + sql, nullptr);
   if (!r.ok) return "ERRO. " + ReadError(r);
   try {
-    platform::MemTableFromJson(dataset, r.body, progresso);
+    platform::MemTableFromJson(dataset, r.body);
   } catch (const std::exception& e) {
     return "ERRO. " + std::string(e.what());
   }
   return std::move(r.body);
+}
+
+std::string TRestConexaoTrelvano::getLista(platform::TMemTable& dataset, const std::string& sql,
+                                           const platform::TAoProgredirLeitura& progresso) {
+  Requisicao req;
+  req.Inicia(settings_, Url("/" + sql), &progresso);
+  if (!req.Recebendo()) {
+    // Nothing arrived, or a refusal: the outcome says why, as a whole reply would.
+    auto r = req.Conclui();
+    if (!r.ok) return "ERRO. " + ReadError(r);
+    try {
+      platform::MemTableFromJson(dataset, r.body, progresso);
+    } catch (const std::exception& e) {
+      return "ERRO. " + std::string(e.what());
+    }
+    return {};
+  }
+  try {
+    platform::MemTableFromJsonBlocks(
+        dataset, [&req](std::string& bloco) { return req.Proximo(bloco); }, req.Tamanho(), progresso);
+  } catch (const Requisicao::EFalhaTransferencia&) {
+    return "ERRO. " + ReadError(req.Conclui());
+  } catch (const std::exception& e) {
+    // A reply cut short reads as a bad one: then the transfer's failure is
+    // the cause. A bad reply still arriving is not waited for.
+    if (req.Falhou()) return "ERRO. " + ReadError(req.Conclui());
+    return "ERRO. " + std::string(e.what());
+  }
+  return {};
 }
 
 // Writes send the caller's current record; the reply ("Sucess: ..." or the

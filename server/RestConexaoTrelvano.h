@@ -28,10 +28,14 @@ class TRestConexaoTrelvano {
   // fixed IPv4 root instead of the host name.
   static bool getIniConexao();
 
-  // `progresso` (when given) hears how the reply arrives and how its rows
-  // are read, on this thread.
-  std::string get(platform::TMemTable& dataset, const std::string& sql,
-                  const platform::TAoProgredirLeitura& progresso = {});
+  std::string get(platform::TMemTable& dataset, const std::string& sql);
+  // The read of a list: the reply's rows go into the table's declared
+  // fields as they arrive, the reply's text never held whole (a table
+  // without declared fields gathers it first), and `progresso` (when given)
+  // hears, on this thread, the wait for the reply and then the rows read.
+  // Answers "" when the table was filled, else the failure text as get.
+  std::string getLista(platform::TMemTable& dataset, const std::string& sql,
+                       const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset, const std::string& tableName);
   std::string post(platform::TMemTable& dataset, const std::string& tableName,
                    const std::string& KeyFieldName, const std::string& key);
@@ -64,8 +68,8 @@ class TRestConexaoTrelvano {
   };
 
  private:
-  Reply Send(const char* verb, const std::string& resource, const std::string* body,
-             const platform::TAoProgredirLeitura* progresso = nullptr) const;
+  std::string Url(const std::string& resource) const;
+  Reply Send(const char* verb, const std::string& resource, const std::string* body) const;
   std::string Write(platform::TMemTable& dataset, const char* verb, const std::string& resource) const;
   std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,
                         std::string& error) const;

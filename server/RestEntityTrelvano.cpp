@@ -74,11 +74,18 @@ TRestEntityTrelvano::~TRestEntityTrelvano() {
   dsID.Close();
 }
 
-std::string TRestEntityTrelvano::get(platform::TMemTable& dataset, const std::string& sql,
-                                     const platform::TAoProgredirLeitura& progresso) {
+std::string TRestEntityTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
   return Guard("ERRO GET: ", [&] {
     if (!rest_) return std::string("ERRO. ") + kNoConnection;
-    return rest_->get(dataset, sql, progresso);
+    return rest_->get(dataset, sql);
+  });
+}
+
+std::string TRestEntityTrelvano::getLista(platform::TMemTable& dataset, const std::string& sql,
+                                          const platform::TAoProgredirLeitura& progresso) {
+  return Guard("ERRO GET: ", [&] {
+    if (!rest_) return std::string("ERRO. ") + kNoConnection;
+    return rest_->getLista(dataset, sql, progresso);
   });
 }
 
