@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -801,6 +802,88 @@ TEST(MemTableJsonIn, DeclaredFieldsReadAsTheReplyGoes) {
     t.Last();
     EXPECT_EQ(t.FieldByName(c.campo).AsString(), c.valor);
   }
+}
+
+// A reply that arrives in pieces, cut anywhere (inside a text, an escape, a
+// number, a nested value), reads as the whole text reads: the same rows, or
+// the same refusal; a transfer that fails between pieces stops the reading
+// with its own exception and leaves the table as it was.
+TEST(MemTableJsonIn, ReplyInPiecesReadsAsTheWholeText) {
+  const char* respostas[] = {
+      R"([{"N":1,"T":"café "x"","X":"QUJD","F":-2.5e3},{"N":2,"T":{"a":[1,{"b":null}]},"Z":[true]}])",
+      R"({"N":7,"T":"sozinho"})",
+      "[]",
+      R"([{"N":"abc"}])",
+      R"([{"N":1},)",
+      R"([{"N":1},7])",
+      R"([{"T":"sem fim)",
+  };
+  auto declara = [](TMemTable& t) {
+    t.FieldDefs().Add("N", TFieldType::ftInteger);
+    t.FieldDefs().Add("T", TFieldType::ftWideString);
+    t.FieldDefs().Add("X", TFieldType::ftBlob);
+    t.FieldDefs().Add("F", TFieldType::ftFloat);
+  };
+  // The rows as text, or the refusal.
+  auto le = [&](const std::function<void(TMemTable&)>& leitura) {
+    TMemTable t;
+    declara(t);
+    try {
+      leitura(t);
+    } catch (const EDatabaseError& e) {
+      return std::string("recusada: ") + e.what();
+    }
+    std::string linhas;
+    for (int r = 0; r < t.RecordCount(); ++r)
+      for (std::size_t c = 0; c < t.FieldCount(); ++c) linhas += t.CellText(r, c) + "|";
+    return linhas;
+  };
+  for (const std::string resposta : respostas) {
+    SCOPED_TRACE(resposta);
+    const std::string inteira = le([&](TMemTable& t) { MemTableFromJson(t, resposta); });
+    for (std::size_t pedaco : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+      SCOPED_TRACE(pedaco);
+      std::size_t pos = 0;
+      const TBlocosJson proximo = [&](std::string& bloco) {
+        if (pos >= resposta.size()) return false;
+        bloco = resposta.substr(pos, pedaco);
+        pos += pedaco;
+        return true;
+      };
+      EXPECT_EQ(le([&](TMemTable& t) { MemTableFromJsonBlocks(t, proximo, resposta.size(), {}); }), inteira);
+    }
+  }
+
+  struct FalhaDaTransferencia {};
+  TMemTable t;
+  declara(t);
+  MemTableFromJson(t, R"([{"N":99}])");
+  int pedacos = 0;
+  const TBlocosJson cortada = [&](std::string& bloco) {
+    if (++pedacos == 3) throw FalhaDaTransferencia{};
+    bloco = pedacos == 1 ? R"([{"N":1},)" : R"({"N":2}])";  // the reply is whole before the failure
+    return true;
+  };
+  EXPECT_THROW(MemTableFromJsonBlocks(t, cortada, 0, {}), FalhaDaTransferencia);
+  ASSERT_EQ(t.RecordCount(), 1);
+  t.First();
+  EXPECT_EQ(t.FieldByName("N").AsInteger(), 99);
+
+  // Nesting too deep is found where it occurs.
+  std::string funda = R"([{"T":)" + std::string(kMaiorAninhamentoJson, '[') + std::string(kMaiorAninhamentoJson, ']') + "}]";
+  bool entregue = false;
+  const TBlocosJson uma = [&](std::string& bloco) {
+    if (entregue) return false;
+    bloco = funda;
+    return entregue = true;
+  };
+  try {
+    MemTableFromJsonBlocks(t, uma, 0, {});
+    ADD_FAILURE() << "lida";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("aninhados"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(t.RecordCount(), 1);
 }
 
 // A long reading tells how far it has gone: rows and bytes that only grow,
