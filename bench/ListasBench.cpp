@@ -7,9 +7,11 @@
 // prints the rows, the reply's size, the search's time against a baseline
 // that does only the reply's transfer (the same select through the same
 // HTTPS, its body kept and not read), the longest stall of the UI thread's
-// event loop, the growth of the process's peak memory during the search and
-// the heap the search leaves in use (the list it shows); for "Selecionar todos" its time and
-// the longest stall. Each figure is the median of the repetitions.
+// event loop (and the most processor time the thread spent before turning
+// again), the growth of the process's peak memory during the search and the
+// heap the search leaves in use (the list it shows); for "Selecionar todos"
+// its time and the longest stall, and the time of ordering the NF-e list by
+// a column. Each figure is the median of the repetitions.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/trelvano-bench-listas [--notas 50000] [--repeticoes 3]
 #include <malloc.h>
@@ -78,7 +80,7 @@ double Mediana(std::vector<double> v) {
 }
 
 struct TMedida {
-  std::vector<double> ms, travaMs, picoMB, mantidoMB, baseMs, todosMs, travaTodosMs, ordemMs;
+  std::vector<double> ms, travaMs, trabalhoMs, picoMB, mantidoMB, baseMs, todosMs, travaTodosMs, ordemMs;
   int linhas = 0;
   double respostaMB = 0;
 };
@@ -117,6 +119,7 @@ void Mede(TMedida& m, const std::string& sql, const std::function<void()>& pesqu
   Espera(pronto);
   m.ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
   m.travaMs.push_back(laco.MaiorIntervaloMs());
+  m.trabalhoMs.push_back(laco.MaiorTrabalhoMs());
   m.picoMB.push_back(static_cast<double>(StatusKB("VmHWM") - antes) / 1024.0);
   // The heap in use: the list and whatever else the search left behind.
   m.mantidoMB.push_back((static_cast<double>(mallinfo2().uordblks) - static_cast<double>(usadosAntes)) / 1048576.0);
@@ -149,9 +152,9 @@ void MedeOrdem(TMedida& m, QTableView* grade, int coluna) {
 void Imprime(const char* lista, const TMedida& m) {
   const double ms = Mediana(m.ms), base = Mediana(m.baseMs);
   std::printf("%-22s %7d linhas  resposta %6.1f MB  pesquisa %7.0f ms  transferência %6.0f ms  razão %5.2f  "
-              "maior travamento %6.0f ms  pico +%6.1f MB  mantido +%6.1f MB",
+              "maior travamento %6.0f ms (trabalho %5.0f ms)  pico +%6.1f MB  mantido +%6.1f MB",
               lista, m.linhas, m.respostaMB, ms, base, base > 0 ? ms / base : 0, Mediana(m.travaMs),
-              Mediana(m.picoMB), Mediana(m.mantidoMB));
+              Mediana(m.trabalhoMs), Mediana(m.picoMB), Mediana(m.mantidoMB));
   if (!m.todosMs.empty())
     std::printf("  selecionar todos %6.0f ms (travamento %6.0f ms)", Mediana(m.todosMs), Mediana(m.travaTodosMs));
   if (!m.ordemMs.empty()) std::printf("  ordenar pela coluna %5.0f ms", Mediana(m.ordemMs));

@@ -60,9 +60,9 @@ std::string OrdenadoPor(const TFiltroEmitidos& f, const std::array<const char*, 
   return std::string(" ORDER BY ") + colunas[i] + sentido;
 }
 
-TLeitura Le(const std::string& sql, TMemTable& destino) {
+TLeitura Le(const std::string& sql, TMemTable& destino, const platform::TAoProgredirLeitura& progresso) {
   TRestEntityTrelvano rest("", "", false);
-  const std::string resposta = rest.get(destino, TCNUtils::adjustParameter(sql));
+  const std::string resposta = rest.getLista(destino, TCNUtils::adjustParameter(sql), progresso);
   TLeitura r;
   r.Ok = !RespostaDeFalha(resposta);
   if (!r.Ok) r.Erro = resposta;
@@ -162,15 +162,25 @@ void DefineCamposCTeSaida(TMemTable& t) {
 }
 
 TLeitura PesquisaNFeSaida(const TFiltroEmitidos& filtro, TMemTable& destino) {
+  return PesquisaNFeSaida(filtro, destino, {});
+}
+
+TLeitura PesquisaNFeSaida(const TFiltroEmitidos& filtro, TMemTable& destino,
+                          const platform::TAoProgredirLeitura& progresso) {
   const std::string sql = SqlNFeSaida(filtro);
   DefineCamposNFeSaida(destino);
-  return Le(sql, destino);
+  return Le(sql, destino, progresso);
 }
 
 TLeitura PesquisaCTeSaida(const TFiltroEmitidos& filtro, TMemTable& destino) {
+  return PesquisaCTeSaida(filtro, destino, {});
+}
+
+TLeitura PesquisaCTeSaida(const TFiltroEmitidos& filtro, TMemTable& destino,
+                          const platform::TAoProgredirLeitura& progresso) {
   const std::string sql = SqlCTeSaida(filtro);
   DefineCamposCTeSaida(destino);
-  return Le(sql, destino);
+  return Le(sql, destino, progresso);
 }
 
 TResultadoXml GravaXMLSelecionados(const std::filesystem::path& pasta, const std::vector<TXmlEmitido>& notas) {
@@ -269,13 +279,7 @@ void TDFeEmitidosControle::SelecionaTodos(bool marcado) {
   if (!tableNFe.Active() || tableNFe.IsEmpty()) return;
   tableNFe.DisableControls();
   try {
-    tableNFe.First();
-    while (!tableNFe.Eof()) {
-      tableNFe.Edit();
-      tableNFe.FieldByName("seleciona").SetAsBoolean(marcado);
-      tableNFe.Post();
-      tableNFe.Next();
-    }
+    tableNFe.SetFieldOfVisibleRows("seleciona", marcado);
     tableNFe.First();
   } catch (...) {
     if (tableNFe.State() != platform::TDataSetState::dsBrowse) tableNFe.Cancel();

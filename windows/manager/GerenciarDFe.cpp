@@ -850,9 +850,15 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
   auto privada = std::make_shared<platform::TMemTable>();
   declara(*privada);
   auto leitura = std::make_shared<TLeitura>();
+  auto aviso = std::make_shared<ui::TAvisoDeProgresso>(this);
   grade->hide();
   const bool iniciou = Executa(
-      "aguarde. carregando dados...", [privada, leitura, sql] { *leitura = LeTabela(*privada, sql); },
+      "aguarde. carregando dados...",
+      [privada, leitura, sql, aviso] {
+        *leitura = LeTabela(*privada, sql, [aviso](const platform::TProgressoLeitura& p) {
+          (*aviso)(platform::TextoProgressoLeitura(p));
+        });
+      },
       [this, &destino, privada, leitura, grade, pagina](std::exception_ptr erro) {
         destino.SetFiltered(false);
         if (!erro && leitura->Ok) platform::TransfereTabela(*privada, destino);
