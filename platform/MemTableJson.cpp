@@ -502,7 +502,10 @@ void MemTableFromJsonBlocks(TMemTable& table, const TBlocosJson& proximo, std::u
                             const TAoProgredirLeitura& aoProgredir) {
   if (table.FieldDefs().Count() == 0) {
     std::string texto, bloco;
-    while (proximo(bloco)) texto += bloco;
+    while (proximo(bloco)) {
+      texto += bloco;
+      bloco.clear();
+    }
     MemTableFromJson(table, texto, aoProgredir);
     return;
   }

@@ -75,8 +75,8 @@ class Requisicao {
   Requisicao& operator=(const Requisicao&) = delete;
 
   TRestConexaoTrelvano::Reply Execute(const TServerSettings& s, const std::string& url, const char* verb,
-                                      const std::string* body, const platform::TAoProgredirLeitura* progresso) {
-    if (!Configura(s, url, verb, body, progresso)) return Desfecho(CURLE_FAILED_INIT);
+                                      const std::string* body) {
+    if (!Configura(s, url, verb, body, nullptr)) return Desfecho(CURLE_FAILED_INIT);
     return Desfecho(curl_easy_perform(curl_));
   }
 
@@ -105,15 +105,16 @@ class Requisicao {
     curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
     return n > 0 ? static_cast<std::uint64_t>(n) : 0;
   }
-  // The next piece of the body into `bloco` (empty); false at its end. A
-  // transfer that failed raises EFalhaTransferencia.
+  // The next piece of the body into `bloco`; false at its end. A transfer
+  // that failed raises EFalhaTransferencia.
   bool Proximo(std::string& bloco) {
     while (reply_.body.empty() && !fim_) Avanca();
     if (reply_.body.empty()) {
       if (rc_ != CURLE_OK) throw EFalhaTransferencia();
       return false;
     }
-    bloco.swap(reply_.body);
+    bloco.clear();
+    bloco.swap(reply_.body);  // the emptied piece's room takes the next one
     return true;
   }
   // Waits for the end and gives the outcome as Execute does; the body holds
@@ -288,7 +289,7 @@ std::string TRestConexaoTrelvano::Url(const std::string& resource) const {
 TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
                                                        const std::string* body) const {
   Requisicao req;
-  return req.Execute(settings_, Url(resource), verb, body, nullptr);
+  return req.Execute(settings_, Url(resource), verb, body);
 }
 
 std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {

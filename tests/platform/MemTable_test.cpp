@@ -1,7 +1,6 @@
 #include "platform/MemTable.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <functional>
@@ -841,6 +840,21 @@ TEST(MemTableJsonIn, ReplyInPiecesReadsAsTheWholeText) {
   for (const std::string resposta : respostas) {
     SCOPED_TRACE(resposta);
     const std::string inteira = le([&](TMemTable& t) { MemTableFromJson(t, resposta); });
+    // Without declared fields the pieces are gathered first.
+    auto semCampos = [&](const std::function<void(TMemTable&)>& leitura) {
+      TMemTable t;
+      try {
+        leitura(t);
+      } catch (const EDatabaseError& e) {
+        return std::string("recusada: ") + e.what();
+      }
+      std::string linhas;
+      for (std::size_t c = 0; c < t.FieldCount(); ++c) linhas += t.Fields(c).FieldName() + "|";
+      for (int r = 0; r < t.RecordCount(); ++r)
+        for (std::size_t c = 0; c < t.FieldCount(); ++c) linhas += t.CellText(r, c) + "|";
+      return linhas;
+    };
+    const std::string inteiraSemCampos = semCampos([&](TMemTable& t) { MemTableFromJson(t, resposta); });
     for (std::size_t pedaco : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
       SCOPED_TRACE(pedaco);
       std::size_t pos = 0;
@@ -851,6 +865,9 @@ TEST(MemTableJsonIn, ReplyInPiecesReadsAsTheWholeText) {
         return true;
       };
       EXPECT_EQ(le([&](TMemTable& t) { MemTableFromJsonBlocks(t, proximo, resposta.size(), {}); }), inteira);
+      pos = 0;
+      EXPECT_EQ(semCampos([&](TMemTable& t) { MemTableFromJsonBlocks(t, proximo, resposta.size(), {}); }),
+                inteiraSemCampos);
     }
   }
 
@@ -914,24 +931,29 @@ TEST(MemTableJsonIn, LongReadingTellsHowFarItHasGone) {
 
 // Reading a long reply into declared fields builds one copy of its values,
 // the rows the table keeps, and no document tree beside them (the tree took
-// twice the rows' memory again).
+// about three times the rows' own memory again).
 TEST(MemTableJsonIn, LongReplyTakesTheMemoryOfItsRows) {
   const std::string json = RespostaDaLista(30000);
   const auto m = testsupport::MedirPicoDeMemoria([&] {
-    const std::size_t antes = mallinfo2().uordblks;
     TMemTable t;
     DeclaraLista(t);
     MemTableFromJson(t, json);
-    const long mantidoKB = static_cast<long>((mallinfo2().uordblks - antes) / 1024);
-    return std::to_string(t.RecordCount()) + " " + std::to_string(mantidoKB);
+    // What the rows themselves take: each row's values and the texts too
+    // long to live inside a value.
+    std::size_t bytes = 0;
+    for (int r = 0; r < t.RecordCount(); ++r)
+      for (std::size_t c = 0; c < t.FieldCount(); ++c) {
+        bytes += sizeof(TFieldValue);
+        if (const auto* texto = std::get_if<std::string>(&t.Cell(r, c)); texto && texto->capacity() > 15)
+          bytes += texto->capacity() + 1;
+      }
+    return std::to_string(t.RecordCount()) + " " + std::to_string(bytes / 1024);
   });
   const auto partes = SplitString(m.resultado, " ");
   ASSERT_EQ(partes.size(), 2u) << m.resultado;
   EXPECT_EQ(partes[0], "30000");
-  const long mantidoKB = std::stol(partes[1]);
-  EXPECT_GT(mantidoKB, 0);
-  EXPECT_LT(m.crescimentoKB, mantidoKB * 3 / 2 + 4096 + testsupport::FolgaDoSanitizadorKB())
-      << "a tabela guarda " << mantidoKB << " KB";
+  const long linhasKB = std::stol(partes[1]);
+  EXPECT_LT(m.crescimentoKB, 2 * linhasKB + testsupport::FolgaDoSanitizadorKB()) << "as linhas ocupam " << linhasKB << " KB";
 }
 
 TEST(ProgressoLeitura, TextoParaOUsuario) {

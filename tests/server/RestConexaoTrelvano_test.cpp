@@ -152,6 +152,13 @@ TEST(RestConexaoLista, LeituraQueChegaAosPoucos) {
   declara(pelaResposta);
   ASSERT_EQ(rest.get(pelaResposta, "SELECT INTEIRA").rfind("[{", 0), 0u);
   for (int r = 0; r < 3000; ++r) EXPECT_EQ(inteira.CellText(r, 1), pelaResposta.CellText(r, 1));
+  // Without declared fields the pieces are gathered and read as one reply.
+  TMemTable semCampos;
+  EXPECT_EQ(rest.getLista(semCampos, "SELECT INTEIRA"), "");
+  ASSERT_EQ(semCampos.RecordCount(), 3000);
+  EXPECT_EQ(semCampos.FieldByName("ID").DataType(), TFieldType::ftLargeint);
+  semCampos.Last();
+  EXPECT_EQ(semCampos.FieldByName("NOME").AsString(), "FORNECEDOR Número 2999");
   ASSERT_FALSE(progresso.empty());
   EXPECT_EQ(progresso.front().Etapa, platform::TProgressoLeitura::TEtapa::Recebendo);
   EXPECT_EQ(progresso.front().Bytes, 0u);
