@@ -34,7 +34,6 @@
 #include <string>
 #include <vector>
 
-#include "admin/DadosBasico.h"
 #include "app/MedidorDoLaco.h"
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
@@ -45,6 +44,7 @@
 #include "support/CentralServer.h"
 #include "support/ListasGrandes.h"
 #include "support/TempDir.h"
+#include "windows/manager/DadosEmpresa2.h"
 #include "ui/Dialogs.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/DFeEmitidos.h"
@@ -162,20 +162,6 @@ void Imprime(const char* lista, const TMedida& m) {
   std::fflush(stdout);
 }
 
-admin::TDadosBasico Empresa2() {
-  admin::TDadosBasico d;
-  d.UsuarioLogadoID = "1";
-  d.UsuarioLogadoNome = "FUNCIONARIO PELM";
-  d.UsuarioFuncionarioPelm = "S";
-  d.EmpresaAtivaID = "2";
-  d.EmpresaAtivaRazao = "COMERCIO EXEMPLO DE VILA VELHA LTDA";
-  d.EmpresaAtivaCNPJ = "11.444.777/0001-61";
-  d.EmpresaAtivaMunicipio = "VILA VELHA";
-  d.EmpresaAtivaUF = "ES";
-  d.EmpresaAtivaAmbiente = "H";
-  return d;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,7 +189,7 @@ int main(int argc, char** argv) {
     testsupport::GravaListasGrandes(central.dataDir(), l);
     std::printf("%d documentos de cada tipo gravados em %.1f s\n", notas, static_cast<double>(t.elapsed()) / 1000.0);
   }
-  const admin::TDadosBasico dados = Empresa2();
+  const admin::TDadosBasico dados = gerenciarteste::DadosEmpresa2(true);
   const QDate de = QDate::currentDate().addDays(-30);
 
   {

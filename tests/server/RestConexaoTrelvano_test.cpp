@@ -41,89 +41,79 @@ void WriteSettings(const std::filesystem::path& home, int port, const std::files
                                        << "\nCA=" << ca.string() << "\nTIMEOUT=" << timeoutMs << "\n";
 }
 
-// An HTTPS server of the test's own, for replies the stand-in never gives:
-// a truncated JSON body, or no reply at all until the test ends.
+// An HTTPS server of the test's own on a loopback port, answering every GET
+// with `responde`, for replies the stand-in never gives.
+class ServidorProprio {
+ public:
+  ServidorProprio(const central::TlsFiles& tls, httplib::Server::Handler responde) : tls_(tls) {
+    server_ = std::make_unique<httplib::SSLServer>(tls_.serverCert.c_str(), tls_.serverKey.c_str());
+    server_->Get(".*", std::move(responde));
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+  }
+  ~ServidorProprio() {
+    server_->stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+  const std::filesystem::path& ca() const { return tls_.caCert; }
+
+ private:
+  central::TlsFiles tls_;
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+// A truncated JSON body, or no reply at all until the test ends.
 class OddServer {
  public:
-  OddServer(bool answer, const central::TlsFiles& tls) : tls_(tls) {
-    server_ = std::make_unique<httplib::SSLServer>(tls_.serverCert.c_str(), tls_.serverKey.c_str());
-    auto released = released_.get_future().share();
-    server_->Get(".*", [answer, released](const httplib::Request&, httplib::Response& res) {
-      if (!answer) released.wait_for(std::chrono::seconds(20));
-      res.set_content("[{\"VALOR\": \"2025", "application/json");
-    });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-  }
-  ~OddServer() {
-    released_.set_value();
-    server_->stop();
-    thread_.join();
-  }
-  int port() const { return port_; }
-  const std::filesystem::path& ca() const { return tls_.caCert; }
+  OddServer(bool answer, const central::TlsFiles& tls)
+      : servidor_(tls, [answer, released = released_.get_future().share()](const httplib::Request&,
+                                                                           httplib::Response& res) {
+          if (!answer) released.wait_for(std::chrono::seconds(20));
+          res.set_content("[{\"VALOR\": \"2025", "application/json");
+        }) {}
+  ~OddServer() { released_.set_value(); }  // a waiting answer ends before the server stops
+  int port() const { return servidor_.port(); }
+  const std::filesystem::path& ca() const { return servidor_.ca(); }
 
  private:
-  central::TlsFiles tls_;
-  std::unique_ptr<httplib::SSLServer> server_;
-  std::promise<void> released_;
-  std::thread thread_;
-  int port_ = 0;
+  std::promise<void> released_;  // made before the server, whose answers wait on it
+  ServidorProprio servidor_;
 };
 
-// An HTTPS server of the test's own whose list replies arrive in small
-// chunks, as a long list arrives: whole, cut short before the end (the
-// JSON incomplete, or complete but the transfer not), refused with a
-// status and a reason, or not JSON. The select names the reply.
-class ServidorDeListas {
- public:
-  explicit ServidorDeListas(const central::TlsFiles& tls) : tls_(tls) {
-    server_ = std::make_unique<httplib::SSLServer>(tls_.serverCert.c_str(), tls_.serverKey.c_str());
-    server_->Get(".*", [](const httplib::Request& req, httplib::Response& res) {
-      const std::string& sql = req.path;
-      std::string json = "[";
-      for (int i = 0; i < 3000; ++i)
-        json += std::string(i ? "," : "") + R"({"ID":)" + std::to_string(i) + R"(,"NOME":"FORNECEDOR Número )" +
-                std::to_string(i) + R"("})";
-      json += "]";
-      if (sql.find("RECUSADA") != std::string::npos) {
-        res.status = 503;
-        res.set_content("a consulta excedeu o tempo limite", "text/plain");
-        return;
-      }
-      if (sql.find("RUIM") != std::string::npos) json = "[{\"ID\": 1, \"NOME\": \"sem fim";
-      // Bytes to send before the connection drops (all of them when whole).
-      std::size_t ate = json.size();
-      if (sql.find("CORTADA") != std::string::npos) ate = json.size() / 2;
-      const bool cortaNoFim = sql.find("SEM_FIM_DA_TRANSFERENCIA") != std::string::npos;
-      res.set_chunked_content_provider("application/json", [json, ate, cortaNoFim](std::size_t offset,
-                                                                                 httplib::DataSink& sink) {
-        if (offset >= ate) {
-          if (cortaNoFim || ate < json.size()) return false;  // the connection drops
-          sink.done();
-          return true;
-        }
-        const std::size_t n = std::min<std::size_t>(997, ate - offset);
-        sink.write(json.data() + offset, n);
-        return true;
-      });
-    });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+// List replies that arrive in small chunks, as a long list arrives: whole,
+// cut short before the end (the JSON incomplete, or complete but the
+// transfer not), refused with a status and a reason, or not JSON. The
+// select names the reply.
+void RespostaDeLista(const httplib::Request& req, httplib::Response& res) {
+  const std::string& sql = req.path;
+  std::string json = "[";
+  for (int i = 0; i < 3000; ++i)
+    json += std::string(i ? "," : "") + R"({"ID":)" + std::to_string(i) + R"(,"NOME":"FORNECEDOR N\u00famero )" +
+            std::to_string(i) + R"("})";
+  json += "]";
+  if (sql.find("RECUSADA") != std::string::npos) {
+    res.status = 503;
+    res.set_content("a consulta excedeu o tempo limite", "text/plain");
+    return;
   }
-  ~ServidorDeListas() {
-    server_->stop();
-    thread_.join();
-  }
-  int port() const { return port_; }
-  const std::filesystem::path& ca() const { return tls_.caCert; }
-
- private:
-  central::TlsFiles tls_;
-  std::unique_ptr<httplib::SSLServer> server_;
-  std::thread thread_;
-  int port_ = 0;
-};
+  if (sql.find("RUIM") != std::string::npos) json = "[{\"ID\": 1, \"NOME\": \"sem fim";
+  // Bytes sent before the connection drops (all of them when whole).
+  const std::size_t ate = sql.find("CORTADA") != std::string::npos ? json.size() / 2 : json.size();
+  const bool cortaNoFim = sql.find("SEM_FIM_DA_TRANSFERENCIA") != std::string::npos;
+  res.set_chunked_content_provider("application/json", [json, ate, cortaNoFim](std::size_t offset,
+                                                                             httplib::DataSink& sink) {
+    if (offset >= ate) {
+      if (cortaNoFim || ate < json.size()) return false;  // the connection drops
+      sink.done();
+      return true;
+    }
+    sink.write(json.data() + offset, std::min<std::size_t>(997, ate - offset));
+    return true;
+  });
+}
 
 // A list read as it arrives fills the table as the whole reply does and
 // tells the wait and then the rows; every failure is told as the whole
@@ -132,7 +122,7 @@ class ServidorDeListas {
 TEST(RestConexaoLista, LeituraQueChegaAosPoucos) {
   testsupport::ScopedAppHome home;
   const auto tls = central::EnsureServerCertificates(home.path() / "tls");
-  ServidorDeListas servidor(tls);
+  ServidorProprio servidor(tls, RespostaDeLista);
   WriteSettings(home.path(), servidor.port(), servidor.ca(), 15000);
   TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
   auto declara = [](TMemTable& t) {
