@@ -52,6 +52,16 @@ TEST(LeitorABRASFv2, ServicoEValores) {
        "<ValorIss>50</ValorIss><ValorLiquidoNfse>900</ValorLiquidoNfse><Aliquota>5</Aliquota></Valores>"
        "<IssRetido>1</IssRetido><ItemListaServico>14.01</ItemListaServico>",
        "14.01", 5, 900, "1 - Sim"},
+      {"líquido informado maior que o calculado fica",
+       "<Valores><ValorServicos>1000</ValorServicos><ValorPis>6.50</ValorPis><ValorCofins>30</ValorCofins>"
+       "<ValorIss>50</ValorIss><ValorLiquidoNfse>990</ValorLiquidoNfse><Aliquota>5</Aliquota></Valores>"
+       "<IssRetido>1</IssRetido><ItemListaServico>14.01</ItemListaServico>",
+       "14.01", 5, 990, "1 - Sim"},
+      {"líquido 0 calculado",
+       "<Valores><ValorServicos>1000</ValorServicos><ValorPis>6.50</ValorPis><ValorCofins>30</ValorCofins>"
+       "<ValorIss>50</ValorIss><ValorLiquidoNfse>0</ValorLiquidoNfse><Aliquota>5</Aliquota></Valores>"
+       "<IssRetido>1</IssRetido><ItemListaServico>14.01</ItemListaServico>",
+       "14.01", 5, 913.5, "1 - Sim"},
   };
   for (const Caso& c : casos) {
     Leitura l(Nfse("<Numero>1</Numero>", "<Servico>" + c.servico + "</Servico>"));

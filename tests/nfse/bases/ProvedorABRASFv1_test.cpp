@@ -254,7 +254,7 @@ TEST(LeitorABRASFv1, NotaCompletaLidaCampoACampo) {
   EXPECT_DOUBLE_EQ(v.ValorServicos, 1000);
   EXPECT_DOUBLE_EQ(v.RetencoesFederais, 61.5);
   EXPECT_DOUBLE_EQ(v.ValorIssRetido, 50);  // retained: copied from ValorIss
-  EXPECT_DOUBLE_EQ(v.ValorLiquidoNfse, 853.5);  // computed, not the 100 written
+  EXPECT_DOUBLE_EQ(v.ValorLiquidoNfse, 100);  // the note's, not the 853.50 computed
   EXPECT_DOUBLE_EQ(v.ValorTotalNotaFiscal, 970);
   EXPECT_DOUBLE_EQ(v.Aliquota, 5);
   EXPECT_DOUBLE_EQ(n.ValorCredito, 2.5);
@@ -281,7 +281,7 @@ TEST(LeitorABRASFv1, FormasDoDocumento) {
                 n1),
             TtpXML::txmlNFSe);
   EXPECT_EQ(n1.Numero, "7");
-  EXPECT_DOUBLE_EQ(n1.Servico.Valores.ValorLiquidoNfse, 120);
+  EXPECT_DOUBLE_EQ(n1.Servico.Valores.ValorLiquidoNfse, 100);  // the note's
   EXPECT_DOUBLE_EQ(n1.Servico.Valores.ValorIssRetido, 0);
   EXPECT_EQ(n1.Servico.MunicipioPrestacaoServico, "/");
   EXPECT_EQ(n1.Tomador.RazaoSocial, "Tomador Não Identificado");
