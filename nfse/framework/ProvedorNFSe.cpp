@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/ConversaoPadraoNacional.h"
@@ -189,6 +190,13 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
     item.Codigo = "X999";
     item.Descricao = "Erro ao ler o retorno: " + mensagem;
   };
+  // The reading step's rows of a returned note go to this response; an
+  // operation that runs another inside it finds its own again after it.
+  struct TEmLeitura {
+    TNFSeWebserviceResponse*& Atual;
+    TNFSeWebserviceResponse* Anterior;
+    ~TEmLeitura() { Atual = Anterior; }
+  } emLeitura{FRespostaEmLeitura, std::exchange(FRespostaEmLeitura, &R)};
   try {
     E.Tratar();
   } catch (const std::exception& e) {

@@ -51,11 +51,32 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
   const int indice = notas.Count() - 1;
   TNotaFiscal& lida = notas.Items(indice);
   CompletarNumerosDaNota(lida.NFSe(), ANumeroRps, ANumeroNfse);
-  if (TNotaFiscal* mesma = notas.NotaDaDevolvida(ANota, lida)) {
+  // The request sent was the component's issuer's.
+  const TEmitenteConfNFSe& emitente = FOwner.Configuracoes().Geral().Emitente;
+  TIdentificacao pedido;
+  pedido.CpfCnpj = emitente.CNPJ;
+  pedido.InscricaoMunicipal = emitente.InscMun;
+  bool indistinta = false;
+  if (TNotaFiscal* mesma = notas.NotaDaDevolvida(ANota, lida, &pedido, &indistinta)) {
     notas.Delete(indice);
+    // A returned note that names no issuer leaves the note its issuer.
+    const TIdentificacao prestador = mesma->NFSe().Prestador.IdentificacaoPrestador;
     mesma->SetXmlNfse(AXml);
     CompletarNumerosDaNota(mesma->NFSe(), ANumeroRps, ANumeroNfse);
+    TIdentificacao& lido = mesma->NFSe().Prestador.IdentificacaoPrestador;
+    if (platform::Trim(lido.CpfCnpj).empty() && platform::Trim(lido.InscricaoMunicipal).empty()) {
+      lido.CpfCnpj = prestador.CpfCnpj;
+      lido.InscricaoMunicipal = prestador.InscricaoMunicipal;
+    }
     return mesma;
+  }
+  if (indistinta) {
+    const TNFSe& n = lida.NFSe();
+    std::string qual = "NFS-e " + platform::Trim(n.Numero);
+    if (!platform::Trim(n.IdentificacaoRps.Numero).empty()) qual += ", RPS " + platform::Trim(n.IdentificacaoRps.Numero);
+    notas.Delete(indice);
+    if (FRespostaEmLeitura) FRespostaEmLeitura->Alertas.NovoCodigo("X214", qual);
+    return nullptr;
   }
   if (!lida.XmlRps.empty() && lida.XmlNfse().empty()) {
     lida.SetXmlNfse(lida.XmlRps);

@@ -115,6 +115,25 @@ TEST_F(NotasFiscais, FindByRpsComparaComoInteiros) {
   EXPECT_EQ(notas.Items(2).NFSe().IdentificacaoRps.Numero, "30");
 }
 
+// ABRASF's RPS numbers take 15 digits: a number beyond 32 bits, or beyond
+// 64, is compared exactly, and one that differs from it in a last digit
+// past those bits is another.
+TEST_F(NotasFiscais, FindByRpsDeQuinzeDigitosOuMais) {
+  Nota("400", "3000000000");
+  Nota("500", "999999999999999");
+  Nota("600", "123456789012345678901234567890");
+  Nota("700", "3000000001");
+  EXPECT_EQ(notas.FindByRps("3000000000")->NFSe().Numero, "400");
+  EXPECT_EQ(notas.FindByRps("0003000000001")->NFSe().Numero, "700");
+  EXPECT_EQ(notas.FindByRps("999999999999999")->NFSe().Numero, "500");
+  EXPECT_EQ(notas.FindByRps("000123456789012345678901234567890")->NFSe().Numero, "600");
+  EXPECT_EQ(notas.FindByRps("123456789012345678901234567891"), nullptr);
+  EXPECT_EQ(notas.FindByRps("2147483648"), nullptr);
+  EXPECT_TRUE(TNotasFiscais::TemNumeroRps("3000000000"));
+  EXPECT_FALSE(TNotasFiscais::TemNumeroRps("000"));
+  EXPECT_FALSE(TNotasFiscais::TemNumeroRps("12a"));
+}
+
 TEST_F(NotasFiscais, FindAlternandoChaves) {
   Nota("7", "3");
   Nota("5", "1");
@@ -224,6 +243,42 @@ TEST_F(NotasFiscais, NotaDaDevolvida) {
   EXPECT_EQ(notas.NotaDaDevolvida(&rps, doRps), &rps);
   EXPECT_EQ(&notas.Items(0), &a);
   EXPECT_EQ(&notas.Items(2), &rps);
+}
+
+// A returned note that names no issuer may be several notes of the list:
+// it is the one of the request's issuer; where that tells none apart (no
+// note of it, or two), it is none, and the list says so.
+TEST_F(NotasFiscais, DevolvidaSemPrestadorEhADoEmitente) {
+  TNotaFiscal& a = Nota("2024000123", "", "", "11222333000181");
+  TNotaFiscal& b = Nota("2024000123", "", "", "44555666000172");
+  TNotaFiscal& devolvida = Nota("2024000123", "");
+  TIdentificacao emitente;
+  bool indistinta = true;
+  for (TNotaFiscal* candidata : {&a, &b}) {
+    emitente.CpfCnpj = "44.555.666/0001-72";
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida, &emitente, &indistinta), &b);
+    EXPECT_FALSE(indistinta);
+    emitente.CpfCnpj = "11222333000181";
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida, &emitente, &indistinta), &a);
+    emitente.CpfCnpj = "99888777000166";
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida, &emitente, &indistinta), nullptr);
+    EXPECT_TRUE(indistinta);
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida), nullptr);
+  }
+  // By the municipal registration where the notes give no CNPJ; two notes of
+  // the issuer cannot be told apart.
+  a.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj.clear();
+  a.NFSe().Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
+  emitente.CpfCnpj = "11222333000181";
+  emitente.InscricaoMunicipal = "12345";
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), &a);
+  b.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), nullptr);
+  EXPECT_TRUE(indistinta);
+  // A returned note that names its issuer is told apart by it.
+  devolvida.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), &b);
+  EXPECT_FALSE(indistinta);
 }
 
 TEST_F(NotasFiscais, LerXMLGuardaOTextoPeloTipo) {

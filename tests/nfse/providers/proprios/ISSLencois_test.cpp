@@ -190,6 +190,71 @@ TEST(DialetoISSLencois, CancelamentoSemANotaNaLista) {
   }
 }
 
+// The cancelled note names no issuer; with notes of its number of two
+// issuers in the list, it goes into the note of the request's issuer (the
+// component's); when neither is the request's, or both are, no note
+// changes, an alert says why and the cancellation stays successful.
+TEST(DialetoISSLencois, CancelamentoDeNumeroDeDoisPrestadores) {
+  struct Caso {
+    const char* nome;
+    std::string emitente;        // the component's issuer
+    std::vector<bool> cancelada;  // per note of the list, in its order
+  };
+  const std::vector<std::string> prestadores{"44555666000172", "11222333000181"};
+  for (const Caso& caso : {Caso{"o da requisição é o segundo", "11222333000181", {false, true}},
+                           Caso{"o da requisição é o primeiro", "44555666000172", {true, false}},
+                           Caso{"nenhum é o da requisição", "99888777000166", {false, false}}}) {
+    SCOPED_TRACE(caso.nome);
+    testnfse::AmbienteDialeto a(kLencois);
+    a.servico.Responder(a.caso.Caminho, kNs + "CancelarNotaFiscal",
+                        fakes::FakeNFSe::Soap12(Resposta("CancelarNotaFiscal",
+                                                         "<Retorno><url>u</url><Nota><CodigoValidacao>LP-55"
+                                                         "</CodigoValidacao><Numero>2024000123</Numero><Prestador/>"
+                                                         "<Cancelamento><PAS><DataGeracao>2024-03-20</DataGeracao></PAS>"
+                                                         "<DataCancelamento>2024-03-20</DataCancelamento></Cancelamento>"
+                                                         "</Nota></Retorno>")));
+    for (const std::string& cnpj : prestadores) {
+      TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+      n.Numero = "2024000123";
+      n.Prestador.IdentificacaoPrestador.CpfCnpj = cnpj;
+    }
+    Login(a.nfse);
+    a.nfse.Configuracoes().Geral().Emitente.CNPJ = caso.emitente;
+    a.nfse.Configuracoes().Geral().Emitente.InscMun.clear();
+    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
+    TInfCancelamento c;
+    c.NumeroNFSe = "2024000123";
+    c.NumeroRps = 77;
+    c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
+    c.MotCancelamento = "Erro";
+    c.CodCancelamento = "2";
+    c.CodVerificacao = "LP-55";
+    a.nfse.CancelarNFSe(c);
+    R r = a.nfse.WebService().CancelaNFSe;
+    EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2);
+    for (std::size_t i = 0; i < prestadores.size(); ++i) {
+      const TNFSe* n = nullptr;
+      for (int j = 0; j < 2; ++j)
+        if (a.nfse.NotasFiscais().Items(j).NFSe().Prestador.IdentificacaoPrestador.CpfCnpj == prestadores[i])
+          n = &a.nfse.NotasFiscais().Items(j).NFSe();
+      EXPECT_TRUE(n) << "nota do prestador " << prestadores[i] << " perdida";
+      if (n) {
+        EXPECT_EQ(n->NfseCancelamento.Sucesso, caso.cancelada[i]) << prestadores[i];
+      }
+    }
+    const bool alterada = caso.cancelada[0] || caso.cancelada[1];
+    std::vector<std::string> porque;
+    for (const std::string& l : testnfse::Linhas(r.Alertas))
+      if (l.starts_with("X214")) porque.push_back(l);
+    EXPECT_EQ(porque,
+              alterada ? std::vector<std::string>{}
+                       : std::vector<std::string>{"X214: A nota devolvida não identifica o prestador e corresponde a mais "
+                                                  "de uma nota da lista, sem que o emitente da requisição indique qual: "
+                                                  "nenhuma nota foi alterada: NFS-e 2024000123"});
+  }
+}
+
 // The cancellation's checks, first failure only.
 TEST(DialetoISSLencois, CancelamentoIncompleto) {
   testnfse::AmbienteDialeto a(kLencois);
