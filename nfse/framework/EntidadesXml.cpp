@@ -169,42 +169,44 @@ std::size_t FimDaTag(std::string_view texto, std::size_t i) {
   return std::string_view::npos;
 }
 
-// True when the text is markup that only opens elements (AAbrindo) or only
-// closes them: tags of that kind, blanks, comments and, in front,
-// declarations; no text, no other element, no other section.
-bool SoTags(std::string_view texto, bool AAbrindo) {
+// What a piece of markup (a tag, a comment, a declaration) does to where a
+// section after or before it stands: it opens or closes an element, does
+// neither, or is something else (an element of its own, a section).
+enum class TTag { Abre, Fecha, Neutra, Outra };
+TTag TipoDaTag(std::string_view tag) {
+  if (tag.starts_with("<!--") || tag.starts_with("<?")) return TTag::Neutra;
+  if (tag.starts_with("<!") || tag.ends_with("/>")) return TTag::Outra;
+  return tag.starts_with("</") ? TTag::Fecha : TTag::Abre;
+}
+
+// Where the text's leading run of blanks and of markup of the kind given
+// (ATipo, or what does neither; after the text only comments: AAntes
+// false) ends: the place of the first other thing, or the text's end.
+std::size_t FimDasTags(std::string_view texto, TTag ATipo, bool AAntes) {
   std::size_t i = 0;
   while (i < texto.size()) {
     if (std::isspace(static_cast<unsigned char>(texto[i]))) {
       ++i;
       continue;
     }
-    if (texto[i] != '<') return false;
-    const std::size_t fim = FimDaTag(texto, i);
-    if (fim == std::string_view::npos) return false;
+    const std::size_t fim = texto[i] == '<' ? FimDaTag(texto, i) : std::string_view::npos;
+    if (fim == std::string_view::npos) return i;
     const std::string_view tag = texto.substr(i, fim - i);
-    bool permitida = true;
-    if (tag.starts_with("<?"))
-      permitida = AAbrindo;
-    else if (tag.starts_with("<!"))
-      permitida = tag.starts_with("<!--");
-    else if (tag.ends_with("/>"))
-      permitida = false;
-    else
-      permitida = tag.starts_with("</") != AAbrindo;
-    if (!permitida) return false;
+    const TTag tipo = TipoDaTag(tag);
+    if (tipo != ATipo && !(tipo == TTag::Neutra && (AAntes || tag.starts_with("<!--")))) return i;
     i = fim;
   }
-  return true;
+  return i;
 }
 
 // True when the run of sections from texto[inicio] to texto[fim] stands
 // where a reply's answer stands: alone in the text, or the whole content of
 // elements that hold nothing else (the SOAP body's response and result
 // elements around an answer). A section inside an answer, a note's or a
-// message's text, has fields beside it and is text.
-bool SecaoSozinha(std::string_view texto, std::size_t inicio, std::size_t fim) {
-  return SoTags(texto.substr(0, inicio), true) && SoTags(texto.substr(fim), false);
+// message's text, has fields beside it and is text. AAberturas is where the
+// text's opening tags end (a section after anything else is no answer).
+bool SecaoSozinha(std::string_view texto, std::size_t inicio, std::size_t fim, std::size_t AAberturas) {
+  return inicio == AAberturas && FimDasTags(texto.substr(fim), TTag::Fecha, false) == texto.size() - fim;
 }
 
 // The text with each run of CDATA sections that holds text replaced by a
@@ -214,6 +216,7 @@ bool SecaoSozinha(std::string_view texto, std::size_t inicio, std::size_t fim) {
 std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>& ASecoes,
                                std::vector<std::string>* ATextos) {
   std::string out;
+  const std::size_t aberturas = FimDasTags(texto, TTag::Abre, true);
   std::size_t i = 0;
   while (i < texto.size()) {
     const std::size_t abre = texto.find(kAbreCDATA, i);
@@ -227,7 +230,7 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
       AcrescentarSemMarcas(out, texto.substr(abre), ASecoes);
       break;
     }
-    if (SecaoDeMarcacao(conteudo) && SecaoSozinha(texto, abre, fim)) {
+    if (SecaoDeMarcacao(conteudo) && SecaoSozinha(texto, abre, fim, aberturas)) {
       const std::string interno = SepararTextosCDATA(conteudo, ASecoes, ATextos);
       out.append(kAbreCDATA).append(platform::ReplaceAll(interno, kFechaCDATA, kFechaDentroDeCDATA)).append(kFechaCDATA);
     } else {

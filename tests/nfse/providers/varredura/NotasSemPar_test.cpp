@@ -53,10 +53,7 @@ NFSE_VARREDURA(NotasSemPar, [](const testnfse::TClasseVarrida& c) {
   const TLinha* linha = LinhaDe(c.Classe);
   ASSERT_TRUE(linha) << "classe sem linha na tabela";
   if (!linha->NaoSeAplica.empty()) return;
-  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
-  caso.CertificadoCliente = false;
-  caso.Criador = linha->Criador;
-  testnfse::AmbienteDialeto a(caso);
+  testnfse::AmbienteDialeto a(CasoDaLinha(c));
   ASSERT_TRUE(a.nfse.Provider());
   for (char letra : linha->Operacoes) {
     SCOPED_TRACE(std::string("operação ") + letra);
@@ -128,10 +125,7 @@ NFSE_VARREDURA(NotaDoRpsGrande, [](const testnfse::TClasseVarrida& c) {
   const TLinha* linha = LinhaDe(c.Classe);
   ASSERT_TRUE(linha) << "classe sem linha na tabela";
   if (linha->Operacoes.empty()) return;
-  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
-  caso.CertificadoCliente = false;
-  caso.Criador = linha->Criador;
-  testnfse::AmbienteDialeto a(caso);
+  testnfse::AmbienteDialeto a(CasoDaLinha(c));
   ASSERT_TRUE(a.nfse.Provider());
   for (char letra : linha->Operacoes) {
     SCOPED_TRACE(std::string("operação ") + letra);
@@ -171,10 +165,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> NotasDosPrestadore
 NFSE_VARREDURA(NotaSemPrestador, [](const testnfse::TClasseVarrida& c) {
   const TLinha* linha = LinhaDe(c.Classe);
   ASSERT_TRUE(linha) << "classe sem linha na tabela";
-  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
-  caso.CertificadoCliente = false;
-  caso.Criador = linha->Criador;
-  testnfse::AmbienteDialeto a(caso);
+  testnfse::AmbienteDialeto a(CasoDaLinha(c));
   ASSERT_TRUE(a.nfse.Provider());
   const std::vector<std::string> prestadores{"11222333000181", "44555666000172"};
   for (char letra : linha->Operacoes) {

@@ -25,9 +25,6 @@ namespace varredura_textos_cdata {
 using namespace notas_devolvidas;
 using namespace texto_na_resposta;
 using nfse::TNFSe;
-using respostas_da_varredura::Arquivo;
-using respostas_da_varredura::CorpoSoap;
-using respostas_da_varredura::Elemento;
 
 // What the readers and the reply clean-ups must leave as written in a
 // section: an ampersand, an entity's text, blanks around "<" and ">", the
@@ -152,11 +149,7 @@ const std::map<std::string, TLinhaCDATA>& Tabela() {
   return linhas;
 }
 
-TEST(VarreduraTextosCDATA, TabelaNomeiaCadaClasse) {
-  std::vector<std::string> nomes;
-  for (const auto& [classe, linha] : Tabela()) nomes.push_back(classe);
-  testnfse::ConferirTabelaDaVarredura(nomes);
-}
+TEST(VarreduraTextosCDATA, TabelaNomeiaCadaClasse) { testnfse::ConferirTabelaDaVarredura(Tabela()); }
 
 // The texts of the sweep: the first with the provider's line-break text
 // after it (one of real line breaks, which the XML parser writes "\n", left
@@ -201,30 +194,25 @@ std::string NaForma(char AForma, const std::string& AResposta) {
 }
 
 NFSE_VARREDURA(TextosCDATA, [](const testnfse::TClasseVarrida& c) {
-  const auto achada = Tabela().find(c.Classe);
-  ASSERT_NE(achada, Tabela().end()) << "classe sem linha na tabela";
-  const TLinhaCDATA& linha = achada->second;
-  if (!linha.NaoSeAplica.empty()) return;
+  const TLinhaCDATA* linha = testnfse::LinhaDaVarredura(Tabela(), c.Classe);
+  if (!linha || !linha->NaoSeAplica.empty()) return;
   const TLinha* notas = LinhaDe(c.Classe);
-  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
-  caso.CertificadoCliente = false;
-  if (notas) caso.Criador = notas->Criador;
-  testnfse::AmbienteDialeto a(caso);
+  testnfse::AmbienteDialeto a(CasoDaLinha(c));
   ASSERT_TRUE(a.nfse.Provider());
-  const TLugar* lugar = linha.Formas.empty() ? nullptr : LugarDoTexto(c.Classe);
-  ASSERT_TRUE(linha.Formas.empty() || (notas && lugar)) << "classe sem resposta na tabela das notas devolvidas";
+  const TLugar* lugar = linha->Formas.empty() ? nullptr : LugarDoTexto(c.Classe);
+  ASSERT_TRUE(linha->Formas.empty() || (notas && lugar)) << "classe sem resposta na tabela das notas devolvidas";
   for (const std::string& texto : TextosDaClasse(a.nfse)) {
     SCOPED_TRACE("texto " + ::testing::PrintToString(texto));
-    if (linha.Formas.empty()) {
+    if (linha->Formas.empty()) {
       a.nfse.NotasFiscais().Clear();
-      a.nfse.NotasFiscais().LoadFromString(ComTextoNoElemento(linha.Nota, linha.Elemento, SecaoCDATA(texto)));
+      a.nfse.NotasFiscais().LoadFromString(ComTextoNoElemento(linha->Nota, linha->Elemento, SecaoCDATA(texto)));
       ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
-      EXPECT_EQ(linha.Campo(a.nfse.NotasFiscais().Items(0).NFSe()), texto);
+      EXPECT_EQ(linha->Campo(a.nfse.NotasFiscais().Items(0).NFSe()), texto);
       continue;
     }
     const TOperacaoDaClasse operacao = OperacaoDaClasse(*notas);
     const std::string resposta = ComTexto(operacao.Resposta, *lugar, SecaoCDATA(texto));
-    for (char forma : linha.Formas) {
+    for (char forma : linha->Formas) {
       SCOPED_TRACE(std::string("resposta ") + forma);
       EXPECT_EQ(LerDaResposta(a, operacao, NaForma(forma, resposta), lugar->Campo), texto);
     }

@@ -26,9 +26,6 @@ namespace varredura_valor_liquido {
 using namespace notas_devolvidas;
 using namespace texto_na_resposta;
 using nfse::TNFSe;
-using respostas_da_varredura::Arquivo;
-using respostas_da_varredura::CorpoSoap;
-using respostas_da_varredura::Elemento;
 
 struct TLinhaLiquido {
   // The ABRASF answers of the returned-notes table.
@@ -147,27 +144,18 @@ const std::map<std::string, TLinhaLiquido>& Tabela() {
   return linhas;
 }
 
-TEST(VarreduraValorLiquido, TabelaNomeiaCadaClasse) {
-  std::vector<std::string> nomes;
-  for (const auto& [classe, linha] : Tabela()) nomes.push_back(classe);
-  testnfse::ConferirTabelaDaVarredura(nomes);
-}
+TEST(VarreduraValorLiquido, TabelaNomeiaCadaClasse) { testnfse::ConferirTabelaDaVarredura(Tabela()); }
 
 NFSE_VARREDURA(ValorLiquido, [](const testnfse::TClasseVarrida& c) {
-  const auto achada = Tabela().find(c.Classe);
-  ASSERT_NE(achada, Tabela().end()) << "classe sem linha na tabela";
-  const TLinhaLiquido& linha = achada->second;
-  if (!linha.NaoSeAplica.empty()) return;
+  const TLinhaLiquido* linha = testnfse::LinhaDaVarredura(Tabela(), c.Classe);
+  if (!linha || !linha->NaoSeAplica.empty()) return;
   const TLinha* notas = LinhaDe(c.Classe);
-  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
-  caso.CertificadoCliente = false;
-  if (notas) caso.Criador = notas->Criador;
-  testnfse::AmbienteDialeto a(caso);
+  testnfse::AmbienteDialeto a(CasoDaLinha(c));
   ASSERT_TRUE(a.nfse.Provider());
-  if (!linha.Respostas) {
-    a.nfse.NotasFiscais().LoadFromString(ComValor(linha));
+  if (!linha->Respostas) {
+    a.nfse.NotasFiscais().LoadFromString(ComValor(*linha));
     ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
-    EXPECT_EQ(Liquido(a.nfse.NotasFiscais().Items(0).NFSe()), platform::ReplaceAll(linha.Valor, ",", "."));
+    EXPECT_EQ(Liquido(a.nfse.NotasFiscais().Items(0).NFSe()), platform::ReplaceAll(linha->Valor, ",", "."));
     return;
   }
   ASSERT_TRUE(notas && !notas->Operacoes.empty()) << "classe sem resposta na tabela das notas devolvidas";
