@@ -230,11 +230,11 @@ void TNotasFiscais::GerarNFSe() {
   for (int i = 0; i < Count(); ++i) Items(i).GerarXML();
 }
 
+bool TNotasFiscais::TemNumeroRps(const std::string& ANumRPS) { return !ChaveRps(ANumRPS).empty(); }
+
 // A probe without a number (empty, or no integer) finds nothing: it would
 // match any note of the list that has no number yet, and the reply's note
 // would then overwrite an unrelated one.
-bool TNotasFiscais::TemNumeroRps(const std::string& ANumRPS) { return !ChaveRps(ANumRPS).empty(); }
-
 TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
   const std::string procurado = ChaveRps(ANumRPS);
   if (procurado.empty()) return nullptr;
@@ -276,7 +276,8 @@ TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNota
   if (!ACandidata || ACandidata == &ADevolvida) return nullptr;
   const TNFSe& d = ADevolvida.NFSe();
   const TIdentificacao& devolvido = d.Prestador.IdentificacaoPrestador;
-  const bool nomeiaPrestador = !ChaveDaNota(devolvido.CpfCnpj).empty() || !ChaveDaNota(devolvido.InscricaoMunicipal).empty();
+  const bool nomeiaPrestador =
+      !ChaveDaNota(devolvido.CpfCnpj).empty() || !ChaveDaNota(devolvido.InscricaoMunicipal).empty();
   // The notes of the list the returned note may be: the candidate first,
   // then the others of its NFS-e or RPS number. One that names its issuer
   // is told apart by it: the first is the one.
@@ -297,9 +298,11 @@ TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNota
   int doEmitente = 0;
   for (TNotaFiscal* m : mesmas) {
     const TIdentificacao& p = m->NFSe().Prestador.IdentificacaoPrestador;
-    if (AEmitente && !ChavesDivergem(p.CpfCnpj, AEmitente->CpfCnpj) &&
-        !ChavesDivergem(p.InscricaoMunicipal, AEmitente->InscricaoMunicipal) &&
-        (ChavesIguais(p.CpfCnpj, AEmitente->CpfCnpj) || ChavesIguais(p.InscricaoMunicipal, AEmitente->InscricaoMunicipal))) {
+    if (!AEmitente || ChavesDivergem(p.CpfCnpj, AEmitente->CpfCnpj) ||
+        ChavesDivergem(p.InscricaoMunicipal, AEmitente->InscricaoMunicipal))
+      continue;
+    if (ChavesIguais(p.CpfCnpj, AEmitente->CpfCnpj) ||
+        ChavesIguais(p.InscricaoMunicipal, AEmitente->InscricaoMunicipal)) {
       doPedido = m;
       ++doEmitente;
     }

@@ -73,7 +73,7 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
   if (indistinta) {
     const TNFSe& n = lida.NFSe();
     std::string qual = "NFS-e " + platform::Trim(n.Numero);
-    if (!platform::Trim(n.IdentificacaoRps.Numero).empty()) qual += ", RPS " + platform::Trim(n.IdentificacaoRps.Numero);
+    if (const std::string rps = platform::Trim(n.IdentificacaoRps.Numero); !rps.empty()) qual += ", RPS " + rps;
     notas.Delete(indice);
     if (FRespostaEmLeitura) FRespostaEmLeitura->Alertas.NovoCodigo("X214", qual);
     return nullptr;

@@ -145,9 +145,10 @@ TEST(LimpezasRetorno, SoARespostaSaiDoCDATA) {
     // the answer alone, and in the response's elements, declaration and
     // comments around
     EXPECT_EQ(passo("<![CDATA[<a><b>1</b></a>]]>"), "<a><b>1</b></a>");
-    EXPECT_EQ(passo("<?xml version=\"1.0\"?><ns:R xmlns:ns=\"u\" a=\">\"><outputXML> <![CDATA[<a><b>1</b></a>]]> "
-                    "</outputXML><!-- x --></ns:R>"),
-              "<?xml version=\"1.0\"?><ns:R xmlns:ns=\"u\" a=\">\"><outputXML> <a><b>1</b></a> </outputXML><!-- x --></ns:R>");
+    const std::string resposta = "<?xml version=\"1.0\"?><ns:R xmlns:ns=\"u\" a=\">\"><outputXML> {} </outputXML>"
+                                 "<!-- x --></ns:R>";
+    EXPECT_EQ(passo(platform::ReplaceAll(resposta, "{}", "<![CDATA[<a><b>1</b></a>]]>")),
+              platform::ReplaceAll(resposta, "{}", "<a><b>1</b></a>"));
     // a note's texts, in a reply of markup and in an answer wrapped whole
     EXPECT_EQ(passo("<r><Lista>" + nota + nota + "</Lista></r>"), "<r><Lista>" + nota + nota + "</Lista></r>");
     EXPECT_EQ(passo("<r><![CDATA[<Lista>" + platform::ReplaceAll(nota, "]]>", "]]]]><![CDATA[>") + "</Lista>]]></r>"),

@@ -232,11 +232,10 @@ TEST(DialetoISSLencois, CancelamentoDeNumeroDeDoisPrestadores) {
     std::vector<std::string> porque;
     for (const std::string& l : testnfse::Linhas(r.Alertas))
       if (l.starts_with("X214")) porque.push_back(l);
-    EXPECT_EQ(porque,
-              alterada ? std::vector<std::string>{}
-                       : std::vector<std::string>{"X214: A nota devolvida não identifica o prestador e corresponde a mais "
-                                                  "de uma nota da lista, sem que o emitente da requisição indique qual: "
-                                                  "nenhuma nota foi alterada: NFS-e 2024000123"});
+    const std::string x214 =
+        "X214: A nota devolvida não identifica o prestador e corresponde a mais de uma nota da lista, sem que o "
+        "emitente da requisição indique qual: nenhuma nota foi alterada: NFS-e 2024000123";
+    EXPECT_EQ(porque, alterada ? std::vector<std::string>{} : std::vector<std::string>{x214});
   }
 }
 

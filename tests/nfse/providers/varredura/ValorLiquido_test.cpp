@@ -121,8 +121,8 @@ const std::map<std::string, TLinhaLiquido>& Tabela() {
     t["TVORuNFSeProviderISSCambe"] = NoElemento(CorpoSoap(Arquivo("cambe/resposta-periodo.xml")), "valorLiquidoNFSe");
     t["TVORuNFSeProviderSigISS103"] =
         NoElemento(Elemento(Arquivo("sigiss/resposta-consulta103.xml"), "EspelhoNfse"), "ValorLiquidoNfse");
-    t["TVORuNFSeProviderISSBarueri"] = NoElemento(
-        Elemento(platform::ReplaceAll(Arquivo("textos/barueri.xml"), "{texto}", "Texto"), "CompNfe"), "ValorLiquidoNfe");
+    const std::string barueri = platform::ReplaceAll(Arquivo("textos/barueri.xml"), "{texto}", "Texto");
+    t["TVORuNFSeProviderISSBarueri"] = NoElemento(Elemento(barueri, "CompNfe"), "ValorLiquidoNfe");
     t["TVORuNFSeProviderPrescon"] = NoElemento(Arquivo("prescon/nota.xml"), "valorLiquidoNota");
     // Readers that read no net value: the note's is computed.
     for (const char* classe :
@@ -162,8 +162,8 @@ NFSE_VARREDURA(ValorLiquido, [](const testnfse::TClasseVarrida& c) {
   const TOperacaoDaClasse operacao = OperacaoDaClasse(*notas);
   for (const TValoresAbrasf& v : ValoresAbrasf()) {
     SCOPED_TRACE(v.Valores);
-    const std::string resposta = ComTexto(operacao.Resposta, {"</Competencia>", "<Servico><Valores>{texto}</Valores></Servico>"},
-                                          v.Valores);
+    const TLugar valores{"</Competencia>", "<Servico><Valores>{texto}</Valores></Servico>"};
+    const std::string resposta = ComTexto(operacao.Resposta, valores, v.Valores);
     EXPECT_EQ(LerDaResposta(a, operacao, resposta, &Liquido), v.Liquido);
   }
 });
