@@ -1,5 +1,6 @@
 #pragma once
 // ZIP archives over libzip.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -53,5 +54,28 @@ ZipExtractResult ExtractZipFile(const std::filesystem::path& archive,
                                 const std::filesystem::path& targetDir);
 ZipExtractResult ExtractZipBytes(std::string_view archiveBytes,
                                  const std::filesystem::path& targetDir);
+
+// Sizes an archive extracted whole may reach, in bytes.
+struct ZipLimits {
+  std::uint64_t maxEntrySize = 0;  // one file
+  std::uint64_t maxTotalSize = 0;  // all files together
+};
+
+// Extracts the archive whole or not at all into targetDir, a folder that must
+// not exist yet (its parent is created when missing). Every entry is checked
+// before anything is written: its name is safe (IsSafeZipEntryName), it
+// appears once ("\" and "/" alike, "." parts dropped, letter case ignored:
+// two names differing only in case are refused), no name is both a file and a
+// folder, and the sizes the archive declares are within the limits; while
+// writing, the data are held to the limits whatever the sizes declared. Every
+// entry becomes a regular file or a folder: no link is made or followed. On
+// any failure targetDir is removed, `error` says why (Portuguese, naming the
+// entry) and `refused` holds the name of the entry refused; on success
+// `extracted` lists the files written, as "/" separated relative paths.
+// Never throws.
+ZipExtractResult ExtractWholeZipFile(const std::filesystem::path& archive,
+                                     const std::filesystem::path& targetDir, const ZipLimits& limits);
+ZipExtractResult ExtractWholeZipBytes(std::string_view archiveBytes,
+                                      const std::filesystem::path& targetDir, const ZipLimits& limits);
 
 }  // namespace platform
