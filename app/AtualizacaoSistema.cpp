@@ -205,7 +205,8 @@ std::string TrocaOsArquivos(const fs::path& f, const fs::path& novo, const fs::p
   for (const auto& item : itens) {
     const fs::path destino = f / item.caminho;
     if (item.pasta) {
-      if (!Existe(destino) && !troca.CriaPasta(destino)) return falha("não foi possível criar a pasta " + Aspas(item.caminho));
+      if (!Existe(destino) && !troca.CriaPasta(destino))
+        return falha("não foi possível criar a pasta " + Aspas(item.caminho));
       continue;
     }
     if (Existe(destino)) {
@@ -213,9 +214,11 @@ std::string TrocaOsArquivos(const fs::path& f, const fs::path& novo, const fs::p
       if (item.caminho == NomeExecutavel) guarda = f / NomeExecutavelBackup;
       else if (item.caminho == NomeExecutavelVestra) guarda = f / NomeExecutavelVestraBackup;
       else fs::create_directories(guarda.parent_path(), ec);
-      if (!troca.Move(destino, guarda)) return falha("não foi possível retirar " + Aspas(item.caminho) + " da pasta do sistema");
+      if (!troca.Move(destino, guarda))
+        return falha("não foi possível retirar " + Aspas(item.caminho) + " da pasta do sistema");
     }
-    if (!troca.Move(novo / item.caminho, destino)) return falha("não foi possível pôr " + Aspas(item.caminho) + " na pasta do sistema");
+    if (!troca.Move(novo / item.caminho, destino))
+      return falha("não foi possível pôr " + Aspas(item.caminho) + " na pasta do sistema");
   }
   return {};
 }

@@ -257,7 +257,8 @@ std::string PlanWhole(zip_t* za, const ZipLimits& limits, std::vector<WholeEntry
       const auto [it, added] = seen.try_emplace(AnsiLowerCase(path), Seen{isFolder, path});
       if (added) continue;
       if (it->second.spelling != path)
-        return "os nomes \"" + it->second.spelling + "\" e \"" + path + "\" diferem só nas letras maiúsculas e minúsculas";
+        return "os nomes \"" + it->second.spelling + "\" e \"" + path +
+               "\" diferem só nas letras maiúsculas e minúsculas";
       if (!isFolder && !it->second.folder) return "o arquivo \"" + path + "\" aparece mais de uma vez";
       if (isFolder != it->second.folder) return "\"" + path + "\" aparece como arquivo e como pasta";
     }
@@ -325,8 +326,13 @@ std::string WriteWhole(zip_t* za, const fs::path& targetDir, const ZipLimits& li
   return {};
 }
 
+// `za` null: the archive could not be opened.
 ZipExtractResult ExtractWhole(zip_t* za, const fs::path& targetDir, const ZipLimits& limits) {
   ZipExtractResult r;
+  if (!za) {
+    r.error = kDamagedArchive;
+    return r;
+  }
   std::vector<WholeEntry> plan;
   std::string refused;
   r.error = PlanWhole(za, limits, plan, refused);
@@ -505,25 +511,16 @@ ZipExtractResult ExtractZipBytes(std::string_view archiveBytes, const fs::path& 
   return Extract(za.get(), targetDir);
 }
 
+// libzip's reason for an archive it cannot open stays out of the message.
 ZipExtractResult ExtractWholeZipFile(const fs::path& archive, const fs::path& targetDir, const ZipLimits& limits) {
-  ZipExtractResult r;
-  ZipPtr za = OpenFile(archive, r.error);
-  if (!za) {
-    r.error = kDamagedArchive;
-    return r;
-  }
-  return ExtractWhole(za.get(), targetDir, limits);
+  std::string libzipError;
+  return ExtractWhole(OpenFile(archive, libzipError).get(), targetDir, limits);
 }
 
 ZipExtractResult ExtractWholeZipBytes(std::string_view archiveBytes, const fs::path& targetDir,
                                       const ZipLimits& limits) {
-  ZipExtractResult r;
-  ZipPtr za = OpenBytes(archiveBytes, r.error);
-  if (!za) {
-    r.error = kDamagedArchive;
-    return r;
-  }
-  return ExtractWhole(za.get(), targetDir, limits);
+  std::string libzipError;
+  return ExtractWhole(OpenBytes(archiveBytes, libzipError).get(), targetDir, limits);
 }
 
 }  // namespace platform
