@@ -54,7 +54,7 @@ class SemProgramaParaDocumentos {
 // `visualizador`, a PDF viewer is the default program for PDF files: a
 // program of the test that notes each file it is given (Abertos) and ends.
 // The program's own shell is used, whatever the test had installed, waiting
-// for the opener's answer longer than its 3 s: on a loaded machine the
+// for the opener's answer longer than its 10 s: on a loaded machine the
 // opener (a shell script) may take that long to say it found no program.
 class DesktopDeTeste {
  public:
