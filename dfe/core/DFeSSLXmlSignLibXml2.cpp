@@ -120,6 +120,13 @@ std::string TextoErroLib(const std::string& prefixo, const ErroCapturado* captur
   return texto;
 }
 
+// A document that did not parse: the library's error, or the reason the
+// document was refused before the library read it (a DTD).
+std::string FalhaAoInterpretar(const std::string& recusa) {
+  const std::string prefixo = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+  return recusa.empty() ? TextoErroLib(prefixo) : prefixo + " --> " + recusa;
+}
+
 // The name after its prefix and colon.
 std::string_view SemPrefixo(std::string_view nome) {
   const auto p = nome.find(':');
@@ -350,8 +357,9 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
 
   const std::string uri = util::ObterURI(xml, docElement, IdAttr);
 
-  DocPtr doc(ParseXmlMemorySafely(xml));
-  if (!doc) throw EVORuDFeException(TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
+  std::string recusa;
+  DocPtr doc(ParseXmlMemorySafely(xml, &recusa));
+  if (!doc) throw EVORuDFeException(FalhaAoInterpretar(recusa));
   xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
   if (raiz == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó Raiz");
 
@@ -547,9 +555,10 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
     }
   } descarregar{FpDFeSSL};
 
-  DocPtr doc(ParseXmlMemorySafely(ConteudoXML));
+  std::string recusa;
+  DocPtr doc(ParseXmlMemorySafely(ConteudoXML, &recusa));
   if (!doc) {
-    MsgErro = TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+    MsgErro = FalhaAoInterpretar(recusa);
     return false;
   }
   xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
@@ -589,9 +598,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   Inicializar();
   SilenciarLibXml2 silencio;
   MsgErro.clear();
-  DocPtr doc(ParseXmlMemorySafely(ConteudoXML));
+  std::string recusa;
+  DocPtr doc(ParseXmlMemorySafely(ConteudoXML, &recusa));
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
-    MsgErro = TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+    MsgErro = FalhaAoInterpretar(recusa);
     return false;
   }
 
