@@ -370,6 +370,8 @@ TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
   std::ifstream in(local, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(written, pfx);
+  // A PFX: its owner's alone.
+  EXPECT_EQ(fs::status(local).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   // A local copy valid for more than 15 days is used without download.
   TDFeSSL b;
@@ -386,6 +388,7 @@ TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
   c.CarregarCertificado();
   EXPECT_EQ(srv.Requests().size(), 2u);
   EXPECT_EQ(c.CertRazaoSocial(), "EMPRESA TESTE LTDA");
+  EXPECT_EQ(fs::status(local).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   TDFeSSL d;
   porEndereco(d, "", "/falta.pfx");
