@@ -417,10 +417,16 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
 
 namespace {
 
-// What the references of the signatures checked so far cover.
+// What the references of the signatures checked so far digested: each the
+// subtree of its element (the whole document for an empty URI) without its
+// enveloped signature.
 struct Cobertura {
-  bool documentoInteiro = false;
-  std::vector<xmlNodePtr> elementos;
+  std::vector<Subconjunto> partes;
+
+  // Whether all of `no` was digested by one of them.
+  bool Cobre(xmlNodePtr no) const {
+    return std::any_of(partes.begin(), partes.end(), [no](Subconjunto s) { return NoVisivel(&s, no, nullptr) == 1; });
+  }
 };
 
 // Checks one Signature element as XML-DSig reads it: every Reference of its
@@ -500,10 +506,7 @@ bool ConferirAssinatura(TDFeSSL& ssl, xmlDocPtr doc, xmlNodePtr assinatura, cons
       MsgErro = "DigestValue não confere. Conteúdo de \"" + conteudo + "\" foi alterado";
       return false;
     }
-    if (alvo == nullptr)
-      cobertura.documentoInteiro = true;
-    else
-      cobertura.elementos.push_back(alvo);
+    cobertura.partes.push_back({alvo, envelopada ? assinatura : nullptr});
   }
   if (referencias == 0) {
     MsgErro = "Erro: Reference não encontrada na assinatura";
@@ -580,12 +583,14 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
   for (xmlNodePtr assinatura : assinaturas)
     if (!ConferirAssinatura(FpDFeSSL, doc.get(), assinatura, infElement, IdAttr, MsgErro, cobertura)) return false;
 
-  // The element the caller asks about must be one that a signature covers.
-  if (!SemPrefixo(infElement).empty() && !cobertura.documentoInteiro) {
-    const std::string_view nome = SemPrefixo(infElement);
-    const bool coberto = std::any_of(cobertura.elementos.begin(), cobertura.elementos.end(),
-                                     [&](xmlNodePtr n) { return Nome(n->name) == nome; });
-    if (!coberto) {
+  // The element the caller asks about is the one its readers read: the
+  // first of that name in the document (the whole document when it has
+  // none). All of it must be what a signature digested; another element of
+  // that name put before the signed one (the signed one moved elsewhere, as
+  // a wrapped document has it) is not.
+  if (const std::string_view nome = SemPrefixo(infElement); !nome.empty()) {
+    const xmlNodePtr lido = AcharElemento(raiz, nome);
+    if (!cobertura.Cobre(lido != nullptr ? lido : raiz)) {
       MsgErro = "Erro: a assinatura não se refere ao elemento \"" + std::string(nome) + "\"";
       return false;
     }
