@@ -31,6 +31,8 @@ class TChavesPendentes {
  private:
   void Processa(bool informadas);
   void Trata(const TPendente& linha, bool informadas);
+  // A row carrying an event whose note is stored: completed for the server.
+  void EnviaEventoDeNotaGravada(platform::TMemTable& t, const TPendente& linha);
 
   TContextoConsulta& ctx_;
   TConfiguradorComponentes& configurador_;
