@@ -15,7 +15,8 @@ bool LinhaDeEvento(platform::TMemTable& t) {
   const std::string tipo = t.FieldByName("NFPROC_TIPO").AsString();
   if (tipo == "N") return false;
   if (tipo == "C")
-    return !t.FieldByName("NFPROC_XML_EVENTO").AsBytes().empty() || !t.FieldByName("NFPROD_COD_EVENTO").AsString().empty();
+    return !t.FieldByName("NFPROC_XML_EVENTO").AsBytes().empty() ||
+           !t.FieldByName("NFPROD_COD_EVENTO").AsString().empty();
   return true;
 }
 
