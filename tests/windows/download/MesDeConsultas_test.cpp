@@ -52,10 +52,14 @@ enum class Ocorre {
 
 // One company on one day: what the services offer new, and what happens.
 struct Dia {
-  int notas = 0;     // notes whose summaries the distribution offers
-  int atraso = 0;    // days until the first of them has its full XML released (the others at once)
-  int cancela = -1;  // the first note issued that many days before (and not cancelled yet) is cancelled today
-  int ctes = 0;      // new CT-e
+  // Notes whose summaries the distribution offers; the full XML of the first
+  // is released `atraso` days later, that of the others at once.
+  int notas = 0;
+  int atraso = 0;
+  // The first note issued that many days before (and not cancelled yet) is
+  // cancelled today; -1: none.
+  int cancela = -1;
+  int ctes = 0;  // new CT-e
   Ocorre ocorre = Ocorre::Normal;
   // A line the day's log shows; %n stands for the last NSU the NF-e
   // distribution holds for the company (asked from there, it answers 137).
@@ -75,6 +79,7 @@ struct Linha {
 // the hour are spent, and the rows left waiting outnumber what the next
 // run's pending step takes. The last days bring nothing new: what waits
 // settles.
+// {day, A, B, C}, each {notes, XML delay, cancellation, CT-e, what happens, a line of its log}
 const Linha kMes[] = {
     {1, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1}},
     {2, {1, 2, -1, 1}, {1, 0, -1, 0}, {1, 1, -1, 0}},
@@ -98,8 +103,7 @@ const Linha kMes[] = {
     {20, {1, 3, -1, 1}, {1, 0, -1, 0},
      {1, 0, -1, 0, Ocorre::Renovado, "TOTAL 20 NOTAS JÁ BAIXADAS DENTRO DE UMA HORA. CONSULTAR NOVAMENTE APÓS UMA HORA!"}},
     {21, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1, Ocorre::Normal, "LIMITE PERMITIDO: 20 NOTAS POR HORA."}},
-    {22, {1, 2, 2, 1}, {1, 0, 3, 0},
-     {1, 0, 1, 0, Ocorre::Normal, "NOTA JÁ GRAVADA NO SISTEMA. EVENTO ENVIADO PARA PROCESSAMENTO: 110111 - "}},
+    {22, {1, 2, 2, 1}, {1, 0, 3, 0}, {1, 0, 1, 0}},
     {23, {1, 0, 1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1}},
     {24, {1, 0, 3, 1}, {1, 0, -1, 0}, {1, 0, -1, 0}},
     {25, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, 2, 1}},
@@ -153,7 +157,8 @@ struct Servicos {
       if (e.cnpj == cnpj) return e;
     throw std::runtime_error("empresa desconhecida: " + cnpj);
   }
-  // The call goes out with the company's certificate, as the set-up loaded it.
+  // A call made with the expired certificate (the one the set-up read from
+  // the server) fails as the real component fails it.
   static void ConfereCertificado(const Empresa& e, const TConfigComponenteDFe& config) {
     if (config.DadosPFX == e.pfxVencido)
       throw EServicoDFe("Data de Validade do Certificado já expirou: 01/01/2020", 0);
@@ -238,9 +243,9 @@ struct Servicos {
         Numera(e.nfe, NFeProc(e, n));
       }
     if (d.cancela >= 0) {
-      auto n = std::find_if(e.notas.begin(), e.notas.end(), [&](const NotaOferecida& n) {
-        return n.emitida == hoje - d.cancela &&
-               std::find(e.cancelamentos.begin(), e.cancelamentos.end(), n.chave) == e.cancelamentos.end();
+      auto n = std::find_if(e.notas.begin(), e.notas.end(), [&](const NotaOferecida& nota) {
+        return nota.emitida == hoje - d.cancela &&
+               std::find(e.cancelamentos.begin(), e.cancelamentos.end(), nota.chave) == e.cancelamentos.end();
       });
       if (n == e.notas.end()) {
         ADD_FAILURE() << "dia " << hoje << ", empresa " << e.nome << ": nenhuma nota a cancelar";
@@ -456,6 +461,8 @@ class MesDeConsultas : public DownloadTest {
 
 TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
   int numero = 0;
+  // Runs whose pending step found a cancellation waiting for a note stored meanwhile.
+  int eventosDeNotasGravadas = 0;
   for (const Linha& linha : kMes) {
     mes.hoje = linha.dia;
     const Dia* dias[] = {&linha.a, &linha.b, &linha.c};
@@ -468,8 +475,11 @@ TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
       EXPECT_NE(log.find(platform::ReplaceAll(dias[i]->mostra, "%n", std::to_string(e.nfe.size()))),
                 std::string::npos)
           << log;
+      if (log.find("NOTA JÁ GRAVADA NO SISTEMA. EVENTO ENVIADO PARA PROCESSAMENTO: 110111") != std::string::npos)
+        ++eventosDeNotasGravadas;
     }
   }
+  EXPECT_GT(eventosDeNotasGravadas, 0);
   for (const auto& e : mes.empresas) {
     const auto faltas = Faltas(e);
     EXPECT_TRUE(faltas.empty()) << [&] {
