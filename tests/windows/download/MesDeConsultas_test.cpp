@@ -275,14 +275,29 @@ struct Servicos {
   }
 };
 
-// The NF-e services as a component of the window sees them.
-class NFeDoMes : public ComponenteRoteirizado<IComponenteNFe> {
+// A component of the window over the month's services: each call finds its
+// company and goes out with the certificate the set-up loaded.
+template <class Base>
+class DoMes : public ComponenteRoteirizado<Base> {
  public:
-  explicit NFeDoMes(Servicos& s) : s_(s) {}
+  explicit DoMes(Servicos& s) : s_(s) {}
+
+ protected:
+  Empresa& Chamada(const std::string& cnpj) {
+    Empresa& e = s_.PorCNPJ(cnpj);
+    Servicos::ConfereCertificado(e, this->config_);
+    return e;
+  }
+  Servicos& s_;
+};
+
+// The NF-e services as a component of the window sees them.
+class NFeDoMes : public DoMes<IComponenteNFe> {
+ public:
+  using DoMes::DoMes;
 
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int, const std::string& cnpj, const std::string& ultNSU) override {
-    Empresa& e = s_.PorCNPJ(cnpj);
-    Servicos::ConfereCertificado(e, config_);
+    Empresa& e = Chamada(cnpj);
     e.pedidosNSU.push_back(ultNSU);
     if (e.responde656) {
       e.responde656 = false;
@@ -300,8 +315,7 @@ class NFeDoMes : public ComponenteRoteirizado<IComponenteNFe> {
   // The full note once it is released to the company (manifested, and its
   // day come), its summary before.
   TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int, const std::string& cnpj, const std::string& chave) override {
-    Empresa& e = s_.PorCNPJ(cnpj);
-    Servicos::ConfereCertificado(e, config_);
+    Empresa& e = Chamada(cnpj);
     TRetornoDistribuicao r;
     r.cStat = 138;
     for (const auto& n : e.notas) {
@@ -317,8 +331,7 @@ class NFeDoMes : public ComponenteRoteirizado<IComponenteNFe> {
     return r;
   }
   std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& ev) override {
-    Empresa& e = s_.PorCNPJ(ev.CNPJ);
-    Servicos::ConfereCertificado(e, config_);
+    Empresa& e = Chamada(ev.CNPJ);
     if (!e.manifestadas.insert(ev.chNFe).second) return {{573, "Rejeição: Duplicidade de evento"}};
     return {{135, "Evento registrado e vinculado a NF-e"}};
   }
@@ -326,22 +339,14 @@ class NFeDoMes : public ComponenteRoteirizado<IComponenteNFe> {
   TSituacaoConsultada ConsultaSituacao(const std::string&) override {
     throw EServicoDFe("Serviço NfeConsultaProtocolo não disponível para a UF: SP", 0);
   }
-
- private:
-  Servicos& s_;
 };
 
-class CTeDoMes : public ComponenteRoteirizado<IComponenteCTe> {
+class CTeDoMes : public DoMes<IComponenteCTe> {
  public:
-  explicit CTeDoMes(Servicos& s) : s_(s) {}
+  using DoMes::DoMes;
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int, const std::string& cnpj, const std::string& ultNSU) override {
-    Empresa& e = s_.PorCNPJ(cnpj);
-    Servicos::ConfereCertificado(e, config_);
-    return Servicos::Lote(e.cte, ultNSU, config_.PathDownload);
+    return Servicos::Lote(Chamada(cnpj).cte, ultNSU, config_.PathDownload);
   }
-
- private:
-  Servicos& s_;
 };
 
 class MesDeConsultas : public DownloadTest {
