@@ -59,7 +59,10 @@ struct Dia {
   // The first note issued that many days before (and not cancelled yet) is
   // cancelled today; -1: none.
   int cancela = -1;
-  int ctes = 0;  // new CT-e
+  // New CT-e; and the first CT-e issued that many days before is cancelled
+  // today (-1: none).
+  int ctes = 0;
+  int cancelaCTe = -1;
   Ocorre ocorre = Ocorre::Normal;
   // A line the day's log shows; %n stands for the last NSU the NF-e
   // distribution holds for the company (asked from there, it answers 137).
@@ -77,36 +80,40 @@ struct Linha {
 // stopped by the user. C: ten days of an expired certificate while the
 // services keep offering; on the catch-up day the 19 downloads by key of
 // the hour are spent, and the rows left waiting outnumber what the next
-// run's pending step takes. The last days bring nothing new: what waits
-// settles.
-// {day, A, B, C}, each {notes, XML delay, cancellation, CT-e, what happens, a line of its log}
+// run's pending step takes. Each company has a CT-e cancelled, read again
+// by every later consult's rewind of 30 NSUs. The last days bring nothing
+// new: what waits settles.
+// {day, A, B, C}, each {notes, XML delay, cancellation, CT-e, CT-e cancellation, what happens, a line of its log}
 const Linha kMes[] = {
     {1, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1}},
     {2, {1, 2, -1, 1}, {1, 0, -1, 0}, {1, 1, -1, 0}},
-    {3, {1, 0, 1, 0}, {1, 0, -1, 1}, {1, 0, 1, 1}},
-    {4, {1, 3, -1, 1}, {0, 0, -1, 0}, {1, 0, -1, 0}},
-    {5, {1, 0, 4, 0}, {0, 0, -1, 0, Ocorre::Normal, "NSU CONSULTADO. %n MAXIMO NSU. %n"}, {1, 0, -1, 1}},
-    {6, {1, 2, 2, 1}, {1, 0, -1, 1}, {1, 0, 2, 0}},
-    {7, {1, 0, 1, 0}, {1, 1, 1, 0}, {1, 0, -1, 1}},
-    {8, {1, 3, 3, 1}, {1, 0, -1, 0, Ocorre::Consumo, "CONSUMO INDEVIDO. REGISTRANDO HORA. "}, {1, 0, -1, 0}},
-    {9, {1, 0, -1, 0}, {1, 0, 2, 1, Ocorre::Normal, "ZERANDO HORA DA CONSULTA"}, {1, 0, -1, 1}},
-    {10, {1, 2, 2, 1}, {1, 2, -1, 0}, {5, 0, -1, 0, Ocorre::Vencido, "DATA DE VALIDADE DO CERTIFICADO JÁ EXPIROU"}},
-    {11, {1, 0, 1, 0}, {1, 0, 1, 1}, {5, 0, 1, 1, Ocorre::Vencido}},
-    {12, {1, 3, -1, 1}, {1, 0, -1, 0, Ocorre::Interrompe, "PROCESSO-INTERROMPIDO..."}, {5, 0, -1, 0, Ocorre::Vencido}},
-    {13, {1, 0, 4, 0}, {1, 0, -1, 1}, {5, 0, 2, 1, Ocorre::Vencido}},
-    {14, {1, 2, 2, 1}, {1, 1, -1, 0}, {5, 0, -1, 0, Ocorre::Vencido}},
-    {15, {1, 0, 1, 0}, {1, 0, 1, 1}, {5, 0, 1, 1, Ocorre::Vencido}},
-    {16, {1, 3, -1, 1}, {1, 0, -1, 0}, {5, 0, -1, 0, Ocorre::Vencido}},
-    {17, {1, 0, 4, 0}, {1, 0, -1, 1}, {5, 0, 2, 1, Ocorre::Vencido}},
-    {18, {1, 2, 2, 1}, {1, 0, 2, 0}, {5, 0, -1, 0, Ocorre::Vencido}},
-    {19, {1, 0, 1, 0}, {1, 0, -1, 1}, {5, 0, 1, 1, Ocorre::Vencido}},
+    {3, {1, 0, 1, 0}, {1, 0, -1, 0}, {1, 0, 1, 0}},
+    {4, {1, 3, -1, 0}, {0, 0, -1, 0}, {1, 0, -1, 0}},
+    {5, {1, 0, 4, 0}, {0, 0, -1, 0, -1, Ocorre::Normal, "NSU CONSULTADO. %n MAXIMO NSU. %n"}, {1, 0, -1, 1}},
+    {6, {1, 2, 2, 0}, {1, 0, -1, 1}, {1, 0, 2, 0}},
+    {7, {1, 0, 1, 0}, {1, 1, 1, 0}, {1, 0, -1, 0}},
+    {8, {1, 3, 3, 1}, {1, 0, -1, 0, -1, Ocorre::Consumo, "CONSUMO INDEVIDO. REGISTRANDO HORA. "}, {1, 0, -1, 0}},
+    {9, {1, 0, -1, 0}, {1, 0, 2, 0, -1, Ocorre::Normal, "ZERANDO HORA DA CONSULTA"}, {1, 0, -1, 0}},
+    {10, {1, 2, 2, 0, 2}, {1, 2, -1, 0},
+     {5, 0, -1, 0, -1, Ocorre::Vencido, "DATA DE VALIDADE DO CERTIFICADO JÁ EXPIROU"}},
+    {11, {1, 0, 1, 0}, {1, 0, 1, 0}, {5, 0, 1, 1, -1, Ocorre::Vencido}},
+    {12, {1, 3, -1, 0}, {1, 0, -1, 0, -1, Ocorre::Interrompe, "PROCESSO-INTERROMPIDO..."},
+     {5, 0, -1, 0, 1, Ocorre::Vencido}},
+    {13, {1, 0, 4, 0}, {1, 0, -1, 1}, {5, 0, 2, 0, -1, Ocorre::Vencido}},
+    {14, {1, 2, 2, 1}, {1, 1, -1, 0}, {5, 0, -1, 0, -1, Ocorre::Vencido}},
+    {15, {1, 0, 1, 0}, {1, 0, 1, 0, 2}, {5, 0, 1, 0, -1, Ocorre::Vencido}},
+    {16, {1, 3, -1, 0}, {1, 0, -1, 0}, {5, 0, -1, 0, -1, Ocorre::Vencido}},
+    {17, {1, 0, 4, 0}, {1, 0, -1, 0}, {5, 0, 2, 1, -1, Ocorre::Vencido}},
+    {18, {1, 2, 2, 0}, {1, 0, 2, 0}, {5, 0, -1, 0, -1, Ocorre::Vencido}},
+    {19, {1, 0, 1, 0}, {1, 0, -1, 1}, {5, 0, 1, 0, -1, Ocorre::Vencido}},
     {20, {1, 3, -1, 1}, {1, 0, -1, 0},
-     {1, 0, -1, 0, Ocorre::Renovado, "TOTAL 20 NOTAS JÁ BAIXADAS DENTRO DE UMA HORA. CONSULTAR NOVAMENTE APÓS UMA HORA!"}},
-    {21, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1, Ocorre::Normal, "LIMITE PERMITIDO: 20 NOTAS POR HORA."}},
-    {22, {1, 2, 2, 1}, {1, 0, 3, 0}, {1, 0, 1, 0}},
-    {23, {1, 0, 1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1}},
+     {1, 0, -1, 0, -1, Ocorre::Renovado,
+      "TOTAL 20 NOTAS JÁ BAIXADAS DENTRO DE UMA HORA. CONSULTAR NOVAMENTE APÓS UMA HORA!"}},
+    {21, {1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0, -1, Ocorre::Normal, "LIMITE PERMITIDO: 20 NOTAS POR HORA."}},
+    {22, {1, 2, 2, 0}, {1, 0, 3, 0}, {1, 0, 1, 0}},
+    {23, {1, 0, 1, 0}, {1, 0, -1, 0}, {1, 0, -1, 1}},
     {24, {1, 0, 3, 1}, {1, 0, -1, 0}, {1, 0, -1, 0}},
-    {25, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, 2, 1}},
+    {25, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, 2, 0}},
     {26, {0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}},
     {27, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
     {28, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
@@ -139,6 +146,8 @@ struct Empresa {
   std::set<std::string> manifestadas;      // keys of the notes it acknowledged
   std::vector<std::string> cancelamentos;  // keys of the cancelled notes
   std::vector<std::string> ctes;
+  std::vector<int> ctesEmitidos;           // the day each CT-e was issued
+  std::vector<std::string> ctesCancelados;  // keys of the cancelled CT-e
   std::vector<std::string> pedidosNSU;  // ultNSU of each NF-e request by NSU
   bool responde656 = false;
   bool interrompe = false;
@@ -229,6 +238,24 @@ struct Servicos {
     d.doc.XML = platform::ReplaceAll(xml, "2024-06-01T07:30:09-03:00", DataHora(t + 9.0 / 86400));
     return d;
   }
+  Documento CancelamentoCTe(const std::string& chave, int emitido) const {
+    const platform::TDateTime t = Data(hoje, 7);
+    Documento d;
+    auto& p = d.doc.procEvento;
+    d.doc.schema = dfe::TSchemaDFe::schprocEventoCTe;
+    p.chDFe = chave;
+    p.CNPJ = kTransportadora;
+    p.dhEvento = t;
+    p.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+    p.emitCNPJ = kTransportadora;
+    p.emitxNome = "TRANSPORTADORA RAPIDO SUL LTDA";
+    p.CTedhEmi = Data(emitido, 6);
+    std::string xml = fakes::XmlProcEventoCTe(chave, "110111", 1);
+    xml = platform::ReplaceAll(xml, "<CNPJ>11222333000181</CNPJ>", "<CNPJ>" + kTransportadora + "</CNPJ>");
+    xml = platform::ReplaceAll(xml, "2024-06-02T11:00:00-03:00", DataHora(t));
+    d.doc.XML = platform::ReplaceAll(xml, "2024-06-02T11:00:04-03:00", DataHora(t + 4.0 / 86400));
+    return d;
+  }
   static void Numera(std::vector<Documento>& docs, Documento d) {
     d.doc.NSU = Nsu(docs.size() + 1);
     docs.push_back(std::move(d));
@@ -263,11 +290,24 @@ struct Servicos {
       e.notas.push_back(n);
       Numera(e.nfe, {Resumo(n), ""});
     }
+    if (d.cancelaCTe >= 0) {
+      std::size_t i = 0;
+      while (i < e.ctes.size() && (e.ctesEmitidos[i] != hoje - d.cancelaCTe ||
+                                   std::count(e.ctesCancelados.begin(), e.ctesCancelados.end(), e.ctes[i])))
+        ++i;
+      if (i == e.ctes.size()) {
+        ADD_FAILURE() << "dia " << hoje << ", empresa " << e.nome << ": nenhum ct-e a cancelar";
+      } else {
+        e.ctesCancelados.push_back(e.ctes[i]);
+        Numera(e.cte, CancelamentoCTe(e.ctes[i], e.ctesEmitidos[i]));
+      }
+    }
     for (int i = 0; i < d.ctes; ++i) {
       ++numero;
       const std::string chave =
           dfe::util::GerarChaveAcesso(35, Data(hoje, 6), kTransportadora, 2, numero, 1, 10000000 + numero, 57);
       e.ctes.push_back(chave);
+      e.ctesEmitidos.push_back(hoje);
       Numera(e.cte, CTe(e, chave));
     }
     e.responde656 = d.ocorre == Ocorre::Consumo;
@@ -424,6 +464,7 @@ class MesDeConsultas : public DownloadTest {
     for (const auto& c : e.cancelamentos)
       confere("cancelamento", c, "E 110111", {"N xml S evento S", "N xml N evento S", "S xml N evento S"});
     for (const auto& c : e.ctes) confere("ct-e", c, "C ", {"N xml S evento N"});
+    for (const auto& c : e.ctesCancelados) confere("cancelamento de ct-e", c, "C 110111", {"N xml N evento S"});
     for (const auto& [chave, linhas] : fila)
       faltas.push_back(e.nome + ": " + std::to_string(linhas.size()) + " linha(s) não oferecida(s) " + chave);
 
