@@ -112,8 +112,13 @@ bool TVORuNFSeProvider::LerNotaDoRetorno(TNFSeWebserviceResponse& Response, cons
 void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
+  // A note whose identifier cannot be a file name has no file: the reading
+  // step names it in an error row, and nothing is read under a name of
+  // another note.
+  ANota.NomeArq.clear();
+  const std::string nome = NomeArquivoSeguro(FOwner.GetNumID(ANota.NFSe()));
   ANota.NomeArq = ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
-                  NomeArquivoSeguro(FOwner.GetNumID(ANota.NFSe())) + "-nfse.xml";
+                  nome + "-nfse.xml";
   ANota.Confirmada = true;
   if (!conf.Arquivos().Salvar) return;
   std::string conteudo = ANota.XmlNfse();

@@ -471,8 +471,12 @@ TEST(ArquivosProvedor, CancelamentoEmXmlFicaEmUtf8) {
   AmbienteProvedor a;
   a.nfse.Configuracoes().Arquivos().PathCan = (a.home.path() / "Can").string();
   const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Canc><Motivo>Emissão errada</Motivo></Canc>";
-  a.Provedor().SalvarXmlCancelamento("../55-procCancNFSe", xml);
-  EXPECT_EQ(testsupport::ReadFileBytes(a.home.path() / "Can" / "..55-procCancNFSe.xml"), xml);
+  a.Provedor().SalvarXmlCancelamento("55-procCancNFSe", xml);
+  EXPECT_EQ(testsupport::ReadFileBytes(a.home.path() / "Can" / "55-procCancNFSe.xml"), xml);
+  // A name that would lead out of the folder is refused, and nothing written.
+  EXPECT_THROW(a.Provedor().SalvarXmlCancelamento("../56-procCancNFSe", xml), EVORuNFSeException);
+  EXPECT_FALSE(fs::exists(a.home.path() / "56-procCancNFSe.xml"));
+  EXPECT_FALSE(fs::exists(a.home.path() / "Can" / "..56-procCancNFSe.xml"));
 }
 
 TEST(ArquivosProvedor, LeituraDaNotaPeloLeitorDoDialeto) {
