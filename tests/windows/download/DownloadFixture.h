@@ -249,6 +249,7 @@ struct Nota {
   bool cancelada = false;
   std::string rps = {};
   std::string serieRps = {};
+  std::string seriePrestacao = {};  // the note's own series, as the test dialect reads it
 };
 
 // A list reply of the NFS-e test dialect (SOAP 1.1, the list escaped in
@@ -267,7 +268,8 @@ inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& 
     xml += "<ListaNfse>";
     for (const auto& n : notas)
       xml += "<CompNfse><Nfse versao=\"2.02\"><InfNfse Id=\"nfse" + n.numero + "\"><Numero>" + n.numero +
-             "</Numero><CodigoVerificacao>CV" + n.numero + "</CodigoVerificacao><OutrasInformacoes>Nota " +
+             "</Numero>" + (n.seriePrestacao.empty() ? "" : "<SeriePrestacao>" + n.seriePrestacao + "</SeriePrestacao>") +
+             "<CodigoVerificacao>CV" + n.numero + "</CodigoVerificacao><OutrasInformacoes>Nota " +
              n.numero + "</OutrasInformacoes><PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>" +
              n.cnpjPrestador +
              "</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>Oficina São João</RazaoSocial>"
