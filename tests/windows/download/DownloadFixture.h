@@ -443,6 +443,17 @@ class DownloadTest : public testsupport::CentralFixture {
     return controle->Log().Texto();
   }
 
+  // The company's supplier XML tree (its root in the login context) and one
+  // NF-e copy folder (a row of CONFIGURACAO_DIR_NFE).
+  void PastasDeCopiaNFe(const fs::path& fornecedores, const fs::path& copias) {
+    dados.COnfigPathXMLFornecedor = fornecedores.string();
+    TRestEntityTrelvano seq("", "", false);
+    Insere("CONFIGURACAO_DIR_NFE", {{"CFDIRNFE_ID", platform::TFieldType::ftInteger,
+                                     std::to_string(seq.getID("GERA_ID_CONFIG_DIR_NFE"))},
+                                    {"CFDIRNFE_FK_EMP", platform::TFieldType::ftInteger, Id()},
+                                    {"CFDIRNFE_DIR", platform::TFieldType::ftString, copias.string()}});
+  }
+
   std::string Id() const { return dados.EmpresaAtivaID; }
   std::string CNPJ() const { return download::DigitosCNPJ(dados.EmpresaAtivaCNPJ); }
   fs::path PastaDownload() const { return home.path() / CNPJ() / "Download"; }

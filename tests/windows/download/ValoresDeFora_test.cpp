@@ -32,7 +32,7 @@
 #include "windows/download/OrcamentoDownload.h"
 
 namespace downloadtest {
-namespace {
+namespace valores_de_fora {
 
 const std::string kFornecedor = "61585865000151";
 const std::string kTransportadora = "02012862000160";
@@ -319,12 +319,7 @@ TEST_F(ValoresDeFora, NumerosDasNFSeTomadas) {
 // lands in the supplier tree, or fails with its log line (and the copy
 // folders are then left out, as for any failed supplier copy).
 TEST_F(ValoresDeFora, EmitentesDasCopiasDoFornecedor) {
-  dados.COnfigPathXMLFornecedor = (home.path() / "Fornecedores").string();
-  TRestEntityTrelvano seq("", "", false);
-  Insere("CONFIGURACAO_DIR_NFE", {{"CFDIRNFE_ID", platform::TFieldType::ftInteger,
-                                   std::to_string(seq.getID("GERA_ID_CONFIG_DIR_NFE"))},
-                                  {"CFDIRNFE_FK_EMP", platform::TFieldType::ftInteger, Id()},
-                                  {"CFDIRNFE_DIR", platform::TFieldType::ftString, (home.path() / "copias").string()}});
+  PastasDeCopiaNFe(home.path() / "Fornecedores", home.path() / "copias");
   TComponentesDFe componentes = Componentes();
   TLogConsulta registro;
   std::atomic<bool> interrompe{false};
@@ -356,5 +351,5 @@ TEST_F(ValoresDeFora, EmitentesDasCopiasDoFornecedor) {
   EXPECT_EQ(Retrato(), antes);
 }
 
-}  // namespace
+}  // namespace valores_de_fora
 }  // namespace downloadtest
