@@ -39,12 +39,7 @@ class ConsultaNFe : public DownloadTest {
 };
 
 TEST_F(ConsultaNFe, SeveralBatchesQueueTheReceivedNotesStoreTheNsuAndFileTheXml) {
-  dados.COnfigPathXMLFornecedor = (home.path() / "Fornecedores").string();
-  TRestEntityTrelvano seq("", "", false);
-  Insere("CONFIGURACAO_DIR_NFE", {{"CFDIRNFE_ID", platform::TFieldType::ftInteger,
-                                   std::to_string(seq.getID("GERA_ID_CONFIG_DIR_NFE"))},
-                                  {"CFDIRNFE_FK_EMP", platform::TFieldType::ftInteger, Id()},
-                                  {"CFDIRNFE_DIR", platform::TFieldType::ftString, (home.path() / "copias").string()}});
+  PastasDeCopiaNFe(home.path() / "Fornecedores", home.path() / "copias");
   NovoControle();
   const auto ontem = platform::Now() - 1;
   const std::string a = Chave(kFornecedorA, 101), b = Chave(kFornecedorB, 102), propria = Chave(CNPJ(), 103);
