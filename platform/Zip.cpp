@@ -12,6 +12,7 @@
 
 #include "platform/Errors.h"
 #include "platform/LimitedBuffer.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -364,7 +365,14 @@ bool IsSafeZipEntryName(std::string_view name) {
   while (start <= name.size()) {
     size_t end = name.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return false;
+    // Every part of the path is a name the program's one rule leaves as it
+    // is ("." and an empty part, of "a//b" or a folder's final "/", stay
+    // where they are).
+    const std::string_view part = name.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      const auto safe = NomeSeguro(part);
+      if (!safe || *safe != part) return false;
+    }
     start = end + 1;
   }
   return true;

@@ -37,7 +37,9 @@ enum class ZipFirstEntryStatus { Ok, NoEntry, TooLarge };
 ZipFirstEntryStatus UnzipFirstEntry(std::string_view archiveBytes, size_t maxSize, std::string& data);
 
 // True when an entry name may be extracted below a target folder: not empty,
-// not absolute ("/x", "\x", "C:..."), no ".." part, no NUL.
+// not absolute ("/x", "\x", "C:..."), and every part between the separators
+// ("/" or "\") a name NomeSeguro (NomeSeguro.h) takes as it is: no ".." part,
+// no NUL or other control character, no device name of Windows.
 bool IsSafeZipEntryName(std::string_view name);
 
 struct ZipExtractResult {

@@ -73,6 +73,10 @@ TEST(Zip, EntryNamesThatLeaveTheTargetAreRecognised) {
       {"../a.txt", false},      {"pasta/../../a.txt", false}, {"..\\a.txt", false},
       {"pasta/..", false},      {"/etc/passwd", false},     {"\\windows\\a", false},
       {"C:\\a.txt", false},     {"c:a.txt", false},         {"", false},
+      // Each part of the path is a name the program's one rule takes as it is.
+      {"pasta/", true},         {"pasta//a.txt", true},     {"pasta/CON", false},
+      {"pasta/nul.txt", false}, {"pasta/a\x01.txt", false}, {"pasta/a\xFF.txt", false},
+      {"pasta/a:b.txt", false}, {"pasta /a.txt", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
   EXPECT_FALSE(IsSafeZipEntryName(std::string("a\0b", 3)));
