@@ -14,6 +14,7 @@
 #include "nfse/framework/Respostas.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -120,13 +121,11 @@ bool ChavesIguais(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string NomeArquivoSeguro(std::string_view id) {
-  std::string nome;
-  for (char c : id) {
-    const bool seguro =
-        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
-    if (seguro) nome += c;
+  try {
+    return platform::ExigeNomeSeguro(id, "identificação da NFS-e");
+  } catch (const platform::ENomeInseguro& e) {
+    throw EVORuNFSeException(e.what());
   }
-  return nome;
 }
 
 // ---- TNotaFiscal -------------------------------------------------------------------
@@ -201,9 +200,9 @@ bool TNotaFiscal::GravarStream(std::stringstream& AStream) {
 
 std::string TNotaFiscal::CalcularNomeArquivoCompleto(std::string NomeArquivo, std::string PathArquivo) {
   if (NomeArquivo.empty()) {
-    const std::string id = NomeArquivoSeguro(FDono->GetNumID(FNFSe));
+    const std::string id = FDono->GetNumID(FNFSe);
     if (id.empty()) throw EVORuNFSeException("ID Inválido. Impossível Salvar XML");
-    NomeArquivo = id + "-rps.xml";
+    NomeArquivo = NomeArquivoSeguro(id) + "-rps.xml";
   }
   if (PathArquivo.empty()) {
     const TDateTime data = FDono->EmissaoPathNFSe() ? FNFSe.DataEmissaoRps : platform::Now();
@@ -397,8 +396,8 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
         nota.NomeArqRps = CaminhoArquivo;
       else if (ehArquivo)
         nota.NomeArq = CaminhoArquivo;
-      else
-        nota.NomeArq = NomeArquivoSeguro(FDono->GetNumID(nota.NFSe())) + "-nfse.xml";
+      else if (const auto nome = platform::NomeSeguro(FDono->GetNumID(nota.NFSe())))
+        nota.NomeArq = *nome + "-nfse.xml";  // an identifier that is no name gives none
     }
   }
   return resultado;

@@ -48,9 +48,10 @@ class IVORuNFSeDonoNotas {
   virtual bool EmissaoPathNFSe() = 0;
 };
 
-// `id` keeping only letters, digits, "-", "_" and ".": a note's identifier is
-// built from reply data and becomes a file name, so no path separator or
-// other character the file system treats apart may reach it.
+// `id` as a file name by the program's one rule (platform::NomeSeguro): a
+// note's identifier is built from reply data and becomes a file name, so no
+// path separator, control character or device name may reach it. Raises
+// EVORuNFSeException naming the value when it cannot be made one.
 std::string NomeArquivoSeguro(std::string_view id);
 
 class TNotaFiscal {

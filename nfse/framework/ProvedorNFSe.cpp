@@ -257,7 +257,12 @@ void TVORuNFSeProvider::GeraLote() {
   if (parou()) return;
   ValidarSchema(R, MetodoDoModoEnvio(R.ModoEnvio));
   if (parou()) return;
-  R.NomeArq = R.NumeroLote + "-env-lot.xml";
+  try {
+    R.NomeArq = NomeArquivoSeguro(R.NumeroLote + "-env-lot") + ".xml";
+  } catch (const EVORuNFSeException& e) {
+    R.Erros.NovoCodigo("X999", e.what());  // a batch number that is no file name
+  }
+  if (parou()) return;
   FOwner.GravarArquivo(R.NomeArq, R.ArquivoEnvio, TGravacaoNFSe::Xml);
   std::string pasta = platform::Trim(FOwner.Configuracoes().Arquivos().PathSalvar());
   if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';

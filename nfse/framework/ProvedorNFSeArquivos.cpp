@@ -9,6 +9,7 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Codepage.h"
+#include "platform/Hash.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -133,13 +134,21 @@ bool TVORuNFSeProvider::LerNotaDoRetorno(TNFSeWebserviceResponse& Response, cons
 void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
-  ANota.NomeArq = ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
-                  NomeArquivoSeguro(FOwner.GetNumID(ANota.NFSe())) + "-nfse.xml";
-  ANota.Confirmada = true;
-  if (!conf.Arquivos().Salvar) return;
   std::string conteudo = ANota.XmlNfse();
   if (conteudo.empty()) conteudo = ANota.XmlEspelho;
   if (conteudo.empty()) conteudo = ANota.XmlRps;
+  // A note whose identifier cannot be a file name has no file: the reading
+  // step names it in an error row, and nothing is read under a name of
+  // another note. A note the reader gave no number is named by its content,
+  // so that two such notes are never one file.
+  ANota.NomeArq.clear();
+  std::string id = FOwner.GetNumID(ANota.NFSe());
+  if (platform::Trim(id).empty()) id = "sem-numero-" + platform::Md5Hex(conteudo).substr(0, 16);
+  const std::string nome = NomeArquivoSeguro(id);
+  ANota.NomeArq = ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
+                  nome + "-nfse.xml";
+  ANota.Confirmada = true;
+  if (!conf.Arquivos().Salvar) return;
   if (FConfigGeral.FormatoArqNota == TFormatoArq::tfaXml) {
     FOwner.GravarArquivo(ANota.NomeArq, conteudo, TGravacaoNFSe::Xml);
     return;

@@ -354,6 +354,11 @@ TEST(ProvedorABRASFv1, RespostasSemNotas) {
   const auto malformado = ler("<R><ListaNfse>");
   ASSERT_EQ(malformado.size(), 1u);
   EXPECT_EQ(malformado[0].rfind("X999: Erro de Conexão: ", 0), 0u) << malformado[0];
+  // A reply that declares a DTD is refused before its entities are read.
+  const auto comDtd = ler("<!DOCTYPE R [<!ENTITY e \"" + std::string(40000, 'a') + "\">]><R><ListaNfse>" +
+                          "<CompNfse><Nfse><InfNfse><Numero>&e;</Numero></InfNfse></Nfse></CompNfse></ListaNfse></R>");
+  EXPECT_EQ(comDtd, std::vector<std::string>{"X999: Erro de Conexão: Documento XML recusado: declara DTD ou entidades "
+                                             "(<!DOCTYPE>), que não são aceitas."});
   // Messages under the batch list or straight under the root are read too.
   EXPECT_EQ(ler("<R><ListaMensagemRetornoLote><MensagemRetorno><Codigo>L1</Codigo><Mensagem>m</Mensagem>"
                 "</MensagemRetorno></ListaMensagemRetornoLote><ListaNfse/></R>")

@@ -418,22 +418,43 @@ TEST_F(NotasFiscais, LoteDeArquivoENomeSeguro) {
   ASSERT_EQ(notas.Count(), 2);
   EXPECT_EQ(notas.Items(0).NomeArq, arquivo.string());
   EXPECT_EQ(notas.Items(1).NomeArq, arquivo.string());
-  // An identifier from the reply becomes a file name without separators.
+  // An identifier from the reply becomes a file name by the program's one
+  // rule: one that cannot be a name gives the note none.
   EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>../../etc/x\\y:1</Numero></Nfse>"));
-  EXPECT_EQ(notas.Items(2).NomeArq, "....etcxy1-nfse.xml");
-  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c/\\:*?\"<>| é"), "A-1_b.c");
+  EXPECT_EQ(notas.Items(2).NomeArq, "");
+  EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>x:1</Numero></Nfse>"));
+  EXPECT_EQ(notas.Items(3).NomeArq, "x1-nfse.xml");
+  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c:*?\"<>| é "), "A-1_b.c é");
+  const std::vector<std::string> recusados{"A-1/b", "a\\b", "..", "CON", std::string("1\0", 2), "\xFF",
+                                           std::string(201, '1')};
+  for (const std::string& recusado : recusados) {
+    try {
+      NomeArquivoSeguro(recusado);
+      ADD_FAILURE() << "aceito: " << recusado;
+    } catch (const EVORuNFSeException& e) {
+      EXPECT_NE(std::string(e.what()).find("não serve de nome de arquivo"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(NotasFiscais, GravarXMLComNomeSeguro) {
   testsupport::TempDir dir;
   componente.Configuracoes().Arquivos().SetPathSalvar(dir.str());
-  TNotaFiscal& nota = Nota("12/34", "");
-  nota.SetXmlNfse("<Nfse><Numero>12/34</Numero></Nfse>");
+  TNotaFiscal& nota = Nota("1234", "");
+  nota.SetXmlNfse("<Nfse><Numero>1234</Numero></Nfse>");
   EXPECT_TRUE(nota.GravarXML({}, dir.str(), TtpXML::txmlNFSe));
   EXPECT_EQ(nota.NomeArq, "1234-nfse.xml");
   EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "1234-nfse.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Nfse><Numero>12/34</Numero></Nfse>");
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Nfse><Numero>1234</Numero></Nfse>");
+  // A number that would lead elsewhere names no file: the saving raises,
+  // naming it, and writes nothing.
+  TNotaFiscal& barra = Nota("12/34", "");
+  barra.SetXmlNfse("<Nfse><Numero>12/34</Numero></Nfse>");
+  EXPECT_THROW(barra.GravarXML({}, dir.str(), TtpXML::txmlNFSe), EVORuNFSeException);
   EXPECT_FALSE(fs::exists(dir.path() / "12"));
+  int arquivos = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) arquivos += e.is_regular_file();
+  EXPECT_EQ(arquivos, 1);
 
   // The RPS file: name from the identifier, folder from the configuration.
   componente.pastaRps = dir.str();
@@ -445,13 +466,14 @@ TEST_F(NotasFiscais, GravarXMLComNomeSeguro) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps><NumeroRps>55</NumeroRps></Rps>");
   EXPECT_EQ(rps.CalcularNomeArquivoCompleto("x.xml", "/pasta"), "/pasta/x.xml");
 
-  TNotaFiscal& semId = Nota("/", "");
+  TNotaFiscal& semId = Nota("", "", "");
   try {
     semId.CalcularNomeArquivoCompleto();
     FAIL() << "sem identificador";
   } catch (const EVORuNFSeException& e) {
     EXPECT_STREQ(e.what(), "ID Inválido. Impossível Salvar XML");
   }
+  EXPECT_THROW(Nota("/", "").CalcularNomeArquivoCompleto(), EVORuNFSeException);
 
   std::stringstream fluxo("antigo conteúdo que sai");
   TNotaFiscal& outra = Nota("", "66");
