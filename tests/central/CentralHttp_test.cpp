@@ -219,8 +219,9 @@ TEST(CentralHttp, QueriesStopAtTheTimeLimitOrWhenTheClientLeaves) {
 // Typed text goes into LIKE. A match takes time in proportion to text x
 // pattern, never more: 40 "a" against ten "%a" and a "%b" answers at once
 // (a backtracking match tries some 10^9 ways). And the time limit holds
-// inside one LIKE: 60 000 characters against a pattern of 30 000 (some 10 s
-// of comparisons) end at the limit, and the worker serves the next read.
+// inside one LIKE: two million characters against a pattern of a hundred
+// thousand (hours of comparisons, however fast the machine) end at the
+// limit, and the worker serves the next read.
 TEST(CentralHttp, LikeAnswersWithinTheTimeLimit) {
   testsupport::CentralServer server(true, {"--threads", "1", "--query-timeout", "2"});
   std::string padrao;
@@ -236,9 +237,15 @@ TEST(CentralHttp, LikeAnswersWithinTheTimeLimit) {
     EXPECT_LT(took, seconds(2));
   }
 
-  auto [reply, took] = TimedRead(server.port(), "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_ID = 1 AND '" +
-                                                    std::string(60000, 'a') + "' LIKE '%" + std::string(30000, 'a') +
-                                                    "b'");
+  // Each REPLACE makes every "a" ten: the statement stays short.
+  const auto vezesDezMil = [](const std::string& s) {
+    std::string e = "'" + s + "'";
+    for (int i = 0; i < 4; ++i) e = "REPLACE(" + e + ", 'a', 'aaaaaaaaaa')";
+    return e;
+  };
+  auto [reply, took] = TimedRead(server.port(), "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_ID = 1 AND " +
+                                                    vezesDezMil(std::string(200, 'a')) + " LIKE " +
+                                                    vezesDezMil("%" + std::string(10, 'a') + "b"));
   EXPECT_EQ(reply.status, 503);
   EXPECT_NE(reply.body.find("tempo limite de 2 s"), std::string::npos) << reply.body;
   EXPECT_LT(took, seconds(6));
