@@ -411,6 +411,17 @@ std::string TRestConexaoTrelvano::getRelatorioConfirmadas(const std::string& idE
 
 std::string TRestConexaoTrelvano::getFileUpdate() { return Plain(std::string()); }
 
+std::string TRestConexaoTrelvano::getArquivo(const std::string& url) const {
+  InitCurl();
+  Requisicao req;
+  auto r = req.Execute(settings_, url, "GET", nullptr);
+  if (r.ok) return std::move(r.body);
+  if (r.status >= 400)
+    throw EVORuException("o servidor respondeu HTTP " + std::to_string(r.status) + " (servidor " +
+                         ServidorDoEndereco(url) + ")");
+  throw EVORuException(r.error);
+}
+
 // The first row's VALOR when it is not empty, else the whole reply.
 std::string TRestConexaoTrelvano::ValueText(platform::TMemTable& dataset, const std::string& resource,
                                             bool& ok, std::string& error) const {

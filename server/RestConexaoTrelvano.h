@@ -58,6 +58,11 @@ class TRestConexaoTrelvano {
   // Raises EVORuException "[TRest][get] " + error text on failure.
   std::string getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey);
   std::string getFileUpdate();
+  // The bytes of a file the server serves at `url` (a rendered document of
+  // its "/Documents/Temp/"), fetched with the settings every call uses (the
+  // trusted authority, the time-out). Raises EVORuException with why it
+  // could not be had.
+  std::string getArquivo(const std::string& url) const;
 
   // Outcome of one request (public for the request helper).
   struct Reply {

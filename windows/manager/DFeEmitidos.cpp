@@ -306,6 +306,7 @@ void TfrmDFeEmitidos::FormCreate() {
   CriaPopups();
 
   connect(btnSair, &QPushButton::clicked, this, [this] { Protege([this] { btnSairClick(); }); });
+  SetBotaoSair(btnSair);
   connect(btnNFe, &QPushButton::clicked, this, [this] { Protege([this] { btnNFeClick(); }); });
   connect(btnCTe, &QPushButton::clicked, this, [this] { Protege([this] { btnCTeClick(); }); });
   connect(btnImportarXML, &QPushButton::clicked, this, [this] { Protege([this] { btnImportarXMLClick(); }); });

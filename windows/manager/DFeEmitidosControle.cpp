@@ -1,12 +1,12 @@
 #include "windows/manager/DFeEmitidosControle.h"
 
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <random>
 
 #include "platform/MemTableTransfer.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/LeituraLista.h"
@@ -78,13 +78,6 @@ int PrimeiroID(const TMemTable& t, const char* campo) {
   } catch (const std::exception&) {
     return 0;
   }
-}
-
-bool NomeSeguro(const std::string& chave) {
-  if (chave.empty()) return false;
-  for (unsigned char c : chave)
-    if (!std::isalnum(c)) return false;
-  return true;
 }
 
 int NumeroAleatorio(int limite) {
@@ -190,7 +183,7 @@ TResultadoXml GravaXMLSelecionados(const std::filesystem::path& pasta, const std
       ++r.SemXml;
       continue;
     }
-    if (!NomeSeguro(n.Chave)) {
+    if (!platform::ChaveDeAcessoNoCaminho(n.Chave, platform::kDigitosChaveDFe)) {
       r.Falhas.push_back("Chave inválida para nome de arquivo: \"" + n.Chave + "\"");
       continue;
     }

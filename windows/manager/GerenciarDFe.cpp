@@ -288,6 +288,7 @@ void TfrmGerenciarDFe::FormCreate() {
   Conecta(btnCTe, &TfrmGerenciarDFe::btnCTeClick);
   Conecta(btnNFSe, &TfrmGerenciarDFe::btnNFSeClick);
   Conecta(btnSair, &TfrmGerenciarDFe::btnSairClick);
+  SetBotaoSair(btnSair);
 
   // A new window shows the NF-e page, as after its menu button.
   lblTitulo->setText("Gerenciar DF-e [ NF-e ]");
