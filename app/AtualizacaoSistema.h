@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Zip.h"
+
 namespace app {
 
 // Files of the program folder that the update touches.
@@ -15,6 +17,12 @@ inline constexpr const char* NomeExecutavelVestra = "vestra";
 inline constexpr const char* NomeExecutavelVestraBackup = "VestraBackup";
 inline constexpr const char* PastaDownload = "upDownload";
 inline constexpr const char* NomePacote = "Atualizacao.zip";
+// Inside the download folder while the package is applied: the package
+// unpacked and checked, and the files it replaces (removed at the end).
+inline constexpr const char* PastaPacoteAberto = "novo";
+inline constexpr const char* PastaArquivosAnteriores = "anterior";
+// Sizes a package may unpack to (the program itself is some tens of MB).
+inline constexpr platform::ZipLimits LimitesDoPacote{512ull << 20, 1536ull << 20};
 // Server path of the package.
 inline constexpr const char* CaminhoPacoteServidor = "TDSViewDocumento/GetFile";
 
@@ -42,17 +50,29 @@ bool SalvaPacoteDaResposta(const std::string& resposta);
 bool BaixaAtualizacao();
 
 struct TResultadoAtualizacao {
-  bool Aplicada = false;  // every entry of the package is in the program folder
-  std::string Erro;       // why not, when not
+  // True: the program folder holds the new program (the package's files,
+  // the old executables as backups). False: it holds the old program as it
+  // was, and `Erro` says why, in Portuguese, for the user.
+  bool Aplicada = false;
+  std::string Erro;
 };
 
-// Moves the executables to their backup names, sets `aplicada`, and unpacks
-// the package over the program folder. The package is read and checked
-// whole before any file is replaced: a corrupt or truncated package, or one
-// holding an entry with an absolute name or a ".." part, replaces nothing
-// and the backed-up executables are moved back, so a program always remains
-// to be started.
-TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada);
+// Applies the package whole or not at all. It is unpacked into the folder
+// "novo" of the download folder and checked there first: every name safe and
+// once only (see platform::ExtractWholeZipFile), the sizes within `limites`,
+// the program "trelvano" present as a program file (an ELF executable or a
+// script) and "vestra" too when the package brings it, no name of the
+// update's own (its download folder, the backups), and each file and folder
+// fits the program folder: no link on its way or in its place, no folder
+// replaced by a file nor a file by a folder. A package that fails a check
+// replaces nothing and leaves `aplicada` clear.
+// Only then `aplicada` is set and the files are moved in: the old executables
+// become the backups ("TrelvanoBackup", "VestraBackup"; a "vestra" the
+// package does not bring stays), the other files replaced wait in the folder
+// "anterior" until the end. When a move fails every move made is undone,
+// `aplicada` is cleared again and the program folder is the old one.
+TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada,
+                                        const platform::ZipLimits& limites = LimitesDoPacote);
 
 // Starts the program of the program folder again as a new process. False
 // (and nothing started) when the executable is missing or does not start.

@@ -66,7 +66,14 @@ int TCopiaXMLFornecedor::CopiaXMLFornecedor(const fs::path& pasta, const std::st
         const std::string razao = t.FieldByName("NFE_RAZAO_EMIT").AsString();
         const std::string chave = t.FieldByName("NFE_CHAVE").AsString();
         if (razao.empty() || chave.empty() || t.FieldByName("NFEXML_ARQUIVO").IsNull()) continue;
-        const fs::path arquivo = download::ArquivoFornecedor(pasta, chave, razao);
+        fs::path arquivo;
+        try {
+          arquivo = download::ArquivoFornecedor(pasta, chave, razao);
+        } catch (const platform::ENomeInseguro&) {
+          // A key or issuer name that cannot name a file: that note stays
+          // unmarked, and the others are copied.
+          continue;
+        }
         fs::create_directories(arquivo.parent_path());
         {
           std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);

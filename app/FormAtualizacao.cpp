@@ -90,6 +90,7 @@ void TfrmAtualizacao::Executa() {
   bool baixado = BaixaAtualizacao();
   TResultadoAtualizacao resultado;
   if (baixado) resultado = AplicaAtualizacao(AtualizacaoAplicada);
+  else resultado.Erro = "Não foi possível baixar o pacote de atualização do servidor.";
   ui::Synchronize([this, baixado, resultado] {
     baixado_ = baixado;
     resultado_ = resultado;

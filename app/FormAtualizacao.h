@@ -26,7 +26,8 @@ class TfrmAtualizacao : public QDialog {
   QLabel* imgCheck;
   QTimer* Timer1;
 
-  // Outcome of the last run (for the log and the tests).
+  // Outcome of the last run: the login tells the user why an update that
+  // was not applied failed.
   bool PacoteBaixado() const { return baixado_; }
   const TResultadoAtualizacao& Resultado() const { return resultado_; }
   bool Terminou() const { return terminou_; }

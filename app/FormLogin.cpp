@@ -357,7 +357,19 @@ bool TfrmLogin::VerificaAtualizacao(const std::string& versao) {
     TfrmAtualizacao frmAtualizacao;
     frmAtualizacao.setWindowState(Qt::WindowMaximized);
     frmAtualizacao.exec();
-    if (AtualizacaoAplicada && ReiniciaSistema()) QCoreApplication::quit();
+    if (AtualizacaoAplicada) {
+      if (ReiniciaSistema()) QCoreApplication::quit();
+      else
+        ui::Dialogs::MessageDlg("O sistema foi atualizado, mas não foi possível iniciá-lo novamente.\r"
+                                "Feche o sistema e abra-o de novo para usar a nova versão.",
+                                ui::TMsgDlgType::mtWarning, {ui::TMsgDlgBtn::mbOK});
+    } else {
+      // Nothing was replaced: the installed program goes on, and the user
+      // learns why the update failed before trying again.
+      ui::Dialogs::MessageDlg("Não foi possível atualizar o sistema.\r" + frmAtualizacao.Resultado().Erro +
+                                  "\rO sistema continua na versão " + VersaoSistema + ".",
+                              ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
+    }
   }
   return true;
 }

@@ -65,6 +65,9 @@ class TfrmLogin : public QWidget {
   void FormShow();
   void IniciaLogin();
   void ResultadoLoginUI(TResultadoThread r);
+  // Offers the update of a newer version; true when the login must not go
+  // on to the main window. An applied update restarts the program; one that
+  // failed says why, and the installed program goes on at this window.
   bool VerificaAtualizacao(const std::string& versao);
   void AbreJanelaPrincipal();
   void FocaCampo();

@@ -118,6 +118,7 @@ std::optional<TAcessoAutomatico> LerAcessoAutomatico() {
 void GravaAcessoAutomatico(const std::string& email, const std::string& senha) {
   try {
     platform::TMemIniFile ini(PastaConfPLM(true) / ArquivoAcessoAutomatico);
+    ini.SetSecret(true);  // the scrambled password
     ini.WriteString("GERAL", "USUARIO", Embaralha(Trim(email)));
     ini.WriteString("GERAL", "WRD", Embaralha(Trim(senha)));
     ini.UpdateFile();

@@ -181,11 +181,16 @@ TExclusaoPendente TPainelControle::ExcluiNotaPendente(const std::string& chave, 
   try {
     TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
     tableDeleteXMLPendente.EmptyDataSet();
+    // The rows of a key are the note's and its events': the card stands for
+    // a waiting one (a row already complete is never taken for it), the
+    // note's own before an event's.
     const std::string leitura = rest.get(
         tableDeleteXMLPendente,
         TCNUtils::adjustParameter("SELECT NFPROC_ID,NFPROC_CHAVE,NFPROC_FK_EMPRESA FROM NFE_PROCESSAMENTO WHERE "
                                   "NFPROC_CHAVE = " +
-                                  Aspas(chave) + " AND  NFPROC_FK_EMPRESA = " + idEmpresa));
+                                  Aspas(chave) + " AND  NFPROC_FK_EMPRESA = " + idEmpresa +
+                                  " AND NFPROC_REGISTRO_PROCESSADO IN ('P', 'F') ORDER BY CASE WHEN NFPROC_TIPO = "
+                                  "'N' THEN 0 ELSE 1 END, NFPROC_ID"));
     if (RespostaDeFalha(leitura)) {
       r.Resposta = leitura;
       return r;

@@ -146,39 +146,86 @@ bool InLikeSet(const std::vector<std::uint32_t>& p, size_t from, size_t to, std:
   return found != negate;
 }
 
-bool LikeMatch(const std::vector<std::uint32_t>& p, size_t pi, const std::vector<std::uint32_t>& s,
-               size_t si, std::uint32_t esc) {
-  while (pi < p.size()) {
+// One step of a LIKE pattern: "%", or what matches exactly one character
+// (a character, "_", a "[...]" set at p[from, to)).
+struct LikeStep {
+  enum Kind { Percent, Char, Any, Set } kind;
+  std::uint32_t c = 0;
+  size_t from = 0, to = 0;
+};
+
+std::vector<LikeStep> LikeSteps(const std::vector<std::uint32_t>& p, std::uint32_t esc) {
+  std::vector<LikeStep> steps;
+  for (size_t pi = 0; pi < p.size();) {
     auto c = p[pi];
     if (c == esc && pi + 1 < p.size()) {
-      if (si >= s.size() || s[si] != p[pi + 1]) return false;
+      steps.push_back({LikeStep::Char, p[pi + 1]});
       pi += 2;
-      ++si;
     } else if (c == '%') {
-      while (pi < p.size() && p[pi] == '%') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = si; k <= s.size(); ++k)
-        if (LikeMatch(p, pi, s, k, esc)) return true;
-      return false;
-    } else if (c == '_') {
-      if (si >= s.size()) return false;
+      if (steps.empty() || steps.back().kind != LikeStep::Percent) steps.push_back({LikeStep::Percent});
       ++pi;
-      ++si;
+    } else if (c == '_') {
+      steps.push_back({LikeStep::Any});
+      ++pi;
     } else if (c == '[') {
       // A set or range of characters: "[abc]", "[a-f]", "[^0-9]".
       size_t close = pi + 1;
       while (close < p.size() && p[close] != ']') ++close;
       if (close >= p.size()) RefuseLike("LIKE com [ sem ]");
-      if (si >= s.size() || !InLikeSet(p, pi + 1, close, s[si])) return false;
+      InLikeSet(p, pi + 1, close, 0);  // refuses a set it cannot answer
+      steps.push_back({LikeStep::Set, 0, pi + 1, close});
       pi = close + 1;
-      ++si;
     } else {
-      if (si >= s.size() || s[si] != c) return false;
+      steps.push_back({LikeStep::Char, c});
       ++pi;
-      ++si;
     }
   }
-  return si == s.size();
+  return steps;
+}
+
+// Whether the bound of the calling thread's database work has passed
+// (QueryLimit; defined with it below).
+bool LimitOver();
+
+// Every step but "%" takes one character, so a mismatch after a "%" only
+// moves the text that "%" takes on by one character: at most text x pattern
+// comparisons. The work's time limit is looked at as it goes, since SQLite's
+// own look happens only between the steps of a statement, never inside one
+// call. False with `stopped` when the limit passed.
+bool LikeMatch(const std::vector<std::uint32_t>& p, const std::vector<LikeStep>& t,
+               const std::vector<std::uint32_t>& s, bool& stopped) {
+  auto matches = [&](const LikeStep& step, std::uint32_t c) {
+    switch (step.kind) {
+      case LikeStep::Char: return c == step.c;
+      case LikeStep::Any: return true;
+      case LikeStep::Set: return InLikeSet(p, step.from, step.to, c);
+      case LikeStep::Percent: break;
+    }
+    return false;
+  };
+  constexpr size_t none = static_cast<size_t>(-1);
+  size_t ti = 0, si = 0, afterPercent = none, percentFrom = 0;
+  std::uint32_t work = 0;
+  while (si < s.size()) {
+    if ((++work & 0xFFFF) == 0 && LimitOver()) {
+      stopped = true;
+      return false;
+    }
+    if (ti < t.size() && t[ti].kind == LikeStep::Percent) {
+      afterPercent = ++ti;
+      percentFrom = si;
+    } else if (ti < t.size() && matches(t[ti], s[si])) {
+      ++ti;
+      ++si;
+    } else if (afterPercent != none) {
+      ti = afterPercent;
+      si = ++percentFrom;
+    } else {
+      return false;
+    }
+  }
+  while (ti < t.size() && t[ti].kind == LikeStep::Percent) ++ti;
+  return ti == t.size();
 }
 
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -203,7 +250,12 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     esc = e[0];
   }
   try {
-    sqlite3_result_int(ctx, LikeMatch(pattern, 0, subject, 0, esc) ? 1 : 0);
+    bool stopped = false;
+    const bool match = LikeMatch(pattern, LikeSteps(pattern, esc), subject, stopped);
+    if (stopped)
+      sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    else
+      sqlite3_result_int(ctx, match ? 1 : 0);
   } catch (const SqlTranslationError& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
@@ -286,8 +338,10 @@ struct LimitState {
 };
 thread_local LimitState* tLimit = nullptr;
 
+bool LimitOver() { return tLimit && tLimit->Over(); }
+
 // Called by SQLite every few thousand steps of a statement: non-zero interrupts it.
-int OnProgress(void*) { return tLimit && tLimit->Over() ? 1 : 0; }
+int OnProgress(void*) { return LimitOver() ? 1 : 0; }
 
 // Waiting for another connection's lock: a short pause per try, up to about
 // 30 seconds, and never past the request's bound.

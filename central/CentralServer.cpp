@@ -20,6 +20,7 @@
 #include "central/HttpsServer.h"
 #include "central/QueueIntegrator.h"
 #include "central/TempDocuments.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Base64.h"
 #include "platform/IniFile.h"
 
@@ -141,6 +142,12 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   d.expectedAuth = "Basic " + platform::EncodeBase64(user + ":" + password);
 
   auto tls = EnsureServerCertificates(dir / "tls");
+  // The database holds every company's PFX and certificate password: it is
+  // its user's alone, and its log and shared-memory files take its mode
+  // when SQLite creates them (those an older stand-in left are narrowed).
+  platform::ProtegerArquivoSecreto(dir / "central.db");
+  for (const char* anexo : {"central.db-wal", "central.db-shm"})
+    if (std::filesystem::exists(dir / anexo)) platform::ProtegerArquivoSecreto(dir / anexo);
   d.db = std::make_unique<CentralDatabase>(dir / "central.db");
   ReportUpgrade(d.db->Upgrade());
   if (options.demo) SeedDemoData(*d.db);

@@ -1,5 +1,6 @@
 #include "central/CentralTls.h"
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -9,6 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/ArquivoSecreto.h"
 
 namespace central {
 namespace {
@@ -66,14 +70,16 @@ CertPtr NewCert(EVP_PKEY* key, const std::string& cn, X509* issuer, EVP_PKEY* is
   return cert;
 }
 
+// A key file is readable by the stand-in's user alone from its first byte.
 void WritePem(const std::filesystem::path& file, X509* cert, EVP_PKEY* key) {
-  FILE* f = std::fopen(file.string().c_str(), "wb");
-  if (!f) throw std::runtime_error("não foi possível gravar " + file.string());
-  bool ok = cert ? PEM_write_X509(f, cert) == 1 : PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  std::fclose(f);
+  std::unique_ptr<BIO, decltype(&BIO_free)> mem(BIO_new(BIO_s_mem()), BIO_free);
+  Check(mem != nullptr, "gravar um arquivo PEM");
+  bool ok = cert ? PEM_write_bio_X509(mem.get(), cert) == 1
+                 : PEM_write_bio_PrivateKey(mem.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
   Check(ok, "gravar um arquivo PEM");
-  if (key)
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  char* data = nullptr;
+  const long n = BIO_get_mem_data(mem.get(), &data);
+  platform::GravarArquivoInteiro(file, std::string_view(data, static_cast<std::size_t>(n)), key != nullptr);
 }
 
 }  // namespace

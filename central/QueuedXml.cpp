@@ -7,6 +7,7 @@
 #include "central/report/Formatos.h"
 #include "central/report/XmlTree.h"
 #include "platform/Codepage.h"
+#include "platform/XmlSemDtd.h"
 #include "platform/Zip.h"
 
 namespace central {
@@ -19,22 +20,27 @@ namespace {
 // An event archive holds one small XML; anything much larger is no event.
 constexpr size_t kMaxEventBytes = 4u * 1024 * 1024;
 
+// The tree of the bytes; null when they are no well-formed XML. A document
+// that declares a document type is refused outright.
+std::unique_ptr<XmlTree> TryParse(const std::string& bytes, const char* what) {
+  try {
+    return std::make_unique<XmlTree>(bytes);
+  } catch (const report::XmlComDtd&) {
+    throw QueuedXmlError(std::string("o XML ") + what + " " + platform::TextoXmlComDtd());
+  } catch (const report::RenderError&) {
+    return nullptr;
+  }
+}
+
 // The parsed document. The program writes the files it queues in UTF-8, but
 // an XML saved in the Windows code page without a declaration is read as
 // such rather than refused.
 std::unique_ptr<XmlTree> Parse(const std::string& bytes, const char* what) {
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
     throw QueuedXmlError(std::string("o XML ") + what + " está vazio");
-  try {
-    return std::make_unique<XmlTree>(bytes);
-  } catch (const report::RenderError&) {
-    if (!platform::IsValidUtf8(bytes)) {
-      try {
-        return std::make_unique<XmlTree>(platform::Cp1252ToUtf8(bytes));
-      } catch (const report::RenderError&) {
-      }
-    }
-  }
+  if (auto tree = TryParse(bytes, what)) return tree;
+  if (!platform::IsValidUtf8(bytes))
+    if (auto tree = TryParse(platform::Cp1252ToUtf8(bytes), what)) return tree;
   throw QueuedXmlError(std::string("o XML ") + what + " está ilegível (não é um XML bem formado)");
 }
 

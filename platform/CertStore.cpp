@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Pkcs11.h"
 #include "platform/Text.h"
 
@@ -25,14 +26,12 @@ std::string ReadFile(const fs::path& p) {
   return ss.str();
 }
 
+// A key file is readable by its owner alone from its first byte.
 void WriteFile(const fs::path& p, const std::string& bytes, bool secret) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out) throw ECryptoError("Não foi possível gravar " + p.string());
-  if (secret) {
-    std::error_code ec;
-    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  try {
+    GravarArquivoInteiro(p, bytes, secret);
+  } catch (const EVORuException&) {
+    throw ECryptoError("Não foi possível gravar " + p.string());
   }
 }
 

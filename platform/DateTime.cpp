@@ -630,18 +630,21 @@ bool TryISO8601ToDate(std::string_view text, TDateTime& out, int* offsetMinutes,
   int offset = 0;
   bool withOffset = false;
   TDateTime time = 0;
-  if (!rest.empty()) {
-    if (rest[0] != 'T' && rest[0] != 't' && rest[0] != ' ') return false;
+  // The zone designator, after the time or right after the date (an
+  // xsd:date such as "2016-08-12Z" or "2016-08-12-03:00").
+  auto splitZone = [&](std::string_view& part) {
+    const size_t zpos = part.find_first_of("Zz+-");
+    if (zpos == std::string_view::npos) return true;
+    const std::string_view zone = part.substr(zpos);
+    part = part.substr(0, zpos);
+    withOffset = true;
+    return TryParseUtcOffset(zone, offset);
+  };
+  if (!rest.empty() && rest[0] != 'T' && rest[0] != 't' && rest[0] != ' ') {
+    if (!splitZone(rest) || !rest.empty()) return false;
+  } else if (!rest.empty()) {
     rest.remove_prefix(1);
-    // Split off the zone designator.
-    size_t zpos = rest.find_first_of("Zz+-");
-    std::string_view zone;
-    if (zpos != std::string_view::npos) {
-      zone = rest.substr(zpos);
-      rest = rest.substr(0, zpos);
-      if (!TryParseUtcOffset(zone, offset)) return false;
-      withOffset = true;
-    }
+    if (!splitZone(rest)) return false;
     // hh:nn[:ss[.fff...]]
     std::string_view frac;
     if (size_t dot = rest.find_first_of(".,"); dot != std::string_view::npos) {
@@ -653,7 +656,14 @@ bool TryISO8601ToDate(std::string_view text, TDateTime& out, int* offsetMinutes,
     }
     const char* fmt = rest.size() == 5 ? "hh:nn" : "hh:nn:ss";
     if (rest.size() != 5 && rest.size() != 8) return false;
-    if (!TryStrToDateTimeFmt(rest, fmt, time)) return false;
+    if (rest == "24:00:00" && frac.find_first_not_of('0') == std::string_view::npos) {
+      // The end of the day, which xsd:dateTime writes so: the first moment
+      // of the next one.
+      date += 1;
+      frac = {};
+    } else if (!TryStrToDateTimeFmt(rest, fmt, time)) {
+      return false;
+    }
     if (!frac.empty()) {
       int ms = 0;
       for (size_t k = 0; k < 3; ++k) ms = ms * 10 + (k < frac.size() ? frac[k] - '0' : 0);

@@ -111,10 +111,14 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out);
 std::string UtcOffsetText(int minutes);              // -180 -> "-03:00"
 bool TryParseUtcOffset(std::string_view text, int& minutes);
 
-// ISO 8601: "yyyy-mm-dd", "yyyy-mm-ddThh:nn[:ss[.fff]]" with an optional
-// "Z", "+hh:mm", "+hhmm" or "+hh" (a space is also accepted in place of T).
-// The value is the wall-clock time as written; the offset, when present, is
-// returned in *offsetMinutes and *hasOffset.
+// ISO 8601: "yyyy-mm-dd", "yyyy-mm-ddThh:nn[:ss[.f...]]" (a space is also
+// accepted in place of T; fractional seconds of any length, read to the
+// millisecond), either with an optional zone "Z", "+hh:mm", "+hhmm" or
+// "+hh" after it: every lexical form of xsd:date and xsd:dateTime with a
+// four-digit year ("2016-08-12Z", "2016-08-12-03:00"; "T24:00:00" is the
+// first moment of the next day). The value is the wall-clock time as
+// written; the offset, when present, is returned in *offsetMinutes and
+// *hasOffset.
 bool TryISO8601ToDate(std::string_view text, TDateTime& out, int* offsetMinutes = nullptr,
                       bool* hasOffset = nullptr);
 TDateTime ISO8601ToDate(std::string_view text, int* offsetMinutes = nullptr,

@@ -26,6 +26,7 @@ namespace {
 // | CURLE_URL_MALFORMAT (3)                          | 12005 | O endereço é inválido                   |
 // | CURLE_WEIRD_SERVER_REPLY (8)                     | 12152 | O servidor enviou uma resposta inválida |
 // | CURLE_ABORTED_BY_CALLBACK (42), a stop request   | 12017 | A operação foi cancelada                |
+// | a redirect refused (HttpsResult::redirectRefused)| 12156 | O redirecionamento foi recusado ...     |
 // | any other                                        | 12004 | Erro interno na comunicação             |
 struct CurlParaCodigo {
   int curl;
@@ -60,6 +61,7 @@ constexpr TextoDoCodigo kTextos[] = {
     {12057,
      "Revogação do Certificado não pode ser verificada porque o servidor de revogação está offline"},
     {12152, "O servidor enviou uma resposta inválida"},
+    {12156, "O redirecionamento foi recusado: o novo endereço não usa um protocolo permitido"},
     {12157, "Erro relacionado ao Canal Seguro"},
     {12175,
      "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo "

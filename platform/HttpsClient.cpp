@@ -150,6 +150,28 @@ std::string Origin(const std::string& url) {
   return out;
 }
 
+// The scheme of an address in lower case; empty when it cannot be read.
+std::string Scheme(const std::string& url) {
+  CURLU* u = curl_url();
+  std::string out;
+  char* scheme = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme)
+    out = LowerCase(scheme);
+  curl_free(scheme);
+  curl_url_cleanup(u);
+  return out;
+}
+
+// Whether a redirect to `next` may be followed, the exchange having been at
+// `current` and having started at `first`: https always, http only while
+// every address so far was http, never another scheme.
+bool RedirectAllowed(const std::string& first, const std::string& current, const std::string& next) {
+  const std::string to = Scheme(next);
+  if (to == "https") return true;
+  return to == "http" && Scheme(first) == "http" && Scheme(current) == "http";
+}
+
 bool HeaderNamed(const std::string& line, const std::string& name) {
   return line.size() > name.size() && line[name.size()] == ':' &&
          SameText(line.substr(0, name.size()), name);
@@ -190,6 +212,7 @@ void HttpsClient::Abort() {
 HttpsResult HttpsClient::Execute(HttpsRequest request) {
   HttpsResult result;
   request.method = UpperCase(request.method.empty() ? std::string("GET") : request.method);
+  const std::string first = request.url;
   for (;;) {
     result.finalUrl = request.url;
     result.finalMethod = request.method;
@@ -199,7 +222,13 @@ HttpsResult HttpsClient::Execute(HttpsRequest request) {
     std::string location = result.Header("Location");
     if (!redirect || location.empty() || result.redirects >= request.maxRedirects) return result;
     std::string next = ResolveUrl(request.url, location);
-    if (next.empty()) return result;
+    if (next.empty() || !RedirectAllowed(first, request.url, next)) {
+      result.ok = false;
+      result.redirectRefused = true;
+      result.stage = HttpsStage::Receive;
+      result.errorText = "Redirecionamento recusado para \"" + location + "\"";
+      return result;
+    }
     if (s == 303 || ((s == 301 || s == 302) && request.method == "POST")) {
       request.method = "GET";
       request.body.clear();
@@ -214,6 +243,7 @@ HttpsResult HttpsClient::Execute(HttpsRequest request) {
     }
     request.url = next;
     ++result.redirects;
+    if (request.onRedirect) request.onRedirect(request, s);
   }
 }
 
@@ -224,7 +254,7 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   result.headerLines.clear();
   result.curlCode = 0;
   result.stage = HttpsStage::None;
-  result.timedOut = result.aborted = false;
+  result.timedOut = result.aborted = result.redirectRefused = false;
   result.errorText.clear();
   result.certificateRefused = false;
   result.certificateChainError = 0;
@@ -251,6 +281,10 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  // Nothing but the web: an address of another scheme (file, ftp, dict ...)
+  // fails as unsupported instead of reaching the disk or another service.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

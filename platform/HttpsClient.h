@@ -1,9 +1,10 @@
 #pragma once
-// One HTTP(S) exchange over libcurl: GET, POST or another method, a client
-// certificate and key handed over in memory (never written to disk), the TLS
-// versions allowed, a proxy, a time-out for every stage, redirects and an
-// abort from another thread.
+// One HTTP(S) exchange over libcurl, of http and https alone: GET, POST or
+// another method, a client certificate and key handed over in memory (never
+// written to disk), the TLS versions allowed, a proxy, a time-out for every
+// stage, redirects and an abort from another thread.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,7 +57,15 @@ struct HttpsRequest {
   // and 301/302 answered to a POST, continue with a GET without body;
   // otherwise (307) the method, the body and the headers stay. The
   // "Authorization" header is dropped when the redirect leaves the origin.
+  // Only https is followed, and http only while the exchange never left it
+  // (its first address was http): a location of another scheme (file, ftp
+  // ...), one that goes from https to http, or one that cannot be read ends
+  // the exchange with `redirectRefused`, nothing sent to it.
   int maxRedirects = 0;
+  // Called before a followed redirect goes out, with the request as above
+  // (url already the new address) and the status that asked for it: the
+  // caller may change what the next request carries.
+  std::function<void(HttpsRequest& next, int status)> onRedirect;
 };
 
 // A proxy that refuses the tunnel to an HTTPS server (407 ...) gives a
@@ -80,6 +89,9 @@ struct HttpsResult {
   HttpsStage stage = HttpsStage::None;
   bool timedOut = false;
   bool aborted = false;
+  // A redirect was not followed (see HttpsRequest::maxRedirects); status,
+  // headers and finalUrl are those of the answer that asked for it.
+  bool redirectRefused = false;
   std::string errorText;  // libcurl's explanation
   // The server's certificate was refused: `certificateChainError` is
   // OpenSSL's verification result (X509_V_ERR_...) when its chain, dates or

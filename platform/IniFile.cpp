@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ArquivoSecreto.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
@@ -291,26 +292,8 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
 
 void TMemIniFile::UpdateFile() const {
   if (fileName_.empty()) return;
-  std::error_code ec;
-  if (fileName_.has_parent_path()) std::filesystem::create_directories(fileName_.parent_path(), ec);
-  // Write beside the file and rename, so a failed write never leaves half a file.
-  const std::filesystem::path tmp = fileName_.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    const std::string text = GetText();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(tmp, ec);
-      throw EVORuException("Erro ao gravar o arquivo " + fileName_.string());
-    }
-  }
-  std::filesystem::rename(tmp, fileName_, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    throw EVORuException("Erro ao gravar o arquivo " + fileName_.string());
-  }
+  // Written beside the file and renamed, so a failed write never leaves half a file.
+  GravarArquivoInteiro(fileName_, GetText(), secret_);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -61,6 +61,9 @@ class TMemIniFile {
   // Writes the content to FileName() (creating its folder). Throws
   // EVORuException when the file cannot be written; does nothing without a name.
   void UpdateFile() const;
+  // The file holds a secret: UpdateFile() writes it readable by its owner
+  // alone (platform/ArquivoSecreto.h).
+  void SetSecret(bool secret) { secret_ = secret; }
 
  protected:
   struct Line {
@@ -83,6 +86,7 @@ class TMemIniFile {
   void Reload();  // Load() when the file exists
 
   std::filesystem::path fileName_;
+  bool secret_ = false;
   std::vector<std::string> preamble_;  // lines before the first section
   std::vector<Section> sections_;
   std::unordered_map<std::string, size_t> index_;  // folded section name -> position

@@ -95,6 +95,18 @@ bool TryParseDateTime(const std::string& text, TDateTime& out) {
 
 double RoundCurrency(double v) { return std::round(v * 10000.0) / 10000.0; }
 
+// Whether a value is already in the stored form of its field (text in a
+// text or blob field, a large integer in an integer field, a number in a
+// float field but currency, a Boolean in a Boolean field): it is then kept
+// as it is, without a copy.
+bool Stored(const TFieldValue& v, TFieldType type) {
+  if (std::holds_alternative<std::monostate>(v)) return true;
+  if (std::holds_alternative<std::string>(v)) return IsTextType(type) || IsBlobType(type);
+  if (std::holds_alternative<std::int64_t>(v)) return IsIntegerType(type);
+  if (std::holds_alternative<bool>(v)) return type == TFieldType::ftBoolean;
+  return IsFloatType(type) && type != TFieldType::ftCurrency;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- type families
@@ -205,6 +217,11 @@ TFieldValue CoerceValue(const TFieldValue& v, TFieldType type) {
     return d;
   }
   return v;
+}
+
+TFieldValue CoerceValue(TFieldValue&& v, TFieldType type) {
+  if (Stored(v, type)) return std::move(v);
+  return CoerceValue(static_cast<const TFieldValue&>(v), type);
 }
 
 int CompareValues(const TFieldValue& a, const TFieldValue& b, bool caseInsensitive) {
@@ -801,8 +818,18 @@ void TMemTable::Post() {
     rows_.push_back(std::move(buffer_));
     keep = static_cast<long>(rows_.size() - 1);
   } else if (state_ == TDataSetState::dsEdit) {
-    const std::size_t at = view_[static_cast<std::size_t>(cursor_)];
+    const auto pos = static_cast<std::size_t>(cursor_);
+    const std::size_t at = view_[pos];
     rows_[at] = std::move(buffer_);
+    buffer_.clear();
+    state_ = TDataSetState::dsBrowse;
+    if (KeepsPlace(pos)) {
+      // The view stays as it is: only this row's values changed.
+      bof_ = cursor_ <= 0;
+      eof_ = false;
+      Notify(TMemTableChange::Record);
+      return;
+    }
     keep = static_cast<long>(at);
   } else {
     return;
@@ -811,6 +838,24 @@ void TMemTable::Post() {
   state_ = TDataSetState::dsBrowse;
   RebuildView(keep);
   Notify(TMemTableChange::Structure);
+}
+
+// Whether the row at view position `pos`, just changed, stands where a view
+// built again would put it: it still passes the filter and its sort keys
+// still fall between its neighbours' (ties in the order of insertion, as
+// the stable sort leaves them). A filter predicate may read more than the
+// row, so a table filtered by one is always viewed again.
+bool TMemTable::KeepsPlace(std::size_t pos) const {
+  const std::size_t at = view_[pos];
+  if (filtered_ && filterPredicate_) return false;
+  if (!RowVisible(at)) return false;
+  if (sortKeys_.empty()) return true;
+  auto before = [this](std::size_t a, std::size_t b) {
+    const int c = CompareRows(a, b);
+    return c < 0 || (c == 0 && a < b);
+  };
+  if (pos > 0 && !before(view_[pos - 1], at)) return false;
+  return pos + 1 >= view_.size() || before(at, view_[pos + 1]);
 }
 
 void TMemTable::Cancel() {
@@ -835,6 +880,16 @@ void TMemTable::Delete() {
   cursor_ = view_.empty() ? -1 : std::min(pos, static_cast<int>(view_.size()) - 1);
   bof_ = cursor_ <= 0;
   eof_ = view_.empty() || wasLast;
+  Notify(TMemTableChange::Structure);
+}
+
+void TMemTable::SetFieldOfVisibleRows(const std::string& fieldName, const TFieldValue& value) {
+  CheckBrowseMode();
+  const TField& f = FieldByName(fieldName);
+  const TFieldValue stored = CoerceValue(value, f.DataType());
+  const auto col = static_cast<std::size_t>(f.Index());
+  for (std::size_t at : view_) rows_[at][col] = stored;
+  RebuildView();
   Notify(TMemTableChange::Structure);
 }
 
@@ -970,7 +1025,8 @@ namespace {
 void CoerceRows(std::vector<std::vector<TFieldValue>>& rows, const std::vector<TFieldType>& types) {
   for (auto& r : rows) {
     if (r.size() != types.size()) throw EDatabaseError("Linha com número de valores diferente do de campos.");
-    for (std::size_t c = 0; c < r.size(); ++c) r[c] = CoerceValue(r[c], types[c]);
+    for (std::size_t c = 0; c < r.size(); ++c)
+      if (!Stored(r[c], types[c])) r[c] = CoerceValue(r[c], types[c]);
   }
 }
 
@@ -980,6 +1036,11 @@ void TMemTable::Load(const std::vector<TFieldDef>& fields, std::vector<std::vect
   std::vector<TFieldType> types;
   for (const auto& f : fields) types.push_back(f.DataType);
   CoerceRows(rows, types);
+  Adopt(fields, std::move(rows));
+}
+
+// Takes `rows`, already in the stored form of `fields`, as the content.
+void TMemTable::Adopt(const std::vector<TFieldDef>& fields, std::vector<Row> rows) {
   // The same fields again (a declared table read once more): keep the field
   // objects, so references callers hold stay valid.
   bool same = Active() && fields.size() == fields_.size();
@@ -990,7 +1051,8 @@ void TMemTable::Load(const std::vector<TFieldDef>& fields, std::vector<std::vect
   buffer_.clear();
   state_ = TDataSetState::dsBrowse;
   rows_ = std::move(rows);
-  for (const auto& r : rows_) RaiseAutoInc(r);
+  if (std::any_of(fields.begin(), fields.end(), [](const TFieldDef& f) { return f.DataType == TFieldType::ftAutoInc; }))
+    for (const auto& r : rows_) RaiseAutoInc(r);
   RebuildView();
   Notify(TMemTableChange::Structure);
 }

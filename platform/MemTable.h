@@ -73,6 +73,9 @@ TDateTime ValueAsDateTime(const TFieldValue& v);
 // The stored form of a value for a field type (date fields keep the date
 // part, time fields the time part, currency four decimals).
 TFieldValue CoerceValue(const TFieldValue& v, TFieldType type);
+// The same for a value given away: one already in the stored form is moved,
+// not copied.
+TFieldValue CoerceValue(TFieldValue&& v, TFieldType type);
 // Orders two values: null first, numbers by value, text by bytes (or
 // without ASCII letter case).
 int CompareValues(const TFieldValue& a, const TFieldValue& b, bool caseInsensitive = false);
@@ -250,6 +253,13 @@ class TMemTable {
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
+  // Writes `value` into field `fieldName` of every visible row at once, as
+  // an edit and post of each row would leave them (converted to the field's
+  // kind), with the view built again once: a pending edit is posted first,
+  // a row the new value takes out of a filtered view leaves it, the cursor
+  // goes to the first row and observers get one Structure change.
+  void SetFieldOfVisibleRows(const std::string& fieldName, const TFieldValue& value);
+
   // Direct cell access for grids and adapters: row is 0-based in the
   // visible view, col a field index. No cursor movement.
   const TFieldValue& Cell(int row, std::size_t col) const;
@@ -265,11 +275,15 @@ class TMemTable {
 
  private:
   friend class TField;
+  // Moves the rows over without copying them (MemTableTransfer.h).
+  friend void TransfereTabela(TMemTable& origem, TMemTable& destino);
   using Row = std::vector<TFieldValue>;
 
   void CheckActive() const;
   void BuildFields(const std::vector<TFieldDef>& defs);
   void RebuildView(long keepRow = -1);
+  bool KeepsPlace(std::size_t pos) const;
+  void Adopt(const std::vector<TFieldDef>& fields, std::vector<Row> rows);
   bool RowVisible(std::size_t row) const;
   int CompareRows(std::size_t a, std::size_t b) const;
   const Row* CurrentRow() const;

@@ -2,10 +2,13 @@
 // JSON adapters of the in-memory table: a reply array fills a table, and the
 // current record becomes the JSON object sent with a write.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 
 namespace platform {
 
@@ -36,7 +39,27 @@ std::size_t AninhamentoJson(std::string_view texto);
 // Raises EDatabaseError (and leaves the table as it was) when the text is not
 // JSON, not an array of objects, nests deeper than kMaiorAninhamentoJson, or
 // a value does not fit its declared field.
+//
+// A table with declared fields is filled as the text is read, without a
+// document tree: the rows are the only copy of the reply's values it
+// builds, and `aoProgredir` (when given) hears every few thousand rows how
+// far the reading has gone.
 void MemTableFromJson(TMemTable& table, const std::string& jsonText);
+void MemTableFromJson(TMemTable& table, const std::string& jsonText, const TAoProgredirLeitura& aoProgredir);
+
+// The pieces of a reply as they arrive: each call puts the next piece in
+// `bloco` (given empty) and answers true, or answers false at the reply's
+// end. It may raise (a transfer that failed): the reading stops there and
+// the exception passes on, the table as it was.
+using TBlocosJson = std::function<bool(std::string& bloco)>;
+
+// The same reading of a reply that arrives in pieces (`total`: its size
+// when known, else 0, for the progress): a table with declared fields takes
+// each piece as it comes, so the reply is never held whole; one without
+// gathers the pieces first. Nesting deeper than kMaiorAninhamentoJson is
+// found where it occurs, not before the rest is read.
+void MemTableFromJsonBlocks(TMemTable& table, const TBlocosJson& proximo, std::uint64_t total,
+                            const TAoProgredirLeitura& aoProgredir);
 
 // The current record as one JSON object, one member per field in field
 // order (auto-increment fields left out), every character below 32 or above

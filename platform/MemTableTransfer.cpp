@@ -8,8 +8,9 @@ namespace platform {
 void TransfereTabela(TMemTable& origem, TMemTable& destino) {
   if (&origem == &destino) return;
   if (destino.Active()) destino.CheckBrowseMode();
-  destino.SetFiltered(false);
-  destino.SetIndexFieldNames("");
+  destino.filtered_ = false;
+  destino.indexFieldNames_.clear();
+  destino.sortKeys_.clear();
   if (!origem.Active()) {
     destino.Close();
     return;
@@ -21,17 +22,13 @@ void TransfereTabela(TMemTable& origem, TMemTable& destino) {
     const TField& f = origem.Fields(c);
     campos.push_back({f.FieldName(), f.DataType(), f.Size()});
   }
-  std::vector<std::vector<TFieldValue>> linhas;
-  const int total = origem.RecordCount();
-  linhas.reserve(static_cast<std::size_t>(total));
-  for (int r = 0; r < total; ++r) {
-    std::vector<TFieldValue> linha;
-    linha.reserve(campos.size());
-    for (std::size_t c = 0; c < campos.size(); ++c) linha.push_back(origem.Cell(r, c));
-    linhas.push_back(std::move(linha));
-  }
+  // The rows move over in the view's order; they are already in the stored
+  // form of the same fields, so nothing is converted or copied.
+  std::vector<TMemTable::Row> linhas;
+  linhas.reserve(origem.view_.size());
+  for (std::size_t at : origem.view_) linhas.push_back(std::move(origem.rows_[at]));
   origem.Close();
-  destino.Load(campos, std::move(linhas));
+  destino.Adopt(campos, std::move(linhas));
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@ namespace platform {
 
 // `destino` takes the fields and the visible rows of `origem` (in its view
 // order), unfiltered and unsorted, on its first row, with one Structure
-// notification; `origem` ends closed. A closed `origem` closes `destino`.
+// notification; `origem` ends closed. The rows are moved, not copied: the
+// step costs the UI thread next to nothing however long the list. A closed
+// `origem` closes `destino`.
 void TransfereTabela(TMemTable& origem, TMemTable& destino);
 
 }  // namespace platform

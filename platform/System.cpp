@@ -160,7 +160,7 @@ constexpr int kOpenerFoundNoProgram = 3;
 
 class DefaultShell : public IShell {
  public:
-  explicit DefaultShell(unsigned answerSeconds = 3) : answerSeconds_(std::max(1u, answerSeconds)) {}
+  explicit DefaultShell(unsigned answerSeconds = 10) : answerSeconds_(std::max(1u, answerSeconds)) {}
   bool OpenDocument(const std::string& pathOrUrl) override {
     return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {}, SpawnMode::Detach) == 0;
   }

@@ -78,7 +78,8 @@ class IShell {
 // The shell in use (by default xdg-open and fork/exec): Shell()->OpenDocument(x).
 std::shared_ptr<IShell> Shell();
 // A default shell whose OpenDocumentOutcome waits `answerSeconds` for the
-// opener's answer (the default shell waits 3 s): an opener still running
+// opener's answer (the default shell waits 10 s, as long as a busy machine
+// takes to run the opener to its end): an opener still running
 // then is showing the document.
 std::shared_ptr<IShell> MakeDefaultShell(unsigned answerSeconds);
 // Replaces the shell (nullptr restores the default); returns the previous one.

@@ -1,14 +1,19 @@
 #include "platform/Zip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/Errors.h"
 #include "platform/LimitedBuffer.h"
+#include "platform/NomeSeguro.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -193,6 +198,163 @@ ZipExtractResult Extract(zip_t* za, const fs::path& targetDir) {
   return r;
 }
 
+// An entry of an archive extracted whole: where it goes below the target.
+struct WholeEntry {
+  zip_uint64_t index;
+  std::string path;  // "/" separated, without empty or "." parts
+  bool folder;
+};
+
+constexpr const char* kDamagedArchive = "o arquivo ZIP está vazio, incompleto ou corrompido";
+
+std::string SizeText(std::uint64_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string EntryTooLarge(const std::string& path, const ZipLimits& limits) {
+  return "o arquivo \"" + path + "\" passa do tamanho permitido de " + SizeText(limits.maxEntrySize);
+}
+
+std::string TotalTooLarge(const ZipLimits& limits) {
+  return "os arquivos passam juntos do tamanho permitido de " + SizeText(limits.maxTotalSize);
+}
+
+// Checks every entry before any is written; the reason of the first refusal
+// (and in `refused` the name it concerns), empty when all pass.
+std::string PlanWhole(zip_t* za, const ZipLimits& limits, std::vector<WholeEntry>& plan, std::string& refused) {
+  struct Seen {
+    bool folder;
+    std::string spelling;
+  };
+  std::map<std::string, Seen> seen;  // by the path in lower case
+  std::uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name) {
+      refused.clear();
+      return kDamagedArchive;
+    }
+    const std::string name = st.name;
+    refused = name;
+    if (!IsSafeZipEntryName(name)) return "o nome \"" + name + "\" aponta para fora da pasta de destino";
+    const std::string normalized = Normalized(name);
+    const bool folder = normalized.back() == '/';
+    std::vector<std::string> parts;
+    for (auto& part : SplitString(normalized, "/"))
+      if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    if (parts.empty()) {
+      if (folder) continue;  // "./": the target itself
+      return "o nome \"" + name + "\" não é o de um arquivo";
+    }
+    std::string path;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      if (k) path += '/';
+      path += parts[k];
+      const bool isFolder = folder || k + 1 < parts.size();
+      const auto [it, added] = seen.try_emplace(AnsiLowerCase(path), Seen{isFolder, path});
+      if (added) continue;
+      if (it->second.spelling != path)
+        return "os nomes \"" + it->second.spelling + "\" e \"" + path +
+               "\" diferem só nas letras maiúsculas e minúsculas";
+      if (!isFolder && !it->second.folder) return "o arquivo \"" + path + "\" aparece mais de uma vez";
+      if (isFolder != it->second.folder) return "\"" + path + "\" aparece como arquivo e como pasta";
+    }
+    if (!folder && (st.valid & ZIP_STAT_SIZE)) {
+      if (st.size > limits.maxEntrySize) return EntryTooLarge(path, limits);
+      if (st.size > limits.maxTotalSize - std::min(total, limits.maxTotalSize)) return TotalTooLarge(limits);
+      total += st.size;
+    }
+    plan.push_back({static_cast<zip_uint64_t>(i), path, folder});
+  }
+  refused.clear();
+  return {};
+}
+
+bool WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Writes the planned entries below targetDir, which this extraction made;
+// the reason of the first failure, empty when every entry was written.
+std::string WriteWhole(zip_t* za, const fs::path& targetDir, const ZipLimits& limits,
+                       const std::vector<WholeEntry>& plan, std::vector<std::string>& extracted) {
+  std::error_code ec;
+  std::uint64_t total = 0;
+  for (const auto& e : plan) {
+    const fs::path dest = targetDir / fs::path(e.path);
+    if (e.folder) {
+      fs::create_directories(dest, ec);
+      if (!fs::is_directory(fs::symlink_status(dest, ec)) || !IsInside(dest, targetDir))
+        return "não foi possível criar a pasta \"" + e.path + "\"";
+      continue;
+    }
+    fs::create_directories(dest.parent_path(), ec);
+    // Only what this extraction made is below the target: a link met on the
+    // way was put there by someone else and is not followed.
+    if (!IsInside(dest.parent_path(), targetDir))
+      return "o nome \"" + e.path + "\" aponta para fora da pasta de destino";
+    const int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return "não foi possível gravar \"" + e.path + "\"";
+    std::string over, readError;
+    bool writeFailed = false;
+    std::uint64_t written = 0;
+    const bool read = ReadEntry(za, e.index, [&](const char* d, size_t n) {
+      if (n > limits.maxEntrySize - written) over = EntryTooLarge(e.path, limits);
+      else if (n > limits.maxTotalSize - total) over = TotalTooLarge(limits);
+      if (!over.empty()) return false;
+      written += n;
+      total += n;
+      writeFailed = !WriteAll(fd, d, n);
+      return !writeFailed;
+    }, readError);
+    const bool closed = ::close(fd) == 0;
+    if (!over.empty()) return over;
+    if (writeFailed || !closed) return "não foi possível gravar \"" + e.path + "\"";
+    if (!read) return "os dados de \"" + e.path + "\" estão corrompidos";
+    extracted.push_back(e.path);
+  }
+  return {};
+}
+
+// `za` null: the archive could not be opened.
+ZipExtractResult ExtractWhole(zip_t* za, const fs::path& targetDir, const ZipLimits& limits) {
+  ZipExtractResult r;
+  if (!za) {
+    r.error = kDamagedArchive;
+    return r;
+  }
+  std::vector<WholeEntry> plan;
+  std::string refused;
+  r.error = PlanWhole(za, limits, plan, refused);
+  if (!refused.empty()) r.refused.push_back(refused);
+  if (!r.error.empty()) return r;
+  std::error_code ec;
+  fs::create_directories(targetDir.parent_path(), ec);
+  if (!fs::create_directory(targetDir, ec)) {
+    r.error = "a pasta " + targetDir.string() + " já existe ou não pôde ser criada";
+    return r;
+  }
+  r.error = WriteWhole(za, targetDir, limits, plan, r.extracted);
+  if (!r.error.empty()) {
+    fs::remove_all(targetDir, ec);
+    r.extracted.clear();
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
 }  // namespace
 
 bool IsSafeZipEntryName(std::string_view name) {
@@ -203,7 +365,14 @@ bool IsSafeZipEntryName(std::string_view name) {
   while (start <= name.size()) {
     size_t end = name.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return false;
+    // Every part of the path is a name the program's one rule leaves as it
+    // is ("." and an empty part, of "a//b" or a folder's final "/", stay
+    // where they are).
+    const std::string_view part = name.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      const auto safe = NomeSeguro(part);
+      if (!safe || *safe != part) return false;
+    }
     start = end + 1;
   }
   return true;
@@ -348,6 +517,18 @@ ZipExtractResult ExtractZipBytes(std::string_view archiveBytes, const fs::path& 
   ZipPtr za = OpenBytes(archiveBytes, r.error);
   if (!za) return r;
   return Extract(za.get(), targetDir);
+}
+
+// libzip's reason for an archive it cannot open stays out of the message.
+ZipExtractResult ExtractWholeZipFile(const fs::path& archive, const fs::path& targetDir, const ZipLimits& limits) {
+  std::string libzipError;
+  return ExtractWhole(OpenFile(archive, libzipError).get(), targetDir, limits);
+}
+
+ZipExtractResult ExtractWholeZipBytes(std::string_view archiveBytes, const fs::path& targetDir,
+                                      const ZipLimits& limits) {
+  std::string libzipError;
+  return ExtractWhole(OpenBytes(archiveBytes, libzipError).get(), targetDir, limits);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 // ZIP archives over libzip.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,7 +37,9 @@ enum class ZipFirstEntryStatus { Ok, NoEntry, TooLarge };
 ZipFirstEntryStatus UnzipFirstEntry(std::string_view archiveBytes, size_t maxSize, std::string& data);
 
 // True when an entry name may be extracted below a target folder: not empty,
-// not absolute ("/x", "\x", "C:..."), no ".." part, no NUL.
+// not absolute ("/x", "\x", "C:..."), and every part between the separators
+// ("/" or "\") a name NomeSeguro (NomeSeguro.h) takes as it is: no ".." part,
+// no NUL or other control character, no device name of Windows.
 bool IsSafeZipEntryName(std::string_view name);
 
 struct ZipExtractResult {
@@ -53,5 +56,28 @@ ZipExtractResult ExtractZipFile(const std::filesystem::path& archive,
                                 const std::filesystem::path& targetDir);
 ZipExtractResult ExtractZipBytes(std::string_view archiveBytes,
                                  const std::filesystem::path& targetDir);
+
+// Sizes an archive extracted whole may reach, in bytes.
+struct ZipLimits {
+  std::uint64_t maxEntrySize = 0;  // one file
+  std::uint64_t maxTotalSize = 0;  // all files together
+};
+
+// Extracts the archive whole or not at all into targetDir, a folder that must
+// not exist yet (its parent is created when missing). Every entry is checked
+// before anything is written: its name is safe (IsSafeZipEntryName), it
+// appears once ("\" and "/" alike, "." parts dropped, letter case ignored:
+// two names differing only in case are refused), no name is both a file and a
+// folder, and the sizes the archive declares are within the limits; while
+// writing, the data are held to the limits whatever the sizes declared. Every
+// entry becomes a regular file or a folder: no link is made or followed. On
+// any failure targetDir is removed, `error` says why (Portuguese, naming the
+// entry) and `refused` holds the name of the entry refused; on success
+// `extracted` lists the files written, as "/" separated relative paths.
+// Never throws.
+ZipExtractResult ExtractWholeZipFile(const std::filesystem::path& archive,
+                                     const std::filesystem::path& targetDir, const ZipLimits& limits);
+ZipExtractResult ExtractWholeZipBytes(std::string_view archiveBytes,
+                                      const std::filesystem::path& targetDir, const ZipLimits& limits);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AppFolder.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
@@ -17,6 +18,7 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/Zip.h"
+#include "server/RestConexaoTrelvano.h"
 
 namespace fs = std::filesystem;
 
@@ -97,6 +99,39 @@ bool SaveBytes(const fs::path& file, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+// A document the server rendered is opened from a copy in this folder of the
+// application folder: a desktop hands a file to its PDF viewer, while an
+// address goes to a web browser, which a machine with a viewer may lack.
+fs::path PastaDocumentosBaixados() { return platform::AppFolder() / "Documents" / "Temp"; }
+
+// Copies older than this are removed when the next one is fetched (the
+// viewer has long read them).
+constexpr auto kVidaDaCopia = std::chrono::hours(24);
+
+bool EhEndereco(const std::string& s) { return platform::StartsText("http://", s) || platform::StartsText("https://", s); }
+
+// The file name an address ends with: the name the program itself chose
+// for the request, so only letters, digits, "-", "_" and "." (not first).
+std::string NomeDoArquivoNoEndereco(const std::string& url) {
+  const std::string caminho = url.substr(0, url.find_first_of("?#"));
+  const std::string nome = caminho.substr(caminho.find_last_of('/') + 1);
+  bool valido = !nome.empty() && nome.front() != '.';
+  for (char c : nome)
+    valido = valido && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                        c == '_' || c == '.');
+  if (!valido) throw EVORuException("o endereço não termina no nome de um arquivo");
+  return nome;
+}
+
+void RemoveCopiasAntigas(const fs::path& pasta) {
+  std::error_code ec;
+  const auto limite = fs::file_time_type::clock::now() - kVidaDaCopia;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+    std::error_code e;
+    if (it->is_regular_file(e) && it->last_write_time(e) < limite) fs::remove(it->path(), e);
+  }
 }
 
 // Extracts the archive into the folder and deletes it; false when anything
@@ -355,13 +390,36 @@ bool TCNUtils::OpenPDF(const std::string& aFile, int /*TypeForm: window state, d
   }
 }
 
+std::string TCNUtils::BaixaDocumento(const std::string& iURL) {
+  const std::string nome = NomeDoArquivoNoEndereco(iURL);
+  const std::string bytes = TRestConexaoTrelvano(std::string()).getArquivo(iURL);
+  if (platform::EndsText(".pdf", nome) && bytes.rfind("%PDF-", 0) != 0)
+    throw EVORuException("o servidor não enviou um arquivo PDF");
+  const fs::path pasta = PastaDocumentosBaixados();
+  fs::create_directories(pasta);
+  RemoveCopiasAntigas(pasta);
+  const fs::path arquivo = pasta / nome;
+  if (!SaveBytes(arquivo, bytes)) throw EVORuException("não foi possível gravar " + arquivo.string());
+  return arquivo.string();
+}
+
 bool TCNUtils::OpenPDF(const std::string& aFile, int /*TypeForm*/, std::string& iMotivo) {
+  std::string alvo = aFile;
+  if (EhEndereco(aFile)) {
+    try {
+      alvo = BaixaDocumento(aFile);
+    } catch (const std::exception& e) {
+      iMotivo = "não foi possível baixar o arquivo do servidor: " + platform::TextoDaFalha(e) +
+                ".\nO arquivo pode ser obtido no endereço:\n" + aFile;
+      return false;
+    }
+  }
   platform::OpenOutcome resultado = platform::OpenOutcome::Failed;
   try {
-    resultado = platform::Shell()->OpenDocumentOutcome(aFile);
+    resultado = platform::Shell()->OpenDocumentOutcome(alvo);
   } catch (const std::exception&) {
   }
-  iMotivo = platform::MotivoDocumentoNaoAberto(resultado, aFile);
+  iMotivo = platform::MotivoDocumentoNaoAberto(resultado, alvo);
   return resultado == platform::OpenOutcome::Opened;
 }
 

@@ -61,7 +61,17 @@ class TCNUtils {
   // The same, waiting (a few seconds at most, so from a worker) for the
   // system to say whether a program took it; when none did, iMotivo gets why
   // and where the file can still be had (platform::MotivoDocumentoNaoAberto).
+  // An address of a document the server rendered is fetched first
+  // (BaixaDocumento) and its copy opened, as a desktop opens a PDF file with
+  // its viewer but an address with a web browser; a failed fetch gives why
+  // and the address.
   static bool OpenPDF(const std::string& aFile, int TypeForm, std::string& iMotivo);
+  // Fetches the document at iURL from the central server into "Documents/Temp"
+  // of the application folder, under the file name the address ends with
+  // (copies there a day old are removed); answers the copy's path. Raises
+  // with why it failed (the server's answer, a file that is not the PDF the
+  // name says, a name that is no plain file name, the disk).
+  static std::string BaixaDocumento(const std::string& iURL);
   // Saves the Base64 member "PDF" of the JSON text iStream as aFile and opens
   // it. Throws EVORuException "Erro. " + reason. Returns false.
   static bool OpenPDF(const std::string& aFile, const std::string& iStream);

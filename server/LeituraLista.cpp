@@ -62,7 +62,7 @@ void ExigeLeitura(const std::string& resposta) {
   if (RespostaDeFalha(resposta)) throw EFalhaLeitura(resposta);
 }
 
-void LeListaCentral(platform::TMemTable& tabela, const std::string& sql) {
+void LeListaCentral(platform::TMemTable& tabela, const std::string& sql, const platform::TAoProgredirLeitura& progresso) {
   TRestEntityTrelvano rest("", "", false);
-  ExigeLeitura(rest.get(tabela, TCNUtils::adjustParameter(sql)));
+  ExigeLeitura(rest.getLista(tabela, TCNUtils::adjustParameter(sql), progresso));
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Errors.h"
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 
 // How a failed read failed, judged from the facade's text.
 enum class TTipoFalhaLeitura {
@@ -52,5 +53,7 @@ void ExigeLeitura(const std::string& resposta);
 
 // Reads `sql` (escaped here for the address, TCNUtils::adjustParameter)
 // into `tabela` through a facade made for the call; a failed read raises
-// EFalhaLeitura.
-void LeListaCentral(platform::TMemTable& tabela, const std::string& sql);
+// EFalhaLeitura. `progresso` (when given) hears how the reply arrives and
+// how its rows are read, on the calling thread.
+void LeListaCentral(platform::TMemTable& tabela, const std::string& sql,
+                    const platform::TAoProgredirLeitura& progresso = {});

@@ -11,6 +11,7 @@
 #include "platform/FalhaHttp.h"
 #include "platform/IniFile.h"
 #include "platform/MemTableJson.h"
+#include "platform/ProgressoLeitura.h"
 #include "platform/Text.h"
 
 namespace {
@@ -57,10 +58,16 @@ std::string ServidorDoEndereco(const std::string& url) {
 
 // One request's objects: built by the constructor (preparing the call) and
 // freed by the destructor (finishing it), whatever happened in between.
+// Execute runs the request whole; a GET whose reply is read as it arrives
+// is started by Inicia, read by Proximo and ended by Conclui.
 class Requisicao {
  public:
   Requisicao() : curl_(curl_easy_init()) {}
   ~Requisicao() {
+    if (multi_) {
+      curl_multi_remove_handle(multi_, curl_);
+      curl_multi_cleanup(multi_);
+    }
     curl_slist_free_all(headers_);
     if (curl_) curl_easy_cleanup(curl_);
   }
@@ -69,11 +76,64 @@ class Requisicao {
 
   TRestConexaoTrelvano::Reply Execute(const TServerSettings& s, const std::string& url, const char* verb,
                                       const std::string* body) {
-    TRestConexaoTrelvano::Reply r;
-    if (!curl_) {
-      r.error = "não foi possível criar o cliente HTTP";
-      return r;
+    if (!Configura(s, url, verb, body, nullptr)) return Desfecho(CURLE_FAILED_INIT);
+    return Desfecho(curl_easy_perform(curl_));
+  }
+
+  // Sends the GET and waits for the first piece of the reply's body, or for
+  // its end. `progresso` hears the wait until then.
+  void Inicia(const TServerSettings& s, const std::string& url, const platform::TAoProgredirLeitura* progresso) {
+    emFluxo_ = true;
+    url_ = url;
+    multi_ = curl_multi_init();
+    if (!multi_ || !Configura(s, url, "GET", nullptr, progresso) || curl_multi_add_handle(multi_, curl_) != CURLM_OK) {
+      fim_ = true;
+      rc_ = CURLE_FAILED_INIT;
+      return;
     }
+    while (reply_.body.empty() && !fim_) Avanca();
+  }
+  // Whether the body is arriving with a status that is no failure: it is then read by Proximo.
+  bool Recebendo() {
+    if (reply_.body.empty()) return false;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_.status);
+    return reply_.status < 400;
+  }
+  // The reply's size, when the server gave it (0 otherwise).
+  std::uint64_t Tamanho() const {
+    curl_off_t n = -1;
+    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+    return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+  }
+  // The next piece of the body into `bloco`; false at its end. A transfer
+  // that failed raises EFalhaTransferencia.
+  bool Proximo(std::string& bloco) {
+    while (reply_.body.empty() && !fim_) Avanca();
+    if (reply_.body.empty()) {
+      if (rc_ != CURLE_OK) throw EFalhaTransferencia();
+      return false;
+    }
+    bloco.clear();
+    bloco.swap(reply_.body);  // the emptied piece's room takes the next one
+    return true;
+  }
+  // Waits for the end and gives the outcome as Execute does; the body holds
+  // what was not taken by Proximo.
+  TRestConexaoTrelvano::Reply Conclui() {
+    while (!fim_) Avanca();
+    return Desfecho(rc_);
+  }
+
+  // The transfer has ended in a failure.
+  bool Falhou() const { return fim_ && rc_ != CURLE_OK; }
+
+  class EFalhaTransferencia : public std::exception {};
+
+ private:
+  bool Configura(const TServerSettings& s, const std::string& url, const char* verb, const std::string* body,
+                 const platform::TAoProgredirLeitura* progresso) {
+    if (!curl_) return false;
+    url_ = url;
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
@@ -82,8 +142,7 @@ class Requisicao {
     // TLS 1.2 at least; TLS 1.3 when the server speaks it.
     curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
                      static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errbuf_);
     if (!s.CAFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, s.CAFile.c_str());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, s.TimeoutMs);
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
@@ -98,13 +157,59 @@ class Requisicao {
       curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
     }
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &r.body);
-    CURLcode rc = curl_easy_perform(curl_);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_.body);
+    if (progresso && *progresso) {
+      progresso_ = progresso;
+      curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Requisicao::Recebidos);
+      curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+      curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    }
+    return true;
+  }
+
+  // The reply's bytes so far (and its size when the server gave it); a
+  // reply read as it arrives tells only the wait for its first byte, its
+  // rows telling the rest.
+  static int Recebidos(void* eu, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
+    auto* r = static_cast<Requisicao*>(eu);
+    if (r->emFluxo_ && recebidos > 0) return 0;
+    platform::TProgressoLeitura p;
+    p.Bytes = static_cast<std::uint64_t>(recebidos < 0 ? 0 : recebidos);
+    p.Total = static_cast<std::uint64_t>(total < 0 ? 0 : total);
+    (*r->progresso_)(p);
+    return 0;
+  }
+
+  // One turn of the transfer: what arrived is in reply_.body, its end in fim_.
+  void Avanca() {
+    int ativas = 0;
+    if (curl_multi_perform(multi_, &ativas) != CURLM_OK) {
+      fim_ = true;
+      rc_ = CURLE_FAILED_INIT;
+      return;
+    }
+    if (ativas == 0) {
+      int restantes = 0;
+      CURLMsg* m = curl_multi_info_read(multi_, &restantes);
+      rc_ = m && m->msg == CURLMSG_DONE ? m->data.result : CURLE_FAILED_INIT;
+      fim_ = true;
+      return;
+    }
+    if (reply_.body.empty()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+
+  // The outcome of a transfer that ended with `rc`.
+  TRestConexaoTrelvano::Reply Desfecho(CURLcode rc) {
+    TRestConexaoTrelvano::Reply r = std::move(reply_);
+    if (!curl_) {
+      r.error = "não foi possível criar o cliente HTTP";
+      return r;
+    }
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
     if (rc != CURLE_OK) {
       long verificacao = 0;
       curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verificacao);
-      r.error = TextoDaFalha(rc, errbuf, verificacao) + " (servidor " + ServidorDoEndereco(url) + ")";
+      r.error = TextoDaFalha(rc, errbuf_, verificacao) + " (servidor " + ServidorDoEndereco(url_) + ")";
       return r;
     }
     if (r.status >= 400) {
@@ -115,9 +220,16 @@ class Requisicao {
     return r;
   }
 
- private:
   CURL* curl_;
+  CURLM* multi_ = nullptr;
   curl_slist* headers_ = nullptr;
+  char errbuf_[CURL_ERROR_SIZE] = {0};
+  std::string url_;
+  TRestConexaoTrelvano::Reply reply_;
+  const platform::TAoProgredirLeitura* progresso_ = nullptr;
+  bool emFluxo_ = false;
+  bool fim_ = false;
+  CURLcode rc_ = CURLE_OK;
 };
 
 // Error text of a read: the server's explanation travels with the status.
@@ -162,8 +274,7 @@ bool TRestConexaoTrelvano::getIniConexao() {
   }
 }
 
-TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
-                                                       const std::string* body) const {
+std::string TRestConexaoTrelvano::Url(const std::string& resource) const {
   InitCurl();
   std::string url = baseUrl_;
   if (!resource.empty()) {
@@ -172,8 +283,13 @@ TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const s
     while (skip < resource.size() && resource[skip] == '/') ++skip;
     url += "/" + EncodeRestPath(resource.substr(skip));
   }
+  return url;
+}
+
+TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
+                                                       const std::string* body) const {
   Requisicao req;
-  return req.Execute(settings_, url, verb, body);
+  return req.Execute(settings_, Url(resource), verb, body);
 }
 
 std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
@@ -184,7 +300,36 @@ std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::s
   } catch (const std::exception& e) {
     return "ERRO. " + std::string(e.what());
   }
-  return r.body;
+  return std::move(r.body);
+}
+
+std::string TRestConexaoTrelvano::getLista(platform::TMemTable& dataset, const std::string& sql,
+                                           const platform::TAoProgredirLeitura& progresso) {
+  Requisicao req;
+  req.Inicia(settings_, Url("/" + sql), &progresso);
+  if (!req.Recebendo()) {
+    // Nothing arrived, or a refusal: the outcome says why, as a whole reply would.
+    auto r = req.Conclui();
+    if (!r.ok) return "ERRO. " + ReadError(r);
+    try {
+      platform::MemTableFromJson(dataset, r.body, progresso);
+    } catch (const std::exception& e) {
+      return "ERRO. " + std::string(e.what());
+    }
+    return {};
+  }
+  try {
+    platform::MemTableFromJsonBlocks(
+        dataset, [&req](std::string& bloco) { return req.Proximo(bloco); }, req.Tamanho(), progresso);
+  } catch (const Requisicao::EFalhaTransferencia&) {
+    return "ERRO. " + ReadError(req.Conclui());
+  } catch (const std::exception& e) {
+    // A reply cut short reads as a bad one: then the transfer's failure is
+    // the cause. A bad reply still arriving is not waited for.
+    if (req.Falhou()) return "ERRO. " + ReadError(req.Conclui());
+    return "ERRO. " + std::string(e.what());
+  }
+  return {};
 }
 
 // Writes send the caller's current record; the reply ("Sucess: ..." or the
@@ -265,6 +410,17 @@ std::string TRestConexaoTrelvano::getRelatorioConfirmadas(const std::string& idE
 }
 
 std::string TRestConexaoTrelvano::getFileUpdate() { return Plain(std::string()); }
+
+std::string TRestConexaoTrelvano::getArquivo(const std::string& url) const {
+  InitCurl();
+  Requisicao req;
+  auto r = req.Execute(settings_, url, "GET", nullptr);
+  if (r.ok) return std::move(r.body);
+  if (r.status >= 400)
+    throw EVORuException("o servidor respondeu HTTP " + std::to_string(r.status) + " (servidor " +
+                         ServidorDoEndereco(url) + ")");
+  throw EVORuException(r.error);
+}
 
 // The first row's VALOR when it is not empty, else the whole reply.
 std::string TRestConexaoTrelvano::ValueText(platform::TMemTable& dataset, const std::string& resource,

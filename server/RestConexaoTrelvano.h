@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 #include "server/ServerSettings.h"
 
 // The resource as it goes on the wire: every byte outside the unreserved
@@ -28,6 +29,13 @@ class TRestConexaoTrelvano {
   static bool getIniConexao();
 
   std::string get(platform::TMemTable& dataset, const std::string& sql);
+  // The read of a list: the reply's rows go into the table's declared
+  // fields as they arrive, the reply's text never held whole (a table
+  // without declared fields gathers it first), and `progresso` (when given)
+  // hears, on this thread, the wait for the reply and then the rows read.
+  // Answers "" when the table was filled, else the failure text as get.
+  std::string getLista(platform::TMemTable& dataset, const std::string& sql,
+                       const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset, const std::string& tableName);
   std::string post(platform::TMemTable& dataset, const std::string& tableName,
                    const std::string& KeyFieldName, const std::string& key);
@@ -50,6 +58,11 @@ class TRestConexaoTrelvano {
   // Raises EVORuException "[TRest][get] " + error text on failure.
   std::string getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey);
   std::string getFileUpdate();
+  // The bytes of a file the server serves at `url` (a rendered document of
+  // its "/Documents/Temp/"), fetched with the settings every call uses (the
+  // trusted authority, the time-out). Raises EVORuException with why it
+  // could not be had.
+  std::string getArquivo(const std::string& url) const;
 
   // Outcome of one request (public for the request helper).
   struct Reply {
@@ -60,6 +73,7 @@ class TRestConexaoTrelvano {
   };
 
  private:
+  std::string Url(const std::string& resource) const;
   Reply Send(const char* verb, const std::string& resource, const std::string* body) const;
   std::string Write(platform::TMemTable& dataset, const char* verb, const std::string& resource) const;
   std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,

@@ -81,6 +81,14 @@ std::string TRestEntityTrelvano::get(platform::TMemTable& dataset, const std::st
   });
 }
 
+std::string TRestEntityTrelvano::getLista(platform::TMemTable& dataset, const std::string& sql,
+                                          const platform::TAoProgredirLeitura& progresso) {
+  return Guard("ERRO GET: ", [&] {
+    if (!rest_) return std::string("ERRO. ") + kNoConnection;
+    return rest_->getLista(dataset, sql, progresso);
+  });
+}
+
 std::string TRestEntityTrelvano::put(platform::TMemTable& dataset) {
   return Guard("", [&] {
     if (!rest_) return std::string("\r") + kNoConnection;

@@ -42,6 +42,10 @@ class TRestEntityTrelvano {
   const TRestConexaoTrelvano* rest() const { return rest_.get(); }
 
   std::string get(platform::TMemTable& dataset, const std::string& sql);
+  // The read of a list (TRestConexaoTrelvano::getLista): "" when the table
+  // was filled, else the failure text.
+  std::string getLista(platform::TMemTable& dataset, const std::string& sql,
+                       const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset);
   std::string post(platform::TMemTable& dataset, const std::string& key);
   std::string post(platform::TMemTable& dataset, const std::string& key1, const std::string& key2);

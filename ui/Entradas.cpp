@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QTreeView>
 #include <mutex>
 
 #include "ui/Application.h"
+#include "ui/JanelaNaTela.h"
 
 namespace ui {
 namespace {
@@ -82,10 +85,25 @@ class TArquivosEmPortugues : public QIdentityProxyModel {
   }
 };
 
+// Qt's own chooser opens as a detailed list large enough for it (within the
+// screen), the name taking the room the other columns leave, each of those
+// as wide as its title and contents ("Tamanho", "Data de modificação").
+void DimensionaCaixa(QFileDialog& caixa) {
+  caixa.setViewMode(QFileDialog::Detail);
+  TamanhoInicial(caixa, QSize(900, 560));
+  if (auto* lista = caixa.findChild<QTreeView*>("treeView")) {
+    QHeaderView* titulos = lista->header();
+    titulos->setStretchLastSection(false);
+    titulos->setSectionResizeMode(QHeaderView::ResizeToContents);
+    titulos->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+}
+
 // Runs a chooser (Qt's own one, or the desktop's when it offers one);
 // empty when cancelled.
 QStringList EscolheNaCaixa(QFileDialog& caixa) {
   caixa.setProxyModel(new TArquivosEmPortugues(&caixa));
+  DimensionaCaixa(caixa);
   if (caixa.exec() != QDialog::Accepted) return {};
   return caixa.selectedFiles();
 }

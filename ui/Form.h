@@ -3,7 +3,11 @@
 // alongside the others (Show); each window class offers its own ChamaForm
 // operation that creates or reuses it and shows it with the login context.
 #include <QDialog>
+#include <QPointer>
+#include <functional>
 #include <string>
+
+class QAbstractButton;
 
 namespace ui {
 
@@ -20,6 +24,15 @@ class TForm : public QDialog {
   // done() (QDialog::Accepted / Rejected).
   int ShowModal();
 
+  // The window's way out ("Sair", or the button that closes it): Esc does
+  // what a click on it does when the user could click it now, and nothing
+  // while it is disabled, hidden or covered (a panel open over the window,
+  // the wait overlay). A window without one closes on Esc as a dialog does.
+  void SetBotaoSair(QAbstractButton* botao);
+  // True while a record is being edited (a register's data page): Esc then
+  // does nothing, whatever "Sair" allows, so no key throws an edit away.
+  void SetEmEdicao(std::function<bool()> emEdicao);
+
  protected:
   // Called each time the window is shown, before it appears.
   virtual void FormShow() {}
@@ -30,14 +43,21 @@ class TForm : public QDialog {
 
   void showEvent(QShowEvent* event) override;
   // Esc inside a list (a grid, a list box, the editor of a cell) belongs to
-  // the list: it never closes the window. Elsewhere it closes it as a
-  // dialog's Esc does.
+  // the list: it never closes the window. Elsewhere it is the way out, as
+  // SetBotaoSair and SetEmEdicao say.
   void keyPressEvent(QKeyEvent* event) override;
 
  public:
   // Every way of closing (close(), Esc, the title bar button, accept(),
   // reject()) ends here: the close query runs first.
   void done(int result) override;
+
+ private:
+  // What Esc does now outside a list: true when it leaves the window.
+  bool EscSai() const;
+
+  QPointer<QAbstractButton> botaoSair_;
+  std::function<bool()> emEdicao_;
 };
 
 }  // namespace ui

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/Synchronize.h"
+
 namespace ui {
 
 namespace {
@@ -105,6 +107,11 @@ class Sobreposicao : public Cobertura {
     QFont fonte = alvo->font();
     fonte.setPointSize(13);
     mensagem_->setFont(fonte);
+    progresso_ = new QLabel(layout_);
+    progresso_->setObjectName("Progresso");
+    progresso_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    fonte.setPointSize(11);
+    progresso_->setFont(fonte);
     AplicaOpacidade();
 
     auto* fade = new QVariantAnimation(this);
@@ -124,6 +131,7 @@ class Sobreposicao : public Cobertura {
   }
 
   double OpacidadeFundo() const { return 0.7 * opacidade_; }
+  void Progresso(const QString& texto) { progresso_->setText(texto); }
 
  private:
   // The cover fades to 0.7, the arc and the text to 1.
@@ -132,6 +140,7 @@ class Sobreposicao : public Cobertura {
     QColor cor = Cor(0xFFFEFFFF);
     cor.setAlphaF(static_cast<float>(opacidade_));
     mensagem_->setStyleSheet("color: " + CorCss(cor.rgba()) + "; background: transparent;");
+    progresso_->setStyleSheet("color: " + CorCss(cor.rgba()) + "; background: transparent;");
     update();
   }
 
@@ -152,6 +161,7 @@ class Sobreposicao : public Cobertura {
     arco_->move((w - arco_->width()) / 2, (h - margemArco_ - arco_->height()) / 2);
     const int larguraMsg = std::max(0, w - 100);
     mensagem_->setGeometry((w - larguraMsg) / 2, (h + 60 - 70) / 2, larguraMsg, 70);
+    progresso_->setGeometry((w - larguraMsg) / 2, (h + 60 - 70) / 2 + 70, larguraMsg, 30);
   }
 
  private:
@@ -159,6 +169,7 @@ class Sobreposicao : public Cobertura {
   QWidget* layout_ = nullptr;
   Arco* arco_ = nullptr;
   QLabel* mensagem_ = nullptr;
+  QLabel* progresso_ = nullptr;
   double opacidade_ = 0;
 };
 
@@ -261,6 +272,22 @@ void TLoading::ToastMessage(QWidget* Frm, const std::string& msg, Qt::Alignment 
   if (!Frm) return;
   ToastRastreado() = new Torrada(Frm, msg, alinhamento, cor_fundo, cor_fonte, duracao);
   EscondeTeclado();
+}
+
+void TLoading::Progresso(const std::string& texto) {
+  if (auto* s = static_cast<Sobreposicao*>(OverlayRastreado().data())) s->Progresso(QString::fromStdString(texto));
+}
+
+TAvisoDeProgresso::TAvisoDeProgresso(QObject* janela) : janela_(janela) {}
+
+void TAvisoDeProgresso::operator()(const std::string& texto) {
+  const auto agora = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> l(mutex_);
+    if (ultimo_ && agora - *ultimo_ < kIntervalo) return;
+    ultimo_ = agora;
+  }
+  ForceQueue(janela_, [texto] { TLoading::Progresso(texto); });
 }
 
 QWidget* TLoading::Overlay() { return OverlayRastreado().data(); }

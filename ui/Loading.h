@@ -7,9 +7,13 @@
 //   ToastMessage(...)   a rounded bar that fades in, stays and fades out,
 //                       then removes itself.
 // TLoadingPanel puts the same overlay over one area of a window and removes
-// it when destroyed. Everything here runs on the UI thread.
+// it when destroyed. Everything here runs on the UI thread, but
+// TAvisoDeProgresso, which a worker calls.
 #include <QtGlobal>
 #include <QPointer>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -35,6 +39,10 @@ class TLoading {
   static void ToastMessage(QWidget* Frm, const std::string& msg, Qt::Alignment alinhamento,
                            quint32 cor_fundo, quint32 cor_fonte, int duracao);
 
+  // A line under the overlay's text telling how far the work has gone
+  // (empty: none); nothing when no overlay is shown.
+  static void Progresso(const std::string& texto);
+
   // The overlay and the latest toast now shown (nullptr when none).
   static QWidget* Overlay();
   static QWidget* Toast();
@@ -44,6 +52,22 @@ class TLoading {
 // `duracao` seconds: it rises to 3 at half the duration and falls back,
 // saturating at 1 (fade-in over the first sixth, fade-out over the last).
 double OpacidadeToast(double decorrido, double duracao);
+
+// Hands the progress of a window's work on another thread to the overlay:
+// called from that thread as often as it likes, it shows the text under the
+// overlay's message on the UI thread at most ten times a second, and never
+// after the window is gone.
+class TAvisoDeProgresso {
+ public:
+  explicit TAvisoDeProgresso(QObject* janela);
+  void operator()(const std::string& texto);
+
+ private:
+  static constexpr std::chrono::milliseconds kIntervalo{100};
+  QObject* janela_;
+  std::mutex mutex_;
+  std::optional<std::chrono::steady_clock::time_point> ultimo_;
+};
 
 class TLoadingPanel {
  public:

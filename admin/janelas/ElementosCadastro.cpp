@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 
 #include "platform/Errors.h"
 #include "server/CNUtils.h"
+#include "ui/Form.h"
 #include "ui/Icones.h"
 #include "ui/OpacidadeAoPassar.h"
 
@@ -54,7 +54,7 @@ QLabel#lblCopyright { color: #6B7586; }
 
 void TransparenciaAoPassar(QAbstractButton* botao) { ui::OpacidadeAoPassar(botao, 0.2); }
 
-TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
+TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
                               const std::vector<std::pair<const char*, const char*>>& menu,
                               const QStringList& camposPesquisa, const char* nomeGrade, const TFabricaCombo& combo) {
   TMolduraCadastro m;
@@ -125,6 +125,7 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   acoes->addStretch();
   m.Dados->addLayout(acoes);
   m.Paginas->addTab(m.tbDados, "Dados");
+  janela->SetEmEdicao([paginas = m.Paginas, dados = m.tbDados] { return paginas->currentWidget() == dados; });
   corpo->addWidget(m.Paginas, 1);
   raiz->addLayout(corpo, 1);
 
@@ -132,7 +133,7 @@ TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
   return m;
 }
 
-TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz) {
+TBarraTopo MontaBarraTopo(ui::TForm* janela, QVBoxLayout* raiz) {
   TBarraTopo b;
   auto* topo = new QFrame(janela);
   topo->setObjectName("barraTopo");
@@ -144,6 +145,7 @@ TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz) {
   b.btnSair = new QPushButton("Sair", topo);
   b.btnSair->setObjectName("btnSair");
   ht->addWidget(b.btnSair);
+  janela->SetBotaoSair(b.btnSair);
   raiz->addWidget(topo);
   return b;
 }

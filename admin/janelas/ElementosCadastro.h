@@ -14,7 +14,6 @@
 
 class QAbstractButton;
 class QComboBox;
-class QDialog;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -24,6 +23,10 @@ class QTabWidget;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+
+namespace ui {
+class TForm;
+}
 
 namespace admin {
 
@@ -56,21 +59,22 @@ struct TMolduraCadastro {
   QVBoxLayout* Dados = nullptr;  // where the data page's groups go
   QLabel* lblCopyright = nullptr;
 };
-// The top bar (a title label and the button "Sair") and the
-// footer (the copyright label), added to `raiz`; every administration
-// window shows them.
+// The top bar (a title label and the button "Sair", the window's way out
+// that Esc takes) and the footer (the copyright label), added to `raiz`;
+// every administration window shows them.
 struct TBarraTopo {
   QLabel* Titulo = nullptr;
   QPushButton* btnSair = nullptr;
 };
-TBarraTopo MontaBarraTopo(QDialog* janela, QVBoxLayout* raiz);
+TBarraTopo MontaBarraTopo(ui::TForm* janela, QVBoxLayout* raiz);
 QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz);
 
 // Makes the combo boxes of the window.
 using TFabricaCombo = std::function<QComboBox*(QWidget* pai)>;
 // Builds the frame on `janela`: menu buttons given as (object name, text),
-// the items of both search combo boxes, the grid's object name.
-TMolduraCadastro MontaMoldura(QDialog* janela, int larguraMenu,
+// the items of both search combo boxes, the grid's object name. While the
+// data page is shown a record is being edited: Esc does nothing then.
+TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
                               const std::vector<std::pair<const char*, const char*>>& menu,
                               const QStringList& camposPesquisa, const char* nomeGrade, const TFabricaCombo& combo);
 

@@ -166,6 +166,15 @@ double PdfCanvas::AlturaTexto(double w, const std::string& texto, Fonte fonte) {
   return lay.Altura();
 }
 
+double PdfCanvas::LarguraTexto(const std::string& texto, Fonte fonte) {
+  if (texto.empty()) return 0;
+  Layout lay(pango_, 1, texto, fonte, Alinhamento::Esquerda, false);
+  pango_layout_set_width(lay.l, -1);
+  int w = 0, h = 0;
+  pango_layout_get_size(lay.l, &w, &h);
+  return static_cast<double>(w) / PANGO_SCALE;
+}
+
 void PdfCanvas::MarcaDagua(double cx, double cy, double graus, const std::string& texto, Fonte fonte,
                            double cinza) {
   Layout lay(pango_, largura_ * 2, texto, fonte, Alinhamento::Esquerda, false);

@@ -51,6 +51,8 @@ class PdfCanvas {
                Alinhamento alinhamento = Alinhamento::Esquerda, bool quebrar = true);
   // Height the text needs when wrapped at width w.
   double AlturaTexto(double w, const std::string& texto, Fonte fonte = {});
+  // Width the text takes on one line.
+  double LarguraTexto(const std::string& texto, Fonte fonte = {});
   // Text in grey, rotated by `graus` about the centre (cx, cy).
   void MarcaDagua(double cx, double cy, double graus, const std::string& texto, Fonte fonte, double cinza);
 

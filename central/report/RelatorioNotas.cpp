@@ -2,8 +2,12 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "central/report/Formatos.h"
 #include "central/report/PdfCanvas.h"
@@ -18,7 +22,7 @@ struct Coluna {
   const char* titulo;
   const char* campo;
   Tipo tipo;
-  double largura;  // relative; scaled to the page
+  double largura;  // relative: how the room a page leaves over is shared
 };
 
 const Coluna kSimples[] = {
@@ -91,6 +95,80 @@ std::string Agora() {
   return buf;
 }
 
+const Fonte kFonteTitulo{6.8, true, false};
+const Fonte kFonteCelula{6.5, false, false};
+// A cell's text stands 2 points inside each side of its column.
+constexpr double kMargemCelula = 4;
+
+// The widths of the columns on a page `util` wide, from what they show:
+// each column as wide as its title and its widest cell. The room left over
+// goes to the columns in proportion to their relative widths; when there is
+// too little, the widest text columns (names, categories) give way, all to
+// one width, never below their titles, and the narrower ones stay whole (a
+// cell still too wide is drawn smaller, then cut). Cells of codes, numbers
+// and dates are as wide as their longest text: only that one is measured.
+std::vector<double> Larguras(PdfCanvas& pdf, const Colunas& colunas, const DadosRelatorio& d, double util) {
+  struct Medida {
+    double precisa, minimo, base;
+    bool cede;
+  };
+  std::vector<Medida> m;
+  double fixas = 0, minimos = 0, excessos = 0, bases = 0;
+  for (const auto& c : colunas) {
+    const double titulo = pdf.LarguraTexto(c.titulo, kFonteTitulo) + kMargemCelula;
+    double celula = 0;
+    if (c.tipo == Tipo::Texto) {
+      std::set<std::string> textos;
+      for (const auto& l : d.linhas) textos.insert(Celula(c, Valor(l, c.campo)));
+      for (const auto& t : textos) celula = std::max(celula, pdf.LarguraTexto(t, kFonteCelula));
+    } else {
+      std::string maisLongo;
+      for (const auto& l : d.linhas) {
+        std::string t = Celula(c, Valor(l, c.campo));
+        if (t.size() > maisLongo.size()) maisLongo = std::move(t);
+      }
+      celula = pdf.LarguraTexto(maisLongo, kFonteCelula);
+    }
+    const double precisa = std::max(titulo, celula + kMargemCelula);
+    const bool cede = c.tipo == Tipo::Texto;
+    m.push_back({precisa, cede ? titulo : precisa, c.largura, cede});
+    if (cede) {
+      minimos += titulo;
+      excessos += precisa - titulo;
+    } else {
+      fixas += precisa;
+    }
+    bases += c.largura;
+  }
+  // The one width the giving columns are cut to: the widest that fits.
+  const auto texto = [&](const Medida& c, double teto) { return std::max(c.minimo, std::min(c.precisa, teto)); };
+  const double livre = util - fixas;
+  double teto = 0;
+  if (fixas + minimos + excessos > util) {
+    double baixo = 0, alto = util;
+    for (int i = 0; i < 60; ++i) {
+      const double meio = (baixo + alto) / 2;
+      double soma = 0;
+      for (const auto& c : m)
+        if (c.cede) soma += texto(c, meio);
+      (soma > livre ? alto : baixo) = meio;
+    }
+    teto = baixo;
+  }
+  std::vector<double> larguras;
+  for (const auto& c : m) {
+    if (fixas + minimos + excessos <= util)
+      larguras.push_back(c.precisa + (util - fixas - minimos - excessos) * c.base / bases);
+    else if (!c.cede)
+      larguras.push_back(c.precisa);
+    else if (fixas + minimos >= util)
+      larguras.push_back(c.minimo * std::max(0.0, livre) / minimos);
+    else
+      larguras.push_back(texto(c, teto));
+  }
+  return larguras;
+}
+
 }  // namespace
 
 void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arquivo) {
@@ -98,9 +176,6 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
   const double util = largura - 2 * margem, alturaLinha = 13, topoTabela = margem + 58;
   const double fundo = altura - margem - 14;
   auto colunas = ColunasDe(d.tipo);
-  double soma = 0;
-  for (const auto& c : colunas) soma += c.largura;
-  const double escala = util / soma;
   const size_t porPagina = static_cast<size_t>((fundo - topoTabela - alturaLinha) / alturaLinha);
   // The totals need two more lines after the last row.
   const size_t linhasTotal = d.linhas.size() + 2;
@@ -108,6 +183,7 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
   const std::string emissao = Agora();
 
   PdfCanvas pdf(arquivo, largura, altura);
+  const std::vector<double> larguras = Larguras(pdf, colunas, d, util);
   size_t linha = 0;
   for (size_t p = 0; p < paginas; ++p) {
     if (p) pdf.NovaPagina();
@@ -119,22 +195,24 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
     pdf.Linha(margem, margem + 46, margem + util, margem + 46, 0.8);
     double y = topoTabela, x = margem;
     pdf.Preencher(margem, y, util, alturaLinha, 0.85);
-    for (const auto& c : colunas) {
+    for (size_t i = 0; i < colunas.n; ++i) {
+      const Coluna& c = colunas.begin()[i];
       bool direita = c.tipo == Tipo::Valor || c.tipo == Tipo::Numero;
-      pdf.Texto(x + 2, y + 3, c.largura * escala - 4, 10, c.titulo, Fonte{6.8, true, false},
+      pdf.Texto(x + 2, y + 3, larguras[i] - kMargemCelula, 10, c.titulo, kFonteTitulo,
                 direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
-      x += c.largura * escala;
+      x += larguras[i];
     }
     y += alturaLinha;
     size_t fim = std::min(d.linhas.size(), linha + porPagina);
     for (bool par = false; linha < fim; ++linha, par = !par) {
       if (par) pdf.Preencher(margem, y, util, alturaLinha, 0.95);
       x = margem;
-      for (const auto& c : colunas) {
+      for (size_t i = 0; i < colunas.n; ++i) {
+        const Coluna& c = colunas.begin()[i];
         bool direita = c.tipo == Tipo::Valor || c.tipo == Tipo::Numero;
-        pdf.Texto(x + 2, y + 3, c.largura * escala - 4, 10, Celula(c, Valor(d.linhas[linha], c.campo)),
-                  Fonte{6.5, false, false}, direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
-        x += c.largura * escala;
+        pdf.Texto(x + 2, y + 3, larguras[i] - kMargemCelula, 10, Celula(c, Valor(d.linhas[linha], c.campo)),
+                  kFonteCelula, direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
+        x += larguras[i];
       }
       y += alturaLinha;
     }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/XmlSemDtd.h"
+
 namespace central::report {
 namespace {
 
@@ -90,8 +92,10 @@ std::vector<XmlNode> XmlNode::Descendants(std::string_view name) const {
 XmlTree::XmlTree(const std::string& bytes) {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
-  doc_ = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "documento.xml", nullptr,
-                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS);
+  bool declaraDtd = false;
+  doc_ = platform::LerXmlSemDtd(bytes, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS,
+                                &declaraDtd);
+  if (declaraDtd) throw XmlComDtd("o XML armazenado do documento " + platform::TextoXmlComDtd());
   if (!doc_ || !xmlDocGetRootElement(doc_)) {
     if (doc_) xmlFreeDoc(doc_);
     throw RenderError("o XML armazenado do documento está ilegível");

@@ -39,10 +39,18 @@ class XmlNode {
   const _xmlNode* node_ = nullptr;
 };
 
+// A document refused for declaring a document type, a DTD or entities
+// (platform/XmlSemDtd.h); what() names the refusal.
+class XmlComDtd : public RenderError {
+ public:
+  using RenderError::RenderError;
+};
+
 class XmlTree {
  public:
   // Parses the bytes without reaching the network and without expanding
-  // entities. Throws RenderError when they are not well-formed XML.
+  // entities. Throws RenderError when they are not well-formed XML, and
+  // XmlComDtd, as soon as it is met, when they declare a document type.
   explicit XmlTree(const std::string& bytes);
   ~XmlTree();
   XmlTree(const XmlTree&) = delete;

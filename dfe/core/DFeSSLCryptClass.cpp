@@ -7,6 +7,7 @@
 
 #include "dfe/core/DFeSSL.h"
 #include "dfe/core/Exceptions.h"
+#include "platform/ArquivoSecreto.h"
 
 namespace dfe {
 namespace fs = std::filesystem;
@@ -162,11 +163,13 @@ void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX() {
   if (!cnpjAnterior.empty() && FpDadosCertificado.CNPJ != cnpjAnterior)
     throw EVORuDFeException("CNPJ do Certificado obtido de " + url + " é diferente do CNPJ atual");
 
-  // 5. Replace the local copy.
+  // 5. Replace the local copy, readable by its owner alone (a PFX). A copy
+  // that cannot be written is no failure of the load.
   if (!path.empty()) {
-    fs::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << body;
+    try {
+      platform::GravarArquivoSecreto(path, body);
+    } catch (const EVORuException&) {
+    }
   }
 }
 

@@ -120,6 +120,13 @@ std::string TextoErroLib(const std::string& prefixo, const ErroCapturado* captur
   return texto;
 }
 
+// A document that did not parse: the library's error, or the reason the
+// document was refused before the library read it (a DTD).
+std::string FalhaAoInterpretar(const std::string& recusa) {
+  const std::string prefixo = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+  return recusa.empty() ? TextoErroLib(prefixo) : prefixo + " --> " + recusa;
+}
+
 // The name after its prefix and colon.
 std::string_view SemPrefixo(std::string_view nome) {
   const auto p = nome.find(':');
@@ -350,8 +357,9 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
 
   const std::string uri = util::ObterURI(xml, docElement, IdAttr);
 
-  DocPtr doc(ParseXmlMemorySafely(xml));
-  if (!doc) throw EVORuDFeException(TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
+  std::string recusa;
+  DocPtr doc(ParseXmlMemorySafely(xml, &recusa));
+  if (!doc) throw EVORuDFeException(FalhaAoInterpretar(recusa));
   xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
   if (raiz == nullptr) throw EVORuDFeException("Erro: Falha ao localizar o nó Raiz");
 
@@ -409,10 +417,16 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& ConteudoXML, const
 
 namespace {
 
-// What the references of the signatures checked so far cover.
+// What the references of the signatures checked so far digested: each the
+// subtree of its element (the whole document for an empty URI) without its
+// enveloped signature.
 struct Cobertura {
-  bool documentoInteiro = false;
-  std::vector<xmlNodePtr> elementos;
+  std::vector<Subconjunto> partes;
+
+  // Whether all of `no` was digested by one of them.
+  bool Cobre(xmlNodePtr no) const {
+    return std::any_of(partes.begin(), partes.end(), [no](Subconjunto s) { return NoVisivel(&s, no, nullptr) == 1; });
+  }
 };
 
 // Checks one Signature element as XML-DSig reads it: every Reference of its
@@ -492,10 +506,7 @@ bool ConferirAssinatura(TDFeSSL& ssl, xmlDocPtr doc, xmlNodePtr assinatura, cons
       MsgErro = "DigestValue não confere. Conteúdo de \"" + conteudo + "\" foi alterado";
       return false;
     }
-    if (alvo == nullptr)
-      cobertura.documentoInteiro = true;
-    else
-      cobertura.elementos.push_back(alvo);
+    cobertura.partes.push_back({alvo, envelopada ? assinatura : nullptr});
   }
   if (referencias == 0) {
     MsgErro = "Erro: Reference não encontrada na assinatura";
@@ -547,9 +558,10 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
     }
   } descarregar{FpDFeSSL};
 
-  DocPtr doc(ParseXmlMemorySafely(ConteudoXML));
+  std::string recusa;
+  DocPtr doc(ParseXmlMemorySafely(ConteudoXML, &recusa));
   if (!doc) {
-    MsgErro = TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+    MsgErro = FalhaAoInterpretar(recusa);
     return false;
   }
   xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
@@ -571,12 +583,14 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& ConteudoXML, 
   for (xmlNodePtr assinatura : assinaturas)
     if (!ConferirAssinatura(FpDFeSSL, doc.get(), assinatura, infElement, IdAttr, MsgErro, cobertura)) return false;
 
-  // The element the caller asks about must be one that a signature covers.
-  if (!SemPrefixo(infElement).empty() && !cobertura.documentoInteiro) {
-    const std::string_view nome = SemPrefixo(infElement);
-    const bool coberto = std::any_of(cobertura.elementos.begin(), cobertura.elementos.end(),
-                                     [&](xmlNodePtr n) { return Nome(n->name) == nome; });
-    if (!coberto) {
+  // The element the caller asks about is the one its readers read: the
+  // first of that name in the document (the whole document when it has
+  // none). All of it must be what a signature digested; another element of
+  // that name put before the signed one (the signed one moved elsewhere, as
+  // a wrapped document has it) is not.
+  if (const std::string_view nome = SemPrefixo(infElement); !nome.empty()) {
+    const xmlNodePtr lido = AcharElemento(raiz, nome);
+    if (!cobertura.Cobre(lido != nullptr ? lido : raiz)) {
       MsgErro = "Erro: a assinatura não se refere ao elemento \"" + std::string(nome) + "\"";
       return false;
     }
@@ -589,9 +603,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& ConteudoXML, const std::s
   Inicializar();
   SilenciarLibXml2 silencio;
   MsgErro.clear();
-  DocPtr doc(ParseXmlMemorySafely(ConteudoXML));
+  std::string recusa;
+  DocPtr doc(ParseXmlMemorySafely(ConteudoXML, &recusa));
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr) {
-    MsgErro = TextoErroLib("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+    MsgErro = FalhaAoInterpretar(recusa);
     return false;
   }
 

@@ -175,6 +175,9 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
   req.timeoutMs = TimeOut > 0 ? TimeOut : 0;
   req.cancel = Interrupcao;
   req.maxRedirects = 10;
+  req.onRedirect = [this](platform::HttpsRequest& proximo, int status) {
+    AdjustForRedirection(proximo, status);
+  };
 
   platform::HttpsResult res = FClient.Execute(std::move(req));
   HeaderReq.Clear();
@@ -191,6 +194,11 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     FInternalErrorCode = 12017;
     throw EVORuWinReqResp("Conexão foi abortada");
   }
+  if (res.redirectRefused) {
+    // The redirect's own body is no answer of the service.
+    resposta.clear();
+    falhar("Falha ao Receber Resposta.", 12156);
+  }
   if (res.certificateRefused) {
     // Nothing went out: the server did not prove to be the one addressed.
     FInternalErrorCode = platform::CodigoCertificadoRecusado(res.certificateChainError);
@@ -206,6 +214,20 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     case platform::HttpsStage::Read: falhar("Falha ao Ler Dados da Resposta.", codigo); break;
     default: falhar("Falha Enviando a Requisição.", codigo); break;
   }
+}
+
+void TVORuWinReqResp::AdjustForRedirection(platform::HttpsRequest& proximo, int status) {
+  SetURL(proximo.url);
+  Data.clear();
+  HeaderReq.Clear();
+  HeaderResp.Clear();
+  MimeType = "text/html";
+  if (status == 303 || ((status == 301 || status == 302) && FMethod == "POST")) SetMethod("GET");
+  proximo.method = FMethod;
+  proximo.body.clear();
+  proximo.headers = MontarCabecalho().Lines();
+  // The certificate goes to the new address when it is https.
+  proximo.clientCertificate = UseCertificate() ? CertContext : nullptr;
 }
 
 void TVORuWinReqResp::Abortar() { FClient.Abort(); }

@@ -87,6 +87,11 @@ class TVORuWinReqResp {
   static std::string GetWinInetError(int32_t ErrorCode);
 
  private:
+  // The next request of a followed redirect: the new address, no body, none
+  // of the caller's header lines and "text/html"; 303, and 301/302 after a
+  // POST, continue with GET, otherwise the method stays.
+  void AdjustForRedirection(platform::HttpsRequest& proximo, int status);
+
   std::string FURL, FProt, FHost, FPort, FURI;
   std::string FMethod = "GET";
   int32_t FHttpResultCode = 0;

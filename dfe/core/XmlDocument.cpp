@@ -497,8 +497,9 @@ void TVORuXmlDocument::ReplaceDocument(xmlDocPtr doc) {
 
 void TVORuXmlDocument::LoadFromXml(std::string_view AXmlDocument) {
   if (platform::Trim(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
-  xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument);
-  if (!doc) throw EVORuXmlException(ErrorOr("Documento XML inválido."));
+  std::string recusa;
+  xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument, &recusa);
+  if (!doc) throw EVORuXmlException(recusa.empty() ? ErrorOr("Documento XML inválido.") : recusa);
   ReplaceDocument(doc);
 }
 

@@ -5,8 +5,9 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
-#include <climits>
 #include <mutex>
+
+#include "platform/XmlSemDtd.h"
 
 namespace dfe {
 
@@ -74,12 +75,14 @@ int SafeParseOptions() {
   return XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 }
 
-xmlDocPtr ParseXmlMemorySafely(std::string_view bytes) {
+xmlDocPtr ParseXmlMemorySafely(std::string_view bytes, std::string* recusa) {
   EnsureXmlLibrary();
   xmlResetLastError();
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  if (recusa) recusa->clear();
   RefuseExternalScope guard;
-  xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, SafeParseOptions());
+  bool declaraDtd = false;
+  xmlDocPtr doc = platform::LerXmlSemDtd(bytes, SafeParseOptions(), &declaraDtd);
+  if (declaraDtd && recusa) *recusa = "Documento XML recusado: " + platform::TextoXmlComDtd() + ".";
   if (doc && !NamespaceNamesWritable(doc)) {
     xmlFreeDoc(doc);
     return nullptr;

@@ -19,9 +19,13 @@ void EnsureXmlLibrary();
 int SafeParseOptions();
 
 // Parses bytes (UTF-8 unless the document declares another encoding) with
-// SafeParseOptions(); returns nullptr on failure. External DTDs and entities
-// are refused for the duration of the call even if some caller changed the
-// process-wide defaults.
-xmlDocPtr ParseXmlMemorySafely(std::string_view bytes);
+// SafeParseOptions(); returns nullptr on failure. A document that declares a
+// document type (a DTD, entities) is refused as it is met
+// (platform/XmlSemDtd.h), and `recusa`, when given, then gets the reason in
+// Portuguese ("Documento XML recusado: declara DTD ..."); it stays empty for
+// any other failure, which the library's last error tells. External DTDs and
+// entities are refused for the duration of the call even if some caller
+// changed the process-wide defaults.
+xmlDocPtr ParseXmlMemorySafely(std::string_view bytes, std::string* recusa = nullptr);
 
 }  // namespace dfe

@@ -181,8 +181,11 @@ void TNFSeR_ABRASFv1::LerValores(const TVORuXmlNode* ANode) {
 
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
   if (v.ValorIssRetido == 0) v.ValorIssRetido = v.IssRetido == TnfseSituacaoTributaria::stRetencao ? v.ValorIss : 0;
-  v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
-                       v.DescontoIncondicionado - v.DescontoCondicionado;
+  // The net value is the note's own, as the legal document states it; it is
+  // computed only for a note that gives none (or 0).
+  if (v.ValorLiquidoNfse == 0)
+    v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
+                         v.DescontoIncondicionado - v.DescontoCondicionado;
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
   NFSe().TipoRecolhimento = Provider().SituacaoTributariaDescricao(v.IssRetido);
 }

@@ -383,9 +383,12 @@ void TNFSeR_ABRASFv2::Derivados(bool AComTaxaTurismo) {
     v.ValorIssRetido = 0;
   }
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll + v.ValorCpp;
-  const double liquido = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
+  // The net value is the note's own (ValoresNfse's, else the declaration's),
+  // as the legal document states it, also where it differs from the one
+  // computed; it is computed only for a note that gives none (or 0).
+  if (NFSe().ValoresNfse.ValorLiquidoNfse == 0)
+    v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
                          v.DescontoIncondicionado - v.DescontoCondicionado;
-  if (v.ValorLiquidoNfse == 0 || v.ValorLiquidoNfse > liquido) v.ValorLiquidoNfse = liquido;
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado +
                            (AComTaxaTurismo ? v.ValorTaxaTurismo : 0);
 }

@@ -38,10 +38,10 @@ std::string DecodificarSegmento(std::string_view segmento) {
   return DecodificarUmaVez(segmento, true, {Letras()});
 }
 
-// A CDATA section ("<![CDATA[...]]>") that wraps markup of elements (an
-// answer some services send so in place of escaping it) becomes that
-// markup, its letter entities as characters; any other section stays as it
-// is.
+// A CDATA section ("<![CDATA[...]]>") that wraps markup of elements (the
+// reply's answer, which some services send so in place of escaping it: the
+// only sections the steps reach, EntidadesXml.h) becomes that markup, its
+// letter entities as characters; any other section stays as it is.
 std::string DecodificarCDATA(std::string_view secao) {
   constexpr std::string_view abre = "<![CDATA[", fecha = "]]>";
   const std::string documento =

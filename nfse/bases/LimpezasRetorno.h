@@ -19,8 +19,9 @@ namespace nfse::limpeza {
 
 // Entities decoded once: an element content that holds escaped markup of
 // elements (an XML document, or several elements in a row: the notes of a
-// list escaped without a root), or a CDATA section that holds such markup,
-// becomes that markup (without its declaration); the named entities of the
+// list escaped without a root), or a CDATA section that holds such markup
+// as the reply's answer (where the answer stands, EntidadesXml.h; a note's
+// section is text), becomes that markup (without its declaration); the named entities of the
 // accented letters (and "&#45;") become characters everywhere; the entities
 // of "<", ">", "&" and quotes in any other text stay as they are, and a bare
 // "&" becomes "&amp;".
@@ -50,8 +51,9 @@ std::string RetirarQuebrasDeLinha(std::string_view texto);
 std::string RetirarPrefixosPadrao(std::string_view texto);
 // Line breaks removed, then blanks before "<" and after ">".
 std::string RetirarEspacosEntreTags(std::string_view texto);
-// Every "<![CDATA[" and "]]>" removed, so an answer wrapped in CDATA becomes
-// markup.
+// Every "<![CDATA[" and "]]>" of a section that holds the reply's answer
+// removed, so an answer wrapped in CDATA becomes markup; a note's section
+// stays.
 std::string RetirarMarcasCDATA(std::string_view texto);
 // DecodificarEntidadesXml, then RetirarQuebrasDeLinha: the step of a
 // service whose escaped answers need both. In this order a "<" or ">" typed

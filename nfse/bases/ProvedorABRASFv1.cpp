@@ -179,8 +179,8 @@ bool TVORuNFSeProviderABRASFv1::RegistrarCompNfse(const TVORuXmlNode* ANfse, con
   ACodigoVerificacao = resumo.CodigoVerificacao;
 
   TNotasFiscais& notas = Owner().NotasFiscais();
-  TNotaFiscal* nota = platform::StrToIntDef(resumo.NumeroRps, 0) > 0 ? notas.FindByRps(resumo.NumeroRps)
-                                                                      : notas.FindByNFSe(resumo.NumeroNota);
+  TNotaFiscal* nota = TNotasFiscais::TemNumeroRps(resumo.NumeroRps) ? notas.FindByRps(resumo.NumeroRps)
+                                                                     : notas.FindByNFSe(resumo.NumeroNota);
   nota = CarregarXmlNfse(nota, XmlCompleto(AComp));
   if (nota) {
     SalvarXmlNfse(*nota);

@@ -193,8 +193,8 @@ bool TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse, TLeituraComp& L
     Response.NumeroRps = l.NumeroRps;                                                                           \
     Response.SerieRps = l.SerieRps;                                                                             \
     TNotasFiscais& notas = Owner().NotasFiscais();                                                              \
-    TNotaFiscal* nota = platform::StrToIntDef(l.NumeroRps, 0) > 0 ? notas.FindByRps(l.NumeroRps)                \
-                                                                  : notas.FindByNFSe(l.Numero);                 \
+    TNotaFiscal* nota = TNotasFiscais::TemNumeroRps(l.NumeroRps) ? notas.FindByRps(l.NumeroRps)                 \
+                                                                 : notas.FindByNFSe(l.Numero);                  \
     nota = GuardarCompNfse(ANodeComp, nota);                                                                    \
     if (nota) {                                                                                                 \
       resumo.NomeArq = nota->NomeArq;                                                                           \

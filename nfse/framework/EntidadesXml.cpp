@@ -127,10 +127,11 @@ std::pair<std::string, std::size_t> LerSecoesCDATA(std::string_view texto, std::
   return {std::move(conteudo), i};
 }
 
-// True when the content of a section is markup (an answer), not text: it
-// starts with a tag and ends with one, blanks and a declaration aside. An
-// answer that a later step of its service makes well-formed (a "<br>" it
-// turns into ";") is markup too.
+// True when the content of a section is markup, not text: it starts with a
+// tag and ends with one, blanks and a declaration aside. An answer that a
+// later step of its service makes well-formed (a "<br>" it turns into ";")
+// is markup too. Only where the section stands tells an answer from a
+// note's text that looks like markup (SecaoSozinha).
 bool SecaoDeMarcacao(std::string_view conteudo) {
   std::string_view t = platform::TrimmedView(conteudo);
   if (t.starts_with("<?")) {
@@ -142,13 +143,80 @@ bool SecaoDeMarcacao(std::string_view conteudo) {
          (std::isalpha(static_cast<unsigned char>(t[1])) || t[1] == '_');
 }
 
+// The end of the tag, comment or processing instruction that starts at
+// texto[i] ('<'), a quoted ">" of an attribute inside it; npos when it has
+// none.
+std::size_t FimDaTag(std::string_view texto, std::size_t i) {
+  if (texto.substr(i, 4) == "<!--") {
+    const std::size_t fim = texto.find("-->", i + 4);
+    return fim == std::string_view::npos ? fim : fim + 3;
+  }
+  if (texto.substr(i, 2) == "<?") {
+    const std::size_t fim = texto.find("?>", i + 2);
+    return fim == std::string_view::npos ? fim : fim + 2;
+  }
+  char aspas = 0;
+  for (std::size_t j = i + 1; j < texto.size(); ++j) {
+    const char c = texto[j];
+    if (aspas) {
+      if (c == aspas) aspas = 0;
+    } else if (c == '"' || c == '\'') {
+      aspas = c;
+    } else if (c == '>') {
+      return j + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// What a piece of markup (a tag, a comment, a declaration) does to where a
+// section after or before it stands: it opens or closes an element, does
+// neither, or is something else (an element of its own, a section).
+enum class TTag { Abre, Fecha, Neutra, Outra };
+TTag TipoDaTag(std::string_view tag) {
+  if (tag.starts_with("<!--") || tag.starts_with("<?")) return TTag::Neutra;
+  if (tag.starts_with("<!") || tag.ends_with("/>")) return TTag::Outra;
+  return tag.starts_with("</") ? TTag::Fecha : TTag::Abre;
+}
+
+// Where the text's leading run of blanks and of markup of the kind given
+// (ATipo, or what does neither; after the text only comments: AAntes
+// false) ends: the place of the first other thing, or the text's end.
+std::size_t FimDasTags(std::string_view texto, TTag ATipo, bool AAntes) {
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    if (std::isspace(static_cast<unsigned char>(texto[i]))) {
+      ++i;
+      continue;
+    }
+    const std::size_t fim = texto[i] == '<' ? FimDaTag(texto, i) : std::string_view::npos;
+    if (fim == std::string_view::npos) return i;
+    const std::string_view tag = texto.substr(i, fim - i);
+    const TTag tipo = TipoDaTag(tag);
+    if (tipo != ATipo && !(tipo == TTag::Neutra && (AAntes || tag.starts_with("<!--")))) return i;
+    i = fim;
+  }
+  return i;
+}
+
+// True when the run of sections from texto[inicio] to texto[fim] stands
+// where a reply's answer stands: alone in the text, or the whole content of
+// elements that hold nothing else (the SOAP body's response and result
+// elements around an answer). A section inside an answer, a note's or a
+// message's text, has fields beside it and is text. AAberturas is where the
+// text's opening tags end (a section after anything else is no answer).
+bool SecaoSozinha(std::string_view texto, std::size_t inicio, std::size_t fim, std::size_t AAberturas) {
+  return inicio == AAberturas && FimDasTags(texto.substr(fim), TTag::Fecha, false) == texto.size() - fim;
+}
+
 // The text with each run of CDATA sections that holds text replaced by a
 // mark (the run as written kept in ASecoes, its text in ATextos when
-// given); a run that holds markup becomes one section whose content is set
-// apart the same way.
+// given); a run that holds the reply's answer (markup where the answer
+// stands) becomes one section whose content is set apart the same way.
 std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>& ASecoes,
                                std::vector<std::string>* ATextos) {
   std::string out;
+  const std::size_t aberturas = FimDasTags(texto, TTag::Abre, true);
   std::size_t i = 0;
   while (i < texto.size()) {
     const std::size_t abre = texto.find(kAbreCDATA, i);
@@ -162,7 +230,7 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
       AcrescentarSemMarcas(out, texto.substr(abre), ASecoes);
       break;
     }
-    if (SecaoDeMarcacao(conteudo)) {
+    if (SecaoDeMarcacao(conteudo) && SecaoSozinha(texto, abre, fim, aberturas)) {
       const std::string interno = SepararTextosCDATA(conteudo, ASecoes, ATextos);
       out.append(kAbreCDATA).append(platform::ReplaceAll(interno, kFechaCDATA, kFechaDentroDeCDATA)).append(kFechaCDATA);
     } else {
@@ -291,6 +359,22 @@ std::string ForaDosTextosCDATA(std::string_view ATexto,
   const std::string separado = SepararTextosCDATA(ATexto, secoes, nullptr);
   if (secoes.empty()) return AAlterar(separado);
   return RestaurarTextosCDATA(AAlterar(separado), secoes);
+}
+
+std::string ForaDosTextosCDATAPorTrechos(std::string_view ATexto,
+                                        const std::function<std::string(std::string_view)>& AAlterar) {
+  return ForaDosTextosCDATA(ATexto, [&AAlterar](std::string_view t) {
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t abre = t.find(kAbreMarca); abre != std::string_view::npos; abre = t.find(kAbreMarca, i)) {
+      const std::size_t fecha = t.find(kFechaMarca, abre + kAbreMarca.size());
+      if (fecha == std::string_view::npos) break;
+      out.append(AAlterar(t.substr(i, abre - i)));
+      i = fecha + kFechaMarca.size();
+      out.append(t.substr(abre, i - abre));
+    }
+    return out.append(AAlterar(t.substr(i)));
+  });
 }
 
 std::vector<std::string> TextosCDATA(std::string_view ATexto) {

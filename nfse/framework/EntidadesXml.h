@@ -9,14 +9,19 @@
 // with the same pass.
 //
 // A CDATA section holds either text, which reads exactly as written ("A & B
-// < C; D" stays so, its "&" never escaped, its ";" never a line break), or
-// the markup of a whole answer, which some services wrap so in place of
-// escaping it and the reply clean-ups turn into markup: a section whose
-// content starts with a tag and ends with one (blanks and a declaration
-// aside) holds markup, any other holds text. Sections written one
-// right after the other count as one: that is how "]]>" is written inside a
-// section ("<![CDATA[a]]]]><![CDATA[>b]]>" holds "a]]>b"), so an answer
-// wrapped in CDATA carries the CDATA text of its notes that way.
+// < C; D" stays so, its "&" never escaped, its ";" never a line break, its
+// "<p>A &amp; B</p>" never markup), or the markup of the reply's whole
+// answer, which some services wrap so in place of escaping it and the reply
+// clean-ups turn into markup. A section holds the answer when its content is
+// markup (it starts with a tag and ends with one, blanks and a declaration
+// aside) and it stands where the answer stands: alone in the text, or the
+// whole content of elements that hold nothing else (the response and result
+// elements of the SOAP body, "outputXML", "return"). A section inside the
+// answer, inside a note or a message, has fields beside it: it holds text,
+// whatever it looks like. Sections written one right after the other count
+// as one: that is how "]]>" is written inside a section
+// ("<![CDATA[a]]]]><![CDATA[>b]]>" holds "a]]>b"), so an answer wrapped in
+// CDATA carries the CDATA text of its notes that way.
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -65,16 +70,24 @@ bool EhMarcacaoDeElementos(std::string_view ATexto);
 // AAlterar applied to the text with the CDATA sections that hold text set
 // aside: each comes back exactly as written, wherever AAlterar left its
 // place (inside a section that AAlterar kept, written as a section inside a
-// section is). AAlterar reaches the content of a section that holds markup,
-// which it gets as one section (the sections that continue it joined). Every text change of the reply clean-ups and the readers goes
+// section is). AAlterar reaches the content of a section that holds the
+// answer, which it gets as one section (the sections that continue it
+// joined). Every text change of the reply clean-ups and the readers goes
 // through here, so that no step alters the text of a CDATA section.
 std::string ForaDosTextosCDATA(std::string_view ATexto,
                                const std::function<std::string(std::string_view)>& AAlterar);
 
+// The same for a step that changes characters one by one, whatever they
+// are (accents taken off, characters a code page lacks replaced): AAlterar
+// gets the text in stretches, each between the places of two sections set
+// aside, so that it never reaches one.
+std::string ForaDosTextosCDATAPorTrechos(std::string_view ATexto,
+                                        const std::function<std::string(std::string_view)>& AAlterar);
+
 // The text of each CDATA section of the text that holds text, as the parser
 // reads it (the sections that continue it joined), blanks around it
-// trimmed; also those inside a section that holds markup. Empty texts are
-// left out.
+// trimmed; also those inside a section that holds the answer. Empty texts
+// are left out.
 std::vector<std::string> TextosCDATA(std::string_view ATexto);
 
 // Every AMarca of the text as ATroca, except inside an occurrence of one of

@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "nfse/framework/Exceptions.h"
 #include "nfse/framework/Respostas.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -69,7 +72,21 @@ TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Chave 
   return nullptr;
 }
 
-int32_t ChaveRps(const std::string& numero) { return platform::StrToIntDef(numero, 0); }
+// An RPS number as the list compares it: the integer exactly, of any length
+// (ABRASF's RPS numbers take up to 15 digits, beyond 32 bits), as its
+// decimal text without leading zeros; empty for 0 and for a text that is no
+// integer, which finds nothing.
+std::string ChaveRps(std::string_view numero) {
+  if (const std::optional<int64_t> valor = platform::TryStrToInt64(numero))
+    return *valor == 0 ? std::string() : std::to_string(*valor);
+  std::size_t i = numero.find_first_not_of(' ');
+  if (i != std::string_view::npos && numero[i] == '+') ++i;
+  if (i == std::string_view::npos || i >= numero.size()) return {};
+  const std::string_view digitos = numero.substr(i);
+  if (digitos.find_first_not_of("0123456789") != std::string_view::npos) return {};
+  const std::size_t primeiro = digitos.find_first_not_of('0');
+  return primeiro == std::string_view::npos ? std::string() : std::string(digitos.substr(primeiro));
+}
 int64_t ChaveNFSe(const std::string& numero) { return platform::StrToInt64Def(numero, 0); }
 std::string ChaveCnpjSerieRps(const std::string& cnpj, const std::string& serie, const std::string& numero) {
   return Completar(cnpj, 14) + Completar(serie, 5) + Completar(numero, 15);
@@ -104,13 +121,11 @@ bool ChavesIguais(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string NomeArquivoSeguro(std::string_view id) {
-  std::string nome;
-  for (char c : id) {
-    const bool seguro =
-        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_' || c == '.';
-    if (seguro) nome += c;
+  try {
+    return platform::ExigeNomeSeguro(id, "identificação da NFS-e");
+  } catch (const platform::ENomeInseguro& e) {
+    throw EVORuNFSeException(e.what());
   }
-  return nome;
 }
 
 // ---- TNotaFiscal -------------------------------------------------------------------
@@ -185,9 +200,9 @@ bool TNotaFiscal::GravarStream(std::stringstream& AStream) {
 
 std::string TNotaFiscal::CalcularNomeArquivoCompleto(std::string NomeArquivo, std::string PathArquivo) {
   if (NomeArquivo.empty()) {
-    const std::string id = NomeArquivoSeguro(FDono->GetNumID(FNFSe));
+    const std::string id = FDono->GetNumID(FNFSe);
     if (id.empty()) throw EVORuNFSeException("ID Inválido. Impossível Salvar XML");
-    NomeArquivo = id + "-rps.xml";
+    NomeArquivo = NomeArquivoSeguro(id) + "-rps.xml";
   }
   if (PathArquivo.empty()) {
     const TDateTime data = FDono->EmissaoPathNFSe() ? FNFSe.DataEmissaoRps : platform::Now();
@@ -214,12 +229,14 @@ void TNotasFiscais::GerarNFSe() {
   for (int i = 0; i < Count(); ++i) Items(i).GerarXML();
 }
 
+bool TNotasFiscais::TemNumeroRps(const std::string& ANumRPS) { return !ChaveRps(ANumRPS).empty(); }
+
 // A probe without a number (empty, or no integer) finds nothing: it would
 // match any note of the list that has no number yet, and the reply's note
 // would then overwrite an unrelated one.
 TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
-  const int32_t procurado = ChaveRps(ANumRPS);
-  if (procurado == 0) return nullptr;
+  const std::string procurado = ChaveRps(ANumRPS);
+  if (procurado.empty()) return nullptr;
   return ProcurarNotasFiscais(
       FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, procurado);
 }
@@ -252,18 +269,45 @@ bool TNotasFiscais::MesmaNota(const TNFSe& ANota, const TNFSe& ADevolvida) {
          !ChavesDivergem(prestador.InscricaoMunicipal, devolvido.InscricaoMunicipal);
 }
 
-TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNotaFiscal& ADevolvida) {
+TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNotaFiscal& ADevolvida,
+                                            const TIdentificacao* AEmitente, bool* AIndistinta) {
+  if (AIndistinta) *AIndistinta = false;
   if (!ACandidata || ACandidata == &ADevolvida) return nullptr;
   const TNFSe& d = ADevolvida.NFSe();
-  if (MesmaNota(ACandidata->NFSe(), d)) return ACandidata;
-  for (int i = 0; i < Count(); ++i) {
+  const TIdentificacao& devolvido = d.Prestador.IdentificacaoPrestador;
+  const bool nomeiaPrestador =
+      !ChaveDaNota(devolvido.CpfCnpj).empty() || !ChaveDaNota(devolvido.InscricaoMunicipal).empty();
+  // The notes of the list the returned note may be: the candidate first,
+  // then the others of its NFS-e or RPS number. One that names its issuer
+  // is told apart by it: the first is the one.
+  std::vector<TNotaFiscal*> mesmas;
+  if (MesmaNota(ACandidata->NFSe(), d)) mesmas.push_back(ACandidata);
+  for (int i = 0; i < Count() && (mesmas.empty() || !nomeiaPrestador); ++i) {
     TNotaFiscal& nota = Items(i);
     if (&nota == &ADevolvida || &nota == ACandidata) continue;
     const TNFSe& n = nota.NFSe();
     const bool chave =
         ChavesIguais(n.Numero, d.Numero) || ChavesIguais(n.IdentificacaoRps.Numero, d.IdentificacaoRps.Numero);
-    if (chave && MesmaNota(n, d)) return &nota;
+    if (chave && MesmaNota(n, d)) mesmas.push_back(&nota);
   }
+  if (mesmas.size() <= 1 || nomeiaPrestador) return mesmas.empty() ? nullptr : mesmas.front();
+  // Several: the one of the request's issuer (its CPF/CNPJ or municipal
+  // registration, none of the two different).
+  TNotaFiscal* doPedido = nullptr;
+  int doEmitente = 0;
+  for (TNotaFiscal* m : mesmas) {
+    const TIdentificacao& p = m->NFSe().Prestador.IdentificacaoPrestador;
+    if (!AEmitente || ChavesDivergem(p.CpfCnpj, AEmitente->CpfCnpj) ||
+        ChavesDivergem(p.InscricaoMunicipal, AEmitente->InscricaoMunicipal))
+      continue;
+    if (ChavesIguais(p.CpfCnpj, AEmitente->CpfCnpj) ||
+        ChavesIguais(p.InscricaoMunicipal, AEmitente->InscricaoMunicipal)) {
+      doPedido = m;
+      ++doEmitente;
+    }
+  }
+  if (doEmitente == 1) return doPedido;
+  if (AIndistinta) *AIndistinta = true;
   return nullptr;
 }
 
@@ -352,8 +396,8 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& CaminhoArquivo) {
         nota.NomeArqRps = CaminhoArquivo;
       else if (ehArquivo)
         nota.NomeArq = CaminhoArquivo;
-      else
-        nota.NomeArq = NomeArquivoSeguro(FDono->GetNumID(nota.NFSe())) + "-nfse.xml";
+      else if (const auto nome = platform::NomeSeguro(FDono->GetNumID(nota.NFSe())))
+        nota.NomeArq = *nome + "-nfse.xml";  // an identifier that is no name gives none
     }
   }
   return resultado;

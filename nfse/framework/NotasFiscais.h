@@ -48,9 +48,10 @@ class IVORuNFSeDonoNotas {
   virtual bool EmissaoPathNFSe() = 0;
 };
 
-// `id` keeping only letters, digits, "-", "_" and ".": a note's identifier is
-// built from reply data and becomes a file name, so no path separator or
-// other character the file system treats apart may reach it.
+// `id` as a file name by the program's one rule (platform::NomeSeguro): a
+// note's identifier is built from reply data and becomes a file name, so no
+// path separator, control character or device name may reach it. Raises
+// EVORuNFSeException naming the value when it cannot be made one.
 std::string NomeArquivoSeguro(std::string_view id);
 
 class TNotaFiscal {
@@ -135,8 +136,12 @@ class TNotasFiscais {
   // The first note (after sorting the list by the key searched) whose key
   // equals the probe's, or nullptr. The searches reorder the list. A probe
   // without a number (empty, or no integer) finds nothing.
-  // RPS number, compared as integers (a text that is no integer counts as 0).
+  // RPS number, compared as integers, exactly whatever their length (a
+  // text that is no integer counts as 0).
   TNotaFiscal* FindByRps(const std::string& ANumRPS);
+  // Whether the text is an RPS number the list finds a note by: an integer
+  // other than 0, of any length.
+  static bool TemNumeroRps(const std::string& ANumRPS);
   // Note number, compared as 64-bit integers.
   TNotaFiscal* FindByNFSe(const std::string& ANumNFSe);
   // Issuer CPF/CNPJ, RPS series and RPS number, padded with "0" to 14, 5 and
@@ -157,8 +162,14 @@ class TNotasFiscais {
   // note's RPS or NFS-e number, when it is the same note; else another note
   // of the list that shares its NFS-e or RPS number and is the same note;
   // nullptr (ADevolvida is a new note) when there is none, or when the step
-  // found no candidate. The list's order is kept.
-  TNotaFiscal* NotaDaDevolvida(TNotaFiscal* ACandidata, const TNotaFiscal& ADevolvida);
+  // found no candidate. A returned note that names no issuer may be several
+  // notes of the list (one number of two issuers): it is the one whose
+  // issuer is the request's (AEmitente, the issuer of the request that was
+  // sent); when that tells none apart (no such note, or several), it is
+  // none, and AIndistinta says so (nullptr, and no note of the list is it).
+  // The list's order is kept.
+  TNotaFiscal* NotaDaDevolvida(TNotaFiscal* ACandidata, const TNotaFiscal& ADevolvida,
+                               const TIdentificacao* AEmitente = nullptr, bool* AIndistinta = nullptr);
 
   // A new note read from the text (and its RPS XML built when asked); true
   // when the list is not empty afterwards. A text the provider cannot read

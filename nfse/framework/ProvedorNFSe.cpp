@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/ConversaoPadraoNacional.h"
@@ -189,6 +190,13 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
     item.Codigo = "X999";
     item.Descricao = "Erro ao ler o retorno: " + mensagem;
   };
+  // The reading step's rows of a returned note go to this response; an
+  // operation that runs another inside it finds its own again after it.
+  struct TEmLeitura {
+    TNFSeWebserviceResponse*& Atual;
+    TNFSeWebserviceResponse* Anterior;
+    ~TEmLeitura() { Atual = Anterior; }
+  } emLeitura{FRespostaEmLeitura, std::exchange(FRespostaEmLeitura, &R)};
   try {
     E.Tratar();
   } catch (const std::exception& e) {
@@ -249,7 +257,12 @@ void TVORuNFSeProvider::GeraLote() {
   if (parou()) return;
   ValidarSchema(R, MetodoDoModoEnvio(R.ModoEnvio));
   if (parou()) return;
-  R.NomeArq = R.NumeroLote + "-env-lot.xml";
+  try {
+    R.NomeArq = NomeArquivoSeguro(R.NumeroLote + "-env-lot") + ".xml";
+  } catch (const EVORuNFSeException& e) {
+    R.Erros.NovoCodigo("X999", e.what());  // a batch number that is no file name
+  }
+  if (parou()) return;
   FOwner.GravarArquivo(R.NomeArq, R.ArquivoEnvio, TGravacaoNFSe::Xml);
   std::string pasta = platform::Trim(FOwner.Configuracoes().Arquivos().PathSalvar());
   if (!pasta.empty() && pasta.back() != '/' && pasta.back() != '\\') pasta += '/';

@@ -280,9 +280,14 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // found for it, when it is the same note (TNotasFiscais::MesmaNota: no
   // NFS-e number, RPS number or series, or issuer of the two differs), else
   // into another note of the list that is, else as a new note at the end of
-  // the list: two notes that share an RPS number are never one. Returns the
-  // note loaded (use it, not ANota); nullptr when AXml holds no note. The
-  // reader's failures pass through and leave the list as it was.
+  // the list: two notes that share an RPS number are never one. A returned
+  // note that names no issuer and that several notes of the list may be
+  // goes into the one of the request's issuer (the component's); when that
+  // tells none apart, no note changes and the alert "X214" of the response
+  // being read names the note (TNotasFiscais::NotaDaDevolvida). Returns the
+  // note loaded (use it, not ANota); nullptr when AXml holds no note or none
+  // was loaded. The reader's failures pass through and leave the list as it
+  // was.
   TNotaFiscal* CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml);
   // The same with the RPS and NFS-e numbers the reply step read for the
   // note: where the dialect's reader leaves them empty, the note takes them,
@@ -519,6 +524,9 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   TConfigAssinar FConfigAssinar;
   TConfigSchemas FConfigSchemas;
   std::map<std::string, std::string> FValoresCaminho;
+  // The response whose reply the operation's reading step reads (rows that
+  // the loading of a returned note writes); nullptr outside it.
+  TNFSeWebserviceResponse* FRespostaEmLeitura = nullptr;
   // The table's values the messages take a namespace from (NameSpaceDaTabela).
   struct TNameSpaceDaTabela {
     bool Homologacao;

@@ -9,6 +9,7 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/Codepage.h"
+#include "platform/Hash.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -51,11 +52,32 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
   const int indice = notas.Count() - 1;
   TNotaFiscal& lida = notas.Items(indice);
   CompletarNumerosDaNota(lida.NFSe(), ANumeroRps, ANumeroNfse);
-  if (TNotaFiscal* mesma = notas.NotaDaDevolvida(ANota, lida)) {
+  // The request sent was the component's issuer's.
+  const TEmitenteConfNFSe& emitente = FOwner.Configuracoes().Geral().Emitente;
+  TIdentificacao pedido;
+  pedido.CpfCnpj = emitente.CNPJ;
+  pedido.InscricaoMunicipal = emitente.InscMun;
+  bool indistinta = false;
+  if (TNotaFiscal* mesma = notas.NotaDaDevolvida(ANota, lida, &pedido, &indistinta)) {
     notas.Delete(indice);
+    // A returned note that names no issuer leaves the note its issuer.
+    const TIdentificacao prestador = mesma->NFSe().Prestador.IdentificacaoPrestador;
     mesma->SetXmlNfse(AXml);
     CompletarNumerosDaNota(mesma->NFSe(), ANumeroRps, ANumeroNfse);
+    TIdentificacao& lido = mesma->NFSe().Prestador.IdentificacaoPrestador;
+    if (platform::Trim(lido.CpfCnpj).empty() && platform::Trim(lido.InscricaoMunicipal).empty()) {
+      lido.CpfCnpj = prestador.CpfCnpj;
+      lido.InscricaoMunicipal = prestador.InscricaoMunicipal;
+    }
     return mesma;
+  }
+  if (indistinta) {
+    const TNFSe& n = lida.NFSe();
+    std::string qual = "NFS-e " + platform::Trim(n.Numero);
+    if (const std::string rps = platform::Trim(n.IdentificacaoRps.Numero); !rps.empty()) qual += ", RPS " + rps;
+    notas.Delete(indice);
+    if (FRespostaEmLeitura) FRespostaEmLeitura->Alertas.NovoCodigo("X214", qual);
+    return nullptr;
   }
   if (!lida.XmlRps.empty() && lida.XmlNfse().empty()) {
     lida.SetXmlNfse(lida.XmlRps);
@@ -112,13 +134,21 @@ bool TVORuNFSeProvider::LerNotaDoRetorno(TNFSeWebserviceResponse& Response, cons
 void TVORuNFSeProvider::SalvarXmlNfse(TNotaFiscal& ANota) {
   auto& conf = FOwner.Configuracoes();
   const auto& emitente = conf.Geral().Emitente;
-  ANota.NomeArq = ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
-                  NomeArquivoSeguro(FOwner.GetNumID(ANota.NFSe())) + "-nfse.xml";
-  ANota.Confirmada = true;
-  if (!conf.Arquivos().Salvar) return;
   std::string conteudo = ANota.XmlNfse();
   if (conteudo.empty()) conteudo = ANota.XmlEspelho;
   if (conteudo.empty()) conteudo = ANota.XmlRps;
+  // A note whose identifier cannot be a file name has no file: the reading
+  // step names it in an error row, and nothing is read under a name of
+  // another note. A note the reader gave no number is named by its content,
+  // so that two such notes are never one file.
+  ANota.NomeArq.clear();
+  std::string id = FOwner.GetNumID(ANota.NFSe());
+  if (platform::Trim(id).empty()) id = "sem-numero-" + platform::Md5Hex(conteudo).substr(0, 16);
+  const std::string nome = NomeArquivoSeguro(id);
+  ANota.NomeArq = ComSeparador(conf.Arquivos().GetPathNFSe(0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
+                  nome + "-nfse.xml";
+  ANota.Confirmada = true;
+  if (!conf.Arquivos().Salvar) return;
   if (FConfigGeral.FormatoArqNota == TFormatoArq::tfaXml) {
     FOwner.GravarArquivo(ANota.NomeArq, conteudo, TGravacaoNFSe::Xml);
     return;

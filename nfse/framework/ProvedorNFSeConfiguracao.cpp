@@ -260,7 +260,9 @@ std::unique_ptr<TNFSeRClass> TVORuNFSeProvider::CriarLeitorXml(TNFSe&) {
 
 std::string TVORuNFSeProvider::GetSchemaPath() {
   auto& conf = FOwner.Configuracoes();
-  return ComSeparador(ComSeparador(conf.Arquivos().PathSchemas() + conf.Geral().xProvedor()) +
+  // The provider's name comes from the municipality table.
+  const std::string& provedor = conf.Geral().xProvedor();
+  return ComSeparador(ComSeparador(conf.Arquivos().PathSchemas() + (provedor.empty() ? provedor : NomeArquivoSeguro(provedor))) +
                       VersaoNFSeToTexto(conf.Geral().Versao));
 }
 

@@ -4,7 +4,7 @@
 
 namespace nfse {
 
-const std::array<TCodigoErroNFSe, 55> kCodigosErroNFSe{{
+const std::array<TCodigoErroNFSe, 56> kCodigosErroNFSe{{
     {"X001", "Serviço não implementado pelo Provedor."},
     {"X002", "Nenhum RPS adicionado ao componente."},
     {"X004", "Nenhum Evento adicionado ao componente"},
@@ -55,6 +55,8 @@ const std::array<TCodigoErroNFSe, 55> kCodigosErroNFSe{{
     {"X211", "Não foi retornado nenhum Evento."},
     {"X212", "Não foi retornado nenhum JSON."},
     {"X213", "Não foi retornado nenhum Token."},
+    {"X214", "A nota devolvida não identifica o prestador e corresponde a mais de uma nota da lista, sem que o "
+             "emitente da requisição indique qual: nenhuma nota foi alterada: "},
     {"X800", "Erro de Validação: "},
     {"X801", "Erro ao Assinar: "},
     {"X802", "Mensagem enviada sem validação: schema não encontrado: "},

@@ -34,7 +34,7 @@ struct TCodigoErroNFSe {
 // TextoRpsAbaixoDoMinimo) and those of X800, X801 and X999 end in ": ", the
 // message of the failure following them. X802 is an alert: the message went
 // without validation because its schema file is missing (the file follows).
-extern const std::array<TCodigoErroNFSe, 55> kCodigosErroNFSe;
+extern const std::array<TCodigoErroNFSe, 56> kCodigosErroNFSe;
 
 // The text of a framework code; empty for a code outside the table.
 std::string DescricaoCodigoErro(std::string_view codigo);

@@ -10,6 +10,7 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "platform/Codepage.h"
 #include "platform/Inteiros.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -129,12 +130,19 @@ std::string TVORuNFSe::GetNumID(const TNFSe& ANFSe) {
   const std::string cnpj = Digitos(ANFSe.Prestador.IdentificacaoPrestador.CpfCnpj);
   auto& conf = Configuracoes();
   if (conf.Geral().Provedor == TnfseProvedor::proPadraoNacional) {
+    // The access key, only as the 50 digits a national note's key has.
     const std::string chave = Digitos(ANFSe.infNFSe.ID);
-    if (!chave.empty()) return chave;
+    if (platform::ChaveDeAcessoNoCaminho(chave, platform::kDigitosChaveNFSeNacional)) return chave;
   }
   if (conf.Arquivos().NomeLongoNFSe)
     return GerarNomeLongoNFSe(conf.WebServices().UFCodigo(), ANFSe.DataEmissao, cnpj,
                               platform::StrToInt64Def(numero, 0), 56);
+  // Each issuer numbers its notes on its own: a note of another issuer than
+  // the component's (the services taken, whose replies list the notes of
+  // many suppliers) carries its issuer's CPF/CNPJ, so that two suppliers'
+  // notes of one number and series are two files. The component's own notes
+  // keep the number and series alone.
+  if (!cnpj.empty() && cnpj != Digitos(conf.Geral().Emitente.CNPJ)) return cnpj + "-" + numero + serie;
   return numero + serie;
 }
 

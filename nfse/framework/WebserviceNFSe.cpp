@@ -13,6 +13,7 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/NameSpacesXml.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -511,11 +512,14 @@ void TVORuNFSeWebservice::GerarException(const std::string& AMsg, const std::exc
 }
 
 std::string TVORuNFSeWebservice::GerarPrefixoArquivo() {
-  if (FPrefixo.empty()) return platform::FormatDateTime("yyyymmddhhnnss", platform::Now());
   std::string out;
   for (char c : FPrefixo)
     if (c != ' ' && c != '(' && c != ')' && c != ',' && c != '-' && c != '.' && c != '/') out += c;
-  return out;
+  // The prefix comes from the operation's input or an earlier reply (a
+  // protocol, a key): a value that cannot be a file name by the program's one
+  // rule names the files by the moment instead, as an empty one does.
+  if (const auto nome = platform::NomeSeguro(out)) return *nome;
+  return platform::FormatDateTime("yyyymmddhhnnss", platform::Now());
 }
 
 const TConfigGeral* TVORuNFSeWebservice::ConfigProvedor() const {

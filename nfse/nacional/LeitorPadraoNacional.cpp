@@ -185,14 +185,19 @@ void TNFSeR_PadraoNacional::LerValoresNFSe(TNo* AValores) {
 }
 
 // The values the documents do not carry as such, from what the DPS filled.
+// The net value is the one the national system computed for the note
+// ("vLiq"), as the legal document states it; computed here only for a note
+// that gives none.
 void TNFSeR_PadraoNacional::CalcularValores() {
   TValores& v = NFSe().Servico.Valores;
   v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
   v.RetencoesFederais = v.ValorInss + v.ValorIr + v.ValorCsll;
   if (v.tribFed.tpRetPisCofins != TtpRetPisCofins::trpcNaoRetido)
     v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-  v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
-                       v.DescontoIncondicionado - v.DescontoCondicionado;
+  const double liquido = NFSe().infNFSe.valores.ValorLiquidoNfse;
+  v.ValorLiquidoNfse = liquido != 0 ? liquido
+                                    : v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
+                                          v.DescontoIncondicionado - v.DescontoCondicionado;
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
 }
 

@@ -312,7 +312,7 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarDFe(TNFSeConsultarDF
           const auto& emitente = conf.Geral().Emitente;
           resumo.NomeArq = util::ComSeparador(conf.Arquivos().GetPathEvento(
                                0, emitente.CNPJ, emitente.DadosEmitente.InscricaoEstadual)) +
-                           id + "-procEveNFSe.xml";
+                           NomeArquivoSeguro(id + "-procEveNFSe") + ".xml";
         }
       } catch (const std::exception& e) {
         naoLido.Erro = "documento do " + origem + ": " + e.what();

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "PrincipalTeste.h"
 #include "QtTeste.h"
@@ -84,6 +86,45 @@ TEST_F(CopiaXMLFornecedor, ArquivoNaPastaDoFornecedorENotaIntegrada) {
   EXPECT_EQ(Integrado(7004), "N");
   // A second run finds nothing left to copy.
   EXPECT_EQ(copia.CopiaXMLFornecedor(pasta.path(), "1"), 0);
+}
+
+// Rows whose key or issuer name cannot name a file of the supplier tree (a
+// key with "/" where the number goes, a key that is no key, an issuer with a
+// "\" or named as a device) stay unmarked and nothing is written for them;
+// the company's other notes are copied.
+TEST_F(CopiaXMLFornecedor, ChaveOuEmitenteQueNaoServeDeNomeNaoSaiDaPasta) {
+  using C = testsupport::TCampos;
+  const std::int64_t empresa = 77;
+  const struct {
+    std::int64_t id;
+    std::string chave;
+    const char* razao;
+  } notas[] = {{7101, kChave.substr(0, 25) + "/../../x/" + kChave.substr(34), "FORNECEDOR"},
+               {7102, "../../../fora", "FORNECEDOR"},
+               {7103, kChave, "..\\..\\fora"},
+               {7104, kChave, "CON"},
+               {7105, kChave, "A/B Comercio"}};
+  for (const auto& n : notas) {
+    principalteste::Insere("NFE", "NFE_ID",
+                           C{{"NFE_ID", n.id}, {"NFE_FK_EMPRESA", empresa}, {"NFE_NUMERO", "123"}, {"NFE_CHAVE", n.chave},
+                             {"NFE_RAZAO_EMIT", n.razao}, {"NFE_INTEGRADO", "N"},
+                             {"NFE_DATA_EMISSAO", "2025-03-10 10:00:00"}});
+    principalteste::Insere("NFE_XML", "NFEXML_ID",
+                           C{{"NFEXML_ID", n.id}, {"NFEXML_FK_NFE", n.id}, {"NFEXML_TP_ARQUIVO", "1"},
+                             {"NFEXML_ARQUIVO", platform::EncodeBase64(kXml)}});
+  }
+  testsupport::TempDir raiz;
+  const std::filesystem::path pasta = raiz.path() / "fornecedores";
+  std::filesystem::create_directories(pasta);
+  std::atomic<bool> copiando{false};
+  TCopiaXMLFornecedor copia(copiando);
+  EXPECT_EQ(copia.CopiaXMLFornecedor(pasta, std::to_string(empresa)), 1);
+  EXPECT_EQ(Ler(Arquivo(pasta)), kXml);
+  for (const auto& n : notas) EXPECT_EQ(Integrado(static_cast<int>(n.id)), n.id == 7105 ? "S" : "N") << n.id;
+  std::vector<std::string> arquivos;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(raiz.path()))
+    if (e.is_regular_file()) arquivos.push_back(e.path().string());
+  EXPECT_EQ(arquivos, std::vector<std::string>{Arquivo(pasta).string()});
 }
 
 TEST_F(CopiaXMLFornecedor, PastaInexistenteNaoCopiaNemMarca) {

@@ -43,23 +43,28 @@ class JanelaAtualizacao : public apptest::JanelaComServidor {
 
 TEST_F(JanelaAtualizacao, BaixaEAplicaOPacoteDoServidor) {
   testsupport::WriteFileBytes(home.path() / "upDownload" / "Atualizacao.zip", "pacote velho");
-  Publica(platform::ZipToBytes({{app::NomeExecutavel, "programa novo"}, {"LEIAME.txt", "novidades"}}));
+  Publica(platform::ZipToBytes({{app::NomeExecutavel, "#!/bin/sh\nprograma novo"}, {"LEIAME.txt", "novidades"}}));
   app::TfrmAtualizacao janela;
   EXPECT_EQ(janela.Timer1->isActive(), false);
   Executa(janela);
   EXPECT_TRUE(janela.PacoteBaixado());
   EXPECT_TRUE(janela.Resultado().Aplicada) << janela.Resultado().Erro;
+  EXPECT_EQ(janela.Resultado().Erro, "");
   EXPECT_TRUE(app::AtualizacaoAplicada);
-  EXPECT_EQ(Le("trelvano"), "programa novo");
+  EXPECT_EQ(Le("trelvano"), "#!/bin/sh\nprograma novo");
   EXPECT_EQ(Le("LEIAME.txt"), "novidades");
   EXPECT_EQ(Le("TrelvanoBackup"), "programa antigo");
-  EXPECT_EQ(Le("VestraBackup"), "vestra antigo");
+  // The package brings no "vestra": the installed one stays where it is.
+  EXPECT_EQ(Le("vestra"), "vestra antigo");
+  EXPECT_FALSE(fs::exists(home.path() / "VestraBackup"));
 }
 
 TEST_F(JanelaAtualizacao, SemPacoteNoServidorNadaMuda) {
   app::TfrmAtualizacao janela;
   Executa(janela);
   EXPECT_FALSE(janela.PacoteBaixado());
+  EXPECT_FALSE(janela.Resultado().Aplicada);
+  EXPECT_EQ(janela.Resultado().Erro, "Não foi possível baixar o pacote de atualização do servidor.");
   EXPECT_FALSE(app::AtualizacaoAplicada);
   EXPECT_EQ(Le("trelvano"), "programa antigo");
   EXPECT_FALSE(fs::exists(home.path() / "TrelvanoBackup"));
@@ -73,12 +78,15 @@ TEST_F(JanelaAtualizacao, PacoteCorrompidoDevolveOsExecutaveis) {
   Executa(janela);
   EXPECT_TRUE(janela.PacoteBaixado());
   EXPECT_FALSE(janela.Resultado().Aplicada);
+  EXPECT_NE(janela.Resultado().Erro.find("corrompido"), std::string::npos) << janela.Resultado().Erro;
+  // Nothing was replaced: the login does not restart the program.
+  EXPECT_FALSE(app::AtualizacaoAplicada);
   EXPECT_EQ(Le("trelvano"), "programa antigo");
   EXPECT_EQ(Le("vestra"), "vestra antigo");
 }
 
 TEST_F(JanelaAtualizacao, PacoteComEntradaInseguraNaoEscreveNada) {
-  Publica(platform::ZipToBytes({{app::NomeExecutavel, "programa novo"}, {"../../fora.txt", "intruso"}}));
+  Publica(platform::ZipToBytes({{app::NomeExecutavel, "#!/bin/sh\nprograma novo"}, {"../../fora.txt", "intruso"}}));
   app::TfrmAtualizacao janela;
   Executa(janela);
   EXPECT_FALSE(janela.Resultado().Aplicada);

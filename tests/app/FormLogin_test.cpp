@@ -255,7 +255,7 @@ class JanelaLoginComVersaoNova : public JanelaLogin {
       ASSERT_NE(r.find("Sucess:"), std::string::npos) << r;
     }
     testsupport::WriteFileBytes(Servidor().dataDir() / "updates" / "pacote.zip",
-                                platform::ZipToBytes({{app::NomeExecutavel, "programa 10.0"}}));
+                                platform::ZipToBytes({{app::NomeExecutavel, ProgramaNovo()}}));
   }
   void SetUp() override {
     JanelaLogin::SetUp();
@@ -266,6 +266,27 @@ class JanelaLoginComVersaoNova : public JanelaLogin {
     Entra("cliente@demonstracao.com.br", "cliente123");
   }
   fs::path Auz() const { return home.path() / "CONFPLM" / "AUZ.ini"; }
+  static std::string ProgramaNovo() { return "#!/bin/sh\nprograma 10.0"; }
+};
+
+// The stand-in serves the newest package of its folder: one published by a
+// test, removed with it.
+class PacotePublicado {
+ public:
+  PacotePublicado(const fs::path& pasta, const std::string& zip) : arquivo_(pasta / "updates" / "publicado.zip") {
+    testsupport::WriteFileBytes(arquivo_, zip);
+    fs::last_write_time(arquivo_, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  }
+  ~PacotePublicado() { fs::remove(arquivo_); }
+
+ private:
+  fs::path arquivo_;
+};
+
+class ShellQueNaoInicia : public platform::IShell {
+ public:
+  bool OpenDocument(const std::string&) override { return true; }
+  bool StartProcess(const std::string&, const std::vector<std::string>&, const std::string&) override { return false; }
 };
 
 TEST_F(JanelaLoginComVersaoNova, RecusarAtualizacaoAbreAJanelaPrincipal) {
@@ -287,11 +308,52 @@ TEST_F(JanelaLoginComVersaoNova, AceitarAtualizaEReiniciaMantendoOAcessoAutomati
   ASSERT_FALSE(login.isNull());  // the login did not go on to the main window
   EXPECT_EQ(app::frmPrincipal(), nullptr);
   EXPECT_TRUE(app::AtualizacaoAplicada);
-  EXPECT_EQ(testsupport::ReadFileBytes(home.path() / app::NomeExecutavel), "programa 10.0");
+  EXPECT_EQ(testsupport::ReadFileBytes(home.path() / app::NomeExecutavel), ProgramaNovo());
   EXPECT_EQ(testsupport::ReadFileBytes(home.path() / app::NomeExecutavelBackup), "programa 7.01");
   EXPECT_EQ(shell->iniciados, std::vector<std::string>{(home.path() / app::NomeExecutavel).string()});
   EXPECT_TRUE(fs::exists(Auz()));  // the restarted program logs the same user in
   EXPECT_TRUE(login->btnLogin->isEnabled());
+}
+
+// A package the update refuses replaces nothing: the user is told why, the
+// program is not restarted, and the login window stays with the installed
+// version.
+TEST_F(JanelaLoginComVersaoNova, AtualizacaoRecusadaDizPorQueESegueNaVersaoInstalada) {
+  PacotePublicado recusado(Servidor().dataDir(), platform::ZipToBytes({{app::NomeExecutavel, "programa 10.0"}}));
+  auto shell = std::make_shared<ShellGravador>();
+  platform::ScopedShell escopo(shell);
+  dialogos.Answer(ui::TModalResult::mrYes);
+  EntraComoCliente();
+  ASSERT_FALSE(login.isNull());
+  const auto mostrados = dialogos.Shown();
+  ASSERT_EQ(mostrados.size(), 2u);
+  EXPECT_EQ(mostrados[1].Type, ui::TMsgDlgType::mtError);
+  EXPECT_EQ(mostrados[1].Text,
+            "Não foi possível atualizar o sistema.\r"
+            "O pacote de atualização foi recusado: \"trelvano\" não é um programa executável. "
+            "Nenhum arquivo do sistema foi alterado.\r"
+            "O sistema continua na versão 7.01.");
+  EXPECT_FALSE(app::AtualizacaoAplicada);
+  EXPECT_TRUE(shell->iniciados.empty());
+  EXPECT_EQ(testsupport::ReadFileBytes(home.path() / app::NomeExecutavel), "programa 7.01");
+  EXPECT_FALSE(fs::exists(home.path() / app::NomeExecutavelBackup));
+  EXPECT_EQ(app::frmPrincipal(), nullptr);
+  EXPECT_TRUE(login->btnLogin->isEnabled());
+}
+
+TEST_F(JanelaLoginComVersaoNova, ProgramaNovoQueNaoIniciaEAvisado) {
+  platform::ScopedShell escopo(std::make_shared<ShellQueNaoInicia>());
+  dialogos.Answer(ui::TModalResult::mrYes);
+  EntraComoCliente();
+  ASSERT_FALSE(login.isNull());
+  EXPECT_TRUE(app::AtualizacaoAplicada);
+  EXPECT_EQ(testsupport::ReadFileBytes(home.path() / app::NomeExecutavel), ProgramaNovo());
+  const auto mostrados = dialogos.Shown();
+  ASSERT_EQ(mostrados.size(), 2u);
+  EXPECT_EQ(mostrados[1].Type, ui::TMsgDlgType::mtWarning);
+  EXPECT_EQ(mostrados[1].Text,
+            "O sistema foi atualizado, mas não foi possível iniciá-lo novamente.\r"
+            "Feche o sistema e abra-o de novo para usar a nova versão.");
 }
 
 }  // namespace

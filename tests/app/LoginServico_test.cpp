@@ -1,6 +1,7 @@
 #include "app/LoginServico.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/IniFile.h"
 #include "server/CNUtils.h"
@@ -79,6 +80,21 @@ TEST_F(ArquivosDeLogin, AcessoAutomaticoGravaLeEApaga) {
   app::ApagaAcessoAutomatico();
   EXPECT_FALSE(fs::exists(Auz()));
   EXPECT_FALSE(app::LerAcessoAutomatico());
+}
+
+// The file holds the password: its owner's alone, also over one an older
+// version left readable by all.
+TEST_F(ArquivosDeLogin, AcessoAutomaticoSoODonoLe) {
+  const mode_t anterior = ::umask(022);
+  for (int vez = 0; vez < 2; ++vez) {
+    app::GravaAcessoAutomatico("ana@x.com", "s3nha");
+    struct stat st {};
+    ASSERT_EQ(::stat(Auz().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << vez;
+    fs::permissions(Auz(), fs::perms(0644), fs::perm_options::replace);
+  }
+  ::umask(anterior);
+  EXPECT_EQ(app::LerAcessoAutomatico().value_or(app::TAcessoAutomatico{}).Senha, "s3nha");
 }
 
 TEST_F(ArquivosDeLogin, AcessoAutomaticoComValorVazioNaoEntra) {

@@ -191,6 +191,41 @@ TEST_F(Painel, ExclusaoDaNotaPendente) {
   EXPECT_EQ(testsupport::LeValor(existe, "N"), "0");
 }
 
+// A key's rows are the note's and its events'. Deleting its card takes a
+// waiting row, the note's own first: never a row already complete (the note
+// queued with its XML), never the event while the note's row waits.
+TEST_F(Painel, ExclusaoLevaALinhaPendenteDaNotaNuncaUmEvento) {
+  using C = testsupport::TCampos;
+  const struct {
+    const char* caso;
+    const char* primeira;  // kind and state of the older row ...
+    const char* segunda;   // ... and of the newer one
+    const char* fica;      // the kind of the row left
+  } casos[] = {{"nota completa, depois o cancelamento pendente", "NN", "EP", "N"},
+               {"cancelamento pendente, depois a nota pendente", "EP", "NP", "E"}};
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const std::string chave = Chave(75, ++n);
+    for (const char* linha : {c.primeira, c.segunda})
+      principalteste::Insere("NFE_PROCESSAMENTO", "NFPROC_ID",
+                             C{{"NFPROC_ID", std::int64_t{7500 + 2 * n + (linha == c.segunda)}},
+                               {"NFPROC_FK_EMPRESA", std::int64_t{75}}, {"NFPROC_CHAVE", chave},
+                               {"NFPROC_TIPO", std::string(1, linha[0])},
+                               {"NFPROC_REGISTRO_PROCESSADO", std::string(1, linha[1])},
+                               {"NFPROD_COD_EVENTO", std::string(linha[0] == 'E' ? "110111" : "")}});
+    TPainelControle painel;
+    const auto r = painel.ExcluiNotaPendente(chave, "75");
+    EXPECT_TRUE(r.Excluido) << r.Resposta;
+    EXPECT_EQ(testsupport::LeValor("SELECT NFPROC_TIPO FROM NFE_PROCESSAMENTO WHERE NFPROC_CHAVE = '" + chave + "'",
+                                   "NFPROC_TIPO"),
+              c.fica);
+    EXPECT_EQ(testsupport::LeValor("SELECT COUNT(*) AS N FROM NFE_PROCESSAMENTO WHERE NFPROC_CHAVE = '" + chave + "'",
+                                   "N"),
+              "1");
+  }
+}
+
 TEST_F(Painel, ExclusaoRecusadaPeloServidorNaoEhSucesso) {
   principalteste::SemeiaPainel(74);
   principalteste::RecusaExclusoes recusa(servidor_->dataDir());

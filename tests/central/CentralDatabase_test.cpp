@@ -110,4 +110,29 @@ TEST(CentralDatabase, AReadStreamedInPiecesIsTheTextOfTheWholeRead) {
   EXPECT_EQ(sequencia, "[{\"ID\":" + proximo.dump() + "}]");
 }
 
+// LIKE as SQL Server answers it ("%", "_", sets and ranges, ESCAPE, letters
+// without regard to case or accent order), a "%" taking back what it gave.
+TEST(CentralDatabase, LikeMatchesAsTheServerDoes) {
+  testsupport::TempDir dir;
+  central::CentralDatabase db(dir.path() / "central.db");
+  struct Caso {
+    const char* texto;
+    const char* padrao;
+    int casa;
+  } casos[] = {
+      {"abc", "a%c", 1},          {"abc", "a_c", 1},          {"ab", "a_c", 0},
+      {"abc", "%%c", 1},          {"", "%", 1},               {"", "_", 0},
+      {"abab", "%ab", 1},         {"abac", "%ab", 0},         {"aab", "%a_", 1},
+      {"mississippi", "%iss%ipp%", 1}, {"mississippi", "%iss%ppx%", 0}, {"mississippi", "m%s%s%s%i", 1},
+      {"aXb", "a[x-z]b", 1},      {"a1b", "a[^0-9]b", 0},     {"São Paulo", "s[ã]o%", 1},
+      {"SÃO", "são", 1},          {"abcd", "%[cd]", 1},       {"abcd", "%[ab]", 0},
+      {"a%b", "a!%b", 1},         {"axb", "a!%b", 0},         {"a_b", "%!_%", 1},
+      {"ab", "%!_%", 0},          {"ab!", "ab!", 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.padrao);
+    EXPECT_EQ(db.Query("SELECT ?1 LIKE ?2 ESCAPE '!' AS M", {c.texto, c.padrao})[0]["M"], c.casa);
+  }
+}
+
 }  // namespace

@@ -222,6 +222,42 @@ TEST(CentralHttp, QueriesStopAtTheTimeLimitOrWhenTheClientLeaves) {
   }
 }
 
+// Typed text goes into LIKE. A match takes time in proportion to text x
+// pattern, never more: 40 "a" against ten "%a" and a "%b" answers at once
+// (a backtracking match tries some 10^9 ways). And the time limit holds
+// inside one LIKE: two million characters against a pattern of a hundred
+// thousand (hours of comparisons, however fast the machine) end at the
+// limit, and the worker serves the next read.
+TEST(CentralHttp, LikeAnswersWithinTheTimeLimit) {
+  testsupport::CentralServer server(true, {"--threads", "1", "--query-timeout", "2"});
+  std::string padrao;
+  for (int i = 0; i < 10; ++i) padrao += "%a";
+  padrao += "%b";
+  const std::string texto(40, 'a');
+  for (const auto& [sujeito, n] : {std::pair{texto, 0}, std::pair{texto + "b", 1}, std::pair{"b" + texto, 0}}) {
+    SCOPED_TRACE(sujeito);
+    auto [reply, took] = TimedRead(
+        server.port(), "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_ID = 1 AND '" + sujeito + "' LIKE '" + padrao + "'");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(json::parse(reply.body)[0]["N"], n);
+    EXPECT_LT(took, seconds(2));
+  }
+
+  // Each REPLACE makes every "a" ten: the statement stays short.
+  const auto vezesDezMil = [](const std::string& s) {
+    std::string e = "'" + s + "'";
+    for (int i = 0; i < 4; ++i) e = "REPLACE(" + e + ", 'a', 'aaaaaaaaaa')";
+    return e;
+  };
+  auto [reply, took] = TimedRead(server.port(), "SELECT COUNT(*) AS N FROM EMPRESA WHERE EMP_ID = 1 AND " +
+                                                    vezesDezMil(std::string(200, 'a')) + " LIKE " +
+                                                    vezesDezMil("%" + std::string(10, 'a') + "b"));
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_NE(reply.body.find("tempo limite de 2 s"), std::string::npos) << reply.body;
+  EXPECT_LT(took, seconds(6));
+  EXPECT_EQ(TimedRead(server.port(), kEmpresa1).first.status, 200);
+}
+
 // Waits (without polling) until `file` is deleted from its folder.
 bool DeletedWithin(const std::filesystem::path& file, milliseconds timeout) {
   int fd = inotify_init1(IN_CLOEXEC);

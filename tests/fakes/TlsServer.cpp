@@ -43,7 +43,7 @@ Reply Reply::Redirect(int status, std::string location) {
 struct TlsServer::Impl {
   const TestPki& pki;
   Options options;
-  std::unique_ptr<httplib::SSLServer> server;
+  std::unique_ptr<httplib::Server> server;
   std::thread thread;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
@@ -123,8 +123,11 @@ TlsServer::TlsServer(const TestPki& pki, Options options)
   static std::once_flag ignorePipe;
   std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
   Impl* impl = impl_.get();
-  impl->server = std::make_unique<httplib::SSLServer>(
-      [impl](SSL_CTX& ctx) { return impl->SetupContext(ctx); });
+  if (options.plainHttp)
+    impl->server = std::make_unique<httplib::Server>();
+  else
+    impl->server = std::make_unique<httplib::SSLServer>(
+        [impl](SSL_CTX& ctx) { return impl->SetupContext(ctx); });
   if (!impl->server->is_valid()) throw std::runtime_error("TlsServer: TLS set-up failed");
   auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
   impl->server->Get(".*", serve);
@@ -167,7 +170,7 @@ void TlsServer::On(const std::string& path, Reply reply) {
 }
 
 std::string TlsServer::Url(const std::string& path) const {
-  return "https://127.0.0.1:" + std::to_string(port_) + path;
+  return (impl_->options.plainHttp ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 std::vector<Request> TlsServer::Requests() const {

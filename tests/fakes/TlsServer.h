@@ -1,5 +1,5 @@
 #pragma once
-// A loopback HTTPS server for the tests: it presents the test authority's
+// A loopback HTTPS server for the tests (or a plain HTTP one): it presents the test authority's
 // server certificate, demands a client certificate issued by that authority
 // (unless told otherwise), records every request and answers from scripted
 // replies (status, body, headers, a delay, redirects).
@@ -79,6 +79,10 @@ class TlsServer {
     // The certificate (and key) the server presents; null: the authority's
     // server certificate for 127.0.0.1 and localhost. Must outlive the server.
     const TestCert* serverCertificate = nullptr;
+    // Plain HTTP on loopback instead (the TLS options above do not apply):
+    // a service whose configured address is http, or a place a redirect
+    // must never reach.
+    bool plainHttp = false;
   };
 
   explicit TlsServer(const TestPki& pki);
@@ -94,7 +98,7 @@ class TlsServer {
   void OnAnyOther(Handler handler);
 
   int port() const { return port_; }
-  // "https://127.0.0.1:PORT" + path.
+  // "https://127.0.0.1:PORT" + path ("http://..." for a plain server).
   std::string Url(const std::string& path = "/") const;
 
   std::vector<Request> Requests() const;

@@ -218,9 +218,16 @@ void Xml() {
   Gravar("XmlDocumento", "procEventoCTe", XmlProcEventoCTe(kChaveCTe, "610110", 1));
   Gravar("XmlDocumento", "envelope", EnvelopeNFe("urn:x", RetConsSit(101, true)));
   Gravar("XmlDocumento", "partes",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r [<!ENTITY e \"texto\"><!ATTLIST r a CDATA \"1\">]>"
-         "<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" p:x=\"1\"><!-- nota --><?pi alvo?><p:f b=\"&e;\">&e; &#233;"
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<r xmlns=\"urn:a\" xmlns:p=\"urn:p\" p:x=\"1\"><!-- nota --><?pi alvo?><p:f b=\"&amp;\">&lt; &#233;"
          "<![CDATA[<nao/>]]></p:f><vazio/></r>");
+  // A document type with an entity of 4 KB used 2 000 times: refused as it
+  // is read, never read out as its 8 MB.
+  std::string usos;
+  for (int i = 0; i < 2000; ++i) usos += "&e;";
+  Gravar("XmlDocumento", "dtd-entidades",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE r [<!ENTITY e \"" + std::string(4000, 'a') +
+             "\"><!ATTLIST r a CDATA \"1\">]><r xmlns=\"urn:a\"><f b=\"&e;\">" + usos + "</f></r>");
   Gravar("XmlDocumento", "latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>S\xe3o Paulo</r>");
 }
 

@@ -1,8 +1,10 @@
 // The JSON replies of the central server read into the in-memory table.
-// The first byte chooses a table without declared fields (the fields come
-// from the members) or one with fields of every kind the windows declare;
-// the rest is the reply. Invariants:
+// The first byte's lowest bit chooses a table without declared fields (the
+// fields come from the members) or one with fields of every kind the windows
+// declare, its next three bits the size of the pieces the reply arrives in
+// when read as it arrives; the rest is the reply. Invariants:
 // - only EDatabaseError is raised, and then the table is as it was;
+// - the reply read in pieces is accepted or refused alike, with the same rows;
 // - every record read, written as JSON (as a write sends it) and read back
 //   into a table of the same fields, writes the same JSON again.
 #include <exception>
@@ -54,21 +56,49 @@ std::vector<std::string> Registros(TMemTable& t) {
 
 ALVO_FUZZ(JsonTabela) {
   if (dados.empty()) return;
-  const bool declarada = (static_cast<unsigned char>(dados[0]) & 1) != 0;
+  const auto primeiro = static_cast<unsigned char>(dados[0]);
+  const bool declarada = (primeiro & 1) != 0;
   dados.remove_prefix(1);
 
   TMemTable tabela;
   if (declarada) Declarar(tabela);
   MemTableFromJson(tabela, R"([{"ID":7,"NOME":"anterior","ATIVO":true}])");
   const Retrato antes = Retratar(tabela);
+
+  // The same reply arriving in pieces (of 1 to 8 bytes, by the first byte)
+  // is accepted or refused as the whole text is and, accepted, gives the
+  // same rows.
+  TMemTable emPedacos;
+  if (declarada) Declarar(emPedacos);
+  MemTableFromJson(emPedacos, R"([{"ID":7,"NOME":"anterior","ATIVO":true}])");
+  const std::size_t pedaco = ((primeiro >> 1) & 7) + 1;
+  std::size_t lidos = 0;
+  const TBlocosJson proximo = [&](std::string& bloco) {
+    if (lidos >= dados.size()) return false;
+    bloco.assign(dados.substr(lidos, pedaco));
+    lidos += pedaco;
+    return true;
+  };
+  bool pedacosAceitos = true;
+  try {
+    MemTableFromJsonBlocks(emPedacos, proximo, dados.size(), {});
+  } catch (const EDatabaseError&) {
+    pedacosAceitos = false;
+    EXIGIR(Retratar(emPedacos) == antes, "uma resposta em pedaços recusada mudou a tabela");
+  } catch (const std::exception& e) {
+    EXIGIR(false, std::string("exceção que não é EDatabaseError (em pedaços): ") + e.what());
+  }
+
   try {
     MemTableFromJson(tabela, std::string(dados));
   } catch (const EDatabaseError&) {
     EXIGIR(Retratar(tabela) == antes, "uma resposta recusada mudou a tabela");
+    EXIGIR(!pedacosAceitos, "a resposta inteira foi recusada e em pedaços aceita");
     return;
   } catch (const std::exception& e) {
     EXIGIR(false, std::string("exceção que não é EDatabaseError: ") + e.what());
   }
+  EXIGIR(pedacosAceitos && Retratar(emPedacos) == Retratar(tabela), "a resposta em pedaços foi lida de outro modo");
 
   const std::vector<std::string> escritos = Registros(tabela);
   std::string lista = "[";

@@ -85,7 +85,7 @@ ALVO_FUZZ(NfseLoteNotas) {
   for (const Chaves& c : chaves) {
     // A key without a number (empty, no integer, zero) finds nothing; any
     // other finds a note.
-    const bool comRps = platform::StrToIntDef(c.rps, 0) != 0;
+    const bool comRps = nfse::TNotasFiscais::TemNumeroRps(c.rps);
     const bool comNumero = platform::StrToInt64Def(c.numero, 0) != 0;
     EXIGIR((notas.FindByRps(c.rps) != nullptr) == comRps,
            (comRps ? "nota não encontrada pelo seu RPS: " : "RPS sem número achou uma nota: ") + c.rps);

@@ -2,28 +2,31 @@
 // and the extraction of ZIP archives below a folder. The first byte chooses:
 //   even  the rest is the package as downloaded: reading it raises only
 //         EVORuException; every entry whose name passes the safety check
-//         lands, as the update places it ("\" a separator, the path
-//         normalised), inside the program folder; extracting it writes
-//         nothing outside the target folder;
+//         stays, "\" a separator and the path normalised, below the folder;
+//         extracting it writes nothing outside the target folder; extracted
+//         whole (as the update unpacks it) it gives either every file, each
+//         once and within the limits, or no folder at all;
 //   odd   the rest holds entries (name 0xFF data 0xFF ...) that we pack:
 //         unpacking gives them back, names and bytes.
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Alvo.h"
 #include "Compressao.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
+#include "platform/Text.h"
 #include "platform/Zip.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Where the update puts an entry, relative to the program folder.
+// Where an entry lands, relative to the target folder.
 fs::path CaminhoDaEntrada(std::string nome) {
   for (char& c : nome)
     if (c == '\\') c = '/';
@@ -103,5 +106,27 @@ ALVO_FUZZ(PacoteAtualizacao) {
   for (const auto& nome : r.extracted) EXIGIR(platform::IsSafeZipEntryName(nome), "entrada insegura extraída: " + nome);
   ExigirNadaForaDoAlvo(raiz, alvo);
   std::error_code ec;
+  fs::remove_all(alvo, ec);
+
+  const platform::ZipLimits limites{4096, 16384};
+  const platform::ZipExtractResult inteiro = platform::ExtractWholeZipBytes(dados, alvo, limites);
+  ExigirNadaForaDoAlvo(raiz, alvo);
+  if (!inteiro.ok) {
+    EXIGIR(!inteiro.error.empty() && inteiro.extracted.empty(), "extração inteira recusada sem motivo ou com arquivos");
+    EXIGIR(!fs::exists(alvo), "extração inteira recusada deixou a pasta de destino");
+    return;
+  }
+  std::uintmax_t total = 0;
+  std::set<std::string> vistos;
+  for (const auto& nome : inteiro.extracted) {
+    EXIGIR(platform::IsSafeZipEntryName(nome), "entrada insegura extraída inteira: " + nome);
+    EXIGIR(vistos.insert(platform::AnsiLowerCase(nome)).second, "nome extraído duas vezes: " + nome);
+    const fs::path arquivo = alvo / nome;
+    EXIGIR(fs::is_regular_file(fs::symlink_status(arquivo)), "arquivo da extração inteira ausente: " + nome);
+    const std::uintmax_t tamanho = fs::file_size(arquivo);
+    EXIGIR(tamanho <= limites.maxEntrySize, "arquivo acima do limite: " + nome);
+    total += tamanho;
+  }
+  EXIGIR(total <= limites.maxTotalSize, "arquivos juntos acima do limite");
   fs::remove_all(alvo, ec);
 }

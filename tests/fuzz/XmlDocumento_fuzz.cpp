@@ -1,9 +1,9 @@
-// The XML document model reading outside text: a document that loads is
-// wrapped whole (one wrapper per libxml2 child, attribute and namespace
-// declaration), every view of it can be taken, its serialisation loads again
-// and serialises to the same text, and it can be taken apart wrapper by
-// wrapper. A fragment imported under an element is kept as that element's
-// children.
+// The XML document model reading outside text: a document that declares a
+// DTD never loads; a document that loads is wrapped whole (one wrapper per
+// libxml2 child, attribute and namespace declaration), every view of it can
+// be taken, its serialisation loads again and serialises to the same text,
+// and it can be taken apart wrapper by wrapper. A fragment imported under an
+// element is kept as that element's children.
 #include <libxml/tree.h>
 
 #include "Alvo.h"
@@ -82,6 +82,8 @@ ALVO_FUZZ(XmlDocumento) {
     EXIGIR(doc.Root() == nullptr, "um documento recusado mudou o conteúdo");
   }
   if (doc.Root()) {
+    EXIGIR(doc.XmlDoc()->intSubset == nullptr && doc.XmlDoc()->extSubset == nullptr,
+           "um documento que declara DTD foi aceito");
     Percorrer(*doc.Root());
     const std::string primeira = doc.Xml();
     TVORuXmlDocument relido;

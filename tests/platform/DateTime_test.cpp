@@ -175,6 +175,14 @@ TEST(DateTime, ReadsAndWritesIso8601) {
       {"2024-03-05 07:08:09", EncodeDateTime(2024, 3, 5, 7, 8, 9), false, 0},
       {"2024-03-05T07:08", EncodeDateTime(2024, 3, 5, 7, 8, 0), false, 0},
       {"2024-03-05", EncodeDate(2024, 3, 5), false, 0},
+      // The zone of an xsd:date, right after the date; fractional seconds
+      // of any length; the end of a day as xsd:dateTime writes it.
+      {"2016-08-12Z", EncodeDate(2016, 8, 12), true, 0},
+      {"2016-08-12-03:00", EncodeDate(2016, 8, 12), true, -180},
+      {"2016-08-12+00:00", EncodeDate(2016, 8, 12), true, 0},
+      {"2016-08-12T00:00:00.1234567+14:00", EncodeDateTime(2016, 8, 12, 0, 0, 0, 123), true, 840},
+      {"2016-08-12T10:20:30.5", EncodeDateTime(2016, 8, 12, 10, 20, 30, 500), false, 0},
+      {"2016-12-31T24:00:00Z", EncodeDate(2017, 1, 1), true, 0},
       // Before 1899-12-30 (negative day counts) the time still runs forward
       // from the day: it was once added to the negative count and moved the
       // moment to the next day ("1011-02-03 20:55:55").
@@ -192,7 +200,8 @@ TEST(DateTime, ReadsAndWritesIso8601) {
   }
   TDateTime v;
   for (const char* bad : {"2024-13-01", "2024-03-05T25:00:00", "2024-03-05T07:08:09-3",
-                          "05/03/2024", "2024-03-05T", "2024-03-05X07:08:09"})
+                          "05/03/2024", "2024-03-05T", "2024-03-05X07:08:09", "2024-03-05-3",
+                          "2024-03-05Z07:08", "2024-03-05T24:00:01", "2024-03-05+03:00T07:08:09"})
     EXPECT_FALSE(TryISO8601ToDate(bad, v)) << bad;
   ExpectSameMoment(ISO8601ToUTC("2024-03-05T07:08:09-03:00"), EncodeDateTime(2024, 3, 5, 10, 8, 9));
   EXPECT_EQ(DateToISO8601(EncodeDateTime(2024, 3, 5, 7, 8, 9), "-03:00"), "2024-03-05T07:08:09-03:00");

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -236,6 +237,37 @@ TEST_F(HttpsClientTest, StopsFollowingAfterTheLimit) {
   EXPECT_EQ(res.status, 302);
   EXPECT_EQ(res.redirects, 10);
   EXPECT_EQ(srv.Requests().size(), 11u);
+}
+
+// Nothing but http and https: an address of another scheme is refused as
+// unsupported before anything is read, and a redirect to one (or from https
+// to http) is not followed.
+TEST_F(HttpsClientTest, OnlyTheWebIsReached) {
+  testsupport::TempDir dir;
+  const std::string local = (dir.path() / "local.xml").string();
+  { std::ofstream(local) << "<segredo/>"; }
+  HttpsRequest direto;
+  direto.url = "file://" + local;
+  auto res = client.Execute(direto);
+  EXPECT_FALSE(res.ok);
+  EXPECT_EQ(res.curlCode, 1);  // CURLE_UNSUPPORTED_PROTOCOL
+  EXPECT_EQ(res.body, "");
+
+  const std::string destinos[] = {"file://" + local, "http://127.0.0.1:1/ws", "dict://127.0.0.1:1/x"};
+  for (const std::string& destino : destinos) {
+    srv.On("/ida", fakes::Reply::Redirect(307, destino));
+    auto r = Post("/ida");
+    r.maxRedirects = 10;
+    bool chamado = false;
+    r.onRedirect = [&](HttpsRequest&, int) { chamado = true; };
+    res = client.Execute(r);
+    EXPECT_FALSE(res.ok) << destino;
+    EXPECT_TRUE(res.redirectRefused) << destino;
+    EXPECT_EQ(res.status, 307) << destino;
+    EXPECT_EQ(res.redirects, 0) << destino;
+    EXPECT_FALSE(chamado) << destino;
+    EXPECT_EQ(res.body.find("segredo"), std::string::npos);
+  }
 }
 
 TEST(HttpsClientResolve, FollowsRfc3986) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/DateTime.h"
 #include "platform/MemTableJson.h"
+#include "platform/MemTableTransfer.h"
+#include "platform/Text.h"
+#include "support/PicoDeMemoria.h"
 
 using namespace platform;
 
@@ -523,8 +528,15 @@ TEST(MemTableObservers, NotifyAndBatch) {
   t.First();
   t.Edit();
   t.FieldByName("QTD").SetAsInteger(10);
-  t.Post();
-  EXPECT_EQ(seen.back(), TMemTableChange::Structure);
+  t.Post();  // the row keeps its place: only it changed
+  EXPECT_EQ(seen.back(), TMemTableChange::Record);
+  t.SetIndexFieldNames("QTD");
+  t.Edit();
+  t.FieldByName("QTD").SetAsInteger(0);
+  seen.clear();
+  t.Post();  // the row moves: the view is built again
+  EXPECT_EQ(seen, (std::vector<TMemTableChange>{TMemTableChange::Structure}));
+  t.SetIndexFieldNames("");
   seen.clear();
   t.DisableControls();
   AddPerson(t, "X", 1, "A", false);
@@ -536,4 +548,426 @@ TEST(MemTableObservers, NotifyAndBatch) {
   seen.clear();
   t.Next();
   EXPECT_TRUE(seen.empty());
+}
+
+// ------------------------------------------------------------------ long lists
+
+// A posted edit keeps the view when the row stands where a view built anew
+// would put it (only that row is announced), and builds the view anew when
+// the row moves or leaves it; either way the rows walked are those of a
+// fresh view and the cursor stays on the edited row while it is visible.
+TEST(MemTableEdit, PostKeepsTheViewOrBuildsItAgain) {
+  using V = std::vector<std::string>;
+  const auto R = TMemTableChange::Record, S = TMemTableChange::Structure;
+  struct Caso {
+    const char* nome;
+    const char* ordem;
+    const char* filtro;
+    bool predicado;
+    int linha;  // RecNo of the row edited
+    int qtd;    // its new QTD
+    TMemTableChange aviso;
+    V nomes;
+    const char* atual;
+  };
+  // People: Carla 3 B, ana 1 A, Bruno 5 B, Ana 2 A, Zeca 4 C.
+  const Caso casos[] = {
+      {"sem ordem nem filtro", "", "", false, 2, 9, R, {"Carla", "ana", "Bruno", "Ana", "Zeca"}, "ana"},
+      {"ordem: o valor fica entre os vizinhos", "QTD", "", false, 4, 4, R, {"ana", "Ana", "Carla", "Zeca", "Bruno"}, "Zeca"},
+      {"ordem: empate com o de depois, inserido antes", "QTD", "", false, 3, 4, R,
+       {"ana", "Ana", "Carla", "Zeca", "Bruno"}, "Carla"},
+      {"ordem: empate com o de antes, inserido depois", "QTD", "", false, 3, 2, S,
+       {"ana", "Carla", "Ana", "Zeca", "Bruno"}, "Carla"},
+      {"ordem: vai para o fim", "QTD", "", false, 1, 6, S, {"Ana", "Carla", "Zeca", "Bruno", "ana"}, "ana"},
+      {"ordem descendente", "QTD:D", "", false, 5, 0, R, {"Bruno", "Zeca", "Carla", "Ana", "ana"}, "ana"},
+      {"filtro: continua dentro", "", "QTD > 2", false, 2, 4, R, {"Carla", "Bruno", "Zeca"}, "Bruno"},
+      {"filtro: sai", "", "QTD > 2", false, 2, 1, S, {"Carla", "Zeca"}, "Carla"},
+      {"predicado: sempre de novo", "", "", true, 1, 9, S, {"Carla", "Bruno"}, "Carla"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TMemTable t;
+    People(t);
+    t.SetIndexFieldNames(c.ordem);
+    if (c.predicado)
+      t.SetOnFilterRecord([](const TMemTable& r) { return r.FieldByName("GRUPO").AsString() == "B"; });
+    else
+      t.SetFilter(c.filtro);
+    t.SetFiltered(c.predicado || *c.filtro);
+    t.SetRecNo(c.linha);
+    std::vector<TMemTableChange> avisos;
+    t.AddChangeHandler([&](TMemTableChange m) { avisos.push_back(m); });
+    t.Edit();
+    t.FieldByName("QTD").SetAsInteger(c.qtd);
+    avisos.clear();
+    t.Post();
+    EXPECT_EQ(avisos, std::vector<TMemTableChange>{c.aviso});
+    EXPECT_EQ(t.FieldByName("NOME").AsString(), c.atual);
+    EXPECT_FALSE(t.Eof());
+    EXPECT_EQ(Walk(t, "NOME"), c.nomes);
+  }
+}
+
+// Ticking every row of a long sorted list one edit at a time costs time in
+// proportion to the rows: each post once built the whole view again, which
+// froze a window for seconds on tens of thousands of rows.
+TEST(MemTableEdit, PostingEveryRowOfALongListIsLinear) {
+  constexpr int kLinhas = 100000;
+  TMemTable t;
+  std::vector<std::vector<TFieldValue>> linhas;
+  for (int i = 0; i < kLinhas; ++i)
+    linhas.push_back({std::int64_t{i}, "FORNECEDOR " + std::to_string(i % 997), TFieldValue{}});
+  t.Load({{"ID", TFieldType::ftInteger}, {"NOME", TFieldType::ftString, 60}, {"selecionar", TFieldType::ftBoolean}},
+         std::move(linhas));
+  t.SetIndexFieldNames("NOME");
+  const auto inicio = std::chrono::steady_clock::now();
+  int marcadas = 0;
+  for (t.First(); !t.Eof(); t.Next()) {
+    t.Edit();
+    t.FieldByName("selecionar").SetAsBoolean(true);
+    t.Post();
+    ++marcadas;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  EXPECT_EQ(marcadas, kLinhas);
+  t.SetFilter("selecionar = True");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.RecordCount(), kLinhas);
+}
+
+// One write into a field of every visible row, as editing and posting each
+// would leave them, announced once: rows the value takes out of the filter
+// leave the view, hidden rows keep their values.
+TEST(MemTableEdit, SetFieldOfVisibleRows) {
+  TMemTable t;
+  People(t);
+  t.SetFilter("SEL = True");  // ana, Bruno
+  t.SetFiltered(true);
+  t.Last();
+  t.Edit();
+  t.FieldByName("QTD").SetAsInteger(50);  // a pending edit is posted first
+  std::vector<TMemTableChange> avisos;
+  t.AddChangeHandler([&](TMemTableChange m) { avisos.push_back(m); });
+  t.SetFieldOfVisibleRows("QTD", std::string("7"));  // converted as a field write converts it
+  EXPECT_EQ(avisos, (std::vector<TMemTableChange>{TMemTableChange::Record, TMemTableChange::Structure}));
+  EXPECT_EQ(t.RecNo(), 1);
+  t.SetFieldOfVisibleRows("SEL", false);
+  EXPECT_EQ(t.RecordCount(), 0);
+  t.SetFiltered(false);
+  std::vector<std::string> qtds, sels;
+  for (t.First(); !t.Eof(); t.Next()) {
+    qtds.push_back(t.FieldByName("QTD").AsString());
+    sels.push_back(t.FieldByName("SEL").AsString());
+  }
+  EXPECT_EQ(qtds, (std::vector<std::string>{"3", "7", "7", "2", "4"}));
+  EXPECT_EQ(sels, (std::vector<std::string>{"False", "False", "False", "False", "False"}));
+  EXPECT_THROW(t.SetFieldOfVisibleRows("NADA", true), EDatabaseError);
+  EXPECT_THROW(t.SetFieldOfVisibleRows("QTD", std::string("abc")), EConvertError);
+}
+
+// The rows a worker read go over to the table a grid shows without being
+// copied: the texts the shown table holds are the very ones the worker's
+// table held, in its view's order. The worker's table ends closed, the shown
+// one unfiltered and unsorted on its first row, announced once.
+TEST(MemTableTransfer, MovesTheVisibleRowsWithoutCopying) {
+  TMemTable lida;
+  std::vector<std::vector<TFieldValue>> linhas;
+  for (int i = 0; i < 6; ++i)
+    linhas.push_back({std::int64_t{i}, "RAZAO SOCIAL DE UM FORNECEDOR NUMERO " + std::to_string(i)});
+  lida.Load({{"ID", TFieldType::ftLargeint}, {"RAZAO", TFieldType::ftWideString, 60}}, std::move(linhas));
+  lida.SetFilter("ID <> 2");
+  lida.SetFiltered(true);
+  lida.SetIndexFieldNames("ID:D");
+  std::vector<const char*> textos;
+  std::vector<std::int64_t> ids;
+  for (int r = 0; r < lida.RecordCount(); ++r) {
+    textos.push_back(std::get<std::string>(lida.Cell(r, 1)).data());
+    ids.push_back(std::get<std::int64_t>(lida.Cell(r, 0)));
+  }
+
+  TMemTable mostrada;
+  People(mostrada);
+  mostrada.SetFilter("QTD > 1");
+  mostrada.SetFiltered(true);
+  mostrada.SetIndexFieldNames("NOME");
+  std::vector<TMemTableChange> avisos;
+  mostrada.AddChangeHandler([&](TMemTableChange m) { avisos.push_back(m); });
+  TransfereTabela(lida, mostrada);
+
+  EXPECT_FALSE(lida.Active());
+  EXPECT_EQ(avisos, std::vector<TMemTableChange>{TMemTableChange::Structure});
+  EXPECT_FALSE(mostrada.Filtered());
+  EXPECT_EQ(mostrada.IndexFieldNames(), "");
+  ASSERT_EQ(mostrada.FieldCount(), 2u);
+  EXPECT_EQ(mostrada.Fields(1).FieldName(), "RAZAO");
+  EXPECT_EQ(mostrada.RecNo(), 1);
+  ASSERT_EQ(mostrada.RecordCount(), static_cast<int>(textos.size()));
+  for (int r = 0; r < mostrada.RecordCount(); ++r) {
+    EXPECT_EQ(std::get<std::int64_t>(mostrada.Cell(r, 0)), ids[static_cast<std::size_t>(r)]);
+    EXPECT_EQ(std::get<std::string>(mostrada.Cell(r, 1)).data(), textos[static_cast<std::size_t>(r)]) << r;
+  }
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 4, 3, 1, 0}));
+
+  TMemTable fechada;
+  TransfereTabela(fechada, mostrada);
+  EXPECT_FALSE(mostrada.Active());
+}
+
+namespace {
+
+// A reply of `linhas` rows of the NF-e list's shape.
+std::string RespostaDaLista(int linhas) {
+  std::string json = "[";
+  for (int i = 0; i < linhas; ++i) {
+    const std::string n = std::to_string(i);
+    json += std::string(i ? "," : "") + R"({"NFE_ID":)" + n + R"(,"NFE_FK_EMPRESA":2,"NFE_NUMERO":")" + n +
+            R"(","NFE_SERIE":"1","NFE_CHAVE":"3224114447770001615500100000)" + std::string(16 - n.size(), '0') + n +
+            R"(","NFE_DATA_EMISSAO":"2024-05-02 10:11:12","NFE_SITUACAO":"A","NFE_VALOR":1234.5,)"
+            R"("NFE_CNPJ_EMIT":"10000000000199","NFE_RAZAO_EMIT":"DISTRIBUIDORA DE ALIMENTOS )" + n +
+            R"( LTDA","NFE_SIT_MANIFESTO":"S","NFE_TIPO":"N","NFE_INFO_ADICIONAL":"DOCUMENTO EMITIDO POR ME OU EPP )"
+            R"(OPTANTE PELO SIMPLES NACIONAL","selecionar":"0","NFSITUACAO":"Autorizada","NFATUAL":"Não Manifestada",)"
+            R"("CENTROCUSTO":0,"TIPOITEM":1,"PC":null,"CAT_DESCRICAO":null})";
+  }
+  return json + "]";
+}
+
+void DeclaraLista(TMemTable& t) {
+  for (const char* campo : {"NFE_ID", "NFE_FK_EMPRESA", "CENTROCUSTO", "TIPOITEM"})
+    t.FieldDefs().Add(campo, TFieldType::ftInteger);
+  for (const char* campo : {"NFE_NUMERO", "NFE_SERIE", "NFE_CHAVE", "NFE_SITUACAO", "NFE_CNPJ_EMIT", "NFE_RAZAO_EMIT",
+                            "NFE_SIT_MANIFESTO", "NFE_TIPO", "NFE_INFO_ADICIONAL", "NFSITUACAO", "NFATUAL", "PC",
+                            "CAT_DESCRICAO"})
+    t.FieldDefs().Add(campo, TFieldType::ftWideString, 100);
+  t.FieldDefs().Add("NFE_DATA_EMISSAO", TFieldType::ftDateTime);
+  t.FieldDefs().Add("NFE_VALOR", TFieldType::ftFloat);
+  t.FieldDefs().Add("selecionar", TFieldType::ftBoolean);
+}
+
+}  // namespace
+
+// A table with declared fields reads the reply as it goes, with no document
+// tree in between, and answers as reading the whole tree first did.
+TEST(MemTableJsonIn, DeclaredFieldsReadAsTheReplyGoes) {
+  struct Caso {
+    const char* nome;
+    const char* json;
+    const char* erro;    // part of the refusal; nullptr: read
+    const char* campo;   // then this field of the last row ...
+    const char* valor;   // ... holds this text
+  };
+  const Caso casos[] = {
+      {"valor ruim e depois erro de sintaxe", R"([{"N":"abc"},{"N":1},)", "Resposta JSON inválida", nullptr, nullptr},
+      {"valor ruim e depois um elemento que não é registro", R"([{"N":"abc"},7])", "não é um registro", nullptr,
+       nullptr},
+      {"elemento que não é registro e depois erro de sintaxe", R"([7,{"N":1})", "Resposta JSON inválida", nullptr,
+       nullptr},
+      {"lista dentro da lista", R"([[{"N":1}]])", "não é um registro", nullptr, nullptr},
+      {"texto solto", R"("N")", "esperada uma lista de registros", nullptr, nullptr},
+      {"dois valores ruins: o do primeiro membro", R"([{"N":1},{"M":"x","N":"y"}])", "campo \"M\"", nullptr, nullptr},
+      {"membro repetido: vale o último", R"([{"N":"abc","T":"t","N":4}])", nullptr, "N", "4"},
+      {"membro repetido: vale o primeiro lugar", R"([{"N":4,"n":5,"N":6}])", nullptr, "N", "5"},
+      {"membro repetido em outra caixa: cada um é lido", R"([{"N":4,"n":"abc","N":6}])", "campo \"N\"", nullptr,
+       nullptr},
+      {"objeto aninhado num campo de texto", R"([{"T":{"b":[1,2.5,"x",null,true,{"c":{}}],"b2":-3},"N":1}])", nullptr,
+       "T", R"({"b":[1,2.5,"x",null,true,{"c":{}}],"b2":-3})"},
+      {"chave repetida dentro do aninhado", R"([{"T":{"a":1,"b":2,"a":3}}])", nullptr, "T", R"({"a":3,"b":2})"},
+      {"lista aninhada num blob: texto, não Base64", R"([{"X":["AAH/"]}])", nullptr, "X", R"(["AAH/"])"},
+      {"Base64 num blob", R"([{"X":"QUJD"}])", nullptr, "X", "ABC"},
+      {"inteiro grande demais vira número", R"([{"F":18446744073709551615}])", nullptr, "F", "18446744073709551616"},
+      {"membros de nenhum campo são pulados", R"([{"Z":{"y":[1,2]},"N":8,"W":"w"}])", nullptr, "N", "8"},
+      {"um objeto só é uma linha", R"({"N":3})", nullptr, "N", "3"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TMemTable t;
+    t.FieldDefs().Add("N", TFieldType::ftInteger);
+    t.FieldDefs().Add("M", TFieldType::ftInteger);
+    t.FieldDefs().Add("T", TFieldType::ftWideString);
+    t.FieldDefs().Add("X", TFieldType::ftBlob);
+    t.FieldDefs().Add("F", TFieldType::ftFloat);
+    MemTableFromJson(t, R"([{"N":99}])");
+    if (c.erro) {
+      try {
+        MemTableFromJson(t, c.json);
+        ADD_FAILURE() << "lida";
+      } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+      }
+      t.First();
+      EXPECT_EQ(t.FieldByName("N").AsInteger(), 99);  // the table as it was
+      continue;
+    }
+    MemTableFromJson(t, c.json);
+    t.Last();
+    EXPECT_EQ(t.FieldByName(c.campo).AsString(), c.valor);
+  }
+}
+
+// A reply that arrives in pieces, cut anywhere (inside a text, an escape, a
+// number, a nested value), reads as the whole text reads: the same rows, or
+// the same refusal; a transfer that fails between pieces stops the reading
+// with its own exception and leaves the table as it was.
+TEST(MemTableJsonIn, ReplyInPiecesReadsAsTheWholeText) {
+  const char* respostas[] = {
+      R"([{"N":1,"T":"café "x"","X":"QUJD","F":-2.5e3},{"N":2,"T":{"a":[1,{"b":null}]},"Z":[true]}])",
+      R"({"N":7,"T":"sozinho"})",
+      "[]",
+      R"([{"N":"abc"}])",
+      R"([{"N":1},)",
+      R"([{"N":1},7])",
+      R"([{"T":"sem fim)",
+  };
+  auto declara = [](TMemTable& t) {
+    t.FieldDefs().Add("N", TFieldType::ftInteger);
+    t.FieldDefs().Add("T", TFieldType::ftWideString);
+    t.FieldDefs().Add("X", TFieldType::ftBlob);
+    t.FieldDefs().Add("F", TFieldType::ftFloat);
+  };
+  // The rows as text, or the refusal.
+  auto le = [&](const std::function<void(TMemTable&)>& leitura) {
+    TMemTable t;
+    declara(t);
+    try {
+      leitura(t);
+    } catch (const EDatabaseError& e) {
+      return std::string("recusada: ") + e.what();
+    }
+    std::string linhas;
+    for (int r = 0; r < t.RecordCount(); ++r)
+      for (std::size_t c = 0; c < t.FieldCount(); ++c) linhas += t.CellText(r, c) + "|";
+    return linhas;
+  };
+  for (const std::string resposta : respostas) {
+    SCOPED_TRACE(resposta);
+    const std::string inteira = le([&](TMemTable& t) { MemTableFromJson(t, resposta); });
+    // Without declared fields the pieces are gathered first.
+    auto semCampos = [&](const std::function<void(TMemTable&)>& leitura) {
+      TMemTable t;
+      try {
+        leitura(t);
+      } catch (const EDatabaseError& e) {
+        return std::string("recusada: ") + e.what();
+      }
+      std::string linhas;
+      for (std::size_t c = 0; c < t.FieldCount(); ++c) linhas += t.Fields(c).FieldName() + "|";
+      for (int r = 0; r < t.RecordCount(); ++r)
+        for (std::size_t c = 0; c < t.FieldCount(); ++c) linhas += t.CellText(r, c) + "|";
+      return linhas;
+    };
+    const std::string inteiraSemCampos = semCampos([&](TMemTable& t) { MemTableFromJson(t, resposta); });
+    for (std::size_t pedaco : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+      SCOPED_TRACE(pedaco);
+      std::size_t pos = 0;
+      const TBlocosJson proximo = [&](std::string& bloco) {
+        if (pos >= resposta.size()) return false;
+        bloco = resposta.substr(pos, pedaco);
+        pos += pedaco;
+        return true;
+      };
+      EXPECT_EQ(le([&](TMemTable& t) { MemTableFromJsonBlocks(t, proximo, resposta.size(), {}); }), inteira);
+      pos = 0;
+      EXPECT_EQ(semCampos([&](TMemTable& t) { MemTableFromJsonBlocks(t, proximo, resposta.size(), {}); }),
+                inteiraSemCampos);
+    }
+  }
+
+  struct FalhaDaTransferencia {};
+  TMemTable t;
+  declara(t);
+  MemTableFromJson(t, R"([{"N":99}])");
+  int pedacos = 0;
+  const TBlocosJson cortada = [&](std::string& bloco) {
+    if (++pedacos == 3) throw FalhaDaTransferencia{};
+    bloco = pedacos == 1 ? R"([{"N":1},)" : R"({"N":2}])";  // the reply is whole before the failure
+    return true;
+  };
+  EXPECT_THROW(MemTableFromJsonBlocks(t, cortada, 0, {}), FalhaDaTransferencia);
+  ASSERT_EQ(t.RecordCount(), 1);
+  t.First();
+  EXPECT_EQ(t.FieldByName("N").AsInteger(), 99);
+
+  // Nesting too deep is found where it occurs.
+  std::string funda = R"([{"T":)" + std::string(kMaiorAninhamentoJson, '[') + std::string(kMaiorAninhamentoJson, ']') + "}]";
+  bool entregue = false;
+  const TBlocosJson uma = [&](std::string& bloco) {
+    if (entregue) return false;
+    bloco = funda;
+    return entregue = true;
+  };
+  try {
+    MemTableFromJsonBlocks(t, uma, 0, {});
+    ADD_FAILURE() << "lida";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("aninhados"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(t.RecordCount(), 1);
+}
+
+// A long reading tells how far it has gone: rows and bytes that only grow,
+// up to the whole reply.
+TEST(MemTableJsonIn, LongReadingTellsHowFarItHasGone) {
+  constexpr int kLinhas = 9000;
+  const std::string json = RespostaDaLista(kLinhas);
+  TMemTable t;
+  DeclaraLista(t);
+  std::vector<TProgressoLeitura> vistos;
+  MemTableFromJson(t, json, [&](const TProgressoLeitura& p) { vistos.push_back(p); });
+  EXPECT_EQ(t.RecordCount(), kLinhas);
+  ASSERT_GE(vistos.size(), 4u);
+  for (std::size_t i = 0; i < vistos.size(); ++i) {
+    EXPECT_EQ(vistos[i].Etapa, TProgressoLeitura::TEtapa::Lendo);
+    EXPECT_EQ(vistos[i].Total, json.size());
+    EXPECT_LE(vistos[i].Bytes, vistos[i].Total);
+    if (i > 0) {
+      EXPECT_GT(vistos[i].Linhas, vistos[i - 1].Linhas);
+      EXPECT_GE(vistos[i].Bytes, vistos[i - 1].Bytes);
+    }
+  }
+  EXPECT_EQ(vistos.back().Linhas, static_cast<std::size_t>(kLinhas));
+  EXPECT_EQ(vistos.back().Bytes, json.size());
+  EXPECT_GT(vistos.front().Bytes, 0u);
+  EXPECT_LT(vistos.front().Bytes, json.size() / 2);
+}
+
+// Reading a long reply into declared fields builds one copy of its values,
+// the rows the table keeps, and no document tree beside them (the tree took
+// about three times the rows' own memory again).
+TEST(MemTableJsonIn, LongReplyTakesTheMemoryOfItsRows) {
+  const std::string json = RespostaDaLista(30000);
+  const auto m = testsupport::MedirPicoDeMemoria([&] {
+    TMemTable t;
+    DeclaraLista(t);
+    MemTableFromJson(t, json);
+    // What the rows themselves take: each row's values and the texts too
+    // long to live inside a value.
+    std::size_t bytes = 0;
+    for (int r = 0; r < t.RecordCount(); ++r)
+      for (std::size_t c = 0; c < t.FieldCount(); ++c) {
+        bytes += sizeof(TFieldValue);
+        if (const auto* texto = std::get_if<std::string>(&t.Cell(r, c)); texto && texto->capacity() > 15)
+          bytes += texto->capacity() + 1;
+      }
+    return std::to_string(t.RecordCount()) + " " + std::to_string(bytes / 1024);
+  });
+  const auto partes = SplitString(m.resultado, " ");
+  ASSERT_EQ(partes.size(), 2u) << m.resultado;
+  EXPECT_EQ(partes[0], "30000");
+  const long linhasKB = std::stol(partes[1]);
+  EXPECT_LT(m.crescimentoKB, 2 * linhasKB + testsupport::FolgaDoSanitizadorKB()) << "as linhas ocupam " << linhasKB << " KB";
+}
+
+TEST(ProgressoLeitura, TextoParaOUsuario) {
+  using E = TProgressoLeitura::TEtapa;
+  const struct {
+    TProgressoLeitura p;
+    const char* texto;
+  } casos[] = {
+      {{E::Recebendo, 0, 0, 0}, "Aguardando a resposta do servidor..."},
+      {{E::Recebendo, 5 * 1048576 / 2, 0, 0}, "Recebendo do servidor: 2,5 MB"},
+      {{E::Recebendo, 1048576, 4 * 1048576, 0}, "Recebendo do servidor: 1,0 de 4,0 MB"},
+      {{E::Lendo, 50, 200, 23456}, "Montando a lista: 23.456 registros (25%)"},
+      {{E::Lendo, 10, 10, 1}, "Montando a lista: 1 registro (100%)"},
+      {{E::Lendo, 0, 0, 1234567}, "Montando a lista: 1.234.567 registros"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(TextoProgressoLeitura(c.p), c.texto);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/System.h"
 #include "platform/Zip.h"
+#include "CentralClientFixture.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -287,6 +289,61 @@ TEST(CNUtils, SystemServicesGoThroughThePlatform) {
   EXPECT_TRUE(TCNUtils::OpenPDF("/pasta/Manual/Ajuda.pdf", 1, motivo));
   EXPECT_EQ(motivo, "");
   EXPECT_EQ(shell->opened.size(), 4u);
+}
+
+// A document of the stand-in's folder of rendered files, opened by its
+// address: fetched into "Documents/Temp" of the application folder (copies a
+// day old there go) and that file handed to the viewer; when it cannot be
+// had, why and the address, and nothing is opened.
+class AbreDocumentoDoServidor : public CentralClientTest {};
+
+TEST_F(AbreDocumentoDoServidor, BaixaEAbreACopiaOuDizPorQueNao) {
+  const std::string md5 = TCNUtils::geraMD5("2");
+  const fs::path servidor = server_->dataDir() / "Documents" / "Temp" / md5;
+  fs::create_directories(servidor);
+  const std::string pdf = std::string("%PDF-1.4\n\x00\xff corpo\n%%EOF\n", 24);
+  WriteFileBytes(servidor / "A1B2-nfe.pdf", pdf);
+  WriteFileBytes(servidor / "pagina-nfe.pdf", "<html>erro</html>");
+  const std::string raiz = "https://localhost:" + std::to_string(server_->port()) + "/Documents/Temp/" + md5 + "/";
+  const fs::path copias = home_.path() / "Documents" / "Temp";
+  fs::create_directories(copias);
+  WriteFileBytes(copias / "antiga-nfe.pdf", "velha");
+  fs::last_write_time(copias / "antiga-nfe.pdf", fs::file_time_type::clock::now() - std::chrono::hours(25));
+  WriteFileBytes(copias / "recente-nfe.pdf", "recente");
+
+  auto shell = std::make_shared<RecordingShell>();
+  platform::ScopedShell scope(shell);
+  std::string motivo;
+  ASSERT_TRUE(TCNUtils::OpenPDF(raiz + "A1B2-nfe.pdf", 1, motivo)) << motivo;
+  EXPECT_EQ(motivo, "");
+  ASSERT_EQ(shell->opened, std::vector<std::string>{(copias / "A1B2-nfe.pdf").string()});
+  EXPECT_EQ(ReadFileBytes(copias / "A1B2-nfe.pdf"), pdf);
+  EXPECT_FALSE(fs::exists(copias / "antiga-nfe.pdf"));
+  EXPECT_TRUE(fs::exists(copias / "recente-nfe.pdf"));
+
+  const struct {
+    std::string endereco, causa;
+  } falhas[] = {
+      {raiz + "NAOEXISTE-nfe.pdf",
+       "o servidor respondeu HTTP 404 (servidor localhost:" + std::to_string(server_->port()) + ")"},
+      {raiz + "pagina-nfe.pdf", "o servidor não enviou um arquivo PDF"},
+      {raiz, "o endereço não termina no nome de um arquivo"},
+      {raiz + "..", "o endereço não termina no nome de um arquivo"},
+      {raiz + "a%2Fb-nfe.pdf", "o endereço não termina no nome de um arquivo"},
+      {"https://127.0.0.1:1/Documents/Temp/" + md5 + "/X-nfe.pdf", "(servidor 127.0.0.1:1)"},
+  };
+  for (const auto& f : falhas) {
+    SCOPED_TRACE(f.endereco);
+    EXPECT_FALSE(TCNUtils::OpenPDF(f.endereco, 1, motivo));
+    const std::string inicio = "não foi possível baixar o arquivo do servidor: ";
+    const std::string fim = ".\nO arquivo pode ser obtido no endereço:\n" + f.endereco;
+    ASSERT_EQ(motivo.rfind(inicio, 0), 0u) << motivo;
+    ASSERT_GE(motivo.size(), inicio.size() + fim.size()) << motivo;
+    EXPECT_EQ(motivo.substr(motivo.size() - fim.size()), fim) << motivo;
+    EXPECT_NE(motivo.find(f.causa), std::string::npos) << motivo;
+  }
+  EXPECT_EQ(shell->opened.size(), 1u);
+  EXPECT_FALSE(fs::exists(copias / "pagina-nfe.pdf"));
 }
 
 TEST(CNUtils, OpenPDFFromJsonSavesAndOpensTheDocument) {

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "central/CentralTls.h"
 #include "platform/Base64.h"
 #include "platform/MemTableJson.h"
+#include "platform/ProgressoLeitura.h"
 #include "server/CNUtils.h"
 #include "tests/server/CentralClientFixture.h"
 
@@ -39,22 +41,17 @@ void WriteSettings(const std::filesystem::path& home, int port, const std::files
                                        << "\nCA=" << ca.string() << "\nTIMEOUT=" << timeoutMs << "\n";
 }
 
-// An HTTPS server of the test's own, for replies the stand-in never gives:
-// a truncated JSON body, or no reply at all until the test ends.
-class OddServer {
+// An HTTPS server of the test's own on a loopback port, answering every GET
+// with `responde`, for replies the stand-in never gives.
+class ServidorProprio {
  public:
-  OddServer(bool answer, const central::TlsFiles& tls) : tls_(tls) {
+  ServidorProprio(const central::TlsFiles& tls, httplib::Server::Handler responde) : tls_(tls) {
     server_ = std::make_unique<httplib::SSLServer>(tls_.serverCert.c_str(), tls_.serverKey.c_str());
-    auto released = released_.get_future().share();
-    server_->Get(".*", [answer, released](const httplib::Request&, httplib::Response& res) {
-      if (!answer) released.wait_for(std::chrono::seconds(20));
-      res.set_content("[{\"VALOR\": \"2025", "application/json");
-    });
+    server_->Get(".*", std::move(responde));
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
   }
-  ~OddServer() {
-    released_.set_value();
+  ~ServidorProprio() {
     server_->stop();
     thread_.join();
   }
@@ -64,10 +61,117 @@ class OddServer {
  private:
   central::TlsFiles tls_;
   std::unique_ptr<httplib::SSLServer> server_;
-  std::promise<void> released_;
   std::thread thread_;
   int port_ = 0;
 };
+
+// A truncated JSON body, or no reply at all until the test ends.
+class OddServer {
+ public:
+  OddServer(bool answer, const central::TlsFiles& tls)
+      : servidor_(tls, [answer, released = released_.get_future().share()](const httplib::Request&,
+                                                                           httplib::Response& res) {
+          if (!answer) released.wait_for(std::chrono::seconds(20));
+          res.set_content("[{\"VALOR\": \"2025", "application/json");
+        }) {}
+  ~OddServer() { released_.set_value(); }  // a waiting answer ends before the server stops
+  int port() const { return servidor_.port(); }
+  const std::filesystem::path& ca() const { return servidor_.ca(); }
+
+ private:
+  std::promise<void> released_;  // made before the server, whose answers wait on it
+  ServidorProprio servidor_;
+};
+
+// List replies that arrive in small chunks, as a long list arrives: whole,
+// cut short before the end (the JSON incomplete, or complete but the
+// transfer not), refused with a status and a reason, or not JSON. The
+// select names the reply.
+void RespostaDeLista(const httplib::Request& req, httplib::Response& res) {
+  const std::string& sql = req.path;
+  std::string json = "[";
+  for (int i = 0; i < 3000; ++i)
+    json += std::string(i ? "," : "") + R"({"ID":)" + std::to_string(i) + R"(,"NOME":"FORNECEDOR N\u00famero )" +
+            std::to_string(i) + R"("})";
+  json += "]";
+  if (sql.find("RECUSADA") != std::string::npos) {
+    res.status = 503;
+    res.set_content("a consulta excedeu o tempo limite", "text/plain");
+    return;
+  }
+  if (sql.find("RUIM") != std::string::npos) json = "[{\"ID\": 1, \"NOME\": \"sem fim";
+  // Bytes sent before the connection drops (all of them when whole).
+  const std::size_t ate = sql.find("CORTADA") != std::string::npos ? json.size() / 2 : json.size();
+  const bool cortaNoFim = sql.find("SEM_FIM_DA_TRANSFERENCIA") != std::string::npos;
+  res.set_chunked_content_provider("application/json", [json, ate, cortaNoFim](std::size_t offset,
+                                                                             httplib::DataSink& sink) {
+    if (offset >= ate) {
+      if (cortaNoFim || ate < json.size()) return false;  // the connection drops
+      sink.done();
+      return true;
+    }
+    sink.write(json.data() + offset, std::min<std::size_t>(997, ate - offset));
+    return true;
+  });
+}
+
+// A list read as it arrives fills the table as the whole reply does and
+// tells the wait and then the rows; every failure is told as the whole
+// reply's read tells it (the transfer's failure for a reply cut short, even
+// one whose JSON was complete), the table left as it was.
+TEST(RestConexaoLista, LeituraQueChegaAosPoucos) {
+  testsupport::ScopedAppHome home;
+  const auto tls = central::EnsureServerCertificates(home.path() / "tls");
+  ServidorProprio servidor(tls, RespostaDeLista);
+  WriteSettings(home.path(), servidor.port(), servidor.ca(), 15000);
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  auto declara = [](TMemTable& t) {
+    t.FieldDefs().Add("ID", TFieldType::ftInteger);
+    t.FieldDefs().Add("NOME", TFieldType::ftWideString, 60);
+  };
+
+  TMemTable inteira;
+  declara(inteira);
+  std::vector<platform::TProgressoLeitura> progresso;
+  EXPECT_EQ(rest.getLista(inteira, "SELECT INTEIRA", [&](const platform::TProgressoLeitura& p) { progresso.push_back(p); }),
+            "");
+  ASSERT_EQ(inteira.RecordCount(), 3000);
+  inteira.Last();
+  EXPECT_EQ(inteira.FieldByName("NOME").AsString(), "FORNECEDOR Número 2999");
+  TMemTable pelaResposta;
+  declara(pelaResposta);
+  ASSERT_EQ(rest.get(pelaResposta, "SELECT INTEIRA").rfind("[{", 0), 0u);
+  for (int r = 0; r < 3000; ++r) EXPECT_EQ(inteira.CellText(r, 1), pelaResposta.CellText(r, 1));
+  // Without declared fields the pieces are gathered and read as one reply.
+  TMemTable semCampos;
+  EXPECT_EQ(rest.getLista(semCampos, "SELECT INTEIRA"), "");
+  ASSERT_EQ(semCampos.RecordCount(), 3000);
+  EXPECT_EQ(semCampos.FieldByName("ID").DataType(), TFieldType::ftLargeint);
+  semCampos.Last();
+  EXPECT_EQ(semCampos.FieldByName("NOME").AsString(), "FORNECEDOR Número 2999");
+  ASSERT_FALSE(progresso.empty());
+  EXPECT_EQ(progresso.front().Etapa, platform::TProgressoLeitura::TEtapa::Recebendo);
+  EXPECT_EQ(progresso.front().Bytes, 0u);
+  EXPECT_EQ(progresso.back().Etapa, platform::TProgressoLeitura::TEtapa::Lendo);
+  EXPECT_EQ(progresso.back().Linhas, 3000u);
+  for (const auto& p : progresso)  // after the first byte, rows: never the bytes of the transfer
+    EXPECT_TRUE(p.Etapa == platform::TProgressoLeitura::TEtapa::Lendo || p.Bytes == 0u) << p.Bytes;
+
+  for (const char* falha : {"SELECT CORTADA", "SELECT SEM_FIM_DA_TRANSFERENCIA", "SELECT RECUSADA", "SELECT RUIM"}) {
+    SCOPED_TRACE(falha);
+    TMemTable t;
+    declara(t);
+    MemTableFromJson(t, R"([{"ID":77}])");
+    const std::string lista = rest.getLista(t, falha);
+    EXPECT_EQ(lista.rfind("ERRO. ", 0), 0u) << lista;
+    TMemTable outra;
+    declara(outra);
+    EXPECT_EQ(lista, rest.get(outra, falha));
+    ASSERT_EQ(t.RecordCount(), 1);
+    t.First();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 77);
+  }
+}
 
 class RestConexao : public CentralClientTest {};
 

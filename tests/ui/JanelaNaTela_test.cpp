@@ -6,17 +6,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <clocale>
+#include <memory>
 #include <string>
 
 #include "ui/Application.h"
+#include "ui/Entradas.h"
 #include "ui/JanelaNaTela.h"
 
 namespace janelanatelatest {
@@ -89,6 +97,56 @@ TEST(JanelaNaTela, ListaAbertaMostraOTextoInteiro) {
   ASSERT_TRUE(lista->isVisible());
   EXPECT_GT(lista->width(), QFontMetrics(combo->view()->font()).horizontalAdvance(longo));
   combo->hidePopup();
+}
+
+// The open chooser: the detailed list, every title but the name's whole,
+// about 900 pixels wide or as wide as the screen allows.
+void Verifica(QFileDialog& caixa) {
+  auto* lista = caixa.findChild<QTreeView*>("treeView");
+  ASSERT_NE(lista, nullptr);
+  EXPECT_TRUE(lista->isVisible());
+  const QHeaderView* titulos = lista->header();
+  ASSERT_EQ(titulos->count(), 4);
+  for (int c = 1; c < titulos->count(); ++c) {
+    const QString titulo = titulos->model()->headerData(c, Qt::Horizontal).toString();
+    SCOPED_TRACE(titulo.toStdString());
+    EXPECT_FALSE(titulos->isSectionHidden(c));
+    EXPECT_GT(titulos->sectionSize(c), QFontMetrics(titulos->font()).horizontalAdvance(titulo));
+  }
+  EXPECT_GT(titulos->sectionSize(0), 100);
+  EXPECT_LE(titulos->length(), lista->viewport()->width());
+  const QRect area = caixa.screen()->availableGeometry();
+  EXPECT_GE(caixa.width(), std::min(900, area.width()) - 20);  // less the window's frame
+  EXPECT_LE(caixa.frameGeometry().width(), area.width());
+  if (const QByteArray destino = qgetenv("TRELVANO_CAPTURA"); !destino.isEmpty()) {
+    EXPECT_TRUE(caixa.grab().toImage().save(QString::fromLocal8Bit(destino), "PNG"));
+  }
+}
+
+// The folder chooser (the XML export's among others) opens as a detailed
+// list in which every column but the name shows its whole title, however
+// small the screen. With TRELVANO_CAPTURA=<file.png> it is also saved as a
+// picture (run under Xvfb with QT_QPA_PLATFORM=xcb to see it as a user does).
+TEST(JanelaNaTela, EscolhaDePastaMostraOsTitulosInteiros) {
+  int argc = 1;
+  char nome[] = "ui_tests";
+  char* argv[] = {nome, nullptr};
+  std::unique_ptr<ui::TApplication> app;
+  if (!qApp) app = std::make_unique<ui::TApplication>(argc, argv);
+  ui::ConfiguraInterface(*qApp);
+  bool visto = false;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    auto* caixa = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!caixa || !caixa->isVisible()) return;
+    relogio.stop();
+    visto = true;
+    Verifica(*caixa);
+    caixa->reject();
+  });
+  relogio.start(20);
+  EXPECT_FALSE(ui::EscolhePasta("Selecione a pasta onde será feito download do xml.").has_value());
+  EXPECT_TRUE(visto);
 }
 
 // Qt's names and dates in Portuguese (Brazil): the default locale, the kinds

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -353,5 +354,77 @@ TEST(UiForm, ListaSomenteLeituraEEscDentroDelaNaoFechaAJanela) {
 
   j.texto->setFocus();
   Tecla(j.texto, Qt::Key_Escape);
+  EXPECT_FALSE(j.isVisible());
+}
+
+namespace {
+
+// A window with its way out ("Sair"), a text box, a page that stands for a
+// record being edited and a panel that opens over the whole window.
+class JanelaComSaida : public TForm {
+ public:
+  JanelaComSaida() {
+    sair = new QPushButton("Sair", this);
+    texto = new QLineEdit(this);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(sair);
+    v->addWidget(texto);
+    painel = new QWidget(this);
+    painel->hide();
+    connect(sair, &QPushButton::clicked, this, [this] {
+      ++saidas;
+      close();
+    });
+    SetBotaoSair(sair);
+    SetEmEdicao([this] { return editando; });
+    resize(400, 300);
+  }
+  void AbrePainel() {
+    painel->setGeometry(rect());
+    painel->show();
+    painel->raise();
+  }
+  QPushButton* sair;
+  QLineEdit* texto;
+  QWidget* painel;
+  bool editando = false;
+  int saidas = 0;
+};
+
+}  // namespace
+
+// Esc does what a click on "Sair" does, and only when the user could click
+// it: not while it is disabled or hidden, nor while a panel covers it, nor
+// while a record is being edited, whatever "Sair" allows then.
+TEST(UiForm, EscFazOQueSairFazQuandoOUsuarioPoderiaClicarNele) {
+  JanelaComSaida j;
+  const struct {
+    const char* caso;
+    std::function<void()> prepara, desfaz;
+  } casos[] = {
+      {"Sair desabilitado", [&] { j.sair->setEnabled(false); }, [&] { j.sair->setEnabled(true); }},
+      {"Sair escondido", [&] { j.sair->hide(); }, [&] { j.sair->show(); }},
+      {"painel aberto sobre a janela", [&] { j.AbrePainel(); }, [&] { j.painel->hide(); }},
+      {"registro em edição", [&] { j.editando = true; }, [&] { j.editando = false; }},
+  };
+  j.show();
+  ASSERT_TRUE(PumpUntil([&] { return j.isVisible(); }));
+  j.texto->setText("digitado");
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    c.prepara();
+    Tecla(j.texto, Qt::Key_Escape);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(j.saidas, 0);
+    EXPECT_EQ(j.texto->text(), "digitado");
+    c.desfaz();
+  }
+  // A toast passes clicks through: it covers nothing.
+  auto* toast = new QWidget(&j);
+  toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+  toast->setGeometry(j.rect());
+  toast->show();
+  Tecla(j.texto, Qt::Key_Escape);
+  EXPECT_EQ(j.saidas, 1);
   EXPECT_FALSE(j.isVisible());
 }

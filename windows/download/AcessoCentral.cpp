@@ -1,5 +1,6 @@
 #include "windows/download/AcessoCentral.h"
 
+#include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
 
 namespace download::central {
@@ -17,7 +18,10 @@ bool Falhou(const std::string& reply) { return reply.rfind("ERRO", 0) == 0; }
 
 void Le(TMemTable& t, const std::string& sql, const std::string& tabela, const std::string& chave) {
   TRestEntityTrelvano rest(tabela, chave, false);
-  auto reply = rest.get(t, sql);
+  // The statement travels in the request's path, escaped as every read of
+  // the program escapes it: a value of a reply ("../" in a note's number)
+  // never changes the path asked for.
+  auto reply = rest.get(t, TCNUtils::adjustParameter(sql));
   if (Falhou(reply)) throw EErroCentral(reply);
 }
 

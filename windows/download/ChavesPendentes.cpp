@@ -5,6 +5,22 @@
 #include "server/CNUtils.h"
 
 namespace download {
+namespace {
+
+// The row carries an event of its document (an NF-e event, or an event of a
+// CT-e), not the document itself. What the by-key steps find out about the
+// note (stored, too old to download) decides the note's own row only: an
+// event is a document the firm keeps whatever became of its note.
+bool LinhaDeEvento(platform::TMemTable& t) {
+  const std::string tipo = t.FieldByName("NFPROC_TIPO").AsString();
+  if (tipo == "N") return false;
+  if (tipo == "C")
+    return !t.FieldByName("NFPROC_XML_EVENTO").AsBytes().empty() ||
+           !t.FieldByName("NFPROD_COD_EVENTO").AsString().empty();
+  return true;
+}
+
+}  // namespace
 
 std::string TChavesPendentes::ConsultaSituacaoNFe(const std::string& Chave) {
   ultimaSituacao_ = {};
@@ -73,9 +89,17 @@ void TChavesPendentes::Processa(bool informadas) {
       if (manifesto_.VerificaNFeGravada(linha.NFPROC_CHAVE,
                                         "ERRO. Ocorreu um erro ao eliminar registro do processamento. ")) {
         apagando = true;
-        ctx_.AdicionaLog("registra já processado.");
-        ctx_.AdicionaLog("apagando registro processamento.");
-        ctx_.Repositorio.ApagaProcessamento(linha.NFPROC_ID);
+        platform::TMemTable t;
+        ctx_.Repositorio.LeProcessamento(linha.NFPROC_ID, t);
+        if (LinhaDeEvento(t)) {
+          apagando = false;
+          EnviaEventoDeNotaGravada(t, linha);
+        } else {
+          // The note's own row: the stored note is all it was waiting for.
+          ctx_.AdicionaLog("registra já processado.");
+          ctx_.AdicionaLog("apagando registro processamento.");
+          ctx_.Repositorio.ApagaProcessamento(linha.NFPROC_ID);
+        }
       } else {
         if (!informadas) ++contador;
         Trata(linha, informadas);
@@ -95,6 +119,18 @@ void TChavesPendentes::Processa(bool informadas) {
     }
   }
   ctx_.AdicionaLog("");
+}
+
+void TChavesPendentes::EnviaEventoDeNotaGravada(platform::TMemTable& t, const TPendente& linha) {
+  // The event (a cancellation, say) is a document of its own that the server
+  // has not received yet: it goes to the server as the NSU consult queues
+  // the events of stored notes, and leaves the open rows.
+  ctx_.AdicionaLog("nota já gravada no sistema. evento enviado para processamento: " +
+                   t.FieldByName("NFPROD_COD_EVENTO").AsString() + " - " + linha.NFPROC_CHAVE);
+  t.Edit();
+  t.FieldByName("NFPROC_REGISTRO_PROCESSADO").SetAsString("N");
+  t.Post();
+  ctx_.Repositorio.AtualizaProcessamento(t, linha.NFPROC_ID);
 }
 
 void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
@@ -140,6 +176,15 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
     if (ctx_.Agora() - 90.0 > referencia) {
       ctx_.AdicionaLog("");
       ctx_.AdicionaLog("NF-E: " + chave + " - Data de emissão menor que 90 dias.");
+      if (LinhaDeEvento(t)) {
+        // The note can no longer be downloaded; its event is kept without it,
+        // closed as an event whose download was refused.
+        campo("NFPROC_REGISTRO_PROCESSADO").SetAsString("S");
+        campo("NFPROC_SITUACAO_MANIFESTO").SetAsString("S");
+        ctx_.AdicionaLog("evento mantido sem o xml da nota: " + linha.NFPROD_COD_EVENTO + " - " + chave);
+        grava();
+        return;
+      }
       ctx_.AdicionaLog("DESCARTANDO REGISTRO...");
       ctx_.AdicionaLog("");
       ctx_.AdicionaLog("apagando registro.");

@@ -1,9 +1,11 @@
 #pragma once
 // The open rows of the processing queue: keys typed by the user ("F") and
-// notes still waiting for their XML ("P"). Each row is checked against the
-// notes already stored, consulted at the tax authority, manifested when
-// needed, downloaded by key and written back. Also the registration of a
-// typed key from the download popup.
+// notes still waiting for their XML ("P"), with the rows of their events.
+// Each row is checked against the notes already stored (a stored note's own
+// row goes, the row of one of its events goes to the server complete),
+// consulted at the tax authority, manifested when needed, downloaded by key
+// and written back. Also the registration of a typed key from the download
+// popup.
 #include <string>
 
 #include "windows/download/ConfiguradorComponentes.h"
@@ -31,6 +33,8 @@ class TChavesPendentes {
  private:
   void Processa(bool informadas);
   void Trata(const TPendente& linha, bool informadas);
+  // A row carrying an event whose note is stored: completed for the server.
+  void EnviaEventoDeNotaGravada(platform::TMemTable& t, const TPendente& linha);
 
   TContextoConsulta& ctx_;
   TConfiguradorComponentes& configurador_;

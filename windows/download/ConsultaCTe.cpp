@@ -6,6 +6,7 @@
 #include "dfe/nfe/NSU.h"
 #include "server/CNUtils.h"
 #include "windows/download/ConsultaNFe.h"
+#include "windows/download/PastasXML.h"
 
 namespace download {
 namespace fs = std::filesystem;
@@ -77,6 +78,7 @@ bool TConsultaCTe::getConsultaCTe() {
 
 TConsultaCTe::TResultado TConsultaCTe::Documento(const TDocumentoDistribuido& doc) {
   if (!doc.Erro.empty()) return DocumentoIlegivel(doc);
+  if (ChaveRecusada(doc)) return TResultado::Avanca;
   switch (doc.schema) {
     case dfe::TSchemaDFe::schresCTe:
     case dfe::TSchemaDFe::schprocCTe:
@@ -134,7 +136,8 @@ TConsultaCTe::TResultado TConsultaCTe::CTe(const TDocumentoDistribuido& doc) {
 std::string TConsultaCTe::CompactaEvento(const std::string& chave, const std::string& xml) {
   const fs::path temp = ctx_.PastaEmpresa() / "Temp";
   fs::create_directories(temp);
-  const fs::path arquivo = temp / (chave + "-ProcEventoCTe.xml");
+  const fs::path arquivo =
+      ArquivoDaChave(temp, chave, platform::kDigitosChaveDFe, "-ProcEventoCTe.xml", "chave de acesso do ct-e do evento");
   {
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out << xml << "\r\n";

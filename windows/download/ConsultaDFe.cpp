@@ -136,6 +136,7 @@ void TfrmConsultaDFe::FormCreate() {
   connect(btnInterromper, &QPushButton::clicked, this, [this] { btnInterromperClick(); });
   connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownloadClick(); });
   connect(btnSair, &QPushButton::clicked, this, [this] { btnSairClick(); });
+  SetBotaoSair(btnSair);
   connect(CancelDownXML, &QPushButton::clicked, this, [this] { CancelDownXMLClick(); });
   connect(SaveDownXML, &QPushButton::clicked, this, [this] { SaveDownXMLClick(); });
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

@@ -212,7 +212,8 @@ void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& 
   const bool soDigitos = !texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
   const auto numero = soDigitos ? platform::TryStrToInt64(texto) : std::nullopt;
   if (!numero) throw EErroCentral("o número \"" + n.Numero + "\" da nota não é um número inteiro.");
-  const fs::path arquivo = fs::path(comp.Configuracoes().Arquivos().PathNFSe) / (n.Numero + n.SeriePrestacao + "-NFSe.xml");
+  const fs::path arquivo = fs::path(comp.Configuracoes().Arquivos().PathNFSe) /
+                          (platform::ExigeNomeSeguro(n.Numero + n.SeriePrestacao, "número e série da nfs-e") + "-NFSe.xml");
   if (!fs::exists(arquivo)) {
     ctx_.AdicionaLog("salvando arquivo xml nfs-e. " + n.Numero);
     fs::create_directories(arquivo.parent_path());
@@ -410,6 +411,16 @@ void TConsultaNFSe::GravaXmlTomada(long long NFSTM_ID, const std::string& xml) {
   ExigeSucesso(restXml.put(x));
 }
 
+std::string TConsultaNFSe::XmlDaNotaTomada(const nfse::TNotaFiscal& nota) {
+  // The component names each note's file in the pass's folder; a name that
+  // leads anywhere else is never read.
+  const fs::path arquivo = fs::u8path(nota.NomeArq);
+  if (!DentroDaPasta(arquivo, fs::u8path(ctx_.Componentes.NFSTomados->Configuracoes().Arquivos().PathNFSe)))
+    throw platform::ENomeInseguro("o arquivo da nfs-e " + platform::ValorNaMensagem(nota.NFSe().Numero) +
+                                  " fica fora da pasta da consulta: " + platform::ValorNaMensagem(nota.NomeArq));
+  return LeArquivo(arquivo);
+}
+
 void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
   const nfse::TNFSe& n = nota.NFSe();
   ctx_.AdicionaLog("");
@@ -426,7 +437,7 @@ void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
     // Recorded by an earlier run whose XML insert failed and whose removal of
     // the note failed too: the XML is stored now.
     ctx_.AdicionaLog("nfs-e " + n.Numero + " registrada sem xml anteriormente. gravando xml nota... ");
-    GravaXmlTomada(existente.NFSTM_ID, LeArquivo(fs::u8path(nota.NomeArq)));
+    GravaXmlTomada(existente.NFSTM_ID, XmlDaNotaTomada(nota));
     ctx_.AdicionaLog("finalizando... ");
     ctx_.AdicionaLog("");
   }
@@ -459,7 +470,7 @@ void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
   ctx_.AdicionaLog("gravando informação da nota fiscal... ");
   // The file is read first: a note whose XML cannot be read is not recorded
   // at all, so that a later run records it whole.
-  const std::string xml = LeArquivo(fs::u8path(nota.NomeArq));
+  const std::string xml = XmlDaNotaTomada(nota);
   TRestEntityTrelvano rest("NFS_TOMADOS", "NFSTM_ID", false);
   TMemTable t;
   Declara(t, kTomados);
@@ -616,11 +627,25 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
 
   std::string situacao = "R";
   std::string xml;
-  const fs::path nota = pasta / (r.ChaveDFe + "-nfse.xml");
+  // The files of the document are named by its key: only a key of the
+  // national NFS-e's 50 digits goes into a path. A document that gives none
+  // is named in the log and passed (read again, the reply gives the same
+  // key): nothing of it is read, asked for by key or queued.
+  const auto arquivo = [&](const char* sufixo) {
+    return ArquivoDaChave(pasta, r.ChaveDFe, platform::kDigitosChaveNFSeNacional, sufixo,
+                          "chave de acesso da nfs-e nacional");
+  };
+  fs::path nota;
+  try {
+    nota = arquivo("-nfse.xml");
+  } catch (const platform::ENomeInseguro& e) {
+    ctx_.AdicionaLog("erro. documento com nsu " + std::to_string(r.NSU) + " não gravado: " + e.what());
+    return true;
+  }
   fs::path evento;
   for (const char* sufixo : {"105102001-procEveNFSe.xml", "101101001-procEveNFSe.xml"}) {
-    if (fs::exists(pasta / (r.ChaveDFe + sufixo))) {
-      evento = pasta / (r.ChaveDFe + sufixo);
+    if (fs::exists(arquivo(sufixo))) {
+      evento = arquivo(sufixo);
       break;
     }
   }

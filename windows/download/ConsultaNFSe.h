@@ -12,7 +12,10 @@
 // A national document that cannot be read (its NSU is no number, its content
 // does not decode) stops the national consult before it; only after three
 // consecutive runs held there is it passed, with its error recorded in
-// CONFIGURACAO_NSU_TOMADOS.
+// CONFIGURACAO_NSU_TOMADOS. A value of a reply that would name a file (the
+// series of an issued note, the key of a national document) goes through
+// the program's one rule (platform/NomeSeguro.h): a document whose value
+// cannot is named in the log, and the others are still recorded.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -84,6 +87,9 @@ class TConsultaNFSe {
   void Alerta(const std::string& mensagem);
   void LogErros(const nfse::TNFSeEventoCollection& erros);
   void GravaNotaTomada(nfse::TNotaFiscal& nota);
+  // The bytes of the file the component saved the taken note in; raises when
+  // that file is not in the pass's folder or cannot be read.
+  std::string XmlDaNotaTomada(const nfse::TNotaFiscal& nota);
   // Inserts the XML row of a taken note; raises when it is not confirmed.
   void GravaXmlTomada(long long NFSTM_ID, const std::string& xml);
   // National mode.

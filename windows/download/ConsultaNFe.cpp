@@ -176,6 +176,7 @@ void TConsultaNFe::getConsultaNFe() {
 
 TConsultaNFe::TResultado TConsultaNFe::Documento(const TDocumentoDistribuido& doc) {
   if (!doc.Erro.empty()) return DocumentoIlegivel(doc);
+  if (ChaveRecusada(doc)) return TResultado::Avanca;
   switch (doc.schema) {
     case dfe::TSchemaDFe::schresNFe:
     case dfe::TSchemaDFe::schprocNFe:

@@ -20,7 +20,23 @@ std::string LeArquivo(const fs::path& arquivo) {
   return s.str();
 }
 
+const char* OQueChave(bool nfe) { return nfe ? "chave de acesso da nf-e" : "chave de acesso do ct-e"; }
+
 }  // namespace
+
+bool TDownloadPorChave::ChaveAceita(const std::string& Chave, bool nfe) {
+  try {
+    platform::ExigeChaveDeAcesso(Chave, platform::kDigitosChaveDFe, OQueChave(nfe));
+    return true;
+  } catch (const platform::ENomeInseguro& e) {
+    ctx_.AdicionaLog(std::string("erro. documento não baixado: ") + e.what());
+    return false;
+  }
+}
+
+fs::path TDownloadPorChave::ArquivoBaixado(const fs::path& pasta, const std::string& Chave, bool nfe) {
+  return ArquivoDaChave(pasta, Chave, platform::kDigitosChaveDFe, nfe ? "-nfe.xml" : "-cte.xml", OQueChave(nfe));
+}
 
 void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave, const std::string& RazaoEmitente,
                                bool nfe) {
@@ -65,13 +81,14 @@ bool TDownloadPorChave::Carrega(const fs::path& arquivo, std::string& Stream, co
 bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string& Chave,
                                          const std::string& RazaoEmitente) {
   auto& nfe = *ctx_.Componentes.NFeDownload;
+  if (!ChaveAceita(Chave, true)) return false;
   if (ctx_.ConsumoIndevidoNFe) {
     ctx_.AdicionaLog("consumo indevido registrado nesta consulta. download da nf-e não solicitado: " + Chave);
     return false;
   }
   if (!configurador_.ConfiguraComponenteNFe(nfe)) return false;
   ctx_.AdicionaLog("configurando dados para download da nf-e: " + Chave);
-  const fs::path arquivo = nfe.Configuracao().PathDownload / (Chave + "-nfe.xml");
+  const fs::path arquivo = ArquivoBaixado(nfe.Configuracao().PathDownload, Chave, true);
   ctx_.AdicionaLog("configurando dados para download do arquivo xml pelo chave NF-e. chave nf-e. " + Chave);
   ctx_.AdicionaLog("");
   for (int tentativa = 1; tentativa <= 3; ++tentativa) {
@@ -113,7 +130,8 @@ bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string&
 bool TDownloadPorChave::BaixaXMLConsultaNSU(std::string& Stream, const std::string& Chave,
                                             const std::string& RazaoEmitente) {
   ctx_.AdicionaLog("configurando dados para download do arquivo xml. chave nf-e. " + Chave);
-  const fs::path arquivo = ctx_.Componentes.NFeConsulta->Configuracao().PathDownload / (Chave + "-nfe.xml");
+  if (!ChaveAceita(Chave, true)) return false;
+  const fs::path arquivo = ArquivoBaixado(ctx_.Componentes.NFeConsulta->Configuracao().PathDownload, Chave, true);
   for (int tentativa = 1; tentativa <= 3; ++tentativa) {
     ctx_.AdicionaLog("VERIFICANDO, LIBERAÇÃO DO DOWNLOAD PELA RECEITA FEDERAL.");
     if (tentativa == 2) {
@@ -133,9 +151,10 @@ bool TDownloadPorChave::BaixaXMLConsultaNSU(std::string& Stream, const std::stri
 bool TDownloadPorChave::BaixaXMLCTePorChave(std::string& Stream, const std::string& Chave,
                                             const std::string& RazaoEmitente) {
   auto& cte = *ctx_.Componentes.CTeDownload;
+  if (!ChaveAceita(Chave, false)) return false;
   if (!configurador_.ConfiguraComponenteCTe(cte)) return false;
   ctx_.AdicionaLog("configurando dados para download do arquivo xml. chave ct-e. " + Chave);
-  const fs::path arquivo = cte.Configuracao().PathDownload / (Chave + "-cte.xml");
+  const fs::path arquivo = ArquivoBaixado(cte.Configuracao().PathDownload, Chave, false);
   try {
     for (int tentativa = 1; tentativa <= 3; ++tentativa) {
       ctx_.AdicionaLog("COMUNICANDO COM A SEFAZ - AGUARDANDO RETORNO DA SEFAZ");

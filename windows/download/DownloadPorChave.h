@@ -3,7 +3,8 @@
 // its copies: NF-e by access key (national distribution, within the
 // by-key budget), the NF-e or CT-e that a distribution reply left in the
 // download folder, and the copies to the supplier tree and to the
-// company's NF-e or CT-e copy folders.
+// company's NF-e or CT-e copy folders. A key that is not the 44 digits of an
+// access key is refused with a log line naming it.
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,11 @@ class TDownloadPorChave {
   int UltimoCStatDownload() const { return ultimoCStat_; }
 
  private:
+  // True when the key is an access key; otherwise false, and the log line
+  // naming it: nothing of that document is read, copied or asked for.
+  bool ChaveAceita(const std::string& Chave, bool nfe);
+  // The file a distribution reply leaves for the document in the folder.
+  static std::filesystem::path ArquivoBaixado(const std::filesystem::path& pasta, const std::string& Chave, bool nfe);
   bool Carrega(const std::filesystem::path& arquivo, std::string& Stream, const std::string& Chave,
                const std::string& RazaoEmitente, bool nfe);
   void Copias(const std::filesystem::path& arquivo, const std::string& Chave, const std::string& RazaoEmitente,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dfe/nfe/NSU.h"
+#include "platform/NomeSeguro.h"
 
 namespace download {
 namespace {
@@ -151,6 +152,19 @@ bool TLeituraNSU::RegistraNSU(const TDocumentoDistribuido& doc, const std::strin
 TLeituraNSU::TResultado TLeituraNSU::DocumentoIlegivel(const TDocumentoDistribuido& doc) {
   return retencao_.Ilegivel(doc.NSU, dfe::LerNSU(doc.NSU).value_or(NSUAtual_ + 1), doc.Erro) ? TResultado::Avanca
                                                                                             : TResultado::Retem;
+}
+
+bool TLeituraNSU::ChaveRecusada(const TDocumentoDistribuido& doc) {
+  const std::string* chaves[] = {&doc.resDFe.chDFe, &doc.resEvento.chDFe, &doc.procEvento.chDFe,
+                                 &doc.procEvento.RetinfEvento.chDFe};
+  for (const std::string* chave : chaves) {
+    if (chave->empty() || platform::ChaveDeAcessoNoCaminho(*chave, platform::kDigitosChaveDFe)) continue;
+    ctx_.AdicionaLog("erro. documento com nsu " + platform::ValorNaMensagem(doc.NSU) +
+                     " ignorado: a chave de acesso \"" + platform::ValorNaMensagem(*chave) +
+                     "\" não é uma chave de 44 dígitos.");
+    return true;
+  }
+  return false;
 }
 
 void TLeituraNSU::RegistraRetencao(const TDocumentoDistribuido& doc) {

@@ -108,6 +108,11 @@ class TLeituraNSU {
   TResultado Retem(const std::string& chave, const std::string& motivo);
   // A document whose content could not be read (its Erro is set).
   TResultado DocumentoIlegivel(const TDocumentoDistribuido& doc);
+  // True when the document gives a key that is not the 44 digits of an
+  // access key: the log names it and the document is passed (read again,
+  // the reply gives the same key), nothing of it recorded, queued or filed;
+  // the batch goes on. A document without key follows its own rules.
+  bool ChaveRecusada(const TDocumentoDistribuido& doc);
   // The batch stopped at `doc`: counts the consult and, from the third one
   // in a row, logs which document and why.
   void RegistraRetencao(const TDocumentoDistribuido& doc);

@@ -11,31 +11,42 @@ std::string DigitosCNPJ(const std::string& cnpjMascarado) {
 }
 
 std::filesystem::path PastaEmpresa(const std::string& cnpjMascarado) {
-  return platform::AppFolder() / DigitosCNPJ(cnpjMascarado);
+  return platform::AppFolder() / platform::ExigeNomeSeguro(DigitosCNPJ(cnpjMascarado), "CNPJ da empresa");
 }
 
+namespace {
+
+// The issuer name as the supplier tree writes it, before the one rule.
+std::string RazaoDaPasta(const std::string& razao) {
+  return platform::AnsiUpperCase(platform::ReplaceAll(razao, "/", "-"));
+}
+
+}  // namespace
+
 std::string NomePastaEmitente(const std::string& razao) {
-  std::string upper = platform::AnsiUpperCase(platform::ReplaceAll(razao, "/", "-"));
-  std::string nome;
-  for (char c : upper) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 || u == 127) continue;
-    if (std::string_view("\\:*?\"<>|").find(c) != std::string_view::npos) continue;
-    nome += c;
-  }
-  while (!nome.empty() && (nome.back() == '.' || nome.back() == ' ')) nome.pop_back();
-  while (!nome.empty() && nome.front() == ' ') nome.erase(nome.begin());
-  return nome;
+  return platform::NomeSeguro(RazaoDaPasta(razao)).value_or("");
 }
 
 std::filesystem::path ArquivoFornecedor(const std::filesystem::path& raiz, const std::string& chave,
                                         const std::string& razao) {
-  std::string emitente = NomePastaEmitente(razao);
-  if (chave.size() < 34 || emitente.empty())
-    throw std::runtime_error("chave ou emitente inválido para a pasta do fornecedor: " + chave);
-  std::string mes = TCNUtils::getNomeMes(chave.substr(4, 2));
+  platform::ExigeChaveDeAcesso(chave, platform::kDigitosChaveDFe, "chave de acesso da nf-e");
+  const std::string emitente = platform::ExigeNomeSeguro(RazaoDaPasta(razao), "razão social do emitente");
+  const std::string mes = TCNUtils::getNomeMes(chave.substr(4, 2));
   if (mes.empty()) throw std::runtime_error("mês inválido na chave: " + chave);
   return raiz / ("20" + chave.substr(2, 2)) / mes / emitente / (chave.substr(25, 9) + ".xml");
+}
+
+std::filesystem::path ArquivoDaChave(const std::filesystem::path& pasta, const std::string& chave,
+                                     std::size_t digitos, const std::string& sufixo, const std::string& oQue) {
+  return pasta / (platform::ExigeChaveDeAcesso(chave, digitos, oQue) + sufixo);
+}
+
+bool DentroDaPasta(const std::filesystem::path& arquivo, const std::filesystem::path& pasta) {
+  std::filesystem::path base = pasta.lexically_normal();
+  if (!base.has_filename()) base = base.parent_path();  // a final separator
+  if (base.empty()) return false;
+  const std::filesystem::path relativo = arquivo.lexically_normal().lexically_relative(base);
+  return !relativo.empty() && relativo != "." && *relativo.begin() != "..";
 }
 
 }  // namespace download

@@ -197,6 +197,7 @@ void TfrmControleEstoque::FormCreate() {
   admin::SemBotaoPadrao(this);
   connect(btnAtualizaDados, &QPushButton::clicked, this, [this] { btnAtualizaDadosClick(); });
   connect(btnCancelarProdutoNovo, &QPushButton::clicked, this, [this] { btnCancelarProdutoNovoClick(); });
+  SetBotaoSair(btnCancelarProdutoNovo);
 }
 
 bool TfrmControleEstoque::Trabalhando() const { return trabalho_.EmExecucao() || PopupPesquisaItens->Trabalhando(); }

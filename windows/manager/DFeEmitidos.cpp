@@ -306,6 +306,7 @@ void TfrmDFeEmitidos::FormCreate() {
   CriaPopups();
 
   connect(btnSair, &QPushButton::clicked, this, [this] { Protege([this] { btnSairClick(); }); });
+  SetBotaoSair(btnSair);
   connect(btnNFe, &QPushButton::clicked, this, [this] { Protege([this] { btnNFeClick(); }); });
   connect(btnCTe, &QPushButton::clicked, this, [this] { Protege([this] { btnCTeClick(); }); });
   connect(btnImportarXML, &QPushButton::clicked, this, [this] { Protege([this] { btnImportarXMLClick(); }); });
@@ -710,11 +711,15 @@ void TfrmDFeEmitidos::Pesquisa(bool nfe) {
   QTableView* grade = nfe ? GridNFe : GridCTe;
   grade->hide();
   ui::TLoading::Show(this, "aguarde. carregando dados...");
-  Executa([this, filtro, nfe, grade] {
+  auto aviso = std::make_shared<ui::TAvisoDeProgresso>(this);
+  Executa([this, filtro, nfe, grade, aviso] {
     platform::TMemTable lida;
     TLeitura leitura;
+    const auto progresso = [aviso](const platform::TProgressoLeitura& p) {
+      (*aviso)(platform::TextoProgressoLeitura(p));
+    };
     try {
-      leitura = nfe ? PesquisaNFeSaida(filtro, lida) : PesquisaCTeSaida(filtro, lida);
+      leitura = nfe ? PesquisaNFeSaida(filtro, lida, progresso) : PesquisaCTeSaida(filtro, lida, progresso);
     } catch (const std::exception& e) {
       leitura.Erro = e.what();
     }

@@ -1,12 +1,12 @@
 #include "windows/manager/DFeEmitidosControle.h"
 
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <random>
 
 #include "platform/MemTableTransfer.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/LeituraLista.h"
@@ -60,9 +60,9 @@ std::string OrdenadoPor(const TFiltroEmitidos& f, const std::array<const char*, 
   return std::string(" ORDER BY ") + colunas[i] + sentido;
 }
 
-TLeitura Le(const std::string& sql, TMemTable& destino) {
+TLeitura Le(const std::string& sql, TMemTable& destino, const platform::TAoProgredirLeitura& progresso) {
   TRestEntityTrelvano rest("", "", false);
-  const std::string resposta = rest.get(destino, TCNUtils::adjustParameter(sql));
+  const std::string resposta = rest.getLista(destino, TCNUtils::adjustParameter(sql), progresso);
   TLeitura r;
   r.Ok = !RespostaDeFalha(resposta);
   if (!r.Ok) r.Erro = resposta;
@@ -78,13 +78,6 @@ int PrimeiroID(const TMemTable& t, const char* campo) {
   } catch (const std::exception&) {
     return 0;
   }
-}
-
-bool NomeSeguro(const std::string& chave) {
-  if (chave.empty()) return false;
-  for (unsigned char c : chave)
-    if (!std::isalnum(c)) return false;
-  return true;
 }
 
 int NumeroAleatorio(int limite) {
@@ -162,15 +155,25 @@ void DefineCamposCTeSaida(TMemTable& t) {
 }
 
 TLeitura PesquisaNFeSaida(const TFiltroEmitidos& filtro, TMemTable& destino) {
+  return PesquisaNFeSaida(filtro, destino, {});
+}
+
+TLeitura PesquisaNFeSaida(const TFiltroEmitidos& filtro, TMemTable& destino,
+                          const platform::TAoProgredirLeitura& progresso) {
   const std::string sql = SqlNFeSaida(filtro);
   DefineCamposNFeSaida(destino);
-  return Le(sql, destino);
+  return Le(sql, destino, progresso);
 }
 
 TLeitura PesquisaCTeSaida(const TFiltroEmitidos& filtro, TMemTable& destino) {
+  return PesquisaCTeSaida(filtro, destino, {});
+}
+
+TLeitura PesquisaCTeSaida(const TFiltroEmitidos& filtro, TMemTable& destino,
+                          const platform::TAoProgredirLeitura& progresso) {
   const std::string sql = SqlCTeSaida(filtro);
   DefineCamposCTeSaida(destino);
-  return Le(sql, destino);
+  return Le(sql, destino, progresso);
 }
 
 TResultadoXml GravaXMLSelecionados(const std::filesystem::path& pasta, const std::vector<TXmlEmitido>& notas) {
@@ -180,7 +183,7 @@ TResultadoXml GravaXMLSelecionados(const std::filesystem::path& pasta, const std
       ++r.SemXml;
       continue;
     }
-    if (!NomeSeguro(n.Chave)) {
+    if (!platform::ChaveDeAcessoNoCaminho(n.Chave, platform::kDigitosChaveDFe)) {
       r.Falhas.push_back("Chave inválida para nome de arquivo: \"" + n.Chave + "\"");
       continue;
     }
@@ -269,13 +272,7 @@ void TDFeEmitidosControle::SelecionaTodos(bool marcado) {
   if (!tableNFe.Active() || tableNFe.IsEmpty()) return;
   tableNFe.DisableControls();
   try {
-    tableNFe.First();
-    while (!tableNFe.Eof()) {
-      tableNFe.Edit();
-      tableNFe.FieldByName("seleciona").SetAsBoolean(marcado);
-      tableNFe.Post();
-      tableNFe.Next();
-    }
+    tableNFe.SetFieldOfVisibleRows("seleciona", marcado);
     tableNFe.First();
   } catch (...) {
     if (tableNFe.State() != platform::TDataSetState::dsBrowse) tableNFe.Cancel();

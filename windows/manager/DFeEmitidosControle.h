@@ -16,6 +16,7 @@
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 
 namespace manager {
 
@@ -61,9 +62,14 @@ struct TLeitura {
   std::string Erro;  // the facade's text when the read failed
 };
 
-// Worker side of the searches: reads into a table of the worker's own.
+// Worker side of the searches: reads into a table of the worker's own;
+// `progresso` (when given) hears how far the read has gone.
 TLeitura PesquisaNFeSaida(const TFiltroEmitidos& filtro, platform::TMemTable& destino);
+TLeitura PesquisaNFeSaida(const TFiltroEmitidos& filtro, platform::TMemTable& destino,
+                          const platform::TAoProgredirLeitura& progresso);
 TLeitura PesquisaCTeSaida(const TFiltroEmitidos& filtro, platform::TMemTable& destino);
+TLeitura PesquisaCTeSaida(const TFiltroEmitidos& filtro, platform::TMemTable& destino,
+                          const platform::TAoProgredirLeitura& progresso);
 
 // One ticked note for the XML export, copied from the list on the UI thread.
 struct TXmlEmitido {
@@ -128,7 +134,8 @@ class TDFeEmitidosControle {
   bool TemNFe() const;
   bool TemCTe() const;
 
-  // "Selecionar todos": every row's tick, in one grid update.
+  // "Selecionar todos": every row's tick, in one grid update and one pass
+  // over the rows.
   void SelecionaTodos(bool marcado);
   // Header click: the NF-e list ordered by that field.
   void OrdenaNFe(const std::string& campo);

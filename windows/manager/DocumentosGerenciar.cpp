@@ -10,6 +10,7 @@
 #include "platform/Base64.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableJson.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"
@@ -70,7 +71,6 @@ bool SalvaMembrosExcel(const nlohmann::json& no, const fs::path& arquivo) {
   return true;
 }
 
-bool ChaveValida(const std::string& chave) { return chave.size() == 44 && TCNUtils::isNumeric(chave); }
 
 }  // namespace
 
@@ -176,7 +176,7 @@ TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& 
       r.Erro = "o XML armazenado da nota " + nota.Numero + " está corrompido.";
       return r;
     }
-    if (!ChaveValida(nota.Chave)) {
+    if (!platform::ChaveDeAcessoNoCaminho(nota.Chave, platform::kDigitosChaveDFe)) {
       r.Ok = false;
       r.Erro = "a nota " + nota.Numero + " não tem uma chave de acesso válida.";
       return r;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 #include "windows/download/PastasXML.h"
 #include "windows/manager/ConfirmacaoCTe.h"
@@ -35,6 +36,8 @@ std::string Linhas(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string ArquivoEventoNFe(const std::string& pastaEvento, const std::string& codigoEvento, const std::string& chave) {
+  // The key comes from the note's row: only an access key names a file.
+  if (!platform::ChaveDeAcessoNoCaminho(chave, platform::kDigitosChaveDFe)) return {};
   return (std::filesystem::path(pastaEvento) / (codigoEvento + chave + "01-procEventoNFe.xml")).string();
 }
 

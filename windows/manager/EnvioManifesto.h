@@ -114,7 +114,8 @@ bool LeArquivoEventoNFe(dfe::nfe::TVORuNFe& leitura, const std::string& arquivo,
                         const std::string& chave, TEventoArquivo& evento);
 
 // The name of a note's saved event file: the folder, the event code, the
-// access key and "01-procEventoNFe.xml" (the processed event of sequence 1).
+// access key and "01-procEventoNFe.xml" (the processed event of sequence 1);
+// empty when the key is no access key of 44 digits.
 std::string ArquivoEventoNFe(const std::string& pastaEvento, const std::string& codigoEvento, const std::string& chave);
 
 }  // namespace gerenciar

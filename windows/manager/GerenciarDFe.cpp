@@ -288,6 +288,7 @@ void TfrmGerenciarDFe::FormCreate() {
   Conecta(btnCTe, &TfrmGerenciarDFe::btnCTeClick);
   Conecta(btnNFSe, &TfrmGerenciarDFe::btnNFSeClick);
   Conecta(btnSair, &TfrmGerenciarDFe::btnSairClick);
+  SetBotaoSair(btnSair);
 
   // A new window shows the NF-e page, as after its menu button.
   lblTitulo->setText("Gerenciar DF-e [ NF-e ]");
@@ -850,9 +851,15 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
   auto privada = std::make_shared<platform::TMemTable>();
   declara(*privada);
   auto leitura = std::make_shared<TLeitura>();
+  auto aviso = std::make_shared<ui::TAvisoDeProgresso>(this);
   grade->hide();
   const bool iniciou = Executa(
-      "aguarde. carregando dados...", [privada, leitura, sql] { *leitura = LeTabela(*privada, sql); },
+      "aguarde. carregando dados...",
+      [privada, leitura, sql, aviso] {
+        *leitura = LeTabela(*privada, sql, [aviso](const platform::TProgressoLeitura& p) {
+          (*aviso)(platform::TextoProgressoLeitura(p));
+        });
+      },
       [this, &destino, privada, leitura, grade, pagina](std::exception_ptr erro) {
         destino.SetFiltered(false);
         if (!erro && leitura->Ok) platform::TransfereTabela(*privada, destino);

@@ -100,20 +100,19 @@ std::string TGerenciarDFeControle::CampoNFSeAtual(const std::string& campo) cons
 void TGerenciarDFeControle::MarcaTodos(bool marcar) {
   TMemTable& t = tableNotaFiscal;
   if (!t.Active() || !t.FindField("selecionar")) return;
+  const platform::TField& campo = t.FieldByName("selecionar");
+  const auto coluna = static_cast<std::size_t>(campo.Index());
+  const platform::TFieldValue alvo = platform::CoerceValue(platform::TFieldValue(marcar), campo.DataType());
+  auto difere = [&] {
+    for (int r = 0; r < t.RecordCount(); ++r)
+      if (t.Cell(r, coluna) != alvo) return true;
+    return false;
+  };
   t.DisableControls();
   try {
-    // A row whose new value takes it out of a filtered view moves the cursor
-    // on by itself; passes repeat until no visible row differs.
-    for (bool mudou = true; mudou;) {
-      mudou = false;
-      for (t.First(); !t.Eof(); t.Next()) {
-        if (!t.FieldByName("selecionar").IsNull() && t.FieldByName("selecionar").AsBoolean() == marcar) continue;
-        t.Edit();
-        t.FieldByName("selecionar").SetAsBoolean(marcar);
-        t.Post();
-        mudou = true;
-      }
-    }
+    // Every visible row at once: a row the new value takes out of a filtered
+    // view leaves it, and the write repeats while a row shown differs.
+    while (difere()) t.SetFieldOfVisibleRows("selecionar", marcar);
     t.First();
   } catch (...) {
     t.EnableControls();

@@ -85,7 +85,8 @@ class TGerenciarDFeControle {
   std::string CampoNotaAtual(const std::string& campo) const;
   std::string CampoNFSeAtual(const std::string& campo) const;
 
-  // Writes `marcar` into `selecionar` of every visible row, first to last.
+  // Writes `marcar` into `selecionar` of every visible row, in one pass over
+  // the rows whatever their number.
   void MarcaTodos(bool marcar);
   // Shows only the ticked rows; true when at least one remains. On any
   // failure the filter is turned off and the answer is false.

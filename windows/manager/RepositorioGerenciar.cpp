@@ -24,11 +24,11 @@ long long PrimeiroId(TMemTable& t, const char* campo) {
 
 }  // namespace
 
-TLeitura LeTabela(TMemTable& tabela, const std::string& sql) {
+TLeitura LeTabela(TMemTable& tabela, const std::string& sql, const platform::TAoProgredirLeitura& progresso) {
   TLeitura r;
   try {
     TRestEntityTrelvano rest("", "", false);
-    const std::string resposta = rest.get(tabela, TCNUtils::adjustParameter(sql));
+    const std::string resposta = rest.getLista(tabela, TCNUtils::adjustParameter(sql), progresso);
     if (RespostaDeFalha(resposta)) {
       r.Erro = resposta;
       return r;

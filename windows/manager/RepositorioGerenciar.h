@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/MemTable.h"
+#include "platform/ProgressoLeitura.h"
 
 namespace gerenciar {
 
@@ -15,8 +16,10 @@ struct TLeitura {
   std::string Erro;
 };
 
-// Reads `sql` into `tabela` (its declared fields, or the reply's columns).
-TLeitura LeTabela(platform::TMemTable& tabela, const std::string& sql);
+// Reads `sql` into `tabela` (its declared fields, or the reply's columns);
+// `progresso` (when given) hears how far the read has gone.
+TLeitura LeTabela(platform::TMemTable& tabela, const std::string& sql,
+                  const platform::TAoProgredirLeitura& progresso = {});
 
 // The company configuration into `tableConfigEmpresa`; true when the
 // company's certificate serial is not empty. Failures give false.

@@ -46,8 +46,10 @@ std::string Tag(const std::string& nome, const std::string& conteudo) {
 
 }  // namespace
 
+// The decoding first: a CDATA section of an escaped answer is one by the
+// time the line breaks go, and keeps its own.
 std::string LimparRetornoBHISS(std::string_view ARetorno) {
-  std::string texto = limpeza::DecodificarEntidadesXml(RetirarQuebrasDeLinhaXml(ARetorno));
+  std::string texto = RetirarQuebrasDeLinhaXml(limpeza::DecodificarEntidadesXml(ARetorno));
   return platform::Trim(texto).rfind("<?", 0) == 0 ? dfe::RemoverPrimeiraInstrucao(texto) : texto;
 }
 

@@ -130,8 +130,10 @@ void TNFSeR_Centi202::LerServico(TVORuXmlNode* ANode) {
   sv.MunicipioIncidencia = Int(s, "MunicipioIncidencia");
   sv.NumeroProcesso = Str(s, "NumeroProcesso");
   v.ValorIssRetido = v.IssRetido == TnfseSituacaoTributaria::stRetencao ? v.ValorIss : 0;
-  v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
-                       v.DescontoIncondicionado - v.DescontoCondicionado;
+  // The note's own net value stays; computed only where it gives none.
+  if (NFSe().ValoresNfse.ValorLiquidoNfse == 0)
+    v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
+                         v.DescontoIncondicionado - v.DescontoCondicionado;
 }
 
 void TNFSeR_Centi202::LerValores(TVORuXmlNode* ANode) {

@@ -1,6 +1,7 @@
 #include "nfse/providers/abrasf2/Fiorilli.h"
 
 #include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "platform/Text.h"
 #include "platform/Inteiros.h"
 
@@ -22,11 +23,15 @@ TServicoNFSe OperacaoFiorilli(const TOperacaoABRASF& o) {
 }
 
 // Line feeds and carriage returns ("&#xd;") of the reply become the marker;
-// a CR LF pair becomes one marker, not two.
+// a CR LF pair becomes one marker, not two. The text of a CDATA section
+// keeps its line feeds, as written (the step runs after the decoding, so
+// that a section of an escaped answer is one by then).
 std::string QuebrasComoMarcador(std::string_view texto) {
-  std::string t = platform::ReplaceAll(texto, "\n", kQuebra);
-  t = platform::ReplaceAll(t, std::string("&#xd;") + kQuebra, kQuebra);
-  return platform::ReplaceAll(t, "&#xd;", kQuebra);
+  return entidades::ForaDosTextosCDATA(texto, [](std::string_view fora) {
+    std::string t = platform::ReplaceAll(fora, "\n", kQuebra);
+    t = platform::ReplaceAll(t, std::string("&#xd;") + kQuebra, kQuebra);
+    return platform::ReplaceAll(t, "&#xd;", kQuebra);
+  });
 }
 
 const TDialetoABRASFv2& DialetoFiorilli() {
@@ -39,8 +44,8 @@ const TDialetoABRASFv2& DialetoFiorilli() {
               .MimeType = "text/xml",
               .UseOuterXml = true,
               .Servicos = BindingABRASFv2(&OperacaoFiorilli),
-              .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &QuebrasComoMarcador,
-                           &DecodificarEntidadesXml, &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha,
+              .Limpezas = {&RecodificarUtf8ComDeclaracao, &RemoverDeclaracaoXml, &DecodificarEntidadesXml,
+                           &QuebrasComoMarcador, &RetirarPrefixosPadrao, &RetirarQuebrasDeLinha,
                            &EscaparEComercialSolto},
           },
       .QuebradeLinha = kQuebra,

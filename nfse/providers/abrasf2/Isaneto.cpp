@@ -2,6 +2,7 @@
 
 #include "dfe/core/pcnSignature.h"
 #include "nfse/bases/LimpezasRetorno.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "platform/Codepage.h"
 
 namespace nfse {
@@ -62,16 +63,19 @@ constexpr std::string_view kSemAcento = "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaa
 
 // Accents removed: every letter of Windows-1252 as its plain letter, every
 // other character but backspace, line feed and carriage return outside
-// printable ASCII a blank, one the code page lacks a "?".
+// printable ASCII a blank, one the code page lacks a "?". The text of a
+// CDATA section stays as written.
 std::string RemoverAcentos(std::string_view t) {
-  std::string texto = platform::Utf8ToCp1252(t, '?');
-  for (char& c : texto) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 192) c = kSemAcento[b - 192];
-    const auto d = static_cast<unsigned char>(c);
-    if (d != 8 && d != 10 && d != 13 && (d < 32 || d > 126)) c = ' ';
-  }
-  return texto;
+  return entidades::ForaDosTextosCDATAPorTrechos(t, [](std::string_view trecho) {
+    std::string texto = platform::Utf8ToCp1252(trecho, '?');
+    for (char& c : texto) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 192) c = kSemAcento[b - 192];
+      const auto d = static_cast<unsigned char>(c);
+      if (d != 8 && d != 10 && d != 13 && (d < 32 || d > 126)) c = ' ';
+    }
+    return texto;
+  });
 }
 
 }  // namespace

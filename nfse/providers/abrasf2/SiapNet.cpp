@@ -102,9 +102,10 @@ void TNFSeR_SiapNet200::LerServico(TVORuXmlNode* ANode) {
   if (v.IssRetido == TnfseSituacaoTributaria::stNenhum) v.IssRetido = p.StrToSituacaoTributaria(ok, Str(s, "IssRetido"));
   v.ValorIssRetido = v.IssRetido == TnfseSituacaoTributaria::stRetencao ? v.ValorIss : 0;
   v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll + v.ValorCpp;
-  const double liquido = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
+  // The note's own net value stays; computed only where it gives none.
+  if (n.ValoresNfse.ValorLiquidoNfse == 0)
+    v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
                          v.DescontoIncondicionado - v.DescontoCondicionado;
-  if (v.ValorLiquidoNfse == 0 || v.ValorLiquidoNfse > liquido) v.ValorLiquidoNfse = liquido;
   v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
 }
 

@@ -7,6 +7,7 @@
 #include "dfe/core/XmlTexto.h"
 #include "nfse/bases/LimpezasRetorno.h"
 #include "platform/Codepage.h"
+#include "platform/DateTime.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 
@@ -44,6 +45,7 @@ std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t 
 }
 
 platform::TDateTime DataHoraPorPosicao(const std::string& ATexto) {
+  if (platform::TDateTime xsd = 0; platform::TryISO8601ToDate(ATexto, xsd)) return xsd;
   const int ano = NumeroPorPosicao(ATexto, 1, 4);
   platform::TDateTime data = 0;
   if (ano <= 0 ||

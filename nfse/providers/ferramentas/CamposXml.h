@@ -41,7 +41,9 @@ int NumeroPorPosicao(std::string_view ATexto, std::size_t AInicio, std::size_t A
 // UTF-8; a shorter line gives what it has.
 std::string Posicao(const std::string& ALinha, std::size_t AInicio, std::size_t AFim);
 // "yyyy-mm-ddThh:nn:ss[.zzz]" read by positions, missing time parts as zero;
-// no date for an empty or malformed text.
+// no date for an empty or malformed text. An xsd date or date-time in any
+// of its forms (a zone after the date or the time, fractional seconds of
+// any length) reads as written, the zone not applied.
 platform::TDateTime DataHoraPorPosicao(const std::string& ATexto);
 // "yyyymmdd"; no date for a blank, all-zero or invalid text.
 platform::TDateTime DataAAAAMMDD(const std::string& ATexto);

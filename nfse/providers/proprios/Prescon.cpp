@@ -36,8 +36,10 @@ const TDialetoWebNFSe kWebPrescon{
                  {TMetodo::tmCancelarNFSe, OperacaoSoap()},
                  {TMetodo::tmGerarToken, OperacaoSoap()},
                  {TMetodo::tmConsultarNFSePorRps, {.Caminho = "?codigo={codigo}&nome=xml", .MetodoHttp = "GET"}}},
-    .Limpezas = {&limpeza::RetirarEspacosEntreTags, &limpeza::RecodificarUtf8ComDeclaracao,
-                 &limpeza::DecodificarRetirarQuebras, &limpeza::RemoverDeclaracaoXml},
+    // The decoding before the line breaks and blanks go: a CDATA section of
+    // an escaped answer is one by then, and keeps its text.
+    .Limpezas = {&limpeza::RecodificarUtf8ComDeclaracao, &limpeza::DecodificarRetirarQuebras,
+                 &limpeza::RetirarEspacosEntreTags, &limpeza::RemoverDeclaracaoXml},
 };
 
 const TConfiguracaoDialetoNFSe kConfiguracaoPrescon{

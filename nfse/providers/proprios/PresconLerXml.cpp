@@ -70,6 +70,8 @@ const TTabelaLeitura<TValores> kTotaisPrescon{
     {"BaseCalculo", NFSE_CAMPO(BaseCalculo), tcDe2},
     {"valorIss", NFSE_CAMPO(ValorIss), tcDe2},
     {"valorLiquidoNota", NFSE_CAMPO(ValorServicos), tcDe2},
+    // The note's net value, which the list and its row show.
+    {"valorLiquidoNota", NFSE_CAMPO(ValorLiquidoNfse), tcDe2},
 };
 
 // The rate as written ("2.5%", "2,5"): the percent sign dropped, either

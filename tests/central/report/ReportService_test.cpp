@@ -482,6 +482,62 @@ TEST_F(RelatoriosNotas, SimpleReportAsLandscapePdfWithCompanyPeriodRowsAndTotals
   EXPECT_EQ(text.find("NOTA DA EMPRESA 1"), std::string::npos);
 }
 
+// The columns are as wide as what they show: the categories and the
+// issuers' names beside the whole access key, each drawn whole and in the
+// size of the other cells, not made smaller nor cut, in both reports.
+TEST_F(RelatoriosNotas, CategoriasENomesInteirosNoTamanhoDasOutrasCelulas) {
+  REQUIRE_TOOL("pdftotext");
+  db_.Execute(
+      "UPDATE CATEGORIA SET CAT_DESCRICAO = 'MERCADORIAS PARA REVENDA' WHERE CAT_ID = 880;"
+      "INSERT INTO CATEGORIA (CAT_ID, CAT_FK_EMPRESA, CAT_DESCRICAO) VALUES (881, 2, 'MANUTENÇÃO E REPAROS'),"
+      " (882, 2, 'MATERIAL DE ESCRITÓRIO');"
+      "UPDATE NFE SET NFE_FK_CATEGORIA = 881 WHERE NFE_ID = 880102;"
+      "UPDATE NFE SET NFE_FK_CATEGORIA = 882 WHERE NFE_ID = 880103;");
+  const struct {
+    std::string caminho, arquivo;
+    std::vector<std::string> textos;
+  } relatorios[] = {
+      {"GetRelatorioSimples/2/LARGURAS/" + SelectSimples() + "/01.01.2025/31.01.2025", "LARGURAS.pdf",
+       {"MERCADORIAS PARA REVENDA", "MANUTENÇÃO E REPAROS", "MATERIAL DE ESCRITÓRIO",
+        "INDUSTRIA PAULISTA DE EMBALAGENS S/A", "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA", "Autorizada",
+        "Cancelada", "Não Manifestada"}},
+      {"GetRelatorioConfirmadas/2/LARGURASCONF/" + SelectConfirmadas() + "/01.01.2025/31.01.2025",
+       "LARGURASCONF.pdf",
+       {"MERCADORIAS PARA REVENDA", "MANUTENÇÃO E REPAROS", "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA", "Autorizada",
+        "16/01/2025 11:12:13"}},
+  };
+  for (const auto& r : relatorios) {
+    SCOPED_TRACE(r.arquivo);
+    ASSERT_TRUE(Sucess(Get(r.caminho)));
+    const auto pdf = Folder("2") / r.arquivo;
+    const auto texto = Squeeze(PdfText(pdf));
+    EXPECT_EQ(texto.find("…"), std::string::npos) << texto;
+    // The height of a cell's word: that of the access key of the first row;
+    // only the rows' words are looked at.
+    const auto palavras = reporttest::PdfPalavras(pdf);
+    double altura = 0, topo = 0;
+    for (const auto& w : palavras)
+      if (w.texto == kChaveNFe && altura == 0) {
+        altura = w.y1 - w.y0;
+        topo = w.y0 - 1;
+      }
+    ASSERT_GT(altura, 0);
+    for (const std::string& t : r.textos) {
+      EXPECT_NE(texto.find(t), std::string::npos) << "falta \"" << t << "\" em:\n" << texto;
+      std::istringstream partes(t);
+      for (std::string parte; partes >> parte;) {
+        bool achou = false;
+        for (const auto& w : palavras)
+          if (w.texto == parte && w.y0 >= topo) {
+            achou = true;
+            EXPECT_NEAR(w.y1 - w.y0, altura, 0.05) << parte << " foi desenhada menor";
+          }
+        EXPECT_TRUE(achou) << parte;
+      }
+    }
+  }
+}
+
 TEST_F(RelatoriosNotas, ManyNotesMakeAReportOfSeveralPagesWithTheTotalsOnTheLast) {
   REQUIRE_TOOL("pdftotext");
   std::string sql = "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_NUMERO, NFE_DATA_EMISSAO, NFE_TIPO, NFE_VALOR) VALUES ";

@@ -88,6 +88,29 @@ inline std::string ReadFile(const std::filesystem::path& f) {
   return s.str();
 }
 
+// A word of a PDF page with its box (pdftotext -bbox): its height is the
+// size of the font it was drawn in.
+struct Palavra {
+  std::string texto;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+inline std::vector<Palavra> PdfPalavras(const std::filesystem::path& pdf, int page = 1) {
+  const std::string html = Run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                               Quote(pdf.string()) + " -");
+  std::vector<Palavra> out;
+  const std::string inicio = "<word ";
+  for (size_t p = html.find(inicio); p != std::string::npos; p = html.find(inicio, p + 1)) {
+    Palavra w;
+    if (std::sscanf(html.c_str() + p, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.x0, &w.y0,
+                    &w.x1, &w.y1) != 4)
+      continue;
+    const size_t a = html.find('>', p) + 1, b = html.find("</word>", a);
+    w.texto = html.substr(a, b - a);
+    out.push_back(w);
+  }
+  return out;
+}
+
 // Blanks collapsed, so that a test looks for words regardless of the layout.
 inline std::string Squeeze(const std::string& text) {
   std::string out;

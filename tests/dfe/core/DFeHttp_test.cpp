@@ -248,7 +248,10 @@ TEST_F(DFeHttp, AbortFromAnotherThread) {
             "Conexão foi abortada");
 }
 
-TEST_F(DFeHttp, RedirectChainKeepsBodyOn307) {
+// A redirect never sends the body again, nor the caller's header lines
+// (the web-service password some providers carry in "Authorization"): 303
+// and 301/302 after a POST continue with GET, 307 keeps the method alone.
+TEST_F(DFeHttp, RedirectCarriesNoBody) {
   srv.On("/ws/v1/servico.asmx", fakes::Reply::Redirect(301, "/ws/v2/servico.asmx"));
   srv.On("/ws/v2/servico.asmx", fakes::Reply::Redirect(307, "novo.asmx"));
   srv.On("/ws/v2/novo.asmx", fakes::Reply::Ok("<fim/>"));
@@ -258,13 +261,74 @@ TEST_F(DFeHttp, RedirectChainKeepsBodyOn307) {
   EXPECT_EQ(reqs[1].method, "GET");  // 301 after a POST continues with GET
   EXPECT_EQ(reqs[2].path, "/ws/v2/novo.asmx");
   EXPECT_EQ(reqs[2].method, "GET");
-  // A 307 straight after the POST keeps method, body and SOAP headers.
+
   srv.On("/ws/temp", fakes::Reply::Redirect(307, "/ws/v2/novo.asmx"));
-  ssl.Enviar(kEnvelope, srv.Url("/ws/temp"), "acao");
+  EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws/temp"), "acao", "", "Basic dXN1YXJpbzpzZW5oYQ=="), "<fim/>");
   reqs = srv.Requests();
-  EXPECT_EQ(reqs.back().method, "POST");
-  EXPECT_EQ(reqs.back().body, kEnvelope);
-  EXPECT_EQ(reqs.back().Header("SOAPAction"), "\"acao\"");
+  ASSERT_EQ(reqs.size(), 5u);
+  EXPECT_EQ(reqs[3].body, kEnvelope);
+  EXPECT_EQ(reqs[3].Header("Authorization"), "Basic dXN1YXJpbzpzZW5oYQ==");
+  const auto& seguinte = reqs[4];
+  EXPECT_EQ(seguinte.method, "POST");
+  EXPECT_EQ(seguinte.body, "");
+  EXPECT_EQ(seguinte.Header("Authorization"), "");
+  EXPECT_EQ(seguinte.Header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(seguinte.Header("SOAPAction"), "\"acao\"");
+  EXPECT_EQ(seguinte.clientSerial, fakes::SharedPki().Client().certificate.SerialHex());
+}
+
+// Only https is followed, and http only from an address configured as http
+// that never left it. A location of another scheme, or from https to http,
+// ends the exchange with 12156: nothing reaches it and no local file is
+// taken for the service's answer.
+TEST_F(DFeHttp, RedirectFollowsOnlyTheWeb) {
+  fakes::TlsServer::Options semTls;
+  semTls.plainHttp = true;
+  fakes::TlsServer claro(fakes::SharedPki(), semTls);
+  testsupport::TempDir dir;
+  const fs::path local = dir.path() / "local.xml";
+  std::ofstream(local) << "<segredo/>";
+  const std::string porta = std::to_string(claro.port());
+
+  claro.On("/ws", fakes::Reply::Ok("<claro/>"));
+  srv.On("/destino", fakes::Reply::Ok("<seguro/>"));
+  srv.On("/arquivo", fakes::Reply::Redirect(307, "file://" + local.string()));
+  srv.On("/desce", fakes::Reply::Redirect(307, claro.Url("/ws")));
+  srv.On("/ftp", fakes::Reply::Redirect(307, "ftp://127.0.0.1:" + porta + "/ws"));
+  srv.On("/outro", fakes::Reply::Redirect(307, srv.Url("/destino")));
+  srv.On("/relativo", fakes::Reply::Redirect(302, "//127.0.0.1:" + std::to_string(srv.port()) + "/destino"));
+  claro.On("/mesmo", fakes::Reply::Redirect(302, claro.Url("/ws")));
+  claro.On("/sobe", fakes::Reply::Redirect(307, srv.Url("/destino")));
+  claro.On("/vai-e-volta", fakes::Reply::Redirect(307, srv.Url("/desce")));
+
+  struct Caso {
+    std::string inicio;
+    const char* resposta;  // null: refused
+  } casos[] = {
+      {srv.Url("/arquivo"), nullptr},
+      {srv.Url("/desce"), nullptr},
+      {srv.Url("/ftp"), nullptr},
+      {claro.Url("/vai-e-volta"), nullptr},
+      {srv.Url("/outro"), "<seguro/>"},
+      {srv.Url("/relativo"), "<seguro/>"},
+      {claro.Url("/mesmo"), "<claro/>"},
+      {claro.Url("/sobe"), "<seguro/>"},
+  };
+  for (const auto& c : casos) {
+    const auto antes = claro.Requests().size();
+    if (c.resposta) {
+      EXPECT_EQ(ssl.Enviar(kEnvelope, c.inicio, "a"), c.resposta) << c.inicio;
+      continue;
+    }
+    const std::string msg = MessageOf([&] { ssl.Enviar(kEnvelope, c.inicio, "a"); });
+    EXPECT_EQ(msg.rfind("Erro Interno: 12156\r\nErro HTTP: 307\r\n", 0), 0u) << c.inicio << ": " << msg;
+    EXPECT_NE(msg.find("Erro: 12156 - O redirecionamento foi recusado"), std::string::npos) << msg;
+    EXPECT_EQ(msg.find("segredo"), std::string::npos) << msg;
+    // Only the starting request of a plain start reaches the plain server.
+    const auto claroDepois = claro.Requests();
+    for (auto i = antes; i < claroDepois.size(); ++i)
+      EXPECT_NE(claroDepois[i].path, "/ws") << c.inicio;
+  }
 }
 
 TEST_F(DFeHttp, SendThreadDeliversTheAnswer) {
@@ -306,6 +370,8 @@ TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
   std::ifstream in(local, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(written, pfx);
+  // A PFX: its owner's alone.
+  EXPECT_EQ(fs::status(local).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   // A local copy valid for more than 15 days is used without download.
   TDFeSSL b;
@@ -322,6 +388,7 @@ TEST_F(DFeHttp, CertificateDownloadedFromAddress) {
   c.CarregarCertificado();
   EXPECT_EQ(srv.Requests().size(), 2u);
   EXPECT_EQ(c.CertRazaoSocial(), "EMPRESA TESTE LTDA");
+  EXPECT_EQ(fs::status(local).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
   TDFeSSL d;
   porEndereco(d, "", "/falta.pfx");

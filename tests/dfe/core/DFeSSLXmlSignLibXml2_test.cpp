@@ -265,6 +265,45 @@ TEST_F(XmlSign, SignatureVerdictsAgreeWithXmlsec1) {
   }
 }
 
+// The signature must cover the element the document's readers read, the
+// first of its name. A wrapped document (another infEvento without Id put
+// first, the signed one moved under another element) keeps every reference
+// valid, so a verifier that checks references alone (xmlsec1) accepts it;
+// ours refuses it. A later element of the name that nothing signed (the
+// service's reply in a processed event) does not matter.
+TEST_F(XmlSign, AWrappedDocumentIsRefused) {
+  ASSERT_TRUE(testsupport::Xmlsec1Disponivel()) << testsupport::kXmlsec1Ausente;
+  const std::string nosso = AssinarEvento();
+  const std::string abre = "<infEvento Id=\"" + kId + "\">";
+  const std::string assinado = abre + Entre(nosso, abre, "</infEvento>") + "</infEvento>";
+  // The same event in production, without Id.
+  const std::string falso = "<infEvento>" + Entre(Evento(kChave, "", '"', "1"), abre, "</infEvento>") + "</infEvento>";
+  const std::string naoSeRefere = "Erro: a assinatura não se refere ao elemento \"infEvento\"";
+  struct Caso {
+    const char* nome;
+    std::string documento;
+    std::string mensagem;  // empty: valid
+  } casos[] = {
+      {"o falso antes, o assinado dentro de outro elemento",
+       Trocar(nosso, assinado, falso + "<Object>" + assinado + "</Object>"), naoSeRefere},
+      {"o falso antes, noutro ramo", Trocar(nosso, assinado, "<extra>" + falso + "</extra>" + assinado), naoSeRefere},
+      {"a resposta do serviço depois do evento assinado",
+       "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">" + nosso +
+           "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cStat>135</cStat></infEvento></retEvento>"
+           "</procEventoNFe>",
+       ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string msg;
+    EXPECT_EQ(Verificar(c.documento, msg), c.mensagem.empty()) << msg;
+    EXPECT_EQ(msg, c.mensagem);
+    // Every reference of the wrapped documents still checks out.
+    EXPECT_EQ(testsupport::VerificarComXmlsec1(c.documento, fakes::SharedPki().CaPem()).veredicto,
+              testsupport::VeredictoXmlsec1::Valida);
+  }
+}
+
 TEST_F(XmlSign, SigningTwiceKeepsOneSignatureAndSha256UsesItsIdentifiers) {
   std::string assinado = AssinarEvento(AssinarEvento());
   EXPECT_EQ(Ocorrencias(assinado, "<Signature "), 1);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/PicoDeMemoria.h"
 #include "support/TempDir.h"
 
 using namespace dfe;
@@ -320,10 +321,42 @@ TEST(XmlDocument, FilesAndStreamsRoundTrip) {
   EXPECT_EQ(fromFile.Root()->Name(), "nota");
 }
 
-TEST(XmlDocument, InternalEntitiesResolveOnRead) {
+// No fiscal document or reply declares a document type: one that does is
+// refused as it is read, whatever follows, before its entities are kept.
+// An 80 KB document declaring a 40 KB entity used 10 000 times (400 MB when
+// read out) costs no more than its own size.
+TEST(XmlDocument, DocumentDeclaringADtdIsRefusedAsItIsRead) {
+  const std::string bomba = "<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY e \"" + std::string(40000, 'a') +
+                            "\">]><nfeProc><xObs>" + [] {
+                              std::string usos;
+                              for (int i = 0; i < 10000; ++i) usos += "&e;";
+                              return usos;
+                            }() + "</xObs></nfeProc>";
+  const std::string casos[] = {
+      "<!DOCTYPE r [<!ENTITY emp \"Empresa Ltda\">]><r><x>&emp;</x></r>",
+      "<!DOCTYPE r><r>1</r>",
+      "<?xml version=\"1.0\"?>\n<!-- resposta --><!DOCTYPE r SYSTEM \"r.dtd\"><r>1</r>",
+      "<!DOCTYPE r PUBLIC \"-//X//DTD R//PT\" \"http://127.0.0.1:1/r.dtd\" [<!ATTLIST r a CDATA \"1\">]><r/>",
+      "\xEF\xBB\xBF<!DOCTYPE r [<!ELEMENT r ANY>]><r/>",
+      bomba,
+  };
   TVORuXmlDocument doc;
-  doc.LoadFromXml("<!DOCTYPE r [<!ENTITY emp \"Empresa Ltda\">]><r><x>&emp;</x></r>");
-  EXPECT_EQ(doc.Root()->Childrens().FindAnyNs("x")->Content(), "Empresa Ltda");
+  doc.LoadFromXml("<ok>1</ok>");
+  for (const auto& xml : casos) {
+    SCOPED_TRACE(xml.substr(0, 80));
+    EXPECT_EQ(ExpectXmlError([&] { doc.LoadFromXml(xml); }),
+              "Documento XML recusado: declara DTD ou entidades (<!DOCTYPE>), que não são aceitas.");
+    EXPECT_EQ(doc.Root()->Content(), "1");
+  }
+
+  const auto medida = testsupport::MedirPicoDeMemoria([&] {
+    TVORuXmlDocument lido;
+    lido.LoadFromXml(bomba);
+    return lido.Root()->Content();
+  });
+  EXPECT_EQ(medida.resultado,
+            "exceção: Documento XML recusado: declara DTD ou entidades (<!DOCTYPE>), que não são aceitas.");
+  EXPECT_LT(medida.crescimentoKB, 8 * 1024 + testsupport::FolgaDoSanitizadorKB());
 }
 
 TEST(XmlDocument, EntityExpansionBombIsRefused) {

@@ -38,6 +38,13 @@ TEST(LeitorABRASFv2, ServicoEValores) {
     double liquido;
     std::string tipoRecolhimento;
   };
+  // Services 1000 less PIS 6.50, COFINS 30 and the ISS of 50 withheld: 913.50
+  // computed; the net value the note states.
+  const auto liquido = [](const std::string& AValor) {
+    return "<Valores><ValorServicos>1000</ValorServicos><ValorPis>6.50</ValorPis><ValorCofins>30</ValorCofins>"
+           "<ValorIss>50</ValorIss><ValorLiquidoNfse>" + AValor + "</ValorLiquidoNfse><Aliquota>5</Aliquota></Valores>"
+           "<IssRetido>1</IssRetido><ItemListaServico>14.01</ItemListaServico>";
+  };
   const Caso casos[] = {
       {"alíquota fracionária e item de 4 dígitos",
        "<Valores><ValorServicos>200</ValorServicos><ValorIss>10</ValorIss><Aliquota>0.05</Aliquota></Valores>"
@@ -47,11 +54,9 @@ TEST(LeitorABRASFv2, ServicoEValores) {
        "<tcDadosServico><Valores><ValorServicos>100</ValorServicos><ValorIss>2</ValorIss><Aliquota>2</Aliquota>"
        "</Valores><IssRetido>1</IssRetido><CodigoTributacaoMunicipio>7</CodigoTributacaoMunicipio></tcDadosServico>",
        "07.01", 2, 98, "1 - Sim"},
-      {"líquido informado menor que o calculado fica",
-       "<Valores><ValorServicos>1000</ValorServicos><ValorPis>6.50</ValorPis><ValorCofins>30</ValorCofins>"
-       "<ValorIss>50</ValorIss><ValorLiquidoNfse>900</ValorLiquidoNfse><Aliquota>5</Aliquota></Valores>"
-       "<IssRetido>1</IssRetido><ItemListaServico>14.01</ItemListaServico>",
-       "14.01", 5, 900, "1 - Sim"},
+      {"líquido informado menor que o calculado fica", liquido("900"), "14.01", 5, 900, "1 - Sim"},
+      {"líquido informado maior que o calculado fica", liquido("990"), "14.01", 5, 990, "1 - Sim"},
+      {"líquido 0 calculado", liquido("0"), "14.01", 5, 913.5, "1 - Sim"},
   };
   for (const Caso& c : casos) {
     Leitura l(Nfse("<Numero>1</Numero>", "<Servico>" + c.servico + "</Servico>"));

@@ -129,5 +129,39 @@ TEST(LimpezasRetorno, TextoDeCDATAComoEscrito) {
   EXPECT_EQ(EscaparEComercialSolto("<a>campo CDATA & pedido</a>"), "<a>campo CDATA &amp; pedido</a>");
 }
 
+// Only a section that holds the reply's answer, where the answer stands
+// (alone in the reply, or the whole content of the elements around it), is
+// unwrapped; a section inside the answer is a note's text, markup as it may
+// look, and stays as written, also inside an answer wrapped whole in CDATA.
+TEST(LimpezasRetorno, SoARespostaSaiDoCDATA) {
+  using TPasso = std::string (*)(std::string_view);
+  const std::pair<const char*, TPasso> desembrulham[] = {{"DecodificarEntidadesXml", &DecodificarEntidadesXml},
+                                                         {"RetirarMarcasCDATA", &RetirarMarcasCDATA}};
+  const std::string texto = "<![CDATA[<p>A &amp; B</p>]]>", negrito = "<![CDATA[<b>x</b> e <i>y</i>]]>";
+  const std::string nota = "<Nfse><Numero>1</Numero><Discriminacao>" + texto + "</Discriminacao><Obs>" + negrito +
+                           "</Obs></Nfse>";
+  for (const auto& [nome, passo] : desembrulham) {
+    SCOPED_TRACE(nome);
+    // the answer alone, and in the response's elements, declaration and
+    // comments around
+    EXPECT_EQ(passo("<![CDATA[<a><b>1</b></a>]]>"), "<a><b>1</b></a>");
+    const std::string resposta = "<?xml version=\"1.0\"?><ns:R xmlns:ns=\"u\" a=\">\"><outputXML> {} </outputXML>"
+                                 "<!-- x --></ns:R>";
+    EXPECT_EQ(passo(platform::ReplaceAll(resposta, "{}", "<![CDATA[<a><b>1</b></a>]]>")),
+              platform::ReplaceAll(resposta, "{}", "<a><b>1</b></a>"));
+    // a note's texts, in a reply of markup and in an answer wrapped whole
+    EXPECT_EQ(passo("<r><Lista>" + nota + nota + "</Lista></r>"), "<r><Lista>" + nota + nota + "</Lista></r>");
+    EXPECT_EQ(passo("<r><![CDATA[<Lista>" + platform::ReplaceAll(nota, "]]>", "]]]]><![CDATA[>") + "</Lista>]]></r>"),
+              "<r><Lista>" + nota + "</Lista></r>");
+    // a section beside other content of its element is no answer
+    EXPECT_EQ(passo("<r><codigo>1</codigo><xml><![CDATA[<a/>]]></xml></r>"),
+              "<r><codigo>1</codigo><xml><![CDATA[<a/>]]></xml></r>");
+  }
+  // The other steps leave a note's section that looks like markup as it is.
+  EXPECT_EQ(RetirarEspacosEntreTags("<r>\n <Lista>" + nota + "</Lista></r>"), "<r><Lista>" + nota + "</Lista></r>");
+  EXPECT_EQ(RetirarQuebrasDeLinha("<r><Lista><Nfse><n>1</n><d><![CDATA[linha 1\nlinha 2]]></d></Nfse></Lista></r>"),
+            "<r><Lista><Nfse><n>1</n><d><![CDATA[linha 1\nlinha 2]]></d></Nfse></Lista></r>");
+}
+
 }  // namespace
 }  // namespace nfse::limpeza

@@ -254,7 +254,7 @@ TEST(LeitorABRASFv1, NotaCompletaLidaCampoACampo) {
   EXPECT_DOUBLE_EQ(v.ValorServicos, 1000);
   EXPECT_DOUBLE_EQ(v.RetencoesFederais, 61.5);
   EXPECT_DOUBLE_EQ(v.ValorIssRetido, 50);  // retained: copied from ValorIss
-  EXPECT_DOUBLE_EQ(v.ValorLiquidoNfse, 853.5);  // computed, not the 100 written
+  EXPECT_DOUBLE_EQ(v.ValorLiquidoNfse, 100);  // the note's, not the 853.50 computed
   EXPECT_DOUBLE_EQ(v.ValorTotalNotaFiscal, 970);
   EXPECT_DOUBLE_EQ(v.Aliquota, 5);
   EXPECT_DOUBLE_EQ(n.ValorCredito, 2.5);
@@ -281,7 +281,7 @@ TEST(LeitorABRASFv1, FormasDoDocumento) {
                 n1),
             TtpXML::txmlNFSe);
   EXPECT_EQ(n1.Numero, "7");
-  EXPECT_DOUBLE_EQ(n1.Servico.Valores.ValorLiquidoNfse, 120);
+  EXPECT_DOUBLE_EQ(n1.Servico.Valores.ValorLiquidoNfse, 100);  // the note's
   EXPECT_DOUBLE_EQ(n1.Servico.Valores.ValorIssRetido, 0);
   EXPECT_EQ(n1.Servico.MunicipioPrestacaoServico, "/");
   EXPECT_EQ(n1.Tomador.RazaoSocial, "Tomador Não Identificado");
@@ -354,6 +354,11 @@ TEST(ProvedorABRASFv1, RespostasSemNotas) {
   const auto malformado = ler("<R><ListaNfse>");
   ASSERT_EQ(malformado.size(), 1u);
   EXPECT_EQ(malformado[0].rfind("X999: Erro de Conexão: ", 0), 0u) << malformado[0];
+  // A reply that declares a DTD is refused before its entities are read.
+  const auto comDtd = ler("<!DOCTYPE R [<!ENTITY e \"" + std::string(40000, 'a') + "\">]><R><ListaNfse>" +
+                          "<CompNfse><Nfse><InfNfse><Numero>&e;</Numero></InfNfse></Nfse></CompNfse></ListaNfse></R>");
+  EXPECT_EQ(comDtd, std::vector<std::string>{"X999: Erro de Conexão: Documento XML recusado: declara DTD ou entidades "
+                                             "(<!DOCTYPE>), que não são aceitas."});
   // Messages under the batch list or straight under the root are read too.
   EXPECT_EQ(ler("<R><ListaMensagemRetornoLote><MensagemRetorno><Codigo>L1</Codigo><Mensagem>m</Mensagem>"
                 "</MensagemRetorno></ListaMensagemRetornoLote><ListaNfse/></R>")

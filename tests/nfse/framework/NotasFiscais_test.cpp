@@ -115,6 +115,25 @@ TEST_F(NotasFiscais, FindByRpsComparaComoInteiros) {
   EXPECT_EQ(notas.Items(2).NFSe().IdentificacaoRps.Numero, "30");
 }
 
+// ABRASF's RPS numbers take 15 digits: a number beyond 32 bits, or beyond
+// 64, is compared exactly, and one that differs from it in a last digit
+// past those bits is another.
+TEST_F(NotasFiscais, FindByRpsDeQuinzeDigitosOuMais) {
+  Nota("400", "3000000000");
+  Nota("500", "999999999999999");
+  Nota("600", "123456789012345678901234567890");
+  Nota("700", "3000000001");
+  EXPECT_EQ(notas.FindByRps("3000000000")->NFSe().Numero, "400");
+  EXPECT_EQ(notas.FindByRps("0003000000001")->NFSe().Numero, "700");
+  EXPECT_EQ(notas.FindByRps("999999999999999")->NFSe().Numero, "500");
+  EXPECT_EQ(notas.FindByRps("000123456789012345678901234567890")->NFSe().Numero, "600");
+  EXPECT_EQ(notas.FindByRps("123456789012345678901234567891"), nullptr);
+  EXPECT_EQ(notas.FindByRps("2147483648"), nullptr);
+  EXPECT_TRUE(TNotasFiscais::TemNumeroRps("3000000000"));
+  EXPECT_FALSE(TNotasFiscais::TemNumeroRps("000"));
+  EXPECT_FALSE(TNotasFiscais::TemNumeroRps("12a"));
+}
+
 TEST_F(NotasFiscais, FindAlternandoChaves) {
   Nota("7", "3");
   Nota("5", "1");
@@ -224,6 +243,42 @@ TEST_F(NotasFiscais, NotaDaDevolvida) {
   EXPECT_EQ(notas.NotaDaDevolvida(&rps, doRps), &rps);
   EXPECT_EQ(&notas.Items(0), &a);
   EXPECT_EQ(&notas.Items(2), &rps);
+}
+
+// A returned note that names no issuer may be several notes of the list:
+// it is the one of the request's issuer; where that tells none apart (no
+// note of it, or two), it is none, and the list says so.
+TEST_F(NotasFiscais, DevolvidaSemPrestadorEhADoEmitente) {
+  TNotaFiscal& a = Nota("2024000123", "", "", "11222333000181");
+  TNotaFiscal& b = Nota("2024000123", "", "", "44555666000172");
+  TNotaFiscal& devolvida = Nota("2024000123", "");
+  TIdentificacao emitente;
+  bool indistinta = true;
+  for (TNotaFiscal* candidata : {&a, &b}) {
+    emitente.CpfCnpj = "44.555.666/0001-72";
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida, &emitente, &indistinta), &b);
+    EXPECT_FALSE(indistinta);
+    emitente.CpfCnpj = "11222333000181";
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida, &emitente, &indistinta), &a);
+    emitente.CpfCnpj = "99888777000166";
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida, &emitente, &indistinta), nullptr);
+    EXPECT_TRUE(indistinta);
+    EXPECT_EQ(notas.NotaDaDevolvida(candidata, devolvida), nullptr);
+  }
+  // By the municipal registration where the notes give no CNPJ; two notes of
+  // the issuer cannot be told apart.
+  a.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj.clear();
+  a.NFSe().Prestador.IdentificacaoPrestador.InscricaoMunicipal = "12345";
+  emitente.CpfCnpj = "11222333000181";
+  emitente.InscricaoMunicipal = "12345";
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), &a);
+  b.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), nullptr);
+  EXPECT_TRUE(indistinta);
+  // A returned note that names its issuer is told apart by it.
+  devolvida.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
+  EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), &b);
+  EXPECT_FALSE(indistinta);
 }
 
 TEST_F(NotasFiscais, LerXMLGuardaOTextoPeloTipo) {
@@ -363,22 +418,43 @@ TEST_F(NotasFiscais, LoteDeArquivoENomeSeguro) {
   ASSERT_EQ(notas.Count(), 2);
   EXPECT_EQ(notas.Items(0).NomeArq, arquivo.string());
   EXPECT_EQ(notas.Items(1).NomeArq, arquivo.string());
-  // An identifier from the reply becomes a file name without separators.
+  // An identifier from the reply becomes a file name by the program's one
+  // rule: one that cannot be a name gives the note none.
   EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>../../etc/x\\y:1</Numero></Nfse>"));
-  EXPECT_EQ(notas.Items(2).NomeArq, "....etcxy1-nfse.xml");
-  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c/\\:*?\"<>| é"), "A-1_b.c");
+  EXPECT_EQ(notas.Items(2).NomeArq, "");
+  EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>x:1</Numero></Nfse>"));
+  EXPECT_EQ(notas.Items(3).NomeArq, "x1-nfse.xml");
+  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c:*?\"<>| é "), "A-1_b.c é");
+  const std::vector<std::string> recusados{"A-1/b", "a\\b", "..", "CON", std::string("1\0", 2), "\xFF",
+                                           std::string(201, '1')};
+  for (const std::string& recusado : recusados) {
+    try {
+      NomeArquivoSeguro(recusado);
+      ADD_FAILURE() << "aceito: " << recusado;
+    } catch (const EVORuNFSeException& e) {
+      EXPECT_NE(std::string(e.what()).find("não serve de nome de arquivo"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(NotasFiscais, GravarXMLComNomeSeguro) {
   testsupport::TempDir dir;
   componente.Configuracoes().Arquivos().SetPathSalvar(dir.str());
-  TNotaFiscal& nota = Nota("12/34", "");
-  nota.SetXmlNfse("<Nfse><Numero>12/34</Numero></Nfse>");
+  TNotaFiscal& nota = Nota("1234", "");
+  nota.SetXmlNfse("<Nfse><Numero>1234</Numero></Nfse>");
   EXPECT_TRUE(nota.GravarXML({}, dir.str(), TtpXML::txmlNFSe));
   EXPECT_EQ(nota.NomeArq, "1234-nfse.xml");
   EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "1234-nfse.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Nfse><Numero>12/34</Numero></Nfse>");
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Nfse><Numero>1234</Numero></Nfse>");
+  // A number that would lead elsewhere names no file: the saving raises,
+  // naming it, and writes nothing.
+  TNotaFiscal& barra = Nota("12/34", "");
+  barra.SetXmlNfse("<Nfse><Numero>12/34</Numero></Nfse>");
+  EXPECT_THROW(barra.GravarXML({}, dir.str(), TtpXML::txmlNFSe), EVORuNFSeException);
   EXPECT_FALSE(fs::exists(dir.path() / "12"));
+  int arquivos = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) arquivos += e.is_regular_file();
+  EXPECT_EQ(arquivos, 1);
 
   // The RPS file: name from the identifier, folder from the configuration.
   componente.pastaRps = dir.str();
@@ -390,13 +466,14 @@ TEST_F(NotasFiscais, GravarXMLComNomeSeguro) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Rps><NumeroRps>55</NumeroRps></Rps>");
   EXPECT_EQ(rps.CalcularNomeArquivoCompleto("x.xml", "/pasta"), "/pasta/x.xml");
 
-  TNotaFiscal& semId = Nota("/", "");
+  TNotaFiscal& semId = Nota("", "", "");
   try {
     semId.CalcularNomeArquivoCompleto();
     FAIL() << "sem identificador";
   } catch (const EVORuNFSeException& e) {
     EXPECT_STREQ(e.what(), "ID Inválido. Impossível Salvar XML");
   }
+  EXPECT_THROW(Nota("/", "").CalcularNomeArquivoCompleto(), EVORuNFSeException);
 
   std::stringstream fluxo("antigo conteúdo que sai");
   TNotaFiscal& outra = Nota("", "66");

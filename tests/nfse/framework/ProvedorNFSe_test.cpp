@@ -445,6 +445,41 @@ TEST(ArquivosProvedor, NotaSalvaComNomeDoIdentificador) {
   EXPECT_EQ(testsupport::ReadFileBytes(a.pastaNFSe / "101-nfse.pdf"), "%PDF-1.4");
 }
 
+// Two suppliers' notes of one number and series are two files (each named
+// with its issuer), a note the reader gave no number is named by its content,
+// and a number that would name a file elsewhere gives the note no file.
+TEST(ArquivosProvedor, CadaNotaComOSeuArquivo) {
+  AmbienteProvedor a;
+  a.nfse.Configuracoes().Arquivos().Salvar = true;
+  a.nfse.Configuracoes().Geral().Emitente.CNPJ = "11222333000181";
+  const auto nota = [&](const std::string& numero, const std::string& cnpj, const std::string& xml) -> TNotaFiscal& {
+    TNotaFiscal& n = a.nfse.NotasFiscais().New();
+    n.NFSe().Numero = numero;
+    n.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = cnpj;
+    n.XmlRps = xml;
+    a.Provedor().SalvarXmlNfse(n);
+    return n;
+  };
+  const TNotaFiscal& propria = nota("15", "11.222.333/0001-81", "<Rps>propria</Rps>");
+  const TNotaFiscal& primeira = nota("15", "33444555000166", "<Rps>primeira</Rps>");
+  const TNotaFiscal& segunda = nota("15", "44555666000177", "<Rps>segunda</Rps>");
+  EXPECT_EQ(propria.NomeArq, a.pastaNFSe.string() + "/15-nfse.xml");
+  EXPECT_EQ(primeira.NomeArq, a.pastaNFSe.string() + "/33444555000166-15-nfse.xml");
+  EXPECT_EQ(segunda.NomeArq, a.pastaNFSe.string() + "/44555666000177-15-nfse.xml");
+  const TNotaFiscal& semNumero1 = nota("", "", "<Rps>sem numero 1</Rps>");
+  const TNotaFiscal& semNumero2 = nota("", "", "<Rps>sem numero 2</Rps>");
+  EXPECT_NE(semNumero1.NomeArq, semNumero2.NomeArq);
+  for (const TNotaFiscal* n : {&propria, &primeira, &segunda, &semNumero1, &semNumero2})
+    EXPECT_EQ(testsupport::ReadFileBytes(n->NomeArq), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + n->XmlRps);
+
+  TNotaFiscal& fora = a.nfse.NotasFiscais().New();
+  fora.NFSe().Numero = "../../15";
+  fora.XmlRps = "<Rps>fora</Rps>";
+  EXPECT_THROW(a.Provedor().SalvarXmlNfse(fora), EVORuNFSeException);
+  EXPECT_EQ(fora.NomeArq, "");
+  EXPECT_EQ(testnfse::ArquivosAbaixo(a.pastaNFSe).size(), 5u);
+}
+
 // Changing the extension changes only the final one: a folder whose name
 // holds ".xml" stays as it is.
 TEST(ArquivosProvedor, TrocarAExtensaoNaoMexeNaPasta) {
@@ -471,8 +506,12 @@ TEST(ArquivosProvedor, CancelamentoEmXmlFicaEmUtf8) {
   AmbienteProvedor a;
   a.nfse.Configuracoes().Arquivos().PathCan = (a.home.path() / "Can").string();
   const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Canc><Motivo>Emissão errada</Motivo></Canc>";
-  a.Provedor().SalvarXmlCancelamento("../55-procCancNFSe", xml);
-  EXPECT_EQ(testsupport::ReadFileBytes(a.home.path() / "Can" / "..55-procCancNFSe.xml"), xml);
+  a.Provedor().SalvarXmlCancelamento("55-procCancNFSe", xml);
+  EXPECT_EQ(testsupport::ReadFileBytes(a.home.path() / "Can" / "55-procCancNFSe.xml"), xml);
+  // A name that would lead out of the folder is refused, and nothing written.
+  EXPECT_THROW(a.Provedor().SalvarXmlCancelamento("../56-procCancNFSe", xml), EVORuNFSeException);
+  EXPECT_FALSE(fs::exists(a.home.path() / "56-procCancNFSe.xml"));
+  EXPECT_FALSE(fs::exists(a.home.path() / "Can" / "..56-procCancNFSe.xml"));
 }
 
 TEST(ArquivosProvedor, LeituraDaNotaPeloLeitorDoDialeto) {

@@ -251,16 +251,21 @@ class TProvedorTeste : public nfse::TVORuNFSeProviderProprio {
         e.Descricao = texto("Mensagem");
         e.Correcao = texto("Correcao");
       }
-    if (auto* lista = raiz->Childrens().FindAnyNs("ListaNfse"))
-      for (auto* comp : lista->Childrens().FindAllAnyNs("CompNfse")) {
-        nfse::TNotaFiscal* nota = CarregarXmlNfse(nullptr, comp->OuterXml());
-        if (!nota) continue;
-        SalvarXmlNfse(*nota);
-        auto& resumo = R.Resumos.New();
-        resumo.NumeroNota = nota->NFSe().Numero;
-        resumo.CodigoVerificacao = nota->NFSe().CodigoVerificacao;
-        resumo.NomeArq = nota->NomeArq;
-      }
+    if (auto* lista = raiz->Childrens().FindAnyNs("ListaNfse")) {
+      int posicao = 0;
+      // Each note read on its own, as the dialects read a list: one that
+      // fails is an error row naming it, and the others are still read.
+      for (auto* comp : lista->Childrens().FindAllAnyNs("CompNfse"))
+        LerNotaDoRetorno(R, {TLeitorTeste::Texto(TLeitorTeste::Achar(comp, "Numero")), {}, ++posicao}, [&] {
+          nfse::TNotaFiscal* nota = CarregarXmlNfse(nullptr, comp->OuterXml());
+          if (!nota) return;
+          SalvarXmlNfse(*nota);
+          auto& resumo = R.Resumos.New();
+          resumo.NumeroNota = nota->NFSe().Numero;
+          resumo.CodigoVerificacao = nota->NFSe().CodigoVerificacao;
+          resumo.NomeArq = nota->NomeArq;
+        });
+    }
   }
 };
 

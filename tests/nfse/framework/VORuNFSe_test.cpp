@@ -58,10 +58,13 @@ TEST(ComponenteNFSe, ConsultaDeServicosTomadosDePontaAPonta) {
   ASSERT_EQ(n2.Servico.ItemServico.Count(), 3);
   EXPECT_EQ(n2.Servico.ItemServico.Items(1).ItemListaServico, "14.01");  // the note's own item
 
+  // Notes of another issuer than the component's are named with their
+  // issuer's CNPJ in front.
   EXPECT_TRUE(notas.Items(0).Confirmada);
-  EXPECT_EQ(notas.Items(0).NomeArq, a.pastaNFSe.string() + "/101-nfse.xml");
-  EXPECT_EQ(testnfse::ArquivosAbaixo(a.pastaNFSe), (std::vector<std::string>{"101-nfse.xml", "102-nfse.xml"}));
-  const std::string salvo = testsupport::ReadFileBytes(a.pastaNFSe / "101-nfse.xml");
+  EXPECT_EQ(notas.Items(0).NomeArq, a.pastaNFSe.string() + "/33444555000166-101-nfse.xml");
+  EXPECT_EQ(testnfse::ArquivosAbaixo(a.pastaNFSe),
+            (std::vector<std::string>{"33444555000166-101-nfse.xml", "33444555000166-102-nfse.xml"}));
+  const std::string salvo = testsupport::ReadFileBytes(a.pastaNFSe / "33444555000166-101-nfse.xml");
   EXPECT_EQ(salvo.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CompNfse", 0), 0u);
   ASSERT_EQ(r.Resumos.Count(), 2);
   EXPECT_EQ(r.Resumos.Items(1).NumeroNota, "102");
@@ -114,17 +117,28 @@ TEST(ComponenteNFSe, IdentificadorDosArquivosDaNota) {
   n.Numero = "123";
   n.SeriePrestacao = "9";
   EXPECT_EQ(nfse.GetNumID(n), "1239");
+  // Suppliers number their notes on their own: a note of another issuer than
+  // the component's carries its issuer's CPF/CNPJ; the component's own does
+  // not.
   n.Prestador.IdentificacaoPrestador.CpfCnpj = "11.222.333/0001-81";
+  EXPECT_EQ(nfse.GetNumID(n), "11222333000181-1239");
+  nfse.Configuracoes().Geral().Emitente.CNPJ = "44555666000177";
+  EXPECT_EQ(nfse.GetNumID(n), "11222333000181-1239");
+  nfse.Configuracoes().Geral().Emitente.CNPJ = "11222333000181";
+  EXPECT_EQ(nfse.GetNumID(n), "1239");
   n.DataEmissao = platform::EncodeDate(2025, 7, 15);
   nfse.Configuracoes().Arquivos().NomeLongoNFSe = true;
   const std::string longo = nfse.GetNumID(n);
   EXPECT_EQ(longo, "352507112223330001815600000000000012" "3");
   EXPECT_EQ(longo.size(), 37u);
   nfse.Configuracoes().Geral().Provedor = TnfseProvedor::proPadraoNacional;
-  n.infNFSe.ID = "NFS35503082211222333000181000000000000123250700001";
-  EXPECT_EQ(nfse.GetNumID(n), "35503082211222333000181000000000000123250700001");
-  n.infNFSe.ID.clear();
-  EXPECT_EQ(nfse.GetNumID(n), longo);  // falls back to the long name
+  n.infNFSe.ID = "NFS35503082211222333000181000000000000123250700001234";
+  EXPECT_EQ(nfse.GetNumID(n), "35503082211222333000181000000000000123250700001234");
+  // Only the 50 digits of a national key name a file.
+  for (const char* id : {"", "NFS3550308221122233300018100000000000012325070000123", "NFS/../../3550308"}) {
+    n.infNFSe.ID = id;
+    EXPECT_EQ(nfse.GetNumID(n), longo) << id;  // falls back to the long name
+  }
   try {
     nfse.GetNumID(static_cast<const TNFSe*>(nullptr));
     FAIL() << "sem exceção";

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ TCasoDialeto CasoDaVarreduraSemNameSpaces(const TClasseVarrida& AClasse);
 // The names of a sweep's table are exactly the swept classes: none missing
 // (a class registered without its expected outcome), none unknown.
 void ConferirTabelaDaVarredura(const std::vector<std::string>& ANomes);
+// The same for a table of rows by class name.
+template <typename TLinha>
+void ConferirTabelaDaVarredura(const std::map<std::string, TLinha>& ATabela) {
+  std::vector<std::string> nomes;
+  for (const auto& [classe, linha] : ATabela) nomes.push_back(classe);
+  ConferirTabelaDaVarredura(nomes);
+}
+// The class's row of such a table; nullptr, a failure, when it has none.
+template <typename TLinha>
+const TLinha* LinhaDaVarredura(const std::map<std::string, TLinha>& ATabela, const std::string& AClasse) {
+  const auto achada = ATabela.find(AClasse);
+  if (achada != ATabela.end()) return &achada->second;
+  ADD_FAILURE() << "classe sem linha na tabela";
+  return nullptr;
+}
 
 // The layouts whose RPS writer the program leaves undefined end an issue
 // before sending (the RPS is empty); here they issue with a writer of the

@@ -17,9 +17,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ConsultaNFSeFixture.h"
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeNFSe.h"
@@ -45,158 +47,6 @@
 
 namespace downloadtest {
 namespace {
-
-using fakes::FakeNFSe;
-using fakes::FakeNFSeNacional;
-
-// The test dialect, also answering the consult by period and telling a
-// cancelled note ("<Cancelada/>" in the note).
-class TLeitorCancelamento : public testnfse::TLeitorTeste {
- public:
-  using testnfse::TLeitorTeste::TLeitorTeste;
-  bool LerXml() override {
-    const bool cancelada = Arquivo().find("Cancelada") != std::string::npos;
-    testnfse::TLeitorTeste::LerXml();
-    auto& n = NFSe();
-    n.SituacaoNfse = cancelada ? nfse::TStatusNFSe::snCancelado : nfse::TStatusNFSe::snNormal;
-    n.Servico.Valores.ValorServicos = 150.5;
-    n.Servico.Valores.ValorLiquidoNfse = 140.25;
-    n.DataEmissao = platform::EncodeDate(2026, 11, 20);
-    n.Prestador.Endereco.CodigoMunicipio = "3550308";
-    n.Prestador.Endereco.UF = "SP";
-    return true;
-  }
-};
-
-class TProvedorDownload : public testnfse::TProvedorTeste {
- public:
-  using testnfse::TProvedorTeste::TProvedorTeste;
-
- protected:
-  std::unique_ptr<nfse::TNFSeRClass> CriarLeitorXml(nfse::TNFSe& n) override {
-    return nfse::CriarLeitorNFSe<TLeitorCancelamento>(shared_from_this(), n);
-  }
-};
-
-// A national note of the fixture with its key; its DPS number is the note's.
-std::string NotaNacional(const std::string& chave, int numero) { return testnfse::NFSeNacional(chave, numero, numero); }
-
-using testnfse::ChaveNacional;
-
-class ConsultaNFSeTest : public DownloadTest {
- protected:
-  void SetUp() override {
-    DownloadTest::SetUp();
-    nfse::RegistrarPadraoNacionalNFSe();
-    fakes::SharedPki().WriteCaFile((home.path() / "ca.pem").string());
-    // The company keeps its certificate on the central server.
-    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
-    PreparaNFSe(dados);
-    EscreveSchemaNFSe(home.path());
-  }
-
-  // The municipality table: the company's own municipality, the twenty of
-  // the taken-services consult (each its own path, `sem` without address,
-  // `semProvedor` without provider) and the national section (this test's
-  // fake national API unless given).
-  void Tabela(int semEndereco = 0, int semProvedor = 0, const std::string& provedorProprio = "WebISS",
-              const std::string& versaoPropria = "2.02", std::string secaoNacional = {}) {
-    if (secaoNacional.empty()) secaoNacional = api.SecaoTabela();
-    EscreveTabelaNFSe(home.path(),
-                      {.secaoNacional = secaoNacional,
-                       .enderecoProprio = servico.Url("/proprio"),
-                       .provedorProprio = provedorProprio,
-                       .versaoPropria = versaoPropria,
-                       .provedorTomados = [&](int c) { return c == semProvedor ? std::string() : provedorTomados_; },
-                       .enderecoTomados = [&](int c) {
-                         return c == semEndereco ? std::string() : servico.Url("/m" + std::to_string(c));
-                       }});
-  }
-
-  // Scripted NF-e and CT-e components (nothing to download) and the real
-  // NFS-e components trusting the test authority.
-  TComponentesDFe Componentes(int timeOut = 20000) {
-    TComponentesDFe c;
-    c.NFeConsulta = std::make_unique<NFeRoteirizada>();
-    c.NFeCiencia = std::make_unique<NFeRoteirizada>();
-    c.NFeDownload = std::make_unique<NFeRoteirizada>();
-    c.CTeConsulta = std::make_unique<CTeRoteirizada>();
-    c.CTeDownload = std::make_unique<CTeRoteirizada>();
-    for (auto* p : {&c.NFSeConsultaNew, &c.NFSTomados}) *p = std::make_unique<nfse::TVORuNFSe>();
-    c.NFSeConsultaNew->Configuracoes().Arquivos().Salvar = false;
-    c.NFSTomados->Configuracoes().Arquivos().Salvar = true;
-    ConfiaNaAutoridade(c, timeOut);
-    return c;
-  }
-  // The NFS-e components trust the test authority.
-  void ConfiaNaAutoridade(TComponentesDFe& c, int timeOut = 20000) {
-    for (auto* p : {c.NFSeConsultaNew.get(), c.NFSTomados.get()}) p->SSL().ArquivoCA = (home.path() / "ca.pem").string();
-    c.TimeOutNFSe = timeOut;
-  }
-  // Every municipality of the taken-services consult answers an empty list,
-  // but those given (by path).
-  void RespondeTomados(const std::map<std::string, fakes::Reply>& respostas) {
-    for (const auto& m : download::MunicipiosTomados()) {
-      const std::string path = "/m" + std::to_string(m.CodigoIBGE);
-      const auto r = respostas.find(path);
-      servico.Responder(path, testnfse::kAcaoTomados,
-                        r != respostas.end() ? r->second : Lista("ConsultarNfseServicoTomado", {}));
-    }
-  }
-
-  void NovoControleNFSe(int timeOut = 20000) {
-    controle = std::make_unique<TConsultaDFeControle>(visao, Componentes(timeOut), relogio.Funcao(), [] {});
-    controle->ChamaForm(dados);
-  }
-
-  std::string ExecutaNFSe(bool municipal, bool nacional) {
-    TOpcoesConsulta o;
-    o.ConsultarNFe = false;
-    o.ConsultarCTe = false;
-    o.ConsultarNFSe = municipal;
-    o.Nacional = nacional;
-    return Executa(o);
-  }
-
-  fs::path PastaTomados() const { return home.path() / CNPJ() / "NFSe" / "Tomados" / "XML"; }
-
-  // The company's national queue rows, its national NSU records, the NSU it
-  // stores for the national consult.
-  std::string FilaNacional() { return "SELECT * FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + Id(); }
-  std::string NSUsNacionais() { return "SELECT * FROM CONFIGURACAO_NSU_TOMADOS WHERE CFGNSU_SERV_FK_EMP = " + Id(); }
-  std::string UltimoNSUNacional() {
-    return Valor("SELECT CONFIG_ULT_NSU_SERV_NACIONAL FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(),
-                 "CONFIG_ULT_NSU_SERV_NACIONAL");
-  }
-  // The NSUs the national API was asked from since the previous call.
-  std::vector<std::string> PedidosNacionais() {
-    std::vector<std::string> r;
-    const auto todas = api.Requisicoes();
-    for (size_t i = pedidosVistos_; i < todas.size(); ++i)
-      if (todas[i].path.rfind("/contribuintes/DFe/", 0) == 0) r.push_back(todas[i].path.substr(19));
-    pedidosVistos_ = todas.size();
-    return r;
-  }
-  size_t pedidosVistos_ = 0;
-  // The provider of the taken-services municipalities.
-  std::string provedorTomados_ = "WebISS";
-
-  testnfse::RegistroTemporario registro{"TVORuNFSeProviderWebISS202", &nfse::CriadorDeProvedor<TProvedorDownload>};
-  fakes::TlsServer srv{fakes::SharedPki()};
-  FakeNFSe servico{srv};
-  fakes::TlsServer srvNacional{fakes::SharedPki()};
-  FakeNFSeNacional api{srvNacional};
-};
-
-// Lines of the log in the order given (each must follow the previous one).
-void EsperaEmOrdem(const std::string& log, const std::vector<std::string>& linhas) {
-  size_t pos = 0;
-  for (const auto& l : linhas) {
-    const auto achado = log.find(platform::AnsiUpperCase(l), pos);
-    ASSERT_NE(achado, std::string::npos) << "falta, nesta ordem: " << l << "\n" << log;
-    pos = achado + l.size();
-  }
-}
 
 TEST_F(ConsultaNFSeTest, ServicosPrestadosInseridosEDepoisCancelados) {
   Tabela();
@@ -335,8 +185,9 @@ TEST_F(ConsultaNFSeTest, VintePassagensMunicipais) {
   EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '11'", "NFSTM_SERIE"), "0");
   EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '11'", "NFSTM_CNPJ_EMIT"), "33444555000166");
   EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '11'", "NFSTM_COD_MUNICIPIO"), "3550308");
-  EXPECT_TRUE(fs::exists(PastaTomados() / "ITATIBA" / "11-nfse.xml"));
-  EXPECT_TRUE(fs::exists(PastaTomados() / "MIRASSOL" / "21-nfse.xml"));
+  // Each supplier's note is saved under its issuer and number.
+  EXPECT_TRUE(fs::exists(PastaTomados() / "ITATIBA" / "33444555000166-11-nfse.xml"));
+  EXPECT_TRUE(fs::exists(PastaTomados() / "MIRASSOL" / "11222333000181-21-nfse.xml"));
 
   // The next run: the stored notes are not stored twice; 21 now cancelled
   // becomes "C".
@@ -354,13 +205,7 @@ TEST_F(ConsultaNFSeTest, VintePassagensMunicipais) {
 // ABRASF 2 dialect of the program (GestaoISS 2.02), are two notes stored,
 // each with its row, its XML and its file.
 TEST_F(ConsultaNFSeTest, TomadosDeDoisPrestadoresComOMesmoRps) {
-  nfse::RegistrarProvedoresNFSe();
-  testnfse::RegistroTemporario proprio{"TVORuNFSeProviderWebISS202", &nfse::CriadorDeProvedor<TProvedorDownload>};
-  provedorTomados_ = "GestaoISS";
-  Tabela();
-  fs::create_directories(home.path() / "Schemas" / "NFSe" / "GestaoISS" / "2.02");
-  testsupport::WriteFileBytes(home.path() / "Schemas" / "NFSe" / "GestaoISS" / "2.02" / "nfse.xsd",
-                              testnfse::SchemaAberto(testnfse::kNsAbrasf, {"ConsultarNfseServicoTomadoEnvio"}));
+  TomadosEmGestaoISS();
   RespondeTomados({{"/m3523404", Lista("ConsultarNfseServicoTomado", {{"101", "33444555000166", false, "7", "A"},
                                                                      {"102", "44555666000177", false, "7", "A"}})}});
   NovoControleNFSe();
@@ -379,7 +224,41 @@ TEST_F(ConsultaNFSeTest, TomadosDeDoisPrestadoresComOMesmoRps) {
               "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + Id() + " AND T.NFSTM_NUMERO = '" + numero + "'",
               "NFSTMDS_XML_ARQUIVO"));
     EXPECT_NE(xml.find(std::string("<Numero>") + numero + "</Numero>"), std::string::npos) << xml;
-    EXPECT_TRUE(fs::exists(PastaTomados() / "ITATIBA" / (std::string(numero) + "-nfse.xml")));
+  }
+  EXPECT_TRUE(fs::exists(PastaTomados() / "ITATIBA" / "33444555000166-101-nfse.xml"));
+  EXPECT_TRUE(fs::exists(PastaTomados() / "ITATIBA" / "44555666000177-102-nfse.xml"));
+}
+
+// Suppliers number their notes on their own: note 15 of two suppliers in
+// Itatiba (GestaoISS 2.02) are two rows, each holding its own note's XML,
+// read from its own note's file.
+TEST_F(ConsultaNFSeTest, TomadosDeDoisPrestadoresComOMesmoNumero) {
+  TomadosEmGestaoISS();
+  const std::vector<std::string> prestadores{"33444555000166", "44555666000177"};
+  RespondeTomados(
+      {{"/m3523404", Lista("ConsultarNfseServicoTomado", {{"15", prestadores[0]}, {"15", prestadores[1]}})}});
+  NovoControleNFSe();
+  const std::string log = ExecutaNFSe(true, false);
+  EsperaEmOrdem(log, {"[ itatiba ]", "CONSULTA REALIZADA COM SUCESSO.", "NFS-e Numero....: 15", "NFS-e Numero....: 15",
+                      "fim consulta nfs-e tomados ************"});
+  EXPECT_EQ(log.find("JÁ PROCESSADO ANTERIORMENTE"), std::string::npos) << log;
+
+  const std::string sql = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
+  EXPECT_EQ(ContaLinhas(sql + " AND NFSTM_NUMERO = '15'"), 2) << log;
+  for (size_t i = 0; i < prestadores.size(); ++i) {
+    const std::string& cnpj = prestadores[i];
+    const std::string& outro = prestadores[1 - i];
+    SCOPED_TRACE(cnpj);
+    const std::string xml = platform::DecodeBase64(
+        Valor("SELECT X.NFSTMDS_XML_ARQUIVO FROM NFS_TOMADOS_XML X INNER JOIN NFS_TOMADOS T ON T.NFSTM_ID = "
+              "X.NFSTMDS_XML_FK_NFS WHERE T.NFSTM_FK_EMPRESA = " + Id() + " AND T.NFSTM_NUMERO = '15' AND "
+              "T.NFSTM_CNPJ_EMIT = '" + cnpj + "'",
+              "NFSTMDS_XML_ARQUIVO"));
+    EXPECT_NE(xml.find("<Cnpj>" + cnpj + "</Cnpj>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find(outro), std::string::npos) << "the row holds the other supplier's note: " << xml;
+    const std::string arquivo = testsupport::ReadFileBytes(PastaTomados() / "ITATIBA" / (cnpj + "-15-nfse.xml"));
+    EXPECT_NE(arquivo.find(cnpj), std::string::npos);
+    EXPECT_EQ(arquivo.find(outro), std::string::npos);
   }
 }
 
@@ -554,21 +433,29 @@ TEST_F(ConsultaNFSeTest, NacionalTerminaEmRecusaOuFalha) {
 // A write the central server refuses: the NSU stays before the document
 // that was not queued, and the batch is asked again a bounded number of times.
 TEST_F(ConsultaNFSeTest, NacionalGravacaoRecusadaNaoPassaONSU) {
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
   Tabela();
   const std::string k1 = ChaveNacional(11), k2 = ChaveNacional(12);
-  // The second document's key is wider than the column allows: the stand-in
-  // refuses its row.
-  const std::string longa = k2 + std::string(30, '9');
   api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, k1, NotaNacional(k1, 11)),
-                                                                        FakeNFSeNacional::NFSe(2, longa, NotaNacional(k2, 12))}));
+                                                                        FakeNFSeNacional::NFSe(2, k2, NotaNacional(k2, 12))}));
   api.ResponderDFe(1, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, k1, NotaNacional(k1, 11)),
-                                                                        FakeNFSeNacional::NFSe(2, longa, NotaNacional(k2, 12))}));
+                                                                        FakeNFSeNacional::NFSe(2, k2, NotaNacional(k2, 12))}));
+  // The stand-in refuses the second document's row (a key wider than its
+  // column no longer reaches it: such a key names no document).
+  falhas.Regra([&](const fakes::Request& r) {
+    return r.method == "PUT" && r.path.find("NFSE_PROCESSAMENTO") != std::string::npos &&
+                   r.body.find(k2) != std::string::npos
+               ? testsupport::TFalhaCentral::Recusa
+               : testsupport::TFalhaCentral::Nenhuma;
+  });
   NovoControleNFSe();
   const std::string log = ExecutaNFSe(false, true);
   EsperaEmOrdem(log, {"Chave NFS-e: " + k1, "ERRO AO GRAVAR NFSE PROCESSAMENTO.", "ERRO AO GRAVAR NFSE PROCESSAMENTO.",
                       "ERRO AO GRAVAR NFSE PROCESSAMENTO.", "vezes seguidas", "fim consulta nfs-e tomados"});
   EXPECT_EQ(ContaLinhas(FilaNacional()), 1);
   EXPECT_EQ(UltimoNSUNacional(), "1");
+  falhas.Regra({});
 }
 
 // The stand-in refuses the queue row of a national document every time: the

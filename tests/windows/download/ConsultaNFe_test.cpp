@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DownloadFixture.h"
+#include "fakes/FakeDistribuicao.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 
@@ -38,12 +39,7 @@ class ConsultaNFe : public DownloadTest {
 };
 
 TEST_F(ConsultaNFe, SeveralBatchesQueueTheReceivedNotesStoreTheNsuAndFileTheXml) {
-  dados.COnfigPathXMLFornecedor = (home.path() / "Fornecedores").string();
-  TRestEntityTrelvano seq("", "", false);
-  Insere("CONFIGURACAO_DIR_NFE", {{"CFDIRNFE_ID", platform::TFieldType::ftInteger,
-                                   std::to_string(seq.getID("GERA_ID_CONFIG_DIR_NFE"))},
-                                  {"CFDIRNFE_FK_EMP", platform::TFieldType::ftInteger, Id()},
-                                  {"CFDIRNFE_DIR", platform::TFieldType::ftString, (home.path() / "copias").string()}});
+  PastasDeCopiaNFe(home.path() / "Fornecedores", home.path() / "copias");
   NovoControle();
   const auto ontem = platform::Now() - 1;
   const std::string a = Chave(kFornecedorA, 101), b = Chave(kFornecedorB, 102), propria = Chave(CNPJ(), 103);
@@ -283,6 +279,92 @@ TEST_F(ConsultaNFe, PendingRowsOldOnesLeaveAndExcessiveUseIsFinalForTheRun) {
   EXPECT_TRUE(nfeDownload->pedidosChave.empty());
   EXPECT_EQ(Fila(p1, "NFPROC_REGISTRO_PROCESSADO"), "P");
   EXPECT_EQ(Fila(p2, "NFPROC_REGISTRO_PROCESSADO"), "P");
+}
+
+// What the by-key steps learn of a note (stored on the server, too old to
+// download) settles the note's own row, never the rows of its events: a
+// stored note takes away its waiting and typed-key rows, while each row
+// carrying one of its events (NF-e or CT-e) goes to the server complete,
+// with its event, and nothing is asked of the services for it; past the 90
+// days of download, the note's row goes and its event's row is closed
+// without the note.
+TEST_F(ConsultaNFe, WhatBecameOfANoteSettlesItsOwnRowOnlyNeverItsEvents) {
+  using platform::TFieldType;
+  TRestEntityTrelvano seq("", "", false);
+  const std::string gravada = Chave(kFornecedorA, 701), cte = Chave(kFornecedorB, 702, 57),
+                    velha = Chave(kFornecedorA, 703);
+  // The note and the CT-e are on the server with their XML.
+  int n = 0;
+  for (const auto& [chave, tipo] : {std::pair{gravada, "N"}, std::pair{cte, "C"}}) {
+    const std::string id = std::to_string(700000 + 10 * std::stoi(Id()) + n++);
+    Insere("NFE", {{"NFE_ID", TFieldType::ftInteger, id},
+                   {"NFE_FK_EMPRESA", TFieldType::ftInteger, Id()},
+                   {"NFE_CHAVE", TFieldType::ftString, chave},
+                   {"NFE_TIPO", TFieldType::ftString, tipo}});
+    Insere("NFE_XML", {{"NFEXML_ID", TFieldType::ftInteger, id},
+                       {"NFEXML_FK_NFE", TFieldType::ftInteger, id},
+                       {"NFEXML_TP_ARQUIVO", TFieldType::ftString, "1"}});
+  }
+  const struct Caso {
+    const char* linha;
+    std::string chave;
+    const char* tipo;
+    const char* codigo;
+    const char* registro;
+    const char* fica;  // the row's processing flag after the run; "" when it is gone
+  } casos[] = {
+      {"the stored note's own row", gravada, "N", "", "P", ""},
+      {"its typed key", gravada, "N", "", "F", ""},
+      {"its cancellation", gravada, "E", "110111", "P", "N"},
+      {"its correction letter", gravada, "E", "110110", "P", "N"},
+      {"an event of the stored CT-e", cte, "C", "610110", "P", "N"},
+      {"the row of the CT-e itself", cte, "C", "", "P", ""},
+      {"a note authorised 100 days ago", velha, "N", "", "P", ""},
+      {"its correction letter", velha, "E", "110110", "P", "S"},
+  };
+  std::vector<std::string> ids;
+  int ordem = 0;
+  for (const auto& c : casos) {
+    ids.push_back(std::to_string(seq.getID("GERA_ID_PROCESSAMENTO")));
+    const bool evento = *c.codigo != 0;
+    Insere("NFE_PROCESSAMENTO",
+           {{"NFPROC_ID", TFieldType::ftInteger, ids.back()},
+            {"NFPROC_FK_EMPRESA", TFieldType::ftInteger, Id()},
+            {"NFPROC_CHAVE", TFieldType::ftString, c.chave},
+            {"NFPROC_TIPO", TFieldType::ftString, c.tipo},
+            {"NFPROC_SITUACAO_NFE", TFieldType::ftInteger, "1"},
+            {"NFPROC_REGISTRO_PROCESSADO", TFieldType::ftString, c.registro},
+            {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString, "C"},
+            {"NFPROD_COD_EVENTO", TFieldType::ftString, c.codigo},
+            {"NFPROC_XML_EVENTO", TFieldType::ftBlob,
+             !evento                  ? ""
+             : *c.tipo == 'C'         ? fakes::XmlProcEventoCTe(c.chave, c.codigo, 1)
+                                      : fakes::XmlProcEventoNFe(c.chave, c.codigo, 1)},
+            {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime,
+             platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", platform::Now() - 1 + ordem++ / 1440.0)}});
+  }
+  NovoControle();
+  nfeConsulta->situacoes = {{100, 0, platform::Now() - 100}, {100, 0, platform::Now() - 100}};
+  const std::string log = Executa(SoNFe());
+
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const Caso& c = casos[i];
+    SCOPED_TRACE(c.linha);
+    const std::string sql = "SELECT NFPROC_REGISTRO_PROCESSADO, CASE WHEN ISNULL(LEN(NFPROC_XML_EVENTO), 0) = 0 THEN "
+                            "'N' ELSE 'S' END AS TEM_EVENTO FROM NFE_PROCESSAMENTO WHERE NFPROC_ID = " + ids[i];
+    EXPECT_EQ(Valor(sql, "NFPROC_REGISTRO_PROCESSADO"), c.fica) << log;
+    if (*c.fica) {
+      EXPECT_EQ(Valor(sql, "TEM_EVENTO"), "S");
+    }
+  }
+  EXPECT_NE(log.find("NOTA JÁ GRAVADA NO SISTEMA. EVENTO ENVIADO PARA PROCESSAMENTO: 110111 - " + gravada),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("EVENTO MANTIDO SEM O XML DA NOTA: 110110 - " + velha), std::string::npos) << log;
+  // Only the old note and its event were asked about.
+  EXPECT_EQ(nfeConsulta->situacoesPedidas, (std::vector<std::string>{velha, velha}));
+  EXPECT_TRUE(nfeCiencia->eventosEnviados.empty());
+  EXPECT_TRUE(nfeDownload->pedidosChave.empty());
 }
 
 TEST_F(ConsultaNFe, ARowThatKeepsFailingIsSkippedAfterThreeTries) {

@@ -249,6 +249,7 @@ struct Nota {
   bool cancelada = false;
   std::string rps = {};
   std::string serieRps = {};
+  std::string seriePrestacao = {};  // the note's own series, as the test dialect reads it
 };
 
 // A list reply of the NFS-e test dialect (SOAP 1.1, the list escaped in
@@ -267,7 +268,8 @@ inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& 
     xml += "<ListaNfse>";
     for (const auto& n : notas)
       xml += "<CompNfse><Nfse versao=\"2.02\"><InfNfse Id=\"nfse" + n.numero + "\"><Numero>" + n.numero +
-             "</Numero><CodigoVerificacao>CV" + n.numero + "</CodigoVerificacao><OutrasInformacoes>Nota " +
+             "</Numero>" + (n.seriePrestacao.empty() ? "" : "<SeriePrestacao>" + n.seriePrestacao + "</SeriePrestacao>") +
+             "<CodigoVerificacao>CV" + n.numero + "</CodigoVerificacao><OutrasInformacoes>Nota " +
              n.numero + "</OutrasInformacoes><PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>" +
              n.cnpjPrestador +
              "</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>Oficina São João</RazaoSocial>"
@@ -439,6 +441,17 @@ class DownloadTest : public testsupport::CentralFixture {
     EXPECT_TRUE(controle->ConsultarDFe(opcoes));
     EXPECT_TRUE(controle->AguardaFim(std::chrono::seconds(60)));
     return controle->Log().Texto();
+  }
+
+  // The company's supplier XML tree (its root in the login context) and one
+  // NF-e copy folder (a row of CONFIGURACAO_DIR_NFE).
+  void PastasDeCopiaNFe(const fs::path& fornecedores, const fs::path& copias) {
+    dados.COnfigPathXMLFornecedor = fornecedores.string();
+    TRestEntityTrelvano seq("", "", false);
+    Insere("CONFIGURACAO_DIR_NFE", {{"CFDIRNFE_ID", platform::TFieldType::ftInteger,
+                                     std::to_string(seq.getID("GERA_ID_CONFIG_DIR_NFE"))},
+                                    {"CFDIRNFE_FK_EMP", platform::TFieldType::ftInteger, Id()},
+                                    {"CFDIRNFE_DIR", platform::TFieldType::ftString, copias.string()}});
   }
 
   std::string Id() const { return dados.EmpresaAtivaID; }

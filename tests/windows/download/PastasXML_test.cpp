@@ -9,6 +9,9 @@ namespace {
 
 using namespace download;
 
+// The issuer name as the supplier tree writes it ("/" as "-", upper case),
+// made a name by the program's one rule; a name that cannot be one gives
+// none, and the supplier copy of that note fails with its log line.
 TEST(PastasXML, IssuerNamesBecomeSafeFolderNames) {
   struct {
     const char* razao;
@@ -16,9 +19,12 @@ TEST(PastasXML, IssuerNamesBecomeSafeFolderNames) {
   } casos[] = {
       {"Alfa/Beta Comércio", "ALFA-BETA COMÉRCIO"},
       {"SÃO JOÃO LTDA.", "SÃO JOÃO LTDA"},
-      {"A:B*C?D\"E<F>G|H\\I", "ABCDEFGHI"},
+      {"A:B*C?D\"E<F>G|H", "ABCDEFGH"},
+      {"../../etc", "..-..-ETC"},
+      {"A\\B", ""},
       {"  ..  ", ""},
-      {"Linha\nQuebrada\t", "LINHAQUEBRADA"},
+      {"Linha\nQuebrada\t", ""},
+      {"con", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(NomePastaEmitente(c.razao), c.pasta) << c.razao;
 }
@@ -29,6 +35,9 @@ TEST(PastasXML, SupplierTreeFromTheAccessKey) {
             std::filesystem::path("/forn/2025/Março/ALFA-BETA COMÉRCIO/000001234.xml"));
   EXPECT_THROW(ArquivoFornecedor("/forn", chave, " ... "), std::exception) << "no folder name left";
   EXPECT_THROW(ArquivoFornecedor("/forn", "3525", "X"), std::exception);
+  // Characters 26 to 34 of a key with a "/" there would leave the tree.
+  EXPECT_THROW(ArquivoFornecedor("/forn", chave.substr(0, 25) + "/../../x/" + chave.substr(34), "X"), platform::ENomeInseguro);
+  EXPECT_THROW(ArquivoFornecedor("/forn", chave, "A\\B"), platform::ENomeInseguro);
   EXPECT_EQ(DigitosCNPJ("11.222.333/0001-81"), "11222333000181");
 }
 

@@ -31,7 +31,9 @@
 #include "server/CNUtils.h"
 #include "support/Ambiente.h"
 #include "support/CentralServer.h"
+#include "support/EscDaJanela.h"
 #include "support/FalhaLeitura.h"
+#include "support/Files.h"
 #include "support/ListasDaJanela.h"
 #include "support/TempDir.h"
 #include "ui/Dialogs.h"
@@ -232,8 +234,11 @@ TEST_F(JanelaEmitidos, AbrePesquisaETrocaDeEmpresa) {
   Abre("2");
   EXPECT_EQ(LinhasNFe(), 3);
 
-  // Closing only hides it.
+  // Closing only hides it; Esc is "Sair".
   j.btnSair->click();
+  EXPECT_FALSE(j.isVisible());
+  Abre("2");
+  testsupport::EscFazOQueSairFaz(j, *j.btnSair);
   EXPECT_FALSE(j.isVisible());
 }
 
@@ -295,19 +300,23 @@ TEST_F(JanelaEmitidos, DanfeAbertaPeloEnderecoDoServidor) {
   ASSERT_TRUE(j.Controle().tableNFe.Locate("NFSAIDA_ID", std::int64_t{9002}));
   j.recImprimeDanfe->click();
   ASSERT_TRUE(Livre());
+  // The DANFE the server rendered, fetched into "Documents/Temp" of the
+  // application folder under the name asked, goes to the viewer.
   const auto abertos = shell->Abertos();
   ASSERT_EQ(abertos.size(), 1u);
-  const std::string md5 = TCNUtils::geraMD5("2");
-  const std::string base = "https://localhost:" + std::to_string(Servidor().port()) + "/Documents/Temp/" + md5 + "/";
-  ASSERT_EQ(abertos[0].rfind(base, 0), 0u) << abertos[0];
-  const std::string arquivo = abertos[0].substr(base.size());
+  const fs::path copia = abertos[0];
+  EXPECT_EQ(copia.parent_path(), home.path() / "Documents" / "Temp");
+  const std::string arquivo = copia.filename().string();
   EXPECT_TRUE(QRegularExpression("^\\d+9002-nfe\\.pdf$").match(QString::fromStdString(arquivo)).hasMatch()) << arquivo;
-  EXPECT_TRUE(fs::exists(Servidor().dataDir() / "Documents" / "Temp" / md5 / arquivo));
+  const std::string bytes = testsupport::ReadFileBytes(copia);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(bytes, testsupport::ReadFileBytes(Servidor().dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5("2") /
+                                              arquivo));
   EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
 }
 
 // On a machine without a program for PDF files: the warning says so and
-// gives the address of the rendered DANFE.
+// where the fetched DANFE is.
 TEST_F(JanelaEmitidos, DanfeSemProgramaParaPDF) {
   testsupport::SemProgramaParaDocumentos semPrograma;
   auto& j = Abre("2");
@@ -316,14 +325,16 @@ TEST_F(JanelaEmitidos, DanfeSemProgramaParaPDF) {
   j.recImprimeDanfe->click();
   ASSERT_TRUE(Livre());
   ASSERT_EQ(dialogos_.Shown().size(), 1u);
-  const std::string md5 = TCNUtils::geraMD5("2");
   const std::string aviso =
       "Não foi possível abrir o DANFE no visualizador do sistema.\n\nMotivo: não foi encontrado neste computador "
-      "nenhum programa para abrir arquivos PDF.\nO arquivo pode ser obtido no endereço:\nhttps://localhost:" +
-      std::to_string(Servidor().port()) + "/Documents/Temp/" + md5 + "/";
+      "nenhum programa para abrir arquivos PDF.\nO arquivo está em:\n" +
+      (home.path() / "Documents" / "Temp").string() + "/";
   const std::string texto = dialogos_.Shown()[0].Text;
   ASSERT_EQ(texto.rfind(aviso, 0), 0u) << texto;
-  EXPECT_TRUE(fs::exists(Servidor().dataDir() / "Documents" / "Temp" / md5 / texto.substr(aviso.size()))) << texto;
+  const std::string arquivo = texto.substr(aviso.size());
+  EXPECT_EQ(testsupport::ReadFileBytes(home.path() / "Documents" / "Temp" / arquivo),
+            testsupport::ReadFileBytes(Servidor().dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5("2") / arquivo))
+      << texto;
   EXPECT_EQ(ui::TLoading::Overlay(), nullptr);
 }
 

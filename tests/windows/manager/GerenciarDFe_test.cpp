@@ -24,10 +24,10 @@
 #include "platform/AppFolder.h"
 #include "platform/Errors.h"
 #include "server/CNUtils.h"
-#include "server/ServerSettings.h"
 #include "support/Ambiente.h"
 #include "support/CentralComFalhas.h"
 #include "support/FalhaLeitura.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
@@ -265,10 +265,25 @@ TEST_F(JanelaGerenciar, EventosDaNotaEVolta) {
   EXPECT_EQ(TextoDoToast(), "Nenhuma CT-e selecionada! ");
 }
 
+// Each document the server renders into its folder is fetched into
+// "Documents/Temp" of the application folder, under the name the program
+// asked it by, and that file goes to the system's viewer.
 TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
   auto& j = Abre();
-  const std::string raiz = TServerSettings::Load().DocumentsRoot(false) + TCNUtils::geraMD5("2") + "/";
+  const std::filesystem::path servidor = Servidor().dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5("2");
+  const std::filesystem::path copias = home.path() / "Documents" / "Temp";
   const auto espera = [&](std::size_t n) { return EsperaAte([&] { return !j.EmExecucao() && shell_->Abertos().size() == n; }); };
+  // The file given to the viewer: the copy of what the server rendered.
+  const auto copia = [&](std::size_t i, const std::string& fim) {
+    const std::filesystem::path arquivo = shell_->Abertos().at(i);
+    EXPECT_EQ(arquivo.parent_path(), copias);
+    const std::string nome = arquivo.filename().string();
+    EXPECT_EQ(nome.size(), 32 + fim.size()) << nome;
+    EXPECT_EQ(nome.substr(nome.size() - fim.size()), fim) << nome;
+    const std::string bytes = testsupport::ReadFileBytes(arquivo);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << nome;
+    EXPECT_EQ(bytes, testsupport::ReadFileBytes(servidor / nome)) << nome;
+  };
   // Without a list nothing is asked.
   j.recImprimeDanfe->click();
   EXPECT_FALSE(j.EmExecucao());
@@ -277,15 +292,7 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
   Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
   j.recImprimeDanfe->click();
   ASSERT_TRUE(espera(1));
-  const std::string endereco = shell_->Abertos()[0];
-  ASSERT_EQ(endereco.rfind(raiz, 0), 0u) << endereco;
-  ASSERT_EQ(endereco.size(), raiz.size() + 32 + 8);
-  EXPECT_EQ(endereco.substr(endereco.size() - 8), "-nfe.pdf");
-  std::ifstream pdf(Servidor().dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5("2") / endereco.substr(raiz.size()),
-                    std::ios::binary);
-  std::string inicio(4, '\0');
-  pdf.read(inicio.data(), 4);
-  EXPECT_EQ(inicio, "%PDF");
+  copia(0, "-nfe.pdf");
   EXPECT_TRUE(dialogos_.Shown().empty());
 
   // A note whose XML the server lacks: the message with the server's reason.
@@ -302,26 +309,60 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
   Pesquisa(j, j.btnPesquisaCTe, j.GridCTe);
   j.btnImprimeDacte->click();
   ASSERT_TRUE(espera(2));
-  EXPECT_EQ(shell_->Abertos()[1].substr(shell_->Abertos()[1].size() - 8), "-cte.pdf");
+  copia(1, "-cte.pdf");
   j.btnNFSe->click();
   Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
   j.btnDanfse->click();
   ASSERT_TRUE(espera(3));
-  EXPECT_EQ(shell_->Abertos()[2].rfind(raiz, 0), 0u);
-  EXPECT_EQ(shell_->Abertos()[2].substr(shell_->Abertos()[2].size() - 9), "-nfse.pdf");
+  copia(2, "-nfse.pdf");
+}
+
+// The desktop's own opener with a PDF viewer and no web browser: the DANFE
+// opens in the viewer. Without any program for PDF files the warning says
+// that none was found and where the fetched file is.
+TEST_F(JanelaGerenciar, DanfeNoVisualizadorDePDFDoDesktop) {
+  ASSERT_TRUE(platform::FindOnPath("xdg-open")) << "o abridor do sistema (xdg-open, pacote xdg-utils) não está instalado";
+  auto& j = Abre();
+  const std::filesystem::path copias = home.path() / "Documents" / "Temp";
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
+  {
+    testsupport::DesktopDeTeste desktop(true);
+    j.recImprimeDanfe->click();
+    ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !desktop.Abertos().empty(); }, 60000));
+    const std::filesystem::path arquivo = desktop.Abertos()[0];
+    EXPECT_EQ(arquivo.parent_path(), copias);
+    EXPECT_EQ(testsupport::ReadFileBytes(arquivo).rfind("%PDF-", 0), 0u);
+    EXPECT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+    EXPECT_EQ(desktop.Abertos().size(), 1u);
+    EXPECT_TRUE(dialogos_.Shown().empty());
+  }
+  {
+    testsupport::DesktopDeTeste desktop(false);
+    j.recImprimeDanfe->click();
+    ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }, 60000));
+    const std::string aviso =
+        "Não foi possível abrir o documento no visualizador do sistema.\n\nMotivo: não foi encontrado neste "
+        "computador nenhum programa para abrir arquivos PDF.\nO arquivo está em:\n";
+    const std::string texto = dialogos_.Shown()[0].Text;
+    ASSERT_EQ(texto.rfind(aviso, 0), 0u) << texto;
+    const std::filesystem::path arquivo = texto.substr(aviso.size());
+    EXPECT_EQ(arquivo.parent_path(), copias);
+    EXPECT_EQ(testsupport::ReadFileBytes(arquivo).rfind("%PDF-", 0), 0u);
+    EXPECT_TRUE(desktop.Abertos().empty());
+  }
 }
 
 // On a machine without a program for PDF files the server still renders
-// the DANFE and the DACTE; the warning says that no such program was found
-// and gives the address where each document can be had.
+// the DANFE and the DACTE and the program fetches them; the warning says
+// that no such program was found and where each file is.
 TEST_F(JanelaGerenciar, DanfeEDacteSemProgramaParaPDF) {
   auto& j = Abre();
   const std::string md5 = TCNUtils::geraMD5("2");
-  const std::string raiz = TServerSettings::Load().DocumentsRoot(false) + md5 + "/";
   const std::string aviso =
       "Não foi possível abrir o documento no visualizador do sistema.\n\nMotivo: não foi encontrado neste computador "
-      "nenhum programa para abrir arquivos PDF.\nO arquivo pode ser obtido no endereço:\n" +
-      raiz;
+      "nenhum programa para abrir arquivos PDF.\nO arquivo está em:\n" +
+      (home.path() / "Documents" / "Temp").string() + "/";
   testsupport::SemProgramaParaDocumentos semPrograma;
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
@@ -336,7 +377,9 @@ TEST_F(JanelaGerenciar, DanfeEDacteSemProgramaParaPDF) {
     ASSERT_EQ(texto.rfind(aviso, 0), 0u) << texto;
     const std::string arquivo = texto.substr(aviso.size());
     EXPECT_EQ(arquivo.substr(arquivo.size() - fim.size()), fim) << arquivo;
-    EXPECT_TRUE(std::filesystem::exists(Servidor().dataDir() / "Documents" / "Temp" / md5 / arquivo)) << arquivo;
+    EXPECT_EQ(testsupport::ReadFileBytes(home.path() / "Documents" / "Temp" / arquivo),
+              testsupport::ReadFileBytes(Servidor().dataDir() / "Documents" / "Temp" / md5 / arquivo))
+        << arquivo;
     EXPECT_EQ(dialogos_.Shown()[i].Type, ui::TMsgDlgType::mtWarning);
   }
   EXPECT_TRUE(shell_->Abertos().empty());
@@ -359,14 +402,17 @@ TEST_F(JanelaGerenciar, RelatoriosEmExcelEPdf) {
   xlsx.read(pk.data(), 2);
   EXPECT_EQ(pk, "PK");
 
-  // PDF of the confirmed notes: opened by address.
+  // PDF of the confirmed notes: fetched from the server's folder and opened.
   j.edtSituacaoManifestoNfe->setCurrentIndex(5);
   dialogos_.Answer(ui::TModalResult::mrNo);
   j.btnImpressao->click();
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && shell_->Abertos().size() == 2; }));
-  const std::string endereco = shell_->Abertos()[1];
-  EXPECT_EQ(endereco.rfind(TServerSettings::Load().DocumentsRoot(false) + TCNUtils::geraMD5("2") + "/", 0), 0u);
-  EXPECT_EQ(endereco.substr(endereco.size() - 4), ".pdf");
+  const std::filesystem::path pdf = shell_->Abertos()[1];
+  EXPECT_EQ(pdf.parent_path(), home.path() / "Documents" / "Temp");
+  EXPECT_EQ(pdf.extension(), ".pdf");
+  EXPECT_EQ(testsupport::ReadFileBytes(pdf),
+            testsupport::ReadFileBytes(Servidor().dataDir() / "Documents" / "Temp" / TCNUtils::geraMD5("2") /
+                                       pdf.filename()));
   EXPECT_EQ(dialogos_.Shown().size(), 2u);  // only the two questions
 }
 

@@ -270,7 +270,8 @@ TEST(LeitorCenti, NotaCompletaCampoACampo) {
        "2000.00 12.34 1000.00 2.50 25.00"},
       {Num(v.RetencoesFederais) + " " + Num(v.OutrasRetencoes) + " " + Num(v.ValorIssRetido), "171.50 4.00 25.00"},
       {Num(v.DescontoCondicionado) + " " + Num(v.DescontoIncondicionado), "5.00 10.00"},
-      {Num(v.ValorLiquidoNfse) + " " + Num(v.ValorTotalNotaFiscal), "1784.50 1985.00"},
+      // the note's net value, not the 1784.50 computed from its other values
+      {Num(v.ValorLiquidoNfse) + " " + Num(v.ValorTotalNotaFiscal), "900.00 1985.00"},
       {Data(n.DataEmissaoRps), "2024-03-04 00:00"},
       {Data(n.Competencia), "2024-03-01 00:00"},
       {n.RpsSubstituido.Numero + "/" + n.RpsSubstituido.Serie, "50/UN"},

@@ -40,7 +40,9 @@ TEST_F(Barueri, ServicosTomadosComPedidoExatoEDuasNotas) {
 
   ASSERT_TRUE(R().Sucesso) << (R().Erros.Count() ? R().Erros.Items(0).Descricao : "");
   EXPECT_EQ(Numeros(), (std::vector<std::string>{"5001", "5002"}));
-  EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe), (std::vector<std::string>{"5001E-nfse.xml", "5002-nfse.xml"}));
+  // A supplier's note is named with its issuer's CNPJ in front; the one that
+  // names no issuer keeps number and series.
+  EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe), (std::vector<std::string>{"33444555000166-5001E-nfse.xml", "5002-nfse.xml"}));
 
   const auto reqs = a.servico.Requisicoes();
   ASSERT_EQ(reqs.size(), 1u);

@@ -36,11 +36,11 @@ std::string Resposta(const std::string& AOperacao, const std::string& ADocumento
 
 void Login(TVORuNFSe& n) { n.Configuracoes().Geral().Emitente.WSSenha = "val-1"; }
 
-// The cancellation of note 2024000123 (RPS 77), logged in.
-void Cancelar(TVORuNFSe& n) {
+// The cancellation of note 2024000123 (RPS 77), logged in, with the notes
+// the list holds.
+void CancelarComALista(TVORuNFSe& n) {
   Login(n);
   n.Configuracoes().Geral().ConsultaAposCancelar = false;
-  n.NotasFiscais().New().NFSe().Numero = "2024000123";
   TInfCancelamento c;
   c.NumeroNFSe = "2024000123";
   c.NumeroRps = 77;
@@ -49,6 +49,21 @@ void Cancelar(TVORuNFSe& n) {
   c.CodCancelamento = "2";
   c.CodVerificacao = "LP-55";
   n.CancelarNFSe(c);
+}
+// The same with the note in the list.
+void Cancelar(TVORuNFSe& n) {
+  n.NotasFiscais().New().NFSe().Numero = "2024000123";
+  CancelarComALista(n);
+}
+// The service's answer to it: the note cancelled, its issuer not named.
+void ResponderCancelada(testnfse::AmbienteDialeto& a) {
+  a.servico.Responder(a.caso.Caminho, kNs + "CancelarNotaFiscal",
+                      fakes::FakeNFSe::Soap12(Resposta("CancelarNotaFiscal",
+                                                       "<Retorno><url>u</url><Nota><CodigoValidacao>LP-55"
+                                                       "</CodigoValidacao><Numero>2024000123</Numero><Prestador/>"
+                                                       "<Cancelamento><PAS><DataGeracao>2024-03-20</DataGeracao></PAS>"
+                                                       "<DataCancelamento>2024-03-20</DataCancelamento></Cancelamento>"
+                                                       "</Nota></Retorno>")));
 }
 
 TEST(DialetoISSLencois, ConsultasRecusadas) {
@@ -161,24 +176,9 @@ TEST(DialetoISSLencois, CancelamentoSemANotaNaLista) {
   for (const Caso& caso : {Caso{"lista vazia", {}}, Caso{"outra nota na lista", {"999"}}}) {
     SCOPED_TRACE(caso.nome);
     testnfse::AmbienteDialeto a(kLencois);
-    a.servico.Responder(a.caso.Caminho, kNs + "CancelarNotaFiscal",
-                        fakes::FakeNFSe::Soap12(Resposta("CancelarNotaFiscal",
-                                                         "<Retorno><url>u</url><Nota><CodigoValidacao>LP-55"
-                                                         "</CodigoValidacao><Numero>2024000123</Numero><Prestador/>"
-                                                         "<Cancelamento><PAS><DataGeracao>2024-03-20</DataGeracao></PAS>"
-                                                         "<DataCancelamento>2024-03-20</DataCancelamento></Cancelamento>"
-                                                         "</Nota></Retorno>")));
+    ResponderCancelada(a);
     for (const std::string& numero : caso.numeros) a.nfse.NotasFiscais().New().NFSe().Numero = numero;
-    Login(a.nfse);
-    a.nfse.Configuracoes().Geral().ConsultaAposCancelar = false;
-    TInfCancelamento c;
-    c.NumeroNFSe = "2024000123";
-    c.NumeroRps = 77;
-    c.DataEmissaoNFSe = platform::EncodeDate(2024, 3, 15);
-    c.MotCancelamento = "Erro";
-    c.CodCancelamento = "2";
-    c.CodVerificacao = "LP-55";
-    a.nfse.CancelarNFSe(c);
+    CancelarComALista(a.nfse);
     R r = a.nfse.WebService().CancelaNFSe;
     EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
     ASSERT_EQ(a.nfse.NotasFiscais().Count(), static_cast<int>(caso.numeros.size()) + 1);
@@ -187,6 +187,55 @@ TEST(DialetoISSLencois, CancelamentoSemANotaNaLista) {
     const TNFSe& cancelada = a.nfse.NotasFiscais().Items(a.nfse.NotasFiscais().Count() - 1).NFSe();
     EXPECT_EQ(cancelada.Numero, "2024000123");
     EXPECT_TRUE(cancelada.NfseCancelamento.Sucesso);
+  }
+}
+
+// The cancelled note names no issuer; with notes of its number of two
+// issuers in the list, it goes into the note of the request's issuer (the
+// component's); when neither is the request's, or both are, no note
+// changes, an alert says why and the cancellation stays successful.
+TEST(DialetoISSLencois, CancelamentoDeNumeroDeDoisPrestadores) {
+  struct Caso {
+    const char* nome;
+    std::string emitente;        // the component's issuer
+    std::vector<bool> cancelada;  // per note of the list, in its order
+  };
+  const std::vector<std::string> prestadores{"44555666000172", "11222333000181"};
+  for (const Caso& caso : {Caso{"o da requisição é o segundo", "11222333000181", {false, true}},
+                           Caso{"o da requisição é o primeiro", "44555666000172", {true, false}},
+                           Caso{"nenhum é o da requisição", "99888777000166", {false, false}}}) {
+    SCOPED_TRACE(caso.nome);
+    testnfse::AmbienteDialeto a(kLencois);
+    ResponderCancelada(a);
+    for (const std::string& cnpj : prestadores) {
+      TNFSe& n = a.nfse.NotasFiscais().New().NFSe();
+      n.Numero = "2024000123";
+      n.Prestador.IdentificacaoPrestador.CpfCnpj = cnpj;
+    }
+    a.nfse.Configuracoes().Geral().Emitente.CNPJ = caso.emitente;
+    a.nfse.Configuracoes().Geral().Emitente.InscMun.clear();
+    CancelarComALista(a.nfse);
+    R r = a.nfse.WebService().CancelaNFSe;
+    EXPECT_TRUE(r.Sucesso) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 2);
+    for (std::size_t i = 0; i < prestadores.size(); ++i) {
+      const TNFSe* n = nullptr;
+      for (int j = 0; j < 2; ++j)
+        if (a.nfse.NotasFiscais().Items(j).NFSe().Prestador.IdentificacaoPrestador.CpfCnpj == prestadores[i])
+          n = &a.nfse.NotasFiscais().Items(j).NFSe();
+      EXPECT_TRUE(n) << "nota do prestador " << prestadores[i] << " perdida";
+      if (n) {
+        EXPECT_EQ(n->NfseCancelamento.Sucesso, caso.cancelada[i]) << prestadores[i];
+      }
+    }
+    const bool alterada = caso.cancelada[0] || caso.cancelada[1];
+    std::vector<std::string> porque;
+    for (const std::string& l : testnfse::Linhas(r.Alertas))
+      if (l.starts_with("X214")) porque.push_back(l);
+    const std::string x214 =
+        "X214: A nota devolvida não identifica o prestador e corresponde a mais de uma nota da lista, sem que o "
+        "emitente da requisição indique qual: nenhuma nota foi alterada: NFS-e 2024000123";
+    EXPECT_EQ(porque, alterada ? std::vector<std::string>{} : std::vector<std::string>{x214});
   }
 }
 

@@ -57,7 +57,10 @@ TEST_F(SaoPaulo, ServicosTomadosLeTodasAsPaginasComPedidoExatoEAssinado) {
 
   ASSERT_TRUE(R().Sucesso) << (R().Erros.Count() ? R().Erros.Items(0).Descricao : "");
   EXPECT_EQ(Numeros(), (std::vector<std::string>{"101", "102", "103"}));
-  EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe), (std::vector<std::string>{"101-nfse.xml", "102-nfse.xml", "103-nfse.xml"}));
+  // The suppliers' notes are named with their issuer's CNPJ in front.
+  EXPECT_EQ(ArquivosAbaixo(a.pastaNFSe),
+            (std::vector<std::string>{"33444555000166-101-nfse.xml", "33444555000166-102-nfse.xml",
+                                      "33444555000166-103-nfse.xml"}));
   // The alert of the first page stays; the one without description is not one.
   ASSERT_EQ(R().Alertas.Count(), 1);
   EXPECT_EQ(R().Alertas.Items(0).Codigo, "224");

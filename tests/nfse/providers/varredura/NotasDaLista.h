@@ -322,14 +322,15 @@ inline std::string NFEletronica(char, const TNotasLista& ANotas, const TDatas& A
 // ---- The table ----------------------------------------------------------------------------------------------
 
 // The issue dates of the ABRASF layouts: as the schemas write them, and a
-// date written day first, which they do not read.
-inline const TDatas kDatasAbrasf{"2024-04-01T10:00:00", "05/03/2024"};
+// date written day first, which they do not read; the layout's dates are
+// xsd dates, which it may write in any of their forms.
+inline const TDatas kDatasAbrasf{"2024-04-01T10:00:00", "05/03/2024", true};
 // Dates written day first, and month first (Etherium 2.03), with a date
 // that is none either way.
 inline const TDatas kDatasDMA{"01/04/2024", "31/13/2024"};
 inline const TDatas kDatasMDA{"04/01/2024", "31/13/2024"};
 // Dates without the time, in the schemas' form and day first.
-inline const TDatas kDatasData{"2024-04-01", "05/03/2024"};
+inline const TDatas kDatasData{"2024-04-01", "05/03/2024", true};
 // A layout whose notes carry no date.
 inline const TDatas kSemData{};
 

@@ -505,6 +505,15 @@ inline const TLinha* LinhaDe(const std::string& AClasse) {
   return nullptr;
 }
 
+// The class on the test municipality as the sweeps of returned notes run
+// it: no client certificate, the sweep's RPS writer where its row gives one.
+inline testnfse::TCasoDialeto CasoDaLinha(const testnfse::TClasseVarrida& AClasse) {
+  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(AClasse);
+  caso.CertificadoCliente = false;
+  if (const TLinha* linha = LinhaDe(AClasse.Classe)) caso.Criador = linha->Criador;
+  return caso;
+}
+
 // The operation run on the component against the answer given (escaped
 // as the text of the reply's body when AEscapada; with AMensagem, the code
 // of a message of the service the response must report): each note

@@ -6,7 +6,10 @@
 // from RPS 7 series A, and against one with two notes of one issuer from RPS
 // 7 in series A and B: afterwards both notes are in the list, each with its
 // own XML, its own saved file (where the class saves the notes it reads)
-// and, where the class writes summary rows, its own row.
+// and, where the class writes summary rows, its own row. Each class that
+// consults the services taken runs that consult against a reply with note 15
+// series A of two suppliers (the Itatiba case): two suppliers' notes of one
+// number, each with its own file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +76,67 @@ void ConferirNotas(testnfse::AmbienteDialeto& a, const TLinha& ALinha, char AOpe
   }
 }
 
+// Note 15 of two suppliers: a services-taken reply lists the notes of many
+// suppliers, each numbering its notes on its own.
+const TNotasLista& MesmoNumero() {
+  static const TNotasLista notas{{"15", "7", "A", "33444555000166", "1001"}, {"15", "8", "A", "44555666000177", "2002"}};
+  return notas;
+}
+
+// The note of the list of that number and issuer (as read, or as its XML
+// names it), or nullptr.
+const nfse::TNotaFiscal* NotaDoPrestador(nfse::TVORuNFSe& n, const TNotaLista& ANota) {
+  for (int i = 0; i < n.NotasFiscais().Count(); ++i) {
+    const nfse::TNotaFiscal& nota = n.NotasFiscais().Items(i);
+    if (nota.NFSe().Numero == ANota.Numero &&
+        (nota.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj == ANota.Cnpj ||
+         nota.XmlNfse().find(ANota.Cnpj) != std::string::npos))
+      return &nota;
+  }
+  return nullptr;
+}
+
+// Each supplier's note in the list with its own XML and its own file, and
+// its own summary row where the class writes them.
+void ConferirMesmoNumero(testnfse::AmbienteDialeto& a, const TLinha& ALinha, const TNotasLista& ANotas) {
+  const nfse::TNFSeWebserviceResponse& r = RespostaDaLetra(a.nfse, 'T');
+  std::set<std::string> arquivos;
+  for (const TNotaLista& n : ANotas) {
+    SCOPED_TRACE("NFS-e " + n.Numero + " de " + n.Cnpj);
+    const nfse::TNotaFiscal* nota = NotaDoPrestador(a.nfse, n);
+    if (!nota) {
+      ADD_FAILURE() << "nota perdida (" << a.nfse.NotasFiscais().Count() << " notas na lista); erros: "
+                    << ::testing::PrintToString(testnfse::Linhas(r.Erros));
+      continue;
+    }
+    for (const TNotaLista& outra : ANotas) {
+      if (outra.Cnpj == n.Cnpj) continue;
+      EXPECT_EQ(nota->XmlNfse().find(outra.Cnpj), std::string::npos) << "XML de outra nota: " << nota->XmlNfse();
+      if (ALinha.Grava) {
+        EXPECT_EQ(ConteudoDaNota(nota->NomeArq).find(outra.Cnpj), std::string::npos)
+            << "o arquivo guarda a nota do outro prestador: " << nota->NomeArq;
+      }
+    }
+    if (ALinha.Grava) {
+      EXPECT_NE(ConteudoDaNota(nota->NomeArq).find(n.Cnpj), std::string::npos) << "arquivo: " << nota->NomeArq;
+      EXPECT_TRUE(arquivos.insert(nota->NomeArq).second) << "o arquivo de outra nota: " << nota->NomeArq;
+    }
+  }
+  if (ALinha.Grava && r.Resumos.Count() > 0) {
+    std::set<std::string> dosResumos;
+    for (int i = 0; i < r.Resumos.Count(); ++i)
+      if (r.Resumos.Items(i).NumeroNota == ANotas.front().Numero && !r.Resumos.Items(i).NomeArq.empty())
+        dosResumos.insert(r.Resumos.Items(i).NomeArq);
+    if (!dosResumos.empty()) {
+      EXPECT_EQ(dosResumos, arquivos) << "cada nota com a sua linha de resumo";
+    }
+  }
+  for (const std::string& arquivo : arquivos) {
+    std::error_code ec;
+    std::filesystem::remove(arquivo, ec);
+  }
+}
+
 TEST(VarreduraNotasMesmoRps, TabelaNomeiaCadaClasse) {
   std::vector<std::string> nomes;
   for (const TLinha& l : Tabela()) {
@@ -88,6 +152,9 @@ NFSE_VARREDURA(NotasMesmoRps, [](const testnfse::TClasseVarrida& c) {
       SCOPED_TRACE(nome);
       if (ExecutarLista(a, ALinha, AOperacao, notas)) ConferirNotas(a, ALinha, AOperacao, notas);
     }
+    if (AOperacao != 'T') return;
+    SCOPED_TRACE("dois prestadores, mesmo número de NFS-e e série");
+    if (ExecutarLista(a, ALinha, AOperacao, MesmoNumero())) ConferirMesmoNumero(a, ALinha, MesmoNumero());
   });
 });
 

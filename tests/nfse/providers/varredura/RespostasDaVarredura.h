@@ -17,6 +17,7 @@
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/DateTime.h"
 #include "support/Files.h"
+#include "support/Fixtures.h"
 
 namespace respostas_da_varredura {
 
@@ -34,6 +35,10 @@ struct TNotaLista {
   // The issue date cannot be read: the layout writes it in a form its
   // reader refuses (TDatas::Ilegivel).
   bool DataIlegivel = false;
+  // The note's dates as written, in place of the layout's readable date
+  // (TDatas::Legivel): the ABRASF notes write it also as the competence
+  // and, with an RPS, as the RPS's issue date.
+  std::string Data;
 };
 using TNotasLista = std::vector<TNotaLista>;
 
@@ -42,10 +47,21 @@ using TNotasLista = std::vector<TNotaLista>;
 struct TDatas {
   std::string Legivel;
   std::string Ilegivel;
+  // The layout's dates are xsd:date or xsd:dateTime values.
+  bool Xsd = false;
 };
 
 inline std::string Emissao(const TNotaLista& ANota, const TDatas& AData) {
+  if (!ANota.Data.empty()) return ANota.Data;
   return ANota.DataIlegivel ? AData.Ilegivel : AData.Legivel;
+}
+// The competence of an ABRASF note, and the RPS's issue date it writes
+// (none unless the note gives its dates).
+inline std::string CompetenciaAbrasf(const TNotaLista& ANota) {
+  return ANota.Data.empty() ? std::string("2024-04-01") : ANota.Data;
+}
+inline std::string DataEmissaoRpsAbrasf(const TNotaLista& ANota, const std::string& AElemento) {
+  return ANota.Data.empty() ? std::string() : "<" + AElemento + ">" + ANota.Data + "</" + AElemento + ">";
 }
 
 inline std::string IdentificacaoPrestadorAbrasf(const TNotaLista& n) {
@@ -66,7 +82,8 @@ template <TRpsAbrasf2 Onde = TRpsAbrasf2::Declaracao>
 std::string NotaAbrasf2(const TNotaLista& n, const TDatas& AData) {
   const bool declaracao = Onde == TRpsAbrasf2::Declaracao && !n.Rps.empty();
   const std::string rps = declaracao ? "<Rps><IdentificacaoRps><Numero>" + n.Rps + "</Numero><Serie>" + n.Serie +
-                                           "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps>"
+                                           "</Serie><Tipo>1</Tipo></IdentificacaoRps>" +
+                                           DataEmissaoRpsAbrasf(n, "DataEmissao") + "</Rps>"
                                      : std::string();
   std::string naInf;
   if (Onde == TRpsAbrasf2::TextoNaInfNfse) naInf = "<IdentificacaoRps>" + n.Rps + "</IdentificacaoRps>";
@@ -79,7 +96,8 @@ std::string NotaAbrasf2(const TNotaLista& n, const TDatas& AData) {
                           "</IdentificacaoPrestador><RazaoSocial>Prestador " + n.Cnpj +
                           "</RazaoSocial></PrestadorServico>"
                     : std::string()) +
-         "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" + rps + "<Competencia>2024-04-01</Competencia>" +
+         "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>" + rps + "<Competencia>" +
+         CompetenciaAbrasf(n) + "</Competencia>" +
          (prestador ? "<Prestador>" + IdentificacaoPrestadorAbrasf(n) + "</Prestador>" : std::string()) +
          "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
 }
@@ -89,10 +107,11 @@ std::string NotaAbrasf2(const TNotaLista& n, const TDatas& AData) {
 inline std::string NotaAbrasf1(const TNotaLista& n, const TDatas& AData) {
   const std::string rps = n.Rps.empty() ? std::string()
                                         : "<IdentificacaoRps><Numero>" + n.Rps + "</Numero><Serie>" + n.Serie +
-                                              "</Serie><Tipo>1</Tipo></IdentificacaoRps>";
+                                              "</Serie><Tipo>1</Tipo></IdentificacaoRps>" +
+                                              DataEmissaoRpsAbrasf(n, "DataEmissaoRps");
   return "<CompNfse><Nfse><InfNfse Id=\"nfse" + n.Numero + "\"><Numero>" + n.Numero +
          "</Numero><CodigoVerificacao>CV" + n.Numero + "</CodigoVerificacao><DataEmissao>" + Emissao(n, AData) +
-         "</DataEmissao>" + rps + "<Competencia>2024-04-01</Competencia>" +
+         "</DataEmissao>" + rps + "<Competencia>" + CompetenciaAbrasf(n) + "</Competencia>" +
          (n.Cnpj.empty() ? std::string()
                          : "<PrestadorServico><IdentificacaoPrestador><Cnpj>" + n.Cnpj + "</Cnpj>" +
                                (n.InscricaoMunicipal.empty()
@@ -194,6 +213,25 @@ inline std::filesystem::path ArquivoDaNota(const std::string& ANome) {
 inline std::string ConteudoDaNota(const std::string& ANome) {
   const std::filesystem::path arquivo = ArquivoDaNota(ANome);
   return arquivo.empty() ? std::string() : testsupport::ReadFileBytes(arquivo);
+}
+
+// ---- Notes of the fixtures --------------------------------------------------------------------------------
+
+// A fixture file of tests/fixtures/nfse.
+inline std::string Arquivo(const std::string& ARelativo) {
+  return testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + ARelativo));
+}
+// The first element of that name ("<nome" up to "</nome>"), without prefix.
+inline std::string Elemento(const std::string& AXml, const std::string& ANome) {
+  const std::size_t inicio = AXml.find("<" + ANome);
+  const std::size_t fim = inicio == std::string::npos ? inicio : AXml.find("</" + ANome + ">", inicio);
+  return fim == std::string::npos ? std::string() : AXml.substr(inicio, fim + ANome.size() + 3 - inicio);
+}
+// The content of a SOAP reply's Body.
+inline std::string CorpoSoap(const std::string& ASoap) {
+  const std::size_t abre = ASoap.find("Body>");
+  const std::size_t fecha = ASoap.rfind("</", ASoap.rfind("Body>"));
+  return ASoap.substr(abre + 5, fecha - abre - 5);
 }
 
 }  // namespace respostas_da_varredura

@@ -78,11 +78,7 @@ const std::map<std::string, std::string>& Tabela() {
   return linhas;
 }
 
-TEST(VarreduraRespostasEscapadas, TabelaNomeiaCadaClasse) {
-  std::vector<std::string> nomes;
-  for (const auto& [classe, resultado] : Tabela()) nomes.push_back(classe);
-  testnfse::ConferirTabelaDaVarredura(nomes);
-}
+TEST(VarreduraRespostasEscapadas, TabelaNomeiaCadaClasse) { testnfse::ConferirTabelaDaVarredura(Tabela()); }
 
 // What an operation leaves: the numbers of the notes in the list and the
 // rows of the response.

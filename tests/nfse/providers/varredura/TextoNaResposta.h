@@ -19,6 +19,10 @@
 namespace texto_na_resposta {
 
 using nfse::TNFSe;
+// The notes of the fixtures a sweep puts its text or values in.
+using respostas_da_varredura::Arquivo;
+using respostas_da_varredura::CorpoSoap;
+using respostas_da_varredura::Elemento;
 
 // A free text of the note.
 using TCampo = std::string (*)(const TNFSe&);

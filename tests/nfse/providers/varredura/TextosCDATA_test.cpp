@@ -15,10 +15,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "NotasDevolvidas.h"
 #include "TextoNaResposta.h"
-#include "support/Fixtures.h"
 
 namespace varredura_textos_cdata {
 
@@ -28,8 +28,15 @@ using nfse::TNFSe;
 
 // What the readers and the reply clean-ups must leave as written in a
 // section: an ampersand, an entity's text, blanks around "<" and ">", the
-// line-break text ";".
-const std::string kTexto = "Obra <Bloco A> & anexos; item 2 &amp; 3";
+// line-break text ";"; a text that looks like markup (a note's HTML), whole
+// or with text between its elements; a line feed; accented letters, a tab
+// and a character of private use.
+const std::vector<std::string>& Textos() {
+  static const std::vector<std::string> textos{
+      "Obra <Bloco A> & anexos; item 2 &amp; 3", "<p>A &amp; B</p>", "<b>negrito</b> e <i>italico</i>",
+      "linha 1\nlinha 2", "Instalação\télétrica \xEE\x80\x81"};
+  return textos;
+}
 
 // The forms of an answer: as markup, escaped as the text of the body,
 // wrapped in a CDATA section.
@@ -54,23 +61,6 @@ TLinhaCDATA Nota(const std::string& ANota, const std::string& AElemento, TCampo 
   return {.Nota = ANota, .Elemento = AElemento, .Campo = ACampo};
 }
 TLinhaCDATA NaoSeAplica(const std::string& APorque) { return {.NaoSeAplica = "não se aplica, porque " + APorque}; }
-
-// A fixture file of tests/fixtures/nfse.
-std::string Arquivo(const std::string& ARelativo) {
-  return testsupport::ReadFileBytes(testsupport::Fixture("nfse/" + ARelativo));
-}
-// The first element of that name ("<nome" up to "</nome>"), without prefix.
-std::string Elemento(const std::string& AXml, const std::string& ANome) {
-  const std::size_t inicio = AXml.find("<" + ANome);
-  const std::size_t fim = inicio == std::string::npos ? inicio : AXml.find("</" + ANome + ">", inicio);
-  return fim == std::string::npos ? std::string() : AXml.substr(inicio, fim + ANome.size() + 3 - inicio);
-}
-// The content of a SOAP reply's Body.
-std::string CorpoSoap(const std::string& ASoap) {
-  const std::size_t abre = ASoap.find("Body>");
-  const std::size_t fecha = ASoap.rfind("</", ASoap.rfind("Body>"));
-  return ASoap.substr(abre + 5, fecha - abre - 5);
-}
 
 const std::map<std::string, TLinhaCDATA>& Tabela() {
   static const std::map<std::string, TLinhaCDATA> linhas = [] {
@@ -159,17 +149,16 @@ const std::map<std::string, TLinhaCDATA>& Tabela() {
   return linhas;
 }
 
-TEST(VarreduraTextosCDATA, TabelaNomeiaCadaClasse) {
-  std::vector<std::string> nomes;
-  for (const auto& [classe, linha] : Tabela()) nomes.push_back(classe);
-  testnfse::ConferirTabelaDaVarredura(nomes);
-}
+TEST(VarreduraTextosCDATA, TabelaNomeiaCadaClasse) { testnfse::ConferirTabelaDaVarredura(Tabela()); }
 
-// The text of the sweep with the provider's line-break text after it (one
-// of real line breaks, which the XML parser writes "\n", left out).
-std::string TextoDaClasse(nfse::TVORuNFSe& n) {
+// The texts of the sweep: the first with the provider's line-break text
+// after it (one of real line breaks, which the XML parser writes "\n", left
+// out), the others as they are, so that the markup ones stay markup whole.
+std::vector<std::string> TextosDaClasse(nfse::TVORuNFSe& n) {
   const std::string quebra = n.Provider()->ConfigGeral().QuebradeLinha;
-  return quebra.find_first_of("\r\n") == std::string::npos ? kTexto + quebra + "fim" : kTexto;
+  std::vector<std::string> textos = Textos();
+  if (quebra.find_first_of("\r\n") == std::string::npos) textos.front() += quebra + "fim";
+  return textos;
 }
 
 std::string SecaoCDATA(const std::string& ATexto) { return "<![CDATA[" + ATexto + "]]>"; }
@@ -205,30 +194,28 @@ std::string NaForma(char AForma, const std::string& AResposta) {
 }
 
 NFSE_VARREDURA(TextosCDATA, [](const testnfse::TClasseVarrida& c) {
-  const auto achada = Tabela().find(c.Classe);
-  ASSERT_NE(achada, Tabela().end()) << "classe sem linha na tabela";
-  const TLinhaCDATA& linha = achada->second;
-  if (!linha.NaoSeAplica.empty()) return;
+  const TLinhaCDATA* linha = testnfse::LinhaDaVarredura(Tabela(), c.Classe);
+  if (!linha || !linha->NaoSeAplica.empty()) return;
   const TLinha* notas = LinhaDe(c.Classe);
-  testnfse::TCasoDialeto caso = testnfse::CasoDaVarredura(c);
-  caso.CertificadoCliente = false;
-  if (notas) caso.Criador = notas->Criador;
-  testnfse::AmbienteDialeto a(caso);
+  testnfse::AmbienteDialeto a(CasoDaLinha(c));
   ASSERT_TRUE(a.nfse.Provider());
-  const std::string texto = TextoDaClasse(a.nfse);
-  if (linha.Formas.empty()) {
-    a.nfse.NotasFiscais().LoadFromString(ComTextoNoElemento(linha.Nota, linha.Elemento, SecaoCDATA(texto)));
-    ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
-    EXPECT_EQ(linha.Campo(a.nfse.NotasFiscais().Items(0).NFSe()), texto);
-    return;
-  }
-  const TLugar* lugar = LugarDoTexto(c.Classe);
-  ASSERT_TRUE(notas && lugar) << "classe sem resposta na tabela das notas devolvidas";
-  const TOperacaoDaClasse operacao = OperacaoDaClasse(*notas);
-  const std::string resposta = ComTexto(operacao.Resposta, *lugar, SecaoCDATA(texto));
-  for (char forma : linha.Formas) {
-    SCOPED_TRACE(std::string("resposta ") + forma);
-    EXPECT_EQ(LerDaResposta(a, operacao, NaForma(forma, resposta), lugar->Campo), texto);
+  const TLugar* lugar = linha->Formas.empty() ? nullptr : LugarDoTexto(c.Classe);
+  ASSERT_TRUE(linha->Formas.empty() || (notas && lugar)) << "classe sem resposta na tabela das notas devolvidas";
+  for (const std::string& texto : TextosDaClasse(a.nfse)) {
+    SCOPED_TRACE("texto " + ::testing::PrintToString(texto));
+    if (linha->Formas.empty()) {
+      a.nfse.NotasFiscais().Clear();
+      a.nfse.NotasFiscais().LoadFromString(ComTextoNoElemento(linha->Nota, linha->Elemento, SecaoCDATA(texto)));
+      ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+      EXPECT_EQ(linha->Campo(a.nfse.NotasFiscais().Items(0).NFSe()), texto);
+      continue;
+    }
+    const TOperacaoDaClasse operacao = OperacaoDaClasse(*notas);
+    const std::string resposta = ComTexto(operacao.Resposta, *lugar, SecaoCDATA(texto));
+    for (char forma : linha->Formas) {
+      SCOPED_TRACE(std::string("resposta ") + forma);
+      EXPECT_EQ(LerDaResposta(a, operacao, NaForma(forma, resposta), lugar->Campo), texto);
+    }
   }
 });
 

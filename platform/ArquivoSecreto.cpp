@@ -1,0 +1,89 @@
+#include "platform/ArquivoSecreto.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/Errors.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t kSoDono = S_IRUSR | S_IWUSR;
+
+[[noreturn]] void Falhar(const fs::path& arquivo) {
+  throw EVORuException("Erro ao gravar o arquivo " + arquivo.string());
+}
+
+// Closes the descriptor when it goes out of scope.
+class Descritor {
+ public:
+  explicit Descritor(int fd) : fd_(fd) {}
+  ~Descritor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descritor(const Descritor&) = delete;
+  Descritor& operator=(const Descritor&) = delete;
+  int get() const { return fd_; }
+  bool Fechar() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool EscreverTudo(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+void GravarArquivoInteiro(const fs::path& arquivo, std::string_view bytes, bool secreto) {
+  std::error_code ec;
+  if (arquivo.has_parent_path()) fs::create_directories(arquivo.parent_path(), ec);
+  const fs::path temporario = arquivo.string() + ".tmp";
+  {
+    // A temporary left by an earlier failure is reused, narrowed first.
+    Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                        secreto ? kSoDono : 0666));
+    const bool ok = fd.get() >= 0 && (!secreto || ::fchmod(fd.get(), kSoDono) == 0) && EscreverTudo(fd.get(), bytes);
+    if (!ok || !fd.Fechar()) {
+      fs::remove(temporario, ec);
+      Falhar(arquivo);
+    }
+  }
+  fs::rename(temporario, arquivo, ec);
+  if (ec) {
+    fs::remove(temporario, ec);
+    Falhar(arquivo);
+  }
+}
+
+void GravarArquivoSecreto(const fs::path& arquivo, std::string_view bytes) {
+  GravarArquivoInteiro(arquivo, bytes, true);
+}
+
+void ProtegerArquivoSecreto(const fs::path& arquivo) {
+  Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kSoDono));
+  struct stat st {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) Falhar(arquivo);
+  if ((st.st_mode & 07777) != kSoDono && ::fchmod(fd.get(), kSoDono) != 0) Falhar(arquivo);
+}
+
+}  // namespace platform

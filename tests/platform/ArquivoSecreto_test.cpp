@@ -1,0 +1,117 @@
+// Files that hold a secret (a key, a PFX, a stored password, a database of
+// them) are their owner's alone from the first byte: created with mode
+// 0600 whatever the process's umask, and an older file of another mode is
+// replaced by one of 0600. Other files keep the usual mode.
+#include "platform/ArquivoSecreto.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+#include "fakes/TestPki.h"
+#include "platform/CertStore.h"
+#include "platform/IniFile.h"
+#include "platform/RsaSign.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
+
+namespace arquivo_secreto_test {
+
+namespace fs = std::filesystem;
+
+// The process's umask while it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t m) : anterior_(::umask(m)) {}
+  ~Umask() { ::umask(anterior_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t anterior_;
+};
+
+mode_t Modo(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+TEST(ArquivoSecreto, CadaGravadorDeSegredoCriaOArquivoSoParaODono) {
+  // Without a mode of its own, a new file would be readable and writable by all.
+  Umask aberta(0);
+  const auto& cliente = fakes::SharedPki().Client();
+  auto bytes = [](const fs::path& p) { return testsupport::ReadFileBytes(p); };
+  struct Caso {
+    const char* nome;
+    std::function<fs::path(const fs::path&)> gravar;  // the file written in a folder
+    std::function<std::string(const fs::path&)> ler;  // what it holds, read back
+    std::string esperado;
+  } casos[] = {
+      {"PFX",
+       [](const fs::path& p) {
+         platform::GravarArquivoSecreto(p / "certificado.pfx", "PFX");
+         return p / "certificado.pfx";
+       },
+       bytes, "PFX"},
+      {"INI com senha",
+       [](const fs::path& p) {
+         platform::TMemIniFile ini(p / "AUZ.ini");
+         ini.SetSecret(true);
+         ini.WriteString("GERAL", "WRD", "embaralhada");
+         ini.UpdateFile();
+         return p / "AUZ.ini";
+       },
+       [](const fs::path& p) { return platform::TMemIniFile(p).ReadString("GERAL", "WRD"); }, "embaralhada"},
+      {"chave do repositório de certificados",
+       [&](const fs::path& p) {
+         platform::CertStore::Add(p, cliente.certificate, &cliente.key);
+         return p / (cliente.certificate.SerialHex() + ".key");
+       },
+       [&](const fs::path& p) {
+         const bool dela = platform::PrivateKey::FromPem(testsupport::ReadFileBytes(p)).Matches(cliente.certificate);
+         return std::string(dela ? "a chave" : "outra");
+       },
+       "a chave"},
+      // A database file: made before the library writes into it, its
+      // content kept.
+      {"banco",
+       [](const fs::path& p) {
+         platform::ProtegerArquivoSecreto(p / "central.db");
+         return p / "central.db";
+       },
+       bytes, ""},
+  };
+  for (const auto& c : casos) {
+    for (bool haviaUmAntigo : {false, true}) {
+      SCOPED_TRACE(std::string(c.nome) + (haviaUmAntigo ? ", sobre um arquivo 0644" : ", novo"));
+      testsupport::TempDir dir;
+      if (haviaUmAntigo) {
+        const fs::path antigo = c.gravar(dir.path());
+        fs::permissions(antigo, fs::perms(0644), fs::perm_options::replace);
+        ASSERT_EQ(Modo(antigo), 0644u);
+      }
+      const fs::path arquivo = c.gravar(dir.path());
+      EXPECT_EQ(Modo(arquivo), 0600u);
+      EXPECT_EQ(c.ler(arquivo), c.esperado);
+      EXPECT_FALSE(fs::exists(arquivo.string() + ".tmp"));
+    }
+  }
+}
+
+TEST(ArquivoSecreto, OutrosArquivosGuardamOModoDeSempre) {
+  Umask usual(022);
+  testsupport::TempDir dir;
+  platform::TMemIniFile ini(dir.path() / "ultima_data.ini");
+  ini.WriteString("GERAL", "01/2025", "CONSULTADO");
+  ini.UpdateFile();
+  EXPECT_EQ(Modo(dir.path() / "ultima_data.ini"), 0644u);
+  platform::GravarArquivoInteiro(dir.path() / "nota.xml", "<a/>", false);
+  EXPECT_EQ(Modo(dir.path() / "nota.xml"), 0644u);
+  // A folder that cannot hold the file: the failure names it.
+  EXPECT_THROW(platform::GravarArquivoSecreto(dir.path() / "nota.xml" / "x.pfx", "PFX"), EVORuException);
+}
+
+}  // namespace arquivo_secreto_test

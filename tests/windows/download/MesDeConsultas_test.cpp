@@ -1,0 +1,541 @@
+// A month of daily runs for three companies against the real central
+// stand-in, with a clock of the test's own (a day passes between the runs,
+// a second at each look at the clock) and the program opened anew every
+// day. The national services are played by components that answer from
+// what the services hold on that day: new notes, CT-e and cancellations
+// every day, the full XML of a note released only days after its summary
+// (and then also delivered by NSU), a cancellation that often arrives while
+// its note still waits for its XML. One company meets days with nothing
+// new, a 656 answer and a run the user stops in the middle of a request;
+// another ten days of an expired certificate, its renewal and the download
+// budget spent on the catch-up day. At the end every document and every
+// event the services offered is queued on the central server exactly once,
+// and each company's NSU record holds every NSU once, none missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "DownloadFixture.h"
+#include "fakes/FakeDistribuicao.h"
+#include "platform/Base64.h"
+#include "platform/Text.h"
+#include "support/DocumentosRecebidos.h"
+
+namespace downloadtest {
+namespace {
+namespace download_MesDeConsultas_test {
+
+const std::string kFornecedor = "61585865000151";
+const std::string kTransportadora = "02012862000160";
+// Documents per reply, as the national services deliver them.
+constexpr std::size_t kPorLote = 50;
+
+std::string Nsu(std::size_t n) {
+  std::string s = std::to_string(n);
+  return std::string(15 - s.size(), '0') + s;
+}
+
+// A date-time of the layouts, in Brasília time.
+std::string DataHora(platform::TDateTime t) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", t); }
+
+// What a company's run meets on a day.
+enum class Ocorre {
+  Normal,
+  Consumo,     // the NF-e distribution answers 656 (excessive use)
+  Interrompe,  // the user stops the run while its NF-e request is in flight
+  Vencido,     // the certificate on the server has expired
+  Renovado,    // a renewed certificate is stored before the run
+};
+
+// One company on one day: what the services offer new, and what happens.
+struct Dia {
+  // Notes whose summaries the distribution offers; the full XML of the first
+  // is released `atraso` days later, that of the others at once.
+  int notas = 0;
+  int atraso = 0;
+  // The first note issued that many days before (and not cancelled yet) is
+  // cancelled today; -1: none.
+  int cancela = -1;
+  // New CT-e; and the first CT-e issued that many days before is cancelled
+  // today (-1: none).
+  int ctes = 0;
+  int cancelaCTe = -1;
+  Ocorre ocorre = Ocorre::Normal;
+  // A line the day's log shows; %n stands for the last NSU the NF-e
+  // distribution holds for the company (asked from there, it answers 137).
+  const char* mostra = "";
+};
+
+struct Linha {
+  int dia;
+  Dia a, b, c;
+};
+
+// The month. A: notes whose XML comes two or three days late, cancelled the
+// day before it does, and other notes cancelled days after they came. B:
+// two days with nothing new (the second answered 137), a 656 and a run
+// stopped by the user. C: ten days of an expired certificate while the
+// services keep offering; on the catch-up day the 19 downloads by key of
+// the hour are spent, and the rows left waiting outnumber what the next
+// run's pending step takes. Each company has a CT-e cancelled, read again
+// by every later consult's rewind of 30 NSUs. The last days bring nothing
+// new: what waits settles.
+// {day, A, B, C}, each {notes, XML delay, cancellation, CT-e, CT-e cancellation, what happens, a line of its log}
+const Linha kMes[] = {
+    {1, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, -1, 1}},
+    {2, {1, 2, -1, 1}, {1, 0, -1, 0}, {1, 1, -1, 0}},
+    {3, {1, 0, 1, 0}, {1, 0, -1, 0}, {1, 0, 1, 0}},
+    {4, {1, 3, -1, 0}, {0, 0, -1, 0}, {1, 0, -1, 0}},
+    {5, {1, 0, 4, 0}, {0, 0, -1, 0, -1, Ocorre::Normal, "NSU CONSULTADO. %n MAXIMO NSU. %n"}, {1, 0, -1, 1}},
+    {6, {1, 2, 2, 0}, {1, 0, -1, 1}, {1, 0, 2, 0}},
+    {7, {1, 0, 1, 0}, {1, 1, 1, 0}, {1, 0, -1, 0}},
+    {8, {1, 3, 3, 1}, {1, 0, -1, 0, -1, Ocorre::Consumo, "CONSUMO INDEVIDO. REGISTRANDO HORA. "}, {1, 0, -1, 0}},
+    {9, {1, 0, -1, 0}, {1, 0, 2, 0, -1, Ocorre::Normal, "ZERANDO HORA DA CONSULTA"}, {1, 0, -1, 0}},
+    {10, {1, 2, 2, 0, 2}, {1, 2, -1, 0},
+     {5, 0, -1, 0, -1, Ocorre::Vencido, "DATA DE VALIDADE DO CERTIFICADO JÁ EXPIROU"}},
+    {11, {1, 0, 1, 0}, {1, 0, 1, 0}, {5, 0, 1, 1, -1, Ocorre::Vencido}},
+    {12, {1, 3, -1, 0}, {1, 0, -1, 0, -1, Ocorre::Interrompe, "PROCESSO-INTERROMPIDO..."},
+     {5, 0, -1, 0, 1, Ocorre::Vencido}},
+    {13, {1, 0, 4, 0}, {1, 0, -1, 1}, {5, 0, 2, 0, -1, Ocorre::Vencido}},
+    {14, {1, 2, 2, 1}, {1, 1, -1, 0}, {5, 0, -1, 0, -1, Ocorre::Vencido}},
+    {15, {1, 0, 1, 0}, {1, 0, 1, 0, 2}, {5, 0, 1, 0, -1, Ocorre::Vencido}},
+    {16, {1, 3, -1, 0}, {1, 0, -1, 0}, {5, 0, -1, 0, -1, Ocorre::Vencido}},
+    {17, {1, 0, 4, 0}, {1, 0, -1, 0}, {5, 0, 2, 1, -1, Ocorre::Vencido}},
+    {18, {1, 2, 2, 0}, {1, 0, 2, 0}, {5, 0, -1, 0, -1, Ocorre::Vencido}},
+    {19, {1, 0, 1, 0}, {1, 0, -1, 1}, {5, 0, 1, 0, -1, Ocorre::Vencido}},
+    {20, {1, 3, -1, 1}, {1, 0, -1, 0},
+     {1, 0, -1, 0, -1, Ocorre::Renovado,
+      "TOTAL 20 NOTAS JÁ BAIXADAS DENTRO DE UMA HORA. CONSULTAR NOVAMENTE APÓS UMA HORA!"}},
+    {21, {1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0, -1, Ocorre::Normal, "LIMITE PERMITIDO: 20 NOTAS POR HORA."}},
+    {22, {1, 2, 2, 0}, {1, 0, 3, 0}, {1, 0, 1, 0}},
+    {23, {1, 0, 1, 0}, {1, 0, -1, 0}, {1, 0, -1, 1}},
+    {24, {1, 0, 3, 1}, {1, 0, -1, 0}, {1, 0, -1, 0}},
+    {25, {1, 0, -1, 0}, {1, 0, -1, 1}, {1, 0, 2, 0}},
+    {26, {0, 0, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}},
+    {27, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
+    {28, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
+    {29, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
+    {30, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
+};
+
+// A document the distribution delivers, with the file the component saves
+// for a full document ("" for none).
+struct Documento {
+  TDocumentoDistribuido doc;
+  std::string arquivo;
+};
+
+// A note as the services know it.
+struct NotaOferecida {
+  std::string chave;
+  int emitida = 0;
+  int liberada = 0;                // first day its full XML can be had
+  bool xmlNaDistribuicao = false;  // its nfeProc went into the distribution
+};
+
+// A company and what the services offered it.
+struct Empresa {
+  std::string nome;
+  admin::TDadosBasico dados;
+  std::string cnpj;
+  std::vector<Documento> nfe, cte;
+  std::vector<NotaOferecida> notas;
+  std::set<std::string> manifestadas;      // keys of the notes it acknowledged
+  std::vector<std::string> cancelamentos;  // keys of the cancelled notes
+  std::vector<std::string> ctes;
+  std::vector<int> ctesEmitidos;           // the day each CT-e was issued
+  std::vector<std::string> ctesCancelados;  // keys of the cancelled CT-e
+  std::vector<std::string> pedidosNSU;  // ultNSU of each NF-e request by NSU
+  bool responde656 = false;
+  bool interrompe = false;
+  std::string pfxValido, pfxVencido;
+};
+
+// The national services over the month.
+struct Servicos {
+  std::vector<Empresa> empresas;
+  platform::TDateTime inicio = 0;
+  int hoje = 0;
+  std::function<void()> interromper;  // the user's "Interromper"
+
+  Empresa& PorCNPJ(const std::string& cnpj) {
+    for (auto& e : empresas)
+      if (e.cnpj == cnpj) return e;
+    throw std::runtime_error("empresa desconhecida: " + cnpj);
+  }
+  // A call made with the expired certificate (the one the set-up read from
+  // the server) fails as the real component fails it.
+  static void ConfereCertificado(const Empresa& e, const TConfigComponenteDFe& config) {
+    if (config.DadosPFX == e.pfxVencido)
+      throw EServicoDFe("Data de Validade do Certificado já expirou: 01/01/2020", 0);
+  }
+  // The documents after `ultNSU`, at most a batch of them; the full ones
+  // are saved in the component's download folder.
+  static TRetornoDistribuicao Lote(const std::vector<Documento>& docs, const std::string& ultNSU,
+                                   const std::filesystem::path& pastaDownload) {
+    TRetornoDistribuicao r;
+    const std::size_t de = std::min(docs.size(), static_cast<std::size_t>(std::stoll(ultNSU)));
+    const std::size_t ate = std::min(docs.size(), de + kPorLote);
+    r.cStat = ate > de ? 138 : 137;
+    r.maxNSU = Nsu(docs.size());
+    r.ultNSU = Nsu(ate);
+    for (std::size_t n = de + 1; n <= ate; ++n) {
+      r.docZip.push_back(docs[n - 1].doc);
+      Salva(docs[n - 1], pastaDownload);
+    }
+    return r;
+  }
+  static void Salva(const Documento& d, const std::filesystem::path& pasta) {
+    if (d.arquivo.empty()) return;
+    fs::create_directories(pasta);
+    std::ofstream(pasta / d.arquivo, std::ios::binary) << d.doc.XML;
+  }
+
+  platform::TDateTime Data(int dia, double horas) const { return inicio + dia + horas / 24; }
+
+  TDocumentoDistribuido Resumo(const NotaOferecida& n) const {
+    const platform::TDateTime t = Data(n.emitida, 8);
+    TDocumentoDistribuido d = ResumoNFe({}, n.chave, kFornecedor, "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA", t);
+    d.XML = platform::ReplaceAll(
+        platform::ReplaceAll(fakes::XmlResNFe(n.chave, kFornecedor, "DISTRIBUIDORA CAPIXABA DE ALIMENTOS LTDA"),
+                             "2024-05-02T10:15:30-03:00", DataHora(t)),
+        "2024-05-02T10:15:35-03:00", DataHora(t + 5.0 / 86400));
+    return d;
+  }
+  Documento NFeProc(const Empresa& e, const NotaOferecida& n) const {
+    Documento d{Resumo(n), n.chave + "-nfe.xml"};
+    d.doc.schema = dfe::TSchemaDFe::schprocNFe;
+    d.doc.XML = testsupport::NFeProcComItens(n.chave, e.cnpj, DataHora(Data(n.emitida, 8)));
+    return d;
+  }
+  Documento Cancelamento(const Empresa& e, const std::string& chave) const {
+    const platform::TDateTime t = Data(hoje, 7);
+    Documento d;
+    auto& p = d.doc.procEvento;
+    d.doc.schema = dfe::TSchemaDFe::schprocEventoNFe;
+    p.chDFe = p.RetinfEvento.chDFe = chave;
+    p.CNPJ = kFornecedor;
+    p.dhEvento = t;
+    p.tpEvento = p.RetinfEvento.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+    p.RetinfEvento.CNPJDest = e.cnpj;
+    p.RetinfEvento.dhRegEvento = t + 3.0 / 86400;
+    std::string xml = fakes::XmlProcEventoNFe(chave, "110111", 1);
+    xml = platform::ReplaceAll(xml, "<CNPJDest>11222333000181</CNPJDest>", "<CNPJDest>" + e.cnpj + "</CNPJDest>");
+    xml = platform::ReplaceAll(xml, "<CNPJ>11222333000181</CNPJ>", "<CNPJ>" + kFornecedor + "</CNPJ>");
+    xml = platform::ReplaceAll(xml, "Ciencia da Operacao", "Cancelamento");
+    xml = platform::ReplaceAll(xml, "2024-05-04T09:00:00-03:00", DataHora(t));
+    d.doc.XML = platform::ReplaceAll(xml, "2024-05-04T09:00:03-03:00", DataHora(t + 3.0 / 86400));
+    return d;
+  }
+  Documento CTe(const Empresa& e, const std::string& chave) const {
+    const platform::TDateTime t = Data(hoje, 6);
+    Documento d{ProcCTe({}, chave, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA", t), chave + "-cte.xml"};
+    std::string xml = testsupport::CTeProcTomador(chave, kTransportadora, "TRANSPORTADORA RAPIDO SUL LTDA", e.cnpj);
+    xml = platform::ReplaceAll(xml, "2024-06-01T07:30:00-03:00", DataHora(t));
+    d.doc.XML = platform::ReplaceAll(xml, "2024-06-01T07:30:09-03:00", DataHora(t + 9.0 / 86400));
+    return d;
+  }
+  Documento CancelamentoCTe(const std::string& chave, int emitido) const {
+    const platform::TDateTime t = Data(hoje, 7);
+    Documento d;
+    auto& p = d.doc.procEvento;
+    d.doc.schema = dfe::TSchemaDFe::schprocEventoCTe;
+    p.chDFe = chave;
+    p.CNPJ = kTransportadora;
+    p.dhEvento = t;
+    p.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+    p.emitCNPJ = kTransportadora;
+    p.emitxNome = "TRANSPORTADORA RAPIDO SUL LTDA";
+    p.CTedhEmi = Data(emitido, 6);
+    std::string xml = fakes::XmlProcEventoCTe(chave, "110111", 1);
+    xml = platform::ReplaceAll(xml, "<CNPJ>11222333000181</CNPJ>", "<CNPJ>" + kTransportadora + "</CNPJ>");
+    xml = platform::ReplaceAll(xml, "2024-06-02T11:00:00-03:00", DataHora(t));
+    d.doc.XML = platform::ReplaceAll(xml, "2024-06-02T11:00:04-03:00", DataHora(t + 4.0 / 86400));
+    return d;
+  }
+  static void Numera(std::vector<Documento>& docs, Documento d) {
+    d.doc.NSU = Nsu(docs.size() + 1);
+    docs.push_back(std::move(d));
+  }
+
+  // What the services hold new for the company at the start of the day.
+  void Oferece(Empresa& e, const Dia& d, int& numero) {
+    // The full notes released to the company since yesterday.
+    for (auto& n : e.notas)
+      if (!n.xmlNaDistribuicao && hoje > n.emitida && hoje >= n.liberada && e.manifestadas.count(n.chave)) {
+        n.xmlNaDistribuicao = true;
+        Numera(e.nfe, NFeProc(e, n));
+      }
+    if (d.cancela >= 0) {
+      auto n = std::find_if(e.notas.begin(), e.notas.end(), [&](const NotaOferecida& nota) {
+        return nota.emitida == hoje - d.cancela &&
+               std::find(e.cancelamentos.begin(), e.cancelamentos.end(), nota.chave) == e.cancelamentos.end();
+      });
+      if (n == e.notas.end()) {
+        ADD_FAILURE() << "dia " << hoje << ", empresa " << e.nome << ": nenhuma nota a cancelar";
+      } else {
+        e.cancelamentos.push_back(n->chave);
+        Numera(e.nfe, Cancelamento(e, n->chave));
+      }
+    }
+    for (int i = 0; i < d.notas; ++i) {
+      NotaOferecida n;
+      ++numero;
+      n.chave = dfe::util::GerarChaveAcesso(35, Data(hoje, 8), kFornecedor, 1, numero, 1, 10000000 + numero);
+      n.emitida = hoje;
+      n.liberada = hoje + (i == 0 ? d.atraso : 0);
+      e.notas.push_back(n);
+      Numera(e.nfe, {Resumo(n), ""});
+    }
+    if (d.cancelaCTe >= 0) {
+      std::size_t i = 0;
+      while (i < e.ctes.size() && (e.ctesEmitidos[i] != hoje - d.cancelaCTe ||
+                                   std::count(e.ctesCancelados.begin(), e.ctesCancelados.end(), e.ctes[i])))
+        ++i;
+      if (i == e.ctes.size()) {
+        ADD_FAILURE() << "dia " << hoje << ", empresa " << e.nome << ": nenhum ct-e a cancelar";
+      } else {
+        e.ctesCancelados.push_back(e.ctes[i]);
+        Numera(e.cte, CancelamentoCTe(e.ctes[i], e.ctesEmitidos[i]));
+      }
+    }
+    for (int i = 0; i < d.ctes; ++i) {
+      ++numero;
+      const std::string chave =
+          dfe::util::GerarChaveAcesso(35, Data(hoje, 6), kTransportadora, 2, numero, 1, 10000000 + numero, 57);
+      e.ctes.push_back(chave);
+      e.ctesEmitidos.push_back(hoje);
+      Numera(e.cte, CTe(e, chave));
+    }
+    e.responde656 = d.ocorre == Ocorre::Consumo;
+    e.interrompe = d.ocorre == Ocorre::Interrompe;
+  }
+};
+
+// A component of the window over the month's services: each call finds its
+// company and goes out with the certificate the set-up loaded.
+template <class Base>
+class DoMes : public ComponenteRoteirizado<Base> {
+ public:
+  explicit DoMes(Servicos& s) : s_(s) {}
+
+ protected:
+  Empresa& Chamada(const std::string& cnpj) {
+    Empresa& e = s_.PorCNPJ(cnpj);
+    Servicos::ConfereCertificado(e, this->config_);
+    return e;
+  }
+  Servicos& s_;
+};
+
+// The NF-e services as a component of the window sees them.
+class NFeDoMes : public DoMes<IComponenteNFe> {
+ public:
+  using DoMes::DoMes;
+
+  TRetornoDistribuicao DistribuicaoDFePorUltNSU(int, const std::string& cnpj, const std::string& ultNSU) override {
+    Empresa& e = Chamada(cnpj);
+    e.pedidosNSU.push_back(ultNSU);
+    if (e.responde656) {
+      e.responde656 = false;
+      throw EServicoDFe("Rejeição: Consumo Indevido", 656);
+    }
+    if (e.interrompe) {
+      // The user stops the run while the request waits for its answer; the
+      // request is cancelled.
+      e.interrompe = false;
+      s_.interromper();
+      throw EServicoDFe("Conexão abortada", 0);
+    }
+    return Servicos::Lote(e.nfe, ultNSU, config_.PathDownload);
+  }
+  // The full note once it is released to the company (manifested, and its
+  // day come), its summary before.
+  TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int, const std::string& cnpj, const std::string& chave) override {
+    Empresa& e = Chamada(cnpj);
+    TRetornoDistribuicao r;
+    r.cStat = 138;
+    for (const auto& n : e.notas) {
+      if (n.chave != chave) continue;
+      if (s_.hoje >= n.liberada && e.manifestadas.count(chave)) {
+        const Documento d = s_.NFeProc(e, n);
+        Servicos::Salva(d, config_.PathDownload);
+        r.docZip = {d.doc};
+      } else {
+        r.docZip = {s_.Resumo(n)};
+      }
+    }
+    return r;
+  }
+  std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& ev) override {
+    Empresa& e = Chamada(ev.CNPJ);
+    if (!e.manifestadas.insert(ev.chNFe).second) return {{573, "Rejeição: Duplicidade de evento"}};
+    return {{135, "Evento registrado e vinculado a NF-e"}};
+  }
+  // The situation consult has no address in the services' table.
+  TSituacaoConsultada ConsultaSituacao(const std::string&) override {
+    throw EServicoDFe("Serviço NfeConsultaProtocolo não disponível para a UF: SP", 0);
+  }
+};
+
+class CTeDoMes : public DoMes<IComponenteCTe> {
+ public:
+  using DoMes::DoMes;
+  TRetornoDistribuicao DistribuicaoDFePorUltNSU(int, const std::string& cnpj, const std::string& ultNSU) override {
+    return Servicos::Lote(Chamada(cnpj).cte, ultNSU, config_.PathDownload);
+  }
+};
+
+class MesDeConsultas : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    mes.inicio = platform::DateOf(platform::Now());
+    mes.interromper = [this] { controle->Interromper(); };
+    for (const char* nome : {"A", "B", "C"}) {
+      Empresa e;
+      e.nome = nome;
+      e.dados = mes.empresas.empty() ? dados : NovaEmpresa();
+      e.cnpj = DigitosCNPJ(e.dados.EmpresaAtivaCNPJ);
+      e.pfxValido = "certificado de " + e.nome + " válido";
+      e.pfxVencido = "certificado de " + e.nome + " vencido";
+      GuardaCertificado(e.dados.EmpresaAtivaID, platform::EncodeBase64(e.pfxValido), "1234");
+      Altera("CONFIGURACAO", "CONFIG_FK_EMP", e.dados.EmpresaAtivaID, "CONFIG_DATA_INICIO_CONSULTA",
+             platform::TFieldType::ftDateTime, platform::FormatDateTime("dd/mm/yyyy", mes.inicio));
+      mes.empresas.push_back(e);
+    }
+  }
+
+  // The company's run of the day, the program opened anew; its log.
+  std::string Consulta(Empresa& e, const Dia& d) {
+    if (d.ocorre == Ocorre::Vencido || d.ocorre == Ocorre::Renovado)
+      GuardaCertificado(e.dados.EmpresaAtivaID,
+                        platform::EncodeBase64(d.ocorre == Ocorre::Vencido ? e.pfxVencido : e.pfxValido), "1234");
+    TComponentesDFe c;
+    c.NFeConsulta = std::make_unique<NFeDoMes>(mes);
+    c.NFeCiencia = std::make_unique<NFeDoMes>(mes);
+    c.NFeDownload = std::make_unique<NFeDoMes>(mes);
+    c.CTeConsulta = std::make_unique<CTeDoMes>(mes);
+    c.CTeDownload = std::make_unique<CTeDoMes>(mes);
+    controle = std::make_unique<TConsultaDFeControle>(
+        visao, std::move(c), [this] { return agora.fetch_add(1.0 / 86400); }, [] {});
+    controle->ChamaForm(e.dados);
+    EXPECT_TRUE(controle->ConsultarDFe({}));
+    EXPECT_TRUE(controle->AguardaFim(std::chrono::seconds(120)));
+    std::string log = controle->Log().Texto();
+    controle.reset();
+    return log;
+  }
+
+  // Everything the company has on the central server against what the
+  // services offered it; empty when all is there once.
+  std::vector<std::string> Faltas(const Empresa& e) {
+    std::vector<std::string> faltas;
+    const std::string id = e.dados.EmpresaAtivaID;
+    platform::TMemTable t;
+    Le(t,
+       "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
+       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, CASE WHEN "
+       "ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_EVENTO FROM dbo.NFE_PROCESSAMENTO N "
+       "WHERE N.NFPROC_FK_EMPRESA = " + id);
+    // key, kind and event code -> each row's processing flag and what it holds
+    std::map<std::string, std::vector<std::string>> fila;
+    if (!t.FindField("JSONNull"))
+      for (t.First(); !t.Eof(); t.Next())
+        fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
+             t.FieldByName("NFPROD_COD_EVENTO").AsString()]
+            .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
+                       t.FieldByName("TEM_XML").AsString() + " evento " + t.FieldByName("TEM_EVENTO").AsString());
+    auto confere = [&](const std::string& oque, const std::string& chave, const std::string& tipoCodigo,
+                       const std::set<std::string>& aceitos) {
+      auto it = fila.find(chave + " " + tipoCodigo);
+      const std::vector<std::string> linhas = it == fila.end() ? std::vector<std::string>{} : it->second;
+      if (it != fila.end()) fila.erase(it);
+      if (linhas.size() != 1 || !aceitos.count(linhas[0]))
+        faltas.push_back(e.nome + ": " + oque + " " + chave + ": " + std::to_string(linhas.size()) + " linha(s)" +
+                         (linhas.empty() ? "" : ", " + linhas[0]));
+    };
+    for (const auto& n : e.notas) confere("nota", n.chave, "N ", {"N xml S evento N"});
+    // An event row is complete with the note's XML or without it (the note
+    // is on the server already, or could not be downloaded), never waiting.
+    for (const auto& c : e.cancelamentos)
+      confere("cancelamento", c, "E 110111", {"N xml S evento S", "N xml N evento S", "S xml N evento S"});
+    for (const auto& c : e.ctes) confere("ct-e", c, "C ", {"N xml S evento N"});
+    for (const auto& c : e.ctesCancelados) confere("cancelamento de ct-e", c, "C 110111", {"N xml N evento S"});
+    for (const auto& [chave, linhas] : fila)
+      faltas.push_back(e.nome + ": " + std::to_string(linhas.size()) + " linha(s) não oferecida(s) " + chave);
+
+    // The NSU records: every NSU offered, once; the last one stored.
+    struct {
+      const char* tabela;
+      const char* prefixo;
+      const char* ultimo;
+      std::size_t oferecidos;
+    } registros[] = {{"CONFIGURACAO_NSU", "CONFIG_NSU", "CONFIG_ULT_NSU", e.nfe.size()},
+                     {"CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE", "CONFIG_UTL_NSU_CTE", e.cte.size()}};
+    for (const auto& r : registros) {
+      const std::string p = r.prefixo;
+      Le(t, "SELECT " + p + "_NUMERO FROM dbo." + r.tabela + " WHERE " + p + "_FK_EMP = " + id);
+      std::map<long long, int> vistos;
+      if (!t.FindField("JSONNull"))
+        for (t.First(); !t.Eof(); t.Next()) ++vistos[static_cast<long long>(t.FieldByName(p + "_NUMERO").AsFloat())];
+      for (std::size_t n = 1; n <= r.oferecidos; ++n)
+        if (const int vezes = vistos[static_cast<long long>(n)]; vezes != 1)
+          faltas.push_back(e.nome + ": " + r.tabela + " nsu " + std::to_string(n) + " registrado " +
+                           std::to_string(vezes) + " vez(es)");
+      if (vistos.size() != r.oferecidos)
+        faltas.push_back(e.nome + ": " + r.tabela + " com " + std::to_string(vistos.size()) + " nsu(s) para " +
+                         std::to_string(r.oferecidos) + " oferecido(s)");
+      const std::string ultimo =
+          Valor(std::string("SELECT ") + r.ultimo + " FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " + id, r.ultimo);
+      if (ultimo.empty() || std::stod(ultimo) != static_cast<double>(r.oferecidos))
+        faltas.push_back(e.nome + ": " + r.ultimo + " " + ultimo + " para " + std::to_string(r.oferecidos));
+    }
+    // Each NF-e request by NSU asks from where the one before ended, or later.
+    for (std::size_t i = 1; i < e.pedidosNSU.size(); ++i)
+      if (std::stoll(e.pedidosNSU[i]) < std::stoll(e.pedidosNSU[i - 1]))
+        faltas.push_back(e.nome + ": pedido nf-e voltou de " + e.pedidosNSU[i - 1] + " para " + e.pedidosNSU[i]);
+    return faltas;
+  }
+
+  Servicos mes;
+  std::atomic<double> agora{0};
+};
+
+TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
+  int numero = 0;
+  // Runs whose pending step found a cancellation waiting for a note stored meanwhile.
+  int eventosDeNotasGravadas = 0;
+  for (const Linha& linha : kMes) {
+    mes.hoje = linha.dia;
+    const Dia* dias[] = {&linha.a, &linha.b, &linha.c};
+    for (std::size_t i = 0; i < 3; ++i) mes.Oferece(mes.empresas[i], *dias[i], numero);
+    for (std::size_t i = 0; i < 3; ++i) {
+      Empresa& e = mes.empresas[i];
+      SCOPED_TRACE("dia " + std::to_string(mes.hoje) + ", empresa " + e.nome);
+      agora = mes.Data(mes.hoje, 8.0 + 2 * i);
+      const std::string log = Consulta(e, *dias[i]);
+      EXPECT_NE(log.find(platform::ReplaceAll(dias[i]->mostra, "%n", std::to_string(e.nfe.size()))),
+                std::string::npos)
+          << log;
+      if (log.find("NOTA JÁ GRAVADA NO SISTEMA. EVENTO ENVIADO PARA PROCESSAMENTO: 110111") != std::string::npos)
+        ++eventosDeNotasGravadas;
+    }
+  }
+  EXPECT_GT(eventosDeNotasGravadas, 0);
+  for (const auto& e : mes.empresas) {
+    const auto faltas = Faltas(e);
+    EXPECT_TRUE(faltas.empty()) << [&] {
+      std::string s;
+      for (const auto& f : faltas) s += f + "\n";
+      return s;
+    }();
+  }
+}
+
+}  // namespace download_MesDeConsultas_test
+}  // namespace
+}  // namespace downloadtest
