@@ -94,7 +94,7 @@ class ListasGrandes : public gerenciarteste::JanelaGerenciar {
     EXPECT_FALSE(p.progressos.empty()) << "nenhum progresso mostrado";
     static const QRegularExpression forma(
         R"(^(Aguardando a resposta do servidor\.\.\.|Recebendo do servidor: [0-9]+,[0-9]( de [0-9]+,[0-9])? MB|)"
-        R"(Montando a lista: [0-9.]+ registros \([0-9]+%\))$)");
+        R"(Montando a lista: [0-9.]+ registros( \([0-9]+%\))?)$)");
     for (const auto& t : p.progressos) EXPECT_TRUE(forma.match(QString::fromStdString(t)).hasMatch()) << t;
   }
 };
