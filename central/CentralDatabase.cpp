@@ -839,14 +839,30 @@ class CentralDatabase::Lease {
 // program tries it again.
 class CentralDatabase::WriteTurn {
  public:
-  explicit WriteTurn(CentralDatabase& db) : lock_(db.writers_, std::defer_lock) {
+  explicit WriteTurn(CentralDatabase& db) : db_(db) {
     const auto until = Clock::now() + std::chrono::seconds(30);
-    while (!lock_.try_lock_for(std::chrono::milliseconds(50)))
-      if (tLimit ? tLimit->Over() : Clock::now() >= until) FailSql(nullptr, SQLITE_BUSY);
+    std::unique_lock<std::mutex> lock(db_.writersMutex_);
+    while (db_.writing_) {
+      db_.writerDone_.wait_for(lock, std::chrono::milliseconds(50));
+      if (db_.writing_ && (tLimit ? tLimit->Over() : Clock::now() >= until)) {
+        lock.unlock();
+        FailSql(nullptr, SQLITE_BUSY);
+      }
+    }
+    db_.writing_ = true;
   }
+  ~WriteTurn() {
+    {
+      std::lock_guard<std::mutex> lock(db_.writersMutex_);
+      db_.writing_ = false;
+    }
+    db_.writerDone_.notify_one();
+  }
+  WriteTurn(const WriteTurn&) = delete;
+  WriteTurn& operator=(const WriteTurn&) = delete;
 
  private:
-  std::unique_lock<std::timed_mutex> lock_;
+  CentralDatabase& db_;
 };
 
 CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file.string()) {

@@ -3,6 +3,7 @@
 // threads, reads of translated SQL as JSON rows, record writes and sequences.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -211,8 +212,12 @@ class CentralDatabase {
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
   SchemaUpgradeReport upgrade_;
   // The stand-in's writers (requests, the integration, maintenance) take
-  // SQLite's write lock one after the other: see WriteTurn.
-  std::timed_mutex writers_;
+  // SQLite's write lock one after the other: see WriteTurn. (A flag under a
+  // plain mutex rather than a timed mutex, whose timed lock the thread
+  // checker cannot follow.)
+  std::mutex writersMutex_;
+  std::condition_variable writerDone_;
+  bool writing_ = false;
   std::atomic<bool> observing_{false};
   std::mutex observerMutex_;
   std::function<void(const std::string&)> observer_;

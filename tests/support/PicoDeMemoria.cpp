@@ -94,6 +94,8 @@ TMedidaMemoria MedirPicoDeMemoria(const std::function<std::string()>& trabalho) 
 long FolgaDoSanitizadorKB() {
 #if defined(__SANITIZE_ADDRESS__)
   return 512L * 1024;
+#elif defined(__SANITIZE_THREAD__)
+  return 256L * 1024;
 #else
   return 0;
 #endif

@@ -22,7 +22,9 @@ struct TMedidaMemoria {
 TMedidaMemoria MedirPicoDeMemoria(const std::function<std::string()>& trabalho);
 
 // What a memory bound must allow on top under AddressSanitizer, whose
-// quarantine keeps freed memory resident (256 MB by default); 0 otherwise.
+// quarantine keeps freed memory resident (256 MB by default), or under
+// ThreadSanitizer, whose shadow and history of every access stay resident;
+// 0 otherwise.
 long FolgaDoSanitizadorKB();
 
 }  // namespace testsupport
