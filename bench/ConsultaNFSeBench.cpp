@@ -1,0 +1,444 @@
+// Reading of large NFS-e consult replies: the program's consult as the
+// download window runs it (the component set up as the window sets it, the
+// municipality's provider selected, the request built, sent to a fake
+// service on loopback HTTPS and the reply read into the list of notes;
+// files not saved), against a baseline that does only the work no reader
+// can avoid on the same bytes: libxml2 parses the reply, walks every node,
+// and parses and walks the answer a text of the reply carries escaped.
+// Each kind of reply holds 2 000 notes (about 3.5 KB each: 7 MB of reply):
+//   ABRASF2-marcacao, ABRASF2-marcacao-CDATA, ABRASF2-escapada,
+//   ABRASF2-escapada-CDATA  services taken, WebISS 2.02 (the ABRASF 2 base):
+//                           the answer as markup or escaped in "outputXML",
+//                           the notes' free texts escaped or in CDATA;
+//   ABRASF1                 Ginfes's notes of a period (the ABRASF 1 base),
+//                           escaped in "return";
+//   SaoPaulo                São Paulo's notes received (a layout of its
+//                           own), escaped in "RetornoXML", and its next
+//                           page without notes.
+// Prints, for each kind, the processor time of both (of the benchmark's
+// thread: the program's side does not count the fake service's work), their
+// ratio (base / programa: the share of the parser's speed the program
+// reaches) and the peak memory of one consult.
+//
+//   build-bench/bench/trelvano-bench-nfse [--benchmark_filter=ABRASF2] [--benchmark_repetitions=3]
+//   build-bench/bench/trelvano-bench-nfse --uma-passada=programa|base [--tipo=ABRASF2-escapada]
+//     one consult (or baseline read) of each kind (or the one named) and
+//     nothing else, for instruction counts under callgrind
+//     (--toggle-collect='*PassadaUnica*')
+//   build-bench/bench/trelvano-bench-nfse --memoria=<tipo>
+//     the peak memory of one consult of that kind (the parent runs it so)
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GeradorNFSe.h"
+#include "dfe/core/SchemasOficiais.h"
+#include "fakes/DFeSSLFacade.h"
+#include "fakes/TestPki.h"
+#include "fakes/TlsServer.h"
+#include "nfse/framework/VORuNFSe.h"
+#include "nfse/providers/RegistroProvedores.h"
+#include "platform/Codepage.h"
+#include "platform/DateTime.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kNotas = 2000;
+constexpr const char* kCnpj = "11222333000181";
+
+enum class TConsulta { ServicoTomadoPorPeriodo, PorPeriodo, ServicoTomadoPorTomador };
+
+struct TTipo {
+  std::string nome;
+  std::string secao;  // the municipality's section of the table, "{url}" for the fake's address
+  int ibge;
+  std::string caminho;  // the fake's path
+  TConsulta consulta;
+  std::function<bench::TRespostaNFSe()> gerar;
+  std::string paginaSeguinte;  // the reply to a request of page 2 (São Paulo)
+};
+
+const std::vector<TTipo>& Tipos() {
+  using bench::TFormaResposta;
+  static const std::vector<TTipo> tipos = [] {
+    const std::string webiss = "Nome=Cidade WebISS\nUF=SP\nProvedor=WebISS\nVersao=2.02\nProRecepcionar={url}\n";
+    auto abrasf2 = [&](const char* nome, TFormaResposta forma, bool cdata) {
+      return TTipo{nome, webiss, 9999201, "/webiss", TConsulta::ServicoTomadoPorPeriodo,
+                   [=] { return bench::GerarRespostaAbrasf2(kNotas, forma, cdata); }, {}};
+    };
+    std::vector<TTipo> t;
+    t.push_back(abrasf2("ABRASF2-marcacao", TFormaResposta::Marcacao, false));
+    t.push_back(abrasf2("ABRASF2-marcacao-CDATA", TFormaResposta::Marcacao, true));
+    t.push_back(abrasf2("ABRASF2-escapada", TFormaResposta::Escapada, false));
+    t.push_back(abrasf2("ABRASF2-escapada-CDATA", TFormaResposta::Escapada, true));
+    t.push_back(TTipo{"ABRASF1",
+                      "Nome=Cidade Ginfes\nUF=SP\nProvedor=Ginfes\nVersao=1.00\nProRecepcionar={url}\n"
+                      "ProNameSpace=http://producao.ginfes.com.br\n",
+                      9999203, "/ginfes", TConsulta::PorPeriodo, [] { return bench::GerarRespostaAbrasf1(kNotas); },
+                      {}});
+    t.push_back(TTipo{"SaoPaulo", "Nome=São Paulo\nUF=SP\nProvedor=ISSSaoPaulo\nVersao=1.00\nProRecepcionar={url}\n",
+                      3550308, "/ws/lotenfe.asmx", TConsulta::ServicoTomadoPorTomador,
+                      [] { return bench::GerarRespostaSaoPaulo(kNotas); }, bench::RespostaSaoPauloSemNotas()});
+    return t;
+  }();
+  return tipos;
+}
+
+const TTipo* TipoDeNome(const std::string& nome) {
+  for (const TTipo& t : Tipos())
+    if (t.nome == nome) return &t;
+  return nullptr;
+}
+
+// The application folder of the program (the shipped schemas, the
+// municipality table with the fake's addresses), the fake service that
+// answers every kind, and one component per kind, set up as the download
+// window sets up the component of the NFS-e consults.
+class TAmbiente {
+ public:
+  explicit TAmbiente(const TTipo* somente = nullptr) : FServidor(fakes::SharedPki()) {
+    nfse::RegistrarProvedoresNFSe();
+    dfe::InstalarSchemasOficiais(FHome.path());
+    std::string tabela;
+    for (const TTipo& t : Tipos()) {
+      if (somente && &t != somente) continue;
+      std::string secao = t.secao;
+      secao.replace(secao.find("{url}"), 5, FServidor.Url(t.caminho));
+      tabela += "[" + std::to_string(t.ibge) + "]\n" + secao + "\n";
+    }
+    std::ofstream(FHome.path() / "VORuNFSeServicos.ini", std::ios::binary) << platform::Utf8ToCp1252(tabela);
+    fakes::SharedPki().WriteCaFile((FHome.path() / "ca.pem").string());
+  }
+
+  // The reply of the kind, generated once; the fake answers it.
+  const bench::TRespostaNFSe& Resposta(const TTipo& t) {
+    auto it = FRespostas.find(t.nome);
+    if (it != FRespostas.end()) return it->second;
+    const bench::TRespostaNFSe& r = FRespostas.emplace(t.nome, t.gerar()).first->second;
+    const std::string* corpo = &r.corpo;
+    const std::string seguinte = t.paginaSeguinte;
+    FServidor.On(t.caminho, [corpo, seguinte](const fakes::Request& q) {
+      const bool pagina1 = seguinte.empty() || q.body.find("NumeroPagina&gt;1&lt;") != std::string::npos ||
+                           q.body.find("<NumeroPagina>1<") != std::string::npos;
+      return fakes::Reply::Ok(pagina1 ? *corpo : seguinte, "text/xml; charset=utf-8");
+    });
+    return r;
+  }
+
+  nfse::TVORuNFSe& Componente(const TTipo& t) {
+    auto& c = FComponentes[t.nome];
+    if (c) return *c;
+    c = std::make_unique<nfse::TVORuNFSe>();
+    auto& cf = c->Configuracoes();
+    fakes::ConfigurarCertificadoDeTeste(cf);
+    const std::filesystem::path base = FHome.path() / "Empresa" / "NFSe" / "Tomados";
+    std::filesystem::create_directories(base / "XML" / t.nome);
+    cf.Arquivos().SetPathSalvar((base / "Salvar").string());
+    cf.Arquivos().PathNFSe = (base / "XML" / t.nome).string();
+    cf.Arquivos().SetPathSchemas((FHome.path() / "Schemas" / "NFSe").string() + "/");
+    cf.Arquivos().Salvar = false;
+    auto& ws = cf.WebServices();
+    ws.SetAmbiente(dfe::TpcnTipoAmbiente::taProducao);
+    ws.SetTimeOut(60000);
+    ws.Salvar = false;
+    ws.SetUF("SP");
+    cf.Geral().ExibirErroSchema = true;
+    cf.Geral().LayoutNFSe = nfse::TLayoutNFSe::lnfsProvedor;
+    cf.Geral().Emitente.CNPJ = kCnpj;
+    cf.Geral().Emitente.InscMun = "12345";
+    cf.Geral().Emitente.RazSocial = "Empresa Tomadora de Serviços S/A";
+    c->SSL().ArquivoCA = (FHome.path() / "ca.pem").string();
+    cf.Geral().SetCodigoMunicipio(t.ibge);
+    return *c;
+  }
+
+  // One consult as the window runs it; the notes read, or 0 with the first
+  // error row in *erro.
+  std::size_t Consultar(const TTipo& t, std::string* erro = nullptr) {
+    nfse::TVORuNFSe& c = Componente(t);
+    c.NotasFiscais().Clear();
+    c.WebService().ConsultaNFSe.Clear();
+    const platform::TDateTime inicio = platform::EncodeDate(2024, 3, 1), fim = platform::EncodeDate(2024, 3, 31);
+    switch (t.consulta) {
+      case TConsulta::ServicoTomadoPorPeriodo:
+        c.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, 1, nfse::TtpPeriodo::tpEmissao);
+        break;
+      case TConsulta::PorPeriodo: c.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao); break;
+      case TConsulta::ServicoTomadoPorTomador:
+        c.ConsultarNFSeServicoTomadoPorTomador(kCnpj, {}, 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+        break;
+    }
+    const auto& r = c.WebService().ConsultaNFSe;
+    if (erro && r.Erros.Count() > 0) *erro = r.Erros.Items(0).Codigo + ": " + r.Erros.Items(0).Descricao;
+    return r.Erros.Count() == 0 ? static_cast<std::size_t>(c.NotasFiscais().Count()) : 0;
+  }
+
+  // True when the consult read every note of the reply, the first one
+  // among them with its number.
+  bool Conferir(const TTipo& t, std::string& motivo) {
+    const bench::TRespostaNFSe& r = Resposta(t);
+    const std::size_t lidas = Consultar(t, &motivo);
+    if (lidas != r.notas) {
+      motivo = "o programa leu " + std::to_string(lidas) + " de " + std::to_string(r.notas) + " notas" +
+               (motivo.empty() ? std::string() : " (" + motivo + ")");
+      return false;
+    }
+    nfse::TVORuNFSe& c = Componente(t);
+    for (int i = 0; i < c.NotasFiscais().Count(); ++i)
+      if (c.NotasFiscais().Items(i).NFSe().Numero == r.primeiroNumero) return true;
+    motivo = "a nota " + r.primeiroNumero + ", a primeira da resposta, não foi lida";
+    return false;
+  }
+
+ private:
+  testsupport::ScopedAppHome FHome;
+  fakes::TlsServer FServidor;
+  std::map<std::string, bench::TRespostaNFSe> FRespostas;
+  std::map<std::string, std::unique_ptr<nfse::TVORuNFSe>> FComponentes;
+};
+
+TAmbiente& Ambiente() {
+  static TAmbiente a;
+  return a;
+}
+
+// libxml2's parse of the reply and a walk over every node, each text that
+// holds markup (an answer escaped as text) parsed and walked too; the notes
+// found (elements "CompNfse" or "NFe").
+class TLinhaDeBase {
+ public:
+  TLinhaDeBase() { xmlInitParser(); }
+
+  std::size_t Ler(const char* dados, std::size_t tamanho) {
+    // The answer escaped as one text passes libxml2's default limit of a
+    // text node (10 MB).
+    xmlDocPtr doc =
+        xmlReadMemory(dados, static_cast<int>(tamanho), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+    if (!doc) return 0;
+    std::size_t notas = 0;
+    Percorrer(xmlDocGetRootElement(doc), notas);
+    xmlFreeDoc(doc);
+    return notas;
+  }
+
+  std::size_t BytesDeTexto() const { return FBytesTexto; }
+
+ private:
+  void Percorrer(xmlNodePtr n, std::size_t& notas) {
+    for (; n; n = n->next) {
+      if (n->type == XML_ELEMENT_NODE) {
+        if (xmlStrEqual(n->name, BAD_CAST "CompNfse") || xmlStrEqual(n->name, BAD_CAST "NFe")) ++notas;
+        for (xmlAttrPtr a = n->properties; a; a = a->next)
+          if (a->children && a->children->content) FBytesTexto += xmlStrlen(a->children->content);
+        Percorrer(n->children, notas);
+      } else if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
+        const char* t = reinterpret_cast<const char*>(n->content);
+        const std::size_t tamanho = std::strlen(t);
+        FBytesTexto += tamanho;
+        std::size_t i = 0;
+        while (i < tamanho && static_cast<unsigned char>(t[i]) <= ' ') ++i;
+        if (i < tamanho && t[i] == '<') notas += Ler(t, tamanho);
+      }
+    }
+  }
+
+  std::size_t FBytesTexto = 0;
+};
+
+void Programa(benchmark::State& state, const TTipo* t) {
+  TAmbiente& a = Ambiente();
+  const bench::TRespostaNFSe& r = a.Resposta(*t);
+  std::string motivo;
+  if (!a.Conferir(*t, motivo)) {
+    state.SkipWithError(motivo.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const std::size_t lidas = a.Consultar(*t);
+    if (lidas != r.notas) {
+      state.SkipWithError("o programa não leu todas as notas da resposta");
+      break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * r.notas));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.corpo.size()));
+}
+
+void Base(benchmark::State& state, const TTipo* t) {
+  const bench::TRespostaNFSe& r = Ambiente().Resposta(*t);
+  TLinhaDeBase base;
+  for (auto _ : state) {
+    if (base.Ler(r.corpo.data(), r.corpo.size()) != r.notas) {
+      state.SkipWithError("a linha de base não achou todas as notas da resposta");
+      break;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * r.notas));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.corpo.size()));
+}
+
+// Console output plus the processor time per consult of each run, for the
+// ratios.
+class Relator : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string nome = r.run_name.function_name;
+      const double segundos = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (r.run_type == Run::RT_Iteration)
+        FExecucoes[nome].push_back(segundos);
+      else if (r.aggregate_name == "median")
+        FMediana[nome] = segundos;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Seconds of processor time per consult: the median of the repetitions,
+  // or the only run; 0 when it did not run.
+  double Segundos(const std::string& nome) const {
+    if (const auto m = FMediana.find(nome); m != FMediana.end()) return m->second;
+    const auto e = FExecucoes.find(nome);
+    return e == FExecucoes.end() || e->second.empty() ? 0 : e->second.back();
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> FExecucoes;
+  std::map<std::string, double> FMediana;
+};
+
+// A value in KB of /proc/self/status ("VmHWM", "VmRSS"); -1 when unknown.
+long StatusKB(const char* campo) {
+  std::ifstream f("/proc/self/status");
+  std::string linha;
+  const std::string prefixo = std::string(campo) + ":";
+  while (std::getline(f, linha))
+    if (linha.rfind(prefixo, 0) == 0) return std::strtol(linha.c_str() + prefixo.size(), nullptr, 10);
+  return -1;
+}
+
+// In a process of its own: the memory one consult of the kind adds to the
+// process at its peak, in KB (the fake service's copy of the reply it sends
+// included); -1 when it cannot be measured.
+int MedirMemoria(const TTipo& t) {
+  TAmbiente a(&t);
+  const bench::TRespostaNFSe& r = a.Resposta(t);
+  a.Componente(t);
+  // The peak is set back to what the process holds now (Linux 4.0 on), so
+  // that the generation of the reply does not count.
+  long antes = -1;
+  if (std::ofstream limpar("/proc/self/clear_refs"); limpar << "5" && limpar.flush()) antes = StatusKB("VmRSS");
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  const long maximoAntes = uso.ru_maxrss;
+  const std::size_t lidas = a.Consultar(t);
+  long pico = -1;
+  if (antes >= 0) {
+    pico = StatusKB("VmHWM") - antes;
+  } else {
+    getrusage(RUSAGE_SELF, &uso);
+    pico = uso.ru_maxrss - maximoAntes;
+  }
+  std::printf("%ld %zu %zu\n", lidas == r.notas ? pico : -1, r.corpo.size(), lidas);
+  return lidas == r.notas ? 0 : 1;
+}
+
+// The memory line of a kind, measured by running this program again.
+void ImprimirMemoria(const char* programa, const TTipo& t) {
+  const std::string comando = std::string("'") + programa + "' --memoria=" + t.nome;
+  FILE* p = popen(comando.c_str(), "r");
+  if (!p) return;
+  long kb = -1;
+  std::size_t bytes = 0, lidas = 0;
+  const int lidos = std::fscanf(p, "%ld %zu %zu", &kb, &bytes, &lidas);
+  pclose(p);
+  if (lidos != 3 || kb < 0) {
+    std::printf("  %-24s pico de memória não medido\n", t.nome.c_str());
+    return;
+  }
+  std::printf("  %-24s pico de memória de uma consulta: +%ld KB (resposta: %zu KB, %.1f vezes a resposta)\n",
+              t.nome.c_str(), kb, bytes / 1024, static_cast<double>(kb) * 1024 / static_cast<double>(bytes));
+}
+
+// One consult (or one baseline read) of each kind named; the notes read.
+__attribute__((noinline)) std::size_t PassadaUnica(bool programa, const std::vector<const TTipo*>& tipos) {
+  std::size_t lidas = 0;
+  TLinhaDeBase base;
+  for (const TTipo* t : tipos) {
+    const bench::TRespostaNFSe& r = Ambiente().Resposta(*t);
+    lidas += programa ? Ambiente().Consultar(*t) : base.Ler(r.corpo.data(), r.corpo.size());
+  }
+  return lidas;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string umaPassada, tipo;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--memoria=", 0) == 0) {
+      const TTipo* t = TipoDeNome(arg.substr(10));
+      return t ? MedirMemoria(*t) : 2;
+    }
+    if (arg.rfind("--uma-passada=", 0) == 0) umaPassada = arg.substr(14);
+    if (arg.rfind("--tipo=", 0) == 0) tipo = arg.substr(7);
+  }
+  if (!umaPassada.empty()) {
+    std::vector<const TTipo*> tipos;
+    for (const TTipo& t : Tipos())
+      if (tipo.empty() || t.nome == tipo) tipos.push_back(&t);
+    std::size_t esperadas = 0;
+    for (const TTipo* t : tipos) {
+      esperadas += Ambiente().Resposta(*t).notas;
+      Ambiente().Componente(*t);
+      // The first consult reads the schemas and sets up the connection.
+      if (umaPassada == "programa") Ambiente().Consultar(*t);
+    }
+    const std::size_t lidas = PassadaUnica(umaPassada == "programa", tipos);
+    std::printf("%zu notas lidas de %zu\n", lidas, esperadas);
+    return lidas == esperadas ? 0 : 1;
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  for (const TTipo& t : Tipos()) {
+    benchmark::RegisterBenchmark((t.nome + "/programa").c_str(), Programa, &t)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark((t.nome + "/base").c_str(), Base, &t)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+  }
+  Relator relator;
+  const std::size_t executados = benchmark::RunSpecifiedBenchmarks(&relator);
+  if (executados == 0) return 0;
+
+  std::printf("\nTempo de processador por consulta de %d notas (programa: a consulta inteira como a janela a faz; "
+              "base: libxml2 lê e percorre os mesmos bytes)\n",
+              kNotas);
+  for (const TTipo& t : Tipos()) {
+    const double programa = relator.Segundos(t.nome + "/programa"), base = relator.Segundos(t.nome + "/base");
+    if (programa <= 0 && base <= 0) continue;
+    std::printf("  %-24s programa %8.1f ms, base %7.1f ms", t.nome.c_str(), programa * 1000, base * 1000);
+    if (programa > 0 && base > 0) std::printf(", razão base/programa %.3f (programa = %.1f x base)", base / programa,
+                                              programa / base);
+    std::printf("\n");
+  }
+  std::printf("\nPico de memória (cada consulta num processo à parte):\n");
+  for (const TTipo& t : Tipos())
+    if (relator.Segundos(t.nome + "/programa") > 0) ImprimirMemoria(argv[0], t);
+  benchmark::Shutdown();
+  return 0;
+}
