@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "nfse/framework/Exceptions.h"
@@ -53,19 +56,43 @@ std::string Completar(const std::string& valor, std::size_t largura) {
 }
 
 // Sorts the notes by a key and finds the first whose key equals the probe's.
+// The sort is stable (notes of equal keys keep their order). Each note's key
+// is taken once per search, and the list moves only where it is out of
+// order: a sorted list stays as it is, and a few notes added after its
+// sorted part go each right after the notes whose keys are not above
+// theirs, where the stable sort puts them. A search of a long list, one per
+// note of a reply, so costs a pass over the list instead of a sort that
+// took the keys again at every comparison.
 template <typename Chave, typename Valor>
 TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Chave chave, const Valor& procurado) {
-  if (notas.Count() == 0) return nullptr;
-  notas.Sort([&](const TNotaFiscal& a, const TNotaFiscal& b) { return chave(a) < chave(b); });
-  int baixo = 0, alto = notas.Count();
-  while (baixo < alto) {  // the first entry not below the probe
-    const int meio = baixo + (alto - baixo) / 2;
-    if (chave(notas.Items(meio)) < procurado)
-      baixo = meio + 1;
-    else
-      alto = meio;
+  const int total = notas.Count();
+  if (total == 0) return nullptr;
+  std::vector<std::decay_t<decltype(chave(notas.Items(0)))>> chaves;
+  chaves.reserve(static_cast<std::size_t>(total));
+  for (int i = 0; i < total; ++i) chaves.push_back(chave(notas.Items(i)));
+  const auto ordenadas = static_cast<int>(
+      std::is_sorted_until(chaves.begin(), chaves.end()) - chaves.begin());
+  if (ordenadas < total) {
+    std::vector<int> ordem(static_cast<std::size_t>(total));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    const auto menor = [&](int a, int b) { return chaves[static_cast<std::size_t>(a)] < chaves[static_cast<std::size_t>(b)]; };
+    constexpr int kPoucasForaDeOrdem = 16;
+    if (total - ordenadas <= kPoucasForaDeOrdem) {
+      for (int i = ordenadas; i < total; ++i) {
+        const auto fim = ordem.begin() + i;
+        std::rotate(std::upper_bound(ordem.begin(), fim, i, menor), fim, fim + 1);
+      }
+    } else {
+      std::stable_sort(ordem.begin(), ordem.end(), menor);
+    }
+    notas.Reordenar(ordem);
+    decltype(chaves) emOrdem;
+    emOrdem.reserve(chaves.size());
+    for (int i : ordem) emOrdem.push_back(std::move(chaves[static_cast<std::size_t>(i)]));
+    chaves = std::move(emOrdem);
   }
-  if (baixo < notas.Count() && chave(notas.Items(baixo)) == procurado) return &notas.Items(baixo);
+  const auto achada = std::lower_bound(chaves.begin(), chaves.end(), procurado);
+  if (achada != chaves.end() && *achada == procurado) return &notas.Items(static_cast<int>(achada - chaves.begin()));
   return nullptr;
 }
 
@@ -95,10 +122,23 @@ bool ChavesDivergem(const std::string& a, const std::string& b) {
   return !ca.empty() && !cb.empty() && ca != cb;
 }
 
-// Both notes give the key, with the same value.
-bool ChavesIguais(const std::string& a, const std::string& b) {
-  const std::string ca = ChaveDaNota(a);
-  return !ca.empty() && ca == ChaveDaNota(b);
+// True when the value's key (ChaveDaNota) is `chave`, read without building
+// it: the list's notes are compared with one returned note this way, each
+// note of a reply against the whole list.
+bool TemAChave(std::string_view valor, std::string_view chave) {
+  std::size_t k = 0;
+  for (char c : valor) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+      if (k == 0 && c == '0') continue;
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else {
+      continue;
+    }
+    if (k == chave.size() || chave[k] != c) return false;
+    ++k;
+  }
+  return k == chave.size();
 }
 
 }  // namespace
@@ -256,12 +296,14 @@ TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNota
   if (!ACandidata || ACandidata == &ADevolvida) return nullptr;
   const TNFSe& d = ADevolvida.NFSe();
   if (MesmaNota(ACandidata->NFSe(), d)) return ACandidata;
+  // A note of the list shares a key with the returned one when both give it.
+  const std::string numero = ChaveDaNota(d.Numero), rps = ChaveDaNota(d.IdentificacaoRps.Numero);
   for (int i = 0; i < Count(); ++i) {
     TNotaFiscal& nota = Items(i);
     if (&nota == &ADevolvida || &nota == ACandidata) continue;
     const TNFSe& n = nota.NFSe();
     const bool chave =
-        ChavesIguais(n.Numero, d.Numero) || ChavesIguais(n.IdentificacaoRps.Numero, d.IdentificacaoRps.Numero);
+        (!numero.empty() && TemAChave(n.Numero, numero)) || (!rps.empty() && TemAChave(n.IdentificacaoRps.Numero, rps));
     if (chave && MesmaNota(n, d)) return &nota;
   }
   return nullptr;
