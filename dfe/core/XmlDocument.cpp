@@ -259,15 +259,57 @@ TVORuXmlNode::TVORuXmlNode(TVORuXmlDocument* xmlDoc, xmlNodePtr xmlNode)
   if (!xmlDoc) throw EVORuXmlException("XmlDocument não pode ser nulo.");
   if (!xmlNode) throw EVORuXmlException("XmlNode não pode ser nulo.");
   FXmlNode = xmlNode;
-  if (xmlNode->type == XML_ELEMENT_NODE) {
-    for (xmlNsPtr ns = xmlNode->nsDef; ns; ns = ns->next)
-      FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(this, ns));
-    for (xmlAttrPtr a = xmlNode->properties; a; a = a->next)
-      FAttributeList.AddItem(std::make_unique<TVORuXmlAttribute>(this, a));
-  }
-  if (HasChildWrappers(xmlNode))
-    for (xmlNodePtr c = xmlNode->children; c; c = c->next)
-      FNodeList.AddItem(std::make_unique<TVORuXmlNode>(xmlDoc, c));
+}
+
+void TVORuXmlNode::WrapChildren() const {
+  if (FChildrenWrapped) return;
+  FChildrenWrapped = true;
+  if (FXmlNode && HasChildWrappers(FXmlNode))
+    for (xmlNodePtr c = FXmlNode->children; c; c = c->next)
+      FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, c));
+}
+
+void TVORuXmlNode::WrapAttributes() const {
+  if (FAttributesWrapped) return;
+  FAttributesWrapped = true;
+  auto* self = const_cast<TVORuXmlNode*>(this);
+  if (FXmlNode && FXmlNode->type == XML_ELEMENT_NODE)
+    for (xmlAttrPtr a = FXmlNode->properties; a; a = a->next)
+      FAttributeList.AddItem(std::make_unique<TVORuXmlAttribute>(self, a));
+}
+
+void TVORuXmlNode::WrapNamespaces() const {
+  if (FNamespacesWrapped) return;
+  FNamespacesWrapped = true;
+  auto* self = const_cast<TVORuXmlNode*>(this);
+  if (FXmlNode && FXmlNode->type == XML_ELEMENT_NODE)
+    for (xmlNsPtr ns = FXmlNode->nsDef; ns; ns = ns->next)
+      FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(self, ns));
+}
+
+TVORuXMLNamespaceList& TVORuXmlNode::Namespaces() {
+  WrapNamespaces();
+  return FNamespaceList;
+}
+TVORuXMLNodeList& TVORuXmlNode::Childrens() {
+  WrapChildren();
+  return FNodeList;
+}
+TVORuXMLAttributeList& TVORuXmlNode::Attributes() {
+  WrapAttributes();
+  return FAttributeList;
+}
+const TVORuXMLNamespaceList& TVORuXmlNode::Namespaces() const {
+  WrapNamespaces();
+  return FNamespaceList;
+}
+const TVORuXMLNodeList& TVORuXmlNode::Childrens() const {
+  WrapChildren();
+  return FNodeList;
+}
+const TVORuXMLAttributeList& TVORuXmlNode::Attributes() const {
+  WrapAttributes();
+  return FAttributeList;
 }
 
 TVORuXmlNode::~TVORuXmlNode() {
@@ -312,7 +354,7 @@ void TVORuXmlNode::SetDocument(TVORuXmlDocument* doc) {
 }
 
 void TVORuXmlNode::WrapNewChildren() {
-  if (!HasChildWrappers(FXmlNode)) return;
+  if (!FChildrenWrapped || !HasChildWrappers(FXmlNode)) return;
   xmlNodePtr next = FNodeList.Count() > 0 ? FNodeList.Items(FNodeList.Count() - 1)->XmlNode()->next
                                           : FXmlNode->children;
   for (; next; next = next->next) FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, next));
@@ -321,6 +363,7 @@ void TVORuXmlNode::WrapNewChildren() {
 std::string TVORuXmlNode::OuterXml() const { return DumpNode(FXmlNode->doc, FXmlNode); }
 
 std::string TVORuXmlNode::InnerXml() const {
+  WrapChildren();
   std::string out;
   for (auto* child : FNodeList) out += DumpNode(FXmlNode->doc, child->XmlNode());
   return out;
@@ -338,6 +381,7 @@ TVORuXmlNode* TVORuXmlNode::AddChild(const std::string& AName, const std::string
 
 TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
   if (!ANode || !ANode->FXmlNode) return nullptr;
+  WrapChildren();  // the children there before, so that the new one is wrapped once
   xmlNodePtr original = ANode->FXmlNode;
   xmlNodePtr kept = xmlAddChild(FXmlNode, original);
   if (!kept) return nullptr;  // refused: the wrapper goes and frees its node
@@ -354,6 +398,7 @@ TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
 
 void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& AContent) {
   if (AName.empty()) throw EVORuXmlException("Erro ao adicionar atributo");
+  WrapAttributes();
   xmlAttrPtr a = xmlSetProp(FXmlNode, X(AName), X(AContent));
   if (!a) throw EVORuXmlException("Erro ao adicionar atributo");
   for (auto* existing : FAttributeList)
@@ -364,6 +409,7 @@ void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& ACo
 void TVORuXmlNode::SetNamespace(const std::string& AHref, const std::string& APrefix) {
   if (platform::Trim(AHref).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
   if (FXmlNode->type != XML_ELEMENT_NODE) throw EVORuXmlException("Erro ao adicionar namespace");
+  WrapNamespaces();
   xmlNsPtr ns = xmlNewNs(FXmlNode, X(AHref), platform::Trim(APrefix).empty() ? nullptr : X(APrefix));
   if (!ns) throw EVORuXmlException("Erro ao adicionar namespace");
   FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(this, ns));
@@ -384,18 +430,21 @@ void TVORuXmlNode::ImportXml(const std::string& AXmlString) {
 }
 
 bool TVORuXmlNode::GetNextChild(TVORuXmlNode*& ANode) {
+  WrapChildren();
   bool ok = FNodeEnumerator.MoveNext();
   ANode = ok ? FNodeEnumerator.Current() : nullptr;
   return ok;
 }
 
 bool TVORuXmlNode::GetNextAttribute(TVORuXmlAttribute*& AAttribute) {
+  WrapAttributes();
   bool ok = FAttributeEnumerator.MoveNext();
   AAttribute = ok ? FAttributeEnumerator.Current() : nullptr;
   return ok;
 }
 
 bool TVORuXmlNode::GetNextNamespace(TVORuXmlNamespace*& ANamespace) {
+  WrapNamespaces();
   bool ok = FNamespaceEnumerator.MoveNext();
   ANamespace = ok ? FNamespaceEnumerator.Current() : nullptr;
   return ok;
