@@ -1,5 +1,7 @@
 #include "dfe/core/XmlTexto.h"
 
+#include <cstring>
+
 #include "platform/Codepage.h"
 #include "platform/Text.h"
 
@@ -9,6 +11,27 @@ namespace {
 
 using platform::ReplaceAll;
 using namespace std::literals;
+
+// ReplaceAll(s, de, para) in place, for a `para` no longer than `de`: the
+// occurrences left to right, none of them looked for again in what was
+// written.
+void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
+  std::size_t achado = s.find(de);
+  if (achado == std::string::npos) return;
+  char* d = s.data();
+  std::size_t escrito = achado, lido = achado;  // escrito <= lido: what is still to read stays as it was
+  while (achado != std::string::npos) {
+    std::memmove(d + escrito, d + lido, achado - lido);
+    escrito += achado - lido;
+    std::memcpy(d + escrito, para.data(), para.size());
+    escrito += para.size();
+    lido = achado + de.size();
+    achado = s.find(de, lido);
+  }
+  const std::size_t resto = s.size() - lido;
+  std::memmove(d + escrito, d + lido, resto);
+  s.resize(escrito + resto);
+}
 
 // Replaces `from` by `to` until no occurrence is left.
 std::string ReplaceUntilStable(std::string s, std::string_view from, std::string_view to) {
@@ -62,31 +85,83 @@ std::string RetirarMarcasCDATA(std::string_view texto) {
   return ReplaceAll(ReplaceAll(texto, "<![CDATA[", ""), "]]>", "");
 }
 
+// What dropping " <" and "> " until nothing changes leaves: every run of
+// blanks that a ">" comes before or a "<" after goes whole. Two passes over
+// the text, the line breaks first (which can join blanks into one run).
 std::string RetirarEspacosEntreTags(std::string_view texto) {
-  std::string s = ReplaceAll(ReplaceAll(ReplaceAll(texto, "\r\n", ""), "\r", ""), "\n", "");
-  for (;;) {
-    std::string next = ReplaceAll(ReplaceAll(s, " <", "<"), "> ", ">");
-    if (next == s) return s;
-    s = std::move(next);
+  std::string s;
+  s.reserve(texto.size());
+  for (char c : texto)
+    if (c != '\r' && c != '\n') s += c;
+  std::size_t escrito = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != ' ') {
+      s[escrito++] = s[i++];
+      continue;
+    }
+    std::size_t fim = i;
+    while (fim < s.size() && s[fim] == ' ') ++fim;
+    const bool junto = (escrito > 0 && s[escrito - 1] == '>') || (fim < s.size() && s[fim] == '<');
+    if (!junto)
+      for (; i < fim; ++i) s[escrito++] = ' ';
+    i = fim;
   }
-}
-
-std::string RetirarPrefixosPadrao(std::string_view texto) {
-  static constexpr std::string_view kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:",
-                                                   "tc:",  "ii:",  "p1:",  "nfse:", "m:"};
-  std::string s(texto);
-  for (auto p : kPrefixos) {
-    s = ReplaceAll(s, "<" + std::string(p), "<");
-    s = ReplaceAll(s, "</" + std::string(p), "</");
-  }
+  s.resize(escrito);
   return s;
 }
 
+// One pass over the text that gives what one pass per prefix of the list,
+// in its order, gave ("<p" then "</p" of each): after a "<" the prefixes
+// are taken each at its turn, so "<ns1:ns2:a" loses both and "<ns2:ns1:a"
+// only "ns2:", and a "/" that a prefix taken uncovers makes an end tag for
+// the prefixes that follow ("<ns1:/ns2:a" gives "</a").
+std::string RetirarPrefixosPadrao(std::string_view texto) {
+  static constexpr std::string_view kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:",
+                                                   "tc:",  "ii:",  "p1:",  "nfse:", "m:"};
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    const std::size_t menor = texto.find('<', i);
+    if (menor == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, menor + 1 - i));
+    std::size_t j = menor + 1;
+    bool barra = false;  // the text after "<" starts with "/" (written at the end)
+    const auto descobrirBarra = [&] {
+      if (!barra && j < texto.size() && texto[j] == '/') {
+        barra = true;
+        ++j;
+      }
+    };
+    descobrirBarra();
+    for (std::string_view p : kPrefixos) {
+      if (!barra && texto.substr(j, p.size()) == p) {
+        j += p.size();
+        descobrirBarra();
+      }
+      if (barra && texto.substr(j, p.size()) == p) j += p.size();
+    }
+    if (barra) out += '/';
+    i = j;
+  }
+  return out;
+}
+
+// The same passes as one ReplaceAll each, in place, a pass that finds
+// nothing leaving the text untouched; LF, CR and TAB in one pass (dropping a
+// character makes no other).
 std::string RetirarQuebrasDeLinha(std::string_view texto) {
-  std::string s(texto);
-  for (std::string_view fora : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"})
-    s = ReplaceAll(s, fora, "");
-  return ReplaceAll(ReplaceAll(s, "<br >", ";"), "<br>", ";");
+  std::string s;
+  s.reserve(texto.size());
+  for (char c : texto)
+    if (c != '\n' && c != '\r' && c != '\t') s += c;
+  for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
+  TrocarTodos(s, "<br >", ";");
+  TrocarTodos(s, "<br>", ";");
+  return s;
 }
 
 std::string RetirarAcentos(std::string_view texto) {
