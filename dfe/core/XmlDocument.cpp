@@ -117,29 +117,51 @@ bool HasChildWrappers(xmlNodePtr node) {
 
 // ---------------------------------------------------------------- lists
 
+namespace {
+
+// An element's Name and LocalName, read in place (the searches below look
+// at every child of a node, and a reader searches at every field).
+std::string_view NomeDoElemento(const TVORuXmlNode* n) {
+  const xmlNodePtr no = n->XmlNode();
+  if (no->type != XML_ELEMENT_NODE || !no->name) return {};
+  return reinterpret_cast<const char*>(no->name);
+}
+std::string_view NomeLocal(std::string_view nome) {
+  const std::size_t doisPontos = nome.find(':');
+  return doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+}
+bool ElementoDeNome(const TVORuXmlNode* n, std::string_view name) {
+  return n->XmlNode()->type == XML_ELEMENT_NODE && NomeDoElemento(n) == name;
+}
+bool ElementoDeNomeLocal(const TVORuXmlNode* n, std::string_view name) {
+  return n->XmlNode()->type == XML_ELEMENT_NODE && NomeLocal(NomeDoElemento(n)) == name;
+}
+
+}  // namespace
+
 TVORuXmlNode* TVORuXMLNodeList::Find(std::string_view name) const {
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->Name() == name) return n;
+    if (ElementoDeNome(n, name)) return n;
   return nullptr;
 }
 
 TVORuXmlNode* TVORuXMLNodeList::FindAnyNs(std::string_view name) const {
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->LocalName() == name) return n;
+    if (ElementoDeNomeLocal(n, name)) return n;
   return nullptr;
 }
 
 TVORuXmlNodeArray TVORuXMLNodeList::FindAll(std::string_view name) const {
   TVORuXmlNodeArray out;
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->Name() == name) out.push_back(n);
+    if (ElementoDeNome(n, name)) out.push_back(n);
   return out;
 }
 
 TVORuXmlNodeArray TVORuXMLNodeList::FindAllAnyNs(std::string_view name) const {
   TVORuXmlNodeArray out;
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->LocalName() == name) out.push_back(n);
+    if (ElementoDeNomeLocal(n, name)) out.push_back(n);
   return out;
 }
 

@@ -84,7 +84,11 @@ std::string DecodificarEntidadesXmlDoTexto(std::string_view texto) {
     }
     std::size_t fim = texto.find('<', i);
     if (fim == std::string_view::npos) fim = texto.size();
-    out += DecodificarSegmento(texto.substr(i, fim - i));
+    const std::string_view segmento = texto.substr(i, fim - i);
+    if (segmento.find('&') == std::string_view::npos)
+      out += segmento;  // nothing to decode
+    else
+      out += DecodificarSegmento(segmento);
     i = fim;
   }
   return out;

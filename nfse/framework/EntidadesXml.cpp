@@ -58,6 +58,16 @@ constexpr char kPrimeiroByteMarca = '\xEE', kSegundoByteMarca = '\x80';
 constexpr unsigned char kUltimoByteMarca = 0x80, kFimDosBytesMarca = 0x8B, kByteDoZero = 0x82;
 constexpr unsigned long kPrimeiraMarca = 0xE000, kUltimaMarca = 0xE00B;
 
+// The place of the first of the bytes C at or after texto[i]; npos when none.
+template <char... C>
+std::size_t ProximoDosBytes(std::string_view texto, std::size_t i) {
+  for (; i < texto.size(); ++i) {
+    const char c = texto[i];
+    if (((c == C) || ...)) return i;
+  }
+  return std::string_view::npos;
+}
+
 // The length of a mark character at texto[i] (U+E000 to U+E00B), 0 when none.
 std::size_t TamanhoCaractereMarca(std::string_view texto, std::size_t i) {
   if (i + 2 >= texto.size() || texto[i] != kPrimeiroByteMarca || texto[i + 1] != kSegundoByteMarca) return 0;
@@ -96,6 +106,14 @@ std::size_t IndiceDaMarca(std::string_view digitos) {
 void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<std::string>& ASecoes) {
   std::size_t i = 0;
   while (i < texto.size()) {
+    // The text up to the next byte that may start one, at once.
+    const std::size_t proximo = ProximoDosBytes<kPrimeiroByteMarca, '&'>(texto, i);
+    if (proximo == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, proximo - i));
+    i = proximo;
     std::size_t n = 0;
     if (texto[i] == kPrimeiroByteMarca) {
       n = TamanhoCaractereMarca(texto, i);
@@ -186,6 +204,15 @@ std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::
   bool dentro = false;
   std::size_t i = 0;
   while (i < texto.size()) {
+    // The text up to the next byte that may start a section, its end or a
+    // mark, at once.
+    const std::size_t proximo = ProximoDosBytes<'<', ']', kPrimeiroByteMarca>(texto, i);
+    if (proximo == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, proximo - i));
+    i = proximo;
     if (texto.substr(i, kAbreCDATA.size()) == kAbreCDATA) {
       dentro = true;
       out.append(kAbreCDATA);
@@ -239,9 +266,11 @@ std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto,
     }
     const std::string_view entidade = ATexto.substr(i, n);
     std::string_view troca = entidade;
+    // The length and the character after "&" first: a reply escaped whole
+    // holds an entity every few characters.
     for (const auto& tabela : ATabelas)
       for (const auto& [e, c] : tabela)
-        if (e == entidade) troca = c;
+        if (e.size() == n && e[1] == entidade[1] && e == entidade) troca = c;
     out += troca;
     i += n;
   }

@@ -711,27 +711,29 @@ void TVORuNFSeWebservice::VerificarFalhaSoap(dfe::TVORuXmlDocument& ADoc) {
 
 // ---- Reading the reply ------------------------------------------------------------------------
 
+// Names compared without letter case, in the reply as it is (no lower-case
+// copy of a reply of megabytes).
 std::string TVORuNFSeWebservice::ExtrairBody(const std::string& ARetorno) {
-  const std::string minusculo = platform::LowerCase(ARetorno);
+  const std::string_view retorno = ARetorno;
   std::size_t pos = 0;
-  while ((pos = minusculo.find('<', pos)) != std::string::npos) {
+  while ((pos = retorno.find('<', pos)) != std::string_view::npos) {
     std::size_t nomeIni = pos + 1;
     std::size_t nomeFim = nomeIni;
-    while (nomeFim < minusculo.size() && minusculo[nomeFim] != '>' && minusculo[nomeFim] != '/' &&
-           static_cast<unsigned char>(minusculo[nomeFim]) > ' ')
+    while (nomeFim < retorno.size() && retorno[nomeFim] != '>' && retorno[nomeFim] != '/' &&
+           static_cast<unsigned char>(retorno[nomeFim]) > ' ')
       ++nomeFim;
-    const std::string nome = minusculo.substr(nomeIni, nomeFim - nomeIni);
+    const std::string_view nome = retorno.substr(nomeIni, nomeFim - nomeIni);
     const std::size_t doisPontos = nome.find(':');
-    const std::string local = doisPontos == std::string::npos ? nome : nome.substr(doisPontos + 1);
-    if (local != "body") {
+    const std::string_view local = doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+    if (!platform::SameText(local, "body")) {
       ++pos;
       continue;
     }
-    const std::size_t fimTag = minusculo.find('>', nomeFim);
-    if (fimTag == std::string::npos) break;
-    if (minusculo[fimTag - 1] == '/') return {};
-    const std::size_t fechamento = minusculo.find("</" + nome, fimTag + 1);
-    if (fechamento == std::string::npos) break;
+    const std::size_t fimTag = retorno.find('>', nomeFim);
+    if (fimTag == std::string_view::npos) break;
+    if (retorno[fimTag - 1] == '/') return {};
+    const std::size_t fechamento = platform::FindText(retorno, "</" + std::string(nome), fimTag + 1);
+    if (fechamento == std::string_view::npos) break;
     return ARetorno.substr(fimTag + 1, fechamento - fimTag - 1);
   }
   return ARetorno;
