@@ -1,6 +1,7 @@
 #include "dfe/core/XmlDocument.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
 #include <charconv>
@@ -63,14 +64,18 @@ std::string ErrorOr(const std::string& fallback) {
   return msg + ".";
 }
 
-// Serialises one node without formatting.
+// Serialises one node without formatting (as xmlNodeDump does), straight
+// into the string: no library buffer of the whole text to copy from.
 std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  if (!buf) throw EVORuXmlException("Erro ao serializar o nó XML.");
-  xmlNodeDump(buf, doc, node, 0, 0);
-  std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)),
-                  static_cast<std::size_t>(xmlBufferLength(buf)));
-  xmlBufferFree(buf);
+  std::string out;
+  const auto escrever = [](void* contexto, const char* bytes, int tamanho) {
+    static_cast<std::string*>(contexto)->append(bytes, static_cast<std::size_t>(tamanho));
+    return tamanho;
+  };
+  xmlOutputBufferPtr saida = xmlOutputBufferCreateIO(escrever, nullptr, &out, nullptr);
+  if (!saida) throw EVORuXmlException("Erro ao serializar o nó XML.");
+  xmlNodeDumpOutput(saida, doc, node, 0, 0, nullptr);
+  xmlOutputBufferClose(saida);
   return out;
 }
 
@@ -286,9 +291,12 @@ TVORuXmlNode::TVORuXmlNode(TVORuXmlDocument* xmlDoc, xmlNodePtr xmlNode)
 void TVORuXmlNode::WrapChildren() const {
   if (FChildrenWrapped) return;
   FChildrenWrapped = true;
-  if (FXmlNode && HasChildWrappers(FXmlNode))
-    for (xmlNodePtr c = FXmlNode->children; c; c = c->next)
-      FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, c));
+  if (!FXmlNode || !HasChildWrappers(FXmlNode)) return;
+  std::size_t filhos = 0;
+  for (xmlNodePtr c = FXmlNode->children; c; c = c->next) ++filhos;
+  FNodeList.FItems.reserve(filhos);
+  for (xmlNodePtr c = FXmlNode->children; c; c = c->next)
+    FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, c));
 }
 
 void TVORuXmlNode::WrapAttributes() const {
@@ -357,7 +365,14 @@ std::string TVORuXmlNode::LocalName() const {
   return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-std::string TVORuXmlNode::Content() const { return TakeXml(xmlNodeGetContent(FXmlNode)); }
+std::string TVORuXmlNode::Content() const {
+  // An element of one text (the value of a field) read in place, without the
+  // library's copy of it.
+  const xmlNodePtr filho = FXmlNode->type == XML_ELEMENT_NODE ? FXmlNode->children : nullptr;
+  if (filho && !filho->next && (filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE))
+    return FromXml(filho->content);
+  return TakeXml(xmlNodeGetContent(FXmlNode));
+}
 
 void TVORuXmlNode::SetContent(const std::string& value) {
   std::string inner;

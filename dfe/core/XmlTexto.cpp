@@ -1,6 +1,8 @@
 #include "dfe/core/XmlTexto.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Codepage.h"
 #include "platform/Text.h"
@@ -31,6 +33,28 @@ void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
   const std::size_t resto = s.size() - lido;
   std::memmove(d + escrito, d + lido, resto);
   s.resize(escrito + resto);
+}
+
+// The text without any of the bytes given: the runs between them copied
+// whole (each byte's next place looked for again only once passed).
+std::string SemOsBytes(std::string_view texto, std::string_view bytes) {
+  std::vector<std::size_t> proximos(bytes.size());
+  for (std::size_t k = 0; k < bytes.size(); ++k) proximos[k] = texto.find(bytes[k]);
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t proximo = std::string_view::npos;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      if (proximos[k] != std::string_view::npos && proximos[k] < i) proximos[k] = texto.find(bytes[k], i);
+      proximo = std::min(proximo, proximos[k]);
+    }
+    if (proximo == std::string_view::npos) break;
+    out.append(texto.substr(i, proximo - i));
+    i = proximo + 1;
+  }
+  out.append(texto.substr(std::min(i, texto.size())));
+  return out;
 }
 
 // Replaces `from` by `to` until no occurrence is left.
@@ -89,10 +113,8 @@ std::string RetirarMarcasCDATA(std::string_view texto) {
 // blanks that a ">" comes before or a "<" after goes whole. Two passes over
 // the text, the line breaks first (which can join blanks into one run).
 std::string RetirarEspacosEntreTags(std::string_view texto) {
-  std::string s;
-  s.reserve(texto.size());
-  for (char c : texto)
-    if (c != '\r' && c != '\n') s += c;
+  std::string s = SemOsBytes(texto, "\r\n");
+  if (s.find("> ") == std::string::npos && s.find(" <") == std::string::npos) return s;
   std::size_t escrito = 0;
   for (std::size_t i = 0; i < s.size();) {
     if (s[i] != ' ') {
@@ -137,6 +159,13 @@ std::string RetirarPrefixosPadrao(std::string_view texto) {
       }
     };
     descobrirBarra();
+    // Every prefix starts with one of these letters.
+    const char c = j < texto.size() ? texto[j] : '\0';
+    if (c != 'n' && c != 't' && c != 'i' && c != 'p' && c != 'm') {
+      if (barra) out += '/';
+      i = j;
+      continue;
+    }
     for (std::string_view p : kPrefixos) {
       if (!barra && texto.substr(j, p.size()) == p) {
         j += p.size();
@@ -154,10 +183,7 @@ std::string RetirarPrefixosPadrao(std::string_view texto) {
 // nothing leaving the text untouched; LF, CR and TAB in one pass (dropping a
 // character makes no other).
 std::string RetirarQuebrasDeLinha(std::string_view texto) {
-  std::string s;
-  s.reserve(texto.size());
-  for (char c : texto)
-    if (c != '\n' && c != '\r' && c != '\t') s += c;
+  std::string s = SemOsBytes(texto, "\n\r\t");
   for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
   TrocarTodos(s, "<br >", ";");
   TrocarTodos(s, "<br>", ";");

@@ -1,5 +1,6 @@
 #include "nfse/framework/EntidadesXml.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <exception>
@@ -58,15 +59,23 @@ constexpr char kPrimeiroByteMarca = '\xEE', kSegundoByteMarca = '\x80';
 constexpr unsigned char kUltimoByteMarca = 0x80, kFimDosBytesMarca = 0x8B, kByteDoZero = 0x82;
 constexpr unsigned long kPrimeiraMarca = 0xE000, kUltimaMarca = 0xE00B;
 
-// The place of the first of the bytes C at or after texto[i]; npos when none.
-template <char... C>
-std::size_t ProximoDosBytes(std::string_view texto, std::size_t i) {
-  for (; i < texto.size(); ++i) {
-    const char c = texto[i];
-    if (((c == C) || ...)) return i;
+// The next place of a text in a long text, looked for again only once the
+// reading has passed it: a pass that stops at a few kinds of places runs at
+// the speed of the library's search.
+class TProximo {
+ public:
+  TProximo(std::string_view texto, std::string_view procurado) : FTexto(texto), FProcurado(procurado) {}
+  // The first place at or after i (npos when none).
+  std::size_t Depois(std::size_t i) {
+    if (FLugar == kNaoProcurado || (FLugar != std::string_view::npos && FLugar < i)) FLugar = FTexto.find(FProcurado, i);
+    return FLugar;
   }
-  return std::string_view::npos;
-}
+
+ private:
+  static constexpr std::size_t kNaoProcurado = std::string_view::npos - 1;
+  std::string_view FTexto, FProcurado;
+  std::size_t FLugar = kNaoProcurado;
+};
 
 // The length of a mark character at texto[i] (U+E000 to U+E00B), 0 when none.
 std::size_t TamanhoCaractereMarca(std::string_view texto, std::size_t i) {
@@ -104,10 +113,11 @@ std::size_t IndiceDaMarca(std::string_view digitos) {
 // section of its own, so that a reply that holds one is never taken for a
 // mark, and the character comes back as it was written.
 void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<std::string>& ASecoes) {
+  // The text up to the next byte that may start one goes at once.
+  TProximo marca(texto, std::string_view(&kPrimeiroByteMarca, 1)), entidade(texto, "&");
   std::size_t i = 0;
   while (i < texto.size()) {
-    // The text up to the next byte that may start one, at once.
-    const std::size_t proximo = ProximoDosBytes<kPrimeiroByteMarca, '&'>(texto, i);
+    const std::size_t proximo = std::min(marca.Depois(i), entidade.Depois(i));
     if (proximo == std::string_view::npos) {
       out.append(texto.substr(i));
       break;
@@ -202,11 +212,13 @@ std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::
   std::string out;
   out.reserve(texto.size());
   bool dentro = false;
+  // The text up to the next start of a section, end of one or mark goes at
+  // once.
+  TProximo abre(texto, kAbreCDATA), fecha(texto, kFechaCDATA), marca(texto, kAbreMarca);
   std::size_t i = 0;
   while (i < texto.size()) {
-    // The text up to the next byte that may start a section, its end or a
-    // mark, at once.
-    const std::size_t proximo = ProximoDosBytes<'<', ']', kPrimeiroByteMarca>(texto, i);
+    const std::size_t proximo =
+        std::min({abre.Depois(i), marca.Depois(i), dentro ? fecha.Depois(i) : std::string_view::npos});
     if (proximo == std::string_view::npos) {
       out.append(texto.substr(i));
       break;

@@ -107,7 +107,7 @@ void TNFSeRClass::NomearMunicipioIncidencia() {
 }
 
 bool TNFSeRClass::VerificarInfNFSe(const std::string& AXml) {
-  return platform::LowerCase(dfe::RetirarPrefixosPadrao(AXml)).find("/infnfse>") != std::string::npos;
+  return platform::FindText(dfe::RetirarPrefixosPadrao(AXml), "/infnfse>") != std::string_view::npos;
 }
 
 std::string TNFSeRClass::NormatizarXml(const std::string& aXml) {

@@ -558,27 +558,26 @@ void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::s
 
 void TVORuNFSeWebservice::SalvarRetornoSoap(const std::string& ARetorno) {
   if (FPArqResp.empty() || !FPDFeOwner) return;
+  // The reply (megabytes, at times) is copied only to be saved.
+  if (!FPConfiguracoes->WebServices().Salvar) return;
   const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetornoSoap : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   std::string retorno = ARetorno;
   if (!comoXml && FPDFeOwner->WebService().ConsultaNFSe.InfConsultaNFSe.tpRetorno != TtpRetorno::trPDF)
     retorno = dfe::RemoverPrimeiraInstrucao(retorno);
-  if (FPConfiguracoes->WebServices().Salvar) {
-    FPrefixo = GerarPrefixoArquivo();
-    SalvarTexto(FPrefixo + "-" + FPArqResp + "-soap" + Extensao(formato), retorno, comoXml);
-  }
+  FPrefixo = GerarPrefixoArquivo();
+  SalvarTexto(FPrefixo + "-" + FPArqResp + "-soap" + Extensao(formato), retorno, comoXml);
 }
 
 void TVORuNFSeWebservice::SalvarRetorno(const std::string& ARetorno) {
   if (FPArqResp.empty() || !FPDFeOwner) return;
+  if (!FPConfiguracoes->Geral().Salvar) return;
   const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetorno : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   std::string retorno = ARetorno;
   if (!comoXml && retorno.find("%PDF-") == std::string::npos) retorno = dfe::RemoverPrimeiraInstrucao(retorno);
-  if (FPConfiguracoes->Geral().Salvar) {
-    FPrefixo = GerarPrefixoArquivo();
-    SalvarTexto(FPrefixo + "-" + FPArqResp + Extensao(formato), retorno, comoXml);
-  }
+  FPrefixo = GerarPrefixoArquivo();
+  SalvarTexto(FPrefixo + "-" + FPArqResp + Extensao(formato), retorno, comoXml);
 }
 
 // ---- Certificate, headers and sending ----------------------------------------------------------
@@ -748,7 +747,7 @@ std::string TVORuNFSeWebservice::TratarXmlRetornado(const std::string& aXML) {
 
 std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
                                                 const std::vector<std::string>& AResponseTag) {
-  const std::string texto = TratarXmlRetornado(ARetorno);
+  std::string texto = TratarXmlRetornado(ARetorno);
   if (texto.empty()) return {};
   if (AResponseTag.empty()) return texto;
   if (PareceJson(texto)) return ExtrairDoJson(texto, AResponseTag);
@@ -764,6 +763,7 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   VerificarFalhaSoap(doc);
   dfe::TVORuXmlNode* raiz = doc.Root();
   if (!raiz) return texto;
+  std::string().swap(texto);  // read into the document: a reply of megabytes is not kept twice
   dfe::TVORuXmlNode* no = raiz;
   if (raiz->LocalName() != "a") {
     // A path whose first tag is the root itself (the operation's response
