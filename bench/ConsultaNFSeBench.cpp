@@ -20,13 +20,14 @@
 // ratio (base / programa: the share of the parser's speed the program
 // reaches) and the peak memory of one consult.
 //
-//   build-bench/bench/trelvano-bench-nfse [--benchmark_filter=ABRASF2] [--benchmark_repetitions=3]
-//   build-bench/bench/trelvano-bench-nfse --uma-passada=programa|base [--tipo=ABRASF2-escapada]
+//   build-o2/bench/trelvano-bench-nfse [--benchmark_filter=ABRASF2] [--benchmark_repetitions=3]
+//   build-o2/bench/trelvano-bench-nfse --uma-passada=programa|base [--tipo=ABRASF2-escapada]
 //     one consult (or baseline read) of each kind (or the one named) and
 //     nothing else, for instruction counts under callgrind
 //     (--toggle-collect='*PassadaUnica*')
-//   build-bench/bench/trelvano-bench-nfse --memoria=<tipo>
-//     the peak memory of one consult of that kind (the parent runs it so)
+//   build-o2/bench/trelvano-bench-nfse --memoria=<tipo> | --memoria-base=<tipo>
+//     the peak memory of one consult of that kind, or of the baseline's
+//     read of its reply (the benchmark runs itself so for each kind)
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -149,6 +150,8 @@ class TAmbiente {
     cf.Arquivos().SetPathSalvar((base / "Salvar").string());
     cf.Arquivos().PathNFSe = (base / "XML" / t.nome).string();
     cf.Arquivos().SetPathSchemas((FHome.path() / "Schemas" / "NFSe").string() + "/");
+    // Files not saved: neither the exchanges nor the notes.
+    cf.Geral().Salvar = false;
     cf.Arquivos().Salvar = false;
     auto& ws = cf.WebServices();
     ws.SetAmbiente(dfe::TpcnTipoAmbiente::taProducao);
@@ -330,13 +333,15 @@ long StatusKB(const char* campo) {
   return -1;
 }
 
-// In a process of its own: the memory one consult of the kind adds to the
-// process at its peak, in KB (the fake service's copy of the reply it sends
-// included); -1 when it cannot be measured.
-int MedirMemoria(const TTipo& t) {
+// In a process of its own: the memory one consult of the kind (or one
+// baseline read of its reply) adds to the process at its peak, in KB (the
+// fake service's copy of the reply it sends included); -1 when it cannot be
+// measured.
+int MedirMemoria(const TTipo& t, bool programa) {
   TAmbiente a(&t);
   const bench::TRespostaNFSe& r = a.Resposta(t);
   a.Componente(t);
+  TLinhaDeBase base;
   // The peak is set back to what the process holds now (Linux 4.0 on), so
   // that the generation of the reply does not count.
   long antes = -1;
@@ -344,7 +349,7 @@ int MedirMemoria(const TTipo& t) {
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
   const long maximoAntes = uso.ru_maxrss;
-  const std::size_t lidas = a.Consultar(t);
+  const std::size_t lidas = programa ? a.Consultar(t) : base.Ler(r.corpo.data(), r.corpo.size());
   long pico = -1;
   if (antes >= 0) {
     pico = StatusKB("VmHWM") - antes;
@@ -356,21 +361,32 @@ int MedirMemoria(const TTipo& t) {
   return lidas == r.notas ? 0 : 1;
 }
 
-// The memory line of a kind, measured by running this program again.
-void ImprimirMemoria(const char* programa, const TTipo& t) {
-  const std::string comando = std::string("'") + programa + "' --memoria=" + t.nome;
+// The peak memory of a consult or baseline read of the kind, measured by
+// running this program again; -1 when not measured.
+long MemoriaMedida(const char* programa, const TTipo& t, bool doPrograma, std::size_t& bytes) {
+  const std::string comando =
+      std::string("'") + programa + "' --memoria" + (doPrograma ? "" : "-base") + "=" + t.nome;
   FILE* p = popen(comando.c_str(), "r");
-  if (!p) return;
+  if (!p) return -1;
   long kb = -1;
-  std::size_t bytes = 0, lidas = 0;
+  std::size_t lidas = 0;
   const int lidos = std::fscanf(p, "%ld %zu %zu", &kb, &bytes, &lidas);
   pclose(p);
-  if (lidos != 3 || kb < 0) {
+  return lidos == 3 ? kb : -1;
+}
+
+void ImprimirMemoria(const char* programa, const TTipo& t) {
+  std::size_t bytes = 0;
+  const long kb = MemoriaMedida(programa, t, true, bytes), base = MemoriaMedida(programa, t, false, bytes);
+  if (kb < 0 || bytes == 0) {
     std::printf("  %-24s pico de memória não medido\n", t.nome.c_str());
     return;
   }
-  std::printf("  %-24s pico de memória de uma consulta: +%ld KB (resposta: %zu KB, %.1f vezes a resposta)\n",
-              t.nome.c_str(), kb, bytes / 1024, static_cast<double>(kb) * 1024 / static_cast<double>(bytes));
+  const auto vezes = [&](long k) { return static_cast<double>(k) * 1024 / static_cast<double>(bytes); };
+  std::printf("  %-24s resposta de %zu KB; programa +%ld KB (%.1f vezes a resposta)", t.nome.c_str(), bytes / 1024, kb,
+              vezes(kb));
+  if (base >= 0) std::printf(", base +%ld KB (%.1f vezes)", base, vezes(base));
+  std::printf("\n");
 }
 
 // One consult (or one baseline read) of each kind named; the notes read.
@@ -390,9 +406,9 @@ int main(int argc, char** argv) {
   std::string umaPassada, tipo;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--memoria=", 0) == 0) {
-      const TTipo* t = TipoDeNome(arg.substr(10));
-      return t ? MedirMemoria(*t) : 2;
+    if (arg.rfind("--memoria=", 0) == 0 || arg.rfind("--memoria-base=", 0) == 0) {
+      const TTipo* t = TipoDeNome(arg.substr(arg.find('=') + 1));
+      return t ? MedirMemoria(*t, arg[9] == '=') : 2;
     }
     if (arg.rfind("--uma-passada=", 0) == 0) umaPassada = arg.substr(14);
     if (arg.rfind("--tipo=", 0) == 0) tipo = arg.substr(7);
@@ -436,7 +452,7 @@ int main(int argc, char** argv) {
                                               programa / base);
     std::printf("\n");
   }
-  std::printf("\nPico de memória (cada consulta num processo à parte):\n");
+  std::printf("\nPico de memória de uma consulta, e da base lendo a mesma resposta (cada uma num processo à parte):\n");
   for (const TTipo& t : Tipos())
     if (relator.Segundos(t.nome + "/programa") > 0) ImprimirMemoria(argv[0], t);
   benchmark::Shutdown();
