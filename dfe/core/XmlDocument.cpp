@@ -466,6 +466,11 @@ void TVORuXmlNode::ImportXml(const std::string& AXmlString) {
   }
 }
 
+void TVORuXmlNode::ClearChildren() {
+  WrapChildren();
+  FNodeList.ClearItems();
+}
+
 bool TVORuXmlNode::GetNextChild(TVORuXmlNode*& ANode) {
   WrapChildren();
   bool ok = FNodeEnumerator.MoveNext();

@@ -330,6 +330,8 @@ class TVORuXmlNode {
   void SetNamespace(const std::string& AHref, const std::string& APrefix = {});
   // Parses the text as a sequence of elements and appends a copy of each.
   void ImportXml(const std::string& AXmlString);
+  // Destroys every child, removing its node (and subtree) from the tree.
+  void ClearChildren();
 
   bool GetNextChild(TVORuXmlNode*& ANode);
   bool GetNextAttribute(TVORuXmlAttribute*& AAttribute);

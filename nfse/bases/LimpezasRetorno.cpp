@@ -34,7 +34,7 @@ std::string DecodificarSegmento(std::string_view segmento) {
   // of the one pass as "&atilde;", which no XML parser takes: a second pass
   // of letters only, which never makes markup.
   std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, {kXml, Letras()}), false, {Letras()});
-  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::TrimmedView(documento));
   return DecodificarUmaVez(segmento, true, {Letras()});
 }
 

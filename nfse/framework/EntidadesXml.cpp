@@ -302,11 +302,22 @@ std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto) {
 }
 
 bool EhMarcacaoDeElementos(std::string_view ATexto) {
-  const std::string t = platform::Trim(ATexto);
+  const std::string_view t = platform::TrimmedView(ATexto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
   try {
+    // The text (a whole answer, at times) inside the wrapper in one copy.
+    std::string documento = "<c>";
+    const std::size_t inicio = t.find("<?"), fim = inicio == std::string_view::npos ? inicio : t.find("?>", inicio);
+    if (fim == std::string_view::npos) {
+      documento.reserve(t.size() + 7);
+      documento.append(t);
+    } else {
+      documento.reserve(t.size() + 7 - (fim + 2 - inicio));
+      documento.append(t.substr(0, inicio)).append(t.substr(fim + 2));
+    }
+    documento.append("</c>");
     dfe::TVORuXmlDocument conteudo;
-    conteudo.LoadFromXml("<c>" + dfe::RemoverPrimeiraInstrucao(t) + "</c>");
+    conteudo.LoadFromXml(documento);
     if (!conteudo.Root()) return false;
     int elementos = 0;
     for (xmlNodePtr no = conteudo.Root()->XmlNode()->children; no; no = no->next) {
