@@ -177,6 +177,7 @@ bool SecaoDeMarcacao(std::string_view conteudo) {
 std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>& ASecoes,
                                std::vector<std::string>* ATextos) {
   std::string out;
+  out.reserve(texto.size());  // the marks are shorter than the sections they stand for
   std::size_t i = 0;
   while (i < texto.size()) {
     const std::size_t abre = texto.find(kAbreCDATA, i);
@@ -210,7 +211,9 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
 // inside a section is written as a section inside a section.
 std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::string>& ASecoes) {
   std::string out;
-  out.reserve(texto.size());
+  std::size_t tamanho = texto.size();
+  for (const std::string& secao : ASecoes) tamanho += secao.size();
+  out.reserve(tamanho);
   bool dentro = false;
   // The text up to the next start of a section, end of one or mark goes at
   // once.
