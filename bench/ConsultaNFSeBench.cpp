@@ -5,7 +5,7 @@
 // files not saved), against a baseline that does only the work no reader
 // can avoid on the same bytes: libxml2 parses the reply, walks every node,
 // and parses and walks the answer a text of the reply carries escaped.
-// Each kind of reply holds 2 000 notes (about 3.5 KB each: 7 MB of reply):
+// Each kind of reply holds 2 000 notes (3 to 6 KB each: 6 to 14 MB of reply):
 //   ABRASF2-marcacao, ABRASF2-marcacao-CDATA, ABRASF2-escapada,
 //   ABRASF2-escapada-CDATA  services taken, WebISS 2.02 (the ABRASF 2 base):
 //                           the answer as markup or escaped in "outputXML",
@@ -18,7 +18,8 @@
 // Prints, for each kind, the processor time of both (of the benchmark's
 // thread: the program's side does not count the fake service's work), their
 // ratio (base / programa: the share of the parser's speed the program
-// reaches) and the peak memory of one consult.
+// reaches) and the peak memory of one consult (the fake service then runs in
+// a process of its own) and of the baseline's read.
 //
 //   build-o2/bench/trelvano-bench-nfse [--benchmark_filter=ABRASF2] [--benchmark_repetitions=3]
 //   build-o2/bench/trelvano-bench-nfse --uma-passada=programa|base [--tipo=ABRASF2-escapada]
@@ -32,6 +33,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,10 +43,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GeradorNFSe.h"
+#include "RelatorMediana.h"
 #include "dfe/core/SchemasOficiais.h"
 #include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
@@ -104,27 +108,12 @@ const TTipo* TipoDeNome(const std::string& nome) {
   return nullptr;
 }
 
-// The application folder of the program (the shipped schemas, the
-// municipality table with the fake's addresses), the fake service that
-// answers every kind, and one component per kind, set up as the download
-// window sets up the component of the NFS-e consults.
-class TAmbiente {
+// The fake municipal services: each kind's reply, generated once, on the
+// loopback HTTPS server (São Paulo's page 2 without notes).
+class TServicoFalso {
  public:
-  explicit TAmbiente(const TTipo* somente = nullptr) : FServidor(fakes::SharedPki()) {
-    nfse::RegistrarProvedoresNFSe();
-    dfe::InstalarSchemasOficiais(FHome.path());
-    std::string tabela;
-    for (const TTipo& t : Tipos()) {
-      if (somente && &t != somente) continue;
-      std::string secao = t.secao;
-      secao.replace(secao.find("{url}"), 5, FServidor.Url(t.caminho));
-      tabela += "[" + std::to_string(t.ibge) + "]\n" + secao + "\n";
-    }
-    std::ofstream(FHome.path() / "VORuNFSeServicos.ini", std::ios::binary) << platform::Utf8ToCp1252(tabela);
-    fakes::SharedPki().WriteCaFile((FHome.path() / "ca.pem").string());
-  }
+  TServicoFalso() : FServidor(fakes::SharedPki()) {}
 
-  // The reply of the kind, generated once; the fake answers it.
   const bench::TRespostaNFSe& Resposta(const TTipo& t) {
     auto it = FRespostas.find(t.nome);
     if (it != FRespostas.end()) return it->second;
@@ -137,6 +126,33 @@ class TAmbiente {
       return fakes::Reply::Ok(pagina1 ? *corpo : seguinte, "text/xml; charset=utf-8");
     });
     return r;
+  }
+
+  int Porta() const { return FServidor.port(); }
+
+ private:
+  fakes::TlsServer FServidor;
+  std::map<std::string, bench::TRespostaNFSe> FRespostas;
+};
+
+// The application folder of the program (the shipped schemas, the
+// municipality table with the addresses of the fake service on the port
+// given) and one component per kind, set up as the download window sets up
+// the component of the NFS-e consults.
+class TAmbiente {
+ public:
+  explicit TAmbiente(int APorta, const TTipo* somente = nullptr) {
+    nfse::RegistrarProvedoresNFSe();
+    dfe::InstalarSchemasOficiais(FHome.path());
+    std::string tabela;
+    for (const TTipo& t : Tipos()) {
+      if (somente && &t != somente) continue;
+      std::string secao = t.secao;
+      secao.replace(secao.find("{url}"), 5, "https://127.0.0.1:" + std::to_string(APorta) + t.caminho);
+      tabela += "[" + std::to_string(t.ibge) + "]\n" + secao + "\n";
+    }
+    std::ofstream(FHome.path() / "VORuNFSeServicos.ini", std::ios::binary) << platform::Utf8ToCp1252(tabela);
+    fakes::SharedPki().WriteCaFile((FHome.path() / "ca.pem").string());
   }
 
   nfse::TVORuNFSe& Componente(const TTipo& t) {
@@ -191,8 +207,7 @@ class TAmbiente {
 
   // True when the consult read every note of the reply, the first one
   // among them with its number.
-  bool Conferir(const TTipo& t, std::string& motivo) {
-    const bench::TRespostaNFSe& r = Resposta(t);
+  bool Conferir(const TTipo& t, const bench::TRespostaNFSe& r, std::string& motivo) {
     const std::size_t lidas = Consultar(t, &motivo);
     if (lidas != r.notas) {
       motivo = "o programa leu " + std::to_string(lidas) + " de " + std::to_string(r.notas) + " notas" +
@@ -208,13 +223,16 @@ class TAmbiente {
 
  private:
   testsupport::ScopedAppHome FHome;
-  fakes::TlsServer FServidor;
-  std::map<std::string, bench::TRespostaNFSe> FRespostas;
   std::map<std::string, std::unique_ptr<nfse::TVORuNFSe>> FComponentes;
 };
 
+TServicoFalso& Servico() {
+  static TServicoFalso s;
+  return s;
+}
+
 TAmbiente& Ambiente() {
-  static TAmbiente a;
+  static TAmbiente a(Servico().Porta());
   return a;
 }
 
@@ -234,10 +252,9 @@ class TLinhaDeBase {
     std::size_t notas = 0;
     Percorrer(xmlDocGetRootElement(doc), notas);
     xmlFreeDoc(doc);
+    benchmark::DoNotOptimize(FBytesTexto);
     return notas;
   }
-
-  std::size_t BytesDeTexto() const { return FBytesTexto; }
 
  private:
   void Percorrer(xmlNodePtr n, std::size_t& notas) {
@@ -263,9 +280,9 @@ class TLinhaDeBase {
 
 void Programa(benchmark::State& state, const TTipo* t) {
   TAmbiente& a = Ambiente();
-  const bench::TRespostaNFSe& r = a.Resposta(*t);
+  const bench::TRespostaNFSe& r = Servico().Resposta(*t);
   std::string motivo;
-  if (!a.Conferir(*t, motivo)) {
+  if (!a.Conferir(*t, r, motivo)) {
     state.SkipWithError(motivo.c_str());
     return;
   }
@@ -281,7 +298,7 @@ void Programa(benchmark::State& state, const TTipo* t) {
 }
 
 void Base(benchmark::State& state, const TTipo* t) {
-  const bench::TRespostaNFSe& r = Ambiente().Resposta(*t);
+  const bench::TRespostaNFSe& r = Servico().Resposta(*t);
   TLinhaDeBase base;
   for (auto _ : state) {
     if (base.Ler(r.corpo.data(), r.corpo.size()) != r.notas) {
@@ -293,36 +310,6 @@ void Base(benchmark::State& state, const TTipo* t) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.corpo.size()));
 }
 
-// Console output plus the processor time per consult of each run, for the
-// ratios.
-class Relator : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string nome = r.run_name.function_name;
-      const double segundos = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      if (r.run_type == Run::RT_Iteration)
-        FExecucoes[nome].push_back(segundos);
-      else if (r.aggregate_name == "median")
-        FMediana[nome] = segundos;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  // Seconds of processor time per consult: the median of the repetitions,
-  // or the only run; 0 when it did not run.
-  double Segundos(const std::string& nome) const {
-    if (const auto m = FMediana.find(nome); m != FMediana.end()) return m->second;
-    const auto e = FExecucoes.find(nome);
-    return e == FExecucoes.end() || e->second.empty() ? 0 : e->second.back();
-  }
-
- private:
-  std::map<std::string, std::vector<double>> FExecucoes;
-  std::map<std::string, double> FMediana;
-};
-
 // A value in KB of /proc/self/status ("VmHWM", "VmRSS"); -1 when unknown.
 long StatusKB(const char* campo) {
   std::ifstream f("/proc/self/status");
@@ -333,32 +320,67 @@ long StatusKB(const char* campo) {
   return -1;
 }
 
-// In a process of its own: the memory one consult of the kind (or one
-// baseline read of its reply) adds to the process at its peak, in KB (the
-// fake service's copy of the reply it sends included); -1 when it cannot be
-// measured.
-int MedirMemoria(const TTipo& t, bool programa) {
-  TAmbiente a(&t);
-  const bench::TRespostaNFSe& r = a.Resposta(t);
-  a.Componente(t);
-  TLinhaDeBase base;
+// The peak of the process over what it holds when called, in KB, while
+// `ler` runs; -1 when it cannot be measured.
+template <class F>
+long PicoDuranteKB(F&& ler) {
   // The peak is set back to what the process holds now (Linux 4.0 on), so
-  // that the generation of the reply does not count.
+  // that what was made before does not count.
   long antes = -1;
   if (std::ofstream limpar("/proc/self/clear_refs"); limpar << "5" && limpar.flush()) antes = StatusKB("VmRSS");
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
   const long maximoAntes = uso.ru_maxrss;
-  const std::size_t lidas = programa ? a.Consultar(t) : base.Ler(r.corpo.data(), r.corpo.size());
+  ler();
+  if (antes >= 0) return StatusKB("VmHWM") - antes;
+  getrusage(RUSAGE_SELF, &uso);
+  return uso.ru_maxrss - maximoAntes;
+}
+
+// In a process of its own: the memory one consult of the kind (or one
+// baseline read of its reply) adds to the process at its peak, in KB, with
+// the reply's size and the notes read. The fake service of a consult runs
+// in a child process, so that its copies of the reply do not count.
+int MedirMemoria(const TTipo& t, bool programa) {
+  fakes::SharedPki();  // made before the fork: both processes trust the same authority
+  std::size_t bytes = 0, lidas = 0, notas = 0;
   long pico = -1;
-  if (antes >= 0) {
-    pico = StatusKB("VmHWM") - antes;
+  if (!programa) {
+    const bench::TRespostaNFSe r = t.gerar();
+    bytes = r.corpo.size();
+    notas = r.notas;
+    TLinhaDeBase base;
+    pico = PicoDuranteKB([&] { lidas = base.Ler(r.corpo.data(), r.corpo.size()); });
   } else {
-    getrusage(RUSAGE_SELF, &uso);
-    pico = uso.ru_maxrss - maximoAntes;
+    int porta[2], fim[2];
+    if (pipe(porta) != 0 || pipe(fim) != 0) return 1;
+    const pid_t servico = fork();
+    if (servico == 0) {
+      close(porta[0]);
+      close(fim[1]);
+      TServicoFalso s;
+      const bench::TRespostaNFSe& r = s.Resposta(t);
+      const long dados[3] = {s.Porta(), static_cast<long>(r.corpo.size()), static_cast<long>(r.notas)};
+      (void)!write(porta[1], dados, sizeof dados);
+      char c;
+      (void)!read(fim[0], &c, 1);  // until the measuring process is done
+      _exit(0);
+    }
+    close(porta[1]);
+    close(fim[0]);
+    long dados[3] = {0, 0, 0};
+    if (read(porta[0], dados, sizeof dados) == sizeof dados) {
+      bytes = static_cast<std::size_t>(dados[1]);
+      notas = static_cast<std::size_t>(dados[2]);
+      TAmbiente a(static_cast<int>(dados[0]), &t);
+      a.Componente(t);
+      pico = PicoDuranteKB([&] { lidas = a.Consultar(t); });
+    }
+    close(fim[1]);
+    waitpid(servico, nullptr, 0);
   }
-  std::printf("%ld %zu %zu\n", lidas == r.notas ? pico : -1, r.corpo.size(), lidas);
-  return lidas == r.notas ? 0 : 1;
+  std::printf("%ld %zu %zu\n", lidas == notas ? pico : -1, bytes, lidas);
+  return lidas == notas ? 0 : 1;
 }
 
 // The peak memory of a consult or baseline read of the kind, measured by
@@ -394,7 +416,7 @@ __attribute__((noinline)) std::size_t PassadaUnica(bool programa, const std::vec
   std::size_t lidas = 0;
   TLinhaDeBase base;
   for (const TTipo* t : tipos) {
-    const bench::TRespostaNFSe& r = Ambiente().Resposta(*t);
+    const bench::TRespostaNFSe& r = Servico().Resposta(*t);
     lidas += programa ? Ambiente().Consultar(*t) : base.Ler(r.corpo.data(), r.corpo.size());
   }
   return lidas;
@@ -419,7 +441,7 @@ int main(int argc, char** argv) {
       if (tipo.empty() || t.nome == tipo) tipos.push_back(&t);
     std::size_t esperadas = 0;
     for (const TTipo* t : tipos) {
-      esperadas += Ambiente().Resposta(*t).notas;
+      esperadas += Servico().Resposta(*t).notas;
       Ambiente().Componente(*t);
       // The first consult reads the schemas and sets up the connection.
       if (umaPassada == "programa") Ambiente().Consultar(*t);
@@ -437,7 +459,10 @@ int main(int argc, char** argv) {
         ->MinTime(1.0);
     benchmark::RegisterBenchmark((t.nome + "/base").c_str(), Base, &t)->Unit(benchmark::kMillisecond)->MinTime(1.0);
   }
-  Relator relator;
+  // The processor time per consult of each run, in seconds, for the ratios.
+  bench::TRelatorMediana relator([](const benchmark::BenchmarkReporter::Run& r) -> std::optional<double> {
+    return r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+  });
   const std::size_t executados = benchmark::RunSpecifiedBenchmarks(&relator);
   if (executados == 0) return 0;
 
@@ -445,7 +470,7 @@ int main(int argc, char** argv) {
               "base: libxml2 lê e percorre os mesmos bytes)\n",
               kNotas);
   for (const TTipo& t : Tipos()) {
-    const double programa = relator.Segundos(t.nome + "/programa"), base = relator.Segundos(t.nome + "/base");
+    const double programa = relator.Figura(t.nome + "/programa"), base = relator.Figura(t.nome + "/base");
     if (programa <= 0 && base <= 0) continue;
     std::printf("  %-24s programa %8.1f ms, base %7.1f ms", t.nome.c_str(), programa * 1000, base * 1000);
     if (programa > 0 && base > 0) std::printf(", razão base/programa %.3f (programa = %.1f x base)", base / programa,
@@ -454,7 +479,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\nPico de memória de uma consulta, e da base lendo a mesma resposta (cada uma num processo à parte):\n");
   for (const TTipo& t : Tipos())
-    if (relator.Segundos(t.nome + "/programa") > 0) ImprimirMemoria(argv[0], t);
+    if (relator.Figura(t.nome + "/programa") > 0) ImprimirMemoria(argv[0], t);
   benchmark::Shutdown();
   return 0;
 }

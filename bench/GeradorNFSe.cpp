@@ -318,43 +318,46 @@ std::string EnvelopeSoap11(const std::string& corpo) {
          corpo + "</soap:Body></soap:Envelope>";
 }
 
-}  // namespace
-
-TRespostaNFSe GerarRespostaAbrasf2(int notas, TFormaResposta forma, bool textosEmCDATA, unsigned semente) {
+// The notes of a reply one after the other, as `escrever` writes each; the
+// reply's count and first number in r.
+template <class F>
+std::string Notas(int notas, unsigned semente, TRespostaNFSe& r, F&& escrever) {
   TGerador g(semente);
   std::string lista;
-  TRespostaNFSe r;
   for (int i = 0; i < notas; ++i) {
     const TNota n = g.Proxima();
     if (i == 0) r.primeiroNumero = Numero(n.numero);
-    lista += CompNfseAbrasf2(n, textosEmCDATA, g.Rng());
+    lista += escrever(n, g.Rng());
   }
+  r.notas = static_cast<std::size_t>(notas);
+  return lista;
+}
+
+}  // namespace
+
+TRespostaNFSe GerarRespostaAbrasf2(int notas, TFormaResposta forma, bool textosEmCDATA, unsigned semente) {
+  TRespostaNFSe r;
+  const std::string lista = Notas(notas, semente, r, [&](const TNota& n, std::mt19937& rng) {
+    return CompNfseAbrasf2(n, textosEmCDATA, rng);
+  });
   const std::string resposta = "<ConsultarNfseServicoTomadoResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"
                                "<ListaNfse>" + lista + "<ProximaPagina>false</ProximaPagina></ListaNfse>"
                                "</ConsultarNfseServicoTomadoResposta>";
   const std::string output = forma == TFormaResposta::Escapada ? Escapar(std::string(kDeclaracao) + resposta) : resposta;
   r.corpo = EnvelopeSoap11("<ns2:ConsultarNfseServicoTomadoResponse xmlns:ns2=\"http://nfse.abrasf.org.br\">"
                            "<outputXML>" + output + "</outputXML></ns2:ConsultarNfseServicoTomadoResponse>");
-  r.notas = static_cast<std::size_t>(notas);
   return r;
 }
 
 TRespostaNFSe GerarRespostaAbrasf1(int notas, unsigned semente) {
-  TGerador g(semente);
-  std::string lista;
   TRespostaNFSe r;
-  for (int i = 0; i < notas; ++i) {
-    const TNota n = g.Proxima();
-    if (i == 0) r.primeiroNumero = Numero(n.numero);
-    lista += CompNfseAbrasf1(n, g.Rng());
-  }
+  const std::string lista = Notas(notas, semente, r, &CompNfseAbrasf1);
   const std::string resposta = std::string(kDeclaracao) +
                                "<ns3:ConsultarNfseResposta xmlns:ns3=\"http://www.ginfes.com.br/servico_consultar_nfse_"
                                "resposta_v03.xsd\" xmlns:ns4=\"http://www.ginfes.com.br/tipos_v03.xsd\"><ListaNfse>" +
                                lista + "</ListaNfse></ns3:ConsultarNfseResposta>";
   r.corpo = EnvelopeSoap11("<ns1:ConsultarNfseV3Response xmlns:ns1=\"http://producao.ginfes.com.br\"><return>" +
                            Escapar(resposta) + "</return></ns1:ConsultarNfseV3Response>");
-  r.notas = static_cast<std::size_t>(notas);
   return r;
 }
 
@@ -366,19 +369,12 @@ std::string RespostaSaoPaulo(const std::string& documento) {
 }  // namespace
 
 TRespostaNFSe GerarRespostaSaoPaulo(int notas, unsigned semente) {
-  TGerador g(semente);
-  std::string lista;
   TRespostaNFSe r;
-  for (int i = 0; i < notas; ++i) {
-    const TNota n = g.Proxima();
-    if (i == 0) r.primeiroNumero = Numero(n.numero);
-    lista += NFeSaoPaulo(n, g.Rng());
-  }
+  const std::string lista = Notas(notas, semente, r, &NFeSaoPaulo);
   r.corpo = RespostaSaoPaulo(std::string(kDeclaracao) +
                              "<RetornoConsulta xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><Cabecalho xmlns=\"\" "
                              "Versao=\"1\"><Sucesso>true</Sucesso></Cabecalho>" +
                              lista + "</RetornoConsulta>");
-  r.notas = static_cast<std::size_t>(notas);
   return r;
 }
 
