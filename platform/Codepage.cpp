@@ -97,6 +97,14 @@ inline std::size_t TrechoAscii(std::string_view s, std::size_t i) {
   return i - inicio;
 }
 
+// The run of ASCII bytes at s[i] copied to p; both moved past it.
+inline void CopiarTrechoAscii(std::string_view s, std::size_t& i, char*& p) {
+  const std::size_t ascii = TrechoAscii(s, i);
+  std::memcpy(p, s.data() + i, ascii);
+  p += ascii;
+  i += ascii;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -112,10 +120,7 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   char* p = out.data();
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const std::size_t ascii = TrechoAscii(bytes, i);
-    std::memcpy(p, bytes.data() + i, ascii);
-    p += ascii;
-    i += ascii;
+    CopiarTrechoAscii(bytes, i, p);
     if (i == bytes.size()) break;
     const auto b = static_cast<unsigned char>(bytes[i++]);
     p += EscreverUtf8(p, b < 0xA0 ? kHigh[b - 0x80] : static_cast<char32_t>(b));
@@ -130,10 +135,7 @@ std::string Utf8ToCp1252(std::string_view utf8, char replacement) {
   char* p = out.data();
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::size_t ascii = TrechoAscii(utf8, i);
-    std::memcpy(p, utf8.data() + i, ascii);
-    p += ascii;
-    i += ascii;
+    CopiarTrechoAscii(utf8, i, p);
     if (i == utf8.size()) break;
     char32_t cp;
     if (!DecodeOne(utf8, i, cp)) {
