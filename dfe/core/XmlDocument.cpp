@@ -587,7 +587,7 @@ void TVORuXmlDocument::ReplaceDocument(xmlDocPtr doc) {
 }
 
 void TVORuXmlDocument::LoadFromXml(std::string_view AXmlDocument) {
-  if (platform::Trim(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
+  if (platform::TrimmedView(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
   xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument);
   if (!doc) throw EVORuXmlException(ErrorOr("Documento XML inválido."));
   ReplaceDocument(doc);

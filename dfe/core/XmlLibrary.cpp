@@ -5,7 +5,9 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 namespace dfe {
@@ -66,6 +68,23 @@ bool NamespaceNamesWritable(xmlDocPtr doc) {
   return true;
 }
 
+// From this size on a document is read a piece at a time (ReadInPieces).
+constexpr std::size_t kLeituraEmPartes = 1 << 20;
+
+// The document read through a callback that hands the parser the bytes a
+// piece at a time: xmlReadMemory copies the whole text into a buffer of its
+// own first, as large as the document (a reply of megabytes) beside its tree.
+xmlDocPtr ReadInPieces(std::string_view bytes) {
+  const auto ler = [](void* contexto, char* destino, int tamanho) -> int {
+    auto* resto = static_cast<std::string_view*>(contexto);
+    const std::size_t n = std::min(resto->size(), static_cast<std::size_t>(tamanho));
+    std::memcpy(destino, resto->data(), n);
+    resto->remove_prefix(n);
+    return static_cast<int>(n);
+  };
+  return xmlReadIO(ler, nullptr, &bytes, nullptr, nullptr, SafeParseOptions());
+}
+
 }  // namespace
 
 void EnsureXmlLibrary() { std::call_once(gInitOnce, InitLibrary); }
@@ -79,7 +98,9 @@ xmlDocPtr ParseXmlMemorySafely(std::string_view bytes) {
   xmlResetLastError();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
   RefuseExternalScope guard;
-  xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, SafeParseOptions());
+  xmlDocPtr doc = bytes.size() < kLeituraEmPartes
+                      ? xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, SafeParseOptions())
+                      : ReadInPieces(bytes);
   if (doc && !NamespaceNamesWritable(doc)) {
     xmlFreeDoc(doc);
     return nullptr;
