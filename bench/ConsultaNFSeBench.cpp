@@ -57,6 +57,7 @@
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/Codepage.h"
 #include "platform/DateTime.h"
+#include "platform/System.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -425,6 +426,8 @@ __attribute__((noinline)) std::size_t PassadaUnica(bool programa, const std::vec
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The memory allocator as the program sets it.
+  platform::AjustarAlocadorDeMemoria();
   std::string umaPassada, tipo;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

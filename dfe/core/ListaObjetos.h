@@ -66,6 +66,15 @@ class TListaObjetos {
     for (int i : ordem) itens.push_back(std::move(FItens[Posicao(i)]));
     FItens = std::move(itens);
   }
+  // Moves the item at De to the position Para (Para <= De): the items from
+  // Para on move one place up.
+  void Mover(int De, int Para) {
+    const auto de = FItens.begin() + static_cast<std::ptrdiff_t>(Posicao(De));
+    const auto para = FItens.begin() + static_cast<std::ptrdiff_t>(Posicao(Para));
+    std::unique_ptr<T> item = std::move(*de);
+    std::move_backward(para, de, de + 1);
+    *para = std::move(item);
+  }
 
   // Orders the items by `menor` (a strict weak order on items); items that
   // compare equal keep their order.

@@ -65,9 +65,12 @@ std::string ErrorOr(const std::string& fallback) {
 }
 
 // Serialises one node without formatting (as xmlNodeDump does), straight
-// into the string: no library buffer of the whole text to copy from.
-std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
+// into the string: no library buffer of the whole text to copy from. With
+// room reserved for the size expected, a text of megabytes is not copied
+// into twice its room as it grows; room left over by far goes.
+std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, std::size_t reserva = 0) {
   std::string out;
+  out.reserve(reserva);
   const auto escrever = [](void* contexto, const char* bytes, int tamanho) {
     static_cast<std::string*>(contexto)->append(bytes, static_cast<std::size_t>(tamanho));
     return tamanho;
@@ -76,6 +79,7 @@ std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
   if (!saida) throw EVORuXmlException("Erro ao serializar o nó XML.");
   xmlNodeDumpOutput(saida, doc, node, 0, 0, nullptr);
   xmlOutputBufferClose(saida);
+  if (out.capacity() > 2 * out.size() + 4096) out.shrink_to_fit();
   return out;
 }
 
@@ -398,6 +402,9 @@ void TVORuXmlNode::WrapNewChildren() {
 }
 
 std::string TVORuXmlNode::OuterXml() const { return DumpNode(FXmlNode->doc, FXmlNode); }
+std::string TVORuXmlNode::OuterXml(std::size_t ATamanhoPrevisto) const {
+  return DumpNode(FXmlNode->doc, FXmlNode, ATamanhoPrevisto);
+}
 
 std::string TVORuXmlNode::InnerXml() const {
   WrapChildren();

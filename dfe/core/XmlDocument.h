@@ -310,6 +310,9 @@ class TVORuXmlNode {
   void SetContent(const std::string& value);
 
   std::string OuterXml() const;
+  // The same, room for ATamanhoPrevisto bytes reserved first (the size of
+  // the text the document was read from, when the node is most of it).
+  std::string OuterXml(std::size_t ATamanhoPrevisto) const;
   std::string InnerXml() const;
   TVORuXmlNodeType NodeType() const;
 

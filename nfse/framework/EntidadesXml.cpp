@@ -10,6 +10,7 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlDocument.h"
+#include "dfe/core/XmlLibrary.h"
 #include "dfe/core/pcnLeitor.h"
 #include "platform/Text.h"
 
@@ -304,38 +305,67 @@ std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto) {
   });
 }
 
+namespace {
+
+// What the reading of a text as the content of an element found at the
+// content's own level (the wrapper's children): elements, and anything else
+// than blanks and comments.
+struct TLeituraDaMarcacao {
+  int profundidade = 0;
+  int elementos = 0;
+  bool outraCoisa = false;
+};
+
+TLeituraDaMarcacao& Leitura(void* contexto) { return *static_cast<TLeituraDaMarcacao*>(contexto); }
+
+void AoAbrirElemento(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*, int nNamespaces,
+                     const xmlChar** namespaces, int, int, const xmlChar**) {
+  TLeituraDaMarcacao& l = Leitura(contexto);
+  if (l.profundidade++ == 1) ++l.elementos;
+  // A namespace name with "<" is refused as a document is read (it would
+  // not be written back as XML).
+  for (int i = 0; i < nNamespaces; ++i)
+    if (namespaces[2 * i + 1] && xmlStrchr(namespaces[2 * i + 1], '<')) l.outraCoisa = true;
+}
+void AoFecharElemento(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*) {
+  --Leitura(contexto).profundidade;
+}
+void AoLerTexto(void* contexto, const xmlChar* texto, int tamanho) {
+  TLeituraDaMarcacao& l = Leitura(contexto);
+  if (l.profundidade != 1) return;
+  for (int i = 0; i < tamanho; ++i)
+    if (texto[i] != ' ' && texto[i] != '\t' && texto[i] != '\n' && texto[i] != '\r') l.outraCoisa = true;
+}
+void AoLerOutraCoisa(TLeituraDaMarcacao& l) {
+  if (l.profundidade == 1) l.outraCoisa = true;
+}
+void AoLerCDATA(void* contexto, const xmlChar*, int) { AoLerOutraCoisa(Leitura(contexto)); }
+void AoLerInstrucao(void* contexto, const xmlChar*, const xmlChar*) { AoLerOutraCoisa(Leitura(contexto)); }
+void AoLerReferencia(void* contexto, const xmlChar*) { AoLerOutraCoisa(Leitura(contexto)); }
+
+}  // namespace
+
 bool EhMarcacaoDeElementos(std::string_view ATexto) {
   const std::string_view t = platform::TrimmedView(ATexto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
-  try {
-    // The text (a whole answer, at times) inside the wrapper in one copy.
-    std::string documento = "<c>";
-    const std::size_t inicio = t.find("<?"), fim = inicio == std::string_view::npos ? inicio : t.find("?>", inicio);
-    if (fim == std::string_view::npos) {
-      documento.reserve(t.size() + 7);
-      documento.append(t);
-    } else {
-      documento.reserve(t.size() + 7 - (fim + 2 - inicio));
-      documento.append(t.substr(0, inicio)).append(t.substr(fim + 2));
-    }
-    documento.append("</c>");
-    dfe::TVORuXmlDocument conteudo;
-    conteudo.LoadFromXml(documento);
-    if (!conteudo.Root()) return false;
-    int elementos = 0;
-    for (xmlNodePtr no = conteudo.Root()->XmlNode()->children; no; no = no->next) {
-      if (no->type == XML_ELEMENT_NODE) {
-        ++elementos;
-      } else if (no->type == XML_TEXT_NODE) {
-        if (!xmlIsBlankNode(no)) return false;
-      } else if (no->type != XML_COMMENT_NODE) {
-        return false;
-      }
-    }
-    return elementos > 0;
-  } catch (const std::exception&) {
-    return false;
-  }
+  // The text (a whole answer, at times) read inside a wrapper element, its
+  // first instruction left out, as the parser's events go: no tree and no
+  // copy of it.
+  const std::size_t inicio = t.find("<?"), fim = inicio == std::string_view::npos ? inicio : t.find("?>", inicio);
+  const std::string_view antes = fim == std::string_view::npos ? t : t.substr(0, inicio);
+  const std::string_view depois = fim == std::string_view::npos ? std::string_view() : t.substr(fim + 2);
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = AoAbrirElemento;
+  sax.endElementNs = AoFecharElemento;
+  sax.characters = AoLerTexto;
+  sax.ignorableWhitespace = AoLerTexto;
+  sax.cdataBlock = AoLerCDATA;
+  sax.processingInstruction = AoLerInstrucao;
+  sax.reference = AoLerReferencia;
+  TLeituraDaMarcacao leitura;
+  if (!dfe::ParseXmlSaxSafely({"<c>", antes, depois, "</c>"}, sax, &leitura)) return false;
+  return !leitura.outraCoisa && leitura.elementos > 0;
 }
 
 std::string ForaDosTextosCDATA(std::string_view ATexto,

@@ -55,44 +55,74 @@ std::string Completar(const std::string& valor, std::size_t largura) {
   return std::string(largura - valor.size(), '0') + valor;
 }
 
+// Whether the kept text of a key (TChaveDaNota) is the text.
+template <typename Entrada>
+bool MesmoTexto(const Entrada& e, std::string_view texto) {
+  if (e.tamanho >= sizeof e.texto || e.tamanho != texto.size()) return false;
+  for (std::size_t i = 0; i < texto.size(); ++i)
+    if (e.texto[i] != texto[i]) return false;
+  return true;
+}
+template <typename Entrada>
+void GuardarTexto(Entrada& e, std::string_view texto) {
+  e.tamanho = static_cast<unsigned char>(std::min(texto.size(), sizeof e.texto));
+  if (texto.size() < sizeof e.texto) std::copy(texto.begin(), texto.end(), e.texto);
+}
+
 // Sorts the notes by a key and finds the first whose key equals the probe's.
-// The sort is stable (notes of equal keys keep their order). Each note's key
-// is taken once per search, and the list moves only where it is out of
-// order: a sorted list stays as it is, and a few notes added after its
-// sorted part go each right after the notes whose keys are not above
-// theirs, where the stable sort puts them. A search of a long list, one per
-// note of a reply, so costs a pass over the list instead of a sort that
-// took the keys again at every comparison.
-template <typename Chave, typename Valor>
-TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Chave chave, const Valor& procurado) {
+// The sort is stable (notes of equal keys keep their order). The keys of the
+// last search (`chaves`, in the list's order then) are taken again only for
+// a note not at its place then or whose text (`texto`) changed; and the list
+// moves only where it is out of order: a sorted list stays as it is, and a
+// few notes added after its sorted part go each right after the notes whose
+// keys are not above theirs, where the stable sort puts them. A search of a
+// long list, one per note of a reply, so costs a look at each note's text,
+// not a sort that took the keys again at every comparison.
+template <typename Entrada, typename Texto, typename Chave, typename Valor>
+TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, std::vector<Entrada>& chaves, Texto texto,
+                                  Chave chave, const Valor& procurado) {
   const int total = notas.Count();
+  const auto n = static_cast<std::size_t>(total);
+  chaves.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TNotaFiscal* nota = &notas.Items(static_cast<int>(i));
+    const auto& t = texto(*nota);
+    Entrada& e = chaves[i];
+    if (e.nota == nota && MesmoTexto(e, t)) continue;
+    e.nota = nota;
+    e.chave = chave(t);
+    GuardarTexto(e, t);
+  }
   if (total == 0) return nullptr;
-  std::vector<std::decay_t<decltype(chave(notas.Items(0)))>> chaves;
-  chaves.reserve(static_cast<std::size_t>(total));
-  for (int i = 0; i < total; ++i) chaves.push_back(chave(notas.Items(i)));
-  const auto ordenadas = static_cast<int>(
-      std::is_sorted_until(chaves.begin(), chaves.end()) - chaves.begin());
-  if (ordenadas < total) {
-    std::vector<int> ordem(static_cast<std::size_t>(total));
-    std::iota(ordem.begin(), ordem.end(), 0);
-    const auto menor = [&](int a, int b) { return chaves[static_cast<std::size_t>(a)] < chaves[static_cast<std::size_t>(b)]; };
-    constexpr int kPoucasForaDeOrdem = 16;
-    if (total - ordenadas <= kPoucasForaDeOrdem) {
-      for (int i = ordenadas; i < total; ++i) {
-        const auto fim = ordem.begin() + i;
-        std::rotate(std::upper_bound(ordem.begin(), fim, i, menor), fim, fim + 1);
-      }
-    } else {
-      std::stable_sort(ordem.begin(), ordem.end(), menor);
+  const auto menor = [](const Entrada& a, const Entrada& b) { return a.chave < b.chave; };
+  const auto ordenadas = static_cast<int>(std::is_sorted_until(chaves.begin(), chaves.end(), menor) - chaves.begin());
+  constexpr int kPoucasForaDeOrdem = 16;
+  if (ordenadas < total && total - ordenadas <= kPoucasForaDeOrdem) {
+    for (int i = ordenadas; i < total; ++i) {
+      const auto fim = chaves.begin() + i;
+      const auto para = std::upper_bound(chaves.begin(), fim, *fim, menor);
+      if (para == fim) continue;
+      Entrada e = std::move(*fim);
+      std::move_backward(para, fim, fim + 1);
+      *para = std::move(e);
+      notas.Mover(i, static_cast<int>(para - chaves.begin()));
     }
+  } else if (ordenadas < total) {
+    std::vector<int> ordem(n);
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+      return menor(chaves[static_cast<std::size_t>(a)], chaves[static_cast<std::size_t>(b)]);
+    });
     notas.Reordenar(ordem);
-    decltype(chaves) emOrdem;
-    emOrdem.reserve(chaves.size());
+    std::vector<Entrada> emOrdem;
+    emOrdem.reserve(n);
     for (int i : ordem) emOrdem.push_back(std::move(chaves[static_cast<std::size_t>(i)]));
     chaves = std::move(emOrdem);
   }
-  const auto achada = std::lower_bound(chaves.begin(), chaves.end(), procurado);
-  if (achada != chaves.end() && *achada == procurado) return &notas.Items(static_cast<int>(achada - chaves.begin()));
+  const auto achada = std::lower_bound(chaves.begin(), chaves.end(), procurado,
+                                       [](const Entrada& e, const Valor& v) { return e.chave < v; });
+  if (achada != chaves.end() && achada->chave == procurado)
+    return &notas.Items(static_cast<int>(achada - chaves.begin()));
   return nullptr;
 }
 
@@ -126,6 +156,15 @@ bool ChavesDivergem(const std::string& a, const std::string& b) {
 // it: the list's notes are compared with one returned note this way, each
 // note of a reply against the whole list.
 bool TemAChave(std::string_view valor, std::string_view chave) {
+  // The value's last letter or digit is the key's last character (the
+  // numbers of a list differ there most of all).
+  for (auto c = valor.rbegin(); !chave.empty() && c != valor.rend(); ++c) {
+    const char u = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')) {
+      if (u != chave.back()) return false;
+      break;
+    }
+  }
   std::size_t k = 0;
   for (char c : valor) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
@@ -261,25 +300,31 @@ TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
   const int32_t procurado = ChaveRps(ANumRPS);
   if (procurado == 0) return nullptr;
   return ProcurarNotasFiscais(
-      FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, procurado);
+      FNotas, FChavesRps, [](const TNotaFiscal& n) -> const std::string& { return n.NFSe().IdentificacaoRps.Numero; },
+      ChaveRps, procurado);
 }
 
 TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
   const int64_t procurado = ChaveNFSe(ANumNFSe);
   if (procurado == 0) return nullptr;
-  return ProcurarNotasFiscais(FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, procurado);
+  return ProcurarNotasFiscais(
+      FNotas, FChavesNFSe, [](const TNotaFiscal& n) -> const std::string& { return n.NFSe().Numero; }, ChaveNFSe,
+      procurado);
 }
 
 TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
                                                   const std::string& ANumRPS) {
+  // A search of three texts, seldom made: their key is its own text, taken
+  // for every note at each search.
+  std::vector<TChaveDaNota<std::string>> lista;
   return ProcurarNotasFiscais(
-      FNotas,
+      FNotas, lista,
       [](const TNotaFiscal& n) {
         const TNFSe& nfse = n.NFSe();
         return ChaveCnpjSerieRps(nfse.Prestador.IdentificacaoPrestador.CpfCnpj, nfse.IdentificacaoRps.Serie,
                                  nfse.IdentificacaoRps.Numero);
       },
-      ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
+      [](const std::string& chave) { return chave; }, ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
 }
 
 bool TNotasFiscais::MesmaNota(const TNFSe& ANota, const TNFSe& ADevolvida) {

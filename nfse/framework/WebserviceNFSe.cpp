@@ -763,6 +763,7 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   VerificarFalhaSoap(doc);
   dfe::TVORuXmlNode* raiz = doc.Root();
   if (!raiz) return texto;
+  const std::size_t tamanho = texto.size();
   std::string().swap(texto);  // read into the document: a reply of megabytes is not kept twice
   dfe::TVORuXmlNode* no = raiz;
   if (raiz->LocalName() != "a") {
@@ -776,7 +777,9 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
     if (!no) no = raiz->Childrens().FindAnyNs(AResponseTag.front());
     if (!no) no = raiz;
   }
-  return FUseOuterXml ? no->OuterXml() : no->Content();
+  // Room for the text read and a margin (escapes the library writes longer
+  // than the reply did): pages never written take no memory.
+  return FUseOuterXml ? no->OuterXml(tamanho + tamanho / 4) : no->Content();
 }
 
 std::string TVORuNFSeWebservice::ExtrairCodigoHtml(const std::string& ARetorno) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -212,6 +213,10 @@ TEST(XmlDocument, ContentIsCDataOnlyForARealSection) {
     EXPECT_EQ(no->Childrens()[0]->NodeType(), c.cdata ? TVORuXmlNodeType::ntCData : TVORuXmlNodeType::ntText);
     EXPECT_EQ(no->Content(), c.conteudo);
     EXPECT_EQ(no->OuterXml(), c.xml);
+    // Room reserved beforehand, short of the text, just or far beyond it,
+    // gives the same text.
+    for (std::size_t reserva : {std::size_t{0}, std::size_t{4}, std::strlen(c.xml), std::size_t{1} << 20})
+      EXPECT_EQ(no->OuterXml(reserva), c.xml) << reserva;
   }
 }
 

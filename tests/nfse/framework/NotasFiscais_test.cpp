@@ -284,6 +284,31 @@ TEST_F(NotasFiscais, NotaDaDevolvida) {
   EXPECT_EQ(&notas.Items(2), &rps);
 }
 
+// A search takes again the key of a note whose number changed, or that took
+// the place of another (the list cleared and filled again), and of a number
+// too long to be kept beside its key.
+TEST_F(NotasFiscais, BuscaDepoisDeTrocarAsNotas) {
+  Nota("1", "10");
+  TNotaFiscal& segunda = Nota("2", "20");
+  ASSERT_EQ(notas.FindByRps("20")->NFSe().Numero, "2");
+  segunda.NFSe().IdentificacaoRps.Numero = "25";
+  EXPECT_EQ(notas.FindByRps("20"), nullptr);
+  EXPECT_EQ(notas.FindByRps("25")->NFSe().Numero, "2");
+  for (int volta = 0; volta < 3; ++volta) {
+    SCOPED_TRACE(volta);
+    notas.Clear();
+    const std::string rps = std::to_string(30 + volta);
+    TNotaFiscal& primeira = Nota("1", rps);
+    Nota("2", "0000000000000000000000" + rps);
+    Nota("3", "5");
+    EXPECT_EQ(notas.FindByRps("10"), nullptr);
+    EXPECT_EQ(notas.FindByRps(rps)->NFSe().Numero, "1");
+    primeira.NFSe().IdentificacaoRps.Numero = "0000000000000000000000099";
+    EXPECT_EQ(notas.FindByRps(rps)->NFSe().Numero, "2");
+    EXPECT_EQ(notas.FindByRps("99")->NFSe().Numero, "1");
+  }
+}
+
 // The note of the list that shares a key with the returned one: keys are
 // compared by their letters and digits, in upper case, without leading
 // zeros, and a key neither gives never matches.
@@ -300,6 +325,8 @@ TEST_F(NotasFiscais, NotaDaDevolvidaPelasChavesNormalizadas) {
       {"10-2", "", "0102", "", true},   {"", "a7", "", "A7", true},     {"", "", "", "", false},
       {"1020", "", "102", "", false},   {"102a", "", "102", "", false}, {"", "0", "", "0", false},
       {"", "7b", "9", "7B", true},      {"x-1", "", "X1", "", true},    {"", "", "102", "7", false},
+      {"102-", "", "102", "", true},    {"", "7b.", "", "7B", true},    {"1020-", "", "102", "", false},
+      {"00", "", "0", "", false},       {"", "12", "", "2", false},
   };
   for (const TCaso& c : casos) {
     SCOPED_TRACE(std::string(c.Numero) + "/" + c.Rps + " e " + c.NumeroDevolvida + "/" + c.RpsDevolvida);
