@@ -45,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GeradorNFSe.h"
@@ -426,8 +427,12 @@ __attribute__((noinline)) std::size_t PassadaUnica(bool programa, const std::vec
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The memory allocator as the program sets it.
-  platform::AjustarAlocadorDeMemoria();
+  // The memory allocator as the program sets it; the baseline's read of a
+  // reply keeps the library's own setting (it would reuse the memory the
+  // generation of the reply left, and show less than it takes).
+  bool base = false;
+  for (int i = 1; i < argc; ++i) base = base || std::string_view(argv[i]).starts_with("--memoria-base=");
+  if (!base) platform::AjustarAlocadorDeMemoria();
   std::string umaPassada, tipo;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
