@@ -11,6 +11,7 @@
 #include "nfse/providers/RegistroProvedores.h"
 #include "nfse/nacional/RegistroNacional.h"
 #include "platform/AppFolder.h"
+#include "platform/System.h"
 #include "ui/Application.h"
 #include "ui/CertificatePicker.h"
 
@@ -35,6 +36,7 @@ void TrataMensagemQt(QtMsgType tipo, const QMessageLogContext& contexto, const Q
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::AjustarAlocadorDeMemoria();
   tratadorAnterior = qInstallMessageHandler(TrataMensagemQt);
   iniciandoInterface = true;
   ui::TApplication application(argc, argv);

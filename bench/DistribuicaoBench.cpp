@@ -7,8 +7,8 @@
 // each document. Prints documents per second of both and their ratio, then
 // the peak memory of decoding the whole set one reply after the other.
 //
-//   build/bench/trelvano-bench [--benchmark_repetitions=5] [--benchmark_enable_random_interleaving=true]
-//   build/bench/trelvano-bench --uma-passada=programa|base
+//   build-o2/bench/trelvano-bench [--benchmark_repetitions=5] [--benchmark_enable_random_interleaving=true]
+//   build-o2/bench/trelvano-bench --uma-passada=programa|base
 //     one pass over the whole set with one of the two and nothing else, for
 //     instruction counts under callgrind (--toggle-collect='*PassadaUnica*')
 #include <benchmark/benchmark.h>
@@ -22,11 +22,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GeradorDistribuicao.h"
+#include "RelatorMediana.h"
 #include "dfe/nfe/DistribuicaoComum.h"
 #include "dfe/nfe/RetDistDFeInt.h"
 #include "dfe/nfe/pcnConversaoNFe.h"
@@ -152,36 +153,6 @@ void LinhaDeBaseDistribuicao(benchmark::State& state) {
 BENCHMARK(DecodificacaoDistribuicao)->Name(kProjeto)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(LinhaDeBaseDistribuicao)->Name(kBase)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
-// Console output plus the documents per second of each run, for the ratio.
-class Relator : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const auto it = r.counters.find("items_per_second");
-      if (it == r.counters.end()) continue;
-      const std::string nome = r.run_name.function_name;
-      if (r.run_type == Run::RT_Iteration)
-        FExecucoes[nome].push_back(it->second.value);
-      else if (r.aggregate_name == "median")
-        FMediana[nome] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  // The documents per second of a benchmark: the median of its repetitions,
-  // or its only run. 0 when it did not run.
-  double DocumentosPorSegundo(const std::string& nome) const {
-    if (const auto m = FMediana.find(nome); m != FMediana.end()) return m->second;
-    const auto e = FExecucoes.find(nome);
-    return e == FExecucoes.end() || e->second.empty() ? 0 : e->second.back();
-  }
-
- private:
-  std::map<std::string, std::vector<double>> FExecucoes;
-  std::map<std::string, double> FMediana;
-};
-
 // Peak memory of decoding the whole set one reply after the other, as a
 // download run does, measured in a child process from where it started.
 void MedirPicoDeMemoria() {
@@ -248,10 +219,15 @@ int main(int argc, char** argv) {
               c.envelopes.size(), c.documentos, c.bytesDocumentos / 1024, c.menorNota, c.maiorNota,
               bytesRespostas / 1024);
 
-  Relator relator;
+  // The documents per second of each run, for the ratio.
+  bench::TRelatorMediana relator([](const benchmark::BenchmarkReporter::Run& r) -> std::optional<double> {
+    const auto it = r.counters.find("items_per_second");
+    if (it == r.counters.end()) return std::nullopt;
+    return it->second.value;
+  });
   benchmark::RunSpecifiedBenchmarks(&relator);
-  const double projeto = relator.DocumentosPorSegundo(kProjeto);
-  const double base = relator.DocumentosPorSegundo(kBase);
+  const double projeto = relator.Figura(kProjeto);
+  const double base = relator.Figura(kBase);
   std::printf("\nDocumentos por segundo: programa %.0f, linha de base %.0f", projeto, base);
   if (projeto > 0 && base > 0) std::printf(", razão programa/base %.3f", projeto / base);
   std::printf("\n");

@@ -1,5 +1,8 @@
 #include "platform/Codepage.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 namespace {
 
@@ -56,56 +59,102 @@ bool DecodeOne(std::string_view s, size_t& i, char32_t& cp) {
   return true;
 }
 
+// The UTF-8 bytes of a code point written at `p`; their count. Values above
+// U+FFFF take four bytes.
+inline std::size_t EscreverUtf8(char* p, char32_t cp) {
+  if (cp < 0x80) {
+    p[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    p[0] = static_cast<char>(0xC0 | (cp >> 6));
+    p[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    p[0] = static_cast<char>(0xE0 | (cp >> 12));
+    p[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    p[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  p[0] = static_cast<char>(0xF0 | (cp >> 18));
+  p[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  p[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  p[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+// The length of the run of ASCII bytes at s[i], eight bytes at a time.
+inline std::size_t TrechoAscii(std::string_view s, std::size_t i) {
+  const std::size_t inicio = i;
+  while (i + 8 <= s.size()) {
+    std::uint64_t bloco;
+    std::memcpy(&bloco, s.data() + i, 8);
+    if (bloco & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i - inicio;
+}
+
+// The run of ASCII bytes at s[i] copied to p; both moved past it.
+inline void CopiarTrechoAscii(std::string_view s, std::size_t& i, char*& p) {
+  const std::size_t ascii = TrechoAscii(s, i);
+  std::memcpy(p, s.data() + i, ascii);
+  p += ascii;
+  i += ascii;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, EscreverUtf8(bytes, cp));
 }
 
+// The texts are converted in bulk: runs of ASCII copied whole, the other
+// characters written straight into a buffer sized for the worst case.
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : static_cast<char32_t>(b));
+  out.resize(bytes.size() * 3);
+  char* p = out.data();
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    CopiarTrechoAscii(bytes, i, p);
+    if (i == bytes.size()) break;
+    const auto b = static_cast<unsigned char>(bytes[i++]);
+    p += EscreverUtf8(p, b < 0xA0 ? kHigh[b - 0x80] : static_cast<char32_t>(b));
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 
 std::string Utf8ToCp1252(std::string_view utf8, char replacement) {
   std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
+  out.resize(utf8.size());
+  char* p = out.data();
+  std::size_t i = 0;
   while (i < utf8.size()) {
+    CopiarTrechoAscii(utf8, i, p);
+    if (i == utf8.size()) break;
     char32_t cp;
     if (!DecodeOne(utf8, i, cp)) {
-      out += replacement;
+      *p++ = replacement;
       ++i;
       continue;
     }
     const int b = ToCp1252(cp);
-    out += b < 0 ? replacement : static_cast<char>(b);
+    *p++ = b < 0 ? replacement : static_cast<char>(b);
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 
 bool IsCp1252Representable(std::string_view utf8) {
   size_t i = 0;
   while (i < utf8.size()) {
+    i += TrechoAscii(utf8, i);
+    if (i == utf8.size()) break;
     char32_t cp;
     if (!DecodeOne(utf8, i, cp) || ToCp1252(cp) < 0) return false;
   }
@@ -115,33 +164,45 @@ bool IsCp1252Representable(std::string_view utf8) {
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
   char32_t cp;
-  while (i < text.size())
-    if (!DecodeOne(text, i, cp)) return false;
+  while (i < text.size()) {
+    i += TrechoAscii(text, i);
+    if (i < text.size() && !DecodeOne(text, i, cp)) return false;
+  }
   return true;
 }
 
 std::u32string Utf8ToCodePoints(std::string_view text, bool* ok) {
   std::u32string out;
-  out.reserve(text.size());
+  out.resize(text.size());
+  char32_t* p = out.data();
   bool good = true;
   size_t i = 0;
   while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      *p++ = b;
+      ++i;
+      continue;
+    }
     char32_t cp;
     if (!DecodeOne(text, i, cp)) {
       good = false;
       cp = 0xFFFD;
       ++i;
     }
-    out += cp;
+    *p++ = cp;
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
   if (ok) *ok = good;
   return out;
 }
 
 std::string CodePointsToUtf8(std::u32string_view codePoints) {
   std::string out;
-  out.reserve(codePoints.size());
-  for (char32_t cp : codePoints) AppendUtf8(out, cp);
+  out.resize(codePoints.size() * 4);
+  char* p = out.data();
+  for (char32_t cp : codePoints) p += EscreverUtf8(p, cp);
+  out.resize(static_cast<std::size_t>(p - out.data()));
   return out;
 }
 

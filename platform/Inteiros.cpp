@@ -56,9 +56,23 @@ bool Ler(std::string_view s, int digitosHex, uint64_t& valor, bool& negativo, bo
   return valor < kLimite || negativo;
 }
 
+// A text of decimal digits alone, few enough to fit the type whatever they
+// are: the form nearly every number takes, read without the general parse
+// (a search of a notes list reads the number of every note).
+bool SoDigitos(std::string_view s, std::size_t maximo, uint64_t& valor) {
+  if (s.empty() || s.size() > maximo) return false;
+  valor = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    valor = valor * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<int64_t> TryStrToInt64(std::string_view text) {
+  if (uint64_t digitos = 0; SoDigitos(text, 18, digitos)) return static_cast<int64_t>(digitos);
   uint64_t valor = 0;
   bool negativo = false, hex = false;
   if (!Ler(text, 16, valor, negativo, hex)) return std::nullopt;
@@ -68,6 +82,7 @@ std::optional<int64_t> TryStrToInt64(std::string_view text) {
 }
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
+  if (uint64_t digitos = 0; SoDigitos(text, 9, digitos)) return static_cast<int32_t>(digitos);
   uint64_t valor = 0;
   bool negativo = false, hex = false;
   if (!Ler(text, 8, valor, negativo, hex)) return std::nullopt;

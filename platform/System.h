@@ -13,6 +13,14 @@ namespace platform {
 // The host name; empty when it cannot be read.
 std::string ComputerName();
 
+// Sets the memory allocator for replies of megabytes: blocks of up to 32 MB
+// come from the process's heap, and up to 256 MB of freed memory stay with
+// the process. The copies and documents a large reply goes through then
+// reuse the memory the previous ones left, instead of taking fresh pages
+// from the system (each a fault to fill) and giving them back. The program
+// calls it first thing.
+void AjustarAlocadorDeMemoria();
+
 // The text of a failure as the program shows or logs it: a file-system
 // failure (std::filesystem_error) in Portuguese, named by its cause (the
 // library's own text is English); any other exception's own text.

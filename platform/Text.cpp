@@ -32,20 +32,36 @@ char32_t LowerCp(char32_t c) {
   return c;
 }
 
+// `f` applied to each code point of a UTF-8 text, in place in one pass over
+// a copy of it. Both case maps keep a character's length in UTF-8 (ASCII to
+// ASCII, U+0080..U+017F to U+0080..U+017F, two bytes each), so no character
+// moves.
 template <typename F>
 std::string MapCodePoints(std::string_view s, F f) {
+  std::string out(s);
+  auto* p = reinterpret_cast<unsigned char*>(out.data());
   if (!IsValidUtf8(s)) {
     // Not UTF-8: only the ASCII letters are touched.
-    std::string out(s);
-    for (char& c : out) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 0x80) c = static_cast<char>(f(u));
-    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (p[i] < 0x80) p[i] = static_cast<unsigned char>(f(p[i]));
     return out;
   }
-  std::u32string cps = Utf8ToCodePoints(s);
-  for (char32_t& c : cps) c = f(c);
-  return CodePointsToUtf8(cps);
+  for (std::size_t i = 0; i < out.size();) {
+    if (p[i] < 0x80) {
+      p[i] = static_cast<unsigned char>(f(p[i]));
+      ++i;
+    } else if (p[i] < 0xE0) {
+      // Two bytes: U+0080..U+07FF.
+      const char32_t m = f(static_cast<char32_t>((p[i] & 0x1F) << 6 | (p[i + 1] & 0x3F)));
+      p[i] = static_cast<unsigned char>(0xC0 | (m >> 6));
+      p[i + 1] = static_cast<unsigned char>(0x80 | (m & 0x3F));
+      i += 2;
+    } else {
+      // Three or four bytes: no letter of the maps.
+      i += p[i] < 0xF0 ? 3 : 4;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -107,12 +123,7 @@ bool EndsText(std::string_view suffix, std::string_view s) {
   return s.size() >= suffix.size() && SameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
-bool ContainsText(std::string_view s, std::string_view part) {
-  if (part.empty()) return true;
-  for (size_t i = 0; i + part.size() <= s.size(); ++i)
-    if (SameText(s.substr(i, part.size()), part)) return true;
-  return false;
-}
+bool ContainsText(std::string_view s, std::string_view part) { return FindText(s, part) != std::string_view::npos; }
 
 size_t FindBytes(std::string_view s, std::string_view part, size_t from) {
   if (from > s.size()) return std::string_view::npos;

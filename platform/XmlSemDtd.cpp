@@ -2,7 +2,9 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -17,6 +19,9 @@ void RecusarDeclaracao(void* contexto, const xmlChar*, const xmlChar*, const xml
   xmlStopParser(ctxt);
 }
 
+// From this size on a document is read a piece at a time.
+constexpr std::size_t kLeituraEmPartes = 1 << 20;
+
 }  // namespace
 
 xmlDocPtr LerXmlSemDtd(std::string_view bytes, int opcoes, bool* declaraDtd) {
@@ -27,8 +32,23 @@ xmlDocPtr LerXmlSemDtd(std::string_view bytes, int opcoes, bool* declaraDtd) {
   if (!ctxt || !ctxt->sax) return nullptr;
   ctxt->sax->internalSubset = RecusarDeclaracao;
   ctxt->_private = &dtd;
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, opcoes);
+  xmlDocPtr doc = nullptr;
+  if (bytes.size() < kLeituraEmPartes) {
+    doc = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, opcoes);
+  } else {
+    // A large document is handed to the parser a piece at a time:
+    // xmlCtxtReadMemory copies the whole text into a buffer of its own
+    // first, as large as the document (a reply of megabytes) beside its tree.
+    std::string_view resto = bytes;
+    const auto ler = [](void* contexto, char* destino, int tamanho) -> int {
+      auto* r = static_cast<std::string_view*>(contexto);
+      const std::size_t n = std::min(r->size(), static_cast<std::size_t>(tamanho));
+      std::memcpy(destino, r->data(), n);
+      r->remove_prefix(n);
+      return static_cast<int>(n);
+    };
+    doc = xmlCtxtReadIO(ctxt.get(), ler, nullptr, &resto, nullptr, nullptr, opcoes);
+  }
   if (dtd) {
     if (doc) xmlFreeDoc(doc);
     if (declaraDtd) *declaraDtd = true;

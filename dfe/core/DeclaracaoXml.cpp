@@ -18,7 +18,9 @@ std::string RemoverPrimeiraInstrucao(std::string_view xml) {
   if (inicio == std::string_view::npos) return std::string(xml);
   const auto fim = xml.find("?>", inicio);
   if (fim == std::string_view::npos) return std::string(xml);
-  return std::string(xml.substr(0, inicio)) + std::string(xml.substr(fim + 2));
+  std::string sem;
+  sem.reserve(xml.size() - (fim + 2 - inicio));
+  return sem.append(xml.substr(0, inicio)).append(xml.substr(fim + 2));
 }
 
 std::string SemDeclaracaoInicial(std::string_view xml) {

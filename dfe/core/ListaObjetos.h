@@ -58,6 +58,24 @@ class TListaObjetos {
   void Delete(int Index) { FItens.erase(FItens.begin() + static_cast<std::ptrdiff_t>(Posicao(Index))); }
   void Clear() { FItens.clear(); }
 
+  // Puts the items in the order the positions give: the item at ordem[0]
+  // first, and so on (ordem holds each position of the list once).
+  void Reordenar(const std::vector<int>& ordem) {
+    std::vector<std::unique_ptr<T>> itens;
+    itens.reserve(FItens.size());
+    for (int i : ordem) itens.push_back(std::move(FItens[Posicao(i)]));
+    FItens = std::move(itens);
+  }
+  // Moves the item at De to the position Para (Para <= De): the items from
+  // Para on move one place up.
+  void Mover(int De, int Para) {
+    const auto de = FItens.begin() + static_cast<std::ptrdiff_t>(Posicao(De));
+    const auto para = FItens.begin() + static_cast<std::ptrdiff_t>(Posicao(Para));
+    std::unique_ptr<T> item = std::move(*de);
+    std::move_backward(para, de, de + 1);
+    *para = std::move(item);
+  }
+
   // Orders the items by `menor` (a strict weak order on items); items that
   // compare equal keep their order.
   template <typename Menor>

@@ -1,6 +1,7 @@
 #include "dfe/core/XmlDocument.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
 #include <charconv>
@@ -63,14 +64,22 @@ std::string ErrorOr(const std::string& fallback) {
   return msg + ".";
 }
 
-// Serialises one node without formatting.
-std::string DumpNode(xmlDocPtr doc, xmlNodePtr node) {
-  xmlBufferPtr buf = xmlBufferCreate();
-  if (!buf) throw EVORuXmlException("Erro ao serializar o nó XML.");
-  xmlNodeDump(buf, doc, node, 0, 0);
-  std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)),
-                  static_cast<std::size_t>(xmlBufferLength(buf)));
-  xmlBufferFree(buf);
+// Serialises one node without formatting (as xmlNodeDump does), straight
+// into the string: no library buffer of the whole text to copy from. With
+// room reserved for the size expected, a text of megabytes is not copied
+// into twice its room as it grows; room left over by far goes.
+std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, std::size_t reserva = 0) {
+  std::string out;
+  out.reserve(reserva);
+  const auto escrever = [](void* contexto, const char* bytes, int tamanho) {
+    static_cast<std::string*>(contexto)->append(bytes, static_cast<std::size_t>(tamanho));
+    return tamanho;
+  };
+  xmlOutputBufferPtr saida = xmlOutputBufferCreateIO(escrever, nullptr, &out, nullptr);
+  if (!saida) throw EVORuXmlException("Erro ao serializar o nó XML.");
+  xmlNodeDumpOutput(saida, doc, node, 0, 0, nullptr);
+  xmlOutputBufferClose(saida);
+  if (out.capacity() > 2 * out.size() + 4096) out.shrink_to_fit();
   return out;
 }
 
@@ -117,29 +126,51 @@ bool HasChildWrappers(xmlNodePtr node) {
 
 // ---------------------------------------------------------------- lists
 
+namespace {
+
+// An element's Name and LocalName, read in place (the searches below look
+// at every child of a node, and a reader searches at every field).
+std::string_view NomeDoElemento(const TVORuXmlNode* n) {
+  const xmlNodePtr no = n->XmlNode();
+  if (no->type != XML_ELEMENT_NODE || !no->name) return {};
+  return reinterpret_cast<const char*>(no->name);
+}
+std::string_view NomeLocal(std::string_view nome) {
+  const std::size_t doisPontos = nome.find(':');
+  return doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+}
+bool ElementoDeNome(const TVORuXmlNode* n, std::string_view name) {
+  return n->XmlNode()->type == XML_ELEMENT_NODE && NomeDoElemento(n) == name;
+}
+bool ElementoDeNomeLocal(const TVORuXmlNode* n, std::string_view name) {
+  return n->XmlNode()->type == XML_ELEMENT_NODE && NomeLocal(NomeDoElemento(n)) == name;
+}
+
+}  // namespace
+
 TVORuXmlNode* TVORuXMLNodeList::Find(std::string_view name) const {
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->Name() == name) return n;
+    if (ElementoDeNome(n, name)) return n;
   return nullptr;
 }
 
 TVORuXmlNode* TVORuXMLNodeList::FindAnyNs(std::string_view name) const {
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->LocalName() == name) return n;
+    if (ElementoDeNomeLocal(n, name)) return n;
   return nullptr;
 }
 
 TVORuXmlNodeArray TVORuXMLNodeList::FindAll(std::string_view name) const {
   TVORuXmlNodeArray out;
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->Name() == name) out.push_back(n);
+    if (ElementoDeNome(n, name)) out.push_back(n);
   return out;
 }
 
 TVORuXmlNodeArray TVORuXMLNodeList::FindAllAnyNs(std::string_view name) const {
   TVORuXmlNodeArray out;
   for (auto* n : *this)
-    if (n->NodeType() == TVORuXmlNodeType::ntElement && n->LocalName() == name) out.push_back(n);
+    if (ElementoDeNomeLocal(n, name)) out.push_back(n);
   return out;
 }
 
@@ -259,15 +290,60 @@ TVORuXmlNode::TVORuXmlNode(TVORuXmlDocument* xmlDoc, xmlNodePtr xmlNode)
   if (!xmlDoc) throw EVORuXmlException("XmlDocument não pode ser nulo.");
   if (!xmlNode) throw EVORuXmlException("XmlNode não pode ser nulo.");
   FXmlNode = xmlNode;
-  if (xmlNode->type == XML_ELEMENT_NODE) {
-    for (xmlNsPtr ns = xmlNode->nsDef; ns; ns = ns->next)
-      FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(this, ns));
-    for (xmlAttrPtr a = xmlNode->properties; a; a = a->next)
-      FAttributeList.AddItem(std::make_unique<TVORuXmlAttribute>(this, a));
-  }
-  if (HasChildWrappers(xmlNode))
-    for (xmlNodePtr c = xmlNode->children; c; c = c->next)
-      FNodeList.AddItem(std::make_unique<TVORuXmlNode>(xmlDoc, c));
+}
+
+void TVORuXmlNode::WrapChildren() const {
+  if (FChildrenWrapped) return;
+  FChildrenWrapped = true;
+  if (!FXmlNode || !HasChildWrappers(FXmlNode)) return;
+  std::size_t filhos = 0;
+  for (xmlNodePtr c = FXmlNode->children; c; c = c->next) ++filhos;
+  FNodeList.FItems.reserve(filhos);
+  for (xmlNodePtr c = FXmlNode->children; c; c = c->next)
+    FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, c));
+}
+
+void TVORuXmlNode::WrapAttributes() const {
+  if (FAttributesWrapped) return;
+  FAttributesWrapped = true;
+  auto* self = const_cast<TVORuXmlNode*>(this);
+  if (FXmlNode && FXmlNode->type == XML_ELEMENT_NODE)
+    for (xmlAttrPtr a = FXmlNode->properties; a; a = a->next)
+      FAttributeList.AddItem(std::make_unique<TVORuXmlAttribute>(self, a));
+}
+
+void TVORuXmlNode::WrapNamespaces() const {
+  if (FNamespacesWrapped) return;
+  FNamespacesWrapped = true;
+  auto* self = const_cast<TVORuXmlNode*>(this);
+  if (FXmlNode && FXmlNode->type == XML_ELEMENT_NODE)
+    for (xmlNsPtr ns = FXmlNode->nsDef; ns; ns = ns->next)
+      FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(self, ns));
+}
+
+TVORuXMLNamespaceList& TVORuXmlNode::Namespaces() {
+  WrapNamespaces();
+  return FNamespaceList;
+}
+TVORuXMLNodeList& TVORuXmlNode::Childrens() {
+  WrapChildren();
+  return FNodeList;
+}
+TVORuXMLAttributeList& TVORuXmlNode::Attributes() {
+  WrapAttributes();
+  return FAttributeList;
+}
+const TVORuXMLNamespaceList& TVORuXmlNode::Namespaces() const {
+  WrapNamespaces();
+  return FNamespaceList;
+}
+const TVORuXMLNodeList& TVORuXmlNode::Childrens() const {
+  WrapChildren();
+  return FNodeList;
+}
+const TVORuXMLAttributeList& TVORuXmlNode::Attributes() const {
+  WrapAttributes();
+  return FAttributeList;
 }
 
 TVORuXmlNode::~TVORuXmlNode() {
@@ -293,7 +369,14 @@ std::string TVORuXmlNode::LocalName() const {
   return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-std::string TVORuXmlNode::Content() const { return TakeXml(xmlNodeGetContent(FXmlNode)); }
+std::string TVORuXmlNode::Content() const {
+  // An element of one text (the value of a field) read in place, without the
+  // library's copy of it.
+  const xmlNodePtr filho = FXmlNode->type == XML_ELEMENT_NODE ? FXmlNode->children : nullptr;
+  if (filho && !filho->next && (filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE))
+    return FromXml(filho->content);
+  return TakeXml(xmlNodeGetContent(FXmlNode));
+}
 
 void TVORuXmlNode::SetContent(const std::string& value) {
   std::string inner;
@@ -312,15 +395,19 @@ void TVORuXmlNode::SetDocument(TVORuXmlDocument* doc) {
 }
 
 void TVORuXmlNode::WrapNewChildren() {
-  if (!HasChildWrappers(FXmlNode)) return;
+  if (!FChildrenWrapped || !HasChildWrappers(FXmlNode)) return;
   xmlNodePtr next = FNodeList.Count() > 0 ? FNodeList.Items(FNodeList.Count() - 1)->XmlNode()->next
                                           : FXmlNode->children;
   for (; next; next = next->next) FNodeList.AddItem(std::make_unique<TVORuXmlNode>(FXmlDoc, next));
 }
 
 std::string TVORuXmlNode::OuterXml() const { return DumpNode(FXmlNode->doc, FXmlNode); }
+std::string TVORuXmlNode::OuterXml(std::size_t ATamanhoPrevisto) const {
+  return DumpNode(FXmlNode->doc, FXmlNode, ATamanhoPrevisto);
+}
 
 std::string TVORuXmlNode::InnerXml() const {
+  WrapChildren();
   std::string out;
   for (auto* child : FNodeList) out += DumpNode(FXmlNode->doc, child->XmlNode());
   return out;
@@ -338,6 +425,7 @@ TVORuXmlNode* TVORuXmlNode::AddChild(const std::string& AName, const std::string
 
 TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
   if (!ANode || !ANode->FXmlNode) return nullptr;
+  WrapChildren();  // the children there before, so that the new one is wrapped once
   xmlNodePtr original = ANode->FXmlNode;
   xmlNodePtr kept = xmlAddChild(FXmlNode, original);
   if (!kept) return nullptr;  // refused: the wrapper goes and frees its node
@@ -354,6 +442,7 @@ TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
 
 void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& AContent) {
   if (AName.empty()) throw EVORuXmlException("Erro ao adicionar atributo");
+  WrapAttributes();
   xmlAttrPtr a = xmlSetProp(FXmlNode, X(AName), X(AContent));
   if (!a) throw EVORuXmlException("Erro ao adicionar atributo");
   for (auto* existing : FAttributeList)
@@ -364,6 +453,7 @@ void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& ACo
 void TVORuXmlNode::SetNamespace(const std::string& AHref, const std::string& APrefix) {
   if (platform::Trim(AHref).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
   if (FXmlNode->type != XML_ELEMENT_NODE) throw EVORuXmlException("Erro ao adicionar namespace");
+  WrapNamespaces();
   xmlNsPtr ns = xmlNewNs(FXmlNode, X(AHref), platform::Trim(APrefix).empty() ? nullptr : X(APrefix));
   if (!ns) throw EVORuXmlException("Erro ao adicionar namespace");
   FNamespaceList.AddItem(std::make_unique<TVORuXmlNamespace>(this, ns));
@@ -383,19 +473,27 @@ void TVORuXmlNode::ImportXml(const std::string& AXmlString) {
   }
 }
 
+void TVORuXmlNode::ClearChildren() {
+  WrapChildren();
+  FNodeList.ClearItems();
+}
+
 bool TVORuXmlNode::GetNextChild(TVORuXmlNode*& ANode) {
+  WrapChildren();
   bool ok = FNodeEnumerator.MoveNext();
   ANode = ok ? FNodeEnumerator.Current() : nullptr;
   return ok;
 }
 
 bool TVORuXmlNode::GetNextAttribute(TVORuXmlAttribute*& AAttribute) {
+  WrapAttributes();
   bool ok = FAttributeEnumerator.MoveNext();
   AAttribute = ok ? FAttributeEnumerator.Current() : nullptr;
   return ok;
 }
 
 bool TVORuXmlNode::GetNextNamespace(TVORuXmlNamespace*& ANamespace) {
+  WrapNamespaces();
   bool ok = FNamespaceEnumerator.MoveNext();
   ANamespace = ok ? FNamespaceEnumerator.Current() : nullptr;
   return ok;
@@ -496,7 +594,7 @@ void TVORuXmlDocument::ReplaceDocument(xmlDocPtr doc) {
 }
 
 void TVORuXmlDocument::LoadFromXml(std::string_view AXmlDocument) {
-  if (platform::Trim(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
+  if (platform::TrimmedView(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
   std::string recusa;
   xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument, &recusa);
   if (!doc) throw EVORuXmlException(recusa.empty() ? ErrorOr("Documento XML inválido.") : recusa);

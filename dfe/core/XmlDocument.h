@@ -1,12 +1,15 @@
 #pragma once
 // The XML document model of the DF-e messages, over libxml2.
 //
-// TVORuXmlDocument holds one libxml2 document; TVORuXmlNode wraps one node and,
-// eagerly, its whole subtree: its children (of every kind, whitespace text
-// included), attributes and namespace declarations, each in a list that owns
-// the wrappers. Each wrapper owns its libxml2 object: destroying a wrapper
-// removes its object from the tree and frees it. Text goes in and out as UTF-8
-// bytes, unchanged.
+// TVORuXmlDocument holds one libxml2 document; TVORuXmlNode wraps one node and
+// its subtree: its children (of every kind, whitespace text included),
+// attributes and namespace declarations, each in a list that owns the
+// wrappers. A list is made the first time it is asked for (a reply of
+// thousands of notes is read through a few of its nodes at a time), and
+// then holds the same wrappers for as long as its node lives. Each wrapper
+// owns its libxml2 object: destroying a wrapper removes its object from the
+// tree and frees it (with the part of its subtree no wrapper holds). Text
+// goes in and out as UTF-8 bytes, unchanged.
 //
 // Ownership: the document owns its root wrapper; a child wrapper is owned by
 // its parent's child list once appended. CreateElement/CreateCDATA hand a
@@ -289,12 +292,12 @@ class TVORuXmlNode {
   // Name after its first ":", or the whole name.
   std::string LocalName() const;
 
-  TVORuXMLNamespaceList& Namespaces() { return FNamespaceList; }
-  TVORuXMLNodeList& Childrens() { return FNodeList; }
-  TVORuXMLAttributeList& Attributes() { return FAttributeList; }
-  const TVORuXMLNamespaceList& Namespaces() const { return FNamespaceList; }
-  const TVORuXMLNodeList& Childrens() const { return FNodeList; }
-  const TVORuXMLAttributeList& Attributes() const { return FAttributeList; }
+  TVORuXMLNamespaceList& Namespaces();
+  TVORuXMLNodeList& Childrens();
+  TVORuXMLAttributeList& Attributes();
+  const TVORuXMLNamespaceList& Namespaces() const;
+  const TVORuXMLNodeList& Childrens() const;
+  const TVORuXMLAttributeList& Attributes() const;
 
   // Text of the node and all its descendants, entities of the document
   // resolved.
@@ -307,6 +310,9 @@ class TVORuXmlNode {
   void SetContent(const std::string& value);
 
   std::string OuterXml() const;
+  // The same, room for ATamanhoPrevisto bytes reserved first (the size of
+  // the text the document was read from, when the node is most of it).
+  std::string OuterXml(std::size_t ATamanhoPrevisto) const;
   std::string InnerXml() const;
   TVORuXmlNodeType NodeType() const;
 
@@ -327,6 +333,8 @@ class TVORuXmlNode {
   void SetNamespace(const std::string& AHref, const std::string& APrefix = {});
   // Parses the text as a sequence of elements and appends a copy of each.
   void ImportXml(const std::string& AXmlString);
+  // Destroys every child, removing its node (and subtree) from the tree.
+  void ClearChildren();
 
   bool GetNextChild(TVORuXmlNode*& ANode);
   bool GetNextAttribute(TVORuXmlAttribute*& AAttribute);
@@ -347,16 +355,25 @@ class TVORuXmlNode {
 
   // The wrapper and its subtree now belong to that document.
   void SetDocument(TVORuXmlDocument* doc);
-  // Wraps libxml2 children that appeared after the last wrapped one.
+  // Wraps libxml2 children that appeared after the last wrapped one (once
+  // the children are wrapped; until then they are wrapped all together).
   void WrapNewChildren();
   // Forgets the libxml2 node without freeing it (the library freed it).
   void ReleaseXmlNode() { FXmlNode = nullptr; }
+  // Wrap the children, attributes or namespace declarations of the node
+  // the first time; later calls do nothing.
+  void WrapChildren() const;
+  void WrapAttributes() const;
+  void WrapNamespaces() const;
 
   xmlNodePtr FXmlNode;
   TVORuXmlDocument* FXmlDoc;
-  TVORuXMLNamespaceList FNamespaceList;
-  TVORuXMLNodeList FNodeList;
-  TVORuXMLAttributeList FAttributeList;
+  mutable TVORuXMLNamespaceList FNamespaceList;
+  mutable TVORuXMLNodeList FNodeList;
+  mutable TVORuXMLAttributeList FAttributeList;
+  mutable bool FChildrenWrapped = false;
+  mutable bool FAttributesWrapped = false;
+  mutable bool FNamespacesWrapped = false;
   TVORuXMLNamespaceListEnumerator FNamespaceEnumerator;
   TVORuXMLNodeListEnumerator FNodeEnumerator;
   TVORuXMLAttributeListEnumerator FAttributeEnumerator;

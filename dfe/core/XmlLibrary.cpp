@@ -5,6 +5,9 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <mutex>
 
 #include "platform/XmlSemDtd.h"
@@ -88,6 +91,27 @@ xmlDocPtr ParseXmlMemorySafely(std::string_view bytes, std::string* recusa) {
     return nullptr;
   }
   return doc;
+}
+
+bool ParseXmlSaxSafely(std::initializer_list<std::string_view> pieces, xmlSAXHandler& sax, void* user) {
+  EnsureXmlLibrary();
+  xmlResetLastError();
+  RefuseExternalScope guard;
+  xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, user, nullptr, 0, nullptr);
+  if (!ctxt) return false;
+  xmlCtxtUseOptions(ctxt, SafeParseOptions());
+  constexpr std::size_t kPedaco = 64 * 1024;
+  bool parou = false;
+  for (std::string_view piece : pieces) {
+    for (std::size_t i = 0; i < piece.size() && !parou; i += kPedaco) {
+      const std::size_t n = std::min(kPedaco, piece.size() - i);
+      parou = xmlParseChunk(ctxt, piece.data() + i, static_cast<int>(n), 0) != 0 || ctxt->disableSAX;
+    }
+  }
+  if (!parou) xmlParseChunk(ctxt, nullptr, 0, 1);
+  const bool wellFormed = !parou && ctxt->wellFormed && !ctxt->disableSAX;
+  xmlFreeParserCtxt(ctxt);
+  return wellFormed;
 }
 
 }  // namespace dfe

@@ -1,8 +1,10 @@
 #pragma once
 // Process-wide set-up of libxml2 and the one safe way of parsing documents
 // that come from outside (replies, stored files, fragments).
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,13 @@ int SafeParseOptions();
 // entities are refused for the duration of the call even if some caller
 // changed the process-wide defaults.
 xmlDocPtr ParseXmlMemorySafely(std::string_view bytes, std::string* recusa = nullptr);
+
+// Reads the pieces, one after the other, as one document through the SAX
+// handler `sax` (`user` its context) without building a tree, under the same
+// options and refusals as ParseXmlMemorySafely; the bytes reach the parser a
+// few kilobytes at a time (no copy of the whole text). True when the
+// document is well formed (a handler may stop the parser with
+// xmlStopParser, which makes it false).
+bool ParseXmlSaxSafely(std::initializer_list<std::string_view> pieces, xmlSAXHandler& sax, void* user);
 
 }  // namespace dfe

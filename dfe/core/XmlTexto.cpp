@@ -1,5 +1,9 @@
 #include "dfe/core/XmlTexto.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/Codepage.h"
 #include "platform/Text.h"
 
@@ -9,6 +13,49 @@ namespace {
 
 using platform::ReplaceAll;
 using namespace std::literals;
+
+// ReplaceAll(s, de, para) in place, for a `para` no longer than `de`: the
+// occurrences left to right, none of them looked for again in what was
+// written.
+void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
+  std::size_t achado = s.find(de);
+  if (achado == std::string::npos) return;
+  char* d = s.data();
+  std::size_t escrito = achado, lido = achado;  // escrito <= lido: what is still to read stays as it was
+  while (achado != std::string::npos) {
+    std::memmove(d + escrito, d + lido, achado - lido);
+    escrito += achado - lido;
+    std::memcpy(d + escrito, para.data(), para.size());
+    escrito += para.size();
+    lido = achado + de.size();
+    achado = s.find(de, lido);
+  }
+  const std::size_t resto = s.size() - lido;
+  std::memmove(d + escrito, d + lido, resto);
+  s.resize(escrito + resto);
+}
+
+// The text without any of the bytes given: the runs between them copied
+// whole (each byte's next place looked for again only once passed).
+std::string SemOsBytes(std::string_view texto, std::string_view bytes) {
+  std::vector<std::size_t> proximos(bytes.size());
+  for (std::size_t k = 0; k < bytes.size(); ++k) proximos[k] = texto.find(bytes[k]);
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t proximo = std::string_view::npos;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      if (proximos[k] != std::string_view::npos && proximos[k] < i) proximos[k] = texto.find(bytes[k], i);
+      proximo = std::min(proximo, proximos[k]);
+    }
+    if (proximo == std::string_view::npos) break;
+    out.append(texto.substr(i, proximo - i));
+    i = proximo + 1;
+  }
+  out.append(texto.substr(std::min(i, texto.size())));
+  return out;
+}
 
 // Replaces `from` by `to` until no occurrence is left.
 std::string ReplaceUntilStable(std::string s, std::string_view from, std::string_view to) {
@@ -62,31 +109,85 @@ std::string RetirarMarcasCDATA(std::string_view texto) {
   return ReplaceAll(ReplaceAll(texto, "<![CDATA[", ""), "]]>", "");
 }
 
+// What dropping " <" and "> " until nothing changes leaves: every run of
+// blanks that a ">" comes before or a "<" after goes whole. Two passes over
+// the text, the line breaks first (which can join blanks into one run).
 std::string RetirarEspacosEntreTags(std::string_view texto) {
-  std::string s = ReplaceAll(ReplaceAll(ReplaceAll(texto, "\r\n", ""), "\r", ""), "\n", "");
-  for (;;) {
-    std::string next = ReplaceAll(ReplaceAll(s, " <", "<"), "> ", ">");
-    if (next == s) return s;
-    s = std::move(next);
+  std::string s = SemOsBytes(texto, "\r\n");
+  if (s.find("> ") == std::string::npos && s.find(" <") == std::string::npos) return s;
+  std::size_t escrito = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] != ' ') {
+      s[escrito++] = s[i++];
+      continue;
+    }
+    std::size_t fim = i;
+    while (fim < s.size() && s[fim] == ' ') ++fim;
+    const bool junto = (escrito > 0 && s[escrito - 1] == '>') || (fim < s.size() && s[fim] == '<');
+    if (!junto)
+      for (; i < fim; ++i) s[escrito++] = ' ';
+    i = fim;
   }
-}
-
-std::string RetirarPrefixosPadrao(std::string_view texto) {
-  static constexpr std::string_view kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:",
-                                                   "tc:",  "ii:",  "p1:",  "nfse:", "m:"};
-  std::string s(texto);
-  for (auto p : kPrefixos) {
-    s = ReplaceAll(s, "<" + std::string(p), "<");
-    s = ReplaceAll(s, "</" + std::string(p), "</");
-  }
+  s.resize(escrito);
   return s;
 }
 
+// One pass over the text that gives what one pass per prefix of the list,
+// in its order, gave ("<p" then "</p" of each): after a "<" the prefixes
+// are taken each at its turn, so "<ns1:ns2:a" loses both and "<ns2:ns1:a"
+// only "ns2:", and a "/" that a prefix taken uncovers makes an end tag for
+// the prefixes that follow ("<ns1:/ns2:a" gives "</a").
+std::string RetirarPrefixosPadrao(std::string_view texto) {
+  static constexpr std::string_view kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:",
+                                                   "tc:",  "ii:",  "p1:",  "nfse:", "m:"};
+  std::string out;
+  out.reserve(texto.size());
+  std::size_t i = 0;
+  while (i < texto.size()) {
+    const std::size_t menor = texto.find('<', i);
+    if (menor == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, menor + 1 - i));
+    std::size_t j = menor + 1;
+    bool barra = false;  // the text after "<" starts with "/" (written at the end)
+    const auto descobrirBarra = [&] {
+      if (!barra && j < texto.size() && texto[j] == '/') {
+        barra = true;
+        ++j;
+      }
+    };
+    descobrirBarra();
+    // Every prefix starts with one of these letters.
+    const char c = j < texto.size() ? texto[j] : '\0';
+    if (c != 'n' && c != 't' && c != 'i' && c != 'p' && c != 'm') {
+      if (barra) out += '/';
+      i = j;
+      continue;
+    }
+    for (std::string_view p : kPrefixos) {
+      if (!barra && texto.substr(j, p.size()) == p) {
+        j += p.size();
+        descobrirBarra();
+      }
+      if (barra && texto.substr(j, p.size()) == p) j += p.size();
+    }
+    if (barra) out += '/';
+    i = j;
+  }
+  return out;
+}
+
+// The same passes as one ReplaceAll each, in place, a pass that finds
+// nothing leaving the text untouched; LF, CR and TAB in one pass (dropping a
+// character makes no other).
 std::string RetirarQuebrasDeLinha(std::string_view texto) {
-  std::string s(texto);
-  for (std::string_view fora : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"})
-    s = ReplaceAll(s, fora, "");
-  return ReplaceAll(ReplaceAll(s, "<br >", ";"), "<br>", ";");
+  std::string s = SemOsBytes(texto, "\n\r\t");
+  for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
+  TrocarTodos(s, "<br >", ";");
+  TrocarTodos(s, "<br>", ";");
+  return s;
 }
 
 std::string RetirarAcentos(std::string_view texto) {

@@ -34,7 +34,7 @@ std::string DecodificarSegmento(std::string_view segmento) {
   // of the one pass as "&atilde;", which no XML parser takes: a second pass
   // of letters only, which never makes markup.
   std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, {kXml, Letras()}), false, {Letras()});
-  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::TrimmedView(documento));
   return DecodificarUmaVez(segmento, true, {Letras()});
 }
 
@@ -84,7 +84,11 @@ std::string DecodificarEntidadesXmlDoTexto(std::string_view texto) {
     }
     std::size_t fim = texto.find('<', i);
     if (fim == std::string_view::npos) fim = texto.size();
-    out += DecodificarSegmento(texto.substr(i, fim - i));
+    const std::string_view segmento = texto.substr(i, fim - i);
+    if (segmento.find('&') == std::string_view::npos)
+      out += segmento;  // nothing to decode
+    else
+      out += DecodificarSegmento(segmento);
     i = fim;
   }
   return out;

@@ -237,6 +237,9 @@ void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode* ARaiz, TRespost
       if (parar) return;
       if (lida) Response.Situacao = "4";
     }
+    // The notes read, their part of the reply's document goes: a reply of
+    // thousands of notes keeps in memory only the notes still to read.
+    const_cast<TVORuXmlNode*>(c)->ClearChildren();
   }
 }
 template void TVORuNFSeProviderABRASFv1::LerListaNfse(const TVORuXmlNode*, TNFSeConsultaLoteRpsResponse&);

@@ -182,6 +182,9 @@ void TVORuNFSeProviderABRASFv2::ProcessarListaComp(const dfe::TVORuXmlNodeArray&
         parar = true;
       }
     });
+    // The note read, its part of the reply's document goes: a reply of
+    // thousands of notes keeps in memory only the notes still to read.
+    comp->ClearChildren();
     if (parar) return;
     if (lida) ADepois();
   }

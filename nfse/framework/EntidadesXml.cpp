@@ -1,5 +1,6 @@
 #include "nfse/framework/EntidadesXml.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/XmlDocument.h"
+#include "dfe/core/XmlLibrary.h"
 #include "dfe/core/pcnLeitor.h"
 #include "platform/Text.h"
 
@@ -58,6 +60,24 @@ constexpr char kPrimeiroByteMarca = '\xEE', kSegundoByteMarca = '\x80';
 constexpr unsigned char kUltimoByteMarca = 0x80, kFimDosBytesMarca = 0x8B, kByteDoZero = 0x82;
 constexpr unsigned long kPrimeiraMarca = 0xE000, kUltimaMarca = 0xE00B;
 
+// The next place of a text in a long text, looked for again only once the
+// reading has passed it: a pass that stops at a few kinds of places runs at
+// the speed of the library's search.
+class TProximo {
+ public:
+  TProximo(std::string_view texto, std::string_view procurado) : FTexto(texto), FProcurado(procurado) {}
+  // The first place at or after i (npos when none).
+  std::size_t Depois(std::size_t i) {
+    if (FLugar == kNaoProcurado || (FLugar != std::string_view::npos && FLugar < i)) FLugar = FTexto.find(FProcurado, i);
+    return FLugar;
+  }
+
+ private:
+  static constexpr std::size_t kNaoProcurado = std::string_view::npos - 1;
+  std::string_view FTexto, FProcurado;
+  std::size_t FLugar = kNaoProcurado;
+};
+
 // The length of a mark character at texto[i] (U+E000 to U+E00B), 0 when none.
 std::size_t TamanhoCaractereMarca(std::string_view texto, std::size_t i) {
   if (i + 2 >= texto.size() || texto[i] != kPrimeiroByteMarca || texto[i + 1] != kSegundoByteMarca) return 0;
@@ -94,8 +114,17 @@ std::size_t IndiceDaMarca(std::string_view digitos) {
 // section of its own, so that a reply that holds one is never taken for a
 // mark, and the character comes back as it was written.
 void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<std::string>& ASecoes) {
+  // The text up to the next byte that may start one goes at once.
+  TProximo marca(texto, std::string_view(&kPrimeiroByteMarca, 1)), entidade(texto, "&");
   std::size_t i = 0;
   while (i < texto.size()) {
+    const std::size_t proximo = std::min(marca.Depois(i), entidade.Depois(i));
+    if (proximo == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, proximo - i));
+    i = proximo;
     std::size_t n = 0;
     if (texto[i] == kPrimeiroByteMarca) {
       n = TamanhoCaractereMarca(texto, i);
@@ -217,6 +246,7 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
                                std::vector<std::string>* ATextos) {
   std::string out;
   const std::size_t aberturas = FimDasTags(texto, TTag::Abre, true);
+  out.reserve(texto.size());  // the marks are shorter than the sections they stand for
   std::size_t i = 0;
   while (i < texto.size()) {
     const std::size_t abre = texto.find(kAbreCDATA, i);
@@ -250,10 +280,23 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
 // inside a section is written as a section inside a section.
 std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::string>& ASecoes) {
   std::string out;
-  out.reserve(texto.size());
+  std::size_t tamanho = texto.size();
+  for (const std::string& secao : ASecoes) tamanho += secao.size();
+  out.reserve(tamanho);
   bool dentro = false;
+  // The text up to the next start of a section, end of one or mark goes at
+  // once.
+  TProximo abre(texto, kAbreCDATA), fecha(texto, kFechaCDATA), marca(texto, kAbreMarca);
   std::size_t i = 0;
   while (i < texto.size()) {
+    const std::size_t proximo =
+        std::min({abre.Depois(i), marca.Depois(i), dentro ? fecha.Depois(i) : std::string_view::npos});
+    if (proximo == std::string_view::npos) {
+      out.append(texto.substr(i));
+      break;
+    }
+    out.append(texto.substr(i, proximo - i));
+    i = proximo;
     if (texto.substr(i, kAbreCDATA.size()) == kAbreCDATA) {
       dentro = true;
       out.append(kAbreCDATA);
@@ -307,9 +350,11 @@ std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto,
     }
     const std::string_view entidade = ATexto.substr(i, n);
     std::string_view troca = entidade;
+    // The length and the character after "&" first: a reply escaped whole
+    // holds an entity every few characters.
     for (const auto& tabela : ATabelas)
       for (const auto& [e, c] : tabela)
-        if (e == entidade) troca = c;
+        if (e.size() == n && e[1] == entidade[1] && e == entidade) troca = c;
     out += troca;
     i += n;
   }
@@ -328,27 +373,67 @@ std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto) {
   });
 }
 
+namespace {
+
+// What the reading of a text as the content of an element found at the
+// content's own level (the wrapper's children): elements, and anything else
+// than blanks and comments.
+struct TLeituraDaMarcacao {
+  int profundidade = 0;
+  int elementos = 0;
+  bool outraCoisa = false;
+};
+
+TLeituraDaMarcacao& Leitura(void* contexto) { return *static_cast<TLeituraDaMarcacao*>(contexto); }
+
+void AoAbrirElemento(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*, int nNamespaces,
+                     const xmlChar** namespaces, int, int, const xmlChar**) {
+  TLeituraDaMarcacao& l = Leitura(contexto);
+  if (l.profundidade++ == 1) ++l.elementos;
+  // A namespace name with "<" is refused as a document is read (it would
+  // not be written back as XML).
+  for (int i = 0; i < nNamespaces; ++i)
+    if (namespaces[2 * i + 1] && xmlStrchr(namespaces[2 * i + 1], '<')) l.outraCoisa = true;
+}
+void AoFecharElemento(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*) {
+  --Leitura(contexto).profundidade;
+}
+void AoLerTexto(void* contexto, const xmlChar* texto, int tamanho) {
+  TLeituraDaMarcacao& l = Leitura(contexto);
+  if (l.profundidade != 1) return;
+  for (int i = 0; i < tamanho; ++i)
+    if (texto[i] != ' ' && texto[i] != '\t' && texto[i] != '\n' && texto[i] != '\r') l.outraCoisa = true;
+}
+void AoLerOutraCoisa(TLeituraDaMarcacao& l) {
+  if (l.profundidade == 1) l.outraCoisa = true;
+}
+void AoLerCDATA(void* contexto, const xmlChar*, int) { AoLerOutraCoisa(Leitura(contexto)); }
+void AoLerInstrucao(void* contexto, const xmlChar*, const xmlChar*) { AoLerOutraCoisa(Leitura(contexto)); }
+void AoLerReferencia(void* contexto, const xmlChar*) { AoLerOutraCoisa(Leitura(contexto)); }
+
+}  // namespace
+
 bool EhMarcacaoDeElementos(std::string_view ATexto) {
-  const std::string t = platform::Trim(ATexto);
+  const std::string_view t = platform::TrimmedView(ATexto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
-  try {
-    dfe::TVORuXmlDocument conteudo;
-    conteudo.LoadFromXml("<c>" + dfe::RemoverPrimeiraInstrucao(t) + "</c>");
-    if (!conteudo.Root()) return false;
-    int elementos = 0;
-    for (xmlNodePtr no = conteudo.Root()->XmlNode()->children; no; no = no->next) {
-      if (no->type == XML_ELEMENT_NODE) {
-        ++elementos;
-      } else if (no->type == XML_TEXT_NODE) {
-        if (!xmlIsBlankNode(no)) return false;
-      } else if (no->type != XML_COMMENT_NODE) {
-        return false;
-      }
-    }
-    return elementos > 0;
-  } catch (const std::exception&) {
-    return false;
-  }
+  // The text (a whole answer, at times) read inside a wrapper element, its
+  // first instruction left out, as the parser's events go: no tree and no
+  // copy of it.
+  const std::size_t inicio = t.find("<?"), fim = inicio == std::string_view::npos ? inicio : t.find("?>", inicio);
+  const std::string_view antes = fim == std::string_view::npos ? t : t.substr(0, inicio);
+  const std::string_view depois = fim == std::string_view::npos ? std::string_view() : t.substr(fim + 2);
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = AoAbrirElemento;
+  sax.endElementNs = AoFecharElemento;
+  sax.characters = AoLerTexto;
+  sax.ignorableWhitespace = AoLerTexto;
+  sax.cdataBlock = AoLerCDATA;
+  sax.processingInstruction = AoLerInstrucao;
+  sax.reference = AoLerReferencia;
+  TLeituraDaMarcacao leitura;
+  if (!dfe::ParseXmlSaxSafely({"<c>", antes, depois, "</c>"}, sax, &leitura)) return false;
+  return !leitura.outraCoisa && leitura.elementos > 0;
 }
 
 std::string ForaDosTextosCDATA(std::string_view ATexto,

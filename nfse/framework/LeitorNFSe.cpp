@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <typeinfo>
+
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -102,13 +106,8 @@ void TNFSeRClass::NomearMunicipioIncidencia() {
   s.MunicipioPrestacaoServico = s.xMunicipioIncidencia = nome + "/" + uf;
 }
 
-void TNFSeRClass::SetParamsTab(const std::vector<std::string>& linhas) {
-  FParamsTab = linhas;
-  FpIniParamsTabCarregado = false;
-}
-
 bool TNFSeRClass::VerificarInfNFSe(const std::string& AXml) {
-  return platform::LowerCase(dfe::RetirarPrefixosPadrao(AXml)).find("/infnfse>") != std::string::npos;
+  return platform::FindText(dfe::RetirarPrefixosPadrao(AXml), "/infnfse>") != std::string_view::npos;
 }
 
 std::string TNFSeRClass::NormatizarXml(const std::string& aXml) {
@@ -153,30 +152,77 @@ std::string TNFSeRClass::ObterNomeMunicipioUF(int ACodigo, std::string& AUF) {
 
 // ---- Service-list table ------------------------------------------------------------------------------
 
+struct TTabelaServicos {
+  explicit TTabelaServicos(std::vector<std::string> ALinhas) : Linhas(std::move(ALinhas)) { Ini.SetStrings(Linhas); }
+  std::vector<std::string> Linhas;
+  platform::TMemIniFile Ini;
+};
+
+namespace {
+
+// The table of the provider's file when it exists, else the embedded one,
+// read, converted and indexed once while the file stays as it was (same
+// file, size and times of change): every note of a reply has a reader of
+// its own, and the table loaded again for each one took longer than the
+// rest of the note.
+std::shared_ptr<const TTabelaServicos> TabelaServicosCarregada(const std::string& ANome) {
+  struct TCarregada {
+    std::string Identidade;
+    std::shared_ptr<const TTabelaServicos> Tabela;
+  };
+  static std::mutex trava;
+  static std::map<std::string, TCarregada> carregadas;  // by file name; "" the embedded table
+
+  const std::filesystem::path arquivo = util::Caminho(ANome);
+  struct stat st {};
+  const bool doArquivo = !ANome.empty() && ::stat(arquivo.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const std::string chave = doArquivo ? ANome : std::string();
+  const std::string identidade =
+      doArquivo ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+                      ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+                      std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec)
+                : std::string();
+  {
+    std::lock_guard<std::mutex> guarda(trava);
+    const auto it = carregadas.find(chave);
+    if (it != carregadas.end() && it->second.Identidade == identidade) return it->second.Tabela;
+  }
+  std::string bytes;
+  if (doArquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else if (auto recurso = resources::Find("TabServicos")) {
+    bytes = *recurso;
+  }
+  auto tabela = std::make_shared<const TTabelaServicos>(util::Linhas(platform::EnsureUtf8(bytes)));
+  std::lock_guard<std::mutex> guarda(trava);
+  carregadas[chave] = {identidade, tabela};
+  return tabela;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TNFSeRClass::ParamsTab() const {
+  static const std::vector<std::string> kNenhuma;
+  return FTabServicos ? FTabServicos->Linhas : kNenhuma;
+}
+
+void TNFSeRClass::SetParamsTab(const std::vector<std::string>& linhas) {
+  FTabServicos = std::make_shared<const TTabelaServicos>(linhas);
+  FpIniParamsTabCarregado = false;
+}
+
 void TNFSeRClass::LerParamsTabIni(bool ASomenteUmaVez) {
   if (ASomenteUmaVez && FpIniParamsTabCarregado) return;
-  if (FParamsTab.empty()) {
-    const std::string nome = platform::Trim(FpAOwner->ConfigGeral().IniTabServicos);
-    std::string bytes;
-    std::error_code ec;
-    const std::filesystem::path arquivo = util::Caminho(nome);
-    if (!nome.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
-      std::ifstream in(arquivo, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else if (auto recurso = resources::Find("TabServicos")) {
-      bytes = *recurso;
-    }
-    FParamsTab = util::Linhas(platform::EnsureUtf8(bytes));
-  }
-  FIniParamsTab.SetStrings(FParamsTab);
+  if (!FTabServicos || FTabServicos->Linhas.empty())
+    FTabServicos = TabelaServicosCarregada(platform::Trim(FpAOwner->ConfigGeral().IniTabServicos));
   FpIniParamsTabCarregado = true;
 }
 
 std::string TNFSeRClass::ItemListaServicoDescricao(std::string_view ACodigo) {
   const std::string digitos = Digitos(ACodigo);
   if (FpAOwner->ConfigGeral().TabServicosExt) return LerDescricaoServicoTxt(digitos);
-  if (!FpIniParamsTabCarregado) FIniParamsTab.SetStrings(FParamsTab);
-  return FIniParamsTab.ReadString(digitos, "Descricao", "");
+  return FTabServicos ? FTabServicos->Ini.ReadString(digitos, "Descricao", "") : std::string();
 }
 
 // ---- Link ----------------------------------------------------------------------------------------------

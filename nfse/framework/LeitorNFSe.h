@@ -23,6 +23,7 @@ namespace nfse {
 
 class IVORuNFSeProvider;
 class TNFSe;
+struct TTabelaServicos;
 
 class TNFSeRClass : public dfe::TVORuXmlReader {
  public:
@@ -46,7 +47,7 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   dfe::TpcnTipoAmbiente Ambiente = dfe::TpcnTipoAmbiente::taHomologacao;
   const platform::TMemIniFile* IniParams = nullptr;  // the municipality table; not owned
 
-  const std::vector<std::string>& ParamsTab() const { return FParamsTab; }
+  const std::vector<std::string>& ParamsTab() const;
   void SetParamsTab(const std::vector<std::string>& linhas);
 
   // ---- Routines for dialect readers ----
@@ -116,8 +117,9 @@ class TNFSeRClass : public dfe::TVORuXmlReader {
   TNFSe& FNFSe;
   // The texts of the CDATA sections of the note last normalised.
   std::vector<std::string> FTextosCDATA;
-  std::vector<std::string> FParamsTab;
-  platform::TMemIniFile FIniParamsTab;
+  // The service-list table: its lines and the INI they make (shared by the
+  // readers while the table's file stays the same).
+  std::shared_ptr<const TTabelaServicos> FTabServicos;
   bool FpIniParamsTabCarregado = false;
   bool FConfigurado = false;
 };

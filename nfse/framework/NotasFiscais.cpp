@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "dfe/core/DeclaracaoXml.h"
@@ -55,37 +57,96 @@ std::string Completar(const std::string& valor, std::size_t largura) {
   return std::string(largura - valor.size(), '0') + valor;
 }
 
+// Whether the kept text of a key (TChaveDaNota) is the text.
+template <typename Entrada>
+bool MesmoTexto(const Entrada& e, std::string_view texto) {
+  if (e.tamanho >= sizeof e.texto || e.tamanho != texto.size()) return false;
+  for (std::size_t i = 0; i < texto.size(); ++i)
+    if (e.texto[i] != texto[i]) return false;
+  return true;
+}
+template <typename Entrada>
+void GuardarTexto(Entrada& e, std::string_view texto) {
+  e.tamanho = static_cast<unsigned char>(std::min(texto.size(), sizeof e.texto));
+  if (texto.size() < sizeof e.texto) std::copy(texto.begin(), texto.end(), e.texto);
+}
+
 // Sorts the notes by a key and finds the first whose key equals the probe's.
-template <typename Chave, typename Valor>
-TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Chave chave, const Valor& procurado) {
-  if (notas.Count() == 0) return nullptr;
-  notas.Sort([&](const TNotaFiscal& a, const TNotaFiscal& b) { return chave(a) < chave(b); });
-  int baixo = 0, alto = notas.Count();
-  while (baixo < alto) {  // the first entry not below the probe
-    const int meio = baixo + (alto - baixo) / 2;
-    if (chave(notas.Items(meio)) < procurado)
-      baixo = meio + 1;
-    else
-      alto = meio;
+// The sort is stable (notes of equal keys keep their order). The keys of the
+// last search (`chaves`, in the list's order then) are taken again only for
+// a note not at its place then or whose text (`texto`) changed; and the list
+// moves only where it is out of order: a sorted list stays as it is, and a
+// few notes added after its sorted part go each right after the notes whose
+// keys are not above theirs, where the stable sort puts them. A search of a
+// long list, one per note of a reply, so costs a look at each note's text,
+// not a sort that took the keys again at every comparison.
+template <typename Entrada, typename Texto, typename Chave, typename Valor>
+TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, std::vector<Entrada>& chaves, Texto texto,
+                                  Chave chave, const Valor& procurado) {
+  const int total = notas.Count();
+  const auto n = static_cast<std::size_t>(total);
+  chaves.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TNotaFiscal* nota = &notas.Items(static_cast<int>(i));
+    const auto& t = texto(*nota);
+    Entrada& e = chaves[i];
+    if (e.nota == nota && MesmoTexto(e, t)) continue;
+    e.nota = nota;
+    e.chave = chave(t);
+    GuardarTexto(e, t);
   }
-  if (baixo < notas.Count() && chave(notas.Items(baixo)) == procurado) return &notas.Items(baixo);
+  if (total == 0) return nullptr;
+  const auto menor = [](const Entrada& a, const Entrada& b) { return a.chave < b.chave; };
+  const auto ordenadas = static_cast<int>(std::is_sorted_until(chaves.begin(), chaves.end(), menor) - chaves.begin());
+  constexpr int kPoucasForaDeOrdem = 16;
+  if (ordenadas < total && total - ordenadas <= kPoucasForaDeOrdem) {
+    for (int i = ordenadas; i < total; ++i) {
+      const auto fim = chaves.begin() + i;
+      const auto para = std::upper_bound(chaves.begin(), fim, *fim, menor);
+      if (para == fim) continue;
+      Entrada e = std::move(*fim);
+      std::move_backward(para, fim, fim + 1);
+      *para = std::move(e);
+      notas.Mover(i, static_cast<int>(para - chaves.begin()));
+    }
+  } else if (ordenadas < total) {
+    std::vector<int> ordem(n);
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+      return menor(chaves[static_cast<std::size_t>(a)], chaves[static_cast<std::size_t>(b)]);
+    });
+    notas.Reordenar(ordem);
+    std::vector<Entrada> emOrdem;
+    emOrdem.reserve(n);
+    for (int i : ordem) emOrdem.push_back(std::move(chaves[static_cast<std::size_t>(i)]));
+    chaves = std::move(emOrdem);
+  }
+  const auto achada = std::lower_bound(chaves.begin(), chaves.end(), procurado,
+                                       [](const Entrada& e, const Valor& v) { return e.chave < v; });
+  if (achada != chaves.end() && achada->chave == procurado)
+    return &notas.Items(static_cast<int>(achada - chaves.begin()));
   return nullptr;
 }
 
 // An RPS number as the list compares it: the integer exactly, of any length
 // (ABRASF's RPS numbers take up to 15 digits, beyond 32 bits), as its
-// decimal text without leading zeros; empty for 0 and for a text that is no
-// integer, which finds nothing.
+// decimal text with zeros in front up to 20 digits, so that the texts sort
+// as the numbers do; empty for 0 and for a text that is no integer, which
+// finds nothing.
 std::string ChaveRps(std::string_view numero) {
+  constexpr std::size_t kDigitos = 20;
+  const auto comZeros = [](std::string digitos) {
+    return digitos.size() >= kDigitos ? digitos : std::string(kDigitos - digitos.size(), '0') + digitos;
+  };
   if (const std::optional<int64_t> valor = platform::TryStrToInt64(numero))
-    return *valor == 0 ? std::string() : std::to_string(*valor);
+    return *valor == 0 ? std::string() : *valor < 0 ? std::to_string(*valor) : comZeros(std::to_string(*valor));
   std::size_t i = numero.find_first_not_of(' ');
   if (i != std::string_view::npos && numero[i] == '+') ++i;
   if (i == std::string_view::npos || i >= numero.size()) return {};
   const std::string_view digitos = numero.substr(i);
   if (digitos.find_first_not_of("0123456789") != std::string_view::npos) return {};
   const std::size_t primeiro = digitos.find_first_not_of('0');
-  return primeiro == std::string_view::npos ? std::string() : std::string(digitos.substr(primeiro));
+  return primeiro == std::string_view::npos ? std::string() : comZeros(std::string(digitos.substr(primeiro)));
 }
 int64_t ChaveNFSe(const std::string& numero) { return platform::StrToInt64Def(numero, 0); }
 std::string ChaveCnpjSerieRps(const std::string& cnpj, const std::string& serie, const std::string& numero) {
@@ -112,10 +173,38 @@ bool ChavesDivergem(const std::string& a, const std::string& b) {
   return !ca.empty() && !cb.empty() && ca != cb;
 }
 
+// True when the value's key (ChaveDaNota) is `chave`, read without building
+// it: the list's notes are compared with one returned note this way, each
+// note of a reply against the whole list.
+bool TemAChave(std::string_view valor, std::string_view chave) {
+  // The value's last letter or digit is the key's last character (the
+  // numbers of a list differ there most of all).
+  for (auto c = valor.rbegin(); !chave.empty() && c != valor.rend(); ++c) {
+    const char u = *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')) {
+      if (u != chave.back()) return false;
+      break;
+    }
+  }
+  std::size_t k = 0;
+  for (char c : valor) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) {
+      if (k == 0 && c == '0') continue;
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else {
+      continue;
+    }
+    if (k == chave.size() || chave[k] != c) return false;
+    ++k;
+  }
+  return k == chave.size();
+}
+
 // Both notes give the key, with the same value.
 bool ChavesIguais(const std::string& a, const std::string& b) {
-  const std::string ca = ChaveDaNota(a);
-  return !ca.empty() && ca == ChaveDaNota(b);
+  const std::string cb = ChaveDaNota(b);
+  return !cb.empty() && TemAChave(a, cb);
 }
 
 }  // namespace
@@ -238,25 +327,31 @@ TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
   const std::string procurado = ChaveRps(ANumRPS);
   if (procurado.empty()) return nullptr;
   return ProcurarNotasFiscais(
-      FNotas, [](const TNotaFiscal& n) { return ChaveRps(n.NFSe().IdentificacaoRps.Numero); }, procurado);
+      FNotas, FChavesRps, [](const TNotaFiscal& n) -> const std::string& { return n.NFSe().IdentificacaoRps.Numero; },
+      ChaveRps, procurado);
 }
 
 TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
   const int64_t procurado = ChaveNFSe(ANumNFSe);
   if (procurado == 0) return nullptr;
-  return ProcurarNotasFiscais(FNotas, [](const TNotaFiscal& n) { return ChaveNFSe(n.NFSe().Numero); }, procurado);
+  return ProcurarNotasFiscais(
+      FNotas, FChavesNFSe, [](const TNotaFiscal& n) -> const std::string& { return n.NFSe().Numero; }, ChaveNFSe,
+      procurado);
 }
 
 TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
                                                   const std::string& ANumRPS) {
+  // A search of three texts, seldom made: their key is its own text, taken
+  // for every note at each search.
+  std::vector<TChaveDaNota<std::string>> lista;
   return ProcurarNotasFiscais(
-      FNotas,
+      FNotas, lista,
       [](const TNotaFiscal& n) {
         const TNFSe& nfse = n.NFSe();
         return ChaveCnpjSerieRps(nfse.Prestador.IdentificacaoPrestador.CpfCnpj, nfse.IdentificacaoRps.Serie,
                                  nfse.IdentificacaoRps.Numero);
       },
-      ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
+      [](const std::string& chave) { return chave; }, ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
 }
 
 bool TNotasFiscais::MesmaNota(const TNFSe& ANota, const TNFSe& ADevolvida) {
@@ -282,12 +377,14 @@ TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNota
   // is told apart by it: the first is the one.
   std::vector<TNotaFiscal*> mesmas;
   if (MesmaNota(ACandidata->NFSe(), d)) mesmas.push_back(ACandidata);
+  // A note of the list shares a key with the returned one when both give it.
+  const std::string numero = ChaveDaNota(d.Numero), rps = ChaveDaNota(d.IdentificacaoRps.Numero);
   for (int i = 0; i < Count() && (mesmas.empty() || !nomeiaPrestador); ++i) {
     TNotaFiscal& nota = Items(i);
     if (&nota == &ADevolvida || &nota == ACandidata) continue;
     const TNFSe& n = nota.NFSe();
     const bool chave =
-        ChavesIguais(n.Numero, d.Numero) || ChavesIguais(n.IdentificacaoRps.Numero, d.IdentificacaoRps.Numero);
+        (!numero.empty() && TemAChave(n.Numero, numero)) || (!rps.empty() && TemAChave(n.IdentificacaoRps.Numero, rps));
     if (chave && MesmaNota(n, d)) mesmas.push_back(&nota);
   }
   if (mesmas.size() <= 1 || nomeiaPrestador) return mesmas.empty() ? nullptr : mesmas.front();

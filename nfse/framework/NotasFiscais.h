@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dfe/core/ListaObjetos.h"
 #include "dfe/core/VORuDFe.h"
@@ -191,6 +192,22 @@ class TNotasFiscais {
   dfe::TVORuDFe* FVORuNFSe;
   dfe::TListaObjetos<TNotaFiscal> FNotas;
   std::string FAlertas;
+
+  // A note's key at the last search of one kind, with the note and the
+  // text the key was taken from (a text of more than 22 characters is not
+  // kept, and its key is taken again). The keys of a kind are kept in the
+  // list's order at that search: a note still at its place with the same
+  // text keeps its key, so a search (one per note of a reply) takes the keys
+  // only of the notes new or changed since the last one.
+  template <typename Chave>
+  struct TChaveDaNota {
+    const TNotaFiscal* nota = nullptr;
+    Chave chave{};
+    unsigned char tamanho = 0;  // of texto; above its room when not kept
+    char texto[23] = {};
+  };
+  std::vector<TChaveDaNota<std::string>> FChavesRps;
+  std::vector<TChaveDaNota<int64_t>> FChavesNFSe;
 };
 
 }  // namespace nfse

@@ -168,7 +168,7 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
     R.ArquivoRetorno = E.Chamar(*cliente, ConfigMsgDados().DadosCabecalho, R.ArquivoEnvio);
     R.Sucesso = true;
     R.EnvelopeEnvio = cliente->Envio();
-    R.EnvelopeRetorno = cliente->Retorno();
+    R.EnvelopeRetorno = cliente->TomarRetorno();
     R.CodigoHttp = cliente->CodigoHttp();
     if (E.CopiarHtml) R.HtmlRetorno = cliente->HtmlRetorno();
   } catch (const std::exception& e) {

@@ -562,27 +562,26 @@ void TVORuNFSeWebservice::SalvarEnvio(const std::string& AEnvelope, const std::s
 
 void TVORuNFSeWebservice::SalvarRetornoSoap(const std::string& ARetorno) {
   if (FPArqResp.empty() || !FPDFeOwner) return;
+  // The reply (megabytes, at times) is copied only to be saved.
+  if (!FPConfiguracoes->WebServices().Salvar) return;
   const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetornoSoap : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   std::string retorno = ARetorno;
   if (!comoXml && FPDFeOwner->WebService().ConsultaNFSe.InfConsultaNFSe.tpRetorno != TtpRetorno::trPDF)
     retorno = dfe::RemoverPrimeiraInstrucao(retorno);
-  if (FPConfiguracoes->WebServices().Salvar) {
-    FPrefixo = GerarPrefixoArquivo();
-    SalvarTexto(FPrefixo + "-" + FPArqResp + "-soap" + Extensao(formato), retorno, comoXml);
-  }
+  FPrefixo = GerarPrefixoArquivo();
+  SalvarTexto(FPrefixo + "-" + FPArqResp + "-soap" + Extensao(formato), retorno, comoXml);
 }
 
 void TVORuNFSeWebservice::SalvarRetorno(const std::string& ARetorno) {
   if (FPArqResp.empty() || !FPDFeOwner) return;
+  if (!FPConfiguracoes->Geral().Salvar) return;
   const TFormatoArq formato = ConfigProvedor() ? ConfigProvedor()->FormatoArqRetorno : TFormatoArq::tfaXml;
   const bool comoXml = formato == TFormatoArq::tfaXml;
   std::string retorno = ARetorno;
   if (!comoXml && retorno.find("%PDF-") == std::string::npos) retorno = dfe::RemoverPrimeiraInstrucao(retorno);
-  if (FPConfiguracoes->Geral().Salvar) {
-    FPrefixo = GerarPrefixoArquivo();
-    SalvarTexto(FPrefixo + "-" + FPArqResp + Extensao(formato), retorno, comoXml);
-  }
+  FPrefixo = GerarPrefixoArquivo();
+  SalvarTexto(FPrefixo + "-" + FPArqResp + Extensao(formato), retorno, comoXml);
 }
 
 // ---- Certificate, headers and sending ----------------------------------------------------------
@@ -715,27 +714,29 @@ void TVORuNFSeWebservice::VerificarFalhaSoap(dfe::TVORuXmlDocument& ADoc) {
 
 // ---- Reading the reply ------------------------------------------------------------------------
 
+// Names compared without letter case, in the reply as it is (no lower-case
+// copy of a reply of megabytes).
 std::string TVORuNFSeWebservice::ExtrairBody(const std::string& ARetorno) {
-  const std::string minusculo = platform::LowerCase(ARetorno);
+  const std::string_view retorno = ARetorno;
   std::size_t pos = 0;
-  while ((pos = minusculo.find('<', pos)) != std::string::npos) {
+  while ((pos = retorno.find('<', pos)) != std::string_view::npos) {
     std::size_t nomeIni = pos + 1;
     std::size_t nomeFim = nomeIni;
-    while (nomeFim < minusculo.size() && minusculo[nomeFim] != '>' && minusculo[nomeFim] != '/' &&
-           static_cast<unsigned char>(minusculo[nomeFim]) > ' ')
+    while (nomeFim < retorno.size() && retorno[nomeFim] != '>' && retorno[nomeFim] != '/' &&
+           static_cast<unsigned char>(retorno[nomeFim]) > ' ')
       ++nomeFim;
-    const std::string nome = minusculo.substr(nomeIni, nomeFim - nomeIni);
+    const std::string_view nome = retorno.substr(nomeIni, nomeFim - nomeIni);
     const std::size_t doisPontos = nome.find(':');
-    const std::string local = doisPontos == std::string::npos ? nome : nome.substr(doisPontos + 1);
-    if (local != "body") {
+    const std::string_view local = doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+    if (!platform::SameText(local, "body")) {
       ++pos;
       continue;
     }
-    const std::size_t fimTag = minusculo.find('>', nomeFim);
-    if (fimTag == std::string::npos) break;
-    if (minusculo[fimTag - 1] == '/') return {};
-    const std::size_t fechamento = minusculo.find("</" + nome, fimTag + 1);
-    if (fechamento == std::string::npos) break;
+    const std::size_t fimTag = retorno.find('>', nomeFim);
+    if (fimTag == std::string_view::npos) break;
+    if (retorno[fimTag - 1] == '/') return {};
+    const std::size_t fechamento = platform::FindText(retorno, "</" + std::string(nome), fimTag + 1);
+    if (fechamento == std::string_view::npos) break;
     return ARetorno.substr(fimTag + 1, fechamento - fimTag - 1);
   }
   return ARetorno;
@@ -750,7 +751,7 @@ std::string TVORuNFSeWebservice::TratarXmlRetornado(const std::string& aXML) {
 
 std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
                                                 const std::vector<std::string>& AResponseTag) {
-  const std::string texto = TratarXmlRetornado(ARetorno);
+  std::string texto = TratarXmlRetornado(ARetorno);
   if (texto.empty()) return {};
   if (AResponseTag.empty()) return texto;
   if (PareceJson(texto)) return ExtrairDoJson(texto, AResponseTag);
@@ -766,6 +767,8 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   VerificarFalhaSoap(doc);
   dfe::TVORuXmlNode* raiz = doc.Root();
   if (!raiz) return texto;
+  const std::size_t tamanho = texto.size();
+  std::string().swap(texto);  // read into the document: a reply of megabytes is not kept twice
   dfe::TVORuXmlNode* no = raiz;
   if (raiz->LocalName() != "a") {
     // A path whose first tag is the root itself (the operation's response
@@ -778,7 +781,9 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
     if (!no) no = raiz->Childrens().FindAnyNs(AResponseTag.front());
     if (!no) no = raiz;
   }
-  return FUseOuterXml ? no->OuterXml() : no->Content();
+  // Room for the text read and a margin (escapes the library writes longer
+  // than the reply did): pages never written take no memory.
+  return FUseOuterXml ? no->OuterXml(tamanho + tamanho / 4) : no->Content();
 }
 
 std::string TVORuNFSeWebservice::ExtrairCodigoHtml(const std::string& ARetorno) {

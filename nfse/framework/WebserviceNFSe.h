@@ -249,6 +249,9 @@ class TVORuNFSeWebservice {
   const std::string& MimeType() const { return FPMimeType; }
   const std::string& Envio() const { return FPEnvio; }
   const std::string& Retorno() const { return FPRetorno; }
+  // The reply taken out of the client, which is done with it (the
+  // operation's response keeps it, without a copy of megabytes).
+  std::string TomarRetorno() { return std::move(FPRetorno); }
   const std::string& Method() const { return FPMethod; }
   TMetodo Metodo() const { return FMetodo; }
   // The HTTP status of the exchange's reply; 0 before one.

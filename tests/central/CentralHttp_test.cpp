@@ -357,7 +357,10 @@ std::pair<long, long> MemoriaKB(int pid) {
 // read that fails halfway ends its reply without the last chunk, so that no
 // client takes a part of a list for the whole of it.
 TEST(CentralHttp, LongListsGoOutAsTheyAreReadAndAFailureHalfwayBreaksTheReply) {
-  testsupport::CentralServer server(true, {"--query-timeout", "2"});
+  // A limit the whole lists stay well within on a slow machine (three read at
+  // once under the thread checker on two cores take seconds), and that the
+  // heavy read at the end passes by far.
+  testsupport::CentralServer server(true, {"--query-timeout", "10"});
   {
     central::CentralDatabase db(server.dataDir() / "central.db");
     db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "

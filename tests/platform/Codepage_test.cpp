@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/Text.h"
 
 using namespace platform;
@@ -48,6 +51,49 @@ TEST(Codepage, Utf8Checks) {
   EXPECT_EQ(CodePointsToUtf8(U"ação😀"), "ação😀");
   EXPECT_EQ(EnsureUtf8("Jo\xE3o"), "João");
   EXPECT_EQ(EnsureUtf8("João"), "João");
+}
+
+// The conversions copy runs of ASCII whole (eight bytes at a time) and
+// convert the other characters one by one: a character gives the same
+// bytes after a run of ASCII of any length, and before one.
+TEST(Codepage, ConversoesIguaisComQualquerTrechoAscii) {
+  std::vector<std::string> cp1252;
+  for (int b = 0x80; b < 0x100; ++b) cp1252.emplace_back(1, static_cast<char>(b));
+  const std::vector<std::string> utf8{"ç", "Ã", "ÿ", "Ÿ", "ľ", "€", "✓", "😀", "\xC3", "\xFF", "\xE2\x82",
+                                      "\xED\xA0\x80", "\xC0\xAF"};
+  struct TConversao {
+    const char* nome;
+    std::string (*converter)(std::string_view);
+    const std::vector<std::string>* pecas;
+  };
+  const TConversao conversoes[] = {
+      {"Cp1252ToUtf8", &Cp1252ToUtf8, &cp1252},
+      {"Utf8ToCp1252", [](std::string_view t) { return Utf8ToCp1252(t); }, &utf8},
+      {"AnsiUpperCase", &AnsiUpperCase, &utf8},
+      {"AnsiLowerCase", &AnsiLowerCase, &utf8},
+  };
+  for (const TConversao& c : conversoes)
+    for (const std::string& peca : *c.pecas)
+      for (std::size_t antes = 0; antes <= 17; ++antes)
+        for (std::size_t depois : {0u, 1u, 7u, 8u, 9u}) {
+          const std::string a(antes, 'a'), d(depois, 'Z');
+          EXPECT_EQ(IsValidUtf8(a + peca + d), IsValidUtf8(peca)) << peca << " " << antes << " " << depois;
+          EXPECT_EQ(c.converter(a + peca + d), c.converter(a) + c.converter(peca) + c.converter(d))
+              << c.nome << " " << peca << " " << antes << " " << depois;
+        }
+  // Every letter the case maps know, in one text and one by one.
+  std::string todas, maiusculas, minusculas;
+  for (char32_t cp = 0x20; cp < 0x180; ++cp) {
+    std::string um;
+    AppendUtf8(um, cp);
+    todas += um;
+    maiusculas += AnsiUpperCase(um);
+    minusculas += AnsiLowerCase(um);
+  }
+  EXPECT_EQ(AnsiUpperCase(todas), maiusculas);
+  EXPECT_EQ(AnsiLowerCase(todas), minusculas);
+  EXPECT_EQ(AnsiUpperCase("ÿ"), "Ÿ");
+  EXPECT_EQ(AnsiLowerCase("Ÿ"), "ÿ");
 }
 
 TEST(Text, CaseAndTrimHelpers) {

@@ -5,12 +5,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -286,4 +288,34 @@ TEST(ConnectivityProbe, OwnAddressesAreSplitOnSemicolonsCommasAndBlanks) {
             (std::vector<std::string>{"https://127.0.0.1:8893/", "http://a/", "http://b/"}));
   EXPECT_TRUE(platform::ParseProbeAddresses("").empty());
   EXPECT_TRUE(platform::ParseProbeAddresses(" ;, ").empty());
+}
+
+namespace {
+
+long FaltasDePagina() {
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  return uso.ru_minflt;
+}
+
+}  // namespace
+
+// A block of megabytes freed and asked for again (a reply's copy after
+// another) is memory the process kept: it takes no fresh pages from the
+// system, each a fault to fill. The library's own setting would give the
+// first block back and fill a second one page by page.
+TEST(AlocadorDeMemoria, BlocoDeMegabytesLiberadoVoltaSemPaginasNovas) {
+  AjustarAlocadorDeMemoria();
+  constexpr std::size_t kTamanho = 16 * 1024 * 1024;
+  const auto usar = [] {
+    auto* bloco = static_cast<char*>(std::malloc(kTamanho));
+    ASSERT_NE(bloco, nullptr);
+    volatile char* paginas = bloco;
+    for (std::size_t i = 0; i < kTamanho; i += 4096) paginas[i] = 1;
+    std::free(bloco);
+  };
+  usar();
+  const long antes = FaltasDePagina();
+  usar();
+  EXPECT_LT(FaltasDePagina() - antes, 64) << "o bloco não foi reusado";
 }

@@ -440,7 +440,7 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
       return;
     }
     int posicao = 0;
-    for (const dfe::TVORuXmlNode* no : notas) {
+    for (dfe::TVORuXmlNode* no : notas) {
       const std::string numeroRps = ObterNumeroRps(no);
       const std::string numeroNFSe = ObterNumeroNFSe(no);
       // By RPS number, else by NFS-e number; an empty number finds no note, so
@@ -452,6 +452,9 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
         if (nota) SalvarXmlNfse(*nota);
       });
       if (FNumerosLidos.insert(numeroNFSe).second) ++FNovasNaPagina;
+      // The note read, its part of the reply's document goes: a page of
+      // thousands of notes keeps in memory only the notes still to read.
+      no->ClearChildren();
     }
   });
 }

@@ -1,15 +1,19 @@
 #include "dfe/core/XmlDocument.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "dfe/core/XmlLibrary.h"
 #include "support/PicoDeMemoria.h"
 #include "support/TempDir.h"
 
@@ -210,6 +214,10 @@ TEST(XmlDocument, ContentIsCDataOnlyForARealSection) {
     EXPECT_EQ(no->Childrens()[0]->NodeType(), c.cdata ? TVORuXmlNodeType::ntCData : TVORuXmlNodeType::ntText);
     EXPECT_EQ(no->Content(), c.conteudo);
     EXPECT_EQ(no->OuterXml(), c.xml);
+    // Room reserved beforehand, short of the text, just or far beyond it,
+    // gives the same text.
+    for (std::size_t reserva : {std::size_t{0}, std::size_t{4}, std::strlen(c.xml), std::size_t{1} << 20})
+      EXPECT_EQ(no->OuterXml(reserva), c.xml) << reserva;
   }
 }
 
@@ -369,6 +377,85 @@ TEST(XmlDocument, EntityExpansionBombIsRefused) {
   xml += "]><r>&e10;</r>";
   TVORuXmlDocument doc;
   EXPECT_THROW(doc.LoadFromXml(xml), EVORuXmlException);
+}
+
+namespace {
+
+// What a parse gave: the document written back, or the fault and its place.
+std::string Leitura(xmlDocPtr doc) {
+  if (!doc) {
+    const xmlError* err = xmlGetLastError();
+    if (!err) return "falha";
+    return "falha " + std::to_string(err->code) + " " + std::to_string(err->line) + ":" + std::to_string(err->int2);
+  }
+  xmlChar* texto = nullptr;
+  int tamanho = 0;
+  xmlDocDumpMemory(doc, &texto, &tamanho);
+  std::string r(reinterpret_cast<char*>(texto), static_cast<std::size_t>(tamanho));
+  xmlFree(texto);
+  xmlFreeDoc(doc);
+  return r;
+}
+
+// A document of about `tamanho` bytes whose texts have characters of two and
+// three bytes, so that some fall across the pieces of a long read.
+std::string Grande(const std::string& declaracao, std::size_t tamanho, const std::string& fim) {
+  std::string xml = declaracao + "<r a=\"x&amp;y\">\n";
+  for (int i = 0; xml.size() < tamanho; ++i)
+    xml += "<n i=\"" + std::to_string(i) + "\">S\xC3\xA3o Jo\xC3\xA3o \xE2\x82\xAC" + std::string(static_cast<std::size_t>(i % 7), 'x') +
+           "<![CDATA[<b>&amp;</b>]]><!-- c --></n>\n";
+  return xml + fim;
+}
+
+}  // namespace
+
+// Long documents are read through a callback a piece at a time rather than
+// copied whole first: the tree, and every fault with its place, are those
+// of the reading of the whole text at once, on either side of the size where
+// the way of reading changes.
+TEST(XmlDocument, LongDocumentsReadAsTheWholeTextAtOnce) {
+  EnsureXmlLibrary();
+  std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>";
+  while (latin.size() < (1u << 20) + 100) latin += "<n>S\xE3o Jo\xE3o \xE7</n>\n";
+  latin += "</r>";
+  std::string bomba = "<!DOCTYPE r [<!ENTITY e0 \"" + std::string(60, 'a') + "\">";
+  for (int i = 1; i <= 10; ++i) {
+    bomba += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) bomba += "&e" + std::to_string(i - 1) + ";";
+    bomba += "\">";
+  }
+  bomba += "]><r>" + std::string(1u << 20, ' ') + "&e10;</r>";
+  const std::string casos[] = {
+      Grande("", (1u << 20) - 200, "</r>"),
+      Grande("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", (1u << 20) + 5000, "</r>"),
+      Grande("\xEF\xBB\xBF", (1u << 20) + 70000, "</r>\n"),
+      latin,
+      // Faults at the end of a long text: their line and column.
+      Grande("", (1u << 20) + 5000, "</n></r>"),
+      Grande("", (1u << 20) + 5000, ""),
+      Grande("", (1u << 20) + 5000, "</r><outra/>"),
+      Grande("", (1u << 20) + 9000, "<x>\xC3</x></r>"),
+  };
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const std::string& xml = casos[i];
+    SCOPED_TRACE(i);
+    xmlResetLastError();
+    const std::string inteiro = Leitura(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, SafeParseOptions()));
+    const std::string lido = Leitura(ParseXmlMemorySafely(xml));
+    EXPECT_EQ(lido, inteiro);
+    EXPECT_EQ(lido.rfind("falha", 0) == 0, i >= 4) << lido.substr(0, 60);
+  }
+  // A long document that declares entities is refused at the declaration,
+  // read in pieces as at once.
+  std::string recusa;
+  EXPECT_EQ(ParseXmlMemorySafely(bomba, &recusa), nullptr);
+  EXPECT_NE(recusa.find("<!DOCTYPE>"), std::string::npos) << recusa;
+
+  // What TVORuXmlDocument says of a long document with a fault.
+  TVORuXmlDocument doc;
+  const std::string msg = ExpectXmlError([&] { doc.LoadFromXml(Grande("", (1u << 20) + 5000, "</n></r>")); });
+  EXPECT_NE(msg.find("Documento XML inválido (linha "), std::string::npos) << msg;
+  EXPECT_NE(msg.find(", coluna "), std::string::npos) << msg;
 }
 
 namespace {

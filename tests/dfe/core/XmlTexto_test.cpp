@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "dfe/core/XmlTipos.h"
+#include "platform/Text.h"
 
 using namespace dfe;
 
@@ -20,6 +26,71 @@ TEST(XmlTexto, BlanksPrefixesAndLineBreaks) {
       << "a prefix inside an attribute value that starts like a tag is the only thing touched";
   EXPECT_EQ(RetirarPrefixosPadrao("<a xmlns:nfse=\"u\" nfse:id=\"1\"/>"), "<a xmlns:nfse=\"u\" nfse:id=\"1\"/>");
   EXPECT_EQ(RetirarQuebrasDeLinha("a\r\n\tb&#xD;c&#13;d<br>e<br >f&amp;lt;"), "abcd;e;f");
+}
+
+namespace {
+
+// Every text of up to four of the pieces, and longer ones drawn at random.
+std::vector<std::string> TextosDosPedacos(const std::vector<std::string>& pedacos) {
+  std::vector<std::string> textos{""};
+  for (std::size_t inicio = 0, tamanho = 0; tamanho < 4; ++tamanho) {
+    const std::size_t fim = textos.size();
+    for (std::size_t i = inicio; i < fim; ++i)
+      for (const std::string& p : pedacos) textos.push_back(textos[i] + p);
+    inicio = fim;
+  }
+  std::mt19937 sorteio(79);
+  for (int n = 0; n < 2000; ++n) {
+    std::string t;
+    for (int k = 0; k < 12; ++k) t += pedacos[sorteio() % pedacos.size()];
+    textos.push_back(t);
+  }
+  return textos;
+}
+
+}  // namespace
+
+// The clean-ups of a whole reply go in one or a few passes over the text;
+// each gives what its steps, one pass of ReplaceAll each, gave: where a
+// prefix follows another or uncovers a "/" ("<ns1:/ns2:a"), blanks run on
+// beside a tag once the line breaks are gone, or dropping one entity makes
+// another ("&#x&#xD;D;").
+TEST(XmlTexto, LimpezasComoUmaPassadaPorPasso) {
+  using platform::ReplaceAll;
+  const auto prefixos = [](std::string s) {
+    for (std::string p : {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:"}) {
+      s = ReplaceAll(s, "<" + p, "<");
+      s = ReplaceAll(s, "</" + p, "</");
+    }
+    return s;
+  };
+  const auto espacos = [](const std::string& t) {
+    std::string s = ReplaceAll(ReplaceAll(ReplaceAll(t, "\r\n", ""), "\r", ""), "\n", "");
+    for (std::string antes; antes != s;) {
+      antes = s;
+      s = ReplaceAll(ReplaceAll(s, " <", "<"), "> ", ">");
+    }
+    return s;
+  };
+  const auto quebras = [](std::string s) {
+    for (const char* fora : {"\n", "\r", "\t", "&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"})
+      s = ReplaceAll(s, fora, "");
+    return ReplaceAll(ReplaceAll(s, "<br >", ";"), "<br>", ";");
+  };
+  struct TLimpeza {
+    const char* nome;
+    std::string (*limpar)(std::string_view);
+    std::function<std::string(const std::string&)> passoAPasso;
+    std::vector<std::string> pedacos;
+  };
+  const std::vector<TLimpeza> limpezas{
+      {"prefixos", &RetirarPrefixosPadrao, prefixos, {"<", "/", "ns1:", "ns2:", "tc:", "nfse:", "m:", "a", ":", ">", "<<"}},
+      {"espaços", &RetirarEspacosEntreTags, espacos, {" ", "  ", "<", ">", "a", "\r", "\n", "\r\n", "<a>"}},
+      {"quebras", &RetirarQuebrasDeLinha, quebras,
+       {"&#x", "D;", "d;", "&#13;", "&", "amp;", "lt;", "\t", "\n", "<br", " >", ">", "&#xD;"}},
+  };
+  for (const TLimpeza& l : limpezas)
+    for (const std::string& t : TextosDosPedacos(l.pedacos)) ASSERT_EQ(l.limpar(t), l.passoAPasso(t)) << l.nome << ": " << t;
 }
 
 TEST(XmlTexto, ContentCleaning) {

@@ -6,10 +6,44 @@
 #include <utility>
 
 #include "dfe/core/XmlDocument.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "platform/Text.h"
 
 namespace nfse::limpeza {
 namespace {
+
+// Markup of elements is what reads, inside an element, as elements with
+// blanks and comments between them (the first instruction aside): text, a
+// CDATA section, a second instruction, a document type, a namespace name
+// that would not be written back, or anything not well formed is not; an
+// answer of thousands of notes reads whole, however the parser gets it.
+TEST(LimpezasRetorno, MarcacaoDeElementos) {
+  const std::pair<std::string, bool> casos[] = {
+      {"<a/>", true},
+      {" \r\n <a>x</a>\t<b c=\"1\"/>\n", true},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", true},
+      {"<a/><!-- nota --><b/>", true},
+      {"<a/>&#32;<b/>", true},
+      {"<p:a xmlns:p=\"urn:x\"><p:b/></p:a>", true},
+      {"<a/>texto<b/>", false},
+      {"<a/>&amp;", false},
+      {"<a/><![CDATA[x]]>", false},
+      {"<a/><?pi x?><?pi y?>", false},
+      {"<!DOCTYPE a><a/>", false},
+      {"<a xmlns=\"urn:&lt;x\"/>", false},
+      {"<a><b></a>", false},
+      {"<a/><b", false},
+      {"<a>&nbsp;</a>", false},
+      {"texto", false},
+      {"", false},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(entidades::EhMarcacaoDeElementos(texto), esperado) << texto;
+  std::string notas;
+  for (int i = 0; i < 20000; ++i) notas += "<Nfse><Numero>" + std::to_string(i) + "</Numero><x>Jo&#227;o</x></Nfse>\n";
+  EXPECT_TRUE(entidades::EhMarcacaoDeElementos(notas));
+  EXPECT_FALSE(entidades::EhMarcacaoDeElementos(notas + "fim<a/>"));
+  EXPECT_FALSE(entidades::EhMarcacaoDeElementos(notas.substr(0, notas.size() - 20) + "<a/>"));
+}
 
 // Entities are decoded once: an escaped answer, or one in a CDATA section,
 // becomes markup, a note text keeps its own escaping, and the result always

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dfe/core/VORuDFe.h"
@@ -175,6 +179,60 @@ TEST_F(NotasFiscais, FindComChavesRepetidasDaOPrimeira) {
   EXPECT_EQ(notas.FindByRps("0"), nullptr);
 }
 
+// Each search leaves the list as a stable sort by its key leaves it (notes
+// of equal keys in the order they had) and finds the first note of the key,
+// whatever the list held before: sorted by the key already, sorted but for a
+// few notes added after, sorted by another key, or changed in between. The
+// numbers have three digits, so that their order is the same as texts and as
+// integers.
+TEST_F(NotasFiscais, BuscasOrdenamComoUmaOrdenacaoEstavel) {
+  std::mt19937 sorteio(2024);
+  const auto numero = [&] { return std::to_string(100 + sorteio() % 40); };
+  const auto cnpj = [&] { return std::string(sorteio() % 2 ? "11222333000181" : "44555666000172"); };
+  const auto serie = [&] { return std::string(1, static_cast<char>('A' + sorteio() % 2)); };
+  using TChave = std::tuple<std::string, std::string, std::string>;
+  const std::vector<std::function<TChave(const TNFSe&)>> chaves{
+      [](const TNFSe& n) { return TChave{n.IdentificacaoRps.Numero, "", ""}; },
+      [](const TNFSe& n) { return TChave{n.Numero, "", ""}; },
+      [](const TNFSe& n) {
+        return TChave{n.Prestador.IdentificacaoPrestador.CpfCnpj, n.IdentificacaoRps.Serie, n.IdentificacaoRps.Numero};
+      },
+  };
+  std::vector<TNotaFiscal*> esperada;  // the list as the searches must leave it
+  for (int passo = 0; passo < 400; ++passo) {
+    SCOPED_TRACE(passo);
+    const unsigned acao = sorteio() % 10;
+    if (acao < 4 || esperada.empty()) {
+      // One note added, or a batch of them (more than the few put in place
+      // one by one).
+      const int novas = sorteio() % 8 == 0 ? 25 : 1;
+      for (int k = 0; k < novas; ++k) esperada.push_back(&Nota(numero(), numero(), serie(), cnpj()));
+    } else if (acao < 5) {
+      TNFSe& n = esperada[sorteio() % esperada.size()]->NFSe();
+      (sorteio() % 2 ? n.Numero : n.IdentificacaoRps.Numero) = numero();
+    } else {
+      const std::size_t qual = sorteio() % chaves.size();
+      TNFSe sonda;
+      sonda.Numero = sonda.IdentificacaoRps.Numero = numero();
+      sonda.IdentificacaoRps.Serie = serie();
+      sonda.Prestador.IdentificacaoPrestador.CpfCnpj = cnpj();
+      const auto& chave = chaves[qual];
+      std::stable_sort(esperada.begin(), esperada.end(),
+                       [&](TNotaFiscal* a, TNotaFiscal* b) { return chave(a->NFSe()) < chave(b->NFSe()); });
+      const auto primeira = std::find_if(esperada.begin(), esperada.end(),
+                                         [&](TNotaFiscal* n) { return chave(n->NFSe()) == chave(sonda); });
+      const TNotaFiscal* achada =
+          qual == 0 ? notas.FindByRps(sonda.IdentificacaoRps.Numero)
+          : qual == 1 ? notas.FindByNFSe(sonda.Numero)
+                      : notas.FindByCnpjCpfSerieRps(sonda.Prestador.IdentificacaoPrestador.CpfCnpj,
+                                                    sonda.IdentificacaoRps.Serie, sonda.IdentificacaoRps.Numero);
+      EXPECT_EQ(achada, primeira == esperada.end() ? nullptr : *primeira) << "busca " << qual;
+    }
+    ASSERT_EQ(notas.Count(), static_cast<int>(esperada.size()));
+    for (int i = 0; i < notas.Count(); ++i) ASSERT_EQ(&notas.Items(i), esperada[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
 TEST_F(NotasFiscais, FindByCnpjCpfSerieRps) {
   Nota("1", "10", "A", "11111111000111");
   Nota("2", "10", "A", "22222222000122");
@@ -279,6 +337,60 @@ TEST_F(NotasFiscais, DevolvidaSemPrestadorEhADoEmitente) {
   devolvida.NFSe().Prestador.IdentificacaoPrestador.CpfCnpj = "11222333000181";
   EXPECT_EQ(notas.NotaDaDevolvida(&b, devolvida, &emitente, &indistinta), &b);
   EXPECT_FALSE(indistinta);
+}
+
+// A search takes again the key of a note whose number changed, or that took
+// the place of another (the list cleared and filled again), and of a number
+// too long to be kept beside its key.
+TEST_F(NotasFiscais, BuscaDepoisDeTrocarAsNotas) {
+  Nota("1", "10");
+  TNotaFiscal& segunda = Nota("2", "20");
+  ASSERT_EQ(notas.FindByRps("20")->NFSe().Numero, "2");
+  segunda.NFSe().IdentificacaoRps.Numero = "25";
+  EXPECT_EQ(notas.FindByRps("20"), nullptr);
+  EXPECT_EQ(notas.FindByRps("25")->NFSe().Numero, "2");
+  for (int volta = 0; volta < 3; ++volta) {
+    SCOPED_TRACE(volta);
+    notas.Clear();
+    const std::string rps = std::to_string(30 + volta);
+    TNotaFiscal& primeira = Nota("1", rps);
+    Nota("2", "0000000000000000000000" + rps);
+    Nota("3", "5");
+    EXPECT_EQ(notas.FindByRps("10"), nullptr);
+    EXPECT_EQ(notas.FindByRps(rps)->NFSe().Numero, "1");
+    primeira.NFSe().IdentificacaoRps.Numero = "0000000000000000000000099";
+    EXPECT_EQ(notas.FindByRps(rps)->NFSe().Numero, "2");
+    EXPECT_EQ(notas.FindByRps("99")->NFSe().Numero, "1");
+  }
+}
+
+// The note of the list that shares a key with the returned one: keys are
+// compared by their letters and digits, in upper case, without leading
+// zeros, and a key neither gives never matches.
+TEST_F(NotasFiscais, NotaDaDevolvidaPelasChavesNormalizadas) {
+  struct TCaso {
+    const char* Numero;     // the list's note
+    const char* Rps;
+    const char* NumeroDevolvida;
+    const char* RpsDevolvida;
+    bool Achada;
+  };
+  const TCaso casos[] = {
+      {"0102", "", "102", "", true},    {"1.02", "", "102", "", true},  {"-0102", "", "102", "", true},
+      {"10-2", "", "0102", "", true},   {"", "a7", "", "A7", true},     {"", "", "", "", false},
+      {"1020", "", "102", "", false},   {"102a", "", "102", "", false}, {"", "0", "", "0", false},
+      {"", "7b", "9", "7B", true},      {"x-1", "", "X1", "", true},    {"", "", "102", "7", false},
+      {"102-", "", "102", "", true},    {"", "7b.", "", "7B", true},    {"1020-", "", "102", "", false},
+      {"00", "", "0", "", false},       {"", "12", "", "2", false},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(std::string(c.Numero) + "/" + c.Rps + " e " + c.NumeroDevolvida + "/" + c.RpsDevolvida);
+    notas.Clear();
+    TNotaFiscal& outra = Nota("999", "999", "A", "44555666000172");
+    TNotaFiscal& daLista = Nota(c.Numero, c.Rps, "A", "11222333000181");
+    TNotaFiscal& devolvida = Nota(c.NumeroDevolvida, c.RpsDevolvida, "A", "11222333000181");
+    EXPECT_EQ(notas.NotaDaDevolvida(&outra, devolvida), c.Achada ? &daLista : nullptr);
+  }
 }
 
 TEST_F(NotasFiscais, LerXMLGuardaOTextoPeloTipo) {
