@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,58 +74,107 @@ void GuardarTexto(Entrada& e, std::string_view texto) {
 
 // Sorts the notes by a key and finds the first whose key equals the probe's.
 // The sort is stable (notes of equal keys keep their order). The keys of the
-// last search (`chaves`, in the list's order then) are taken again only for
-// a note not at its place then or whose text (`texto`) changed; and the list
-// moves only where it is out of order: a sorted list stays as it is, and a
-// few notes added after its sorted part go each right after the notes whose
-// keys are not above theirs, where the stable sort puts them. A search of a
-// long list, one per note of a reply, so costs a look at each note's text,
-// not a sort that took the keys again at every comparison.
-template <typename Entrada, typename Texto, typename Chave, typename Valor>
-TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, std::vector<Entrada>& chaves, Texto texto,
-                                  Chave chave, const Valor& procurado) {
-  const int total = notas.Count();
-  const auto n = static_cast<std::size_t>(total);
-  chaves.resize(n);
+// last search (`busca`; `lugar` gives a note's place among them, kept in the
+// note; nullptr for a search that keeps no keys) are taken again only for a
+// note new since then or whose text (`texto`) changed; those few are sorted
+// and put into the order that search left, and notes of equal keys go in
+// their order in the list. The list moves only when that order differs from
+// its own. A search of a long list, one per note of a reply, so costs a look
+// at each note's text and a pass over the kept order, even when searches of
+// another kind reorder the list between two of this kind.
+template <typename Busca, typename Texto, typename Chave, typename Valor, typename Lugar>
+TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Busca& busca, Texto texto, Chave chave,
+                                  const Valor& procurado, Lugar lugar) {
+  constexpr bool guardaLugar = !std::is_same_v<Lugar, std::nullptr_t>;
+  constexpr std::size_t kFora = static_cast<std::size_t>(-1);
+  auto& chaves = busca.chaves;
+  std::vector<std::uint32_t>& ordem = busca.ordem;
+  const auto n = static_cast<std::size_t>(notas.Count());
+  for (std::uint32_t k : ordem) chaves[k].lugarNaLista = kFora;
+  std::vector<std::size_t> novas;  // places in the list of the notes without a kept key
   for (std::size_t i = 0; i < n; ++i) {
-    const TNotaFiscal* nota = &notas.Items(static_cast<int>(i));
+    TNotaFiscal* nota = &notas.Items(static_cast<int>(i));
+    if constexpr (guardaLugar) {
+      const std::size_t k = lugar(*nota);
+      if (k < chaves.size() && chaves[k].nota == nota && chaves[k].lugarNaLista == kFora &&
+          MesmoTexto(chaves[k], texto(*nota))) {
+        chaves[k].lugarNaLista = i;
+        continue;
+      }
+    }
+    novas.push_back(i);
+  }
+  // The keys of notes gone from the list, or whose text changed, leave the
+  // order and free their places.
+  std::erase_if(ordem, [&](std::uint32_t k) {
+    if (chaves[k].lugarNaLista != kFora) return false;
+    chaves[k].nota = nullptr;
+    busca.livres.push_back(k);
+    return true;
+  });
+  const auto menor = [&chaves](std::uint32_t a, std::uint32_t b) { return chaves[a].chave < chaves[b].chave; };
+  std::vector<std::uint32_t> lugares;
+  lugares.reserve(novas.size());
+  for (std::size_t i : novas) {
+    std::uint32_t k;
+    if (busca.livres.empty()) {
+      k = static_cast<std::uint32_t>(chaves.size());
+      chaves.emplace_back();
+    } else {
+      k = busca.livres.back();
+      busca.livres.pop_back();
+    }
+    TNotaFiscal* nota = &notas.Items(static_cast<int>(i));
     const auto& t = texto(*nota);
-    Entrada& e = chaves[i];
-    if (e.nota == nota && MesmoTexto(e, t)) continue;
+    auto& e = chaves[k];
     e.nota = nota;
     e.chave = chave(t);
+    e.lugarNaLista = i;
     GuardarTexto(e, t);
+    if constexpr (guardaLugar) lugar(*nota) = k;
+    lugares.push_back(k);
   }
-  if (total == 0) return nullptr;
-  const auto menor = [](const Entrada& a, const Entrada& b) { return a.chave < b.chave; };
-  const auto ordenadas = static_cast<int>(std::is_sorted_until(chaves.begin(), chaves.end(), menor) - chaves.begin());
-  constexpr int kPoucasForaDeOrdem = 16;
-  if (ordenadas < total && total - ordenadas <= kPoucasForaDeOrdem) {
-    for (int i = ordenadas; i < total; ++i) {
-      const auto fim = chaves.begin() + i;
-      const auto para = std::upper_bound(chaves.begin(), fim, *fim, menor);
-      if (para == fim) continue;
-      Entrada e = std::move(*fim);
-      std::move_backward(para, fim, fim + 1);
-      *para = std::move(e);
-      notas.Mover(i, static_cast<int>(para - chaves.begin()));
+  std::stable_sort(lugares.begin(), lugares.end(), menor);
+  constexpr std::size_t kPoucas = 16;
+  if (lugares.size() <= kPoucas) {
+    for (std::uint32_t k : lugares) {
+      const auto para = ordem.insert(std::upper_bound(ordem.begin(), ordem.end(), k, menor), k);
+      busca.empates = busca.empates || (para != ordem.begin() && !menor(*(para - 1), k)) ||
+                      (para + 1 != ordem.end() && !menor(k, *(para + 1)));
     }
-  } else if (ordenadas < total) {
-    std::vector<int> ordem(n);
-    std::iota(ordem.begin(), ordem.end(), 0);
-    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-      return menor(chaves[static_cast<std::size_t>(a)], chaves[static_cast<std::size_t>(b)]);
-    });
-    notas.Reordenar(ordem);
-    std::vector<Entrada> emOrdem;
-    emOrdem.reserve(n);
-    for (int i : ordem) emOrdem.push_back(std::move(chaves[static_cast<std::size_t>(i)]));
-    chaves = std::move(emOrdem);
+  } else {
+    std::vector<std::uint32_t> todas;
+    todas.reserve(n);
+    std::merge(ordem.begin(), ordem.end(), lugares.begin(), lugares.end(), std::back_inserter(todas), menor);
+    ordem = std::move(todas);
+    busca.empates = true;  // looked for below
   }
-  const auto achada = std::lower_bound(chaves.begin(), chaves.end(), procurado,
-                                       [](const Entrada& e, const Valor& v) { return e.chave < v; });
-  if (achada != chaves.end() && achada->chave == procurado)
-    return &notas.Items(static_cast<int>(achada - chaves.begin()));
+  // Notes of equal keys in their order in the list, as a stable sort of it
+  // leaves them.
+  if (busca.empates) {
+    busca.empates = false;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t fim = i + 1;
+      while (fim < n && !menor(ordem[i], ordem[fim])) ++fim;
+      if (fim - i > 1) {
+        busca.empates = true;
+        std::sort(ordem.begin() + static_cast<std::ptrdiff_t>(i), ordem.begin() + static_cast<std::ptrdiff_t>(fim),
+                  [&chaves](std::uint32_t a, std::uint32_t b) { return chaves[a].lugarNaLista < chaves[b].lugarNaLista; });
+      }
+      i = fim;
+    }
+  }
+  bool mesmaOrdem = true;
+  for (std::size_t i = 0; i < n && mesmaOrdem; ++i) mesmaOrdem = chaves[ordem[i]].lugarNaLista == i;
+  if (!mesmaOrdem) {
+    std::vector<int> novaOrdem(n);
+    for (std::size_t i = 0; i < n; ++i) novaOrdem[i] = static_cast<int>(chaves[ordem[i]].lugarNaLista);
+    notas.Reordenar(novaOrdem);
+  }
+  const auto achada = std::lower_bound(ordem.begin(), ordem.end(), procurado,
+                                       [&chaves](std::uint32_t k, const Valor& v) { return chaves[k].chave < v; });
+  if (achada != ordem.end() && chaves[*achada].chave == procurado)
+    return &notas.Items(static_cast<int>(achada - ordem.begin()));
   return nullptr;
 }
 
@@ -328,7 +378,7 @@ TNotaFiscal* TNotasFiscais::FindByRps(const std::string& ANumRPS) {
   if (procurado.empty()) return nullptr;
   return ProcurarNotasFiscais(
       FNotas, FChavesRps, [](const TNotaFiscal& n) -> const std::string& { return n.NFSe().IdentificacaoRps.Numero; },
-      ChaveRps, procurado);
+      ChaveRps, procurado, [](TNotaFiscal& n) -> std::size_t& { return n.FLugarDaChave[0]; });
 }
 
 TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
@@ -336,14 +386,14 @@ TNotaFiscal* TNotasFiscais::FindByNFSe(const std::string& ANumNFSe) {
   if (procurado == 0) return nullptr;
   return ProcurarNotasFiscais(
       FNotas, FChavesNFSe, [](const TNotaFiscal& n) -> const std::string& { return n.NFSe().Numero; }, ChaveNFSe,
-      procurado);
+      procurado, [](TNotaFiscal& n) -> std::size_t& { return n.FLugarDaChave[1]; });
 }
 
 TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, const std::string& Serie,
                                                   const std::string& ANumRPS) {
   // A search of three texts, seldom made: their key is its own text, taken
   // for every note at each search.
-  std::vector<TChaveDaNota<std::string>> lista;
+  TChavesDaBusca<std::string> lista;
   return ProcurarNotasFiscais(
       FNotas, lista,
       [](const TNotaFiscal& n) {
@@ -351,7 +401,7 @@ TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& CnpjCpf, co
         return ChaveCnpjSerieRps(nfse.Prestador.IdentificacaoPrestador.CpfCnpj, nfse.IdentificacaoRps.Serie,
                                  nfse.IdentificacaoRps.Numero);
       },
-      [](const std::string& chave) { return chave; }, ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS));
+      [](const std::string& chave) { return chave; }, ChaveCnpjSerieRps(CnpjCpf, Serie, ANumRPS), nullptr);
 }
 
 bool TNotasFiscais::MesmaNota(const TNFSe& ANota, const TNFSe& ADevolvida) {

@@ -9,6 +9,8 @@
 // Reading and writing a note's XML go through the selected provider, reached
 // through the NFS-e component: the component implements IVORuNFSeDonoNotas,
 // its provider IVORuNFSeProviderNotas.
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <sstream>
@@ -104,6 +106,12 @@ class TNotaFiscal {
   TNFSe FNFSe;
   std::string FAlertas;
   std::string FXmlNfse;
+
+  // Where the note stood among the keys of its list's last search by RPS
+  // and by NFS-e number (TNotasFiscais::TChaveDaNota): the search finds the
+  // key it kept for the note without looking for it.
+  friend class TNotasFiscais;
+  std::size_t FLugarDaChave[2] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
 };
 
 class TNotasFiscais {
@@ -195,19 +203,28 @@ class TNotasFiscais {
 
   // A note's key at the last search of one kind, with the note and the
   // text the key was taken from (a text of more than 22 characters is not
-  // kept, and its key is taken again). The keys of a kind are kept in the
-  // list's order at that search: a note still at its place with the same
-  // text keeps its key, so a search (one per note of a reply) takes the keys
-  // only of the notes new or changed since the last one.
+  // kept, and its key is taken again). The keys of a kind stay at their
+  // places while their notes' texts stay, each note knowing its key's place
+  // (TNotaFiscal), and `ordem` holds the places in the order that search
+  // left the list in: a search (one per note of a reply) takes the keys
+  // only of the notes new or changed since the last one and sorts only
+  // those, wherever a search of the other kind moved the notes meanwhile.
   template <typename Chave>
   struct TChaveDaNota {
-    const TNotaFiscal* nota = nullptr;
+    TNotaFiscal* nota = nullptr;  // nullptr: a free place
     Chave chave{};
-    unsigned char tamanho = 0;  // of texto; above its room when not kept
+    std::size_t lugarNaLista = 0;  // during a search: the note's place in the list
+    unsigned char tamanho = 0;     // of texto; above its room when not kept
     char texto[23] = {};
   };
-  std::vector<TChaveDaNota<std::string>> FChavesRps;
-  std::vector<TChaveDaNota<int64_t>> FChavesNFSe;
+  template <typename Chave>
+  struct TChavesDaBusca {
+    std::vector<TChaveDaNota<Chave>> chaves;
+    std::vector<std::uint32_t> ordem, livres;
+    bool empates = false;  // two keys of the order are equal
+  };
+  TChavesDaBusca<std::string> FChavesRps;
+  TChavesDaBusca<int64_t> FChavesNFSe;
 };
 
 }  // namespace nfse

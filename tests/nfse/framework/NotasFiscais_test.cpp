@@ -182,9 +182,9 @@ TEST_F(NotasFiscais, FindComChavesRepetidasDaOPrimeira) {
 // Each search leaves the list as a stable sort by its key leaves it (notes
 // of equal keys in the order they had) and finds the first note of the key,
 // whatever the list held before: sorted by the key already, sorted but for a
-// few notes added after, sorted by another key, or changed in between. The
-// numbers have three digits, so that their order is the same as texts and as
-// integers.
+// few notes added after, sorted by another key, changed or taken out in
+// between. The numbers have three digits, so that their order is the same as
+// texts and as integers.
 TEST_F(NotasFiscais, BuscasOrdenamComoUmaOrdenacaoEstavel) {
   std::mt19937 sorteio(2024);
   const auto numero = [&] { return std::to_string(100 + sorteio() % 40); };
@@ -210,6 +210,11 @@ TEST_F(NotasFiscais, BuscasOrdenamComoUmaOrdenacaoEstavel) {
     } else if (acao < 5) {
       TNFSe& n = esperada[sorteio() % esperada.size()]->NFSe();
       (sorteio() % 2 ? n.Numero : n.IdentificacaoRps.Numero) = numero();
+    } else if (acao < 6) {
+      // A note taken out of the list; the next one added may take its memory.
+      const std::size_t i = sorteio() % esperada.size();
+      notas.Delete(static_cast<int>(i));
+      esperada.erase(esperada.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       const std::size_t qual = sorteio() % chaves.size();
       TNFSe sonda;
