@@ -95,7 +95,9 @@ TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Busca&
   for (std::size_t i = 0; i < n; ++i) {
     TNotaFiscal* nota = &notas.Items(static_cast<int>(i));
     if constexpr (guardaLugar) {
-      const std::size_t k = lugar(*nota);
+      // A note still where the last search of this kind left it is found
+      // by its place in the list, without a look at the note.
+      const std::size_t k = i < ordem.size() && chaves[ordem[i]].nota == nota ? ordem[i] : lugar(*nota);
       if (k < chaves.size() && chaves[k].nota == nota && chaves[k].lugarNaLista == kFora &&
           MesmoTexto(chaves[k], texto(*nota))) {
         chaves[k].lugarNaLista = i;
@@ -106,13 +108,26 @@ TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Busca&
   }
   // The keys of notes gone from the list, or whose text changed, leave the
   // order and free their places.
+  // Whether the notes kept stand in the list in the order kept (no search
+  // of another kind reordered it): their equal keys are then in the list's
+  // order already.
+  bool naOrdem = true;
+  std::size_t anterior = 0;
   std::erase_if(ordem, [&](std::uint32_t k) {
-    if (chaves[k].lugarNaLista != kFora) return false;
+    if (chaves[k].lugarNaLista != kFora) {
+      naOrdem = naOrdem && chaves[k].lugarNaLista >= anterior;
+      anterior = chaves[k].lugarNaLista;
+      return false;
+    }
     chaves[k].nota = nullptr;
     busca.livres.push_back(k);
     return true;
   });
   const auto menor = [&chaves](std::uint32_t a, std::uint32_t b) { return chaves[a].chave < chaves[b].chave; };
+  const auto igual = [&chaves](std::uint32_t a, std::uint32_t b) { return chaves[a].chave == chaves[b].chave; };
+  const auto pelaLista = [&chaves](std::uint32_t a, std::uint32_t b) {
+    return chaves[a].lugarNaLista < chaves[b].lugarNaLista;
+  };
   std::vector<std::uint32_t> lugares;
   lugares.reserve(novas.size());
   for (std::size_t i : novas) {
@@ -136,40 +151,59 @@ TNotaFiscal* ProcurarNotasFiscais(dfe::TListaObjetos<TNotaFiscal>& notas, Busca&
   }
   std::stable_sort(lugares.begin(), lugares.end(), menor);
   constexpr std::size_t kPoucas = 16;
+  // Notes of equal keys go in their order in the list, as a stable sort of
+  // it leaves them: where a note was put among notes of its key, or
+  // everywhere when the list is not in the kept order.
+  bool olharTodas = busca.empates && !naOrdem;
   if (lugares.size() <= kPoucas) {
     for (std::uint32_t k : lugares) {
-      const auto para = ordem.insert(std::upper_bound(ordem.begin(), ordem.end(), k, menor), k);
-      busca.empates = busca.empates || (para != ordem.begin() && !menor(*(para - 1), k)) ||
-                      (para + 1 != ordem.end() && !menor(k, *(para + 1)));
+      auto para = ordem.insert(std::upper_bound(ordem.begin(), ordem.end(), k, menor), k);
+      auto inicio = para, fim = para + 1;
+      while (inicio != ordem.begin() && igual(*(inicio - 1), k)) --inicio;
+      while (fim != ordem.end() && igual(*fim, k)) ++fim;
+      if (fim - inicio > 1) {
+        busca.empates = true;
+        if (naOrdem) std::sort(inicio, fim, pelaLista);
+      }
     }
+    olharTodas = busca.empates && !naOrdem;
   } else {
     std::vector<std::uint32_t> todas;
     todas.reserve(n);
     std::merge(ordem.begin(), ordem.end(), lugares.begin(), lugares.end(), std::back_inserter(todas), menor);
     ordem = std::move(todas);
-    busca.empates = true;  // looked for below
+    olharTodas = true;
   }
-  // Notes of equal keys in their order in the list, as a stable sort of it
-  // leaves them.
-  if (busca.empates) {
+  if (olharTodas) {
     busca.empates = false;
     for (std::size_t i = 0; i < n;) {
       std::size_t fim = i + 1;
-      while (fim < n && !menor(ordem[i], ordem[fim])) ++fim;
+      while (fim < n && igual(ordem[i], ordem[fim])) ++fim;
       if (fim - i > 1) {
         busca.empates = true;
         std::sort(ordem.begin() + static_cast<std::ptrdiff_t>(i), ordem.begin() + static_cast<std::ptrdiff_t>(fim),
-                  [&chaves](std::uint32_t a, std::uint32_t b) { return chaves[a].lugarNaLista < chaves[b].lugarNaLista; });
+                  pelaLista);
       }
       i = fim;
     }
   }
-  bool mesmaOrdem = true;
-  for (std::size_t i = 0; i < n && mesmaOrdem; ++i) mesmaOrdem = chaves[ordem[i]].lugarNaLista == i;
-  if (!mesmaOrdem) {
-    std::vector<int> novaOrdem(n);
-    for (std::size_t i = 0; i < n; ++i) novaOrdem[i] = static_cast<int>(chaves[ordem[i]].lugarNaLista);
-    notas.Reordenar(novaOrdem);
+  // The list as that order: as it is, or one note moved back from where
+  // it was added (a note of a reply put among those read before it), or
+  // reordered whole.
+  std::size_t primeira = 0;
+  while (primeira < n && chaves[ordem[primeira]].lugarNaLista == primeira) ++primeira;
+  if (primeira < n) {
+    const std::size_t de = chaves[ordem[primeira]].lugarNaLista;
+    bool umaMovida = de > primeira;
+    for (std::size_t i = primeira + 1; i < n && umaMovida; ++i)
+      umaMovida = chaves[ordem[i]].lugarNaLista == (i <= de ? i - 1 : i);
+    if (umaMovida) {
+      notas.Mover(static_cast<int>(de), static_cast<int>(primeira));
+    } else {
+      std::vector<int> novaOrdem(n);
+      for (std::size_t i = 0; i < n; ++i) novaOrdem[i] = static_cast<int>(chaves[ordem[i]].lugarNaLista);
+      notas.Reordenar(novaOrdem);
+    }
   }
   const auto achada = std::lower_bound(ordem.begin(), ordem.end(), procurado,
                                        [&chaves](std::uint32_t k, const Valor& v) { return chaves[k].chave < v; });

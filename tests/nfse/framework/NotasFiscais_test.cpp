@@ -369,6 +369,22 @@ TEST_F(NotasFiscais, BuscaDepoisDeTrocarAsNotas) {
   }
 }
 
+// A note whose number changed goes among the notes of its new number where
+// the list holds it, before a note of that number further on: the first one
+// found is the one that came first.
+TEST_F(NotasFiscais, NumeroTrocadoVaiPeloLugarNaLista) {
+  TNotaFiscal& primeira = Nota("1", "1");
+  Nota("2", "2");
+  Nota("3", "3");
+  ASSERT_EQ(notas.FindByRps("1"), &primeira);
+  primeira.NFSe().IdentificacaoRps.Numero = "3";
+  EXPECT_EQ(notas.FindByRps("3"), &primeira);
+  ASSERT_EQ(notas.Count(), 3);
+  EXPECT_EQ(notas.Items(0).NFSe().Numero, "2");
+  EXPECT_EQ(notas.Items(1).NFSe().Numero, "1");
+  EXPECT_EQ(notas.Items(2).NFSe().Numero, "3");
+}
+
 // The note of the list that shares a key with the returned one: keys are
 // compared by their letters and digits, in upper case, without leading
 // zeros, and a key neither gives never matches.
