@@ -357,23 +357,25 @@ std::pair<long, long> MemoriaKB(int pid) {
 // read that fails halfway ends its reply without the last chunk, so that no
 // client takes a part of a list for the whole of it.
 TEST(CentralHttp, LongListsGoOutAsTheyAreReadAndAFailureHalfwayBreaksTheReply) {
-  // A limit the whole lists stay well within on a slow machine (three read at
-  // once under the thread checker on two cores take seconds), and that the
-  // heavy read at the end passes by far.
-  testsupport::CentralServer server(true, {"--query-timeout", "10"});
-  {
-    central::CentralDatabase db(server.dataDir() / "central.db");
+  // The whole lists on a stand-in with the usual limit, which they stay well
+  // within on a slow machine (three read at once under the thread checker on
+  // two cores take seconds); the read that fails halfway on one whose limit
+  // is short, so that it fails soon.
+  testsupport::CentralServer server(true);
+  testsupport::CentralServer curto(true, {"--query-timeout", "2"});
+  for (const auto* s : {&server, &curto}) {
+    central::CentralDatabase db(s->dataDir() / "central.db");
     db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000) "
                "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
                "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(450)), '0', 'x'), 1, 900) FROM n");
   }
   const std::string lista = "SELECT * FROM dbo.NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
-  auto le = [&](const std::string& sql) {
-    RawHttpsClient c(server.port());
+  auto le = [&](const std::string& sql, const testsupport::CentralServer& s) {
+    RawHttpsClient c(s.port());
     c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(sql)));
     return c.Read(seconds(60));
   };
-  const auto inteira = le(lista);
+  const auto inteira = le(lista, server);
   ASSERT_EQ(inteira.status, 200);
   EXPECT_NE(inteira.head.find("Transfer-Encoding: chunked"), std::string::npos) << inteira.head;
   const auto linhas = json::parse(inteira.body);
@@ -386,7 +388,7 @@ TEST(CentralHttp, LongListsGoOutAsTheyAreReadAndAFailureHalfwayBreaksTheReply) {
   std::ofstream("/proc/" + std::to_string(server.pid()) + "/clear_refs") << "5";
   std::vector<std::thread> leitores;
   std::vector<RawHttpsClient::Reply> juntas(3);
-  for (auto& r : juntas) leitores.emplace_back([&] { r = le(lista); });
+  for (auto& r : juntas) leitores.emplace_back([&] { r = le(lista, server); });
   for (auto& t : leitores) t.join();
   for (const auto& r : juntas) EXPECT_TRUE(r.status == 200 && r.body == inteira.body);
   const long crescimento = MemoriaKB(server.pid()).second - antes;
@@ -410,13 +412,15 @@ TEST(CentralHttp, LongListsGoOutAsTheyAreReadAndAFailureHalfwayBreaksTheReply) {
   const std::string pesada =
       "SELECT NFE_ID, NFE_INFO_ADICIONAL, CASE WHEN NFE_ID > 101000 THEN (SELECT COUNT(*) FROM UF A, UF B, UF C, "
       "UF D, UF E, UF F WHERE A.UF_ID < NFE_ID) END AS PESADO FROM NFE WHERE NFE_ID BETWEEN 100001 AND 104000";
-  const auto quebrada = le(pesada);
+  const auto quebrada = le(pesada, curto);
   EXPECT_EQ(quebrada.status, 0);
   EXPECT_EQ(quebrada.head.rfind("HTTP/1.1 200", 0), 0u) << quebrada.head;
   EXPECT_EQ(quebrada.body.rfind("[{\"NFE_ID\":100001,", 0), 0u);
   EXPECT_GT(quebrada.body.size(), 64u * 1024);
   EXPECT_NE(quebrada.body.back(), ']');
-  EXPECT_EQ(rest.get(tabela, pesada).rfind("ERRO", 0), 0u);
+  curto.WriteClientSettings(home.path(), 60000);
+  TRestEntityTrelvano restCurto("", "", false);
+  EXPECT_EQ(restCurto.get(tabela, pesada).rfind("ERRO", 0), 0u);
 }
 
 }  // namespace
