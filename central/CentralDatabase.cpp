@@ -15,6 +15,7 @@
 
 #include "central/SchemaUpgrade.h"
 #include "platform/Base64.h"
+#include "platform/Codepage.h"
 
 namespace central {
 
@@ -442,39 +443,12 @@ nlohmann::ordered_json Rows(sqlite3* db, sqlite3_stmt* st) {
   return rows;
 }
 
-// Whether a text is well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing past U+10FFFF).
-bool ValidUtf8(const unsigned char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n;) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c == 0xE0) len = 3, lo = 0xA0;
-    else if (c == 0xED) len = 3, hi = 0x9F;
-    else if (c >= 0xE1 && c <= 0xEF) len = 3;
-    else if (c == 0xF0) len = 4, lo = 0x90;
-    else if (c == 0xF4) len = 4, hi = 0x8F;
-    else if (c >= 0xF1 && c <= 0xF3) len = 4;
-    else return false;
-    if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (std::size_t k = 2; k < len; ++k)
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
-    i += len;
-  }
-  return true;
-}
-
 // A text as a JSON string, written as the service writes JSON (control
 // characters escaped, other characters as they are; a text that is no
 // UTF-8 has its faults replaced, as the JSON library does).
 void AppendJsonText(std::string& out, const char* text, std::size_t n) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  if (!ValidUtf8(p, n)) {
+  if (!platform::IsValidUtf8(std::string_view(text, n))) {
     out += nlohmann::ordered_json(std::string(text, n)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return;
   }
