@@ -1,16 +1,21 @@
 #include "dfe/core/XmlDocument.h"
 
+#include <libxml/chvalid.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "dfe/core/DocumentoLido.h"
 #include "dfe/core/XmlLibrary.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
@@ -64,6 +69,212 @@ std::string ErrorOr(const std::string& fallback) {
   return msg + ".";
 }
 
+// ---- writing a node out
+
+// The writing of a node below is the library's (xmlNodeDumpOutput without
+// formatting, as OuterXml always did) byte for byte, made in one pass
+// straight into the string; a node it does not take (a DTD in the
+// document, a node kind of no element's content, an attribute's bytes the
+// library would report) is left to the library whole.
+
+// Text content: "<", ">", "&" and carriage returns escaped.
+void EscreverTexto(std::string& out, const xmlChar* texto) {
+  const char* p = reinterpret_cast<const char*>(texto);
+  for (;;) {
+    const char* q = p;
+    while (*q && *q != '<' && *q != '>' && *q != '&' && *q != '\r') ++q;
+    out.append(p, static_cast<std::size_t>(q - p));
+    switch (*q) {
+      case '\0':
+        return;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out += "&#13;";
+        break;
+    }
+    p = q + 1;
+  }
+}
+
+void EscreverReferenciaHex(std::string& out, unsigned valor) {
+  char buf[16];
+  const int n = std::snprintf(buf, sizeof buf, "&#x%X;", valor);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// An attribute's text: the text escapes, quotes, line feeds and tabs, and,
+// when the document names no encoding, each character past ASCII as a
+// character reference. False on bytes that are no character (the library
+// reports them as it writes).
+bool EscreverTextoDeAtributo(std::string& out, const xmlChar* texto, bool referencias) {
+  const unsigned char* cur = texto;
+  while (*cur) {
+    const unsigned char* inicio = cur;
+    while (*cur && *cur != '<' && *cur != '>' && *cur != '&' && *cur != '"' && *cur != '\n' && *cur != '\r' &&
+           *cur != '\t' && !(referencias && *cur >= 0x80 && cur[1] != 0))
+      ++cur;
+    out.append(reinterpret_cast<const char*>(inicio), static_cast<std::size_t>(cur - inicio));
+    switch (*cur) {
+      case 0:
+        return true;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      default: {
+        // The library's reading of UTF-8 here, continuation bytes taken as
+        // they come.
+        unsigned valor = 0;
+        int tamanho = 1;
+        if (*cur < 0xC0) {
+          return false;
+        } else if (*cur < 0xE0) {
+          valor = ((cur[0] & 0x1Fu) << 6) | (cur[1] & 0x3Fu);
+          tamanho = 2;
+        } else if (*cur < 0xF0 && cur[2] != 0) {
+          valor = ((cur[0] & 0x0Fu) << 12) | ((cur[1] & 0x3Fu) << 6) | (cur[2] & 0x3Fu);
+          tamanho = 3;
+        } else if (*cur < 0xF8 && cur[2] != 0 && cur[3] != 0) {
+          valor = ((cur[0] & 0x07u) << 18) | ((cur[1] & 0x3Fu) << 12) | ((cur[2] & 0x3Fu) << 6) | (cur[3] & 0x3Fu);
+          tamanho = 4;
+        }
+        if (tamanho == 1 || !xmlIsCharQ(valor)) return false;
+        EscreverReferenciaHex(out, valor);
+        cur += tamanho;
+        continue;
+      }
+    }
+    ++cur;
+  }
+  return true;
+}
+
+void EscreverNome(std::string& out, xmlNodePtr no) {
+  if (no->ns && no->ns->prefix) {
+    out += reinterpret_cast<const char*>(no->ns->prefix);
+    out += ':';
+  }
+  out += reinterpret_cast<const char*>(no->name);
+}
+
+// A namespace name between the quotes the library picks for it.
+void EscreverAspeado(std::string& out, const xmlChar* valor) {
+  const std::string_view v(reinterpret_cast<const char*>(valor));
+  if (v.find('"') == std::string_view::npos) {
+    out.append("\"").append(v).append("\"");
+  } else if (v.find('\'') == std::string_view::npos) {
+    out.append("'").append(v).append("'");
+  } else {
+    out += '"';
+    for (char c : v) c == '"' ? out.append("&quot;") : out.append(1, c);
+    out += '"';
+  }
+}
+
+bool EscreverElemento(std::string& out, xmlNodePtr no);
+
+bool EscreverNoAqui(std::string& out, xmlNodePtr no) {
+  switch (no->type) {
+    case XML_ELEMENT_NODE:
+      return EscreverElemento(out, no);
+    case XML_TEXT_NODE:
+      if (!no->content) return true;
+      if (no->name == xmlStringTextNoenc) return false;
+      EscreverTexto(out, no->content);
+      return true;
+    case XML_CDATA_SECTION_NODE: {
+      if (!no->content || !*no->content) {
+        out += "<![CDATA[]]>";
+        return true;
+      }
+      // A "]]>" inside ends one section and opens the next after its "]]".
+      std::string_view resto(reinterpret_cast<const char*>(no->content));
+      for (std::size_t fim; (fim = resto.find("]]>")) != std::string_view::npos; resto.remove_prefix(fim + 2))
+        out.append("<![CDATA[").append(resto.substr(0, fim + 2)).append("]]>");
+      if (!resto.empty()) out.append("<![CDATA[").append(resto).append("]]>");
+      return true;
+    }
+    case XML_COMMENT_NODE:
+      if (no->content) out.append("<!--").append(reinterpret_cast<const char*>(no->content)).append("-->");
+      return true;
+    case XML_PI_NODE:
+      out.append("<?").append(reinterpret_cast<const char*>(no->name));
+      if (no->content) out.append(" ").append(reinterpret_cast<const char*>(no->content));
+      out += "?>";
+      return true;
+    case XML_ENTITY_REF_NODE:
+      out.append("&").append(reinterpret_cast<const char*>(no->name)).append(";");
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool EscreverElemento(std::string& out, xmlNodePtr no) {
+  out += '<';
+  EscreverNome(out, no);
+  for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next) {
+    if (ns->type != XML_LOCAL_NAMESPACE || !ns->href || (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml")))
+      continue;
+    out += " xmlns";
+    if (ns->prefix) out.append(":").append(reinterpret_cast<const char*>(ns->prefix));
+    out += '=';
+    EscreverAspeado(out, ns->href);
+  }
+  for (xmlAttrPtr a = no->properties; a; a = a->next) {
+    out += ' ';
+    if (a->ns && a->ns->prefix) out.append(reinterpret_cast<const char*>(a->ns->prefix)).append(":");
+    out.append(reinterpret_cast<const char*>(a->name)).append("=\"");
+    const bool referencias = !a->doc || !a->doc->encoding;
+    for (xmlNodePtr c = a->children; c; c = c->next) {
+      if (c->type == XML_TEXT_NODE) {
+        if (c->content && !EscreverTextoDeAtributo(out, c->content, referencias)) return false;
+      } else if (c->type == XML_ENTITY_REF_NODE) {
+        out.append("&").append(reinterpret_cast<const char*>(c->name)).append(";");
+      }
+    }
+    out += '"';
+  }
+  if (!no->children) {
+    out += "/>";
+    return true;
+  }
+  out += '>';
+  for (xmlNodePtr c = no->children; c; c = c->next) {
+    // A tree whose links disagree is the library's to write.
+    if (c->parent != no || !EscreverNoAqui(out, c)) return false;
+  }
+  out += "</";
+  EscreverNome(out, no);
+  out += '>';
+  return true;
+}
+
 // Serialises one node without formatting (as xmlNodeDump does), straight
 // into the string: no library buffer of the whole text to copy from. With
 // room reserved for the size expected, a text of megabytes is not copied
@@ -71,14 +282,21 @@ std::string ErrorOr(const std::string& fallback) {
 std::string DumpNode(xmlDocPtr doc, xmlNodePtr node, std::size_t reserva = 0) {
   std::string out;
   out.reserve(reserva);
-  const auto escrever = [](void* contexto, const char* bytes, int tamanho) {
-    static_cast<std::string*>(contexto)->append(bytes, static_cast<std::size_t>(tamanho));
-    return tamanho;
-  };
-  xmlOutputBufferPtr saida = xmlOutputBufferCreateIO(escrever, nullptr, &out, nullptr);
-  if (!saida) throw EVORuXmlException("Erro ao serializar o nó XML.");
-  xmlNodeDumpOutput(saida, doc, node, 0, 0, nullptr);
-  xmlOutputBufferClose(saida);
+  const bool nossa = !xmlSaveNoEmptyTags && !(doc && xmlGetIntSubset(doc)) &&
+                     (node->type == XML_ELEMENT_NODE || node->type == XML_TEXT_NODE ||
+                      node->type == XML_CDATA_SECTION_NODE || node->type == XML_COMMENT_NODE ||
+                      node->type == XML_PI_NODE || node->type == XML_ENTITY_REF_NODE);
+  if (!nossa || !EscreverNoAqui(out, node)) {
+    out.clear();
+    const auto escrever = [](void* contexto, const char* bytes, int tamanho) {
+      static_cast<std::string*>(contexto)->append(bytes, static_cast<std::size_t>(tamanho));
+      return tamanho;
+    };
+    xmlOutputBufferPtr saida = xmlOutputBufferCreateIO(escrever, nullptr, &out, nullptr);
+    if (!saida) throw EVORuXmlException("Erro ao serializar o nó XML.");
+    xmlNodeDumpOutput(saida, doc, node, 0, 0, nullptr);
+    xmlOutputBufferClose(saida);
+  }
   if (out.capacity() > 2 * out.size() + 4096) out.shrink_to_fit();
   return out;
 }
@@ -203,6 +421,7 @@ std::string TVORuXmlAttribute::Name() const { return FromXml(xmlAttInternal->nam
 void TVORuXmlAttribute::SetName(const std::string& value) {
   if (value.empty()) throw EVORuXmlException("O nome do atributo não pode ser vazio.");
   if (value == Name()) return;
+  FParentNode->Mudou();
   xmlNodePtr node = FParentNode->XmlNode();
   // Renaming onto another attribute of the element merges the two: that one
   // goes, so that no two wrappers share one attribute.
@@ -220,6 +439,7 @@ std::string TVORuXmlAttribute::Content() const {
 }
 
 void TVORuXmlAttribute::SetContent(const std::string& value) {
+  FParentNode->Mudou();
   xmlNodePtr node = FParentNode->XmlNode();
   xmlAttrPtr a = xmlAttInternal->ns ? xmlSetNsProp(node, xmlAttInternal->ns, xmlAttInternal->name, X(value))
                                     : xmlSetProp(node, xmlAttInternal->name, X(value));
@@ -250,6 +470,7 @@ void TVORuXmlNamespace::SetContent(const std::string& value) { Replace(value, Pr
 
 void TVORuXmlNamespace::Replace(const std::string& href, const std::string& prefix) {
   if (platform::Trim(href).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
+  FParentNode->Mudou();
   xmlNodePtr node = FParentNode->XmlNode();
   const bool noPrefix = platform::Trim(prefix).empty();
   for (xmlNsPtr cur = node->nsDef; cur; cur = cur->next) {
@@ -360,6 +581,7 @@ std::string TVORuXmlNode::Name() const { return FromXml(FXmlNode->name); }
 
 void TVORuXmlNode::SetName(const std::string& value) {
   if (value.empty()) throw EVORuXmlException("O nome do nó não pode ser vazio.");
+  Mudou();
   xmlNodeSetName(FXmlNode, X(value));
 }
 
@@ -379,6 +601,7 @@ std::string TVORuXmlNode::Content() const {
 }
 
 void TVORuXmlNode::SetContent(const std::string& value) {
+  Mudou();
   std::string inner;
   if (TextoDeCDATA(value, inner)) {
     xmlNodePtr cdata = xmlNewCDataBlock(FXmlNode->doc, X(inner), static_cast<int>(inner.size()));
@@ -406,6 +629,23 @@ std::string TVORuXmlNode::OuterXml(std::size_t ATamanhoPrevisto) const {
   return DumpNode(FXmlNode->doc, FXmlNode, ATamanhoPrevisto);
 }
 
+std::string TVORuXmlNode::OuterXmlOferecido() const {
+  std::string texto = OuterXml();
+  if (FXmlDoc && FXmlDoc->FComoLido) OferecerDocumentoLido(texto, DocumentoComoRelido(FXmlNode, false));
+  return texto;
+}
+
+void TVORuXmlNode::Esquecer() {
+  for (auto* filho : FNodeList) filho->Esquecer();
+  for (auto* atributo : FAttributeList) atributo->xmlAttInternal = nullptr;
+  for (auto* declaracao : FNamespaceList) declaracao->xmlNsInternal = nullptr;
+  FXmlNode = nullptr;
+}
+
+void TVORuXmlNode::Mudou() {
+  if (FXmlDoc) FXmlDoc->FComoLido = false;
+}
+
 std::string TVORuXmlNode::InnerXml() const {
   WrapChildren();
   std::string out;
@@ -425,6 +665,7 @@ TVORuXmlNode* TVORuXmlNode::AddChild(const std::string& AName, const std::string
 
 TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
   if (!ANode || !ANode->FXmlNode) return nullptr;
+  Mudou();
   WrapChildren();  // the children there before, so that the new one is wrapped once
   xmlNodePtr original = ANode->FXmlNode;
   xmlNodePtr kept = xmlAddChild(FXmlNode, original);
@@ -442,6 +683,7 @@ TVORuXmlNode* TVORuXmlNode::AppendChild(std::unique_ptr<TVORuXmlNode> ANode) {
 
 void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& AContent) {
   if (AName.empty()) throw EVORuXmlException("Erro ao adicionar atributo");
+  Mudou();
   WrapAttributes();
   xmlAttrPtr a = xmlSetProp(FXmlNode, X(AName), X(AContent));
   if (!a) throw EVORuXmlException("Erro ao adicionar atributo");
@@ -453,6 +695,7 @@ void TVORuXmlNode::SetAttribute(const std::string& AName, const std::string& ACo
 void TVORuXmlNode::SetNamespace(const std::string& AHref, const std::string& APrefix) {
   if (platform::Trim(AHref).empty()) throw EVORuXmlException("Erro Namespace não pode ser vazio ou nulo");
   if (FXmlNode->type != XML_ELEMENT_NODE) throw EVORuXmlException("Erro ao adicionar namespace");
+  Mudou();
   WrapNamespaces();
   xmlNsPtr ns = xmlNewNs(FXmlNode, X(AHref), platform::Trim(APrefix).empty() ? nullptr : X(APrefix));
   if (!ns) throw EVORuXmlException("Erro ao adicionar namespace");
@@ -461,6 +704,7 @@ void TVORuXmlNode::SetNamespace(const std::string& AHref, const std::string& APr
 
 void TVORuXmlNode::ImportXml(const std::string& AXmlString) {
   if (AXmlString.empty()) return;
+  Mudou();
   xmlDocPtr temp = ParseXmlMemorySafely("<a>" + AXmlString + "</a>");
   if (!temp) throw EVORuXmlException(ErrorOr("Erro ao importar o XML."));
   std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> guard(temp, xmlFreeDoc);
@@ -551,6 +795,7 @@ TVORuXmlDocument::~TVORuXmlDocument() {
 std::string TVORuXmlDocument::Name() const { return xmlDocInternal ? FromXml(BAD_CAST xmlDocInternal->name) : ""; }
 
 void TVORuXmlDocument::SetRoot(std::unique_ptr<TVORuXmlNode> ANode) {
+  FComoLido = false;
   if (ANode && ANode.get() == xmlRootElement.get()) {
     ANode.release();  // already the root; keep the one owner
     return;
@@ -595,10 +840,29 @@ void TVORuXmlDocument::ReplaceDocument(xmlDocPtr doc) {
 
 void TVORuXmlDocument::LoadFromXml(std::string_view AXmlDocument) {
   if (platform::TrimmedView(AXmlDocument).empty()) throw EVORuXmlException("Documento XML vazio.");
-  std::string recusa;
-  xmlDocPtr doc = ParseXmlMemorySafely(AXmlDocument, &recusa);
-  if (!doc) throw EVORuXmlException(recusa.empty() ? ErrorOr("Documento XML inválido.") : recusa);
+  xmlDocPtr doc = TomarDocumentoLido(AXmlDocument);
+  if (!doc) {
+    std::string recusa;
+    doc = ParseXmlMemorySafely(AXmlDocument, &recusa);
+    if (!doc) throw EVORuXmlException(recusa.empty() ? ErrorOr("Documento XML inválido.") : recusa);
+  }
   ReplaceDocument(doc);
+  FComoLido = true;
+}
+
+std::string TVORuXmlDocument::EntregarComoTexto(TVORuXmlNode* ANo, std::size_t ATamanhoPrevisto) {
+  std::string texto = ANo->OuterXml(ATamanhoPrevisto);
+  const bool comoLido = FComoLido && ANo->Document() == this;
+  xmlNodePtr no = ANo->XmlNode();
+  // The wrappers go; their nodes stay in the library's tree, to be moved.
+  if (xmlRootElement) xmlRootElement->Esquecer();
+  xmlRootElement.reset();
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> anterior(xmlDocInternal, xmlFreeDoc);
+  xmlDocInternal = xmlNewDoc(BAD_CAST "1.0");
+  FComoLido = false;
+  if (comoLido) OferecerDocumentoLido(texto, DocumentoComoRelido(no, true));
+  if (!xmlDocInternal) throw EVORuXmlException("Erro ao criar o documento XML.");
+  return texto;
 }
 
 void TVORuXmlDocument::LoadFromFile(const std::string& AFilename) {

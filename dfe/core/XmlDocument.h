@@ -243,6 +243,8 @@ class TVORuXmlAttribute {
   void SetContent(const std::string& value);
 
  private:
+  friend class TVORuXmlNode;
+
   TVORuXmlNode* FParentNode;
   xmlAttrPtr xmlAttInternal;
 };
@@ -266,6 +268,8 @@ class TVORuXmlNamespace {
   // Puts a new declaration in place of the current one, at the same place in
   // the element's chain, and moves every reference of the subtree to it.
   void Replace(const std::string& href, const std::string& prefix);
+
+  friend class TVORuXmlNode;
 
   TVORuXmlNode* FParentNode;
   xmlNsPtr xmlNsInternal;
@@ -313,6 +317,11 @@ class TVORuXmlNode {
   // The same, room for ATamanhoPrevisto bytes reserved first (the size of
   // the text the document was read from, when the node is most of it).
   std::string OuterXml(std::size_t ATamanhoPrevisto) const;
+  // OuterXml, with the node's part of the document offered to the next
+  // reading of that text on this thread (DocumentoLido.h), copied: this
+  // document does not change. Only a document as LoadFromXml read it (at
+  // most with parts removed since) offers anything.
+  std::string OuterXmlOferecido() const;
   std::string InnerXml() const;
   TVORuXmlNodeType NodeType() const;
 
@@ -360,6 +369,11 @@ class TVORuXmlNode {
   void WrapNewChildren();
   // Forgets the libxml2 node without freeing it (the library freed it).
   void ReleaseXmlNode() { FXmlNode = nullptr; }
+  // Forgets the libxml2 nodes, attributes and declarations of the wrappers
+  // of the subtree without freeing them (they go on in the library's tree).
+  void Esquecer();
+  // The document is no longer as LoadFromXml read it.
+  void Mudou();
   // Wrap the children, attributes or namespace declarations of the node
   // the first time; later calls do nothing.
   void WrapChildren() const;
@@ -416,17 +430,27 @@ class TVORuXmlDocument {
   void LoadFromFile(const std::string& AFilename);
   void LoadFromStream(std::istream& AStream);
 
+  // ANo's OuterXml (room for ATamanhoPrevisto bytes reserved), with the
+  // node's part of the document moved out and offered to the next reading of
+  // that text on this thread (DocumentoLido.h); the document is left empty.
+  std::string EntregarComoTexto(TVORuXmlNode* ANo, std::size_t ATamanhoPrevisto);
+
   // The whole document serialised as UTF-8 under SaveOptions().
   std::string Xml() const;
   void SaveToFile(const std::string& AFilename) const;
   void SaveToStream(std::ostream& AStream) const;
 
  private:
+  friend class TVORuXmlNode;
+
   void ReplaceDocument(xmlDocPtr doc);
 
   xmlDocPtr xmlDocInternal = nullptr;
   std::unique_ptr<TVORuXmlNode> xmlRootElement;
   TSaveOptions FSaveOptions;
+  // As LoadFromXml read it: no node, text, name or declaration changed since
+  // (parts removed at most).
+  bool FComoLido = false;
 };
 
 }  // namespace dfe

@@ -144,7 +144,7 @@ void TVORuNFSeProviderABRASFv2::LerSubstituicao(TVORuXmlNode* ANode, TNFSeWebser
 }
 
 TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNotaFiscal* ANota) {
-  TNotaFiscal* nota = CarregarXmlNfse(ANota, AComp->OuterXml());
+  TNotaFiscal* nota = CarregarXmlNfse(ANota, AComp->OuterXmlOferecido());
   if (nota) SalvarXmlNfse(*nota);
   return nota;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "dfe/core/DocumentoLido.h"
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/ConversaoPadraoNacional.h"
 #include "nfse/framework/MensagemGerada.h"
@@ -121,6 +122,8 @@ struct TVORuNFSeProvider::TEtapasOperacao {
 };
 
 void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
+  // A reply's document handed on to its reading goes with the operation.
+  const dfe::TDescartaDocumentoLido descartaDocumento;
   TNFSeWebserviceResponse& R = E.R;
   R.Sucesso = false;
   R.Erros.Clear();

@@ -783,7 +783,10 @@ std::string TVORuNFSeWebservice::ExtrairRetorno(const std::string& ARetorno,
   }
   // Room for the text read and a margin (escapes the library writes longer
   // than the reply did): pages never written take no memory.
-  return FUseOuterXml ? no->OuterXml(tamanho + tamanho / 4) : no->Content();
+  if (!FUseOuterXml) return no->Content();
+  // The answer's part of the document goes on with its text: the reading of
+  // the reply takes it instead of parsing the text again.
+  return doc.EntregarComoTexto(no, tamanho + tamanho / 4);
 }
 
 std::string TVORuNFSeWebservice::ExtrairCodigoHtml(const std::string& ARetorno) {

@@ -3,12 +3,20 @@
 // libxml2 child, attribute and namespace declaration), every view of it can
 // be taken, its serialisation loads again and serialises to the same text,
 // and it can be taken apart wrapper by wrapper. A fragment imported under an
-// element is kept as that element's children.
+// element is kept as that element's children. Each element is written as the
+// library writes it, and its part of the document, copied or moved out, is
+// what reading its text gives (or nothing is offered).
 #include <libxml/tree.h>
 
+#include <memory>
+#include <vector>
+
 #include "Alvo.h"
+#include "dfe/core/DocumentoLido.h"
 #include "dfe/core/Exceptions.h"
 #include "dfe/core/XmlDocument.h"
+#include "dfe/core/XmlLibrary.h"
+#include "tests/support/ArvoresXml.h"
 
 namespace {
 
@@ -72,6 +80,59 @@ void Desmontar(TVORuXmlDocument& doc) {
   (void)doc.Xml();
 }
 
+using TDocLivre = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+// The elements of the tree in document order, up to a limit.
+std::vector<xmlNodePtr> Elementos(xmlNodePtr raiz, std::size_t limite) {
+  std::vector<xmlNodePtr> elementos;
+  for (xmlNodePtr n = raiz; n && elementos.size() < limite;) {
+    if (n->type == XML_ELEMENT_NODE) {
+      elementos.push_back(n);
+      if (n->children) {
+        n = n->children;
+        continue;
+      }
+    }
+    while (n != raiz && !n->next) n = n->parent;
+    if (n == raiz) break;
+    n = n->next;
+  }
+  return elementos;
+}
+
+// The node's part, as a document of its own, against the reading of its
+// text.
+void ConferirRelido(xmlDocPtr relido, const std::string& texto) {
+  if (!relido) return;
+  TDocLivre parte(relido, xmlFreeDoc);
+  TDocLivre lido(ParseXmlMemorySafely(texto), xmlFreeDoc);
+  EXIGIR(lido != nullptr, "a parte oferecida de um texto que não se lê");
+  const std::string diferenca =
+      testsupport::DiferencaDeArvores(xmlDocGetRootElement(parte.get()), xmlDocGetRootElement(lido.get()));
+  EXIGIR(diferenca.empty(), "a parte oferecida difere da leitura do texto: " + diferenca);
+}
+
+void ConferirEscritaEPartes(const TVORuXmlDocument& doc, const std::string& texto) {
+  for (xmlNodePtr n : Elementos(doc.Root()->XmlNode(), 64)) {
+    const std::string escrito = testsupport::EscritaDaBiblioteca(n);
+    ConferirRelido(DocumentoComoRelido(n, false), escrito);
+  }
+  // Moved out of a document read apart, one element after the other.
+  TDocLivre outro(ParseXmlMemorySafely(texto), xmlFreeDoc);
+  if (!outro) return;
+  std::vector<xmlNodePtr> elementos = Elementos(xmlDocGetRootElement(outro.get()), 64);
+  for (std::size_t i = elementos.size(); i-- > 0;) {
+    const std::string escrito = testsupport::EscritaDaBiblioteca(elementos[i]);
+    ConferirRelido(DocumentoComoRelido(elementos[i], true), escrito);
+  }
+  if (xmlDocGetRootElement(outro.get())) (void)testsupport::EscritaDaBiblioteca(xmlDocGetRootElement(outro.get()));
+}
+
+void ConferirOuterXml(const TVORuXmlNode& no) {
+  EXIGIR(no.OuterXml() == testsupport::EscritaDaBiblioteca(no.XmlNode()), "OuterXml difere da escrita da biblioteca");
+  for (const TVORuXmlNode* filho : no.Childrens()) ConferirOuterXml(*filho);
+}
+
 }  // namespace
 
 ALVO_FUZZ(XmlDocumento) {
@@ -85,7 +146,9 @@ ALVO_FUZZ(XmlDocumento) {
     EXIGIR(doc.XmlDoc()->intSubset == nullptr && doc.XmlDoc()->extSubset == nullptr,
            "um documento que declara DTD foi aceito");
     Percorrer(*doc.Root());
+    ConferirOuterXml(*doc.Root());
     const std::string primeira = doc.Xml();
+    ConferirEscritaEPartes(doc, primeira);
     TVORuXmlDocument relido;
     try {
       relido.LoadFromXml(primeira);
