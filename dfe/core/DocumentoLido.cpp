@@ -43,6 +43,23 @@ TLugarDoNs LugarDoNs(const TEscopo& AEscopo, xmlNsPtr ANs, xmlNsPtr* ACopia = nu
   return TLugarDoNs::Fora;
 }
 
+// A name in no namespace that the text would put in one: an element's
+// without a prefix under a default namespace declared in the text, or a
+// name "prefixo:nome" whose prefix the text declares.
+bool GanhariaNs(const TEscopo& AEscopo, const xmlChar* ANome, bool AElemento) {
+  const xmlChar* doisPontos = xmlStrchr(ANome, ':');
+  for (auto d = AEscopo.rbegin(); d != AEscopo.rend(); ++d) {
+    const xmlChar* prefixo = d->original->prefix;
+    if (!doisPontos) {
+      if (!prefixo) return AElemento && d->original->href && *d->original->href;
+    } else if (prefixo && xmlStrncmp(prefixo, ANome, static_cast<int>(doisPontos - ANome)) == 0 &&
+               prefixo[doisPontos - ANome] == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // An attribute of AElemento whose name, read with its unbound prefix as part
 // of it, is that of another attribute in no namespace: the text would hold
 // the same attribute twice.
@@ -77,11 +94,15 @@ bool RelidoComoEsta(xmlNodePtr n, TEscopo& AEscopo) {
   }
   const TLugarDoNs lugar = LugarDoNs(AEscopo, n->ns);
   if (lugar == TLugarDoNs::Outro || (lugar == TLugarDoNs::Fora && PrefixoXml(n->ns->prefix))) return false;
+  if (lugar == TLugarDoNs::Nenhum && GanhariaNs(AEscopo, n->name, true)) return false;
   for (xmlAttrPtr a = n->properties; a; a = a->next) {
     if (a->atype == XML_ATTRIBUTE_ID) return false;
     for (xmlNodePtr c = a->children; c; c = c->next)
       if (c->type != XML_TEXT_NODE) return false;
-    if (!a->ns) continue;
+    if (!a->ns) {
+      if (GanhariaNs(AEscopo, a->name, false)) return false;
+      continue;
+    }
     // An attribute is never in the default namespace: its name is written
     // without a prefix and would read in none.
     if (!a->ns->prefix) return false;

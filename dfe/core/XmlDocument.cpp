@@ -77,13 +77,28 @@ std::string ErrorOr(const std::string& fallback) {
 // document, a node kind of no element's content, an attribute's bytes the
 // library would report) is left to the library whole.
 
+// The bytes that stop a run of text written as it is: the end of the
+// string and what is escaped (in a text; in an attribute's value also
+// quotes, line feeds, tabs and, where referenced, bytes past ASCII).
+struct TParadas {
+  bool texto[256] = {};
+  bool atributo[256] = {};
+  bool atributoAscii[256] = {};
+  constexpr TParadas() {
+    for (unsigned char c : {'\0', '<', '>', '&', '\r'}) texto[c] = atributo[c] = atributoAscii[c] = true;
+    for (unsigned char c : {'"', '\n', '\t'}) atributo[c] = atributoAscii[c] = true;
+    for (int c = 0x80; c < 0x100; ++c) atributoAscii[c] = true;
+  }
+};
+constexpr TParadas kParadas;
+
 // Text content: "<", ">", "&" and carriage returns escaped.
 void EscreverTexto(std::string& out, const xmlChar* texto) {
-  const char* p = reinterpret_cast<const char*>(texto);
+  const xmlChar* p = texto;
   for (;;) {
-    const char* q = p;
-    while (*q && *q != '<' && *q != '>' && *q != '&' && *q != '\r') ++q;
-    out.append(p, static_cast<std::size_t>(q - p));
+    const xmlChar* q = p;
+    while (!kParadas.texto[*q]) ++q;
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(q - p));
     switch (*q) {
       case '\0':
         return;
@@ -118,9 +133,8 @@ bool EscreverTextoDeAtributo(std::string& out, const xmlChar* texto, bool refere
   const unsigned char* cur = texto;
   while (*cur) {
     const unsigned char* inicio = cur;
-    while (*cur && *cur != '<' && *cur != '>' && *cur != '&' && *cur != '"' && *cur != '\n' && *cur != '\r' &&
-           *cur != '\t' && !(referencias && *cur >= 0x80 && cur[1] != 0))
-      ++cur;
+    const bool* paradas = referencias ? kParadas.atributoAscii : kParadas.atributo;
+    while (!paradas[*cur] || (*cur >= 0x80 && cur[1] == 0)) ++cur;
     out.append(reinterpret_cast<const char*>(inicio), static_cast<std::size_t>(cur - inicio));
     switch (*cur) {
       case 0:
@@ -631,7 +645,7 @@ std::string TVORuXmlNode::OuterXml(std::size_t ATamanhoPrevisto) const {
 
 std::string TVORuXmlNode::OuterXmlOferecido() const {
   std::string texto = OuterXml();
-  if (FXmlDoc && FXmlDoc->FComoLido) OferecerDocumentoLido(texto, DocumentoComoRelido(FXmlNode, false));
+  if (FXmlDoc && FXmlDoc->ComoLido()) OferecerDocumentoLido(texto, DocumentoComoRelido(FXmlNode, false));
   return texto;
 }
 

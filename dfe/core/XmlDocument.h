@@ -434,6 +434,9 @@ class TVORuXmlDocument {
   // node's part of the document moved out and offered to the next reading of
   // that text on this thread (DocumentoLido.h); the document is left empty.
   std::string EntregarComoTexto(TVORuXmlNode* ANo, std::size_t ATamanhoPrevisto);
+  // As LoadFromXml read it: nothing in it changed since (parts removed at
+  // most), so that its parts read back from their text as they are.
+  bool ComoLido() const { return FComoLido; }
 
   // The whole document serialised as UTF-8 under SaveOptions().
   std::string Xml() const;

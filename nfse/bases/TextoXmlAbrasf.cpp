@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "dfe/core/DocumentoLido.h"
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/TextoMensagem.h"
 #include "nfse/framework/EntidadesXml.h"
@@ -50,7 +51,13 @@ std::string XmlCompleto(const dfe::TVORuXmlNode* no) {
   xmlNodeDump(buf, copia->doc, copia, 0, 0);
   std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), static_cast<std::size_t>(xmlBufferLength(buf)));
   xmlBufferFree(buf);
-  xmlFreeNode(copia);
+  // The copy goes on with its text, to the reading of the note.
+  xmlDocPtr relido =
+      no->Document() && no->Document()->ComoLido() ? dfe::DocumentoComoRelido(copia, true) : nullptr;
+  if (relido)
+    dfe::OferecerDocumentoLido(r, relido);
+  else
+    xmlFreeNode(copia);
   return r;
 }
 

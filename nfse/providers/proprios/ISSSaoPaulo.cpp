@@ -448,7 +448,7 @@ void TVORuNFSeProviderISSSaoPaulo::LerListaNotas(TNFSeWebserviceResponse& Respon
       LerNotaDoRetorno(Response, {numeroNFSe, numeroRps, ++posicao}, [&] {
         TNotaFiscal* nota = NotaDoRps(numeroRps);
         if (!nota) nota = NotaDoRps({}, numeroNFSe);
-        nota = CarregarXmlNfse(nota, no->OuterXml());
+        nota = CarregarXmlNfse(nota, no->OuterXmlOferecido());
         if (nota) SalvarXmlNfse(*nota);
       });
       if (FNumerosLidos.insert(numeroNFSe).second) ++FNovasNaPagina;

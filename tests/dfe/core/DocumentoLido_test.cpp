@@ -123,6 +123,10 @@ TEST(DocumentoLido, ArvoreQueOTextoNaoDevolveNaoEOferecida) {
       {"atributo de prefixo solto repetido", R"(<r xmlns:p="urn:p"><n p:a="1"/></r>)",
        [](xmlNodePtr n) { xmlNewProp(n, BAD_CAST "p:a", BAD_CAST "2"); }},
       {"namespace com <", R"(<r><n/></r>)", [](xmlNodePtr n) { xmlNewNs(n, BAD_CAST "urn:<", BAD_CAST "p"); }},
+      {"elemento sem namespace sob um padrão", R"(<r><n xmlns="urn:a"/></r>)",
+       [](xmlNodePtr n) { xmlAddChild(n, xmlNewDocNode(n->doc, nullptr, BAD_CAST "x", nullptr)); }},
+      {"nome com prefixo declarado", R"(<r><n xmlns:p="urn:p"/></r>)",
+       [](xmlNodePtr n) { xmlNewProp(n, BAD_CAST "p:a", BAD_CAST "1"); }},
   };
   for (const TMudanca& m : mudancas) {
     SCOPED_TRACE(m.nome);
