@@ -18,7 +18,7 @@ using namespace std::literals;
 // occurrences left to right, none of them looked for again in what was
 // written.
 void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
-  std::size_t achado = s.find(de);
+  std::size_t achado = platform::FindBytes(s, de);
   if (achado == std::string::npos) return;
   char* d = s.data();
   std::size_t escrito = achado, lido = achado;  // escrito <= lido: what is still to read stays as it was
@@ -28,7 +28,7 @@ void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
     std::memcpy(d + escrito, para.data(), para.size());
     escrito += para.size();
     lido = achado + de.size();
-    achado = s.find(de, lido);
+    achado = platform::FindBytes(s, de, lido);
   }
   const std::size_t resto = s.size() - lido;
   std::memmove(d + escrito, d + lido, resto);
@@ -114,7 +114,7 @@ std::string RetirarMarcasCDATA(std::string_view texto) {
 // the text, the line breaks first (which can join blanks into one run).
 std::string RetirarEspacosEntreTags(std::string_view texto) {
   std::string s = SemOsBytes(texto, "\r\n");
-  if (s.find("> ") == std::string::npos && s.find(" <") == std::string::npos) return s;
+  if (platform::FindBytes(s, "> ") == std::string::npos && platform::FindBytes(s, " <") == std::string::npos) return s;
   std::size_t escrito = 0;
   for (std::size_t i = 0; i < s.size();) {
     if (s[i] != ' ') {
@@ -181,12 +181,19 @@ std::string RetirarPrefixosPadrao(std::string_view texto) {
 
 // The same passes as one ReplaceAll each, in place, a pass that finds
 // nothing leaving the text untouched; LF, CR and TAB in one pass (dropping a
-// character makes no other).
+// character makes no other). The passes of a kind are skipped together when
+// the text lacks what all of them look for ("#", "&amp;", "<br"): none of
+// them could find anything.
 std::string RetirarQuebrasDeLinha(std::string_view texto) {
   std::string s = SemOsBytes(texto, "\n\r\t");
-  for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
-  TrocarTodos(s, "<br >", ";");
-  TrocarTodos(s, "<br>", ";");
+  if (s.find('#') != std::string::npos)
+    for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;"}) TrocarTodos(s, fora, "");
+  if (platform::FindBytes(s, "&amp;") != std::string::npos)
+    for (std::string_view fora : {"&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
+  if (platform::FindBytes(s, "<br") != std::string::npos) {
+    TrocarTodos(s, "<br >", ";");
+    TrocarTodos(s, "<br>", ";");
+  }
   return s;
 }
 
