@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Codepage.h"
@@ -179,18 +180,31 @@ std::string RetirarPrefixosPadrao(std::string_view texto) {
   return out;
 }
 
+namespace {
+
+// Whether one of the texts given starts at one of the places where `inicio`
+// (their common start) stands.
+bool AlgumDepoisDe(std::string_view s, std::string_view inicio, std::initializer_list<std::string_view> textos) {
+  for (std::size_t p = platform::FindBytes(s, inicio); p != std::string_view::npos;
+       p = platform::FindBytes(s, inicio, p + 1))
+    for (std::string_view t : textos)
+      if (s.substr(p, t.size()) == t) return true;
+  return false;
+}
+
+}  // namespace
+
 // The same passes as one ReplaceAll each, in place, a pass that finds
 // nothing leaving the text untouched; LF, CR and TAB in one pass (dropping a
-// character makes no other). The passes of a kind are skipped together when
-// the text lacks what all of them look for ("#", "&amp;", "<br"): none of
-// them could find anything.
+// character makes no other). The passes of a kind run only when the text
+// holds what one of them looks for: else none of them finds anything.
 std::string RetirarQuebrasDeLinha(std::string_view texto) {
   std::string s = SemOsBytes(texto, "\n\r\t");
-  if (s.find('#') != std::string::npos)
+  if (AlgumDepoisDe(s, "&#", {"&#xD;", "&#xd;", "&#13;"}))
     for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;"}) TrocarTodos(s, fora, "");
-  if (platform::FindBytes(s, "&amp;") != std::string::npos)
+  if (AlgumDepoisDe(s, "&amp;", {"&amp;lt;", "&amp;gt;"}))
     for (std::string_view fora : {"&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
-  if (platform::FindBytes(s, "<br") != std::string::npos) {
+  if (AlgumDepoisDe(s, "<br", {"<br >", "<br>"})) {
     TrocarTodos(s, "<br >", ";");
     TrocarTodos(s, "<br>", ";");
   }

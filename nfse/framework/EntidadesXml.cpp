@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -33,24 +34,29 @@ constexpr std::array<TEntidade, 6> kXml{{
     {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
 }};
 
-// Both tables in one index, each entity at the place its text gives it (or
-// the next free one): a reference is looked up with a few comparisons, not
-// against every name of the tables.
+// Both tables in one index, each entity by the number its bytes make (all
+// are 8 bytes or shorter) at the place that number gives it, or the next
+// free one: a reference is looked up with a comparison or two of numbers,
+// not against every name of the tables.
 struct TEntidadeIndexada {
-  std::string_view entidade, troca;
+  std::uint64_t chave = 0;
+  std::string_view troca;
   unsigned tabela = 0;
 };
-constexpr std::size_t kLugaresIndice = 64;
-constexpr std::size_t LugarDaEntidade(std::string_view e) {
-  return (e.size() * 7 + static_cast<unsigned char>(e[1]) * 3 + static_cast<unsigned char>(e[e.size() - 2])) %
-         kLugaresIndice;
+constexpr std::size_t kMaiorEntidade = 8, kLugaresIndice = 64;
+constexpr std::uint64_t ChaveDaEntidade(std::string_view e) {
+  std::uint64_t chave = 0;
+  for (std::size_t k = 0; k < e.size(); ++k) chave |= std::uint64_t{static_cast<unsigned char>(e[k])} << (8 * k);
+  return chave;
 }
+constexpr std::size_t LugarDaChave(std::uint64_t chave) { return (chave * 0x9E3779B97F4A7C15ull) >> 58; }
 constexpr std::array<TEntidadeIndexada, kLugaresIndice> kIndiceEntidades = [] {
   std::array<TEntidadeIndexada, kLugaresIndice> indice{};
   auto inserir = [&indice](const TEntidade& e, unsigned tabela) {
-    std::size_t lugar = LugarDaEntidade(e.first);
-    while (!indice[lugar].entidade.empty()) lugar = (lugar + 1) % kLugaresIndice;
-    indice[lugar] = {e.first, e.second, tabela};
+    if (e.first.size() > kMaiorEntidade) throw "entidade longa demais para o índice";
+    std::size_t lugar = LugarDaChave(ChaveDaEntidade(e.first));
+    while (indice[lugar].chave != 0) lugar = (lugar + 1) % kLugaresIndice;
+    indice[lugar] = {ChaveDaEntidade(e.first), e.second, tabela};
   };
   for (const TEntidade& e : kXml) inserir(e, kEntidadesXml);
   for (const TEntidade& e : kLetras) inserir(e, kEntidadesLetras);
@@ -60,11 +66,11 @@ constexpr std::array<TEntidadeIndexada, kLugaresIndice> kIndiceEntidades = [] {
 // The characters of an entity reference ("&...;") in the tables asked for;
 // the reference itself when it is in none.
 std::string_view TrocaDaEntidade(std::string_view entidade, unsigned ATabelas) {
-  if (ATabelas == kSemEntidades) return entidade;
-  for (std::size_t lugar = LugarDaEntidade(entidade); !kIndiceEntidades[lugar].entidade.empty();
-       lugar = (lugar + 1) % kLugaresIndice) {
+  if (ATabelas == kSemEntidades || entidade.size() > kMaiorEntidade) return entidade;
+  const std::uint64_t chave = ChaveDaEntidade(entidade);
+  for (std::size_t lugar = LugarDaChave(chave); kIndiceEntidades[lugar].chave != 0; lugar = (lugar + 1) % kLugaresIndice) {
     const TEntidadeIndexada& e = kIndiceEntidades[lugar];
-    if ((e.tabela & ATabelas) && e.entidade == entidade) return e.troca;
+    if (e.chave == chave && (e.tabela & ATabelas)) return e.troca;
   }
   return entidade;
 }
@@ -381,33 +387,40 @@ std::span<const TEntidade> Letras() { return kLetras; }
 
 std::span<const TEntidade> EntidadesDoXml() { return kXml; }
 
+// The text is written straight into a buffer, grown only when an escape
+// makes it longer than the text: a reply escaped whole has a reference
+// every few bytes.
 std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto, unsigned ATabelas) {
-  std::string out;
-  std::size_t i = 0;
-  for (std::size_t amp = platform::FindBytes(ATexto, "&"); amp != std::string_view::npos;
-       amp = platform::FindBytes(ATexto, "&", i)) {
-    if (out.capacity() == 0) out.reserve(ATexto.size() + (AEscaparSolto ? ATexto.size() / 8 : 0));
-    out.append(ATexto.substr(i, amp - i));
-    i = amp;
-    const std::size_t n = TamanhoEntidade(ATexto, i);
+  std::size_t amp = ATexto.find('&');
+  if (amp == std::string_view::npos) return std::string(ATexto);
+  std::string out(ATexto.size() + (AEscaparSolto ? 16 : 0), '\0');
+  std::size_t escrito = 0, i = 0;
+  const auto escrever = [&out, &escrito](std::string_view pedaco) {
+    if (escrito + pedaco.size() > out.size()) out.resize(std::max(out.size() + out.size() / 2, escrito + pedaco.size()));
+    std::memcpy(out.data() + escrito, pedaco.data(), pedaco.size());
+    escrito += pedaco.size();
+  };
+  for (; amp != std::string_view::npos; amp = ATexto.find('&', i)) {
+    escrever(ATexto.substr(i, amp - i));
+    const std::size_t n = TamanhoEntidade(ATexto, amp);
     if (n == 0) {
-      out += AEscaparSolto ? "&amp;" : "&";
-      ++i;
+      escrever(AEscaparSolto ? "&amp;" : "&");
+      i = amp + 1;
       continue;
     }
-    out += TrocaDaEntidade(ATexto.substr(i, n), ATabelas);
-    i += n;
+    escrever(TrocaDaEntidade(ATexto.substr(amp, n), ATabelas));
+    i = amp + n;
   }
-  if (i == 0) return std::string(ATexto);
-  return out.append(ATexto.substr(i));
+  escrever(ATexto.substr(i));
+  out.resize(escrito);
+  return out;
 }
 
 void DecodificarUmaVezNoLugar(std::string& ATexto, unsigned ATabelas) {
   const std::string_view lido = ATexto;  // what is still to read stays as it was: no characters are longer than their reference
   char* const d = ATexto.data();
   std::size_t escrito = 0, i = 0;
-  for (std::size_t amp = platform::FindBytes(lido, "&"); amp != std::string_view::npos;
-       amp = platform::FindBytes(lido, "&", i)) {
+  for (std::size_t amp = lido.find('&'); amp != std::string_view::npos; amp = lido.find('&', i)) {
     std::memmove(d + escrito, d + i, amp - i);
     escrito += amp - i;
     const std::size_t n = TamanhoEntidade(lido, amp);
