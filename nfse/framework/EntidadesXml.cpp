@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -65,9 +66,17 @@ constexpr std::array<TEntidadeIndexada, kLugaresIndice> kIndiceEntidades = [] {
 
 // The characters of an entity reference ("&...;") in the tables asked for;
 // the reference itself when it is in none.
-std::string_view TrocaDaEntidade(std::string_view entidade, unsigned ATabelas) {
+// AMais: bytes readable after the reference, so that on a little-endian
+// machine its key is one load of eight bytes.
+std::string_view TrocaDaEntidade(std::string_view entidade, std::size_t AMais, unsigned ATabelas) {
   if (ATabelas == kSemEntidades || entidade.size() > kMaiorEntidade) return entidade;
-  const std::uint64_t chave = ChaveDaEntidade(entidade);
+  std::uint64_t chave;
+  if (std::endian::native == std::endian::little && entidade.size() + AMais >= kMaiorEntidade) {
+    std::memcpy(&chave, entidade.data(), kMaiorEntidade);
+    if (entidade.size() < kMaiorEntidade) chave &= (std::uint64_t{1} << (8 * entidade.size())) - 1;
+  } else {
+    chave = ChaveDaEntidade(entidade);
+  }
   for (std::size_t lugar = LugarDaChave(chave); kIndiceEntidades[lugar].chave != 0; lugar = (lugar + 1) % kLugaresIndice) {
     const TEntidadeIndexada& e = kIndiceEntidades[lugar];
     if (e.chave == chave && (e.tabela & ATabelas)) return e.troca;
@@ -381,6 +390,9 @@ std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::
   return out;
 }
 
+std::string AlterarForaDosTextos(std::string_view ATexto, const std::function<std::string(std::string_view)>& AAlterar,
+                                 std::vector<std::string>* ATextos);
+
 }  // namespace
 
 std::span<const TEntidade> Letras() { return kLetras; }
@@ -408,7 +420,7 @@ std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto, unsig
       i = amp + 1;
       continue;
     }
-    escrever(TrocaDaEntidade(ATexto.substr(amp, n), ATabelas));
+    escrever(TrocaDaEntidade(ATexto.substr(amp, n), ATexto.size() - amp - n, ATabelas));
     i = amp + n;
   }
   escrever(ATexto.substr(i));
@@ -424,7 +436,8 @@ void DecodificarUmaVezNoLugar(std::string& ATexto, unsigned ATabelas) {
     std::memmove(d + escrito, d + i, amp - i);
     escrito += amp - i;
     const std::size_t n = TamanhoEntidade(lido, amp);
-    const std::string_view troca = n == 0 ? lido.substr(amp, 1) : TrocaDaEntidade(lido.substr(amp, n), ATabelas);
+    const std::string_view troca =
+        n == 0 ? lido.substr(amp, 1) : TrocaDaEntidade(lido.substr(amp, n), lido.size() - amp - n, ATabelas);
     std::memmove(d + escrito, troca.data(), troca.size());
     escrito += troca.size();
     i = amp + std::max<std::size_t>(n, 1);
@@ -435,7 +448,14 @@ void DecodificarUmaVezNoLugar(std::string& ATexto, unsigned ATabelas) {
 }
 
 std::string NormatizarEntidadesTexto(std::string_view ATexto) {
-  return ForaDosTextosCDATA(ATexto, [](std::string_view t) { return DecodificarUmaVez(t, true, kEntidadesLetras); });
+  std::vector<std::string> textos;
+  return NormatizarEntidadesTexto(ATexto, textos);
+}
+
+std::string NormatizarEntidadesTexto(std::string_view ATexto, std::vector<std::string>& ATextosCDATA) {
+  ATextosCDATA.clear();
+  return AlterarForaDosTextos(
+      ATexto, [](std::string_view t) { return DecodificarUmaVez(t, true, kEntidadesLetras); }, &ATextosCDATA);
 }
 
 std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto) {
@@ -510,14 +530,25 @@ bool EhMarcacaoDeElementos(std::string_view ATexto) {
   return !leitura.outraCoisa && leitura.elementos > 0;
 }
 
-std::string ForaDosTextosCDATA(std::string_view ATexto,
-                               const std::function<std::string(std::string_view)>& AAlterar) {
+namespace {
+
+// ForaDosTextosCDATA, the texts of the sections (TextosCDATA) kept in
+// ATextos when given.
+std::string AlterarForaDosTextos(std::string_view ATexto, const std::function<std::string(std::string_view)>& AAlterar,
+                                 std::vector<std::string>* ATextos) {
   // A text that holds no section goes as it is.
   if (platform::FindBytes(ATexto, kAbreCDATA) == std::string_view::npos) return AAlterar(ATexto);
   std::vector<std::string> secoes;
-  const std::string separado = SepararTextosCDATA(ATexto, secoes, nullptr);
+  const std::string separado = SepararTextosCDATA(ATexto, secoes, ATextos);
   if (secoes.empty()) return AAlterar(separado);
   return RestaurarTextosCDATA(AAlterar(separado), secoes);
+}
+
+}  // namespace
+
+std::string ForaDosTextosCDATA(std::string_view ATexto,
+                               const std::function<std::string(std::string_view)>& AAlterar) {
+  return AlterarForaDosTextos(ATexto, AAlterar, nullptr);
 }
 
 std::string ForaDosTextosCDATAPorTrechos(std::string_view ATexto,

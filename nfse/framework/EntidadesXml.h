@@ -58,6 +58,9 @@ void DecodificarUmaVezNoLugar(std::string& ATexto, unsigned ATabelas);
 // the XML entities are kept for the parser, and so is the text of a CDATA
 // section.
 std::string NormatizarEntidadesTexto(std::string_view ATexto);
+// The same, with the texts of its CDATA sections (TextosCDATA) from the same
+// reading of the text.
+std::string NormatizarEntidadesTexto(std::string_view ATexto, std::vector<std::string>& ATextosCDATA);
 
 // Line feeds, carriage returns, tabs and their references ("&#xD;",
 // "&#xd;", "&#13;") removed, "<br>" and "<br >" turned into ";". Escaped

@@ -129,14 +129,10 @@ bool TNFSeRClass::VerificarInfNFSe(const std::string& AXml) {
   return false;
 }
 
+// A note's XML in UTF-8 (the rule) is read where it is, not copied first.
 std::string TNFSeRClass::NormatizarXml(const std::string& aXml) {
-  std::string texto = platform::EnsureUtf8(aXml);
-  FTextosCDATA = entidades::TextosCDATA(texto);
-  // Without a CDATA section or an "&" there is nothing to normalise.
-  if (FTextosCDATA.empty() && texto.find('&') == std::string::npos &&
-      platform::FindBytes(texto, "<![CDATA[") == std::string::npos)
-    return texto;
-  return entidades::NormatizarEntidadesTexto(texto);
+  if (platform::IsValidUtf8(aXml)) return entidades::NormatizarEntidadesTexto(aXml, FTextosCDATA);
+  return entidades::NormatizarEntidadesTexto(platform::Cp1252ToUtf8(aXml), FTextosCDATA);
 }
 
 std::string TNFSeRClass::ComQuebras(const std::string& ATexto) const {
