@@ -114,10 +114,24 @@ size_t ProcurarPelasPontas(std::string_view s, std::string_view part, size_t fro
 #if defined(__SSE2__)
   const __m128i v0 = _mm_set1_epi8(static_cast<char>(primeiro.valor)), j0 = _mm_set1_epi8(static_cast<char>(primeiro.juntar));
   const __m128i v1 = _mm_set1_epi8(static_cast<char>(derradeiro.valor)), j1 = _mm_set1_epi8(static_cast<char>(derradeiro.juntar));
+  // Where the first byte is rare (a "<" in escaped text), memchr skips to
+  // it faster still: after a few blocks without it, when it is one byte.
+  int semPrimeiro = 0;
   for (; i + 16 <= ultimo + 1; i += 16) {
     const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i)), j0);
+    const auto primeiros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, v0)));
+    if (primeiros == 0) {
+      if (++semPrimeiro == 4 && primeiro.juntar == 0) {
+        semPrimeiro = 0;
+        const void* p = std::memchr(s.data() + i + 16, primeiro.valor, ultimo + 1 - (i + 16));
+        if (!p) return std::string_view::npos;
+        i = static_cast<size_t>(static_cast<const char*>(p) - s.data()) - 16;
+      }
+      continue;
+    }
+    semPrimeiro = 0;
     const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + k)), j1);
-    auto candidatos = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, v0), _mm_cmpeq_epi8(b, v1))));
+    auto candidatos = primeiros & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, v1)));
     while (candidatos) {
       const size_t p = i + static_cast<size_t>(__builtin_ctz(candidatos));
       if (meioIgual(p)) return p;

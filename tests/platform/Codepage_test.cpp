@@ -154,6 +154,14 @@ TEST(Text, BuscasEmTextoLongo) {
       EXPECT_EQ(FindBytes(s, parte, de), s.find(parte, de)) << parte << " " << de;
       EXPECT_EQ(FindText(s, parte, de), minusculo.find(LowerCase(parte), de)) << parte << " " << de;
     }
+  // Escaped text, where the first byte of the part comes after long runs
+  // without it.
+  std::string escapado;
+  for (int i = 0; i < 40; ++i) escapado += std::string(i * 11, 'x') + "&lt;a&gt;" + (i % 3 ? "<" : "</b>");
+  for (std::size_t de = 0; de <= escapado.size(); de += 7) {
+    EXPECT_EQ(FindBytes(escapado, "</b>", de), escapado.find("</b>", de)) << de;
+    EXPECT_EQ(FindText(escapado, "</B>", de), escapado.find("</b>", de)) << de;
+  }
   for (std::size_t fim = 0; fim <= 40; ++fim) {
     const std::string curto = s.substr(s.size() - fim);
     EXPECT_EQ(FindBytes(curto, "</ns2:item>"), curto.find("</ns2:item>")) << fim;
