@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Codepage.h"
 
 namespace platform {
@@ -62,6 +66,84 @@ std::string MapCodePoints(std::string_view s, F f) {
     }
   }
   return out;
+}
+
+// The bytes of `a` and `b` equal but for the case of ASCII letters.
+bool IguaisSemCaixa(const char* a, const char* b, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (AsciiLower(a[k]) != AsciiLower(b[k])) return false;
+  return true;
+}
+
+// Needles up to this length are looked for by their first and last bytes
+// (below); longer ones by the library's search, whose time does not grow
+// with the needle's length.
+constexpr size_t kAgulhaCurta = 32;
+
+// The byte a needle's byte is compared as, and what is set in the text's
+// byte before the comparison: without letter case, an ASCII letter as its
+// lower case with 0x20 set in the text's byte (which makes exactly the
+// two cases of that letter equal to it).
+struct TByteComparado {
+  unsigned char valor, juntar;
+};
+template <bool kSemCaixa>
+TByteComparado Comparado(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (kSemCaixa && AsciiLower(c) != AsciiUpper(c)) return {static_cast<unsigned char>(b | 0x20), 0x20};
+  return {b, 0};
+}
+
+// The first place at or after `from` where `part` (2 bytes or more, no
+// longer than the text after `from`) starts. The places where both its
+// first and its last byte stand are found sixteen at a time, and only
+// those are compared whole: a text of markup, where the first byte of a
+// tag or entity comes every few bytes, is searched at a few instructions
+// per sixteen bytes.
+template <bool kSemCaixa>
+size_t ProcurarPelasPontas(std::string_view s, std::string_view part, size_t from) {
+  const size_t k = part.size() - 1;
+  const size_t ultimo = s.size() - part.size();  // last position a match can start at
+  const TByteComparado primeiro = Comparado<kSemCaixa>(part.front()), derradeiro = Comparado<kSemCaixa>(part.back());
+  const auto meioIgual = [&](size_t i) {
+    if (k < 2) return true;
+    return kSemCaixa ? IguaisSemCaixa(s.data() + i + 1, part.data() + 1, k - 1)
+                     : std::memcmp(s.data() + i + 1, part.data() + 1, k - 1) == 0;
+  };
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i v0 = _mm_set1_epi8(static_cast<char>(primeiro.valor)), j0 = _mm_set1_epi8(static_cast<char>(primeiro.juntar));
+  const __m128i v1 = _mm_set1_epi8(static_cast<char>(derradeiro.valor)), j1 = _mm_set1_epi8(static_cast<char>(derradeiro.juntar));
+  // Where the first byte is rare (a "<" in escaped text), memchr skips to
+  // it faster still: after a few blocks without it, when it is one byte.
+  int semPrimeiro = 0;
+  for (; i + 16 <= ultimo + 1; i += 16) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i)), j0);
+    const auto primeiros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, v0)));
+    if (primeiros == 0) {
+      if (++semPrimeiro == 4 && primeiro.juntar == 0) {
+        semPrimeiro = 0;
+        const void* p = std::memchr(s.data() + i + 16, primeiro.valor, ultimo + 1 - (i + 16));
+        if (!p) return std::string_view::npos;
+        i = static_cast<size_t>(static_cast<const char*>(p) - s.data()) - 16;
+      }
+      continue;
+    }
+    semPrimeiro = 0;
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i + k)), j1);
+    auto candidatos = primeiros & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, v1)));
+    while (candidatos) {
+      const size_t p = i + static_cast<size_t>(__builtin_ctz(candidatos));
+      if (meioIgual(p)) return p;
+      candidatos &= candidatos - 1;
+    }
+  }
+#endif
+  for (; i <= ultimo; ++i) {
+    const auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + k]);
+    if ((a | primeiro.juntar) == primeiro.valor && (b | derradeiro.juntar) == derradeiro.valor && meioIgual(i)) return i;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -128,6 +210,12 @@ bool ContainsText(std::string_view s, std::string_view part) { return FindText(s
 size_t FindBytes(std::string_view s, std::string_view part, size_t from) {
   if (from > s.size()) return std::string_view::npos;
   if (part.empty()) return from;
+  if (part.size() > s.size() - from) return std::string_view::npos;
+  if (part.size() == 1) {
+    const void* p = std::memchr(s.data() + from, part[0], s.size() - from);
+    return p ? static_cast<size_t>(static_cast<const char*>(p) - s.data()) : std::string_view::npos;
+  }
+  if (part.size() <= kAgulhaCurta) return ProcurarPelasPontas<false>(s, part, from);
   const void* p = memmem(s.data() + from, s.size() - from, part.data(), part.size());
   return p ? static_cast<size_t>(static_cast<const char*>(p) - s.data()) : std::string_view::npos;
 }
@@ -136,6 +224,7 @@ size_t FindText(std::string_view s, std::string_view part, size_t from) {
   if (from > s.size()) return std::string_view::npos;
   if (part.empty()) return from;
   if (part.size() > s.size() - from) return std::string_view::npos;
+  if (part.size() <= kAgulhaCurta) return ProcurarPelasPontas<true>(s, part, from);
   const char primeira = part[0];
   const char outra = AsciiUpper(primeira) == primeira ? AsciiLower(primeira) : AsciiUpper(primeira);
   const size_t ultimo = s.size() - part.size();  // last position a match can start at
@@ -148,9 +237,7 @@ size_t FindText(std::string_view s, std::string_view part, size_t from) {
     } else if (s[i] != primeira && s[i] != outra) {
       continue;
     }
-    size_t k = 1;
-    while (k < part.size() && AsciiLower(s[i + k]) == AsciiLower(part[k])) ++k;
-    if (k == part.size()) return i;
+    if (IguaisSemCaixa(s.data() + i + 1, part.data() + 1, part.size() - 1)) return i;
   }
   return std::string_view::npos;
 }

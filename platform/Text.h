@@ -23,7 +23,7 @@ bool EndsText(std::string_view suffix, std::string_view s);
 bool ContainsText(std::string_view s, std::string_view part);
 // Position of the first `part` in `s` at or after `from`; npos when none.
 // FindBytes compares bytes, FindText ignores the case of ASCII letters. Both
-// skip to the candidates with memchr/memmem, so long texts are searched fast.
+// find the places of the part's first and last bytes 16 at a time: fast.
 size_t FindBytes(std::string_view s, std::string_view part, size_t from = 0);
 size_t FindText(std::string_view s, std::string_view part, size_t from = 0);
 // Every occurrence of `from` replaced by `to` (case-sensitive, left to right).

@@ -14,9 +14,9 @@ bool XmlDeclaraUTF8(std::string_view xml) {
 }
 
 std::string RemoverPrimeiraInstrucao(std::string_view xml) {
-  const auto inicio = xml.find("<?");
+  const auto inicio = platform::FindBytes(xml, "<?");
   if (inicio == std::string_view::npos) return std::string(xml);
-  const auto fim = xml.find("?>", inicio);
+  const auto fim = platform::FindBytes(xml, "?>", inicio);
   if (fim == std::string_view::npos) return std::string(xml);
   std::string sem;
   sem.reserve(xml.size() - (fim + 2 - inicio));

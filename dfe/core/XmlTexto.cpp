@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Codepage.h"
@@ -18,7 +19,7 @@ using namespace std::literals;
 // occurrences left to right, none of them looked for again in what was
 // written.
 void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
-  std::size_t achado = s.find(de);
+  std::size_t achado = platform::FindBytes(s, de);
   if (achado == std::string::npos) return;
   char* d = s.data();
   std::size_t escrito = achado, lido = achado;  // escrito <= lido: what is still to read stays as it was
@@ -28,7 +29,7 @@ void TrocarTodos(std::string& s, std::string_view de, std::string_view para) {
     std::memcpy(d + escrito, para.data(), para.size());
     escrito += para.size();
     lido = achado + de.size();
-    achado = s.find(de, lido);
+    achado = platform::FindBytes(s, de, lido);
   }
   const std::size_t resto = s.size() - lido;
   std::memmove(d + escrito, d + lido, resto);
@@ -114,7 +115,7 @@ std::string RetirarMarcasCDATA(std::string_view texto) {
 // the text, the line breaks first (which can join blanks into one run).
 std::string RetirarEspacosEntreTags(std::string_view texto) {
   std::string s = SemOsBytes(texto, "\r\n");
-  if (s.find("> ") == std::string::npos && s.find(" <") == std::string::npos) return s;
+  if (platform::FindBytes(s, "> ") == std::string::npos && platform::FindBytes(s, " <") == std::string::npos) return s;
   std::size_t escrito = 0;
   for (std::size_t i = 0; i < s.size();) {
     if (s[i] != ' ') {
@@ -179,14 +180,34 @@ std::string RetirarPrefixosPadrao(std::string_view texto) {
   return out;
 }
 
+namespace {
+
+// Whether one of the texts given starts at one of the places where `inicio`
+// (their common start) stands.
+bool AlgumDepoisDe(std::string_view s, std::string_view inicio, std::initializer_list<std::string_view> textos) {
+  for (std::size_t p = platform::FindBytes(s, inicio); p != std::string_view::npos;
+       p = platform::FindBytes(s, inicio, p + 1))
+    for (std::string_view t : textos)
+      if (s.substr(p, t.size()) == t) return true;
+  return false;
+}
+
+}  // namespace
+
 // The same passes as one ReplaceAll each, in place, a pass that finds
 // nothing leaving the text untouched; LF, CR and TAB in one pass (dropping a
-// character makes no other).
+// character makes no other). The passes of a kind run only when the text
+// holds what one of them looks for: else none of them finds anything.
 std::string RetirarQuebrasDeLinha(std::string_view texto) {
   std::string s = SemOsBytes(texto, "\n\r\t");
-  for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
-  TrocarTodos(s, "<br >", ";");
-  TrocarTodos(s, "<br>", ";");
+  if (AlgumDepoisDe(s, "&#", {"&#xD;", "&#xd;", "&#13;"}))
+    for (std::string_view fora : {"&#xD;", "&#xd;", "&#13;"}) TrocarTodos(s, fora, "");
+  if (AlgumDepoisDe(s, "&amp;", {"&amp;lt;", "&amp;gt;"}))
+    for (std::string_view fora : {"&amp;lt;", "&amp;gt;"}) TrocarTodos(s, fora, "");
+  if (AlgumDepoisDe(s, "<br", {"<br >", "<br>"})) {
+    TrocarTodos(s, "<br >", ";");
+    TrocarTodos(s, "<br>", ";");
+  }
   return s;
 }
 

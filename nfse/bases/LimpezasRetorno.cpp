@@ -1,7 +1,7 @@
 #include "nfse/bases/LimpezasRetorno.h"
 
-#include <array>
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 #include "dfe/core/DeclaracaoXml.h"
@@ -16,26 +16,42 @@ namespace nfse::limpeza {
 namespace {
 
 using entidades::DecodificarUmaVez;
+using entidades::DecodificarUmaVezNoLugar;
 using entidades::EhMarcacaoDeElementos;
 using entidades::ForaDosTextosCDATA;
-using entidades::Letras;
+using entidades::kEntidadesLetras;
+using entidades::kEntidadesXml;
+using entidades::kSemEntidades;
 
-// The entities of XML's own characters.
-constexpr std::array<entidades::TEntidade, 6> kXml{{
-    {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
-}};
+// The escaped document in a text decoded once: XML's entities and the
+// letters', then the letter entities the document escaped of its own
+// ("&amp;atilde;" comes out of the one pass as "&atilde;", which no XML
+// parser takes), in a second pass of letters only, which never makes markup.
+std::string DocumentoEscapado(std::string_view texto) {
+  std::string documento = DecodificarUmaVez(texto, false, kEntidadesXml | kEntidadesLetras);
+  DecodificarUmaVezNoLugar(documento, kEntidadesLetras);
+  return documento;
+}
+
+// Markup of elements (EhMarcacaoDeElementos) as it goes into the reply:
+// blanks around it and its first instruction left out.
+std::string MarcacaoSemDeclaracao(std::string_view documento) {
+  return dfe::RemoverPrimeiraInstrucao(platform::TrimmedView(documento));
+}
 
 // A text segment between tags, decoded once: escaped markup of elements
 // (a document, or several in a row) becomes that markup; any other text
 // keeps its XML entities.
 std::string DecodificarSegmento(std::string_view segmento) {
   if (segmento.find('&') == std::string_view::npos) return std::string(segmento);
-  // The escaped document's own letter entities ("&amp;atilde;") come out
-  // of the one pass as "&atilde;", which no XML parser takes: a second pass
-  // of letters only, which never makes markup.
-  std::string documento = DecodificarUmaVez(DecodificarUmaVez(segmento, false, {kXml, Letras()}), false, {Letras()});
-  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::TrimmedView(documento));
-  return DecodificarUmaVez(segmento, true, {Letras()});
+  // Escaped markup starts with an escaped "<" (blanks aside): the only "<"
+  // a decoding gives, and no reference decodes to a blank. Any other text
+  // is no markup and is not decoded whole to see that.
+  if (platform::TrimmedView(segmento).starts_with("&lt;")) {
+    const std::string documento = DocumentoEscapado(segmento);
+    if (EhMarcacaoDeElementos(documento)) return MarcacaoSemDeclaracao(documento);
+  }
+  return DecodificarUmaVez(segmento, true, kEntidadesLetras);
 }
 
 // A CDATA section ("<![CDATA[...]]>") that wraps markup of elements (the
@@ -45,8 +61,8 @@ std::string DecodificarSegmento(std::string_view segmento) {
 std::string DecodificarCDATA(std::string_view secao) {
   constexpr std::string_view abre = "<![CDATA[", fecha = "]]>";
   const std::string documento =
-      DecodificarUmaVez(secao.substr(abre.size(), secao.size() - abre.size() - fecha.size()), false, {Letras()});
-  if (EhMarcacaoDeElementos(documento)) return dfe::RemoverPrimeiraInstrucao(platform::Trim(documento));
+      DecodificarUmaVez(secao.substr(abre.size(), secao.size() - abre.size() - fecha.size()), false, kEntidadesLetras);
+  if (EhMarcacaoDeElementos(documento)) return MarcacaoSemDeclaracao(documento);
   return std::string(secao);
 }
 
@@ -54,7 +70,7 @@ std::string DecodificarCDATA(std::string_view secao) {
 // section, a processing instruction or a tag; npos when unterminated.
 std::size_t FimDaMarcacao(std::string_view texto, std::size_t i) {
   auto ate = [&](std::string_view fim) {
-    const std::size_t p = texto.find(fim, i);
+    const std::size_t p = platform::FindBytes(texto, fim, i);
     return p == std::string_view::npos ? p : p + fim.size();
   };
   if (texto.substr(i, 4) == "<!--") return ate("-->");
@@ -63,35 +79,81 @@ std::size_t FimDaMarcacao(std::string_view texto, std::size_t i) {
   return ate(">");
 }
 
+// The next "<!" or "<?" of a text (where a comment, a CDATA section or an
+// instruction may start), looked for again only once the reading has
+// passed it.
+class TProximaMarcacaoEspecial {
+ public:
+  explicit TProximaMarcacaoEspecial(std::string_view texto) : FTexto(texto) {}
+  // The first at or after i (npos when none).
+  std::size_t Depois(std::size_t i) {
+    if (FLugar != kNaoProcurado && (FLugar == std::string_view::npos || FLugar >= i)) return FLugar;
+    for (std::size_t p = i + 1;; ++p) {
+      FExclamacao = Proxima(FExclamacao, '!', p);
+      FInterrogacao = Proxima(FInterrogacao, '?', p);
+      p = std::min(FExclamacao, FInterrogacao);
+      if (p == std::string_view::npos || FTexto[p - 1] == '<') return FLugar = p == std::string_view::npos ? p : p - 1;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kNaoProcurado = std::string_view::npos - 1;
+  std::size_t Proxima(std::size_t lugar, char c, std::size_t p) const {
+    if (lugar != kNaoProcurado && (lugar == std::string_view::npos || lugar >= p)) return lugar;
+    return p >= FTexto.size() ? std::string_view::npos : FTexto.find(c, p);
+  }
+  std::string_view FTexto;
+  std::size_t FLugar = kNaoProcurado, FExclamacao = kNaoProcurado, FInterrogacao = kNaoProcurado;
+};
+
+// Markup is read as the parser of this step always read it: from a "<" to
+// the end FimDaMarcacao gives, text segments between. Only two things
+// change: a text segment that holds an "&" and a CDATA section; the rest is
+// copied in runs. Between one place a segment starts and the next "&" or
+// "<!"/"<?", every "<" starts a plain tag, which ends at the first ">"
+// after it: the "&" stands in a tag when the last "<" before it has no ">"
+// between them, else in the segment that starts after that ">".
 std::string DecodificarEntidadesXmlDoTexto(std::string_view texto) {
   std::string out;
-  out.reserve(texto.size());
-  std::size_t i = 0;
+  std::size_t copiado = 0;  // texto[0, copiado) is in out
+  const auto trocar = [&](std::size_t inicio, std::size_t fim, const std::string& novo) {
+    if (out.capacity() == 0) out.reserve(texto.size() + texto.size() / 8);
+    out.append(texto.substr(copiado, inicio - copiado)).append(novo);
+    copiado = fim;
+  };
+  TProximaMarcacaoEspecial especial(texto);
+  std::size_t i = 0;  // where a text segment starts
   while (i < texto.size()) {
-    if (texto[i] == '<') {
-      const std::size_t fim = FimDaMarcacao(texto, i);
-      if (fim == std::string_view::npos) {
-        out += texto.substr(i);
-        break;
+    const std::size_t amp = texto.find('&', i);
+    const std::size_t alvo = std::min(amp, especial.Depois(i));
+    if (alvo == std::string_view::npos) break;
+    std::size_t inicio = i;
+    if (alvo > i) {
+      if (const void* menor = memrchr(texto.data() + i, '<', alvo - i)) {
+        const std::size_t fimTag = texto.find('>', static_cast<std::size_t>(static_cast<const char*>(menor) - texto.data()));
+        if (fimTag == std::string_view::npos) break;  // a tag never closed: the rest as it is
+        if (fimTag > alvo) {
+          i = fimTag + 1;  // the "&" or "<" stands inside that tag
+          continue;
+        }
+        inicio = fimTag + 1;
       }
-      const std::string_view marcacao = texto.substr(i, fim - i);
-      if (marcacao.starts_with("<![CDATA["))
-        out += DecodificarCDATA(marcacao);
-      else
-        out += marcacao;
+    }
+    if (alvo == amp) {
+      std::size_t fim = texto.find('<', amp);
+      if (fim == std::string_view::npos) fim = texto.size();
+      trocar(inicio, fim, DecodificarSegmento(texto.substr(inicio, fim - inicio)));
       i = fim;
       continue;
     }
-    std::size_t fim = texto.find('<', i);
-    if (fim == std::string_view::npos) fim = texto.size();
-    const std::string_view segmento = texto.substr(i, fim - i);
-    if (segmento.find('&') == std::string_view::npos)
-      out += segmento;  // nothing to decode
-    else
-      out += DecodificarSegmento(segmento);
+    const std::size_t fim = FimDaMarcacao(texto, alvo);
+    if (fim == std::string_view::npos) break;  // never closed: the rest as it is
+    const std::string_view marcacao = texto.substr(alvo, fim - alvo);
+    if (marcacao.starts_with("<![CDATA[")) trocar(alvo, fim, DecodificarCDATA(marcacao));
     i = fim;
   }
-  return out;
+  if (copiado == 0) return std::string(texto);
+  return out.append(texto.substr(copiado));
 }
 
 }  // namespace
@@ -106,14 +168,14 @@ std::string DecodificarEntidadesXml(std::string_view texto) {
 std::string NormatizarEntidadesTexto(std::string_view texto) { return entidades::NormatizarEntidadesTexto(texto); }
 
 std::string EscaparEComercialSolto(std::string_view texto) {
-  return ForaDosTextosCDATA(texto, [](std::string_view t) { return DecodificarUmaVez(t, true, {}); });
+  return ForaDosTextosCDATA(texto, [](std::string_view t) { return DecodificarUmaVez(t, true, kSemEntidades); });
 }
 
 // The escape comes after the decoding has made its CDATA sections markup:
 // it leaves their text as written.
 std::string DecodificarTudoEscaparSolto(std::string_view texto) {
   return EscaparEComercialSolto(
-      ForaDosTextosCDATA(texto, [](std::string_view t) { return DecodificarUmaVez(t, false, {kXml, Letras()}); }));
+      ForaDosTextosCDATA(texto, [](std::string_view t) { return DecodificarUmaVez(t, false, kEntidadesXml | kEntidadesLetras); }));
 }
 
 std::string RemoverDeclaracaoXml(std::string_view texto) {
@@ -225,7 +287,7 @@ std::string DecodificarConteudoEscapadoDoTexto(std::string_view texto, std::stri
   }
   // Decoded once; only markup that reads as elements takes the place of the
   // text ("a &lt; b" is a text, not markup).
-  const std::string marcado = "<c>" + DecodificarUmaVez(DecodificarUmaVez(conteudo, false, {kXml, Letras()}), false, {Letras()}) + "</c>";
+  const std::string marcado = "<c>" + DocumentoEscapado(conteudo) + "</c>";
   try {
     dfe::TVORuXmlDocument doc;
     doc.LoadFromXml(marcado);

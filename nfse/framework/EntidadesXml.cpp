@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -27,21 +30,81 @@ constexpr std::array<TEntidade, 27> kLetras{{
     {"&ccedil;", "ç"},   {"&Ccedil;", "Ç"},
 }};
 
+// The entities of XML's own characters.
+constexpr std::array<TEntidade, 6> kXml{{
+    {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"},
+}};
+
+// Both tables in one index, each entity by the number its bytes make (all
+// are 8 bytes or shorter) at the place that number gives it, or the next
+// free one: a reference is looked up with a comparison or two of numbers,
+// not against every name of the tables.
+struct TEntidadeIndexada {
+  std::uint64_t chave = 0;
+  std::string_view troca;
+  unsigned tabela = 0;
+};
+constexpr std::size_t kMaiorEntidade = 8, kLugaresIndice = 64;
+constexpr std::uint64_t ChaveDaEntidade(std::string_view e) {
+  std::uint64_t chave = 0;
+  for (std::size_t k = 0; k < e.size(); ++k) chave |= std::uint64_t{static_cast<unsigned char>(e[k])} << (8 * k);
+  return chave;
+}
+constexpr std::size_t LugarDaChave(std::uint64_t chave) { return (chave * 0x9E3779B97F4A7C15ull) >> 58; }
+constexpr std::array<TEntidadeIndexada, kLugaresIndice> kIndiceEntidades = [] {
+  std::array<TEntidadeIndexada, kLugaresIndice> indice{};
+  auto inserir = [&indice](const TEntidade& e, unsigned tabela) {
+    if (e.first.size() > kMaiorEntidade) throw "entidade longa demais para o índice";
+    std::size_t lugar = LugarDaChave(ChaveDaEntidade(e.first));
+    while (indice[lugar].chave != 0) lugar = (lugar + 1) % kLugaresIndice;
+    indice[lugar] = {ChaveDaEntidade(e.first), e.second, tabela};
+  };
+  for (const TEntidade& e : kXml) inserir(e, kEntidadesXml);
+  for (const TEntidade& e : kLetras) inserir(e, kEntidadesLetras);
+  return indice;
+}();
+
+// The characters of an entity reference ("&...;") in the tables asked for;
+// the reference itself when it is in none.
+// AMais: bytes readable after the reference, so that on a little-endian
+// machine its key is one load of eight bytes.
+std::string_view TrocaDaEntidade(std::string_view entidade, std::size_t AMais, unsigned ATabelas) {
+  if (ATabelas == kSemEntidades || entidade.size() > kMaiorEntidade) return entidade;
+  std::uint64_t chave;
+  if (std::endian::native == std::endian::little && entidade.size() + AMais >= kMaiorEntidade) {
+    std::memcpy(&chave, entidade.data(), kMaiorEntidade);
+    if (entidade.size() < kMaiorEntidade) chave &= (std::uint64_t{1} << (8 * entidade.size())) - 1;
+  } else {
+    chave = ChaveDaEntidade(entidade);
+  }
+  for (std::size_t lugar = LugarDaChave(chave); kIndiceEntidades[lugar].chave != 0; lugar = (lugar + 1) % kLugaresIndice) {
+    const TEntidadeIndexada& e = kIndiceEntidades[lugar];
+    if (e.chave == chave && (e.tabela & ATabelas)) return e.troca;
+  }
+  return entidade;
+}
+
+// Classes of ASCII bytes, as the "C" locale has them, without a call per
+// byte; a byte past ASCII is asked of the library.
+inline bool Digito(unsigned char c) { return static_cast<unsigned>(c - '0') < 10; }
+inline bool LetraAscii(unsigned char c) { return static_cast<unsigned>((c | 0x20) - 'a') < 26; }
+inline bool DigitoHexa(unsigned char c) { return Digito(c) || static_cast<unsigned>((c | 0x20) - 'a') < 6; }
+inline bool Alfanumerico(unsigned char c) { return c < 0x80 ? Digito(c) || LetraAscii(c) : std::isalnum(c) != 0; }
+
 // Length of the entity reference at texto[i] ("&...;"), 0 when none.
 std::size_t TamanhoEntidade(std::string_view texto, std::size_t i) {
   std::size_t j = i + 1;
+  const auto byte = [&texto](std::size_t k) { return static_cast<unsigned char>(texto[k]); };
   if (j < texto.size() && texto[j] == '#') {
     ++j;
     const bool hexa = j < texto.size() && (texto[j] == 'x' || texto[j] == 'X');
     if (hexa) ++j;
     const std::size_t inicio = j;
-    while (j < texto.size() && (hexa ? std::isxdigit(static_cast<unsigned char>(texto[j]))
-                                     : std::isdigit(static_cast<unsigned char>(texto[j]))))
-      ++j;
+    while (j < texto.size() && (hexa ? DigitoHexa(byte(j)) : Digito(byte(j)))) ++j;
     if (j == inicio) return 0;
   } else {
     const std::size_t inicio = j;
-    while (j < texto.size() && std::isalnum(static_cast<unsigned char>(texto[j]))) ++j;
+    while (j < texto.size() && Alfanumerico(byte(j))) ++j;
     if (j == inicio) return 0;
   }
   return j < texto.size() && texto[j] == ';' ? j + 1 - i : 0;
@@ -62,13 +125,14 @@ constexpr unsigned long kPrimeiraMarca = 0xE000, kUltimaMarca = 0xE00B;
 
 // The next place of a text in a long text, looked for again only once the
 // reading has passed it: a pass that stops at a few kinds of places runs at
-// the speed of the library's search.
+// the speed of the platform's search.
 class TProximo {
  public:
   TProximo(std::string_view texto, std::string_view procurado) : FTexto(texto), FProcurado(procurado) {}
   // The first place at or after i (npos when none).
   std::size_t Depois(std::size_t i) {
-    if (FLugar == kNaoProcurado || (FLugar != std::string_view::npos && FLugar < i)) FLugar = FTexto.find(FProcurado, i);
+    if (FLugar == kNaoProcurado || (FLugar != std::string_view::npos && FLugar < i))
+      FLugar = platform::FindBytes(FTexto, FProcurado, i);
     return FLugar;
   }
 
@@ -130,7 +194,8 @@ void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<
       n = TamanhoCaractereMarca(texto, i);
     } else if (texto[i] == '&') {
       const std::size_t tamanho = TamanhoEntidade(texto, i);
-      const char32_t valor = tamanho > 2 ? dfe::ReferenciaNumerica(texto.substr(i + 1, tamanho - 2)) : 0;
+      const char32_t valor =
+          tamanho > 2 && texto[i + 1] == '#' ? dfe::ReferenciaNumerica(texto.substr(i + 1, tamanho - 2)) : 0;
       if (valor >= kPrimeiraMarca && valor <= kUltimaMarca) n = tamanho;
     }
     if (n == 0) {
@@ -148,7 +213,7 @@ void AcrescentarSemMarcas(std::string& out, std::string_view texto, std::vector<
 std::pair<std::string, std::size_t> LerSecoesCDATA(std::string_view texto, std::size_t i) {
   std::string conteudo;
   while (texto.substr(i, kAbreCDATA.size()) == kAbreCDATA) {
-    const std::size_t fim = texto.find(kFechaCDATA, i + kAbreCDATA.size());
+    const std::size_t fim = platform::FindBytes(texto, kFechaCDATA, i + kAbreCDATA.size());
     if (fim == std::string_view::npos) return {std::move(conteudo), std::string_view::npos};
     conteudo.append(texto.substr(i + kAbreCDATA.size(), fim - i - kAbreCDATA.size()));
     i = fim + kFechaCDATA.size();
@@ -249,7 +314,7 @@ std::string SepararTextosCDATA(std::string_view texto, std::vector<std::string>&
   out.reserve(texto.size());  // the marks are shorter than the sections they stand for
   std::size_t i = 0;
   while (i < texto.size()) {
-    const std::size_t abre = texto.find(kAbreCDATA, i);
+    const std::size_t abre = platform::FindBytes(texto, kAbreCDATA, i);
     if (abre == std::string_view::npos) {
       AcrescentarSemMarcas(out, texto.substr(i), ASecoes);
       break;
@@ -325,44 +390,72 @@ std::string RestaurarTextosCDATA(std::string_view texto, const std::vector<std::
   return out;
 }
 
+std::string AlterarForaDosTextos(std::string_view ATexto, const std::function<std::string(std::string_view)>& AAlterar,
+                                 std::vector<std::string>* ATextos);
+
 }  // namespace
 
 std::span<const TEntidade> Letras() { return kLetras; }
 
-std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto,
-                              std::initializer_list<std::span<const TEntidade>> ATabelas) {
-  std::string out;
-  out.reserve(ATexto.size());
-  std::size_t i = 0;
-  while (i < ATexto.size()) {
-    const std::size_t amp = ATexto.find('&', i);
-    if (amp == std::string_view::npos) {
-      out.append(ATexto.substr(i));
-      break;
-    }
-    out.append(ATexto.substr(i, amp - i));
-    i = amp;
-    const std::size_t n = TamanhoEntidade(ATexto, i);
+std::span<const TEntidade> EntidadesDoXml() { return kXml; }
+
+// The text is written straight into a buffer, grown only when an escape
+// makes it longer than the text: a reply escaped whole has a reference
+// every few bytes.
+std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto, unsigned ATabelas) {
+  std::size_t amp = ATexto.find('&');
+  if (amp == std::string_view::npos) return std::string(ATexto);
+  std::string out(ATexto.size() + (AEscaparSolto ? 16 : 0), '\0');
+  std::size_t escrito = 0, i = 0;
+  const auto escrever = [&out, &escrito](std::string_view pedaco) {
+    if (escrito + pedaco.size() > out.size()) out.resize(std::max(out.size() + out.size() / 2, escrito + pedaco.size()));
+    std::memcpy(out.data() + escrito, pedaco.data(), pedaco.size());
+    escrito += pedaco.size();
+  };
+  for (; amp != std::string_view::npos; amp = ATexto.find('&', i)) {
+    escrever(ATexto.substr(i, amp - i));
+    const std::size_t n = TamanhoEntidade(ATexto, amp);
     if (n == 0) {
-      out += AEscaparSolto ? "&amp;" : "&";
-      ++i;
+      escrever(AEscaparSolto ? "&amp;" : "&");
+      i = amp + 1;
       continue;
     }
-    const std::string_view entidade = ATexto.substr(i, n);
-    std::string_view troca = entidade;
-    // The length and the character after "&" first: a reply escaped whole
-    // holds an entity every few characters.
-    for (const auto& tabela : ATabelas)
-      for (const auto& [e, c] : tabela)
-        if (e.size() == n && e[1] == entidade[1] && e == entidade) troca = c;
-    out += troca;
-    i += n;
+    escrever(TrocaDaEntidade(ATexto.substr(amp, n), ATexto.size() - amp - n, ATabelas));
+    i = amp + n;
   }
+  escrever(ATexto.substr(i));
+  out.resize(escrito);
   return out;
 }
 
+void DecodificarUmaVezNoLugar(std::string& ATexto, unsigned ATabelas) {
+  const std::string_view lido = ATexto;  // what is still to read stays as it was: no characters are longer than their reference
+  char* const d = ATexto.data();
+  std::size_t escrito = 0, i = 0;
+  for (std::size_t amp = lido.find('&'); amp != std::string_view::npos; amp = lido.find('&', i)) {
+    std::memmove(d + escrito, d + i, amp - i);
+    escrito += amp - i;
+    const std::size_t n = TamanhoEntidade(lido, amp);
+    const std::string_view troca =
+        n == 0 ? lido.substr(amp, 1) : TrocaDaEntidade(lido.substr(amp, n), lido.size() - amp - n, ATabelas);
+    std::memmove(d + escrito, troca.data(), troca.size());
+    escrito += troca.size();
+    i = amp + std::max<std::size_t>(n, 1);
+  }
+  if (i == 0) return;
+  std::memmove(d + escrito, d + i, ATexto.size() - i);
+  ATexto.resize(escrito + ATexto.size() - i);
+}
+
 std::string NormatizarEntidadesTexto(std::string_view ATexto) {
-  return ForaDosTextosCDATA(ATexto, [](std::string_view t) { return DecodificarUmaVez(t, true, {kLetras}); });
+  std::vector<std::string> textos;
+  return NormatizarEntidadesTexto(ATexto, textos);
+}
+
+std::string NormatizarEntidadesTexto(std::string_view ATexto, std::vector<std::string>& ATextosCDATA) {
+  ATextosCDATA.clear();
+  return AlterarForaDosTextos(
+      ATexto, [](std::string_view t) { return DecodificarUmaVez(t, true, kEntidadesLetras); }, &ATextosCDATA);
 }
 
 std::string RetirarQuebrasDeLinhaXml(std::string_view ATexto) {
@@ -419,7 +512,8 @@ bool EhMarcacaoDeElementos(std::string_view ATexto) {
   // The text (a whole answer, at times) read inside a wrapper element, its
   // first instruction left out, as the parser's events go: no tree and no
   // copy of it.
-  const std::size_t inicio = t.find("<?"), fim = inicio == std::string_view::npos ? inicio : t.find("?>", inicio);
+  const std::size_t inicio = platform::FindBytes(t, "<?"),
+                    fim = inicio == std::string_view::npos ? inicio : platform::FindBytes(t, "?>", inicio);
   const std::string_view antes = fim == std::string_view::npos ? t : t.substr(0, inicio);
   const std::string_view depois = fim == std::string_view::npos ? std::string_view() : t.substr(fim + 2);
   xmlSAXHandler sax{};
@@ -436,14 +530,25 @@ bool EhMarcacaoDeElementos(std::string_view ATexto) {
   return !leitura.outraCoisa && leitura.elementos > 0;
 }
 
-std::string ForaDosTextosCDATA(std::string_view ATexto,
-                               const std::function<std::string(std::string_view)>& AAlterar) {
+namespace {
+
+// ForaDosTextosCDATA, the texts of the sections (TextosCDATA) kept in
+// ATextos when given.
+std::string AlterarForaDosTextos(std::string_view ATexto, const std::function<std::string(std::string_view)>& AAlterar,
+                                 std::vector<std::string>* ATextos) {
   // A text that holds no section goes as it is.
-  if (ATexto.find(kAbreCDATA) == std::string_view::npos) return AAlterar(ATexto);
+  if (platform::FindBytes(ATexto, kAbreCDATA) == std::string_view::npos) return AAlterar(ATexto);
   std::vector<std::string> secoes;
-  const std::string separado = SepararTextosCDATA(ATexto, secoes, nullptr);
+  const std::string separado = SepararTextosCDATA(ATexto, secoes, ATextos);
   if (secoes.empty()) return AAlterar(separado);
   return RestaurarTextosCDATA(AAlterar(separado), secoes);
+}
+
+}  // namespace
+
+std::string ForaDosTextosCDATA(std::string_view ATexto,
+                               const std::function<std::string(std::string_view)>& AAlterar) {
+  return AlterarForaDosTextos(ATexto, AAlterar, nullptr);
 }
 
 std::string ForaDosTextosCDATAPorTrechos(std::string_view ATexto,
@@ -464,7 +569,7 @@ std::string ForaDosTextosCDATAPorTrechos(std::string_view ATexto,
 
 std::vector<std::string> TextosCDATA(std::string_view ATexto) {
   std::vector<std::string> textos, secoes;
-  if (ATexto.find(kAbreCDATA) != std::string_view::npos) SepararTextosCDATA(ATexto, secoes, &textos);
+  if (platform::FindBytes(ATexto, kAbreCDATA) != std::string_view::npos) SepararTextosCDATA(ATexto, secoes, &textos);
   return textos;
 }
 

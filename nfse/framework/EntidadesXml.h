@@ -23,7 +23,6 @@
 // ("<![CDATA[a]]]]><![CDATA[>b]]>" holds "a]]>b"), so an answer wrapped in
 // CDATA carries the CDATA text of its notes that way.
 #include <functional>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,19 +37,30 @@ using TEntidade = std::pair<std::string_view, std::string_view>;
 // "&#45;" and the named entities of the accented letters (á Á â Â ã Ã à À é
 // É ê Ê í Í ó Ó õ Õ ô Ô ú Ú ü Ü ç Ç), which never carry markup.
 std::span<const TEntidade> Letras();
+// The entities of XML's own characters ("&amp;", "&lt;", "&gt;", "&quot;",
+// "&#39;", "&apos;").
+std::span<const TEntidade> EntidadesDoXml();
+
+// The tables a decoding replaces the references of (flags, joined with |).
+enum TTabelasEntidades : unsigned { kSemEntidades = 0, kEntidadesXml = 1, kEntidadesLetras = 2 };
 
 // One pass over the text: each entity reference of the tables is replaced
 // by its characters and the result is never scanned again ("&amp;lt;" gives
 // "&lt;"); any other reference ("&name;", "&#n;", "&#xh;") is kept; an "&"
 // that starts none is kept or, with AEscaparSolto, written "&amp;".
-std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto,
-                              std::initializer_list<std::span<const TEntidade>> ATabelas);
+std::string DecodificarUmaVez(std::string_view ATexto, bool AEscaparSolto, unsigned ATabelas);
+// The same pass, an "&" that starts no reference kept, in the text itself
+// (no character is longer than its reference).
+void DecodificarUmaVezNoLugar(std::string& ATexto, unsigned ATabelas);
 
 // What a reader does to a note's XML before parsing it: the accented-letter
 // entities (and "&#45;") as characters and a bare "&" as "&amp;"; markup and
 // the XML entities are kept for the parser, and so is the text of a CDATA
 // section.
 std::string NormatizarEntidadesTexto(std::string_view ATexto);
+// The same, with the texts of its CDATA sections (TextosCDATA) from the same
+// reading of the text.
+std::string NormatizarEntidadesTexto(std::string_view ATexto, std::vector<std::string>& ATextosCDATA);
 
 // Line feeds, carriage returns, tabs and their references ("&#xD;",
 // "&#xd;", "&#13;") removed, "<br>" and "<br >" turned into ";". Escaped

@@ -106,14 +106,33 @@ void TNFSeRClass::NomearMunicipioIncidencia() {
   s.MunicipioPrestacaoServico = s.xMunicipioIncidencia = nome + "/" + uf;
 }
 
+// Whether the XML without its standard prefixes (dfe::RetirarPrefixosPadrao)
+// holds "/infnfse>", letter case ignored, looked for in the XML itself: the
+// prefixes go only right after a "<" (or "</") and hold no ">", so each
+// "infnfse>" of the XML is one of the text without them, and the character
+// before it there is what the dropping of the prefixes after the last "<"
+// before it leaves.
 bool TNFSeRClass::VerificarInfNFSe(const std::string& AXml) {
-  return platform::FindText(dfe::RetirarPrefixosPadrao(AXml), "/infnfse>") != std::string_view::npos;
+  constexpr std::string_view kFim = "infnfse>";
+  const std::string_view xml = AXml;
+  for (std::size_t p = platform::FindText(xml, kFim); p != std::string_view::npos;
+       p = platform::FindText(xml, kFim, p + 1)) {
+    if (p == 0) continue;
+    const std::size_t menor = xml.rfind('<', p - 1);
+    if (menor == std::string_view::npos) {
+      if (xml[p - 1] == '/') return true;
+      continue;
+    }
+    const std::string tag = dfe::RetirarPrefixosPadrao(xml.substr(menor, p + kFim.size() - menor));
+    if (tag[tag.size() - kFim.size() - 1] == '/') return true;
+  }
+  return false;
 }
 
+// A note's XML in UTF-8 (the rule) is read where it is, not copied first.
 std::string TNFSeRClass::NormatizarXml(const std::string& aXml) {
-  const std::string texto = platform::EnsureUtf8(aXml);
-  FTextosCDATA = entidades::TextosCDATA(texto);
-  return entidades::NormatizarEntidadesTexto(texto);
+  if (platform::IsValidUtf8(aXml)) return entidades::NormatizarEntidadesTexto(aXml, FTextosCDATA);
+  return entidades::NormatizarEntidadesTexto(platform::Cp1252ToUtf8(aXml), FTextosCDATA);
 }
 
 std::string TNFSeRClass::ComQuebras(const std::string& ATexto) const {

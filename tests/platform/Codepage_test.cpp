@@ -130,4 +130,41 @@ TEST(Text, FindBytesAndFindText) {
     }
     EXPECT_EQ(FindText(s, c.part, c.from), c.text) << c.part << " " << c.from;
   }
+  // Bytes that differ from a letter only in its case bit are not that
+  // letter, nor are letters outside ASCII.
+  EXPECT_EQ(FindText("@[\\]^_{|}~\x7F", "`{"), std::string::npos);
+  EXPECT_EQ(FindText("x@z", "`"), std::string::npos);
+  EXPECT_EQ(FindText("\xC3\xA9 \xC3\x89", "\xC3\x89"), 3u);
+}
+
+// In a long text of markup, where the first byte of what is looked for
+// comes every few bytes, every start and every length of the part (in the
+// sixteen bytes read at once, across them, in the text's last bytes) is
+// found where std::string::find finds it, and across letter case where the
+// search of a lower-case copy does.
+TEST(Text, BuscasEmTextoLongo) {
+  std::string s;
+  for (int i = 0; i < 300; ++i) s += "<ns2:Item n=\"" + std::to_string(i) + "\">A&amp;b</ns2:item>" + std::string(i % 7, ' ');
+  const std::string minusculo = LowerCase(s);
+  const std::string partes[] = {"<",   "</NS2:ITEM>", "</ns2:item>", "&amp;", "\">A&", "n=\"299\"", "item> ",
+                                "</ns2:item>      ", "<ns2:Item n=\"17\">A&amp;b</ns2:item>      <ns2:Item n=\"18\">",
+                                "ausente"};
+  for (const std::string& parte : partes)
+    for (std::size_t de = 0; de <= s.size(); de += 13) {
+      EXPECT_EQ(FindBytes(s, parte, de), s.find(parte, de)) << parte << " " << de;
+      EXPECT_EQ(FindText(s, parte, de), minusculo.find(LowerCase(parte), de)) << parte << " " << de;
+    }
+  // Escaped text, where the first byte of the part comes after long runs
+  // without it.
+  std::string escapado;
+  for (int i = 0; i < 40; ++i) escapado += std::string(i * 11, 'x') + "&lt;a&gt;" + (i % 3 ? "<" : "</b>");
+  for (std::size_t de = 0; de <= escapado.size(); de += 7) {
+    EXPECT_EQ(FindBytes(escapado, "</b>", de), escapado.find("</b>", de)) << de;
+    EXPECT_EQ(FindText(escapado, "</B>", de), escapado.find("</b>", de)) << de;
+  }
+  for (std::size_t fim = 0; fim <= 40; ++fim) {
+    const std::string curto = s.substr(s.size() - fim);
+    EXPECT_EQ(FindBytes(curto, "</ns2:item>"), curto.find("</ns2:item>")) << fim;
+    EXPECT_EQ(FindText(curto, "</NS2:ITEM>"), curto.find("</ns2:item>")) << fim;
+  }
 }

@@ -109,6 +109,71 @@ TEST(LimpezasRetorno, PassosNomeados) {
   EXPECT_EQ(RetirarPrefixosPadrao("<ns2:a><tc:b/></ns2:a>"), "<a><b/></a>");
 }
 
+// The steps read a reply in runs between the few places that may change:
+// an entity at the very end, markup never closed (a tag, a comment, a CDATA
+// section cut short), a ">" or "<" where a plain tag's end is looked for, an
+// "&" in a tag, comment or instruction, bytes that are not UTF-8 beside the
+// markers, passes whose removals make new occurrences for the passes after
+// them, and texts with nothing to change.
+TEST(LimpezasRetorno, BordasDosTrechos) {
+  using TPasso = std::string (*)(std::string_view);
+  struct Caso {
+    const char* nome;
+    TPasso passo;
+    std::string entrada, esperado;
+  };
+  const Caso casos[] = {
+      {"entidade no fim", &DecodificarEntidadesXml, "<a>x &atilde;", "<a>x ã"},
+      {"\"&\" solto no fim", &DecodificarEntidadesXml, "<a>S &", "<a>S &amp;"},
+      {"entidade sem \";\" no fim", &DecodificarEntidadesXml, "<a>Jo&atilde", "<a>Jo&amp;atilde"},
+      {"texto todo escapado", &DecodificarEntidadesXml, "&lt;a&gt;1&lt;/a&gt;", "<a>1</a>"},
+      {"atributos", &DecodificarEntidadesXml, "<a x=\"&atilde;\" y='a > b'>&atilde;</a>",
+       "<a x=\"&atilde;\" y='a > b'>ã</a>"},
+      {"tag nunca fechada", &DecodificarEntidadesXml, "<a x=&atilde;", "<a x=&atilde;"},
+      {"\"<\" dentro da tag", &DecodificarEntidadesXml, "<a <b &atilde;>&atilde;", "<a <b &atilde;>ã"},
+      {"\">\" no texto", &DecodificarEntidadesXml, "<a>1 > 0 &amp; 2 &atilde;</a>", "<a>1 > 0 &amp; 2 ã</a>"},
+      {"comentário, instrução, declaração", &DecodificarEntidadesXml,
+       "<!-- <a> &atilde; --><?pi &atilde; > ?><!x &atilde;>&atilde;", "<!-- <a> &atilde; --><?pi &atilde; > ?><!x &atilde;>ã"},
+      {"comentário nunca fechado", &DecodificarEntidadesXml, "<r>&atilde;<!-- &atilde;", "<r>ã<!-- &atilde;"},
+      {"CDATA interrompido", &DecodificarEntidadesXml, "<r>&atilde;<![CDATA[<a>&atilde;</a>", "<r>ã<![CDATA[<a>&atilde;</a>"},
+      {"CDATA sem o \">\" final", &DecodificarEntidadesXml, "<r><![CDATA[<a>&atilde;</a>]]", "<r><![CDATA[<a>&atilde;</a>]]"},
+      {"CDATA da resposta", &DecodificarEntidadesXml, "<r><![CDATA[<a>&atilde;</a>]]></r>", "<r><a>ã</a></r>"},
+      {"bytes fora do UTF-8 junto às marcas", &DecodificarEntidadesXml,
+       "<r>é&atilde;\xE3<![CDATA[\xE3&]]>é&é</r>", "<r>éã\xE3<![CDATA[\xE3&]]>é&amp;é</r>"},
+      {"elementos escapados em sequência", &DecodificarEntidadesXml,
+       "<r> &lt;a&gt;&amp;amp;&amp;atilde;&lt;/a&gt;  &lt;b/&gt;</r>", "<r><a>&amp;ã</a>  <b/></r>"},
+      {"texto que começa como marcação", &DecodificarEntidadesXml, "<r> &lt;a&gt; &amp; b</r>", "<r> &lt;a&gt; &amp; b</r>"},
+      {"nada a decodificar", &DecodificarEntidadesXml, "<a>b</a>\n<c d=\"e\"/>", "<a>b</a>\n<c d=\"e\"/>"},
+      {"texto vazio", &DecodificarEntidadesXml, "", ""},
+      {"letras e \"&\" solto", &NormatizarEntidadesTexto, "<a>&Ccedil;&#45;&#46;&nbsp;&</a>", "<a>Ç-&#46;&nbsp;&amp;</a>"},
+      {"letras junto a bytes fora do UTF-8 e ao CDATA", &NormatizarEntidadesTexto,
+       "<a>\xE3&atilde;&é<![CDATA[&atilde;]]>&atilde;</a>", "<a>\xE3ã&amp;é<![CDATA[&atilde;]]>ã</a>"},
+      {"nomes e números quase entidades", &NormatizarEntidadesTexto, "<a>&uuml;&UUML;&uuml&#x2D;&#X2d;&#</a>",
+       "<a>ü&UUML;&amp;uuml&#x2D;&#X2d;&amp;#</a>"},
+      {"quebras que juntam uma referência", &RetirarQuebrasDeLinha, "<a>1\r\n2\t3&#x\nD;4&#13;5</a>", "<a>12345</a>"},
+      {"remoções que formam outras", &RetirarQuebrasDeLinha, "<a>&#1&#xD;3;&amp;&amp;lt;gt;&amp;lt;b&amp;gt;</a>", "<a>b</a>"},
+      {"<br> em toda forma", &RetirarQuebrasDeLinha, "<a>x<br>y<br >z<br\n>w<b&amp;lt;r></a>", "<a>x;y;z;w;</a>"},
+      {"\"#\" e \"&amp;\" sem nada a retirar", &RetirarQuebrasDeLinha,
+       "<a xmlns=\"http://www.w3.org/2000/09/xmldsig#\">A &amp; B</a>", "<a xmlns=\"http://www.w3.org/2000/09/xmldsig#\">A &amp; B</a>"},
+      {"\"?>\" antes da declaração", &RemoverDeclaracaoXml, "<a>?><?xml version=\"1.0\"?><b/>", "<a>?><b/>"},
+      {"\"<?\" no fim", &RemoverDeclaracaoXml, "<a/><?", "<a/><?"},
+      {"instrução vazia", &RemoverDeclaracaoXml, "<?>a", "a"},
+      {"sem declaração", &RemoverDeclaracaoXml, "<a>é</a>", "<a>é</a>"},
+      {"brancos e quebras entre tags", &RetirarEspacosEntreTags, "<a> \r\n <b> x y </b>\n </a> ", "<a><b>x y</b></a>"},
+      {"sem brancos entre tags", &RetirarEspacosEntreTags, "<a>b</a>", "<a>b</a>"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(c.passo(c.entrada), c.esperado) << c.nome;
+  // A long reply (the runs cross any block the searches read at once) that
+  // no step changes comes back as it is.
+  std::string notas;
+  for (int i = 0; i < 3000; ++i)
+    notas += "<Nfse><Numero>" + std::to_string(i) + "</Numero><Discriminacao>Obra " + std::string(i % 37, 'x') +
+             " conclu&#237;da</Discriminacao></Nfse>";
+  for (TPasso passo : {&DecodificarEntidadesXml, &NormatizarEntidadesTexto, &RetirarQuebrasDeLinha, &RemoverDeclaracaoXml,
+                       &RetirarEspacosEntreTags, &RetirarMarcasCDATA})
+    EXPECT_EQ(passo(notas), notas);
+}
+
 // The text of a CDATA section reads as written: no named step changes it,
 // neither in a reply of markup nor in an answer that comes whole in a CDATA
 // section (which carries the note's section written as a section inside a

@@ -51,6 +51,32 @@ TEST(LeitorNFSe, NormatizarXmlDecodificaEReescapa) {
   EXPECT_FALSE(leitor->VerificarInfNFSe("<Rps><InfRps/></Rps>"));
 }
 
+// An NFS-e is told by an end element "InfNfse" once the common prefixes go
+// (any letter case): a prefix taken off may bring the "/" of an end tag next
+// to the name, another prefix or a start tag never makes one.
+TEST(LeitorNFSe, VerificarInfNFSePorPrefixos) {
+  AmbienteLeitor a;
+  TNFSe n;
+  auto leitor = a.Leitor(n);
+  const std::pair<std::string, bool> casos[] = {
+      {"</InfNfse>", true},
+      {"<ns1:/ns2:infnfse>", true},
+      {"<ns1:/infnfse>", true},
+      {"<a></ns1:ns2:InfNfse>", true},
+      {"texto /INFNFSE>", true},
+      {"<x:/infnfse>", true},
+      {"<é/infnfse>", true},
+      {"<ns2:InfNfse>", false},
+      {"<ns1:infnfse>", false},
+      {"</ns1:xinfnfse>", false},
+      {"<a>/<ns1:infnfse>", false},
+      {"infnfse>", false},
+      {"</p1:InfNfse", false},
+      {"</tc:éInfNfse>", false},
+  };
+  for (const auto& [xml, esperado] : casos) EXPECT_EQ(leitor->VerificarInfNFSe(xml), esperado) << xml;
+}
+
 TEST(LeitorNFSe, TabelaDeServicosEMunicipio) {
   AmbienteLeitor a;
   TNFSe n;
