@@ -649,6 +649,30 @@ std::string TVORuXmlNode::OuterXmlOferecido() const {
   return texto;
 }
 
+std::string TVORuXmlNode::OuterXmlEntregue() {
+  std::string texto = OuterXml();
+  if (!FXmlDoc || !FXmlDoc->ComoLido() || FXmlNode->type != XML_ELEMENT_NODE || !FXmlNode->parent) return texto;
+  xmlNodePtr vazio = xmlNewDocNode(FXmlNode->doc, nullptr, FXmlNode->name, nullptr);
+  if (!vazio) return texto;
+  // The wrappers of what the node holds go; their nodes go on in the
+  // library's tree, to be moved.
+  for (auto* filho : FNodeList) filho->Esquecer();
+  for (auto* atributo : FAttributeList) atributo->xmlAttInternal = nullptr;
+  for (auto* declaracao : FNamespaceList) declaracao->xmlNsInternal = nullptr;
+  FNodeList.ClearItems();
+  FAttributeList.ClearItems();
+  FNamespaceList.ClearItems();
+  FChildrenWrapped = FAttributesWrapped = FNamespacesWrapped = false;
+  xmlNodePtr no = FXmlNode;
+  xmlReplaceNode(no, vazio);
+  FXmlNode = vazio;
+  if (xmlDocPtr relido = DocumentoComoRelido(no, true))
+    OferecerDocumentoLido(texto, relido);
+  else
+    xmlFreeNode(no);
+  return texto;
+}
+
 void TVORuXmlNode::Esquecer() {
   for (auto* filho : FNodeList) filho->Esquecer();
   for (auto* atributo : FAttributeList) atributo->xmlAttInternal = nullptr;

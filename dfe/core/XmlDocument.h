@@ -322,6 +322,10 @@ class TVORuXmlNode {
   // document does not change. Only a document as LoadFromXml read it (at
   // most with parts removed since) offers anything.
   std::string OuterXmlOferecido() const;
+  // The same, the node's part moved out to the offer instead of copied: the
+  // node is left in the tree empty, of the same name and no namespace,
+  // attributes or children; no wrapper of what it held may be kept.
+  std::string OuterXmlEntregue();
   std::string InnerXml() const;
   TVORuXmlNodeType NodeType() const;
 

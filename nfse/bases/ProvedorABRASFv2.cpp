@@ -143,8 +143,8 @@ void TVORuNFSeProviderABRASFv2::LerSubstituicao(TVORuXmlNode* ANode, TNFSeWebser
   if (!Response.NumNotaSubstituidora.empty()) Response.DescSituacao = "Nota Substituida";
 }
 
-TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNotaFiscal* ANota) {
-  TNotaFiscal* nota = CarregarXmlNfse(ANota, AComp->OuterXmlOferecido());
+TNotaFiscal* TVORuNFSeProviderABRASFv2::GuardarCompNfse(TVORuXmlNode* AComp, TNotaFiscal* ANota, bool AEsvaziar) {
+  TNotaFiscal* nota = CarregarXmlNfse(ANota, AEsvaziar ? AComp->OuterXmlEntregue() : AComp->OuterXmlOferecido());
   if (nota) SalvarXmlNfse(*nota);
   return nota;
 }
@@ -195,7 +195,7 @@ bool TVORuNFSeProviderABRASFv2::LerComp(TVORuXmlNode* ANodeNfse, TLeituraComp& L
     TNotasFiscais& notas = Owner().NotasFiscais();                                                              \
     TNotaFiscal* nota = TNotasFiscais::TemNumeroRps(l.NumeroRps) ? notas.FindByRps(l.NumeroRps)                 \
                                                                  : notas.FindByNFSe(l.Numero);                  \
-    nota = GuardarCompNfse(ANodeComp, nota);                                                                    \
+    nota = GuardarCompNfse(ANodeComp, nota, true);                                                              \
     if (nota) {                                                                                                 \
       resumo.NomeArq = nota->NomeArq;                                                                           \
       resumo.Link = Response.Link = nota->NFSe().Link;                                                          \

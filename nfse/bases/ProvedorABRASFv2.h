@@ -109,7 +109,9 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
                                       bool ARaizComoLista);
   // Loads a CompNfse into the note found (or a new one) and saves it.
-  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota);
+  // AEsvaziar: the CompNfse's part of the reply goes with the note, the node
+  // left empty (nothing may hold a node of it).
+  TNotaFiscal* GuardarCompNfse(dfe::TVORuXmlNode* AComp, TNotaFiscal* ANota, bool AEsvaziar = false);
   // What names the returned note ANfse (a CompNfse's Nfse) in an error row
   // of its reading (LerNotaDoRetorno): its number, its RPS, its place.
   static TNotaDoRetorno NotaDoNfse(const dfe::TVORuXmlNode* ANfse, int APosicao);

@@ -128,6 +128,26 @@ void ConferirEscritaEPartes(const TVORuXmlDocument& doc, const std::string& text
   if (xmlDocGetRootElement(outro.get())) (void)testsupport::EscritaDaBiblioteca(xmlDocGetRootElement(outro.get()));
 }
 
+// Each child of the root moved out through the model: the node stays,
+// empty, and the document goes on whole.
+void ConferirEntregues(const std::string& texto) {
+  TVORuXmlDocument doc;
+  try {
+    doc.LoadFromXml(texto);
+  } catch (const EVORuXmlException&) {
+    return;
+  }
+  for (TVORuXmlNode* filho : doc.Root()->Childrens()) {
+    if (filho->XmlNode()->type != XML_ELEMENT_NODE) continue;
+    const std::string escrito = testsupport::EscritaDaBiblioteca(filho->XmlNode());
+    EXIGIR(filho->OuterXmlEntregue() == escrito, "o texto da parte entregue difere da escrita da biblioteca");
+    ConferirRelido(TomarDocumentoLido(escrito), escrito);
+    EXIGIR(filho->XmlNode()->children == nullptr && filho->Childrens().Count() == 0, "o nó entregue não ficou vazio");
+  }
+  Percorrer(*doc.Root());
+  (void)doc.Xml();
+}
+
 void ConferirOuterXml(const TVORuXmlNode& no) {
   EXIGIR(no.OuterXml() == testsupport::EscritaDaBiblioteca(no.XmlNode()), "OuterXml difere da escrita da biblioteca");
   for (const TVORuXmlNode* filho : no.Childrens()) ConferirOuterXml(*filho);
@@ -149,6 +169,7 @@ ALVO_FUZZ(XmlDocumento) {
     ConferirOuterXml(*doc.Root());
     const std::string primeira = doc.Xml();
     ConferirEscritaEPartes(doc, primeira);
+    ConferirEntregues(primeira);
     TVORuXmlDocument relido;
     try {
       relido.LoadFromXml(primeira);

@@ -196,6 +196,22 @@ TEST(DocumentoLido, DocumentoDoModeloOfereceSoComoFoiLido) {
   EXPECT_NE(segunda.find("x=\"1\""), std::string::npos);
   EXPECT_EQ(TomarDocumentoLido(segunda), nullptr) << "um documento mudado ofereceu a sua parte";
 
+  // A note's part moved out: the node stays, empty, and the rest of the
+  // document is as it was.
+  TVORuXmlDocument notas;
+  notas.LoadFromXml(xml);
+  TVORuXmlNode* lista = notas.Root()->Childrens().FindAnyNs("Body")->Childrens().FindAnyNs("Resposta");
+  TVORuXmlNode* nota = lista->Childrens().Items(0);
+  (void)nota->Childrens().Items(0)->Content();
+  const std::string movida = nota->OuterXmlEntregue();
+  EXPECT_EQ(movida, texto);
+  TDoc tomada(TomarDocumentoLido(movida), xmlFreeDoc);
+  ASSERT_TRUE(tomada);
+  EXPECT_EQ(DiferencaDeArvores(xmlDocGetRootElement(tomada.get()), xmlDocGetRootElement(esperado.get())), "");
+  EXPECT_EQ(nota->Childrens().Count(), 0);
+  EXPECT_EQ(nota->LocalName(), "Nota");
+  EXPECT_EQ(lista->OuterXml(), R"(<Resposta xmlns="urn:a"><Nota/><Nota><N>2</N></Nota></Resposta>)");
+
   // The answer handed on whole: the document is left empty and the reading
   // of the text takes the part moved out.
   TVORuXmlDocument outro;
