@@ -654,15 +654,8 @@ std::string TVORuXmlNode::OuterXmlEntregue() {
   if (!FXmlDoc || !FXmlDoc->ComoLido() || FXmlNode->type != XML_ELEMENT_NODE || !FXmlNode->parent) return texto;
   xmlNodePtr vazio = xmlNewDocNode(FXmlNode->doc, nullptr, FXmlNode->name, nullptr);
   if (!vazio) return texto;
-  // The wrappers of what the node holds go; their nodes go on in the
-  // library's tree, to be moved.
-  for (auto* filho : FNodeList) filho->Esquecer();
-  for (auto* atributo : FAttributeList) atributo->xmlAttInternal = nullptr;
-  for (auto* declaracao : FNamespaceList) declaracao->xmlNsInternal = nullptr;
-  FNodeList.ClearItems();
-  FAttributeList.ClearItems();
-  FNamespaceList.ClearItems();
-  FChildrenWrapped = FAttributesWrapped = FNamespacesWrapped = false;
+  // What the node holds goes on in the library's tree, to be moved.
+  EsquecerConteudo();
   xmlNodePtr no = FXmlNode;
   xmlReplaceNode(no, vazio);
   FXmlNode = vazio;
@@ -673,10 +666,18 @@ std::string TVORuXmlNode::OuterXmlEntregue() {
   return texto;
 }
 
-void TVORuXmlNode::Esquecer() {
+void TVORuXmlNode::EsquecerConteudo() {
   for (auto* filho : FNodeList) filho->Esquecer();
   for (auto* atributo : FAttributeList) atributo->xmlAttInternal = nullptr;
   for (auto* declaracao : FNamespaceList) declaracao->xmlNsInternal = nullptr;
+  FNodeList.ClearItems();
+  FAttributeList.ClearItems();
+  FNamespaceList.ClearItems();
+  FChildrenWrapped = FAttributesWrapped = FNamespacesWrapped = false;
+}
+
+void TVORuXmlNode::Esquecer() {
+  EsquecerConteudo();
   FXmlNode = nullptr;
 }
 

@@ -373,8 +373,11 @@ class TVORuXmlNode {
   void WrapNewChildren();
   // Forgets the libxml2 node without freeing it (the library freed it).
   void ReleaseXmlNode() { FXmlNode = nullptr; }
-  // Forgets the libxml2 nodes, attributes and declarations of the wrappers
-  // of the subtree without freeing them (they go on in the library's tree).
+  // Lets the wrappers of the node's children, attributes and declarations
+  // go without freeing what they wrap (it goes on in the library's tree);
+  // they are made again when asked for.
+  void EsquecerConteudo();
+  // The same, and forgets the node itself.
   void Esquecer();
   // The document is no longer as LoadFromXml read it.
   void Mudou();
