@@ -10,7 +10,9 @@
 // another ten days of an expired certificate, its renewal and the download
 // budget spent on the catch-up day. At the end every document and every
 // event the services offered is queued on the central server exactly once,
-// and each company's NSU record holds every NSU once, none missing.
+// and each company's NSU record holds every NSU once, none missing. Beside
+// it, a month of the national NFS-e consult with breaks between a
+// document's queue write and the store of its NSU.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +20,12 @@
 #include <map>
 #include <set>
 
+#include "ConsultaNFSeFixture.h"
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
+#include "support/CentralComFalhas.h"
 #include "support/DocumentosRecebidos.h"
 
 namespace downloadtest {
@@ -534,6 +538,129 @@ TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
       return s;
     }();
   }
+}
+
+// ---- The national NFS-e over the month --------------------------------------------------------
+
+// A break between the national queue write and the store of its NSU, on
+// chosen days of a month of daily national consults (two notes a day, a
+// cancellation every fourth day): the run's later requests lost after the
+// queue write (the program killed) or at the NSU store, the queue write's
+// answer lost, every NSU store of the run refused or its answers lost. At
+// the end every document is queued once and its NSU recorded once, and the
+// stored NSU is the last one offered.
+enum class QuebraNacional { Nenhuma, MortaAposFila, RespostaDaFilaPerdida, NSURecusado, MortaNoNSU, RespostasDoNSUPerdidas };
+
+struct DiaNacional {
+  int dia;
+  QuebraNacional quebra;
+};
+
+const DiaNacional kQuebrasNacionais[] = {
+    {3, QuebraNacional::RespostaDaFilaPerdida}, {7, QuebraNacional::MortaAposFila},
+    {8, QuebraNacional::MortaAposFila},         {12, QuebraNacional::NSURecusado},
+    {16, QuebraNacional::MortaNoNSU},           {21, QuebraNacional::RespostasDoNSUPerdidas},
+    {22, QuebraNacional::RespostaDaFilaPerdida}, {26, QuebraNacional::MortaNoNSU},
+};
+
+class MesDeConsultasNacional : public ConsultaNFSeTest {};
+
+TEST_F(MesDeConsultasNacional, ABreakBetweenTheQueueWriteAndItsNSUStoreQueuesNoNoteTwice) {
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
+  // The documents the national service holds for the company: a note's or a
+  // cancellation's key at each NSU.
+  std::vector<std::pair<std::string, bool>> docs;
+  std::vector<std::string> notas;
+  int numero = 0;
+  // The national service of the day: asked from an NSU, the documents after
+  // it (at most 20); past the last, nothing.
+  std::unique_ptr<fakes::TlsServer> servidorDoDia;
+  std::unique_ptr<FakeNFSeNacional> nacional;
+  auto publica = [&] {
+    nacional.reset();
+    servidorDoDia = std::make_unique<fakes::TlsServer>(fakes::SharedPki());
+    nacional = std::make_unique<FakeNFSeNacional>(*servidorDoDia);
+    Tabela(0, 0, "WebISS", "2.02", nacional->SecaoTabela());
+    for (std::size_t pedido = 0; pedido <= docs.size(); ++pedido) {
+      std::vector<fakes::DocumentoNacional> lote;
+      for (std::size_t n = pedido + 1; n <= docs.size() && lote.size() < 20; ++n) {
+        const auto& [chave, cancelamento] = docs[n - 1];
+        lote.push_back(cancelamento
+                           ? FakeNFSeNacional::Evento(static_cast<int64_t>(n), chave, "101101",
+                                                      FakeNFSeNacional::EventoModelo(chave, "101101", 1))
+                           : FakeNFSeNacional::NFSe(static_cast<int64_t>(n), chave, NotaNacional(chave, ++numero)));
+      }
+      nacional->ResponderDFe(static_cast<int64_t>(pedido),
+                             lote.empty()
+                                 ? FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404)
+                                 : FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", lote));
+    }
+  };
+  int quebras = 0;
+  for (int dia = 1; dia <= 30; ++dia) {
+    SCOPED_TRACE("dia " + std::to_string(dia));
+    for (int i = 0; i < 2; ++i) {
+      notas.push_back(ChaveNacional(1000 + static_cast<int>(notas.size())));
+      docs.emplace_back(notas.back(), false);
+    }
+    if (dia % 4 == 0) docs.emplace_back(notas[notas.size() - 4], true);
+    publica();
+    QuebraNacional quebra = QuebraNacional::Nenhuma;
+    for (const auto& q : kQuebrasNacionais)
+      if (q.dia == dia) quebra = q.quebra;
+    // A day passed since the last run: a reservation a killed run left has
+    // run out.
+    if (!Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), "CRES_FK_EMPRESA").empty())
+      Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
+             "01/01/2020 08:00:00");
+    std::atomic<bool> quebrou{false};
+    falhas.Regra([&](const fakes::Request& r) {
+      using testsupport::TFalhaCentral;
+      const bool fila = r.method == "PUT" && r.path.find("NFSE_PROCESSAMENTO") != std::string::npos;
+      const bool nsu = r.method == "POST" && r.path.find("CONFIGURACAO") != std::string::npos &&
+                       r.body.find("CONFIG_ULT_NSU_SERV_NACIONAL") != std::string::npos;
+      switch (quebra) {
+        case QuebraNacional::Nenhuma: return TFalhaCentral::Nenhuma;
+        case QuebraNacional::MortaAposFila:
+        case QuebraNacional::MortaNoNSU:
+          if (quebrou) return TFalhaCentral::Recusa;
+          if (quebra == QuebraNacional::MortaAposFila ? fila : nsu) {
+            quebrou = true;
+            return quebra == QuebraNacional::MortaAposFila ? TFalhaCentral::PerdeResposta : TFalhaCentral::Recusa;
+          }
+          return TFalhaCentral::Nenhuma;
+        case QuebraNacional::RespostaDaFilaPerdida:
+          return fila && !quebrou.exchange(true) ? TFalhaCentral::PerdeResposta : TFalhaCentral::Nenhuma;
+        case QuebraNacional::NSURecusado:
+          if (nsu) quebrou = true;
+          return nsu ? TFalhaCentral::Recusa : TFalhaCentral::Nenhuma;
+        case QuebraNacional::RespostasDoNSUPerdidas:
+          if (nsu) quebrou = true;
+          return nsu ? TFalhaCentral::PerdeResposta : TFalhaCentral::Nenhuma;
+      }
+      return TFalhaCentral::Nenhuma;
+    });
+    NovoControleNFSe();
+    const std::string log = ExecutaNFSe(false, true);
+    falhas.Regra({});
+    controle.reset();
+    EXPECT_EQ(quebrou.load(), quebra != QuebraNacional::Nenhuma) << log;
+    quebras += quebrou ? 1 : 0;
+  }
+  EXPECT_EQ(quebras, static_cast<int>(std::size(kQuebrasNacionais)));
+  // The last day, nothing breaks: everything is there once.
+  for (std::size_t n = 1; n <= docs.size(); ++n) {
+    SCOPED_TRACE("nsu " + std::to_string(n));
+    const auto& [chave, cancelamento] = docs[n - 1];
+    EXPECT_EQ(ContaLinhas(FilaNacional() + " AND NFSEPROC_CHAVE = '" + chave + "' AND NFSEPROC_NSU = " +
+                          std::to_string(n)),
+              1);
+    EXPECT_EQ(ContaLinhas(NSUsNacionais() + " AND CFGNSU_SERV_NSU = " + std::to_string(n)), 1);
+  }
+  EXPECT_EQ(ContaLinhas(FilaNacional()), static_cast<int>(docs.size()));
+  EXPECT_EQ(ContaLinhas(NSUsNacionais()), static_cast<int>(docs.size()));
+  EXPECT_EQ(UltimoNSUNacional(), std::to_string(docs.size()));
 }
 
 }  // namespace download_MesDeConsultas_test
