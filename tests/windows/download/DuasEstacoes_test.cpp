@@ -247,17 +247,7 @@ class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<C
   std::vector<std::string> Faltas(const std::string& chaveEmVoo) {
     std::vector<std::string> faltas;
     const auto& s = *servicos_;
-    platform::TMemTable t;
-    Le(t, "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROD_COD_EVENTO, N.NFPROC_REGISTRO_PROCESSADO, CASE WHEN "
-          "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML FROM dbo.NFE_PROCESSAMENTO N WHERE "
-          "N.NFPROC_FK_EMPRESA = " + Id());
-    std::map<std::string, std::vector<std::string>> fila;
-    if (!t.FindField("JSONNull"))
-      for (t.First(); !t.Eof(); t.Next())
-        fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
-             t.FieldByName("NFPROD_COD_EVENTO").AsString()]
-            .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
-                       t.FieldByName("TEM_XML").AsString());
+    auto fila = FilaDaEmpresa(Id());
     auto confere = [&](const std::string& oque, const std::string& chave) {
       auto it = fila.find(chave);
       const std::size_t n = it == fila.end() ? 0 : it->second.size();
@@ -270,28 +260,7 @@ class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<C
     for (const auto& chave : s.ctes_) confere("ct-e", chave + " C ");
     for (const auto& [chave, linhas] : fila) faltas.push_back(std::to_string(linhas.size()) + " linha(s) a mais: " + chave);
 
-    const struct {
-      const char* tabela;
-      const char* prefixo;
-      const char* ultimo;
-      std::size_t oferecidos;
-    } registros[] = {{"CONFIGURACAO_NSU", "CONFIG_NSU", "CONFIG_ULT_NSU", s.nfe_.size()},
-                     {"CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE", "CONFIG_UTL_NSU_CTE", s.cte_.size()}};
-    for (const auto& r : registros) {
-      const std::string p = r.prefixo;
-      Le(t, "SELECT " + p + "_NUMERO FROM dbo." + r.tabela + " WHERE " + p + "_FK_EMP = " + Id());
-      std::map<long long, int> vistos;
-      if (!t.FindField("JSONNull"))
-        for (t.First(); !t.Eof(); t.Next()) ++vistos[static_cast<long long>(t.FieldByName(p + "_NUMERO").AsFloat())];
-      for (std::size_t n = 1; n <= r.oferecidos; ++n)
-        if (vistos[static_cast<long long>(n)] != 1)
-          faltas.push_back(std::string(r.tabela) + " nsu " + std::to_string(n) + ": " +
-                           std::to_string(vistos[static_cast<long long>(n)]) + " vez(es)");
-      const std::string ultimo =
-          Valor(std::string("SELECT ") + r.ultimo + " FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(), r.ultimo);
-      if (ultimo.empty() || std::stod(ultimo) != static_cast<double>(r.oferecidos))
-        faltas.push_back(std::string(r.ultimo) + " " + ultimo + " para " + std::to_string(r.oferecidos));
-    }
+    for (const auto& f : FaltasNoRegistroNSU(Id(), s.nfe_.size(), s.cte_.size())) faltas.push_back(f);
 
     // One acknowledgement per note; a download by key per note and per
     // cancellation of it (the cancellation asks for its note again), as one

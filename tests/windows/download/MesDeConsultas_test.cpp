@@ -439,20 +439,8 @@ class MesDeConsultas : public DownloadTest {
   std::vector<std::string> Faltas(const Empresa& e) {
     std::vector<std::string> faltas;
     const std::string id = e.dados.EmpresaAtivaID;
-    platform::TMemTable t;
-    Le(t,
-       "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_EVENTO FROM dbo.NFE_PROCESSAMENTO N "
-       "WHERE N.NFPROC_FK_EMPRESA = " + id);
     // key, kind and event code -> each row's processing flag and what it holds
-    std::map<std::string, std::vector<std::string>> fila;
-    if (!t.FindField("JSONNull"))
-      for (t.First(); !t.Eof(); t.Next())
-        fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
-             t.FieldByName("NFPROD_COD_EVENTO").AsString()]
-            .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
-                       t.FieldByName("TEM_XML").AsString() + " evento " + t.FieldByName("TEM_EVENTO").AsString());
+    auto fila = FilaDaEmpresa(id);
     auto confere = [&](const std::string& oque, const std::string& chave, const std::string& tipoCodigo,
                        const std::set<std::string>& aceitos) {
       auto it = fila.find(chave + " " + tipoCodigo);
@@ -473,31 +461,7 @@ class MesDeConsultas : public DownloadTest {
       faltas.push_back(e.nome + ": " + std::to_string(linhas.size()) + " linha(s) não oferecida(s) " + chave);
 
     // The NSU records: every NSU offered, once; the last one stored.
-    struct {
-      const char* tabela;
-      const char* prefixo;
-      const char* ultimo;
-      std::size_t oferecidos;
-    } registros[] = {{"CONFIGURACAO_NSU", "CONFIG_NSU", "CONFIG_ULT_NSU", e.nfe.size()},
-                     {"CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE", "CONFIG_UTL_NSU_CTE", e.cte.size()}};
-    for (const auto& r : registros) {
-      const std::string p = r.prefixo;
-      Le(t, "SELECT " + p + "_NUMERO FROM dbo." + r.tabela + " WHERE " + p + "_FK_EMP = " + id);
-      std::map<long long, int> vistos;
-      if (!t.FindField("JSONNull"))
-        for (t.First(); !t.Eof(); t.Next()) ++vistos[static_cast<long long>(t.FieldByName(p + "_NUMERO").AsFloat())];
-      for (std::size_t n = 1; n <= r.oferecidos; ++n)
-        if (const int vezes = vistos[static_cast<long long>(n)]; vezes != 1)
-          faltas.push_back(e.nome + ": " + r.tabela + " nsu " + std::to_string(n) + " registrado " +
-                           std::to_string(vezes) + " vez(es)");
-      if (vistos.size() != r.oferecidos)
-        faltas.push_back(e.nome + ": " + r.tabela + " com " + std::to_string(vistos.size()) + " nsu(s) para " +
-                         std::to_string(r.oferecidos) + " oferecido(s)");
-      const std::string ultimo =
-          Valor(std::string("SELECT ") + r.ultimo + " FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " + id, r.ultimo);
-      if (ultimo.empty() || std::stod(ultimo) != static_cast<double>(r.oferecidos))
-        faltas.push_back(e.nome + ": " + r.ultimo + " " + ultimo + " para " + std::to_string(r.oferecidos));
-    }
+    for (const auto& f : FaltasNoRegistroNSU(id, e.nfe.size(), e.cte.size())) faltas.push_back(e.nome + ": " + f);
     // Each NF-e request by NSU asks from where the one before ended, or later.
     for (std::size_t i = 1; i < e.pedidosNSU.size(); ++i)
       if (std::stoll(e.pedidosNSU[i]) < std::stoll(e.pedidosNSU[i - 1]))

@@ -59,9 +59,7 @@ TEST_F(NacionalUmaVez, ABreakBetweenTheQueueWriteAndTheNSUStoreQueuesNothingTwic
   int numero = 700;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    dados = NovaEmpresa();
-    PreparaNFSe(dados);
-    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    NovaEmpresaNFSe();
     falhas.WriteClientSettings(home.path());
     std::vector<std::pair<int, std::string>> docs;
     for (int nsu = 1; nsu <= 3; ++nsu) docs.emplace_back(nsu, ChaveNacional(++numero));
