@@ -10,6 +10,7 @@
 #include "central/JsonRows.h"
 #include "central/SchemaUpgrade.h"
 #include "central/SqliteCalls.h"
+#include "central/StorageHealth.h"
 #include "central/WriteTurn.h"
 
 namespace central {
@@ -174,11 +175,20 @@ void CentralDatabase::Checkpoint() {
   // The log is copied into the database first without stopping anyone
   // (writers go on adding to it meanwhile); the truncation, which holds the
   // writers, then copies only what came in the meantime.
-  sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  int rc = sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
+    // The disk refused the copy: said in the log (once per state), and the
+    // next call tries again.
+    store::NoteDiskFailure(rc & 0xFF);
+    return;
+  }
   // Readers still on the log make the truncation give up quickly; writers
   // wait meanwhile, so the wait stays short and the next call tries again.
   QueryLimit limit(std::chrono::milliseconds(250));
-  sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  rc = sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  const int primary = rc & 0xFF;
+  if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_INTERRUPT)
+    store::NoteDiskFailure(primary);
 }
 
 void CentralDatabase::SetStatementObserver(std::function<void(const std::string&)> observer) {
