@@ -33,6 +33,18 @@ sqlite3_stmt* CentralDatabase::Connection::Prepared(const std::string& sql) {
   return st;
 }
 
+namespace store {
+
+void RegisterServerFunctions(sqlite3* db) {
+  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, CompareFolded);
+  sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, kLenFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LenFunction, nullptr,
+                          nullptr);
+}
+
+}  // namespace store
+
 CentralDatabase::Connection* CentralDatabase::OpenConnection() {
   auto c = std::make_unique<Connection>();
   int rc = sqlite3_open_v2(path_.c_str(), &c->db,
@@ -59,13 +71,7 @@ CentralDatabase::Connection* CentralDatabase::OpenConnection() {
     throw std::runtime_error("não foi possível preparar o banco " + path_ + " para gravações duráveis" +
                              (why.empty() ? std::string() : ": " + why));
   }
-  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, store::CompareFolded);
-  sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, store::LikeFunction,
-                          nullptr, nullptr);
-  sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, store::LikeFunction,
-                          nullptr, nullptr);
-  sqlite3_create_function(db, kLenFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, store::LenFunction,
-                          nullptr, nullptr);
+  store::RegisterServerFunctions(db);
   std::lock_guard<std::mutex> lock(poolMutex_);
   all_.push_back(std::move(c));
   return all_.back().get();
