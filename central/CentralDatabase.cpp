@@ -51,6 +51,13 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file
     msg = err ? err : "?";
     sqlite3_free(err);
   }
+  if (msg.empty()) {
+    try {
+      FinishUpgrade(c->db, upgrade_);
+    } catch (const std::exception& e) {
+      msg = e.what();
+    }
+  }
   if (!msg.empty()) {
     throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
   }

@@ -55,6 +55,11 @@ void ReportUpgrade(const SchemaUpgradeReport& r) {
     std::cerr << "trelvano-central: índices de texto reordenados em " << Seconds(r.reindexSeconds) << " s" << std::endl;
   for (const auto& [index, s] : r.createdIndexes)
     std::cerr << "trelvano-central: índice " << index << " criado em " << Seconds(s) << " s" << std::endl;
+  for (const auto& o : r.replacedObjects) std::cerr << "trelvano-central: " << o << " refeito" << std::endl;
+  for (const auto& o : r.droppedObjects) std::cerr << "trelvano-central: " << o << " removido" << std::endl;
+  if (r.fromVersion > 0 && r.fromVersion < kSchemaVersion)
+    std::cerr << "trelvano-central: arquivo atualizado do esquema " << r.fromVersion << " para o " << kSchemaVersion
+              << std::endl;
 }
 
 }  // namespace
