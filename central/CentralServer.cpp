@@ -240,6 +240,10 @@ int CentralMain(int argc, char** argv) {
       }
       return argv[++i];
     };
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    }
     if (a == "--data-dir") options.dataDir = value();
     else if (a == "--port") options.port = std::atoi(value().c_str());
     else if (a == "--demo") options.demo = true;
