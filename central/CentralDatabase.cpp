@@ -71,15 +71,17 @@ void CentralDatabase::LoadTables(sqlite3* db) {
   store::Statement names;
   store::Prepare(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'", names);
   std::vector<std::string> list;
-  while (sqlite3_step(names.st) == SQLITE_ROW)
+  int rc;
+  while ((rc = sqlite3_step(names.st)) == SQLITE_ROW)
     list.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names.st, 0)));
+  if (rc != SQLITE_DONE) store::FailSql(db, rc);
   std::map<std::string, int> seen;
   for (const auto& t : list) {
     TableInfo info;
     info.name = t;
     store::Statement cols;
     store::Prepare(db, "PRAGMA table_info(\"" + t + "\")", cols);
-    while (sqlite3_step(cols.st) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(cols.st)) == SQLITE_ROW) {
       ColumnInfo c;
       c.name = reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 1));
       auto d = sqlite3_column_text(cols.st, 2);
@@ -106,6 +108,7 @@ void CentralDatabase::LoadTables(sqlite3* db) {
         it->second = ColumnKind::Unknown;
       info.columns.push_back(std::move(c));
     }
+    if (rc != SQLITE_DONE) store::FailSql(db, rc);
     tables_[store::Upper(t)] = std::move(info);
   }
 }

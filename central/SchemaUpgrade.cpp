@@ -47,7 +47,8 @@ std::vector<std::vector<std::string>> Texts(sqlite3* db, const std::string& sql)
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(db, sql);
   std::vector<std::vector<std::string>> rows;
-  while (sqlite3_step(st) == SQLITE_ROW) {
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     std::vector<std::string> row;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
       auto t = sqlite3_column_text(st, i);
@@ -56,6 +57,9 @@ std::vector<std::vector<std::string>> Texts(sqlite3* db, const std::string& sql)
     rows.push_back(std::move(row));
   }
   sqlite3_finalize(st);
+  // A read cut short (a damaged page, a failing disk) must not pass for
+  // fewer rows: the upgrade would act on a part of the file.
+  if (rc != SQLITE_DONE) Fail(db, sql);
   return rows;
 }
 
