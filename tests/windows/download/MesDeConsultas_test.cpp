@@ -530,13 +530,14 @@ const DiaNacional kQuebrasNacionais[] = {
 class MesDeConsultasNacional : public ConsultaNFSeTest {};
 
 TEST_F(MesDeConsultasNacional, ABreakBetweenTheQueueWriteAndItsNSUStoreQueuesNoNoteTwice) {
+  // The days of a break talk to the stand-in through the fault injector,
+  // the others straight.
   testsupport::CentralComFalhas falhas(Servidor());
-  falhas.WriteClientSettings(home.path());
   // The documents the national service holds for the company: a note's or a
-  // cancellation's key at each NSU.
+  // cancellation's key at each NSU, and the document as the service gives it.
   std::vector<std::pair<std::string, bool>> docs;
+  std::vector<fakes::DocumentoNacional> documentos;
   std::vector<std::string> notas;
-  int numero = 0;
   // The national service of the day: asked from an NSU, the documents after
   // it (at most 20); past the last, nothing.
   std::unique_ptr<fakes::TlsServer> servidorDoDia;
@@ -546,15 +547,16 @@ TEST_F(MesDeConsultasNacional, ABreakBetweenTheQueueWriteAndItsNSUStoreQueuesNoN
     servidorDoDia = std::make_unique<fakes::TlsServer>(fakes::SharedPki());
     nacional = std::make_unique<FakeNFSeNacional>(*servidorDoDia);
     Tabela(0, 0, "WebISS", "2.02", nacional->SecaoTabela());
+    for (std::size_t n = documentos.size() + 1; n <= docs.size(); ++n) {
+      const auto& [chave, cancelamento] = docs[n - 1];
+      documentos.push_back(cancelamento ? FakeNFSeNacional::Evento(static_cast<int64_t>(n), chave, "101101",
+                                                                   FakeNFSeNacional::EventoModelo(chave, "101101", 1))
+                                        : FakeNFSeNacional::NFSe(static_cast<int64_t>(n), chave,
+                                                                 NotaNacional(chave, static_cast<int>(n))));
+    }
     for (std::size_t pedido = 0; pedido <= docs.size(); ++pedido) {
       std::vector<fakes::DocumentoNacional> lote;
-      for (std::size_t n = pedido + 1; n <= docs.size() && lote.size() < 20; ++n) {
-        const auto& [chave, cancelamento] = docs[n - 1];
-        lote.push_back(cancelamento
-                           ? FakeNFSeNacional::Evento(static_cast<int64_t>(n), chave, "101101",
-                                                      FakeNFSeNacional::EventoModelo(chave, "101101", 1))
-                           : FakeNFSeNacional::NFSe(static_cast<int64_t>(n), chave, NotaNacional(chave, ++numero)));
-      }
+      for (std::size_t n = pedido + 1; n <= docs.size() && lote.size() < 20; ++n) lote.push_back(documentos[n - 1]);
       nacional->ResponderDFe(static_cast<int64_t>(pedido),
                              lote.empty()
                                  ? FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404)
@@ -578,6 +580,10 @@ TEST_F(MesDeConsultasNacional, ABreakBetweenTheQueueWriteAndItsNSUStoreQueuesNoN
     if (!Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), "CRES_FK_EMPRESA").empty())
       Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
              "01/01/2020 08:00:00");
+    if (quebra == QuebraNacional::Nenhuma)
+      Servidor().WriteClientSettings(home.path());
+    else
+      falhas.WriteClientSettings(home.path());
     std::atomic<bool> quebrou{false};
     falhas.Regra([&](const fakes::Request& r) {
       using testsupport::TFalhaCentral;
