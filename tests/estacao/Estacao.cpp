@@ -22,6 +22,7 @@
 //       the save again with the user's answer about the last conflicts
 //   sai
 // Messages go on one line (line breaks as " | ").
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -151,23 +152,18 @@ class TEstacao {
       return;
     }
     if (!config_) throw std::runtime_error("configuração não aberta");
-    if (comando == "grava") {
-      for (const auto& [campo, valor] : Campos(resto)) {
-        if (campo == "ambiente") campos_.AmbienteProducao = valor == "P";
-        else if (campo == "nsunfe") campos_.NSUNFe = valor;
-        else if (campo == "nsucte") campos_.UltimoNSUCte = valor;
-        else if (campo == "pasta") campos_.DirXMLPorFornecedor = valor;
-        else if (campo == "centrocusto") campos_.TrabalharComCentroCusto = valor == "S";
-        else if (campo == "certificado") campos_.UsaCertificadoCadEmpresa = valor == "S";
-        else throw std::runtime_error("campo desconhecido: " + campo);
-      }
-      decisao_ = {};
-    } else if (comando == "decide") {
-      decisao_ = Decisao(resto, conflitos_);
-    }
-    const auto r = config_->GravaConfiguracao(campos_, decisao_);
-    conflitos_ = r.Conflitos;
-    Resultado(r);
+    GravaOuDecide(
+        comando, resto,
+        [this](const std::string& campo, const std::string& valor) {
+          if (campo == "ambiente") campos_.AmbienteProducao = valor == "P";
+          else if (campo == "nsunfe") campos_.NSUNFe = valor;
+          else if (campo == "nsucte") campos_.UltimoNSUCte = valor;
+          else if (campo == "pasta") campos_.DirXMLPorFornecedor = valor;
+          else if (campo == "centrocusto") campos_.TrabalharComCentroCusto = valor == "S";
+          else if (campo == "certificado") campos_.UsaCertificadoCadEmpresa = valor == "S";
+          else throw std::runtime_error("campo desconhecido: " + campo);
+        },
+        [this](const admin::TDecisaoConflitos& d) { return config_->GravaConfiguracao(campos_, d); });
   }
 
   void CentroCusto(const std::string& comando, const std::string& resto) {
@@ -184,23 +180,36 @@ class TEstacao {
       return;
     }
     if (!centro_) throw std::runtime_error("centro de custo não aberto");
+    GravaOuDecide(
+        comando, resto,
+        [this](const std::string& campo, const std::string& valor) {
+          if (campo == "codigo") centroCusto_.Codigo = valor;
+          else if (campo == "descricao") centroCusto_.Descricao = valor;
+          else if (campo == "situacao") centroCusto_.Ativo = valor == "A";
+          else throw std::runtime_error("campo desconhecido: " + campo);
+        },
+        [this](const admin::TDecisaoConflitos& d) { return centro_->Grava(centroCusto_, d); });
+  }
+
+ private:
+  // "grava": the typed fields (`aplica` takes each) saved; "decide": the
+  // save again with the answer about the last conflicts.
+  void GravaOuDecide(const std::string& comando, const std::string& resto,
+                     const std::function<void(const std::string&, const std::string&)>& aplica,
+                     const std::function<admin::TResultadoGravacao(const admin::TDecisaoConflitos&)>& grava) {
     if (comando == "grava") {
-      for (const auto& [campo, valor] : Campos(resto)) {
-        if (campo == "codigo") centroCusto_.Codigo = valor;
-        else if (campo == "descricao") centroCusto_.Descricao = valor;
-        else if (campo == "situacao") centroCusto_.Ativo = valor == "A";
-        else throw std::runtime_error("campo desconhecido: " + campo);
-      }
+      for (const auto& [campo, valor] : Campos(resto)) aplica(campo, valor);
       decisao_ = {};
     } else if (comando == "decide") {
       decisao_ = Decisao(resto, conflitos_);
+    } else {
+      throw std::runtime_error("comando desconhecido: " + comando);
     }
-    const auto r = centro_->Grava(centroCusto_, decisao_);
+    const auto r = grava(decisao_);
     conflitos_ = r.Conflitos;
     Resultado(r);
   }
 
- private:
   admin::TDadosBasico dados_;
   gerenciar::TOperacao op_ = gerenciar::TOperacao::opConfirmacao;
   std::unique_ptr<platform::TMemTable> lista_;

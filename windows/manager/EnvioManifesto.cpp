@@ -232,19 +232,23 @@ void TEnvioManifesto::RegistraManifesto(const TDefinicaoOperacao& op, int idNota
   InsereManifestoUmaVez(idNota, op.Manifesto, Dados().UsuarioLogadoID, Dados().EmpresaAtivaID, Agora(), inserido);
 }
 
+TResultadoCentral TEnvioManifesto::RegistraEventoAgora(const TDefinicaoOperacao& op, int idNota) {
+  TNovoEvento evento;
+  evento.idNota = idNota;
+  evento.tipo = op.TipoEvento;
+  evento.dataHora = evento.dataCadastro = Agora();
+  evento.justificativa = justificativa_;
+  bool inserido = false;
+  return InsereEventoUmaVez(evento, inserido);
+}
+
 void TEnvioManifesto::TrataRetornoNFe(const TDefinicaoOperacao& op, TMemTable& lista, int contador, int cStat,
                                       const std::string& xMotivo, const std::string& arquivoEvento) {
   Status(kCabecalhoEnvio, contador, lista, "codigo retorno: " + std::to_string(cStat));
   const int idNota = lista.FieldByName("NFE_ID").AsInteger();
   if (cStat == 128 || cStat == 135 || cStat == 136) {
     RegistraManifesto(op, idNota);
-    TNovoEvento evento;
-    evento.idNota = idNota;
-    evento.tipo = op.TipoEvento;
-    evento.dataHora = evento.dataCadastro = Agora();
-    evento.justificativa = justificativa_;
-    bool inserido = false;
-    const auto gravado = InsereEventoUmaVez(evento, inserido);
+    const auto gravado = RegistraEventoAgora(op, idNota);
     if (!gravado.Ok) {
       Falha(lista, "Evento registrado na SEFAZ, mas não gravado no servidor do Trelvano: " + gravado.Erro +
                        " Use \"Atualizar Evento por Arquivo Gerado\" para gravá-lo.");
@@ -296,13 +300,7 @@ void TEnvioManifesto::Duplicidade(const TDefinicaoOperacao& op, TMemTable& lista
   }
   // No service gave the registered event: the note is recorded as
   // manifested without it, and the row says so.
-  TNovoEvento evento;
-  evento.idNota = idNota;
-  evento.tipo = op.TipoEvento;
-  evento.dataHora = evento.dataCadastro = Agora();
-  evento.justificativa = justificativa_;
-  bool inserido = false;
-  const auto gravado = InsereEventoUmaVez(evento, inserido);
+  const auto gravado = RegistraEventoAgora(op, idNota);
   if (!gravado.Ok) {
     Falha(lista, Linhas(xMotivo, "O evento já registrado na SEFAZ não foi gravado no servidor do Trelvano: " +
                                      gravado.Erro));

@@ -25,6 +25,7 @@
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "windows/manager/ComponentesGerenciar.h"
+#include "windows/manager/EventosCentral.h"
 #include "windows/manager/ManifestoEventos.h"
 
 namespace gerenciar {
@@ -118,6 +119,8 @@ class TEnvioManifesto {
   bool EventoNoServidor(const TDefinicaoOperacao& op, int idNota);
   // The note's NFE_USUARIO_MANIFESTOU row, unless it has one for the operation.
   void RegistraManifesto(const TDefinicaoOperacao& op, int idNota);
+  // The note's event row of the operation, dated now, unless it has one.
+  TResultadoCentral RegistraEventoAgora(const TDefinicaoOperacao& op, int idNota);
 
   TConfiguradorGerenciar& configurador_;
   TComponentesGerenciar& componentes_;
