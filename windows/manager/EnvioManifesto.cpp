@@ -232,6 +232,13 @@ void TEnvioManifesto::RegistraManifesto(const TDefinicaoOperacao& op, int idNota
   InsereManifestoUmaVez(idNota, op.Manifesto, Dados().UsuarioLogadoID, Dados().EmpresaAtivaID, Agora(), inserido);
 }
 
+bool TEnvioManifesto::Gravado(const TResultadoCentral& gravacao, const TDefinicaoOperacao& op, int idNota) {
+  // A write that failed because another workstation's write of the same
+  // event went first (its row kept, this one's removed) leaves the note
+  // with its event all the same.
+  return gravacao.Ok || EventoNoServidor(op, idNota);
+}
+
 TResultadoCentral TEnvioManifesto::RegistraEventoAgora(const TDefinicaoOperacao& op, int idNota) {
   TNovoEvento evento;
   evento.idNota = idNota;
@@ -249,7 +256,7 @@ void TEnvioManifesto::TrataRetornoNFe(const TDefinicaoOperacao& op, TMemTable& l
   if (cStat == 128 || cStat == 135 || cStat == 136) {
     RegistraManifesto(op, idNota);
     const auto gravado = RegistraEventoAgora(op, idNota);
-    if (!gravado.Ok) {
+    if (!Gravado(gravado, op, idNota)) {
       Falha(lista, "Evento registrado na SEFAZ, mas não gravado no servidor do Trelvano: " + gravado.Erro +
                        " Use \"Atualizar Evento por Arquivo Gerado\" para gravá-lo.");
       return;
@@ -301,7 +308,7 @@ void TEnvioManifesto::Duplicidade(const TDefinicaoOperacao& op, TMemTable& lista
   // No service gave the registered event: the note is recorded as
   // manifested without it, and the row says so.
   const auto gravado = RegistraEventoAgora(op, idNota);
-  if (!gravado.Ok) {
+  if (!Gravado(gravado, op, idNota)) {
     Falha(lista, Linhas(xMotivo, "O evento já registrado na SEFAZ não foi gravado no servidor do Trelvano: " +
                                      gravado.Erro));
     return;
@@ -366,7 +373,7 @@ void TEnvioManifesto::ArquivoSalvo(const TDefinicaoOperacao& op, TMemTable& list
   }
   const int idNota = lista.FieldByName("NFE_ID").AsInteger();
   const auto gravado = GravaEventoDoArquivo(idNota, op.TipoEvento, lido.dhRegEvento, lido.xJust, Agora());
-  if (!gravado.Ok) {
+  if (!Gravado(gravado, op, idNota)) {
     Falha(lista, Linhas(xMotivo, "O evento já registrado na SEFAZ não foi gravado no servidor do Trelvano: " +
                                      gravado.Erro));
     return;

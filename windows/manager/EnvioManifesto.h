@@ -121,6 +121,9 @@ class TEnvioManifesto {
   void RegistraManifesto(const TDefinicaoOperacao& op, int idNota);
   // The note's event row of the operation, dated now, unless it has one.
   TResultadoCentral RegistraEventoAgora(const TDefinicaoOperacao& op, int idNota);
+  // Whether the note has its event after a write of it: written, or there
+  // from another workstation whose write went first.
+  bool Gravado(const TResultadoCentral& gravacao, const TDefinicaoOperacao& op, int idNota);
 
   TConfiguradorGerenciar& configurador_;
   TComponentesGerenciar& componentes_;
