@@ -30,7 +30,8 @@ struct TLigacaoPrincipal {
   std::function<bool()> ConsultaNotas;
   std::function<void()> JanelaFechada;  // restarts a stopped dashboard timer
   std::function<const admin::TPerfilUsuario*()> PerfilUsuario;
-  // This computer's clock is not the authority's (the text says by how much).
+  // This computer's clock is not the authority's (the text says by how much;
+  // empty: it is right again).
   std::function<void(const std::string&)> AvisoRelogio;
 };
 

@@ -274,6 +274,8 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
 void TConsultaDFeControle::Fim(bool concluido) {
   relogio_->SetAviso({});
   try {
+    // A clock found right again: the main window stops saying it is not.
+    if (relogio_->Conhecida() && !relogio_->Diferenca()) visao_.AvisoRelogio("");
     visao_.SetBotoes({true, true, false, false});
     visao_.SetConsultaNotas(false);
     if (concluido) visao_.MostraJanela();

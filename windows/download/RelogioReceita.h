@@ -44,6 +44,11 @@ class TRelogioReceita {
   platform::TDateTime Agora() const;
   // The workstation's own reading.
   platform::TDateTime Estacao() const { return estacao_(); }
+  // A reply has told the authority's time.
+  bool Conhecida() const {
+    std::lock_guard<std::mutex> l(m_);
+    return conhecida_;
+  }
   // Workstation minus authority, in days, when a reply has come and the two
   // are more than the tolerance apart; nullopt otherwise.
   std::optional<double> Diferenca() const;

@@ -24,7 +24,7 @@ class IVisaoConsultaDFe {
   // The main window's flag: a consult is running (it refuses a company change).
   virtual void SetConsultaNotas(bool emAndamento) = 0;
   // This computer's clock is not the authority's: the text says by how much
-  // (the main window shows it).
+  // (the main window shows it); empty when it is found right again.
   virtual void AvisoRelogio(const std::string& /*texto*/) {}
 };
 

@@ -160,12 +160,14 @@ class VisaoGravada : public IVisaoConsultaDFe {
   void SetConsultaNotas(bool v) override { consultaNotas = v; }
   void AvisoRelogio(const std::string& texto) override {
     std::lock_guard<std::mutex> l(m);
-    avisosRelogio.push_back(texto);
+    if (!texto.empty()) avisosRelogio.push_back(texto);
+    avisoRelogio = texto;
   }
 
   std::mutex m;
   TEstadoBotoes botoes;
-  std::vector<std::string> avisosRelogio;
+  std::vector<std::string> avisosRelogio;  // each text said
+  std::string avisoRelogio;                // what the main window shows now
   std::atomic<int> maximoProgresso{0}, avancos{0}, mostrada{0};
   std::atomic<bool> consultaNotas{false};
 };

@@ -181,10 +181,16 @@ TEST_F(RelogioDaJanela, NenhumaNotaLinhaOuTravaDependeDoRelogioDoComputador) {
     EXPECT_NE(log.find("CONSULTA NF-E TRAVADA..."), std::string::npos) << log;
 
     relogio.agora = relogio.agora + 2 * kMinuto;
+    Resposta depois = Lote(137, Nsu(2), Nsu(2), {});
+    depois.ret.dhRespUTC = platform::LocalToUTC(c.receita + 61 * kMinuto);
+    nfeConsulta->distribuicao = {depois};
     log = Executa(soNFe);
     EXPECT_EQ(nfeConsulta->pedidosNSU.size(), 3u) << "free 61 minutes after the 656: " << log;
     EXPECT_NE(log.find("ZERANDO HORA DA CONSULTA"), std::string::npos) << log;
+    // Put right, the clock is no longer said to be wrong on the main window.
+    EXPECT_EQ(visao.avisoRelogio.empty(), c.correcaoDepois != 0 || !*c.aviso) << visao.avisoRelogio;
     visao.avisosRelogio.clear();
+    visao.avisoRelogio.clear();
     controle.reset();
   }
 }
