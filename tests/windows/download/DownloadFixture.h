@@ -19,6 +19,7 @@
 
 #include "dfe/core/ChaveAcesso.h"
 #include "fakes/FakeNFSe.h"
+#include "platform/Base64.h"
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "platform/Text.h"
@@ -108,7 +109,7 @@ class ComponenteRoteirizado : public Base {
       fs::create_directories(config_.PathDownload);
       std::ofstream(config_.PathDownload / nome) << "<xml chave=\"" << nome << "\"/>";
     }
-    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat);
+    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat, r.ret.dhRespUTC);
     return r.ret;
   }
   TConfigComponenteDFe config_;
@@ -159,9 +160,16 @@ class VisaoGravada : public IVisaoConsultaDFe {
   }
   void MostraJanela() override { ++mostrada; }
   void SetConsultaNotas(bool v) override { consultaNotas = v; }
+  void AvisoRelogio(const std::string& texto) override {
+    std::lock_guard<std::mutex> l(m);
+    if (!texto.empty()) avisosRelogio.push_back(texto);
+    avisoRelogio = texto;
+  }
 
   std::mutex m;
   TEstadoBotoes botoes;
+  std::vector<std::string> avisosRelogio;  // each text said
+  std::string avisoRelogio;                // what the main window shows now
   std::atomic<int> maximoProgresso{0}, avancos{0}, mostrada{0};
   std::atomic<bool> consultaNotas{false};
 };
@@ -220,22 +228,27 @@ inline std::string Valor(const std::string& sql, const char* campo) {
 }
 
 // The company's queue rows by access key, kind and event code ("<key>
-// <kind> <code>"): each row's processing flag and whether it holds a
-// document's XML and an event's ("N xml S evento N").
+// <kind> <code>"): each row's processing flag, whether it holds a document's
+// XML, and its event: "S" the event itself, "R" only its summary, "N" none
+// ("N xml S evento N").
 inline std::map<std::string, std::vector<std::string>> FilaDaEmpresa(const std::string& id) {
   platform::TMemTable t;
   Le(t,
      "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
-     "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, CASE WHEN "
-     "ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_EVENTO FROM dbo.NFE_PROCESSAMENTO N "
-     "WHERE N.NFPROC_FK_EMPRESA = " + id);
+     "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, N.NFPROC_XML_EVENTO FROM "
+     "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + id);
   std::map<std::string, std::vector<std::string>> fila;
   if (!t.FindField("JSONNull"))
-    for (t.First(); !t.Eof(); t.Next())
+    for (t.First(); !t.Eof(); t.Next()) {
+      const std::string evento = platform::DecodeBase64(t.FieldByName("NFPROC_XML_EVENTO").AsString());
+      const char* temEvento = evento.empty()                                    ? "N"
+                              : evento.find("<resEvento") != std::string::npos ? "R"
+                                                                               : "S";
       fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
            t.FieldByName("NFPROD_COD_EVENTO").AsString()]
           .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
-                     t.FieldByName("TEM_XML").AsString() + " evento " + t.FieldByName("TEM_EVENTO").AsString());
+                     t.FieldByName("TEM_XML").AsString() + " evento " + temEvento);
+    }
   return fila;
 }
 
@@ -396,11 +409,21 @@ inline void GuardaCertificado(const std::string& id, const std::string& pfxBase6
   ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(id, pfxBase64, senha), "");
 }
 
-// The test's clock: starts at the real time and moves when told.
+// The test's clock: starts at the real time and moves when told. Moving
+// `agora` is time passing; Muda changes the computer's clock by hand (a
+// clock that never jumps does not see it).
 struct Relogio {
   std::atomic<double> agora{platform::Now()};
+  std::atomic<double> mudancas{0};
   TRelogio Funcao() {
     return [this] { return agora.load(); };
+  }
+  TDecorrido Decorrido() {
+    return [this] { return (agora.load() - mudancas.load()) * platform::SecsPerDay; };
+  }
+  void Muda(double dias) {
+    mudancas = mudancas + dias;
+    agora = agora + dias;
   }
 };
 
@@ -486,7 +509,8 @@ class DownloadTest : public testsupport::CentralFixture {
     c.NFeDownload = std::move(d);
     c.CTeConsulta = std::move(e);
     c.CTeDownload = std::move(f);
-    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {},
+                                                      relogio.Decorrido());
     controle->ChamaForm(dados);
   }
 

@@ -88,7 +88,7 @@ class Servicos {
     fakes_.distNFe.ResponderCom([this](const fakes::PedidoDistribuicao& p) { return NFe(p); });
     fakes_.distCTe.ResponderCom([this](const fakes::PedidoDistribuicao& p) {
       std::lock_guard<std::mutex> l(m_);
-      return Lote(cte_, p);
+      return Lote(cte_, p, dia_);
     });
   }
 
@@ -96,6 +96,7 @@ class Servicos {
   // clock of that day.
   void NovoDia(int dia, int& numero) {
     std::lock_guard<std::mutex> l(m_);
+    dia_ = dia;
     const platform::TDateTime quando = platform::Now() + dia - 0.5;
     for (int c = 0; c < kCancelamentosPorDia && !abertas_.empty(); ++c) {
       const std::string chave = abertas_.front();
@@ -157,9 +158,14 @@ class Servicos {
   std::vector<fakes::DocDistribuido> nfe_, cte_;
 
  private:
+  // The services answer on the day the workstations' clocks are at.
+  static std::string Resposta(int dia) {
+    return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::NowUTC() + dia - 3.0 / 24);
+  }
   static fakes::RespostaDistribuicao Lote(const std::vector<fakes::DocDistribuido>& docs,
-                                          const fakes::PedidoDistribuicao& p) {
+                                          const fakes::PedidoDistribuicao& p, int dia) {
     fakes::RespostaDistribuicao r;
+    r.dhResp = Resposta(dia);
     const std::size_t de = std::min(docs.size(), static_cast<std::size_t>(std::stoll(p.ultNSU)));
     const std::size_t ate = std::min(docs.size(), de + kPorLote);
     for (std::size_t n = de; n < ate; ++n) r.docs.push_back(docs[n]);
@@ -172,12 +178,13 @@ class Servicos {
   fakes::RespostaDistribuicao NFe(const fakes::PedidoDistribuicao& p) {
     if (p.chave.empty()) {
       std::lock_guard<std::mutex> l(m_);
-      return Lote(nfe_, p);
+      return Lote(nfe_, p, dia_);
     }
     std::function<void(const std::string&)> aoBaixar;
     fakes::RespostaDistribuicao r;
     {
       std::lock_guard<std::mutex> l(m_);
+      r.dhResp = Resposta(dia_);
       aoBaixar = aoBaixar_;
       const auto n = notas_.find(p.chave);
       if (n != notas_.end()) {
@@ -195,6 +202,7 @@ class Servicos {
   std::string cnpj_;
   std::mutex m_;
   std::vector<std::string> abertas_;
+  int dia_ = 0;
   std::function<void(const std::string&)> aoBaixar_;
 };
 
