@@ -1,6 +1,6 @@
 // Two workstations on one company, as an accounting firm has them: two
-// program processes (win_download_estacao), each with its own application
-// folder, over the same central stand-in and the same national services
+// program processes (the test workstation, tests/estacao), each with its own
+// application folder, over the same central stand-in and the same national services
 // (the fakes, with the real NF-e and CT-e components), for three days of 9
 // NF-e, 2 cancellations and 3 CT-e each. The workstations are released at
 // the same moment (a start barrier), 1.5 s apart, the second while the first
@@ -30,7 +30,7 @@
 #include "server/CNUtils.h"
 #include "support/Caminhos.h"
 #include "support/DocumentosRecebidos.h"
-#include "support/ProcessoInterativo.h"
+#include "support/EstacaoDeTeste.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "support/TempDir.h"
 
@@ -210,10 +210,11 @@ class Servicos {
 struct Estacao {
   std::string nome;
   testsupport::TempDir pasta;
-  std::unique_ptr<testsupport::TProcessoInterativo> processo;
-  int consultas = 0;
+  std::unique_ptr<testsupport::TEstacaoDeTeste> processo;
 
-  std::string Log(int n) const { return LeArquivo(pasta.path() / ("consulta-" + std::to_string(n) + ".log")); }
+  std::string Log(const std::string& fim) const {
+    return LeArquivo(pasta.path() / ("consulta-" + fim.substr(4) + ".log"));
+  }
 };
 
 class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<Caso> {
@@ -226,28 +227,23 @@ class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<C
   }
 
   // A workstation's folder as an installation has it (client settings,
-  // service tables, schemas, trusted authorities), and its process, set up.
+  // service tables, trusted authorities), and its process, set up.
   void Inicia(Estacao& e) {
     const fs::path p = e.pasta.path();
     if (!fs::exists(p / "servidor.ini")) {
       for (const char* nome : {"servidor.ini", "VORuNFeServicos.ini", "VORuCTeServicos.ini"})
         fs::copy_file(home.path() / nome, p / nome, fs::copy_options::overwrite_existing);
-      for (const char* pasta : {"Schemas", "Certificados"})
-        fs::copy(home.path() / pasta, p / pasta, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      fs::copy(home.path() / "Certificados", p / "Certificados",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    e.processo = std::make_unique<testsupport::TProcessoInterativo>(
-        std::vector<std::string>{std::string(TRELVANO_BINARY_DIR) +
-                                     "/tests/windows/download/estacao/win_download_estacao",
-                                 Id(), dados.EmpresaAtivaCNPJ, dados.EmpresaAtivaRazao, "1", "USUARIO " + e.nome},
-        std::vector<std::pair<std::string, std::string>>{{"TRELVANO_HOME", p.string()}});
-    e.processo->EsperaLinha("pronta", std::chrono::seconds(60));
-    e.consultas = 0;
+    e.processo = std::make_unique<testsupport::TEstacaoDeTeste>(
+        p, std::vector<std::string>{"empresa=" + Id(), "usuario=1", "cnpj=" + dados.EmpresaAtivaCNPJ, "uf=SP",
+                                    "nome=USUARIO " + e.nome, "razao=" + dados.EmpresaAtivaRazao});
   }
-  static void Solta(Estacao& e, int dia) { e.processo->Envia("consultar " + std::to_string(dia)); }
+  static void Solta(Estacao& e, int dia) { e.processo->Envia("consulta " + std::to_string(dia)); }
   // The end of its consult; its log.
   static std::string Fim(Estacao& e) {
-    e.processo->EsperaLinha("fim ", kLimiteConsulta);
-    return e.Log(++e.consultas);
+    return e.Log(e.processo->LinhasAte("fim ", static_cast<int>(kLimiteConsulta.count())).back());
   }
 
   // Everything the company has on the central server and what the services
@@ -336,7 +332,8 @@ TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
         break;
       case Largada::Depois:
         Solta(a, dia);
-        if (!a.processo->TentaLinha("fim ", std::chrono::milliseconds(1500)).empty()) logA = a.Log(++a.consultas);
+        if (const auto fim = a.processo->LinhaEm(std::chrono::milliseconds(1500)); fim && fim->rfind("fim ", 0) == 0)
+          logA = a.Log(*fim);
         Solta(b, dia);
         if (logA.empty()) logA = Fim(a);
         logB = Fim(b);
