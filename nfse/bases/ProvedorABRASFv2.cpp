@@ -9,6 +9,7 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -388,6 +389,26 @@ dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARa
   }
   auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
   if (comps.empty()) Response.Erros.NovoCodigo("X203");
+  return comps;
+}
+
+dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARaiz,
+                                                              TNFSeConsultaNFSeResponse& Response,
+                                                              bool ARaizComoLista) {
+  dfe::TVORuXmlNodeArray comps =
+      CompsDaLista(ARaiz, static_cast<TNFSeWebserviceResponse&>(Response), ARaizComoLista);
+  const TVORuXmlNode* lista = Filho(ARaiz, "ListaNfse");
+  if (!lista && ARaizComoLista) lista = ARaiz;
+  if (!lista) return comps;
+  // The layouts' page is a whole number from 1 to 999999; anything else
+  // announces nothing. A page not after the one asked (2.04 writes the page
+  // of the reply itself) is no further page.
+  for (const char* elemento : {"ProximaPagina", "Pagina"}) {
+    if (!Filho(lista, elemento)) continue;
+    const auto pagina = platform::TryStrToInt(platform::Trim(Texto(lista, elemento)));
+    if (pagina && *pagina > Response.InfConsultaNFSe.Pagina && *pagina <= 999999) Response.ProximaPagina = *pagina;
+    break;
+  }
   return comps;
 }
 

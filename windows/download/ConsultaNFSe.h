@@ -26,6 +26,7 @@
 #include "windows/download/ConfiguradorComponentes.h"
 #include "windows/download/ContextoConsulta.h"
 #include "windows/download/LeituraNSU.h"
+#include "windows/download/PaginasNFSe.h"
 
 namespace download {
 
@@ -80,6 +81,11 @@ class TConsultaNFSe {
   // Municipal mode: one municipality, its notes recorded.
   void PassoMunicipal(const TMunicipioTomados& m, platform::TDateTime inicio, platform::TDateTime fim,
                       const std::string& cnpj);
+  // One page of each consult: asked, its reply logged, its notes recorded.
+  TPaginaLida PaginaPrestados(const std::string& cnpjEmpresa, platform::TDateTime inicio, platform::TDateTime fim,
+                              int pagina);
+  TPaginaLida PaginaTomados(const TMunicipioTomados& m, const std::string& cnpj, platform::TDateTime inicio,
+                            platform::TDateTime fim, int pagina);
   void GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota);
   // Clears the notes and the responses and sets the consulting party.
   void Limpa(nfse::TVORuNFSe& comp, const std::string& cnpj);
