@@ -1,5 +1,7 @@
 #include "nfse/bases/ProvedorABRASFv2.h"
 
+#include <regex>
+
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/bases/LeitorABRASFv2.h"
@@ -392,6 +394,12 @@ dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARa
   return comps;
 }
 
+bool TVORuNFSeProviderABRASFv2::MensagemPedePagina(const std::string& AMensagem) {
+  // "<Pagina>" or "<prefix:Pagina ...>".
+  static const std::regex kPagina("<([^<>\\s/:]+:)?Pagina[\\s>]");
+  return std::regex_search(AMensagem, kPagina);
+}
+
 dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARaiz,
                                                               TNFSeConsultaNFSeResponse& Response,
                                                               bool ARaizComoLista) {
@@ -399,7 +407,9 @@ dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARa
       CompsDaLista(ARaiz, static_cast<TNFSeWebserviceResponse&>(Response), ARaizComoLista);
   const TVORuXmlNode* lista = Filho(ARaiz, "ListaNfse");
   if (!lista && ARaizComoLista) lista = ARaiz;
-  if (!lista) return comps;
+  // A message that asks no page (a dialect whose consult carries none)
+  // cannot ask the next one either.
+  if (!lista || !MensagemPedePagina(Response.ArquivoEnvio)) return comps;
   // The layouts' page is a whole number from 1 to 999999; anything else
   // announces nothing. A page not after the one asked (2.04 writes the page
   // of the reply itself) is no further page.

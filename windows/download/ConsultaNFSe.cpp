@@ -151,6 +151,22 @@ const std::vector<TMunicipioTomados>& MunicipiosTomados() {
   return kMunicipios;
 }
 
+void PedePaginaPrestados(nfse::TVORuNFSe& comp, TDateTime inicio, TDateTime fim, int pagina) {
+  const auto& g = comp.Configuracoes().Geral();
+  if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
+    comp.ConsultarNFSeServicoPrestadoPorNumero("1", pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+  else
+    comp.ConsultarNFSePorPeriodo(inicio, fim, pagina, {}, nfse::TtpPeriodo::tpEmissao);
+}
+
+void PedePaginaTomados(nfse::TVORuNFSe& comp, bool porTomador, const std::string& cnpj, TDateTime inicio,
+                       TDateTime fim, int pagina) {
+  if (porTomador)
+    comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+  else
+    comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, pagina, nfse::TtpPeriodo::tpEmissao);
+}
+
 TConsultaNFSe::TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador)
     : ctx_(ctx), configurador_(configurador) {}
 
@@ -186,11 +202,7 @@ TPaginaLida TConsultaNFSe::PaginaPrestados(const std::string& cnpjEmpresa, TDate
   try {
     // The list holds the notes of this page alone.
     comp.NotasFiscais().Clear();
-    const auto& g = comp.Configuracoes().Geral();
-    if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
-      comp.ConsultarNFSeServicoPrestadoPorNumero("1", pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      comp.ConsultarNFSePorPeriodo(inicio, fim, pagina, {}, nfse::TtpPeriodo::tpEmissao);
+    PedePaginaPrestados(comp, inicio, fim, pagina);
     // What the service refused (or the consult could not send) is told,
     // not taken for an empty period: a consult that failed says no "no
     // notes".
@@ -373,10 +385,7 @@ TPaginaLida TConsultaNFSe::PaginaTomados(const TMunicipioTomados& m, const std::
   TPaginaLida lida;
   bool levantou = false;
   try {
-    if (m.PorTomador)
-      comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, pagina, nfse::TtpPeriodo::tpEmissao);
+    PedePaginaTomados(comp, m.PorTomador, cnpj, inicio, fim, pagina);
   } catch (const std::exception& e) {
     Alerta(e.what());
     levantou = true;

@@ -46,6 +46,13 @@ bool PrestadosPorNumero(const std::string& xProvedor, nfse::TnfseProvedor proved
 // The twenty municipalities in the order they are asked.
 const std::vector<TMunicipioTomados>& MunicipiosTomados();
 
+// One page of each municipal consult, asked as the run asks it: the notes
+// the company issued (its provider's operation, PrestadosPorNumero), and the
+// services it took, by period or by taker (the company's CNPJ digits).
+void PedePaginaPrestados(nfse::TVORuNFSe& comp, platform::TDateTime inicio, platform::TDateTime fim, int pagina);
+void PedePaginaTomados(nfse::TVORuNFSe& comp, bool porTomador, const std::string& cnpj, platform::TDateTime inicio,
+                       platform::TDateTime fim, int pagina);
+
 class TConsultaNFSe {
  public:
   TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador);
