@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConsultaNFSeFixture.h"
+#include "windows/download/PaginasNFSe.h"
 
 namespace downloadtest {
 namespace {

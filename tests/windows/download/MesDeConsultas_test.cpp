@@ -25,6 +25,7 @@
 #include "platform/Base64.h"
 #include "platform/Text.h"
 #include "support/DocumentosRecebidos.h"
+#include "windows/download/PaginasNFSe.h"
 
 namespace downloadtest {
 namespace {
@@ -587,12 +588,17 @@ class ServicosPaginados {
   void Dia(const DiaPaginado& d, int& numero) {
     std::lock_guard trava(trava_);
     for (int i = 0; i < d.tomadas; ++i) tomadas_.push_back({std::to_string(1000 + ++numero), d.dia});
-    for (int i = 0; i < d.antigas; ++i) tomadas_.push_back({std::to_string(1000 + ++numero), d.dia - 30});
+    for (int i = 0; i < d.antigas; ++i) {
+      tomadas_.push_back({std::to_string(1000 + ++numero), d.dia - 30});
+      atrasadas_.push_back(tomadas_.back().numero);
+    }
     for (int i = 0; i < d.prestadas; ++i) prestadas_.push_back({std::to_string(5000 + ++numero), d.dia});
     falhaTomados_ = d.falhaTomados;
     falhaPrestados_ = d.falhaPrestados;
   }
   std::vector<NotaDoMes> Tomadas() const { return tomadas_; }
+  // The taken notes that reached the service 30 days after their issue.
+  std::vector<std::string> Atrasadas() const { return atrasadas_; }
   std::vector<NotaDoMes> Prestadas() const { return prestadas_; }
 
   // The taken services issued in the period asked, the page asked.
@@ -616,11 +622,12 @@ class ServicosPaginados {
     return platform::EncodeDate(std::stoi(texto.substr(0, 4)), std::stoi(texto.substr(5, 2)),
                                 std::stoi(texto.substr(8, 2)));
   }
-  // The page asked of the notes, newest first; the failing page a SOAP fault.
+  // The page asked of the notes, newest first (those of one day in the order
+  // they reached the service); the failing page a SOAP fault.
   static fakes::Reply Pagina(const std::string& operacao, std::vector<NotaDoMes> notas, const fakes::RequisicaoNFSe& q,
                              int falha, const std::string& cnpj) {
     std::stable_sort(notas.begin(), notas.end(), [](const NotaDoMes& a, const NotaDoMes& b) {
-      return a.emitida != b.emitida ? a.emitida > b.emitida : std::stoi(a.numero) > std::stoi(b.numero);
+      return a.emitida != b.emitida ? a.emitida > b.emitida : std::stoi(a.numero) < std::stoi(b.numero);
     });
     const int paginas = std::max<int>(1, static_cast<int>((notas.size() + kNotasPorPagina - 1) / kNotasPorPagina));
     const int pagina = std::stoi(fakes::ValorNoPedido(q.body, "Pagina"));
@@ -635,6 +642,7 @@ class ServicosPaginados {
   const platform::TDateTime inicio_;
   std::mutex trava_;
   std::vector<NotaDoMes> tomadas_, prestadas_;
+  std::vector<std::string> atrasadas_;
   int falhaTomados_ = 0, falhaPrestados_ = 0;
 };
 
@@ -671,7 +679,15 @@ TEST_F(MesDePaginas, EveryNoteOfEveryPageReachesTheServerOnce) {
       EXPECT_NE(log.find("NA PRÓXIMA EXECUÇÃO."), std::string::npos) << log;
     }
     if (log.find("RETOMANDO A CONSULTA DE ") != std::string::npos) ++retomadas;
+    // The notes of day 1 that reached the service on day 31 are on its
+    // failing last page; the next day asks that page again.
+    for (const std::string& n : servicos->Atrasadas())
+      EXPECT_EQ(ContaLinhas("SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id() + " AND NFSTM_NUMERO = '" +
+                            n + "'"),
+                d.dia < 32 ? 0 : 1)
+          << "nfs-e tomada " << n << "\n" << log;
   }
+  EXPECT_EQ(servicos->Atrasadas().size(), 3u);
   // Each failing day's page was asked again the next day.
   EXPECT_EQ(retomadas, 5);
 
