@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "ConsultasDaJanela.h"
 #include "NotasDaLista.h"
 #include "fakes/FakeNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
-#include "support/TempDir.h"
 #include "windows/download/ConsultaNFSe.h"
 
 namespace varredura_paginas {
@@ -283,35 +283,15 @@ std::string Paginas(testnfse::AmbienteDialeto& a, const testnfse::TClasseVarrida
   return kPaginas;
 }
 
-// The classes of the municipalities the window asks by taker.
-const std::set<std::string>& ClassesPorTomador() {
-  static const std::set<std::string> classes = [] {
-    testsupport::ScopedAppHome home;
-    std::set<std::string> r;
-    for (const auto& m : download::MunicipiosTomados()) {
-      if (!m.PorTomador) continue;
-      nfse::TVORuNFSe componente;
-      componente.Configuracoes().Geral().SetCodigoMunicipio(m.CodigoIBGE);
-      if (componente.Provider()) r.insert(componente.Provider()->NomeClasse());
-    }
-    return r;
-  }();
-  return classes;
-}
-
 const std::map<std::string, TPaginasDaClasse>& Tabela() {
-  static const std::map<std::string, TPaginasDaClasse> tabela = [] {
-    std::map<std::string, TPaginasDaClasse> r;
-    for (const TPaginasDaClasse& c : kPaginasDasClasses) r.emplace(c.Classe, c);
-    return r;
-  }();
+  static const std::map<std::string, TPaginasDaClasse> tabela = consultas_da_janela::PorClasse(kPaginasDasClasses);
   return tabela;
 }
 
 TEST(VarreduraPaginas, UmaLinhaPorClasse) {
   testnfse::ConferirTabelaDaVarredura(Tabela());
   for (const TPaginasDaClasse& c : kPaginasDasClasses)
-    EXPECT_EQ(!c.PorTomador.empty(), ClassesPorTomador().count(c.Classe) > 0) << c.Classe;
+    EXPECT_EQ(!c.PorTomador.empty(), consultas_da_janela::ClassesPorTomador().count(c.Classe) > 0) << c.Classe;
 }
 
 NFSE_VARREDURA(Paginas, [](const testnfse::TClasseVarrida& c) {
@@ -331,7 +311,7 @@ NFSE_VARREDURA(Paginas, [](const testnfse::TClasseVarrida& c) {
   const std::string tomados = Paginas(a, c, linha, 'T', [&](int pagina) {
     download::PedePaginaTomados(a.nfse, false, cnpj, inicio, fim, pagina);
   });
-  const std::string porTomador = ClassesPorTomador().count(c.Classe) == 0
+  const std::string porTomador = consultas_da_janela::ClassesPorTomador().count(c.Classe) == 0
                                      ? std::string()
                                      : Paginas(a, c, linha, 'T', [&](int pagina) {
                                          download::PedePaginaTomados(a.nfse, true, cnpj, inicio, fim, pagina);
