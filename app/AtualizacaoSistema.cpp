@@ -305,7 +305,7 @@ class TTroca {
     return GravaDiario(download_, diario_);
   }
 
-  // Makes step i; why it failed, empty when it is made.
+  // Makes the step; why it failed, empty when it is made.
   std::string Faz(const TPasso& p) {
     switch (p.tipo) {
       case 'P': {
@@ -455,7 +455,7 @@ TRetomadaAtualizacao RetomaComTrava(const fs::path& f, const fs::path& download,
   troca.Diario() = *lido;
   const auto& passos = troca.Diario().passos;
   // The program, the last step, is in place: every step before it was made.
-  const bool programaNovo = !passos.empty() && passos.back().tipo == 'S' &&
+  const bool programaNovo = !passos.empty() && passos.back().tipo != 'P' && passos.back().b == NomeExecutavel &&
                             !Existe(f / passos.back().a) && Existe(f / passos.back().b);
   if (lido->estado == "concluida" || (lido->estado == "trocando" && programaNovo)) {
     if (lido->estado != "concluida" && !troca.Registra("concluida")) {

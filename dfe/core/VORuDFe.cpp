@@ -63,6 +63,7 @@ void TVORuDFe::Iniciar() {
   ssl.ProxyPort = c.WebServices().ProxyPort();
   ssl.ProxyUser = c.WebServices().ProxyUser();
   ssl.TimeOut = c.WebServices().TimeOut();
+  ssl.LimiteResposta = LimiteDaResposta();
   ssl.TimeOutPorThread = c.WebServices().TimeOutPorThread();
   ssl.SSLType = c.WebServices().SSLType();
   ssl.SetSSLCryptLib(c.Geral().SSLCryptLib());
@@ -162,6 +163,8 @@ std::string TVORuDFe::LerURLDeParams(std::string_view ModeloDFe, std::string_vie
 std::string TVORuDFe::NomeServicoToSchema(std::string_view) { return {}; }
 std::string TVORuDFe::GetNomeModeloDFe() { return {}; }
 std::string TVORuDFe::GetNameSpaceURI() { return {}; }
+
+std::size_t TVORuDFe::LimiteDaResposta() { return kLimiteRespostaDFe; }
 
 std::string TVORuDFe::ObterVersaoDoArquivoSchema(std::string_view NomeArquivo) {
   const std::size_t p = PosicaoSemCaixa(NomeArquivo, FPSeparadorVersaoSchema);
