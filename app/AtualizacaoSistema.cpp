@@ -273,18 +273,28 @@ bool GravaDiario(const fs::path& download, const TDiario& d) {
 
 bool Sobrescrever(const fs::path& de, const fs::path& para) { return ::rename(de.c_str(), para.c_str()) == 0; }
 
-// A rename that never takes the place of an existing name.
+// A rename that never takes the place of an existing name (looked at first
+// on a file system that cannot tell the rename so).
 bool MoverParaNomeLivre(const fs::path& de, const fs::path& para) {
-  return ::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0;
+  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  std::error_code ec;
+  return !fs::exists(fs::symlink_status(para, ec)) && !ec && Sobrescrever(de, para);
 }
 
 // The content of `arquivo` kept at `guarda` (a new name): a second link to
-// it, or a copy where the file system has no links.
+// it, or, where the file system has no links, a whole copy that takes the
+// name only once it is complete.
 bool Guarda(const fs::path& arquivo, const fs::path& guarda) {
   if (::link(arquivo.c_str(), guarda.c_str()) == 0) return true;
   if (errno == EEXIST) return false;
+  const fs::path parcial = guarda.string() + ".parcial";
   std::error_code ec;
-  return fs::copy_file(arquivo, guarda, fs::copy_options::none, ec) && !ec;
+  if (fs::copy_file(arquivo, parcial, fs::copy_options::overwrite_existing, ec) && !ec &&
+      MoverParaNomeLivre(parcial, guarda))
+    return true;
+  fs::remove(parcial, ec);
+  return false;
 }
 
 class TTroca {
