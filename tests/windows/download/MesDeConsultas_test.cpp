@@ -121,6 +121,19 @@ const Linha kMes[] = {
     {30, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
 };
 
+// Cancellations whose summary (resEvento) the distribution delivers on the
+// day of the cancellation and the event itself (procEventoNFe) days later,
+// as the national distribution does when it has the summary first. The
+// company must have a cancellation that day in kMes. The first meets a note
+// still waiting for its XML, so that the summary's row waits too.
+// {day, company (0 A, 1 B, 2 C), days until the event itself}
+struct ResumoAntes {
+  int dia;
+  std::size_t empresa;
+  int dias;
+};
+const ResumoAntes kResumosAntes[] = {{6, 0, 2}, {7, 1, 3}, {22, 2, 1}};
+
 // A document the distribution delivers, with the file the component saves
 // for a full document ("" for none).
 struct Documento {
@@ -145,6 +158,14 @@ struct Empresa {
   std::vector<NotaOferecida> notas;
   std::set<std::string> manifestadas;      // keys of the notes it acknowledged
   std::vector<std::string> cancelamentos;  // keys of the cancelled notes
+  // Cancellations delivered as a summary whose event comes later: the key,
+  // the day of the cancellation and the day the event is delivered.
+  struct EventoAtrasado {
+    std::string chave;
+    int cancelada = 0;
+    int entrega = 0;
+  };
+  std::vector<EventoAtrasado> eventosAtrasados;
   std::vector<std::string> ctes;
   std::vector<int> ctesEmitidos;           // the day each CT-e was issued
   std::vector<std::string> ctesCancelados;  // keys of the cancelled CT-e
@@ -211,8 +232,26 @@ struct Servicos {
     d.doc.XML = testsupport::NFeProcComItens(n.chave, e.cnpj, DataHora(Data(n.emitida, 8)));
     return d;
   }
-  Documento Cancelamento(const Empresa& e, const std::string& chave) const {
+  // The summary of a cancellation made today.
+  Documento ResumoCancelamento(const std::string& chave) const {
     const platform::TDateTime t = Data(hoje, 7);
+    Documento d;
+    auto& r = d.doc.resEvento;
+    d.doc.schema = dfe::TSchemaDFe::schresEvento;
+    r.chDFe = chave;
+    r.CNPJCPF = kFornecedor;
+    r.dhEvento = t;
+    r.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+    std::string xml = fakes::XmlResEventoNFe(chave, "110111", 1);
+    xml = platform::ReplaceAll(xml, "<CNPJ>11222333000181</CNPJ>", "<CNPJ>" + kFornecedor + "</CNPJ>");
+    xml = platform::ReplaceAll(xml, "Ci&#234;ncia da Opera&ccedil;&atilde;o", "Cancelamento");
+    xml = platform::ReplaceAll(xml, "2024-05-04T09:00:00-03:00", DataHora(t));
+    d.doc.XML = platform::ReplaceAll(xml, "2024-05-04T09:00:02-03:00", DataHora(t + 2.0 / 86400));
+    return d;
+  }
+  // The event of a cancellation made on day `dia` (today when not given).
+  Documento Cancelamento(const Empresa& e, const std::string& chave, int dia = -1) const {
+    const platform::TDateTime t = Data(dia < 0 ? hoje : dia, 7);
     Documento d;
     auto& p = d.doc.procEvento;
     d.doc.schema = dfe::TSchemaDFe::schprocEventoNFe;
@@ -261,6 +300,16 @@ struct Servicos {
     docs.push_back(std::move(d));
   }
 
+  // Whether the company's cancellation of today comes as a summary first.
+  bool ResumoPrimeiro(const Empresa& e, int& dias) const {
+    for (const auto& r : kResumosAntes)
+      if (r.dia == hoje && &empresas[r.empresa] == &e) {
+        dias = r.dias;
+        return true;
+      }
+    return false;
+  }
+
   // What the services hold new for the company at the start of the day.
   void Oferece(Empresa& e, const Dia& d, int& numero) {
     // The full notes released to the company since yesterday.
@@ -269,6 +318,9 @@ struct Servicos {
         n.xmlNaDistribuicao = true;
         Numera(e.nfe, NFeProc(e, n));
       }
+    // The events of cancellations whose summary came days ago.
+    for (const auto& a : e.eventosAtrasados)
+      if (a.entrega == hoje) Numera(e.nfe, Cancelamento(e, a.chave, a.cancelada));
     if (d.cancela >= 0) {
       auto n = std::find_if(e.notas.begin(), e.notas.end(), [&](const NotaOferecida& nota) {
         return nota.emitida == hoje - d.cancela &&
@@ -278,7 +330,13 @@ struct Servicos {
         ADD_FAILURE() << "dia " << hoje << ", empresa " << e.nome << ": nenhuma nota a cancelar";
       } else {
         e.cancelamentos.push_back(n->chave);
-        Numera(e.nfe, Cancelamento(e, n->chave));
+        int dias = 0;
+        if (ResumoPrimeiro(e, dias)) {
+          e.eventosAtrasados.push_back({n->chave, hoje, hoje + dias});
+          Numera(e.nfe, ResumoCancelamento(n->chave));
+        } else {
+          Numera(e.nfe, Cancelamento(e, n->chave));
+        }
       }
     }
     for (int i = 0; i < d.notas; ++i) {
@@ -438,17 +496,22 @@ class MesDeConsultas : public DownloadTest {
     platform::TMemTable t;
     Le(t,
        "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_EVENTO FROM dbo.NFE_PROCESSAMENTO N "
-       "WHERE N.NFPROC_FK_EMPRESA = " + id);
-    // key, kind and event code -> each row's processing flag and what it holds
+       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, N.NFPROC_XML_EVENTO FROM "
+       "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + id);
+    // key, kind and event code -> each row's processing flag and what it
+    // holds: "S" for the event itself, "R" for only its summary
     std::map<std::string, std::vector<std::string>> fila;
     if (!t.FindField("JSONNull"))
-      for (t.First(); !t.Eof(); t.Next())
+      for (t.First(); !t.Eof(); t.Next()) {
+        const std::string evento = platform::DecodeBase64(t.FieldByName("NFPROC_XML_EVENTO").AsString());
+        const char* temEvento = evento.empty()                                    ? "N"
+                                : evento.find("<resEvento") != std::string::npos ? "R"
+                                                                                 : "S";
         fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
              t.FieldByName("NFPROD_COD_EVENTO").AsString()]
             .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
-                       t.FieldByName("TEM_XML").AsString() + " evento " + t.FieldByName("TEM_EVENTO").AsString());
+                       t.FieldByName("TEM_XML").AsString() + " evento " + temEvento);
+      }
     auto confere = [&](const std::string& oque, const std::string& chave, const std::string& tipoCodigo,
                        const std::set<std::string>& aceitos) {
       auto it = fila.find(chave + " " + tipoCodigo);
@@ -460,7 +523,8 @@ class MesDeConsultas : public DownloadTest {
     };
     for (const auto& n : e.notas) confere("nota", n.chave, "N ", {"N xml S evento N"});
     // An event row is complete with the note's XML or without it (the note
-    // is on the server already, or could not be downloaded), never waiting.
+    // is on the server already, or could not be downloaded), never waiting,
+    // and holds the event itself, also where its summary came first.
     for (const auto& c : e.cancelamentos)
       confere("cancelamento", c, "E 110111", {"N xml S evento S", "N xml N evento S", "S xml N evento S"});
     for (const auto& c : e.ctes) confere("ct-e", c, "C ", {"N xml S evento N"});
