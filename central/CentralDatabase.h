@@ -109,6 +109,11 @@ class CentralDatabase {
     // Throws CentralError as Read does; the query limit in force when the
     // read started bounds it to its end, on whatever thread it goes on.
     bool Next(std::string& out, std::size_t bytes);
+    // Reads the rest of the rows at once, keeping their text aside (in
+    // memory, beyond a megabyte on disk), and ends the read: its statement
+    // and its snapshot of the database go, while Next goes on giving the
+    // same text. For a reader that stopped reading. Throws as Next does.
+    void Detach();
 
    private:
     friend class CentralDatabase;

@@ -8,6 +8,7 @@
 
 #include "central/JsonValues.h"
 #include "central/SqlTranslator.h"
+#include "central/TempDocuments.h"
 #include "central/report/Dacte.h"
 #include "central/report/Danfe.h"
 #include "central/report/Danfse.h"
@@ -104,6 +105,7 @@ void WriteAtomically(const std::filesystem::path& final, Render render) {
   auto tmp = TempName(final);
   try {
     render(tmp);
+    MakePrivate(tmp);
     std::filesystem::rename(tmp, final);
   } catch (...) {
     std::error_code ec;
@@ -232,7 +234,7 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
       Refuse(403, "a " + std::string(info.what) + " de id " + id + " não pertence à empresa " + company);
 
     auto folder = CompanyFolder(company);
-    std::filesystem::create_directories(dataDir_ / folder);
+    PrivateFolder(dataDir_, folder);
     auto relative = folder / (file + info.suffix);
     WriteAtomically(dataDir_ / relative, [&](const std::filesystem::path& out) {
       switch (kind) {
@@ -295,7 +297,7 @@ CentralReply ReportService::ServiceNote(const nlohmann::ordered_json& row, const
     Refuse(403, "a NFS-e de id " + id + " não pertence à empresa " + companyId);
   try {
     auto folder = CompanyFolder(companyId);
-    std::filesystem::create_directories(dataDir_ / folder);
+    PrivateFolder(dataDir_, folder);
     auto relative = folder / (file + "-nfse.pdf");
     WriteAtomically(dataDir_ / relative, [&](const std::filesystem::path& out) { rep::GerarDanfse(nota, out); });
     nlohmann::ordered_json j;
@@ -362,7 +364,7 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   }
 
   auto folder = CompanyFolder(company);
-  std::filesystem::create_directories(dataDir_ / folder);
+  PrivateFolder(dataDir_, folder);
   nlohmann::ordered_json j;
   try {
     if (excel) {

@@ -36,6 +36,20 @@ HttpResponse NotFound(const std::string& relative) {
 
 }  // namespace
 
+fs::path PrivateFolder(const fs::path& base, const fs::path& relative) {
+  fs::path folder = base;
+  for (const auto& part : relative) {
+    folder /= part;
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  return folder;
+}
+
+void MakePrivate(const fs::path& file) {
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+}
+
 TempDocuments::TempDocuments(fs::path folder, std::chrono::milliseconds lifetime)
     : folder_(std::move(folder)), lifetime_(lifetime) {}
 
@@ -72,6 +86,18 @@ HttpResponse TempDocuments::Serve(const std::string& relative) const {
   r.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   r.headers.emplace_back("Cache-Control", "no-store");
   return r;
+}
+
+void TempDocuments::Narrow() const {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code e2;
+    const auto status = it->symlink_status(e2);
+    if (e2 || fs::is_symlink(status)) continue;
+    const auto modo = fs::is_directory(status) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    if ((status.permissions() & fs::perms::all) != modo) fs::permissions(it->path(), modo, fs::perm_options::replace, e2);
+  }
 }
 
 std::size_t TempDocuments::RemoveExpired() const {

@@ -1,7 +1,8 @@
 #pragma once
-// Rendered files under "Documents/Temp/" of the data folder. The user's
-// browser opens them without credentials, so each file is served only for a
-// short time after it was written and is removed afterwards.
+// Rendered files under "Documents/Temp/" of the data folder. The program
+// fetches them with the server's credentials; each is served only for a
+// short time after it was written and is removed afterwards. They are
+// their owner's alone on the server's machine: files 0600 in folders 0700.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -10,6 +11,13 @@
 #include "central/HttpMessage.h"
 
 namespace central {
+
+// `relative` below `base` as a folder its owner alone enters (0700): each
+// missing part created so, each existing one narrowed. Returns the folder.
+std::filesystem::path PrivateFolder(const std::filesystem::path& base, const std::filesystem::path& relative);
+
+// A file its owner alone reads (0600).
+void MakePrivate(const std::filesystem::path& file);
 
 class TempDocuments {
  public:
@@ -25,6 +33,10 @@ class TempDocuments {
 
   // Removes every file whose time is over; returns how many went.
   std::size_t RemoveExpired() const;
+
+  // Narrows what an older stand-in left readable by others: every folder
+  // below to 0700, every file to 0600.
+  void Narrow() const;
 
  private:
   bool Expired(const std::filesystem::path& file) const;

@@ -48,6 +48,10 @@ TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
   testsupport::CentralServer server(true, {"--threads", "2", "--header-timeout", "2"});
   const int port = server.port();
   std::vector<std::unique_ptr<RawHttpsClient>> silent, handshaken, keptAlive, halfLine, halfHead, halfBody;
+  // Silent sockets by the hundred, as a port scan or a crowd of stale
+  // clients leaves them (most of them give way to the newer ones below: an
+  // address keeps so many connections that showed no credentials).
+  for (int i = 0; i < 300; ++i) silent.push_back(std::make_unique<RawHttpsClient>(port, false));
   for (int i = 0; i < 12; ++i) {
     // One request answered, then the connection is kept open and idle.
     keptAlive.push_back(std::make_unique<RawHttpsClient>(port));
@@ -68,9 +72,6 @@ TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
     halfBody.back()->Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/UF HTTP/1.1\r\nAuthorization: " +
                           RawHttpsClient::Auth() + "\r\nContent-Length: 100\r\n\r\n{\"UF_");
   }
-
-  // Silent sockets by the hundred, as a port scan or a crowd of stale clients leaves them.
-  for (int i = 0; i < 300; ++i) silent.push_back(std::make_unique<RawHttpsClient>(port, false));
 
   // Nearly four hundred connections that owe the server something, two workers: a normal
   // request is answered at once.
@@ -282,9 +283,14 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   const std::string pdf = "%PDF-1.4 relatório\n";
   std::ofstream(temp / "danfe-10.pdf", std::ios::binary) << pdf;
 
-  // Opened by the browser: no credentials.
+  // Without credentials, refused; fetched by the program, with them.
+  {
+    RawHttpsClient anonimo(server.port());
+    anonimo.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(anonimo.Read().status, 401);
+  }
   RawHttpsClient c(server.port());
-  c.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  c.Send(RawHttpsClient::Get("/Documents/Temp/danfe-10.pdf"));
   auto r = c.Read();
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(r.body, pdf);
@@ -294,14 +300,14 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   for (const char* path : {"/Documents/Temp/../central.db", "/Documents/Temp/%2e%2e/central.db",
                            "/Documents/Temp/%2e%2e%2ftls%2fserver-key.pem", "/Documents/Temp/"}) {
     SCOPED_TRACE(path);
-    c.Send(std::string("GET ") + path + " HTTP/1.1\r\n\r\n");
+    c.Send(RawHttpsClient::Get(path));
     EXPECT_EQ(c.Read().status, 404);
   }
 
   // Past its lifetime a file is no longer served, and it is gone.
   std::filesystem::last_write_time(temp / "danfe-10.pdf",
                                    std::filesystem::file_time_type::clock::now() - seconds(5));
-  c.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\n\r\n");
+  c.Send(RawHttpsClient::Get("/Documents/Temp/danfe-10.pdf"));
   EXPECT_EQ(c.Read().status, 404);
   EXPECT_FALSE(std::filesystem::exists(temp / "danfe-10.pdf"));
 
@@ -310,7 +316,7 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   EXPECT_TRUE(DeletedWithin(temp / "relatorio.xlsx", seconds(30)));
 }
 
-TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
+TEST(CentralHttp, ARenderedDanfeIsServedOnlyWithCredentialsUntilItsTimeIsOver) {
   testsupport::CentralServer server(true, {"--temp-lifetime", "3"});
   RawHttpsClient c(server.port());
   c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(
@@ -326,16 +332,29 @@ TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
   const auto file = server.dataDir() / path.substr(1);
   ASSERT_TRUE(std::filesystem::exists(file)) << file;
 
-  // The browser's request, no credentials.
-  c.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  // The program's request, with the credentials; none, or wrong ones, are refused.
+  c.Send(RawHttpsClient::Get(path));
   auto pdf = c.Read();
   ASSERT_EQ(pdf.status, 200) << pdf.body;
   EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
+  for (const std::string& auth :
+       {std::string(), "Authorization: Basic " + platform::EncodeBase64("Q_ZUVOKEXTIRNDPWL_4702:x") + "\r\n"}) {
+    RawHttpsClient outro(server.port());
+    outro.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth + "\r\n");
+    const auto recusa = outro.Read();
+    EXPECT_EQ(recusa.status, 401) << auth;
+    EXPECT_EQ(recusa.body.find("%PDF"), std::string::npos);
+  }
+  // The file is its owner's alone, in a folder only its owner enters.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  for (auto pasta = file.parent_path(); pasta != server.dataDir(); pasta = pasta.parent_path())
+    EXPECT_EQ(fs::status(pasta).permissions() & fs::perms::all, fs::perms::owner_all) << pasta;
 
   // Its time over, the server removes it by itself, and the address answers 404.
   EXPECT_TRUE(DeletedWithin(file, seconds(30)));
   RawHttpsClient later(server.port());
-  later.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  later.Send(RawHttpsClient::Get(path));
   EXPECT_EQ(later.Read().status, 404);
 }
 

@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ class RawHttpsClient {
 
   // Connects to 127.0.0.1:port and, unless `handshake` is false, runs the TLS handshake.
   explicit RawHttpsClient(int port, bool handshake = true) {
+    // A server that ends the connection while the test still sends makes
+    // the write fail, never the test process end.
+    signal(SIGPIPE, SIG_IGN);
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
