@@ -7,9 +7,10 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <signal.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -255,9 +256,15 @@ struct ServerCore {
 
   // The deadline of a stage by size: its time, and a second for every
   // `minimumRate` bytes it moved.
+  // A reply counts what the client took: what the socket accepted less what
+  // it still holds unsent or unacknowledged (its buffer grows to megabytes).
   void Refresh(Conn* c) const {
+    std::size_t moved = c->moved;
+    int queued = 0;
+    if (c->state == State::Writing && ioctl(c->fd, SIOCOUTQ, &queued) == 0 && queued > 0)
+      moved -= std::min(moved, static_cast<std::size_t>(queued));
     const auto rate = std::max<std::size_t>(options.minimumRate, 1);
-    c->deadline = c->since + c->base + std::chrono::milliseconds(c->moved / rate * 1000 + c->moved % rate * 1000 / rate);
+    c->deadline = c->since + c->base + std::chrono::milliseconds(moved / rate * 1000 + moved % rate * 1000 / rate);
   }
   void StartStage(Conn* c, std::chrono::milliseconds base) const {
     c->since = Clock::now();
@@ -482,7 +489,9 @@ struct Loop {
           c->watched = true;
           Arm(c, EPOLLRDHUP);
         }
-      } else if (now >= c->deadline) {
+      } else if ((c->state == State::Writing ? (server->Refresh(c), now >= c->deadline) : now >= c->deadline)) {
+        // (A reply's client may have taken more meanwhile without the
+        // socket saying so: its deadline is looked at anew.)
         expired.push_back(c);
       } else if (c->state == State::Writing && c->stream && !c->detached && c->blocked &&
                  (now - c->blockedSince >= kStalled || now - c->since >= kLongestOpenRead)) {
@@ -501,6 +510,12 @@ struct Loop {
       if (partial) {
         // A client that trickles its request: told why, then dropped.
         Refuse(c, TextResponse(408, "ERRO: tempo esgotado à espera do pedido completo"));
+      } else if (c->state == State::Writing && c->then != Then::Linger) {
+        // A client that did not take its reply in time: the reply is broken
+        // off, and what the socket still holds for it is dropped at once.
+        linger none{1, 0};
+        setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &none, sizeof none);
+        Close(c);
       } else {
         Close(c);
       }
