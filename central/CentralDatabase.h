@@ -156,6 +156,9 @@ class CentralDatabase {
 
   const TableInfo& Table(const std::string& name) const;  // throws CentralError 400
   ColumnKind KindOf(const std::string& upperColumn) const;
+  // The characters a text column of that name holds at most (0: unlimited,
+  // or columns of that name differ).
+  int WidthOf(const std::string& upperColumn) const;
 
   // A write transaction of the stand-in's own work (never a request's):
   // statements in SQLite's dialect with values bound in order. The write
@@ -215,6 +218,7 @@ class CentralDatabase {
   std::unordered_map<std::string, TranslatedSql> translations_;
   std::map<std::string, TableInfo> tables_;      // by upper-case name
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
+  std::map<std::string, int> columnWidths_;        // by upper-case column name
   SchemaUpgradeReport upgrade_;
   // The stand-in's writers (requests, the integration, maintenance) take
   // SQLite's write lock one after the other: see WriteTurn. (A flag under a

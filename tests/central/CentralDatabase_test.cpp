@@ -166,6 +166,10 @@ TEST(CentralDatabase, LikeMatchesAsTheServerDoes) {
       {"SÃO", "são", 1},          {"abcd", "%[cd]", 1},       {"abcd", "%[ab]", 0},
       {"a%b", "a!%b", 1},         {"axb", "a!%b", 0},         {"a_b", "%!_%", 1},
       {"ab", "%!_%", 0},          {"ab!", "ab!", 1},
+      // A text inside: found without regard to case, accents telling apart.
+      {"NF 12345-A", "%345-a%", 1}, {"12345", "%35%", 0},       {"abc", "%ABC%", 1},
+      {"x", "%xy%", 0},           {"São Paulo", "%PAULO%", 1}, {"São Paulo", "%SAO%", 0},
+      {"SÃO PAULO", "%são%", 1},  {"a%b", "%!%%", 1},         {"ab", "%!%%", 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.padrao);
