@@ -10,6 +10,7 @@
 #include "central/JsonRows.h"
 #include "central/SchemaUpgrade.h"
 #include "central/SqliteCalls.h"
+#include "central/StorageHealth.h"
 #include "central/WriteTurn.h"
 
 namespace central {
@@ -50,6 +51,13 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file
     msg = err ? err : "?";
     sqlite3_free(err);
   }
+  if (msg.empty()) {
+    try {
+      FinishUpgrade(c->db, upgrade_);
+    } catch (const std::exception& e) {
+      msg = e.what();
+    }
+  }
   if (!msg.empty()) {
     throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
   }
@@ -63,15 +71,17 @@ void CentralDatabase::LoadTables(sqlite3* db) {
   store::Statement names;
   store::Prepare(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'", names);
   std::vector<std::string> list;
-  while (sqlite3_step(names.st) == SQLITE_ROW)
+  int rc;
+  while ((rc = sqlite3_step(names.st)) == SQLITE_ROW)
     list.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(names.st, 0)));
+  if (rc != SQLITE_DONE) store::FailSql(db, rc);
   std::map<std::string, int> seen;
   for (const auto& t : list) {
     TableInfo info;
     info.name = t;
     store::Statement cols;
     store::Prepare(db, "PRAGMA table_info(\"" + t + "\")", cols);
-    while (sqlite3_step(cols.st) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(cols.st)) == SQLITE_ROW) {
       ColumnInfo c;
       c.name = reinterpret_cast<const char*>(sqlite3_column_text(cols.st, 1));
       auto d = sqlite3_column_text(cols.st, 2);
@@ -103,6 +113,7 @@ void CentralDatabase::LoadTables(sqlite3* db) {
         width->second = 0;
       info.columns.push_back(std::move(c));
     }
+    if (rc != SQLITE_DONE) store::FailSql(db, rc);
     tables_[store::Upper(t)] = std::move(info);
   }
 }
@@ -186,11 +197,20 @@ void CentralDatabase::Checkpoint() {
   // The log is copied into the database first without stopping anyone
   // (writers go on adding to it meanwhile); the truncation, which holds the
   // writers, then copies only what came in the meantime.
-  sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  int rc = sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) {
+    // The disk refused the copy: said in the log (once per state), and the
+    // next call tries again.
+    store::NoteDiskFailure(rc & 0xFF);
+    return;
+  }
   // Readers still on the log make the truncation give up quickly; writers
   // wait meanwhile, so the wait stays short and the next call tries again.
   QueryLimit limit(std::chrono::milliseconds(250));
-  sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  rc = sqlite3_wal_checkpoint_v2(lease.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  const int primary = rc & 0xFF;
+  if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_INTERRUPT)
+    store::NoteDiskFailure(primary);
 }
 
 void CentralDatabase::SetStatementObserver(std::function<void(const std::string&)> observer) {

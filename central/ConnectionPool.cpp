@@ -33,6 +33,18 @@ sqlite3_stmt* CentralDatabase::Connection::Prepared(const std::string& sql) {
   return st;
 }
 
+namespace store {
+
+void RegisterServerFunctions(sqlite3* db) {
+  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, CompareFolded);
+  sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, kLenFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LenFunction, nullptr,
+                          nullptr);
+}
+
+}  // namespace store
+
 CentralDatabase::Connection* CentralDatabase::OpenConnection() {
   auto c = std::make_unique<Connection>();
   int rc = sqlite3_open_v2(path_.c_str(), &c->db,
@@ -44,19 +56,22 @@ CentralDatabase::Connection* CentralDatabase::OpenConnection() {
   sqlite3* db = c->db;
   sqlite3_busy_handler(db, store::OnBusy, nullptr);
   sqlite3_progress_handler(db, 1000, store::OnProgress, nullptr);
-  // The log is cut back to this size whenever it is emptied.
-  sqlite3_exec(db,
-               ("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA journal_size_limit=" +
-                std::to_string(kWalCheckpointBytes) + ";")
-                   .c_str(),
-               nullptr, nullptr, nullptr);
-  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, store::CompareFolded);
-  sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, store::LikeFunction,
-                          nullptr, nullptr);
-  sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, store::LikeFunction,
-                          nullptr, nullptr);
-  sqlite3_create_function(db, kLenFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, store::LenFunction,
-                          nullptr, nullptr);
+  // A write is acknowledged only once it is on the disk: FULL makes each
+  // commit wait for the log's sync, so a power cut or a crash of the
+  // machine cannot take back what a client was told is done (NORMAL may
+  // lose the last commits in WAL mode). The log is cut back to the given
+  // size whenever it is emptied.
+  const std::string setup = "PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF; PRAGMA journal_size_limit=" +
+                            std::to_string(kWalCheckpointBytes) + ";";
+  char* err = nullptr;
+  rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &err);
+  std::string why = err ? err : "";
+  sqlite3_free(err);
+  if (rc != SQLITE_OK || store::Synchronous(db) != store::kSynchronousFull) {
+    throw std::runtime_error("não foi possível preparar o banco " + path_ + " para gravações duráveis" +
+                             (why.empty() ? std::string() : ": " + why));
+  }
+  store::RegisterServerFunctions(db);
   std::lock_guard<std::mutex> lock(poolMutex_);
   all_.push_back(std::move(c));
   return all_.back().get();

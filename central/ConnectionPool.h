@@ -15,6 +15,12 @@ namespace central {
 // The write-ahead log is truncated once it outgrows this.
 constexpr std::uintmax_t kWalCheckpointBytes = 4u * 1024 * 1024;
 
+namespace store {
+// The server's text rules on a connection: its case-folding collation (the
+// order the indexes were built in), LIKE and LEN.
+void RegisterServerFunctions(sqlite3* db);
+}  // namespace store
+
 // A pooled connection with the statements it has prepared for reads.
 struct CentralDatabase::Connection {
   sqlite3* db = nullptr;

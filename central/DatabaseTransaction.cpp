@@ -4,6 +4,7 @@
 #include "central/JsonRows.h"
 #include "central/Sequences.h"
 #include "central/SqliteCalls.h"
+#include "central/StorageHealth.h"
 #include "central/WriteTurn.h"
 
 namespace central {
@@ -126,6 +127,7 @@ void CentralDatabase::Transaction::Commit() {
   sqlite3_free(err);
   if (rc != SQLITE_OK) store::FailSql(lease_->get(), rc);
   done_ = true;
+  store::NoteWriteDone();
 }
 
 }  // namespace central

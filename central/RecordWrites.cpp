@@ -53,7 +53,7 @@ void BindKeys(sqlite3_stmt* st, const std::vector<std::pair<std::string, std::st
 
 }  // namespace
 
-void CentralDatabase::Insert(const std::string& table, const nlohmann::json& record) {
+bool CentralDatabase::Insert(const std::string& table, const nlohmann::json& record) {
   const auto& t = Table(table);
   auto members = Members(t, record);
   std::string cols, marks;
@@ -69,6 +69,7 @@ void CentralDatabase::Insert(const std::string& table, const nlohmann::json& rec
     binder.Bind(static_cast<int>(i + 1), *members[i].first, *members[i].second);
   WriteTurn turn(*this);
   store::StepWrite(lease.get(), s.st);
+  return sqlite3_changes(lease.get()) > 0;
 }
 
 int CentralDatabase::Update(const std::string& table,

@@ -2,6 +2,7 @@
 
 #include "central/ConnectionPool.h"
 #include "central/SqliteCalls.h"
+#include "central/StorageHealth.h"
 #include "central/WriteTurn.h"
 
 namespace central {
@@ -17,8 +18,14 @@ std::int64_t NextValueOn(sqlite3* db, const std::string& sequence) {
   int rc = sqlite3_step(s.st);
   if (rc == SQLITE_ROW) {
     auto v = sqlite3_column_int64(s.st, 0);
-    while (sqlite3_step(s.st) == SQLITE_ROW) {
-    }
+    // Outside a transaction the increment is committed by the statement's
+    // last step: when that commit fails (a full disk) the increment is
+    // rolled back, and the value read must not be handed out, or the next
+    // request would get it again.
+    do rc = sqlite3_step(s.st);
+    while (rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE) FailSql(db, rc);
+    if (sqlite3_get_autocommit(db)) NoteWriteDone();
     return v;
   }
   if (rc == SQLITE_DONE) Fail(400, "sequência inexistente: " + sequence);

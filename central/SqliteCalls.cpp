@@ -2,6 +2,7 @@
 
 #include "central/CentralDatabase.h"
 #include "central/QueryLimit.h"
+#include "central/StorageHealth.h"
 
 namespace central::store {
 
@@ -19,6 +20,11 @@ namespace central::store {
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     Fail(503, "o banco de dados está ocupado; tente novamente");
   if (primary == SQLITE_CONSTRAINT) Fail(409, sqlite3_errmsg(db));
+  DiskRefusal disk;
+  if (RefusalForDisk(primary, disk)) {
+    NoteDiskFailure(primary);
+    Fail(disk.status, disk.message);
+  }
   if (primary == SQLITE_ERROR) {
     std::string msg = sqlite3_errmsg(db);
     // Refusals raised by the stand-in's own SQL functions travel as they are.
@@ -32,9 +38,16 @@ void Prepare(sqlite3* db, const std::string& sql, Statement& s) {
     Fail(400, sqlite3_errmsg(db));
 }
 
+int Synchronous(sqlite3* db) {
+  Statement s;
+  if (sqlite3_prepare_v2(db, "PRAGMA synchronous", -1, &s.st, nullptr) != SQLITE_OK) return -1;
+  return sqlite3_step(s.st) == SQLITE_ROW ? sqlite3_column_int(s.st, 0) : -1;
+}
+
 void StepWrite(sqlite3* db, sqlite3_stmt* st) {
   int rc = sqlite3_step(st);
   if (rc != SQLITE_DONE) FailSql(db, rc);
+  if (sqlite3_get_autocommit(db)) NoteWriteDone();
 }
 
 }  // namespace central::store

@@ -30,6 +30,10 @@ struct Reused {
 
 void Prepare(sqlite3* db, const std::string& sql, Statement& s);
 
+// PRAGMA synchronous of a connection (2 is FULL), -1 when unreadable.
+constexpr int kSynchronousFull = 2;
+int Synchronous(sqlite3* db);
+
 // Steps a write to its end.
 void StepWrite(sqlite3* db, sqlite3_stmt* st);
 

@@ -5,6 +5,7 @@
 // their owner's alone on the server's machine: files 0600 in folders 0700.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -19,9 +20,16 @@ std::filesystem::path PrivateFolder(const std::filesystem::path& base, const std
 // A file its owner alone reads (0600).
 void MakePrivate(const std::filesystem::path& file);
 
+// How much the folder may hold at once: past it the oldest files go first,
+// young or not, so that a busy firm's renders never fill the disk.
+struct TempBounds {
+  std::size_t maxFiles = 2000;
+  std::uintmax_t maxBytes = 1024ull * 1024 * 1024;
+};
+
 class TempDocuments {
  public:
-  TempDocuments(std::filesystem::path folder, std::chrono::milliseconds lifetime);
+  TempDocuments(std::filesystem::path folder, std::chrono::milliseconds lifetime, TempBounds bounds = {});
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::chrono::milliseconds Lifetime() const { return lifetime_; }
@@ -31,7 +39,8 @@ class TempDocuments {
   // removed on the spot). Paths that leave the folder are refused.
   HttpResponse Serve(const std::string& relative) const;
 
-  // Removes every file whose time is over; returns how many went.
+  // Removes every file whose time is over, then the oldest of the others
+  // while the folder holds more than its bounds; returns how many went.
   std::size_t RemoveExpired() const;
 
   // Narrows what an older stand-in left readable by others: every folder
@@ -43,6 +52,7 @@ class TempDocuments {
 
   std::filesystem::path folder_;
   std::chrono::milliseconds lifetime_;
+  TempBounds bounds_;
 };
 
 }  // namespace central

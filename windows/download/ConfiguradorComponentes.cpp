@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/ValidadeCertificado.h"
 #include "platform/AppFolder.h"
+#include "platform/CertStore.h"
+#include "platform/Pkcs12.h"
 #include "platform/Base64.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -47,9 +50,17 @@ void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Li
     // Whatever the set-up had written (the next company's folders beside the
     // previous company's certificate, say) goes with the component.
     limpa();
+    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
+    if (falha && falha->Falha() == TFalhaConfiguracao::CertificadoVencido) {
+      // One certificate serves every kind: none is asked for the company,
+      // and the log says it once.
+      for (auto t : {TTipoConsulta::NFe, TTipoConsulta::CTe, TTipoConsulta::NFSePrestados, TTipoConsulta::NFSeTomados})
+        ctx_.RegistraFalhaConfiguracao(t, e.what(), true);
+      ctx_.AdicionaLog(e.what());
+      throw EConfiguracaoDFe(e.what(), falha->Falha());
+    }
     ctx_.RegistraFalhaConfiguracao(tipo, e.what());
     ctx_.AdicionaLog(ctx_.LinhaConsultaCancelada(tipo));
-    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
     throw EConfiguracaoDFe(e.what(), falha ? falha->Falha() : TFalhaConfiguracao::Outra);
   }
 }
@@ -68,7 +79,9 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
                                    TFalhaConfiguracao::SemConfiguracao);
           }
           if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-          Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
+          const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true);
+          VerificaValidade(config);
+          Componente.Configura(config);
         },
         [&] { Componente.Limpa(); });
     return true;
@@ -82,7 +95,9 @@ bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente
       TTipoConsulta::CTe,
       [&] {
         if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-        Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
+        const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false);
+        VerificaValidade(config);
+        Componente.Configura(config);
       },
       [&] { Componente.Limpa(); });
   return true;
@@ -161,6 +176,42 @@ TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& row, const admin:
   return c;
 }
 
+namespace {
+
+// When a set-up's certificate expires, in this computer's time; 0 when it
+// cannot be read here.
+platform::TDateTime VencimentoCertificado(const TConfigComponenteDFe& c) {
+  try {
+    std::time_t fim = 0;
+    if (!c.DadosPFX.empty()) {
+      fim = platform::ReadPkcs12(c.DadosPFX, c.Senha).certificate.NotAfter();
+    } else if (!c.NumeroSerie.empty()) {
+      platform::CertStore loja(platform::CertStore::FolderFor("My", false));
+      const auto* entrada = loja.FindBySerial(platform::UpperCase(TCNUtils::RemoveCaracter(c.NumeroSerie, " ")));
+      if (!entrada) return 0;
+      fim = entrada->certificate.NotAfter();
+    }
+    return fim > 0 ? platform::UTCToLocal(platform::UnixToDateTime(fim)) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void TConfiguradorComponentes::VerificaValidade(const TConfigComponenteDFe& config) {
+  const std::string certificado = config.NumeroSerie + '\n' + config.DadosPFX;
+  if (certificado != certificadoVisto_) {
+    certificadoVisto_ = certificado;
+    vencimentoVisto_ = VencimentoCertificado(config);
+  }
+  if (!admin::CertificadoVencido(vencimentoVisto_, ctx_.Agora())) return;
+  throw EConfiguracaoDFe("o certificado digital da empresa " + ctx_.Dados.EmpresaAtivaRazao + " (cnpj " + ctx_.CNPJ() +
+                             ") venceu em " + platform::FormatDateTime("dd/mm/yyyy", vencimentoVisto_) +
+                             ". nenhuma consulta foi feita para a empresa.",
+                         TFalhaConfiguracao::CertificadoVencido);
+}
+
 std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados,
                                                           bool verificaInscricao) {
   auto& row = ctx_.ConfigEmpresa;
@@ -195,6 +246,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
 
   TConfigComponenteDFe c;
   Certificado(c, row, ctx_.Repositorio);
+  VerificaValidade(c);
   DescreveCertificado(cf, c);
   const bool doBanco = !c.DadosPFX.empty();
   ws.SetSSLType(doBanco ? ctx_.Dados.TypeTLS : platform::TSSLType::LT_all);

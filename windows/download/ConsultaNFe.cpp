@@ -1,6 +1,7 @@
 #include "windows/download/ConsultaNFe.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "dfe/nfe/NSU.h"
@@ -14,6 +15,12 @@ const char* const kErroGravacao = "erro. ocorreu um erro ao gravar processamento
 const char* const kRepete = "tentando gravar novamente o registro. ";
 
 std::string DataTexto(platform::TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
+
+// A moment without its fraction of a second, so that its time text and its
+// date never fall on two sides of midnight.
+platform::TDateTime SegundoInteiro(platform::TDateTime t) {
+  return std::floor(t * platform::SecsPerDay + 1e-6) / platform::SecsPerDay;
+}
 
 }  // namespace
 
@@ -33,10 +40,25 @@ TConsultaNFe::TConsultaNFe(TContextoConsulta& ctx, TDownloadPorChave& download, 
 }
 
 bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTime dataTrava) {
-  // The lock lasts 60 minutes from the answer, across midnight too.
+  // The lock lasts the 60 minutes after the answer, across midnight too, by
+  // one reading of the run's clock (the authority's time once a reply has
+  // come).
+  const platform::TDateTime agora = ctx_.Agora();
   platform::TDateTime hora = platform::StrToDateTimeFmt(horaTrava, "hh:nn:ss");
-  platform::TDateTime fim = platform::IncMinute(platform::DateOf(dataTrava) + platform::TimeOf(hora), 60);
-  if (ctx_.Agora() <= fim) {
+  platform::TDateTime inicio = platform::DateOf(dataTrava) + platform::TimeOf(hora);
+  if (platform::MinutesBetween(inicio, agora) > TRelogioReceita::kToleranciaMinutos && inicio > agora) {
+    // An answer after now: a clock ahead of this one took it (this
+    // computer's before it was put back, or another workstation's). Its
+    // hour cannot have begun later than now: it is taken from now, and so
+    // recorded, never to last longer.
+    inicio = SegundoInteiro(agora);
+    try {
+      ctx_.Repositorio.GravaTrava(platform::TimeToStr(inicio), inicio);
+    } catch (...) {
+    }
+  }
+  const platform::TDateTime fim = platform::IncMinute(inicio, 60);
+  if (agora <= fim) {
     const std::string asteriscos(41, '*');
     ctx_.AdicionaLog(asteriscos);
     ctx_.AdicionaLog("consulta nf-e travada...");
@@ -48,25 +70,29 @@ bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTi
   }
   ctx_.AdicionaLog("zerando hora da consulta");
   try {
-    ctx_.Repositorio.GravaTrava("", ctx_.Agora());
+    ctx_.Repositorio.GravaTrava("", agora);
   } catch (...) {
   }
   return false;
 }
 
 void TConsultaNFe::RegistraConsumoIndevido() {
+  // One reading for the whole record: the time and the date of the lock come
+  // from the same moment (at midnight two readings could fall on two days).
+  // The stored NSU is not touched: nothing was read, and the NSU this
+  // consult started from may be below what another workstation stored since.
+  const platform::TDateTime agora = SegundoInteiro(ctx_.Agora());
   const std::string asteriscos(35, '*');
   ctx_.AdicionaLog(asteriscos);
-  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(ctx_.Agora()));
+  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(agora));
   ctx_.AdicionaLog("realize uma nova consulta, após uma hora.");
   ctx_.AdicionaLog(asteriscos);
   ctx_.ConsumoIndevidoNFe = true;
   try {
-    ctx_.Repositorio.GravaTrava(platform::TimeToStr(ctx_.Agora()), ctx_.Agora());
+    ctx_.Repositorio.GravaTrava(platform::TimeToStr(agora), agora);
   } catch (...) {
   }
-  ctx_.Repositorio.GravaUltimaConsulta(ctx_.Agora());
-  GravaNSUAtual();
+  ctx_.Repositorio.GravaUltimaConsulta(agora);
 }
 
 void TConsultaNFe::getConsultaNFe() {
@@ -202,6 +228,28 @@ TConsultaNFe::TResultado TConsultaNFe::Insere(const TLinhaProcessamento& linha, 
   }
 }
 
+TConsultaNFe::TResultado TConsultaNFe::ManifestoNaFila(int id, const TLinhaProcessamento& linha) {
+  // The note is queued once: its row, complete and still without a
+  // manifest, takes the acknowledgement now registered (and the note's XML
+  // when it has none) instead of a second row of the same note.
+  try {
+    platform::TMemTable t;
+    ctx_.Repositorio.LeProcessamento(id, t);
+    t.Edit();
+    t.FieldByName("NFPROC_SITUACAO_MANIFESTO").SetAsString(linha.NFPROC_SITUACAO_MANIFESTO);
+    if (!linha.NFPROC_XML.empty() && t.FieldByName("NFPROC_XML").AsBytes().empty())
+      t.FieldByName("NFPROC_XML").SetAsBytes(linha.NFPROC_XML);
+    t.Post();
+    ctx_.Repositorio.AtualizaProcessamento(t, id);
+    ctx_.AdicionaLog("manifesto registrado no processamento da nota. " + linha.NFPROC_CHAVE);
+    return TResultado::Avanca;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
+    ctx_.AdicionaLog(kRepete);
+    return Retem(linha.NFPROC_CHAVE, e.what());
+  }
+}
+
 std::optional<bool> TConsultaNFe::EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento,
                                                std::string& codigo) {
   try {
@@ -285,6 +333,7 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
       linha.NFPROC_REGISTRO_PROCESSADO =
           download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, r.xNome) ? "N" : "P";
     }
+    if (fila) return ManifestoNaFila(fila->NFPROC_ID, linha);
     return Insere(linha, kErroCiencia, kRepete);
   }
   if (manifesto_.VerificaNFeGravada(r.chDFe, "ERRO. Ocorreu um erro ao eliminar registro do processamento. ")) {
@@ -294,7 +343,8 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
   ctx_.AdicionaLog("registro localizado no sistema, sem arquivo xml.");
   ctx_.AdicionaLog("verificando disponibilidade de download do xml.");
   ctx_.AdicionaLog("");
-  if (doc.XML.empty()) return TResultado::Avanca;
+  // The note's row is in the queue already: its summary adds nothing to it.
+  if (doc.XML.empty() || fila) return TResultado::Avanca;
   linha.NFPROC_SITUACAO_MANIFESTO = Situacao;
   linha.NFPROC_REGISTRO_PROCESSADO = "P";
   linha.NFPROC_XML = doc.XML;
