@@ -429,6 +429,24 @@ Node CastTo(TypeMap::Family f, const std::string& expr, const std::string& typeT
   Refuse("conversão para o tipo " + Trim(typeText));
 }
 
+// The significant nodes of a sequence (blanks and comments left out), by
+// their order: for matching the shape of a clause.
+struct Significant {
+  explicit Significant(const Seq& s) : seq(s) {
+    for (long i = 0; i < static_cast<long>(s.size()); ++i)
+      if (s[i].kind != Tk::Space) where.push_back(i);
+  }
+  std::size_t size() const { return where.size(); }
+  const Node* at(std::size_t k) const { return k < where.size() ? &seq[where[k]] : nullptr; }
+  bool word(std::size_t k, const char* w) const { return at(k) && IsWord(*at(k), w); }
+  bool punct(std::size_t k, const char* p) const { return at(k) && IsPunct(*at(k), p); }
+  // The k-th is a name that is `upper` (compared in upper case).
+  bool named(std::size_t k, const std::string& upper) const { return at(k) && Upper(at(k)->text) == upper; }
+
+  const Seq& seq;
+  std::vector<long> where;  // positions in `seq`
+};
+
 class Translator {
  public:
   Translator(const ColumnKindFn& kindOf, const ColumnWidthFn& widthOf) : kindOf_(kindOf), widthOf_(widthOf) {}
@@ -647,83 +665,73 @@ class Translator {
   // in the period, the same the search names (every note of that company
   // whose event qualifies, and only those). Any other shape stays as it is.
   static void RewriteEventsOfTheCompany(Seq& seq) {
-    std::vector<long> sig;
-    for (long i = 0; i < static_cast<long>(seq.size()); ++i)
-      if (seq[i].kind != Tk::Space) sig.push_back(i);
-    const auto at = [&](std::size_t k) -> const Node* { return k < sig.size() ? &seq[sig[k]] : nullptr; };
-    const auto word = [&](std::size_t k, const char* w) { return at(k) && IsWord(*at(k), w); };
-    const auto punct = [&](std::size_t k, const char* p) { return at(k) && IsPunct(*at(k), p); };
+    const Significant g(seq);
     // One level of AND alone: an OR would make the company's condition no
     // condition of every note.
-    std::size_t where = sig.size(), end = sig.size(), from = sig.size();
-    for (std::size_t k = 0; k < sig.size(); ++k) {
-      if (word(k, "OR")) return;
-      if (word(k, "FROM") && from == sig.size()) from = k;
-      if (word(k, "WHERE") && where == sig.size()) where = k;
-      if (where < k && end == sig.size() &&
-          (word(k, "ORDER") || word(k, "GROUP") || word(k, "HAVING") || word(k, "UNION") || word(k, "LIMIT")))
+    std::size_t where = g.size(), end = g.size(), from = g.size();
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      if (g.word(k, "OR")) return;
+      if (g.word(k, "FROM") && from == g.size()) from = k;
+      if (g.word(k, "WHERE") && where == g.size()) where = k;
+      if (where < k && end == g.size() &&
+          (g.word(k, "ORDER") || g.word(k, "GROUP") || g.word(k, "HAVING") || g.word(k, "UNION") || g.word(k, "LIMIT")))
         end = k;
     }
-    if (where == sig.size() || !word(from + 1, "NFE")) return;
+    if (where == g.size() || !g.word(from + 1, "NFE")) return;
     std::string alias = "NFE";
-    if (at(from + 2) && at(from + 2)->kind == Tk::Word && !Keywords().count(Upper(at(from + 2)->text)))
-      alias = Upper(at(from + 2)->text);
-    else if (word(from + 2, "AS") && at(from + 3))
-      alias = Upper(at(from + 3)->text);
+    if (g.at(from + 2) && g.at(from + 2)->kind == Tk::Word && !Keywords().count(Upper(g.at(from + 2)->text)))
+      alias = Upper(g.at(from + 2)->text);
+    else if (g.word(from + 2, "AS") && g.at(from + 3))
+      alias = Upper(g.at(from + 3)->text);
     // A column of the notes, "[alias.]NAME", ending at k; where it starts.
     const auto noteColumn = [&](std::size_t k, const char* name) -> std::size_t {
-      if (!word(k, name)) return sig.size();
-      if (k >= 2 && punct(k - 1, ".")) return Upper(at(k - 2)->text) == alias ? k - 2 : sig.size();
+      if (!g.word(k, name)) return g.size();
+      if (k >= 2 && g.punct(k - 1, ".")) return g.named(k - 2, alias) ? k - 2 : g.size();
       return k;
     };
     // A whole condition of the WHERE: after WHERE or AND, before AND or its end.
     const auto conjunct = [&](std::size_t first, std::size_t last) {
-      return first > where && (first - 1 == where || word(first - 1, "AND")) && last < end &&
-             (last + 1 == end || word(last + 1, "AND"));
+      return first > where && (first - 1 == where || g.word(first - 1, "AND")) && last < end &&
+             (last + 1 == end || g.word(last + 1, "AND"));
     };
     std::string company;
     for (std::size_t k = where + 1; k + 2 < end && company.empty(); ++k) {
       const std::size_t first = noteColumn(k, "NFE_FK_EMPRESA");
-      if (first < sig.size() && punct(k + 1, "=") && at(k + 2)->kind == Tk::Number && conjunct(first, k + 2))
-        company = at(k + 2)->text;
+      if (first < g.size() && g.punct(k + 1, "=") && g.at(k + 2)->kind == Tk::Number && conjunct(first, k + 2))
+        company = g.at(k + 2)->text;
     }
     if (company.empty() || !std::all_of(company.begin(), company.end(), ::isdigit)) return;
     for (std::size_t k = where + 1; k + 1 < end; ++k) {
-      if (!word(k, "IN") || !at(k + 1)->group) continue;
+      if (!g.word(k, "IN") || !g.at(k + 1)->group) continue;
       const std::size_t first = noteColumn(k - 1, "NFE_ID");
-      if (first == sig.size() || !conjunct(first, k + 1)) continue;
-      if (auto events = CompanyEvents(seq[sig[k + 1]].kids, alias, company)) seq[sig[k + 1]].kids = std::move(*events);
+      if (first == g.size() || !conjunct(first, k + 1)) continue;
+      auto& kids = seq[g.where[k + 1]].kids;
+      if (auto events = CompanyEvents(kids, alias, company)) kids = std::move(*events);
     }
   }
 
   // The sub-query of a note's events asked of the company's events, or
   // nothing when it is not of that shape.
   static std::optional<Seq> CompanyEvents(const Seq& kids, const std::string& alias, const std::string& company) {
-    std::vector<long> sig;
-    for (long i = 0; i < static_cast<long>(kids.size()); ++i)
-      if (kids[i].kind != Tk::Space) sig.push_back(i);
-    const auto at = [&](std::size_t k) -> const Node* { return k < sig.size() ? &kids[sig[k]] : nullptr; };
-    const auto word = [&](std::size_t k, const char* w) { return at(k) && IsWord(*at(k), w); };
-    const auto punct = [&](std::size_t k, const char* p) { return at(k) && IsPunct(*at(k), p); };
-    if (!word(0, "SELECT") || !at(1) || at(1)->kind != Tk::Word || !punct(2, ".") ||
-        !word(3, "NFE_EVENTOS_FK_NFE") || !word(4, "FROM") || !word(5, "NFE_EVENTOS"))
+    const Significant g(kids);
+    if (!g.word(0, "SELECT") || !g.at(1) || g.at(1)->kind != Tk::Word || !g.punct(2, ".") ||
+        !g.word(3, "NFE_EVENTOS_FK_NFE") || !g.word(4, "FROM") || !g.word(5, "NFE_EVENTOS"))
       return std::nullopt;
-    const std::string e = Upper(at(1)->text);
-    std::size_t k = word(6, "AS") ? 7 : 6;
-    if (!at(k) || Upper(at(k)->text) != e || !word(k + 1, "WHERE")) return std::nullopt;
+    const std::string e = Upper(g.at(1)->text);
+    std::size_t k = g.word(6, "AS") ? 7 : 6;
+    if (!g.named(k, e) || !g.word(k + 1, "WHERE")) return std::nullopt;
     k += 2;
-    if (!(at(k) && Upper(at(k)->text) == e && punct(k + 1, ".") && word(k + 2, "NFE_EVENTOS_FK_NFE") &&
-          punct(k + 3, "=")))
+    if (!(g.named(k, e) && g.punct(k + 1, ".") && g.word(k + 2, "NFE_EVENTOS_FK_NFE") && g.punct(k + 3, "=")))
       return std::nullopt;
     k += 4;
-    if (at(k) && Upper(at(k)->text) == alias && punct(k + 1, ".")) k += 2;
-    if (!word(k, "NFE_ID") || !word(k + 1, "AND")) return std::nullopt;
+    if (g.named(k, alias) && g.punct(k + 1, ".")) k += 2;
+    if (!g.word(k, "NFE_ID") || !g.word(k + 1, "AND")) return std::nullopt;
     // The conditions: the event's type and date against values, joined by AND.
     static const std::set<std::string> compares = {"=", "<", ">", "<=", ">=", "<>"};
     Seq out;
     out.push_back(Raw("SELECT NFEVE_FK_NFE FROM NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_EMPRESA = " + company + " AND",
                       ColumnKind::Unknown));
-    for (long i = sig[k + 1] + 1; i < static_cast<long>(kids.size()); ++i) {
+    for (long i = g.where[k + 1] + 1; i < static_cast<long>(kids.size()); ++i) {
       const Node& n = kids[i];
       if (n.kind == Tk::Space) {
         out.push_back(n);
