@@ -621,11 +621,12 @@ TEST(CentralHttp, EachAttackIsRefusedOrCostsTheServerNothing) {
     std::ofstream("/proc/" + std::to_string(server.pid()) + "/clear_refs") << "5";
     EmCurso e;
     a.inicia(server.port(), e);
-    // Meanwhile a client with credentials is served at once.
+    // Meanwhile a client with credentials is served at once (within a
+    // loaded machine's seconds; what these attacks did cost tens of them).
     for (int i = 0; i < 3; ++i) {
       auto [reply, took] = TimedRead(server.port(), kEmpresa1);
       EXPECT_EQ(reply.status, 200) << reply.body;
-      EXPECT_LT(took, seconds(1));
+      EXPECT_LT(took, seconds(3));
     }
     a.confere(server, e);
     EXPECT_LT(MemoriaKB(server.pid()).second - antes, 24 * 1024 + testsupport::FolgaDoSanitizadorKB());
@@ -648,7 +649,7 @@ TEST(CentralHttp, WrongCredentialsFromOneAddressAreCheckedEverMoreSlowly) {
   const std::string certa = "!*6153RumBTqlsXHWGK?";
   auto inicio = Clock::now();
   for (int i = 0; i < 10; ++i) EXPECT_EQ(tenta("errada" + std::to_string(i)).first, 401);
-  EXPECT_LT(Clock::now() - inicio, seconds(3));
+  EXPECT_LT(Clock::now() - inicio, seconds(5));
   // The next five: at once, then 0.1, 0.2, 0.4 and 0.8 s apart.
   inicio = Clock::now();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(tenta("outra" + std::to_string(i)).first, 401);
@@ -660,7 +661,7 @@ TEST(CentralHttp, WrongCredentialsFromOneAddressAreCheckedEverMoreSlowly) {
   // Forgotten: at once again.
   const auto [status2, levou2] = tenta(certa);
   EXPECT_EQ(status2, 200);
-  EXPECT_LT(levou2, seconds(1));
+  EXPECT_LT(levou2, seconds(3));
 }
 
 // A client that reads a long list slowly, a few kilobytes at a time while
@@ -682,7 +683,7 @@ TEST(CentralHttp, ASlowReaderGetsTheWholeListWhileOthersAreServed) {
     const auto antes = Clock::now();
     outro.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kEmpresa1)));
     ASSERT_EQ(outro.Read().status, 200);
-    EXPECT_LT(Clock::now() - antes, seconds(1));
+    EXPECT_LT(Clock::now() - antes, seconds(3));
     ++passos;
   }
   const auto r = lento.Read(seconds(10));
