@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "central/JsonValues.h"
@@ -93,16 +92,9 @@ std::string ReadFile(const std::filesystem::path& f) {
   return bytes.str();
 }
 
-// A name beside the final file for the file being written, so that the
-// address never serves a half-written PDF.
-std::filesystem::path TempName(const std::filesystem::path& final) {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  return final.parent_path() / ("." + final.filename().string() + "." + std::to_string(rng()) + ".tmp");
-}
-
 template <typename Render>
 void WriteAtomically(const std::filesystem::path& final, Render render) {
-  auto tmp = TempName(final);
+  auto tmp = WritingName(final);
   try {
     render(tmp);
     MakePrivate(tmp);
@@ -368,7 +360,7 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   nlohmann::ordered_json j;
   try {
     if (excel) {
-      auto xlsx = TempName(dataDir_ / folder / (file + ".xlsx"));
+      auto xlsx = WritingName(dataDir_ / folder / (file + ".xlsx"));
       std::string bytes;
       try {
         rep::GerarRelatorioXlsx(dados, xlsx);

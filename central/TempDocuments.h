@@ -20,6 +20,14 @@ std::filesystem::path PrivateFolder(const std::filesystem::path& base, const std
 // A file its owner alone reads (0600).
 void MakePrivate(const std::filesystem::path& file);
 
+// The name beside `final` of the file a render writes before it takes
+// `final`'s name (so that the address never serves half a file), and
+// whether a name is one of those. A file being written is left alone by
+// RemoveExpired however slow its render, until it is older than any render
+// (the leftover of a render that died).
+std::filesystem::path WritingName(const std::filesystem::path& final);
+bool IsWritingName(const std::filesystem::path& file);
+
 // How much the folder may hold at once: past it the oldest files go first,
 // young or not, so that a busy firm's renders never fill the disk.
 struct TempBounds {

@@ -556,7 +556,9 @@ std::vector<Ataque> Ataques() {
          for (auto& c : e.clientes) encerradas += c->ResetWithin(milliseconds(0)) ? 1 : 0;
          EXPECT_GE(encerradas, e.clientes.size() - 128);
        }},
-      {"dois leitores que param no meio de uma lista longa", {"--temp-lifetime", "0.4"},
+      // (Their replies' deadline far off: they come back after 200 writes,
+      // however slow the machine.)
+      {"dois leitores que param no meio de uma lista longa", {"--temp-lifetime", "0.4", "--reply-timeout", "600"},
        [](const testsupport::CentralServer& s) { ListaGrande(s, 12000); },
        [](int porta, EmCurso& e) {
          for (int i = 0; i < 2; ++i) {
