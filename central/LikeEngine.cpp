@@ -232,8 +232,10 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (!compiled->error.empty()) return sqlite3_result_error(ctx, compiled->error.c_str(), -1);
   const std::string_view subject = TextOf(argv[1]);
   // The usual case, ASCII text: folded in a buffer the thread keeps, no copy per row.
-  thread_local std::string folded;
-  thread_local std::vector<std::uint32_t> points;
+  thread_local std::string foldedBuffer;
+  thread_local std::vector<std::uint32_t> pointsBuffer;
+  std::string& folded = foldedBuffer;
+  std::vector<std::uint32_t>& points = pointsBuffer;
   if (Ascii(subject)) {
     if (compiled->infix && subject.size() * compiled->literal.size() <= kPlainSearchWork) {
       folded.assign(subject);
@@ -241,8 +243,11 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
       return sqlite3_result_int(ctx, folded.find(compiled->literal) != std::string::npos ? 1 : 0);
     }
-    points.clear();
-    for (unsigned char c : subject) points.push_back(c >= 'A' && c <= 'Z' ? c + 32u : c);
+    points.resize(subject.size());
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+      const auto c = static_cast<unsigned char>(subject[i]);
+      points[i] = c >= 'A' && c <= 'Z' ? c + 32u : c;
+    }
   } else {
     points = CodePoints(FoldCase(std::string(subject)));
   }
