@@ -497,6 +497,15 @@ void Goteja(RawHttpsClient& c, const std::string& bytes, EmCurso& e) {
   e.respostas.push_back(r);
 }
 
+// A trickling client is answered 408 once its deadline of a second is over,
+// however often it sends a byte.
+void RecusadoNoPrazo(const testsupport::CentralServer&, EmCurso& e) {
+  e.fundo.join();
+  ASSERT_EQ(e.respostas.size(), 1u);
+  EXPECT_EQ(e.respostas[0].status, 408) << e.respostas[0].head;
+  EXPECT_LT(e.levou, seconds(4));
+}
+
 std::vector<Ataque> Ataques() {
   return {
       {"seis corpos de 60 MB sem credenciais", {}, nullptr,
@@ -527,24 +536,14 @@ std::vector<Ataque> Ataques() {
                  RawHttpsClient::Auth() + "\r\nContent-Length: 1000\r\n\r\n");
          e.fundo = std::thread([c, &e] { Goteja(*c, "{\"CAT_ID\": 1}" + std::string(1000, ' '), e); });
        },
-       [](const testsupport::CentralServer&, EmCurso& e) {
-         e.fundo.join();
-         ASSERT_EQ(e.respostas.size(), 1u);
-         EXPECT_EQ(e.respostas[0].status, 408) << e.respostas[0].head;
-         EXPECT_LT(e.levou, seconds(4));
-       }},
+       RecusadoNoPrazo},
       {"cabeçalho gotejado sem credenciais", {"--header-timeout", "1"}, nullptr,
        [](int porta, EmCurso& e) {
          e.clientes.push_back(std::make_unique<RawHttpsClient>(porta));
          auto* c = e.clientes.back().get();
          e.fundo = std::thread([c, &e] { Goteja(*c, "GET /datasnap/rest/TDSViewTrelvano/Trelvano/X HTTP/1.1\r\nA: ", e); });
        },
-       [](const testsupport::CentralServer&, EmCurso& e) {
-         e.fundo.join();
-         ASSERT_EQ(e.respostas.size(), 1u);
-         EXPECT_EQ(e.respostas[0].status, 408) << e.respostas[0].head;
-         EXPECT_LT(e.levou, seconds(4));
-       }},
+       RecusadoNoPrazo},
       {"seiscentas conexões mudas e sessenta sem pedido", {"--header-timeout", "60"}, nullptr,
        [](int porta, EmCurso& e) {
          for (int i = 0; i < 600; ++i) e.clientes.push_back(std::make_unique<RawHttpsClient>(porta, false));
