@@ -183,7 +183,9 @@ TEST(CentralHttp, BodiesUpToTheLimitAreStoredAndLargerOnesRefused) {
     c.Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n");
     c.Send(record);
-    auto r = c.Read(seconds(60));
+    // Its write takes 45 s under the thread sanitizer on a busy machine: the
+    // wait only guards against a server that never answers.
+    auto r = c.Read(seconds(120));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_NE(r.body.find("Sucess:"), std::string::npos);
   }
