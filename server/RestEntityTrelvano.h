@@ -5,6 +5,7 @@
 // new id); a write succeeded when its reply contains "Sucess:".
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/MemTable.h"
 #include "server/RestConexaoTrelvano.h"
@@ -53,6 +54,9 @@ class TRestEntityTrelvano {
   std::string Delete(platform::TMemTable& dataset, const std::string& key);
   // Next value of a server sequence (name upper-cased); -1 on any failure.
   int getID(const std::string& sequence);
+  // The next `quantidade` values of a server sequence, asked at once; those
+  // that could not be had are left out.
+  std::vector<int> getIDs(const std::string& sequence, int quantidade);
   std::string getUiltmaConsulta(platform::TMemTable& dataset, const std::string& idEmpresa);
   std::string getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey);
   std::string getDownloadPendente(platform::TMemTable& dataset, const std::string& iKey);
