@@ -47,10 +47,27 @@ void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Li
     // Whatever the set-up had written (the next company's folders beside the
     // previous company's certificate, say) goes with the component.
     limpa();
+    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
+    const TFalhaConfiguracao qual = falha ? falha->Falha() : TFalhaConfiguracao::Outra;
+    if (falha && falha->Transitoria()) {
+      // What the server would have said is not known: this set-up fails,
+      // the next one reads again.
+      ctx_.AdicionaLog(ctx_.LinhaConfiguracaoNaoLida(tipo, e.what()));
+      throw EConfiguracaoDFe(e.what(), qual, true);
+    }
     ctx_.RegistraFalhaConfiguracao(tipo, e.what());
     ctx_.AdicionaLog(ctx_.LinhaConsultaCancelada(tipo));
-    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
-    throw EConfiguracaoDFe(e.what(), falha ? falha->Falha() : TFalhaConfiguracao::Outra);
+    throw EConfiguracaoDFe(e.what(), qual);
+  }
+}
+
+void TConfiguradorComponentes::CarregaConfiguracao() {
+  try {
+    ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
+  } catch (const std::exception& e) {
+    ctx_.ConfigCarregada = false;
+    throw EConfiguracaoDFe(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") + e.what(),
+                           TFalhaConfiguracao::SemConfiguracao, dynamic_cast<const ELeituraCentral*>(&e) != nullptr);
   }
 }
 
@@ -59,14 +76,7 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
     Configura(
         TTipoConsulta::NFe,
         [&] {
-          try {
-            ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
-          } catch (const std::exception& e) {
-            ctx_.ConfigCarregada = false;
-            throw EConfiguracaoDFe(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") +
-                                       e.what(),
-                                   TFalhaConfiguracao::SemConfiguracao);
-          }
+          if (!ctx_.ConfigCarregada) CarregaConfiguracao();
           if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
           Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
         },
@@ -81,6 +91,7 @@ bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente
   Configura(
       TTipoConsulta::CTe,
       [&] {
+        if (!ctx_.ConfigCarregada) CarregaConfiguracao();
         if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
         Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
       },
@@ -106,7 +117,7 @@ void Certificado(TConfigComponenteDFe& c, platform::TMemTable& row, const TRepos
     }
   } catch (const std::exception& e) {
     throw EConfiguracaoDFe(std::string("Ocorreu um erro ao dados da empresa, usando certificado pelo BD. ") + e.what(),
-                           TFalhaConfiguracao::LeituraCertificado);
+                           TFalhaConfiguracao::LeituraCertificado, dynamic_cast<const ELeituraCentral*>(&e) != nullptr);
   }
   if (senha.empty())
     throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.",
@@ -165,11 +176,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
                                                           bool verificaInscricao) {
   auto& row = ctx_.ConfigEmpresa;
   if (!ctx_.ConfigCarregada || Campo(row, "EMP_CERTIFICADO").empty()) {
-    try {
-      ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(row);
-    } catch (const std::exception&) {
-      ctx_.ConfigCarregada = false;
-    }
+    CarregaConfiguracao();
     if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
   }
   row.First();

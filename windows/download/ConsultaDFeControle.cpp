@@ -168,20 +168,25 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("");
     ctx.AdicionaLog("iniciando consulta ct-e.");
     // A CT-e component that cannot be set up ends the run here: the later
-    // steps and the closing lines do not follow.
+    // steps and the closing lines do not follow. One that could not be set up
+    // because a read of the central server failed leaves this consult out,
+    // and the run goes on.
+    bool configurado = false;
     try {
-      passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
-    } catch (const EConfiguracaoDFe&) {
-      return false;  // the set-up has logged the company and the cause
+      configurado = passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
+    } catch (const EConfiguracaoDFe& e) {
+      if (!e.Transitoria()) return false;  // the set-up has logged the company and the cause
     } catch (const std::exception& e) {
       ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
       return false;
     }
-    ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
-    try {
-      passos.cte.getConsultaCTe();
-    } catch (const std::exception& e) {
-      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+    if (configurado) {
+      ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
+      try {
+        passos.cte.getConsultaCTe();
+      } catch (const std::exception& e) {
+        ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+      }
     }
     if (interrompido()) return false;
   }

@@ -3,7 +3,12 @@
 // company. Every call builds and frees its own REST entity. Reads that the
 // server refuses and writes whose reply lacks "Sucess:" raise
 // EErroCentral with the server's text, so that a caller never takes a
-// refused write for a done one.
+// refused write for a done one. The writes the server keeps once (queue
+// rows, NSU records, updates by key) are sent again when their answer was
+// lost. A repository of a consult run keeps what the run read
+// (TMemoriaConsulta) and asks the server only what it may not know.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +17,8 @@
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "windows/download/AcessoCentral.h"
+
+class TRestEntityTrelvano;
 
 namespace download {
 
@@ -55,14 +62,19 @@ struct TPendente {
 
 enum class TFamiliaDFe { NFe, CTe };
 
+class TMemoriaConsulta;
+
 class TRepositorioDownload {
  public:
-  TRepositorioDownload(std::string empresaID, std::string usuarioID);
+  // `daConsulta`: the repository of a consult run, which keeps what it read.
+  TRepositorioDownload(std::string empresaID, std::string usuarioID, bool daConsulta = false);
 
   const std::string& EmpresaID() const { return empresaID_; }
+  // What the run keeps (null outside a consult run).
+  TMemoriaConsulta* Memoria() const { return memoria_.get(); }
 
   // The company configuration row (CONFIGURACAO joined to EMPRESA); false when
-  // there is no such row.
+  // there is no such row. The certificate row is read again after it.
   bool CarregaConfiguracaoEmpresa(platform::TMemTable& tabela) const;
   // The certificate row: password (scrambled) and PFX (Base64 as stored).
   void LeCertificadoEmpresa(std::string& senha, std::string& pfxBase64) const;
@@ -112,9 +124,21 @@ class TRepositorioDownload {
   // Declares the columns of the queue table on `tabela` (closed and reopened).
   static void DeclaraProcessamento(platform::TMemTable& tabela);
 
+  // Reads at once, for a batch of `documentos` documents of the NSUs from
+  // `nsuDe` to `nsuAte` that name `chaves`, the company's NSU records of the
+  // range and, for NF-e, the queue rows of those notes and which of them the
+  // server holds with their XML; the run's memory answers from them (see
+  // TMemoriaConsulta). Raises EErroCentral when a read fails.
+  void LeLote(TFamiliaDFe familia, int64_t nsuDe, int64_t nsuAte, const std::vector<std::string>& chaves,
+              int documentos) const;
+
  private:
+  // A new id of the sequence: taken ahead, several at a time, in a run.
+  int NovoId(TRestEntityTrelvano& rest, const std::string& sequencia) const;
+
   std::string empresaID_;
   std::string usuarioID_;
+  std::shared_ptr<TMemoriaConsulta> memoria_;
 };
 
 }  // namespace download
