@@ -228,7 +228,9 @@ CentralReply CentralService::Table(const std::string& method, const std::string&
   if (method == "PUT") {
     if (parts.size() == 2 && parts[1].empty()) parts.pop_back();
     if (parts.size() != 1 || parts[0].empty()) return Text(400, "ERRO: PUT espera /TABELA");
-    db_.Insert(parts[0], record);
+    // A document the table keeps already is not written again; the sender
+    // gets its success all the same (the row it meant to write is there).
+    if (!db_.Insert(parts[0], record)) return Success("registro já existente em " + parts[0] + "; nada foi incluído");
     Written(parts[0]);
     return Success("registro incluído em " + parts[0]);
   }

@@ -578,6 +578,13 @@ bool TConsultaNFSe::ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave
   return PrimeiroInteiro(t, "CFGNSU_SERV_ID") > 0;
 }
 
+bool TConsultaNFSe::NacionalNaFila(const std::string& Chave, int64_t NSU) {
+  TMemTable t;
+  Le(t, "SELECT NFSEPROC_ID FROM dbo.NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
+            " AND NFSEPROC_CHAVE = " + platform::QuotedStr(Chave) + " AND NFSEPROC_NSU = " + std::to_string(NSU));
+  return PrimeiroInteiro(t, "NFSEPROC_ID") > 0;
+}
+
 void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave) {
   TRestEntityTrelvano rest("CONFIGURACAO_NSU_TOMADOS", "CFGNSU_SERV_ID", false);
   TMemTable t;
@@ -598,19 +605,7 @@ void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave)
 
 void TConsultaNFSe::AtualizaNSUServicoNacional(int64_t NSU) {
   try {
-    TMemTable t;
-    Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {"CONFIG_ULT_NSU_SERV_NACIONAL", TFieldType::ftFloat}});
-    Le(t,
-       "SELECT    CONFIG_FK_EMP, CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO  WHERE CONFIG_FK_EMP =  " +
-           ctx_.Dados.EmpresaAtivaID,
-       "CONFIGURACAO", "CONFIG_FK_EMP");
-    if (PrimeiroInteiro(t, "CONFIG_FK_EMP") <= 0) return;
-    t.First();
-    t.Edit();
-    t.FieldByName("CONFIG_ULT_NSU_SERV_NACIONAL").SetAsFloat(static_cast<double>(NSU));
-    t.Post();
-    TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
-    ExigeSucesso(rest.post(t, ctx_.Dados.EmpresaAtivaID));
+    ctx_.Repositorio.GravaUltimoNSU(TConsultaPorNSU::NFSeNacional, NSU);
   } catch (const std::exception&) {
     throw EErroCentral("Erro. Não foi possível gravar dados configuração do sistema.");
   }
@@ -640,6 +635,15 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     nota = arquivo("-nfse.xml");
   } catch (const platform::ENomeInseguro& e) {
     ctx_.AdicionaLog("erro. documento com nsu " + std::to_string(r.NSU) + " não gravado: " + e.what());
+    return true;
+  }
+  // A run cut between the queue write and the store of its NSU (killed, the
+  // store refused or its answer lost, the queue write's answer lost) asks
+  // for the batch again: a document already queued is neither asked for by
+  // its key nor queued again.
+  if (NacionalNaFila(r.ChaveDFe, r.NSU)) {
+    ctx_.AdicionaLog("nfs-e já registrada no processamento. nsu " + std::to_string(r.NSU));
+    if (!ExisteNSUServicoTomado(r.NSU, r.ChaveDFe)) GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
     return true;
   }
   fs::path evento;

@@ -70,6 +70,9 @@ class TConsultaNFSe {
   // True when the company's national NSU record holds that NSU with that key
   // (or error text); a failed read raises.
   bool ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave);
+  // True when the company's national queue holds the document of that key
+  // and NSU; a failed read raises.
+  bool NacionalNaFila(const std::string& Chave, int64_t NSU);
   // Records a national NSU of the company with its key; raises when the
   // server does not confirm it.
   void GravaNSUServicoTomado(int64_t NSU, const std::string& Chave);

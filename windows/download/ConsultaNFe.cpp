@@ -204,6 +204,28 @@ TConsultaNFe::TResultado TConsultaNFe::Insere(const TLinhaProcessamento& linha, 
   }
 }
 
+TConsultaNFe::TResultado TConsultaNFe::ManifestoNaFila(int id, const TLinhaProcessamento& linha) {
+  // The note is queued once: its row, complete and still without a
+  // manifest, takes the acknowledgement now registered (and the note's XML
+  // when it has none) instead of a second row of the same note.
+  try {
+    platform::TMemTable t;
+    ctx_.Repositorio.LeProcessamento(id, t);
+    t.Edit();
+    t.FieldByName("NFPROC_SITUACAO_MANIFESTO").SetAsString(linha.NFPROC_SITUACAO_MANIFESTO);
+    if (!linha.NFPROC_XML.empty() && t.FieldByName("NFPROC_XML").AsBytes().empty())
+      t.FieldByName("NFPROC_XML").SetAsBytes(linha.NFPROC_XML);
+    t.Post();
+    ctx_.Repositorio.AtualizaProcessamento(t, id);
+    ctx_.AdicionaLog("manifesto registrado no processamento da nota. " + linha.NFPROC_CHAVE);
+    return TResultado::Avanca;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
+    ctx_.AdicionaLog(kRepete);
+    return Retem(linha.NFPROC_CHAVE, e.what());
+  }
+}
+
 std::optional<bool> TConsultaNFe::EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento,
                                                std::string& codigo) {
   try {
@@ -287,6 +309,7 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
       linha.NFPROC_REGISTRO_PROCESSADO =
           download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, r.xNome) ? "N" : "P";
     }
+    if (fila) return ManifestoNaFila(fila->NFPROC_ID, linha);
     return Insere(linha, kErroCiencia, kRepete);
   }
   if (manifesto_.VerificaNFeGravada(r.chDFe, "ERRO. Ocorreu um erro ao eliminar registro do processamento. ")) {
@@ -296,7 +319,8 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
   ctx_.AdicionaLog("registro localizado no sistema, sem arquivo xml.");
   ctx_.AdicionaLog("verificando disponibilidade de download do xml.");
   ctx_.AdicionaLog("");
-  if (doc.XML.empty()) return TResultado::Avanca;
+  // The note's row is in the queue already: its summary adds nothing to it.
+  if (doc.XML.empty() || fila) return TResultado::Avanca;
   linha.NFPROC_SITUACAO_MANIFESTO = Situacao;
   linha.NFPROC_REGISTRO_PROCESSADO = "P";
   linha.NFPROC_XML = doc.XML;

@@ -38,6 +38,9 @@ class TConsultaNFe : public TLeituraNSU {
   TResultado ResumoEvento(const TDocumentoDistribuido& doc);
   TResultado Evento(const TDocumentoDistribuido& doc);
   TResultado Insere(const TLinhaProcessamento& linha, const std::string& erro, const std::string& repete);
+  // The queued row `id` of the note takes the manifest of `linha` (and its
+  // XML when the row has none).
+  TResultado ManifestoNaFila(int id, const TLinhaProcessamento& linha);
   // The event's code as TIPO_EVENTOS registers it, and whether an event row of
   // that key and code is queued already; nullopt (logged, the document held)
   // when either read failed.

@@ -3,6 +3,8 @@
 #include "windows/download/AcessoCentral.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -184,22 +186,69 @@ void TRepositorioDownload::GravaTrava(const std::string& hora, platform::TDateTi
   GravaUmaVez(rest, [&] { return rest.post(t, empresaID_); });
 }
 
-void TRepositorioDownload::GravaUltimoNSU(TFamiliaDFe familia, double nsu) const {
-  TMemTable t;
-  Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger},
-              {"CONFIG_ULT_NSU", TFieldType::ftFloat},
-              {"CONFIG_UTL_NSU_CTE", TFieldType::ftFloat}});
-  TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
-  auto lido = rest.get(
-      t, "SELECT CONFIG_FK_EMP,CONFIG_ULT_NSU,CONFIG_UTL_NSU_CTE FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " +
-             empresaID_);
-  if (Falhou(lido)) throw EErroCentral(lido);
-  if (t.RecordCount() < 1) throw EErroCentral("configuração da empresa " + empresaID_ + " não encontrada.");
-  t.First();
-  t.Edit();
-  t.FieldByName(familia == TFamiliaDFe::NFe ? "CONFIG_ULT_NSU" : "CONFIG_UTL_NSU_CTE").SetAsFloat(nsu);
-  t.Post();
-  GravaUmaVez(rest, [&] { return rest.post(t, empresaID_); });
+namespace {
+
+// The column of a consult's last NSU and the read each consult makes of it.
+struct TabelaUltimoNSU {
+  const char* coluna;
+  const char* leitura;
+};
+const TabelaUltimoNSU& UltimoNSUDe(TConsultaPorNSU c) {
+  static const TabelaUltimoNSU nfe{"CONFIG_ULT_NSU",
+                                   "SELECT CONFIG_FK_EMP,CONFIG_ULT_NSU,CONFIG_UTL_NSU_CTE FROM dbo.CONFIGURACAO "
+                                   "WHERE CONFIG_FK_EMP = "};
+  static const TabelaUltimoNSU cte{"CONFIG_UTL_NSU_CTE", nfe.leitura};
+  static const TabelaUltimoNSU nacional{"CONFIG_ULT_NSU_SERV_NACIONAL",
+                                        "SELECT    CONFIG_FK_EMP, CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO  "
+                                        "WHERE CONFIG_FK_EMP =  "};
+  return c == TConsultaPorNSU::NFe ? nfe : c == TConsultaPorNSU::CTe ? cte : nacional;
+}
+
+// A stored number as the update's key compares it with the column.
+std::string TextoDoValor(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 9e15) return std::to_string(static_cast<int64_t>(v));
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%.17g", v);
+  return texto;
+}
+
+// Turns a store of the last NSU makes when the row keeps changing under it:
+// each turn follows another workstation's store.
+constexpr int kVoltasUltimoNSU = 8;
+
+}  // namespace
+
+int64_t TRepositorioDownload::GravaUltimoNSU(TConsultaPorNSU consulta, int64_t nsu) const {
+  const auto& u = UltimoNSUDe(consulta);
+  for (int volta = 0; volta < kVoltasUltimoNSU; ++volta) {
+    TMemTable lido;
+    Declara(lido, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {u.coluna, TFieldType::ftFloat}});
+    Le(lido, u.leitura + empresaID_, "CONFIGURACAO", "CONFIG_FK_EMP");
+    if (lido.RecordCount() < 1) throw EErroCentral("configuração da empresa " + empresaID_ + " não encontrada.");
+    lido.First();
+    const bool vazio = lido.FieldByName(u.coluna).IsNull();
+    const double guardado = vazio ? 0 : lido.FieldByName(u.coluna).AsFloat();
+    if (!vazio && guardado >= static_cast<double>(nsu)) return static_cast<int64_t>(guardado);
+    TMemTable t;
+    Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {u.coluna, TFieldType::ftFloat}});
+    t.Append();
+    t.FieldByName("CONFIG_FK_EMP").SetAsString(empresaID_);
+    t.FieldByName(u.coluna).SetAsFloat(static_cast<double>(nsu));
+    t.Post();
+    if (vazio) {
+      // A column never written has no value to key the update on: it is
+      // written as it is, and the next turn reads what came of it.
+      TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
+      rest.post(t, empresaID_);
+      continue;
+    }
+    TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", u.coluna, false);
+    if (rest.post(t, empresaID_, TextoDoValor(guardado)).find("Sucess:") != std::string::npos) return nsu;
+    // The row no longer held what was read (another workstation stored
+    // meanwhile), or the answer did not come: what is stored now decides.
+  }
+  throw EErroCentral("o último nsu da empresa mudou a cada tentativa de gravação; o nsu " + std::to_string(nsu) +
+                     " não foi gravado.");
 }
 
 bool TRepositorioDownload::ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const {

@@ -64,6 +64,14 @@ enum class TFamiliaDFe { NFe, CTe };
 
 class TMemoriaConsulta;
 
+// The consults that keep the last NSU they reached in the company's
+// configuration row (CONFIG_ULT_NSU, CONFIG_UTL_NSU_CTE,
+// CONFIG_ULT_NSU_SERV_NACIONAL).
+enum class TConsultaPorNSU { NFe, CTe, NFSeNacional };
+inline TConsultaPorNSU ConsultaDaFamilia(TFamiliaDFe f) {
+  return f == TFamiliaDFe::NFe ? TConsultaPorNSU::NFe : TConsultaPorNSU::CTe;
+}
+
 class TRepositorioDownload {
  public:
   // `daConsulta`: the repository of a consult run, which keeps what it read.
@@ -88,8 +96,14 @@ class TRepositorioDownload {
   void LeTrava(std::string& hora, platform::TDateTime& data) const;
   void GravaTrava(const std::string& hora, platform::TDateTime data) const;
 
-  // Last NSU of a family in CONFIGURACAO.
-  void GravaUltimoNSU(TFamiliaDFe familia, double nsu) const;
+  // Stores `nsu` as the consult's last NSU unless the one stored is at or
+  // past it already (another workstation's later batch, a consult that
+  // asks again from before it): a stored NSU never goes back. Only that
+  // column is written, and only while it still holds what was read (an
+  // update keyed by the company and the value read), so that a store made
+  // by another workstation in between is never undone. Returns the NSU
+  // stored afterwards; raises EErroCentral when it could not store.
+  int64_t GravaUltimoNSU(TConsultaPorNSU consulta, int64_t nsu) const;
 
   bool ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const;
   void GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave, const std::string& retorno,
