@@ -1,9 +1,7 @@
 #include "windows/download/OrcamentoDownload.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <random>
-#include <vector>
 
 #include "platform/MemTable.h"
 #include "platform/Text.h"
@@ -17,14 +15,10 @@ namespace {
 using platform::TDateTime;
 using platform::TFieldType;
 using platform::TMemTable;
+using TChamada = TOrcamentoDownload::TChamada;
 
 constexpr const char* kTabela = "ORCAMENTO_DOWNLOAD";
 constexpr TDateTime kHora = 1.0 / 24.0;
-
-struct TChamada {
-  int64_t Vaga = 0;
-  TDateTime Quando = 0;
-};
 
 void ExigeEmpresa(const std::string& empresaID) {
   if (empresaID.empty() || !std::all_of(empresaID.begin(), empresaID.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -49,10 +43,11 @@ std::vector<TChamada> UltimasChamadas(const std::string& empresaID) {
   return chamadas;
 }
 
+bool NaHora(const TChamada& c, TDateTime agora) { return c.Quando > agora - kHora; }
+
 // The calls of the 60 minutes before `agora`.
 int NaUltimaHora(const std::vector<TChamada>& chamadas, TDateTime agora) {
-  return static_cast<int>(
-      std::count_if(chamadas.begin(), chamadas.end(), [&](const TChamada& c) { return c.Quando > agora - kHora; }));
+  return static_cast<int>(std::count_if(chamadas.begin(), chamadas.end(), [&](const TChamada& c) { return NaHora(c, agora); }));
 }
 
 // Who took the call number: the mark of its reservation, empty when no one.
@@ -108,6 +103,17 @@ TVaga TomaVaga(const std::string& empresaID, int64_t vaga, TDateTime agora, cons
 
 }  // namespace
 
+std::vector<TChamada> TOrcamentoDownload::Conhecidas(const std::string& empresaID) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto c = conhecidas_.find(empresaID); c != conhecidas_.end()) return c->second;
+  }
+  auto chamadas = UltimasChamadas(empresaID);
+  std::lock_guard<std::mutex> lock(mutex_);
+  conhecidas_[empresaID] = chamadas;
+  return chamadas;
+}
+
 bool TOrcamentoDownload::Reserva(const std::string& empresaID, TDateTime agora) {
   ExigeEmpresa(empresaID);
   {
@@ -116,21 +122,31 @@ bool TOrcamentoDownload::Reserva(const std::string& empresaID, TDateTime agora) 
   }
   const std::string marca = NovaMarca();
   // Another workstation may take the number this one wanted: the count is
-  // made again with its call.
+  // made again with its calls.
   constexpr int kTentativas = 2 * kLimite;
   for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
-    const auto chamadas = UltimasChamadas(empresaID);
+    auto chamadas = Conhecidas(empresaID);
     if (NaUltimaHora(chamadas, agora) >= kLimite) {
       // The oldest of them leaves the hour first.
       TDateTime primeira = agora;
       for (const auto& c : chamadas)
-        if (c.Quando > agora - kHora) primeira = std::min(primeira, c.Quando);
+        if (NaHora(c, agora)) primeira = std::min(primeira, c.Quando);
       std::lock_guard<std::mutex> lock(mutex_);
       gastoAte_[empresaID] = primeira + kHora;
       return false;
     }
     const int64_t vaga = chamadas.empty() ? 1 : chamadas.front().Vaga + 1;
-    if (TomaVaga(empresaID, vaga, agora, marca) == TVaga::DeOutro) continue;
+    if (TomaVaga(empresaID, vaga, agora, marca) == TVaga::DeOutro) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      conhecidas_.erase(empresaID);
+      continue;
+    }
+    chamadas.insert(chamadas.begin(), {vaga, agora});
+    if (chamadas.size() > static_cast<std::size_t>(kLimite)) chamadas.resize(kLimite);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      conhecidas_[empresaID] = chamadas;
+    }
     if (vaga > kGuardadas) {
       // The rows that no count reads any more; one that cannot be removed
       // now goes with a later call.

@@ -7,9 +7,11 @@
 // the next number by inserting its row, which the server refuses when
 // another workstation took that number first; so neither a new run, a
 // restart of the program nor a second workstation can exceed the limit.
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/DateTime.h"
 
@@ -34,10 +36,23 @@ class TOrcamentoDownload {
   // The process-wide budget.
   static TOrcamentoDownload& Global();
 
+  // A call of the company: its number and when it was made.
+  struct TChamada {
+    int64_t Vaga = 0;
+    platform::TDateTime Quando = 0;
+  };
+
  private:
+  // The company's last calls as this process knows them, the newest first:
+  // read when not known, kept with the calls it takes. Taking the number
+  // after the newest shows that no one took a later one; when another
+  // workstation took it, the calls are read again.
+  std::vector<TChamada> Conhecidas(const std::string& empresaID);
+
+  std::mutex mutex_;
+  std::map<std::string, std::vector<TChamada>> conhecidas_;
   // Until when a company's budget is known to be spent (a refusal seen
   // here): no call is asked of the server before that.
-  std::mutex mutex_;
   std::map<std::string, platform::TDateTime> gastoAte_;
 };
 

@@ -199,6 +199,21 @@ TEST_F(CentralDistante, AtLeastFourDocumentsASecondAndAFewConnections) {
   EXPECT_LE(m.conexoes, 10);
 }
 
+// One exchange in 50 dropped, alternately before the server saw it and after
+// it did the work: every document of the day is handled once, in one run.
+TEST_F(CentralDistante, OneDroppedExchangeInFiftyLosesNothingAndDoublesNothing) {
+  ASSERT_TRUE(ComponentesVORuDisponiveis());
+  RelayAtrasado relay(Servidor().port(), std::chrono::milliseconds(0));
+  relay.Regra([](int troca) {
+    if (troca % 50 != 0) return TQueda::Nenhuma;
+    return troca % 100 == 0 ? TQueda::DepoisDoServidor : TQueda::AntesDoServidor;
+  });
+  const Medida m = Roda(relay);
+  EXPECT_GE(relay.Quedas(), kDocumentos / 25) << m.log;
+  TodosUmaVez(m.log);
+  EXPECT_EQ(m.log.find("ENCERRADA NO NSU"), std::string::npos) << m.log;
+}
+
 }  // namespace download_CentralDistante_test
 }  // namespace
 }  // namespace downloadtest
