@@ -101,8 +101,9 @@ bool ConexaoInterrompida(CURLcode rc, const char* textoCurl) {
 constexpr int kTentativasLeitura = 3;
 // Reads a thread makes at once (LeVarios), and so the connections it keeps.
 constexpr int kLeiturasSimultaneas = 8;
-// Seconds a kept connection may have waited to carry a write.
-constexpr long kOciosaParaGravar = 1;
+// Seconds a kept connection may have waited to carry a write: less than
+// servers keep an idle connection (5 s and more; the stand-in's 5 s).
+constexpr long kOciosaParaGravar = 4;
 
 // The Portuguese text of a failed exchange (libcurl's own explanation is
 // English): a refused server certificate says why it was refused, a
@@ -261,7 +262,7 @@ class Requisicao {
     if (!s.CAFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, s.CAFile.c_str());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, s.TimeoutMs);
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
-    // A write goes over a connection that was busy a moment ago, or a new
+    // A write goes over a connection that was busy moments ago, or a new
     // one: one that waited longer may have been closed by the server in the
     // meantime, and a write cannot be sent again behind the caller's back.
     if (std::strcmp(verb, "GET") != 0) curl_easy_setopt(curl_, CURLOPT_MAXAGE_CONN, kOciosaParaGravar);

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/ValidadeCertificado.h"
 #include "platform/AppFolder.h"
+#include "platform/CertStore.h"
+#include "platform/Pkcs12.h"
 #include "platform/Base64.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -55,6 +58,14 @@ void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Li
       ctx_.AdicionaLog(ctx_.LinhaConfiguracaoNaoLida(tipo, e.what()));
       throw EConfiguracaoDFe(e.what(), qual, true);
     }
+    if (qual == TFalhaConfiguracao::CertificadoVencido) {
+      // One certificate serves every kind: none is asked for the company,
+      // and the log says it once.
+      for (auto t : {TTipoConsulta::NFe, TTipoConsulta::CTe, TTipoConsulta::NFSePrestados, TTipoConsulta::NFSeTomados})
+        ctx_.RegistraFalhaConfiguracao(t, e.what(), true);
+      ctx_.AdicionaLog(e.what());
+      throw EConfiguracaoDFe(e.what(), qual);
+    }
     ctx_.RegistraFalhaConfiguracao(tipo, e.what());
     ctx_.AdicionaLog(ctx_.LinhaConsultaCancelada(tipo));
     throw EConfiguracaoDFe(e.what(), qual);
@@ -78,7 +89,9 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
         [&] {
           if (!ctx_.ConfigCarregada) CarregaConfiguracao();
           if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-          Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
+          const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true);
+          VerificaValidade(config);
+          Componente.Configura(config);
         },
         [&] { Componente.Limpa(); });
     return true;
@@ -93,7 +106,9 @@ bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente
       [&] {
         if (!ctx_.ConfigCarregada) CarregaConfiguracao();
         if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-        Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
+        const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false);
+        VerificaValidade(config);
+        Componente.Configura(config);
       },
       [&] { Componente.Limpa(); });
   return true;
@@ -172,6 +187,42 @@ TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& row, const admin:
   return c;
 }
 
+namespace {
+
+// When a set-up's certificate expires, in this computer's time; 0 when it
+// cannot be read here.
+platform::TDateTime VencimentoCertificado(const TConfigComponenteDFe& c) {
+  try {
+    std::time_t fim = 0;
+    if (!c.DadosPFX.empty()) {
+      fim = platform::ReadPkcs12(c.DadosPFX, c.Senha).certificate.NotAfter();
+    } else if (!c.NumeroSerie.empty()) {
+      platform::CertStore loja(platform::CertStore::FolderFor("My", false));
+      const auto* entrada = loja.FindBySerial(platform::UpperCase(TCNUtils::RemoveCaracter(c.NumeroSerie, " ")));
+      if (!entrada) return 0;
+      fim = entrada->certificate.NotAfter();
+    }
+    return fim > 0 ? platform::UTCToLocal(platform::UnixToDateTime(fim)) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void TConfiguradorComponentes::VerificaValidade(const TConfigComponenteDFe& config) {
+  const std::string certificado = config.NumeroSerie + '\n' + config.DadosPFX;
+  if (certificado != certificadoVisto_) {
+    certificadoVisto_ = certificado;
+    vencimentoVisto_ = VencimentoCertificado(config);
+  }
+  if (!admin::CertificadoVencido(vencimentoVisto_, ctx_.Agora())) return;
+  throw EConfiguracaoDFe("o certificado digital da empresa " + ctx_.Dados.EmpresaAtivaRazao + " (cnpj " + ctx_.CNPJ() +
+                             ") venceu em " + platform::FormatDateTime("dd/mm/yyyy", vencimentoVisto_) +
+                             ". nenhuma consulta foi feita para a empresa.",
+                         TFalhaConfiguracao::CertificadoVencido);
+}
+
 std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados,
                                                           bool verificaInscricao) {
   auto& row = ctx_.ConfigEmpresa;
@@ -202,6 +253,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
 
   TConfigComponenteDFe c;
   Certificado(c, row, ctx_.Repositorio);
+  VerificaValidade(c);
   DescreveCertificado(cf, c);
   const bool doBanco = !c.DadosPFX.empty();
   ws.SetSSLType(doBanco ? ctx_.Dados.TypeTLS : platform::TSSLType::LT_all);

@@ -6,6 +6,7 @@
 // downloaded. It is shown beside the main window, never modally.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "admin/DadosBasico.h"
 #include "admin/PerfilUsuario.h"
@@ -29,6 +30,9 @@ struct TLigacaoPrincipal {
   std::function<bool()> ConsultaNotas;
   std::function<void()> JanelaFechada;  // restarts a stopped dashboard timer
   std::function<const admin::TPerfilUsuario*()> PerfilUsuario;
+  // This computer's clock is not the authority's (the text says by how much;
+  // empty: it is right again).
+  std::function<void(const std::string&)> AvisoRelogio;
 };
 
 class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
@@ -59,6 +63,7 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   void SetBotoes(const TEstadoBotoes& estado) override;
   void MostraJanela() override;
   void SetConsultaNotas(bool emAndamento) override;
+  void AvisoRelogio(const std::string& texto) override;
 
   QLabel* lblEmpresaAtiva;
   QLabel* lblCopyright;

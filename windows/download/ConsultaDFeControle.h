@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ContextoConsulta.h"
 #include "windows/download/LogConsulta.h"
+#include "windows/download/RelogioReceita.h"
 #include "windows/download/VisaoConsulta.h"
 
 namespace download {
@@ -44,9 +46,11 @@ class TConsultaDFeControle {
  public:
   static const char* const kMensagemTrocaEmpresa;
 
-  // `pausa` replaces the 50 ms pause between NF-e batches (tests).
+  // `pausa` replaces the 50 ms pause between NF-e batches (tests). Without
+  // a clock of its own (`agora`, with `decorrido` for the clock that never
+  // jumps) the controller runs by the program's (RelogioDoPrograma).
   TConsultaDFeControle(IVisaoConsultaDFe& visao, TComponentesDFe componentes, TRelogio agora = {},
-                       std::function<void()> pausa = {});
+                       std::function<void()> pausa = {}, TDecorrido decorrido = {});
   // Asks a running consult to stop and waits for its worker.
   ~TConsultaDFeControle();
   TConsultaDFeControle(const TConsultaDFeControle&) = delete;
@@ -77,6 +81,8 @@ class TConsultaDFeControle {
   TChaveInformada SalvaChaveInformada(const std::string& edtChave);
 
   TLogConsulta& Log() { return log_; }
+  // The clock the runs measure their rules by.
+  TRelogioReceita& Relogio() { return *relogio_; }
 
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
@@ -87,8 +93,9 @@ class TConsultaDFeControle {
   void Fim(bool concluido);
 
   IVisaoConsultaDFe& visao_;
+  std::unique_ptr<TRelogioReceita> relogioProprio_;
+  TRelogioReceita* relogio_;
   TComponentesDFe componentes_;
-  TRelogio agora_;
   std::function<void()> pausa_;
   TLogConsulta log_;
 

@@ -1,6 +1,7 @@
 #include "windows/download/ConsultaNFe.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "dfe/nfe/NSU.h"
@@ -15,6 +16,12 @@ const char* const kErroGravacao = "erro. ocorreu um erro ao gravar processamento
 const char* const kRepete = "tentando gravar novamente o registro. ";
 
 std::string DataTexto(platform::TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
+
+// A moment without its fraction of a second, so that its time text and its
+// date never fall on two sides of midnight.
+platform::TDateTime SegundoInteiro(platform::TDateTime t) {
+  return std::floor(t * platform::SecsPerDay + 1e-6) / platform::SecsPerDay;
+}
 
 }  // namespace
 
@@ -34,10 +41,25 @@ TConsultaNFe::TConsultaNFe(TContextoConsulta& ctx, TDownloadPorChave& download, 
 }
 
 bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTime dataTrava) {
-  // The lock lasts 60 minutes from the answer, across midnight too.
+  // The lock lasts the 60 minutes after the answer, across midnight too, by
+  // one reading of the run's clock (the authority's time once a reply has
+  // come).
+  const platform::TDateTime agora = ctx_.Agora();
   platform::TDateTime hora = platform::StrToDateTimeFmt(horaTrava, "hh:nn:ss");
-  platform::TDateTime fim = platform::IncMinute(platform::DateOf(dataTrava) + platform::TimeOf(hora), 60);
-  if (ctx_.Agora() <= fim) {
+  platform::TDateTime inicio = platform::DateOf(dataTrava) + platform::TimeOf(hora);
+  if (platform::MinutesBetween(inicio, agora) > TRelogioReceita::kToleranciaMinutos && inicio > agora) {
+    // An answer after now: a clock ahead of this one took it (this
+    // computer's before it was put back, or another workstation's). Its
+    // hour cannot have begun later than now: it is taken from now, and so
+    // recorded, never to last longer.
+    inicio = SegundoInteiro(agora);
+    try {
+      ctx_.Repositorio.GravaTrava(platform::TimeToStr(inicio), inicio);
+    } catch (...) {
+    }
+  }
+  const platform::TDateTime fim = platform::IncMinute(inicio, 60);
+  if (agora <= fim) {
     const std::string asteriscos(41, '*');
     ctx_.AdicionaLog(asteriscos);
     ctx_.AdicionaLog("consulta nf-e travada...");
@@ -49,25 +71,29 @@ bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTi
   }
   ctx_.AdicionaLog("zerando hora da consulta");
   try {
-    ctx_.Repositorio.GravaTrava("", ctx_.Agora());
+    ctx_.Repositorio.GravaTrava("", agora);
   } catch (...) {
   }
   return false;
 }
 
 void TConsultaNFe::RegistraConsumoIndevido() {
+  // One reading for the whole record: the time and the date of the lock come
+  // from the same moment (at midnight two readings could fall on two days).
+  // The stored NSU is not touched: nothing was read, and the NSU this
+  // consult started from may be below what another workstation stored since.
+  const platform::TDateTime agora = SegundoInteiro(ctx_.Agora());
   const std::string asteriscos(35, '*');
   ctx_.AdicionaLog(asteriscos);
-  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(ctx_.Agora()));
+  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(agora));
   ctx_.AdicionaLog("realize uma nova consulta, após uma hora.");
   ctx_.AdicionaLog(asteriscos);
   ctx_.ConsumoIndevidoNFe = true;
   try {
-    ctx_.Repositorio.GravaTrava(platform::TimeToStr(ctx_.Agora()), ctx_.Agora());
+    ctx_.Repositorio.GravaTrava(platform::TimeToStr(agora), agora);
   } catch (...) {
   }
-  ctx_.Repositorio.GravaUltimaConsulta(ctx_.Agora());
-  GravaNSUAtual();
+  ctx_.Repositorio.GravaUltimaConsulta(agora);
 }
 
 void TConsultaNFe::getConsultaNFe() {

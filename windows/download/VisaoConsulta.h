@@ -2,6 +2,8 @@
 // What the consult run changes on screen and on the main window, behind a
 // small interface so that the run works without a display. The window
 // implements it by handing every call to the UI thread.
+#include <string>
+
 namespace download {
 
 struct TEstadoBotoes {
@@ -21,6 +23,9 @@ class IVisaoConsultaDFe {
   virtual void MostraJanela() = 0;
   // The main window's flag: a consult is running (it refuses a company change).
   virtual void SetConsultaNotas(bool emAndamento) = 0;
+  // This computer's clock is not the authority's: the text says by how much
+  // (the main window shows it); empty when it is found right again.
+  virtual void AvisoRelogio(const std::string& /*texto*/) {}
 };
 
 }  // namespace download

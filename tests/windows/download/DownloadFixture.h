@@ -107,7 +107,7 @@ class ComponenteRoteirizado : public Base {
       fs::create_directories(config_.PathDownload);
       std::ofstream(config_.PathDownload / nome) << "<xml chave=\"" << nome << "\"/>";
     }
-    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat);
+    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat, r.ret.dhRespUTC);
     return r.ret;
   }
   TConfigComponenteDFe config_;
@@ -158,9 +158,16 @@ class VisaoGravada : public IVisaoConsultaDFe {
   }
   void MostraJanela() override { ++mostrada; }
   void SetConsultaNotas(bool v) override { consultaNotas = v; }
+  void AvisoRelogio(const std::string& texto) override {
+    std::lock_guard<std::mutex> l(m);
+    if (!texto.empty()) avisosRelogio.push_back(texto);
+    avisoRelogio = texto;
+  }
 
   std::mutex m;
   TEstadoBotoes botoes;
+  std::vector<std::string> avisosRelogio;  // each text said
+  std::string avisoRelogio;                // what the main window shows now
   std::atomic<int> maximoProgresso{0}, avancos{0}, mostrada{0};
   std::atomic<bool> consultaNotas{false};
 };
@@ -341,11 +348,21 @@ inline void GuardaCertificado(const std::string& id, const std::string& pfxBase6
   ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(id, pfxBase64, senha), "");
 }
 
-// The test's clock: starts at the real time and moves when told.
+// The test's clock: starts at the real time and moves when told. Moving
+// `agora` is time passing; Muda changes the computer's clock by hand (a
+// clock that never jumps does not see it).
 struct Relogio {
   std::atomic<double> agora{platform::Now()};
+  std::atomic<double> mudancas{0};
   TRelogio Funcao() {
     return [this] { return agora.load(); };
+  }
+  TDecorrido Decorrido() {
+    return [this] { return (agora.load() - mudancas.load()) * platform::SecsPerDay; };
+  }
+  void Muda(double dias) {
+    mudancas = mudancas + dias;
+    agora = agora + dias;
   }
 };
 
@@ -431,7 +448,8 @@ class DownloadTest : public testsupport::CentralFixture {
     c.NFeDownload = std::move(d);
     c.CTeConsulta = std::move(e);
     c.CTeDownload = std::move(f);
-    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {},
+                                                      relogio.Decorrido());
     controle->ChamaForm(dados);
   }
 

@@ -136,7 +136,7 @@ TEST_F(LeituraSemPerdas, ACorruptDocumentIsNeverPassedSilently) {
       if (!r.docs.empty()) r.cStat = 138;
       return r;
     });
-    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {}, relogio.Decorrido());
     controle->ChamaForm(dados);
     TOpcoesConsulta so;
     so.ConsultarNFe = f.nfe;
