@@ -90,12 +90,10 @@ Dia UmDia(int documentos) {
   return d;
 }
 
-class CentralDistante : public DownloadTest {
+class CentralDistante : public ComponentesReaisTest {
  protected:
   void SetUp() override {
-    DownloadTest::SetUp();
-    servicos = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
-    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    ComponentesReaisTest::SetUp();
     // The company is the certificate's holder. The fake authority accepts
     // the events' signatures without asking xmlsec1: its own time is not the
     // program's.
@@ -176,7 +174,6 @@ class CentralDistante : public DownloadTest {
     EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
   }
 
-  std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
   Dia dia;
 };
 
