@@ -99,7 +99,7 @@ bool ConexaoInterrompida(CURLcode rc, const char* textoCurl) {
 
 // Attempts of a read whose connection broke: reads are safe to repeat.
 constexpr int kTentativasLeitura = 3;
-// Reads a thread makes at once (LeVarios), and so the connections it keeps.
+// Requests a thread makes at once (Varios), and so the connections it keeps.
 constexpr int kLeiturasSimultaneas = 8;
 // Seconds a kept connection may have waited to carry a write: less than
 // servers keep an idle connection (5 s and more; the stand-in's 5 s).
@@ -210,11 +210,11 @@ class Requisicao {
 
   class EFalhaTransferencia : public std::exception {};
 
-  // A GET made ready for a transfer of several at once (LeVarios): its
+  // A request made ready for a transfer of several at once (Varios): its
   // handle goes into the caller's multi handle, and Desfecho gives its
   // outcome once it is done.
-  CURL* Prepara(const TServerSettings& s, const std::string& url) {
-    return Configura(s, url, "GET", nullptr, nullptr) ? curl_ : nullptr;
+  CURL* Prepara(const TServerSettings& s, const std::string& url, const char* verb, const std::string* body) {
+    return Configura(s, url, verb, body, nullptr) ? curl_ : nullptr;
   }
   CURL* Handle() const { return curl_; }
   TRestConexaoTrelvano::Reply Desfecho(CURLcode rc) {
@@ -409,7 +409,9 @@ TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Envia(const std::string& url, 
   }
 }
 
-std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::LeVarios(const std::vector<std::string>& resources) const {
+std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::Varios(const char* verb,
+                                                                     const std::vector<std::string>& resources,
+                                                                     const std::vector<std::string>* bodies) const {
   InitCurl();
   std::vector<Reply> respostas(resources.size());
   std::vector<std::unique_ptr<Requisicao>> pedidos;
@@ -422,7 +424,8 @@ std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::LeVarios(const st
   int emCurso = 0;
   for (std::size_t i = 0; i < resources.size(); ++i) {
     pedidos.push_back(std::make_unique<Requisicao>());
-    CURL* h = multi ? pedidos[i]->Prepara(settings_, Url(resources[i])) : nullptr;
+    CURL* h = multi ? pedidos[i]->Prepara(settings_, Url(resources[i]), verb, bodies ? &(*bodies)[i] : nullptr)
+                    : nullptr;
     if (h && curl_multi_add_handle(multi.get(), h) == CURLM_OK) {
       curl_easy_setopt(h, CURLOPT_PRIVATE, reinterpret_cast<char*>(i));
       ++emCurso;
@@ -448,14 +451,37 @@ std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::LeVarios(const st
     }
     if (emCurso > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
   }
+  const bool leitura = !bodies && std::strcmp(verb, "GET") == 0;
   for (std::size_t i = 0; i < resources.size(); ++i) {
     if (!feito[i]) {
       curl_multi_remove_handle(multi.get(), pedidos[i]->Handle());
       respostas[i] = pedidos[i]->Desfecho(CURLE_FAILED_INIT);
     }
     // A read whose connection broke goes again, on its own.
-    if (!respostas[i].ok && respostas[i].interrompida) respostas[i] = Envia(Url(resources[i]), "GET", nullptr);
+    if (leitura && !respostas[i].ok && respostas[i].interrompida)
+      respostas[i] = Envia(Url(resources[i]), "GET", nullptr);
   }
+  return respostas;
+}
+
+std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::LeVarios(const std::vector<std::string>& resources) const {
+  return Varios("GET", resources, nullptr);
+}
+
+std::vector<std::string> TRestConexaoTrelvano::putVarios(const std::vector<platform::TMemTable*>& registros,
+                                                         const std::string& tableName) {
+  std::vector<std::string> bodies, respostas(registros.size());
+  std::vector<std::size_t> enviados;
+  for (std::size_t i = 0; i < registros.size(); ++i) {
+    try {
+      bodies.push_back(platform::MemTableRecordToJson(*registros[i]));
+      enviados.push_back(i);
+    } catch (const std::exception& e) {
+      respostas[i] = std::string("\r") + e.what();
+    }
+  }
+  const auto r = Varios("PUT", std::vector<std::string>(bodies.size(), "/" + tableName), &bodies);
+  for (std::size_t k = 0; k < enviados.size(); ++k) respostas[enviados[k]] = r[k].ok ? r[k].body : r[k].body + "\r" + r[k].error;
   return respostas;
 }
 

@@ -76,6 +76,9 @@ class TRestConexaoTrelvano {
   // A read whose connection broke is sent again.
   struct Reply;
   std::vector<Reply> LeVarios(const std::vector<std::string>& resources) const;
+  // Inserts the current record of each table at once, as put does one: the
+  // replies in the same order. None is sent again.
+  std::vector<std::string> putVarios(const std::vector<platform::TMemTable*>& registros, const std::string& tableName);
 
   // True when the last call failed because its connection broke before the
   // whole answer came: a write may have been done by the server all the
@@ -102,6 +105,10 @@ class TRestConexaoTrelvano {
   std::string Url(const std::string& resource) const;
   Reply Send(const char* verb, const std::string& resource, const std::string* body) const;
   Reply Envia(const std::string& url, const char* verb, const std::string* body) const;
+  // Several requests at once over the thread's connections (at most
+  // kLeiturasSimultaneas at a time), with a body each when given.
+  std::vector<Reply> Varios(const char* verb, const std::vector<std::string>& resources,
+                            const std::vector<std::string>* bodies) const;
   std::string Write(platform::TMemTable& dataset, const char* verb, const std::string& resource) const;
   std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,
                         std::string& error) const;

@@ -98,6 +98,15 @@ std::string TRestEntityTrelvano::put(platform::TMemTable& dataset) {
   });
 }
 
+std::vector<std::string> TRestEntityTrelvano::putVarios(const std::vector<platform::TMemTable*>& registros) {
+  try {
+    if (!rest_) return std::vector<std::string>(registros.size(), std::string("\r") + kNoConnection);
+    return rest_->putVarios(registros, FTableName);
+  } catch (...) {
+    return std::vector<std::string>(registros.size(), ErrorText(std::current_exception()));
+  }
+}
+
 std::string TRestEntityTrelvano::post(platform::TMemTable& dataset, const std::string& key) {
   return Guard("", [&] {
     if (!rest_) return std::string("\r") + kNoConnection;

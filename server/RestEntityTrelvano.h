@@ -48,6 +48,9 @@ class TRestEntityTrelvano {
   std::string getLista(platform::TMemTable& dataset, const std::string& sql,
                        const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset);
+  // The inserts of several records at once (the current record of each
+  // table): their replies in the same order.
+  std::vector<std::string> putVarios(const std::vector<platform::TMemTable*>& registros);
   std::string post(platform::TMemTable& dataset, const std::string& key);
   std::string post(platform::TMemTable& dataset, const std::string& key1, const std::string& key2);
   // The delete operation ("delete" is a reserved word in C++).

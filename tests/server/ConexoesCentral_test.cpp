@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -148,6 +149,39 @@ TEST_F(ConexoesCentral, SeveralIdsAtOnce) {
   EXPECT_EQ(e.getIDs("GERA_ID_SERVICOS", 8).size(), 8u);
   EXPECT_EQ(relay.Conexoes(), conexoes) << "the connections are kept";
   EXPECT_TRUE(e.getIDs("GERA_ID_NAO_EXISTE", 3).empty());
+}
+
+// Eight inserts at once, one of them a record the server refuses: each
+// reply in its place, the seven others on the server once.
+TEST_F(ConexoesCentral, SeveralInsertsAtOnce) {
+  TRestEntityTrelvano e("CATEGORIA", "CAT_ID", false);
+  const auto ids = e.getIDs("GERA_ID_CATEGORIA", 8);
+  ASSERT_EQ(ids.size(), 8u);
+  std::vector<std::unique_ptr<TMemTable>> tabelas;
+  std::vector<TMemTable*> registros;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    tabelas.push_back(std::make_unique<TMemTable>());
+    TMemTable& t = *tabelas.back();
+    Declare(t, {{"CAT_ID", TFieldType::ftInteger},
+                {"CAT_FK_EMPRESA", TFieldType::ftInteger},
+                {i == 3 ? "CAT_NAO_EXISTE" : "CAT_DESCRICAO", TFieldType::ftString}});
+    t.Append();
+    t.FieldByName("CAT_ID").SetAsInteger(ids[i]);
+    t.FieldByName("CAT_FK_EMPRESA").SetAsInteger(2);
+    t.Fields(2).SetAsString("VARIAS");
+    t.Post();
+    registros.push_back(&t);
+  }
+  const auto respostas = e.putVarios(registros);
+  ASSERT_EQ(respostas.size(), 8u);
+  for (std::size_t i = 0; i < respostas.size(); ++i) {
+    EXPECT_EQ(respostas[i].find("Sucess:") != std::string::npos, i != 3) << i << ": " << respostas[i];
+    TMemTable n;
+    TRestEntityTrelvano("", "", false).get(n, "SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_ID = " +
+                                                  std::to_string(ids[i]));
+    EXPECT_EQ(n.FieldByName("N").AsInteger(), i != 3 ? 1 : 0) << i;
+  }
+  EXPECT_LE(relay.Conexoes(), 8);
 }
 
 }  // namespace

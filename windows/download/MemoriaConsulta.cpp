@@ -46,9 +46,34 @@ std::optional<bool> TMemoriaConsulta::NFeGravada(const std::string& chave) const
 
 void TMemoriaConsulta::Escreveu(const std::string& chave) { escritas_.insert(platform::AnsiUpperCase(chave)); }
 
+namespace {
+
+// The key with which the NF-e consult records a document's NSU, when it
+// records it with one: a note, an event summary or an event whose keys are
+// all access keys. Nothing for the others, which each record of itself.
+std::optional<std::string> ChaveDoRegistroNFe(const TDocumentoDistribuido& d) {
+  if (!d.Erro.empty()) return std::nullopt;
+  for (const std::string* chave : {&d.resDFe.chDFe, &d.resEvento.chDFe, &d.procEvento.chDFe,
+                                   &d.procEvento.RetinfEvento.chDFe})
+    if (!chave->empty() && !platform::ChaveDeAcessoNoCaminho(*chave, platform::kDigitosChaveDFe)) return std::nullopt;
+  const std::string* chave = nullptr;
+  switch (d.schema) {
+    case dfe::TSchemaDFe::schresNFe:
+    case dfe::TSchemaDFe::schprocNFe: chave = &d.resDFe.chDFe; break;
+    case dfe::TSchemaDFe::schresEvento: chave = &d.resEvento.chDFe; break;
+    case dfe::TSchemaDFe::schprocEventoNFe: chave = &d.procEvento.chDFe; break;
+    default: return std::nullopt;
+  }
+  if (chave->empty()) return std::nullopt;
+  return *chave;
+}
+
+}  // namespace
+
 void LeituraDoLote(const TRepositorioDownload& repositorio, TFamiliaDFe familia,
-                   const std::vector<TDocumentoDistribuido>& docs) {
-  if (!repositorio.Memoria() || docs.empty()) return;
+                   const std::vector<TDocumentoDistribuido>& docs, platform::TDateTime agora) {
+  auto* memoria = repositorio.Memoria();
+  if (!memoria || docs.empty()) return;
   int64_t de = 0, ate = -1;
   std::vector<std::string> chaves;
   for (const auto& d : docs) {
@@ -67,7 +92,25 @@ void LeituraDoLote(const TRepositorioDownload& repositorio, TFamiliaDFe familia,
     repositorio.LeLote(familia, de, ate, chaves, static_cast<int>(docs.size()));
   } catch (const std::exception&) {
     // Each document asks for itself.
-    repositorio.Memoria()->EsqueceLote();
+    memoria->EsqueceLote();
+    return;
+  }
+  if (familia != TFamiliaDFe::NFe) return;
+  // The NSU records the batch lacks, written at once: each document then
+  // finds its own. A record of a document the consult does not reach (the
+  // batch stopped before it) only says that its NSU was seen: the next
+  // consult reads it again and finds the record there.
+  std::vector<std::pair<int64_t, std::string>> faltam;
+  for (const auto& d : docs) {
+    const auto nsu = dfe::LerNSU(d.NSU);
+    const auto chave = ChaveDoRegistroNFe(d);
+    if (!nsu || !chave) continue;
+    if (memoria->NSURegistrado(familia, d.NSU, *chave) == std::optional<bool>(false)) faltam.emplace_back(*nsu, *chave);
+  }
+  try {
+    repositorio.GravaNSUs(familia, faltam, agora);
+  } catch (const std::exception&) {
+    // Each document records itself.
   }
 }
 

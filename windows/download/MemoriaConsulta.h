@@ -75,9 +75,10 @@ class TMemoriaConsulta {
 
 // Reads at once what the consult will ask of the documents of a batch of
 // `familia` (their NSU records; for NF-e also the queue rows and the notes on
-// the server), when the run keeps its reads. A read that fails leaves each
-// question to its own read.
+// the server), when the run keeps its reads, and for NF-e writes at once the
+// NSU records the batch lacks (at `agora`). A read or write that fails
+// leaves each document to its own.
 void LeituraDoLote(const TRepositorioDownload& repositorio, TFamiliaDFe familia,
-                   const std::vector<TDocumentoDistribuido>& docs);
+                   const std::vector<TDocumentoDistribuido>& docs, platform::TDateTime agora);
 
 }  // namespace download

@@ -262,11 +262,13 @@ bool TRepositorioDownload::ExisteNSU(TFamiliaDFe familia, const std::string& nsu
   return PrimeiroInteiro(t, (p + "_ID").c_str()) > 0;
 }
 
-void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave,
-                                    const std::string& retorno, platform::TDateTime agora) const {
+void TRepositorioDownload::RegistroNSU(TMemTable& t, TFamiliaDFe familia, int id, double nsu,
+                                       const std::string& chave, const std::string& retorno,
+                                       platform::TDateTime agora) const {
   const auto& d = NSUDe(familia);
   std::string p = d.prefixo;
-  TMemTable t;
+  t.Close();
+  t.FieldDefs().Clear();
   t.FieldDefs().Add(p + "_ID", TFieldType::ftInteger);
   t.FieldDefs().Add(p + "_FK_EMP", TFieldType::ftInteger);
   t.FieldDefs().Add(d.campoData, TFieldType::ftDateTime);
@@ -274,8 +276,6 @@ void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::
   t.FieldDefs().Add(p + "_NUMERO", TFieldType::ftFloat);
   t.FieldDefs().Add(p + "_CHAVE", TFieldType::ftString);
   t.Open();
-  TRestEntityTrelvano rest(d.tabela, p + "_ID", false);
-  int id = NovoId(rest, d.sequencia);
   if (id < 1) throw EErroCentral(std::string("não foi possível obter um novo id de ") + d.sequencia + ".");
   t.Append();
   t.FieldByName(p + "_ID").SetAsInteger(id);
@@ -285,8 +285,33 @@ void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::
   t.FieldByName(p + "_NUMERO").SetAsFloat(nsu);
   t.FieldByName(p + "_CHAVE").SetAsString(chave);
   t.Post();
+}
+
+void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave,
+                                    const std::string& retorno, platform::TDateTime agora) const {
+  const auto& d = NSUDe(familia);
+  TRestEntityTrelvano rest(d.tabela, std::string(d.prefixo) + "_ID", false);
+  TMemTable t;
+  RegistroNSU(t, familia, NovoId(rest, d.sequencia), nsu, chave, retorno, agora);
   GravaUmaVez(rest, [&] { return rest.put(t); });
   if (memoria_) memoria_->NSUGravado(familia, static_cast<int64_t>(nsu), chave);
+}
+
+void TRepositorioDownload::GravaNSUs(TFamiliaDFe familia, const std::vector<std::pair<int64_t, std::string>>& nsus,
+                                     platform::TDateTime agora) const {
+  if (!memoria_ || nsus.empty()) return;
+  const auto& d = NSUDe(familia);
+  TRestEntityTrelvano rest(d.tabela, std::string(d.prefixo) + "_ID", false);
+  std::vector<std::unique_ptr<TMemTable>> registros;
+  std::vector<TMemTable*> enviar;
+  for (const auto& [nsu, chave] : nsus) {
+    registros.push_back(std::make_unique<TMemTable>());
+    RegistroNSU(*registros.back(), familia, NovoId(rest, d.sequencia), static_cast<double>(nsu), chave, "1", agora);
+    enviar.push_back(registros.back().get());
+  }
+  const auto respostas = rest.putVarios(enviar);
+  for (std::size_t i = 0; i < nsus.size(); ++i)
+    if (respostas[i].find("Sucess:") != std::string::npos) memoria_->NSUGravado(familia, nsus[i].first, nsus[i].second);
 }
 
 std::optional<TNotaProcessamento> TRepositorioDownload::ExisteNotaProcessamento(const std::string& chave) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DateTime.h"
@@ -108,6 +109,11 @@ class TRepositorioDownload {
   bool ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const;
   void GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave, const std::string& retorno,
                 platform::TDateTime agora) const;
+  // Records at once, in a run, NSUs of a batch (with their keys) that are not
+  // recorded yet: the run's memory knows those the server took, and the
+  // others are left to the record each document makes of itself.
+  void GravaNSUs(TFamiliaDFe familia, const std::vector<std::pair<int64_t, std::string>>& nsus,
+                 platform::TDateTime agora) const;
 
   std::optional<TNotaProcessamento> ExisteNotaProcessamento(const std::string& chave) const;
   // A queue row of this key and kind, whatever its state: a document row
@@ -149,6 +155,9 @@ class TRepositorioDownload {
  private:
   // A new id of the sequence: taken ahead, several at a time, in a run.
   int NovoId(TRestEntityTrelvano& rest, const std::string& sequencia) const;
+  // The row of an NSU record in `t` (declared anew); raises when `id` is none.
+  void RegistroNSU(platform::TMemTable& t, TFamiliaDFe familia, int id, double nsu, const std::string& chave,
+                   const std::string& retorno, platform::TDateTime agora) const;
 
   std::string empresaID_;
   std::string usuarioID_;
