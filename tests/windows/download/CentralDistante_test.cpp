@@ -32,6 +32,13 @@ using testsupport::RelayAtrasado;
 using testsupport::TQueda;
 
 constexpr auto kAtraso = std::chrono::milliseconds(25);
+// A build with a sanitizer runs several times slower: its figures say
+// nothing of the program's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMedidaValida = false;
+#else
+constexpr bool kMedidaValida = true;
+#endif
 constexpr std::size_t kPorLote = 50;
 constexpr int kDocumentos = 100;
 
@@ -189,10 +196,11 @@ TEST_F(CentralDistante, AtLeastFourDocumentsASecondAndAFewConnections) {
               "%d conexões\n",
               kDocumentos, m.segundos, porSegundo, static_cast<unsigned long long>(m.pedidos),
               static_cast<double>(m.pedidos) / kDocumentos, m.conexoes);
-  EXPECT_GE(porSegundo, 4.0);
   EXPECT_LE(m.pedidos, 5u * kDocumentos);
+  if (!kMedidaValida) return;
+  EXPECT_GE(porSegundo, 4.0);
   // The run's thread keeps its connections: the one of its calls, and those
-  // of the ids it asks several at a time.
+  // of the requests it makes several at a time.
   EXPECT_LE(m.conexoes, 10);
 }
 
