@@ -121,7 +121,7 @@ std::pair<std::string, std::string> MesCorrente(std::time_t agora) {
   std::tm tm{};
   gmtime_r(&brasilia, &tm);
   int ano = tm.tm_year + 1900, mes = tm.tm_mon + 1;
-  char inicio[16], fim[16];
+  char inicio[32], fim[32];
   std::snprintf(inicio, sizeof inicio, "%04d-%02d-01", ano, mes);
   if (++mes > 12) {
     mes = 1;

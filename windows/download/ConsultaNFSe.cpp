@@ -151,6 +151,22 @@ const std::vector<TMunicipioTomados>& MunicipiosTomados() {
   return kMunicipios;
 }
 
+void PedePaginaPrestados(nfse::TVORuNFSe& comp, TDateTime inicio, TDateTime fim, int pagina) {
+  const auto& g = comp.Configuracoes().Geral();
+  if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
+    comp.ConsultarNFSeServicoPrestadoPorNumero("1", pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+  else
+    comp.ConsultarNFSePorPeriodo(inicio, fim, pagina, {}, nfse::TtpPeriodo::tpEmissao);
+}
+
+void PedePaginaTomados(nfse::TVORuNFSe& comp, bool porTomador, const std::string& cnpj, TDateTime inicio,
+                       TDateTime fim, int pagina) {
+  if (porTomador)
+    comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+  else
+    comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, pagina, nfse::TtpPeriodo::tpEmissao);
+}
+
 TConsultaNFSe::TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador)
     : ctx_(ctx), configurador_(configurador) {}
 
@@ -170,40 +186,60 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
     ctx_.AdicionaLog(e.what());
   }
   const std::string cnpjEmpresa = ctx_.CNPJ();
+  // Every page the service announces, each recorded before the next is
+  // asked; a page left unread is asked again by the next run.
+  TConsultaPaginada paginas(ctx_, "Prestados " + std::to_string(comp.Configuracoes().Geral().CodigoMunicipio()),
+                            [&](TDateTime de, TDateTime ate, int pagina) {
+                              return PaginaPrestados(cnpjEmpresa, de, ate, pagina);
+                            });
+  paginas.Consulta(inicio, fim);
+}
+
+TPaginaLida TConsultaNFSe::PaginaPrestados(const std::string& cnpjEmpresa, TDateTime inicio, TDateTime fim,
+                                           int pagina) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSeConsultaNew;
+  TPaginaLida lida;
   try {
-    const auto& g = comp.Configuracoes().Geral();
-    if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
-      comp.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      comp.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
+    // The list holds the notes of this page alone.
+    comp.NotasFiscais().Clear();
+    PedePaginaPrestados(comp, inicio, fim, pagina);
     // What the service refused (or the consult could not send) is told,
     // not taken for an empty period: a consult that failed says no "no
     // notes".
-    const auto& erros = comp.WebService().ConsultaNFSe.Erros;
+    const auto& resposta = comp.WebService().ConsultaNFSe;
+    const auto& erros = resposta.Erros;
     LogErros(erros);
-    if (comp.NotasFiscais().Count() == 0) {
-      if (erros.Count() == 0) ctx_.AdicionaLog("Não há notas de serviços prestadas!");
-      return;
+    const int notas = comp.NotasFiscais().Count();
+    lida.Lida = PaginaRespondida(resposta, notas);
+    lida.Proxima = resposta.ProximaPagina;
+    if (notas == 0) {
+      if (erros.Count() == 0 && pagina == 1) ctx_.AdicionaLog("Não há notas de serviços prestadas!");
+      return lida;
     }
-    for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {
+    for (int i = 0; i < notas; ++i) {
       nfse::TNotaFiscal& nota = comp.NotasFiscais().Items(i);
       const nfse::TNFSe& n = nota.NFSe();
+      lida.Notas.push_back(IdentificacaoDaNota(nota));
       ctx_.AdicionaLog("NOTA FISCAL SERVIÇO PRESTADO: " + n.Numero);
       if (ctx_.InterrompeConsulta()) {
         ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
-        return;
+        lida.Gravada = false;
+        return lida;
       }
       if (n.Numero.empty() || DigitosCNPJ(n.Prestador.IdentificacaoPrestador.CpfCnpj) != cnpjEmpresa) continue;
       try {
         GravaNotaPrestada(comp, nota);
       } catch (const std::exception& e) {
         ctx_.AdicionaLog(std::string("erro ao gravar serviço. ") + e.what());
+        lida.Gravada = false;
       }
     }
   } catch (const std::exception& e) {
     ctx_.AdicionaLog("erro. ocorreu um erro ao consultar notas fiscais prestadas.");
     ctx_.AdicionaLog(e.what());
+    lida.Lida = false;
   }
+  return lida;
 }
 
 void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota) {
@@ -332,13 +368,27 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
     Alerta(e.what());
     return;
   }
+  // Every page the service announces, each recorded before the next is
+  // asked; a page left unread is asked again by the next run.
+  TConsultaPaginada paginas(ctx_, "Tomados " + std::to_string(m.CodigoIBGE),
+                            [&](TDateTime de, TDateTime ate, int pagina) {
+                              return PaginaTomados(m, cnpj, de, ate, pagina);
+                            });
+  paginas.Consulta(inicio, fim);
+}
+
+TPaginaLida TConsultaNFSe::PaginaTomados(const TMunicipioTomados& m, const std::string& cnpj, TDateTime inicio,
+                                         TDateTime fim, int pagina) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
+  // The list holds the notes of this page alone.
+  Limpa(comp, cnpj);
+  TPaginaLida lida;
+  bool levantou = false;
   try {
-    if (m.PorTomador)
-      comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, 1, nfse::TtpPeriodo::tpEmissao);
+    PedePaginaTomados(comp, m.PorTomador, cnpj, inicio, fim, pagina);
   } catch (const std::exception& e) {
     Alerta(e.what());
+    levantou = true;
   }
   const auto& resposta = comp.WebService().ConsultaNFSe;
   if (resposta.Sucesso) {
@@ -346,14 +396,24 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
     ctx_.AdicionaLog("");
   }
   LogErros(resposta.Erros);
-  for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {
-    if (ctx_.InterrompeConsulta()) return;
+  const int notas = comp.NotasFiscais().Count();
+  lida.Lida = !levantou && PaginaRespondida(resposta, notas);
+  lida.Proxima = resposta.ProximaPagina;
+  for (int i = 0; i < notas; ++i) {
+    nfse::TNotaFiscal& nota = comp.NotasFiscais().Items(i);
+    lida.Notas.push_back(IdentificacaoDaNota(nota));
+    if (ctx_.InterrompeConsulta()) {
+      lida.Gravada = false;
+      break;
+    }
     try {
-      GravaNotaTomada(comp.NotasFiscais().Items(i));
+      GravaNotaTomada(nota);
     } catch (const std::exception& e) {
       ctx_.AdicionaLog(std::string("erro ao gravar nfs-e tomada. ") + e.what());
+      lida.Gravada = false;
     }
   }
+  return lida;
 }
 
 void TConsultaNFSe::LogErros(const nfse::TNFSeEventoCollection& erros) {

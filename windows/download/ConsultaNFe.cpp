@@ -1,5 +1,6 @@
 #include "windows/download/ConsultaNFe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -252,18 +253,39 @@ TConsultaNFe::TResultado TConsultaNFe::ManifestoNaFila(int id, const TLinhaProce
   }
 }
 
-std::optional<bool> TConsultaNFe::EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento,
-                                               std::string& codigo) {
+std::optional<std::vector<TRepositorioDownload::TEventoNaFila>> TConsultaNFe::EventoNaFila(
+    const std::string& chave, dfe::TpcnTpEvento tpEvento, std::string& codigo) {
   try {
     codigo = ctx_.Repositorio.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(tpEvento));
-    if (!ctx_.Repositorio.JaNaFila(chave, "E", codigo)) return false;
-    ctx_.AdicionaLog("evento já registrado no processamento. " + chave);
-    return true;
+    return ctx_.Repositorio.EventosNaFila(chave, codigo);
   } catch (const std::exception& e) {
     // Without the answer the event could be queued twice: it waits.
     ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. ") + e.what());
     Retem(chave, e.what());
     return std::nullopt;
+  }
+}
+
+TConsultaNFe::TResultado TConsultaNFe::CompletaResumo(int id, const TDocumentoDistribuido& doc) {
+  const auto& p = doc.procEvento;
+  ctx_.AdicionaLog("evento completo do resumo já registrado. atualizando processamento: " + p.chDFe);
+  try {
+    // The row keeps its state and the note it may hold: only what the event
+    // itself says takes the summary's place.
+    platform::TMemTable t;
+    ctx_.Repositorio.LeProcessamento(id, t);
+    t.Edit();
+    t.FieldByName("NFPROC_XML_EVENTO").SetAsBytes(doc.XML);
+    t.FieldByName("NFPROC_CNPJ_EMIT").SetAsString(p.CNPJ);
+    if (p.RetinfEvento.dhRegEvento != 0) t.FieldByName("NFPROC_DATA_EVENTO").SetAsDateTime(p.RetinfEvento.dhRegEvento);
+    t.FieldByName("NFPROC_FK_USUARIO").SetAsString(ctx_.Dados.UsuarioLogadoID);
+    t.Post();
+    ctx_.Repositorio.AtualizaProcessamento(t, id);
+    return TResultado::Avanca;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
+    ctx_.AdicionaLog("tentando gravar o registro novamente.");
+    return Retem(p.chDFe, e.what());
   }
 }
 
@@ -362,7 +384,11 @@ TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido&
   std::string codigo;
   const auto naFila = EventoNaFila(r.chDFe, r.tpEvento, codigo);
   if (!naFila) return TResultado::Retem;
-  if (*naFila) return TResultado::Avanca;
+  // The summary or the event itself is queued already.
+  if (!naFila->empty()) {
+    ctx_.AdicionaLog("evento já registrado no processamento. " + r.chDFe);
+    return TResultado::Avanca;
+  }
   ctx_.AdicionaLog("resumo de evento encontrado. gravando dados do evento da nota: " + r.chDFe);
   ctx_.AdicionaLog("");
   TLinhaProcessamento linha;
@@ -394,7 +420,12 @@ TConsultaNFe::TResultado TConsultaNFe::Evento(const TDocumentoDistribuido& doc) 
   std::string codigo;
   const auto naFila = EventoNaFila(linha.NFPROC_CHAVE, ret.tpEvento, codigo);
   if (!naFila) return TResultado::Retem;
-  if (*naFila) return TResultado::Avanca;
+  if (std::any_of(naFila->begin(), naFila->end(), [](const auto& l) { return !l.Resumo; })) {
+    ctx_.AdicionaLog("evento já registrado no processamento. " + linha.NFPROC_CHAVE);
+    return TResultado::Avanca;
+  }
+  // Only its summary came before: its row takes the event.
+  if (!naFila->empty()) return CompletaResumo(naFila->front().NFPROC_ID, doc);
   ctx_.AdicionaLog("novo evento encontrado para nota: " + p.chDFe);
   ctx_.AdicionaLog("");
   linha.NFPROC_TIPO = "E";

@@ -348,6 +348,36 @@ std::optional<TRepositorioDownload::TNaFila> TRepositorioDownload::JaNaFila(
   return TNaFila{static_cast<int>(id), PrimeiroTexto(t, "TEM_XML") == "S"};
 }
 
+std::vector<TRepositorioDownload::TEventoNaFila> TRepositorioDownload::EventosNaFila(
+    const std::string& chave, const std::string& codEvento) const {
+  TMemTable t;
+  Declara(t, {{"NFPROC_ID", TFieldType::ftInteger}, {"NFPROC_XML_EVENTO", TFieldType::ftBlob}});
+  Le(t, "SELECT N.NFPROC_ID, N.NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " +
+            empresaID_ + " AND N.NFPROC_CHAVE = " + QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr("E") +
+            " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) > 0 AND ISNULL(N.NFPROD_COD_EVENTO, '') = " +
+            QuotedStr(codEvento));
+  std::vector<TEventoNaFila> linhas;
+  if (!t.Active()) return linhas;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const int id = t.FieldByName("NFPROC_ID").AsInteger();
+    if (id > 0) linhas.push_back({id, ResumoDeEvento(t.FieldByName("NFPROC_XML_EVENTO").AsBytes())});
+  }
+  return linhas;
+}
+
+bool ResumoDeEvento(const std::string& xml) {
+  // A summary's document is a resEvento element; the event itself
+  // (procEventoNFe) holds no element of that name.
+  for (std::size_t p = xml.find("resEvento"); p != std::string::npos; p = xml.find("resEvento", p + 1)) {
+    const char antes = p > 0 ? xml[p - 1] : '\0';
+    const char depois = p + 9 < xml.size() ? xml[p + 9] : '\0';
+    if ((antes == '<' || antes == ':') && (depois == '>' || depois == '/' || depois == ' ' || depois == '\t' ||
+                                            depois == '\r' || depois == '\n'))
+      return true;
+  }
+  return false;
+}
+
 bool TRepositorioDownload::VerificaNFeGravada(const std::string& chave) const {
   if (memoria_)
     if (const auto sabido = memoria_->NFeGravada(chave)) return *sabido;

@@ -26,6 +26,10 @@ namespace download {
 // A text in single quotes with inner quotes doubled.
 std::string QuotedStr(const std::string& s);
 
+// Whether a queued event document is only the summary of an NF-e event
+// (resEvento), not the event itself.
+bool ResumoDeEvento(const std::string& xml);
+
 // One row of the processing queue NFE_PROCESSAMENTO; unset optionals and
 // empty blobs are sent as null.
 struct TLinhaProcessamento {
@@ -126,6 +130,13 @@ class TRepositorioDownload {
   };
   std::optional<TNaFila> JaNaFila(const std::string& chave, const std::string& tipo,
                                   const std::optional<std::string>& codEvento = std::nullopt) const;
+  // The NF-e event rows of this key and event code, each with whether it
+  // holds only the event's summary (resEvento) or the event itself.
+  struct TEventoNaFila {
+    int NFPROC_ID = 0;
+    bool Resumo = false;
+  };
+  std::vector<TEventoNaFila> EventosNaFila(const std::string& chave, const std::string& codEvento) const;
   bool VerificaNFeGravada(const std::string& chave) const;
   std::string BuscaCodigoTipoEvento(const std::string& codigo) const;
 

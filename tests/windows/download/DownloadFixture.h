@@ -260,9 +260,10 @@ struct Nota {
 };
 
 // A list reply of the NFS-e test dialect (SOAP 1.1, the list escaped in
-// "outputXML"), with messages when given.
+// "outputXML"), with messages when given, and the page it announces next
+// (0: none).
 inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& notas,
-                          const std::vector<std::string>& mensagens = {}) {
+                          const std::vector<std::string>& mensagens = {}, int proximaPagina = 0) {
   std::string xml = "<" + operacao + "Resposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">";
   if (!mensagens.empty()) {
     xml += "<ListaMensagemRetorno>";
@@ -289,6 +290,7 @@ inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& 
              "<TomadorServico><RazaoSocial>Empresa Tomadora</RazaoSocial></TomadorServico>"
              "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>" +
              std::string(n.cancelada ? "<Cancelada/>" : "") + "</InfNfse></Nfse></CompNfse>";
+    if (proximaPagina > 0) xml += "<ProximaPagina>" + std::to_string(proximaPagina) + "</ProximaPagina>";
     xml += "</ListaNfse>";
   }
   xml += "</" + operacao + "Resposta>";
