@@ -8,6 +8,7 @@
 
 #include "admin/ValidadeCertificado.h"
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/CertStore.h"
 #include "platform/Pkcs12.h"
 #include "platform/Base64.h"
@@ -157,7 +158,10 @@ TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& row, const admin:
   auto pasta = PastaEmpresa(dados.EmpresaAtivaCNPJ);
   std::vector<const char*> subpastas{"Download", "Salvar", "Temp"};
   if (nfe) subpastas.push_back("Evento");
-  for (const char* s : subpastas) std::filesystem::create_directories(pasta / s);
+  // The company's documents: its folder readable by this account alone, also
+  // one an older program made open.
+  for (const char* s : subpastas) platform::CriarPastasPrivadas(pasta / s);
+  platform::FecharPastaPrivada(pasta);
 
   TConfigComponenteDFe c;
   c.Producao = Campo(row, "CONFIG_AMBIENTE_WEBSERVICE") == "P";
@@ -235,7 +239,8 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
   if (tomados) base /= "Tomados";
   if (verificaInscricao && Campo(row, "EMP_INSC_MUNICIPAL").empty()) return {};
 
-  for (const char* s : {"Salvar", "XML"}) std::filesystem::create_directories(base / s);
+  for (const char* s : {"Salvar", "XML"}) platform::CriarPastasPrivadas(base / s);
+  platform::FecharPastaPrivada(ctx_.PastaEmpresa());
   auto& cf = Componente.Configuracoes();
   auto& ar = cf.Arquivos();
   ar.SetPathSalvar((base / "Salvar").string());

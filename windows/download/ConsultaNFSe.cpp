@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
@@ -252,12 +253,10 @@ void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& 
                           (platform::ExigeNomeSeguro(n.Numero + n.SeriePrestacao, "número e série da nfs-e") + "-NFSe.xml");
   if (!fs::exists(arquivo)) {
     ctx_.AdicionaLog("salvando arquivo xml nfs-e. " + n.Numero);
-    fs::create_directories(arquivo.parent_path());
     // The note's XML as the service gave it (its declared encoding is kept
     // true), then a line break.
-    std::ofstream out(arquivo, std::ios::binary);
-    out << nota.XmlNfse() << "\r\n";
-    if (!out.flush()) throw EErroCentral("não foi possível gravar o arquivo " + arquivo.string() + ".");
+    if (!platform::GravarArquivoPrivado(arquivo, nota.XmlNfse() + "\r\n"))
+      throw EErroCentral("não foi possível gravar o arquivo " + arquivo.string() + ".");
   }
   const std::string bytes = LeArquivo(arquivo);
 
@@ -362,7 +361,7 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
     // table does not serve is told and the next one is asked.
     comp.Configuracoes().Geral().SetCodigoMunicipio(m.CodigoIBGE);
     const fs::path pasta = base_ / "XML" / fs::u8path(m.Pasta);
-    fs::create_directories(pasta);
+    if (!platform::CriarPastasPrivadas(pasta)) throw std::runtime_error("não foi possível criar a pasta " + pasta.string());
     comp.Configuracoes().Arquivos().PathNFSe = pasta.string();
   } catch (const std::exception& e) {
     Alerta(e.what());
@@ -792,7 +791,7 @@ void TConsultaNFSe::ConsultaNacional() {
   g.LayoutNFSe = nfse::TLayoutNFSe::lnfsPadraoNacionalv1;
   g.SetCodigoMunicipio(-1);
   const fs::path pasta = base_ / "XML" / "NACIONAL";
-  fs::create_directories(pasta);
+  platform::CriarPastasPrivadas(pasta);
   comp.Configuracoes().Arquivos().PathNFSe = pasta.string();
   if (g.Provedor != nfse::TnfseProvedor::proPadraoNacional) return;
 
