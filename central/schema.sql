@@ -328,6 +328,22 @@ CREATE TABLE IF NOT EXISTS CONFIGURACAO_NSU_CTE (
   CONFIG_NSU_CTE_CHAVE VARCHAR(44) COLLATE NOCASE
 );
 
+-- The NF-e downloads by access key of each company, the budget of the tax
+-- authority (20 per company and hour) that every run of every workstation
+-- shares: one row per call, the calls of a company numbered one after
+-- another (ORCDL_VAGA). A call takes the next number by inserting the row
+-- whose key is the company and that number ("12-345"), so that two
+-- workstations never take the same one; ORCDL_RESERVA marks which
+-- reservation took it (a workstation whose answer was lost finds its own
+-- row). The program removes the rows no count reads any more.
+CREATE TABLE IF NOT EXISTS ORCAMENTO_DOWNLOAD (
+  ORCDL_CHAVE VARCHAR(30) COLLATE NOCASE PRIMARY KEY,
+  ORCDL_FK_EMPRESA INTEGER,
+  ORCDL_VAGA INTEGER,
+  ORCDL_DATA_HORA DATETIME,
+  ORCDL_RESERVA VARCHAR(40) COLLATE NOCASE
+);
+
 -- ---------------------------------------------------------------------------
 -- Received documents: NF-e (NFE_TIPO "N") and CT-e ("C") of a company, with
 -- their XML, items, events and manifest records.
@@ -811,6 +827,7 @@ CREATE INDEX IF NOT EXISTS IX_NFSE_PROCESSAMENTO_CHAVE ON NFSE_PROCESSAMENTO (NF
 CREATE INDEX IF NOT EXISTS IX_CONFIGURACAO_NSU_NUMERO ON CONFIGURACAO_NSU (CONFIG_NSU_FK_EMP, CONFIG_NSU_NUMERO);
 CREATE INDEX IF NOT EXISTS IX_CONFIGURACAO_NSU_CTE_NUMERO ON CONFIGURACAO_NSU_CTE (CONFIG_NSU_CTE_FK_EMP, CONFIG_NSU_CTE_NUMERO);
 CREATE INDEX IF NOT EXISTS IX_CONFIGURACAO_NSU_TOMADOS_NSU ON CONFIGURACAO_NSU_TOMADOS (CFGNSU_SERV_FK_EMP, CFGNSU_SERV_NSU);
+CREATE INDEX IF NOT EXISTS IX_ORCAMENTO_DOWNLOAD_VAGA ON ORCAMENTO_DOWNLOAD (ORCDL_FK_EMPRESA, ORCDL_VAGA);
 
 -- Documents the company issued, service notes and files.
 CREATE INDEX IF NOT EXISTS IX_NF_SAIDA_EMISSAO ON NF_SAIDA (NFSAIDA_FK_EMPRESA, NFSAIDA_DATA_EMISSAO);
