@@ -291,6 +291,21 @@ CREATE TABLE IF NOT EXISTS EMPRESA_CONSULTA_SEFAZ (
   CONS_FK_CT_USUARIO INTEGER
 );
 
+-- The workstation whose download of the company runs now: one row per
+-- company, taken by inserting it (the key refuses a second one) or, once its
+-- time (CRES_VALIDADE, the server's clock; empty when given back) has passed,
+-- by an update keyed by the company and the holding it had
+-- (CRES_IDENTIFICACAO); the run renews the time while it goes on.
+CREATE TABLE IF NOT EXISTS EMPRESA_CONSULTA_RESERVA (
+  CRES_FK_EMPRESA INTEGER PRIMARY KEY,
+  CRES_IDENTIFICACAO VARCHAR(60) COLLATE NOCASE,
+  CRES_ESTACAO VARCHAR(60) COLLATE NOCASE,
+  CRES_FK_USUARIO INTEGER,
+  CRES_USUARIO VARCHAR(60) COLLATE NOCASE,
+  CRES_INICIO DATETIME,
+  CRES_VALIDADE DATETIME
+);
+
 CREATE TABLE IF NOT EXISTS NFE_PROCESSAMENTO (
   NFPROC_ID INTEGER PRIMARY KEY,
   NFPROC_FK_EMPRESA INTEGER,

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "central/CentralDatabase.h"
+#include "central/SchemaUpgrade.h"
 #include "platform/Base64.h"
 #include "support/TempDir.h"
 
@@ -194,10 +195,13 @@ TEST(DocumentoUmaVezArquivoAnterior, RepeatedRowsOfAnOlderFileAreKeptAndTheFileO
       EXPECT_TRUE(velho.Insert("NFE_PROCESSAMENTO", Fila(id, kNota, "N")));
       EXPECT_TRUE(velho.Insert("CONFIGURACAO_NSU", NSU("CONFIG_NSU", id, 7, kNota)));
     }
+    // The version of the schema before the keys.
+    velho.Execute("PRAGMA user_version = 2");
   }
   for (int abertura = 0; abertura < 2; ++abertura) {
     SCOPED_TRACE(abertura);
     central::CentralDatabase db(arquivo);
+    EXPECT_EQ(db.Upgrade().fromVersion, abertura == 0 ? 2 : central::kSchemaVersion);
     EXPECT_EQ(db.Query("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%!_UNICO' ESCAPE '!'")
                   .size(),
               5u);

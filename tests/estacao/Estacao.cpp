@@ -5,7 +5,8 @@
 // one per line, and answers each with lines on its standard output.
 //
 // Arguments: the login context, as key=value: empresa, usuario, cnpj (as
-// masked in the register), uf, cliente (S: a client user of the firm).
+// masked in the register), uf, cliente (S: a client user of the firm), and
+// for the download nome (the user's) and razao (the company's).
 //
 //   arma <operation 0..2> <NFE_ID>[,<NFE_ID>...]
 //       those notes ticked and the arming's check run: "armada <notes left>"
@@ -20,8 +21,16 @@
 //       "erro <reason>"
 //   config decide sim|nao / cc decide sim|nao
 //       the save again with the user's answer about the last conflicts
+//   consulta <day>
+//       the download window's run of NF-e and CT-e over the real components,
+//       with the clock that many days ahead (a test's days pass within
+//       minutes): its log in "consulta-<n>.log" of the application folder,
+//       then "fim <n>"
 //   sai
 // Messages go on one line (line breaks as " | ").
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -35,6 +44,9 @@
 #include "platform/AppFolder.h"
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
+#include "platform/DateTime.h"
+#include "windows/download/ComponentesVORu.h"
+#include "windows/download/ConsultaDFeControle.h"
 #include "windows/items/CadCentroCustoControle.h"
 #include "windows/manager/EnvioManifesto.h"
 
@@ -91,9 +103,38 @@ admin::TDecisaoConflitos Decisao(const std::string& resposta, const std::vector<
   return d;
 }
 
+// The download run shows nothing: a workstation without its window.
+class TVisaoSemTela : public download::IVisaoConsultaDFe {
+ public:
+  void SetProgresso(int, int) override {}
+  void AvancaProgresso() override {}
+  void SetBotoes(const download::TEstadoBotoes&) override {}
+  void MostraJanela() override {}
+  void SetConsultaNotas(bool) override {}
+};
+
 class TEstacao {
  public:
   explicit TEstacao(admin::TDadosBasico dados) : dados_(std::move(dados)) {}
+
+  // One run of the download window, which lives on between runs as the
+  // window does: "fim <n>", its log in the folder.
+  void Consulta(const std::string& argumentos) {
+    dia_ = std::stoi(argumentos);
+    if (!download_) {
+      download_ = std::make_unique<download::TConsultaDFeControle>(
+          visao_, download::CriaComponentesVORu(), [this] { return platform::Now() + dia_.load(); });
+      download_->ChamaForm(dados_);
+    }
+    download::TOpcoesConsulta opcoes;
+    opcoes.ConsultarNFe = opcoes.ConsultarCTe = true;
+    if (!download_->ConsultarDFe(opcoes)) throw std::runtime_error("a consulta não começou");
+    if (!download_->AguardaFim(std::chrono::minutes(4))) throw std::runtime_error("a consulta não terminou");
+    ++consultas_;
+    std::ofstream(platform::AppFolder() / ("consulta-" + std::to_string(consultas_) + ".log"), std::ios::binary)
+        << download_->Log().Texto();
+    std::cout << "fim " << consultas_ << std::endl;
+  }
 
   // Ticks the notes and runs the arming's check, as the window does before
   // the send page opens: "armada <notes left>".
@@ -219,6 +260,10 @@ class TEstacao {
   itens::TCentroCusto centroCusto_;
   admin::TDecisaoConflitos decisao_;
   std::vector<admin::TCampoEmConflito> conflitos_;
+  TVisaoSemTela visao_;
+  std::atomic<int> dia_{0};
+  std::unique_ptr<download::TConsultaDFeControle> download_;
+  int consultas_ = 0;
 };
 
 }  // namespace
@@ -236,6 +281,8 @@ int main(int argc, char** argv) {
   dados.EmpresaAtivaCNPJ = args["cnpj"];
   dados.EmpresaAtivaUF = args["uf"];
   dados.UsuarioClientePelm = args["cliente"] == "S";
+  dados.UsuarioLogadoNome = args["nome"];
+  dados.EmpresaAtivaRazao = args["razao"];
   dados.UsuarioFuncionarioPelm = "S";
   // As the program does at start-up.
   for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))
@@ -261,6 +308,8 @@ int main(int argc, char** argv) {
         estacao.Configuracao(comando, argumentos);
       else if (area == "cc")
         estacao.CentroCusto(comando, argumentos);
+      else if (area == "consulta")
+        estacao.Consulta(resto);
       else
         std::cout << "erro comando desconhecido: " << area << std::endl;
     } catch (const std::exception& e) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,8 +88,7 @@ void TEstacaoDeTeste::Envia(const std::string& comando) {
   }
 }
 
-std::string TEstacaoDeTeste::Linha(int segundos) {
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+std::optional<std::string> TEstacaoDeTeste::Proxima(std::chrono::steady_clock::time_point limite) {
   for (;;) {
     const auto fim = lido_.find('\n');
     if (fim != std::string::npos) {
@@ -97,7 +98,7 @@ std::string TEstacaoDeTeste::Linha(int segundos) {
     }
     const auto resta =
         std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now()).count();
-    if (resta <= 0) throw std::runtime_error("a estação não respondeu; leu: " + lido_);
+    if (resta <= 0) return std::nullopt;
     pollfd p{saida_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(resta)) <= 0) continue;
     char buf[4096];
@@ -105,6 +106,26 @@ std::string TEstacaoDeTeste::Linha(int segundos) {
     if (n <= 0) throw std::runtime_error("a estação terminou; leu: " + lido_);
     lido_.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+std::string TEstacaoDeTeste::Linha(int segundos) {
+  auto linha = Proxima(std::chrono::steady_clock::now() + std::chrono::seconds(segundos));
+  if (!linha) throw std::runtime_error("a estação não respondeu; leu: " + lido_);
+  return *linha;
+}
+
+std::optional<std::string> TEstacaoDeTeste::LinhaEm(std::chrono::milliseconds limite) {
+  return Proxima(std::chrono::steady_clock::now() + limite);
+}
+
+void TEstacaoDeTeste::Mata() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  if (entrada_ >= 0) close(entrada_);
+  entrada_ = -1;
 }
 
 std::vector<std::string> TEstacaoDeTeste::LinhasAte(const std::string& prefixo, int segundos) {

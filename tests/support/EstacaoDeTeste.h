@@ -4,8 +4,10 @@
 // the test (central-server settings, service tables, trusted authority), a
 // command sent as a line on its standard input and its answer read as lines
 // from its standard output. The process ends with the object (and with the
-// test program, however that ends).
+// test program, however that ends), or at once when a test kills it.
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ class TEstacaoDeTeste {
   // The next line of its answer; throws when none comes within `segundos`
   // or the process ended.
   std::string Linha(int segundos = 120);
+  // The next line when one comes within `limite`; empty when none does (a
+  // line that comes later is read by the next call). Throws when the
+  // process ended.
+  std::optional<std::string> LinhaEm(std::chrono::milliseconds limite);
+  // Kills the workstation at once (SIGKILL), as a crash or a power cut would.
+  void Mata();
   // The lines up to the first that starts with `prefixo` (included).
   std::vector<std::string> LinhasAte(const std::string& prefixo, int segundos = 120);
   // Sends `comando` and returns its one-line answer.
@@ -37,6 +45,9 @@ class TEstacaoDeTeste {
   static std::string Programa();
 
  private:
+  // The next line by `limite`; empty when none came by then.
+  std::optional<std::string> Proxima(std::chrono::steady_clock::time_point limite);
+
   int pid_ = -1;
   int entrada_ = -1;
   int saida_ = -1;

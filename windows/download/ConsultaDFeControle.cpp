@@ -11,6 +11,8 @@
 #include "windows/download/ConsultaNFe.h"
 #include "windows/download/DownloadPorChave.h"
 #include "windows/download/ManifestoDestinatario.h"
+#include "windows/download/ReservaConsulta.h"
+#include "server/CNUtils.h"
 
 namespace download {
 
@@ -232,12 +234,48 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   return true;
 }
 
+bool TConsultaDFeControle::ReservaEmpresa(TContextoConsulta& ctx, TReservaConsulta& reserva) {
+  try {
+    const auto ocupada = reserva.Reserva();
+    if (!ocupada) return true;
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog("consulta desta empresa em andamento na estação " + ocupada->Estacao);
+    ctx.AdicionaLog("usuário: " + ocupada->Usuario + ". esta consulta não foi realizada; consulte novamente quando "
+                    "aquela terminar.");
+  } catch (const std::exception& e) {
+    ctx.AdicionaLog("");
+    ctx.AdicionaLog(std::string("não foi possível reservar a consulta desta empresa no servidor. a consulta não foi "
+                                "realizada. ") +
+                    e.what());
+  }
+  return false;
+}
+
 void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes) {
   bool concluido = false;
+  std::atomic<bool> reservaPerdida{false};
   try {
     visao_.SetConsultaNotas(true);
     TContextoConsulta ctx(std::move(dados), log_, InterrompeConsulta_, visao_, componentes_,
                           TOrcamentoDownload::Global(), [this] { return relogio_->Agora(); });
+    // One workstation at a time consults the company: the run holds its
+    // reservation from here to its end (given back when `reserva` goes).
+    TReservaConsulta reserva(ctx.Dados.EmpresaAtivaID, ctx.Dados.UsuarioLogadoID, ctx.Dados.UsuarioLogadoNome,
+                             TCNUtils::GetComputerNameFunc());
+    if (!ReservaEmpresa(ctx, reserva)) {
+      Fim(true);
+      return;
+    }
+    TManutencaoReserva manutencao(reserva, [&](const TOcupacaoConsulta& outra) {
+      // Its time passed without a renewal (the server out of reach) and
+      // another workstation took the company: this run stops at its next
+      // test point, so that the two do not consult together.
+      const std::string motivo = "consulta encerrada: a reserva desta empresa passou para a estação " + outra.Estacao;
+      ctx.DefineMotivoParada(motivo);
+      ctx.AdicionaLog(motivo);
+      reservaPerdida = true;
+      InterrompeConsulta_ = true;
+    });
     TPassosConsulta passos(ctx, pausa_);
     // A clock that is not the authority's is said once in the run, when it is
     // known: now, from an earlier run, or after the first reply.
@@ -273,7 +311,9 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
     log_.AdicionaLog("erro. a consulta foi encerrada por um erro inesperado.");
     concluido = true;
   }
-  Fim(concluido);
+  // A run the loss of its reservation stopped ends as a finished one: the
+  // window shows why and its closing lines.
+  Fim(concluido || reservaPerdida);
 }
 
 void TConsultaDFeControle::Fim(bool concluido) {

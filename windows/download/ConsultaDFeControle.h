@@ -90,6 +90,10 @@ class TConsultaDFeControle {
   // that could not be set up): no end step.
   bool ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes, class TPassosConsulta& passos);
   std::string ObtemUltimaConsulta(TContextoConsulta& ctx);
+  // Takes the company's reservation for the run; false (and logged why:
+  // another workstation's run, or a server that could not tell) when the
+  // run must not go on.
+  bool ReservaEmpresa(TContextoConsulta& ctx, class TReservaConsulta& reserva);
   void Fim(bool concluido);
 
   IVisaoConsultaDFe& visao_;

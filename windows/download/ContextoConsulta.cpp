@@ -26,7 +26,16 @@ int TContextoConsulta::CodigoUF() const { return dfe::UFToCodigoUF(Dados.Empresa
 std::filesystem::path TContextoConsulta::PastaEmpresa() const { return download::PastaEmpresa(Dados.EmpresaAtivaCNPJ); }
 
 std::string TContextoConsulta::LinhaInterrupcao() const {
+  {
+    std::lock_guard<std::mutex> l(motivoMutex_);
+    if (!motivoParada_.empty()) return motivoParada_;
+  }
   return "Processo interrompido pelo usuário: " + Dados.UsuarioLogadoNome;
+}
+
+void TContextoConsulta::DefineMotivoParada(const std::string& motivo) {
+  std::lock_guard<std::mutex> l(motivoMutex_);
+  motivoParada_ = motivo;
 }
 
 const std::string* TContextoConsulta::FalhaConfiguracao(TTipoConsulta tipo) const {

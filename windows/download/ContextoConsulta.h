@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -79,12 +80,18 @@ class TContextoConsulta {
   std::string CNPJ() const;
   int CodigoUF() const;
   std::filesystem::path PastaEmpresa() const;
-  // "Processo interrompido pelo usuário: " and the user's name.
+  // "Processo interrompido pelo usuário: " and the user's name, or the
+  // reason the run stopped itself (DefineMotivoParada).
   std::string LinhaInterrupcao() const;
+  // The run stops for a reason of its own, not the user's (its stop request
+  // is set by whoever calls this, afterwards).
+  void DefineMotivoParada(const std::string& motivo);
 
  private:
   const std::atomic<bool>& interrompe_;
   TRelogio agora_;
+  mutable std::mutex motivoMutex_;
+  std::string motivoParada_;
   std::array<std::optional<std::string>, 4> falhasConfiguracao_;
   std::array<bool, 4> falhasDitas_{};
 };

@@ -98,6 +98,14 @@ class ConsultaNFSeTest : public DownloadTest {
                        }});
   }
 
+  // A company of its own for each case of a table: its certificate on the
+  // central server and its municipal registration.
+  void NovaEmpresaNFSe() {
+    dados = NovaEmpresa();
+    PreparaNFSe(dados);
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+  }
+
   // Scripted NF-e and CT-e components (nothing to download) and the real
   // NFS-e components trusting the test authority.
   TComponentesDFe Componentes(int timeOut = 20000) {

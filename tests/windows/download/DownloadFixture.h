@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "dfe/core/ChaveAcesso.h"
 #include "fakes/FakeNFSe.h"
+#include "platform/Base64.h"
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "platform/Text.h"
@@ -223,6 +225,65 @@ inline std::string Valor(const std::string& sql, const char* campo) {
   if (t.RecordCount() < 1 || !t.FindField(campo)) return {};
   t.First();
   return t.FieldByName(campo).AsString();
+}
+
+// The company's queue rows by access key, kind and event code ("<key>
+// <kind> <code>"): each row's processing flag, whether it holds a document's
+// XML, and its event: "S" the event itself, "R" only its summary, "N" none
+// ("N xml S evento N").
+inline std::map<std::string, std::vector<std::string>> FilaDaEmpresa(const std::string& id) {
+  platform::TMemTable t;
+  Le(t,
+     "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
+     "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, N.NFPROC_XML_EVENTO FROM "
+     "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + id);
+  std::map<std::string, std::vector<std::string>> fila;
+  if (!t.FindField("JSONNull"))
+    for (t.First(); !t.Eof(); t.Next()) {
+      const std::string evento = platform::DecodeBase64(t.FieldByName("NFPROC_XML_EVENTO").AsString());
+      const char* temEvento = evento.empty()                                    ? "N"
+                              : evento.find("<resEvento") != std::string::npos ? "R"
+                                                                               : "S";
+      fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
+           t.FieldByName("NFPROD_COD_EVENTO").AsString()]
+          .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
+                     t.FieldByName("TEM_XML").AsString() + " evento " + temEvento);
+    }
+  return fila;
+}
+
+// The company's NSU records of NF-e and CT-e against the NSUs the services
+// offered it (1 to `nfe`, 1 to `cte`): each NSU recorded once, none other,
+// and the last one stored; empty when all is so.
+inline std::vector<std::string> FaltasNoRegistroNSU(const std::string& id, std::size_t nfe, std::size_t cte) {
+  std::vector<std::string> faltas;
+  const struct {
+    const char* tabela;
+    const char* prefixo;
+    const char* ultimo;
+    std::size_t oferecidos;
+  } registros[] = {{"CONFIGURACAO_NSU", "CONFIG_NSU", "CONFIG_ULT_NSU", nfe},
+                   {"CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE", "CONFIG_UTL_NSU_CTE", cte}};
+  platform::TMemTable t;
+  for (const auto& r : registros) {
+    const std::string p = r.prefixo;
+    Le(t, "SELECT " + p + "_NUMERO FROM dbo." + r.tabela + " WHERE " + p + "_FK_EMP = " + id);
+    std::map<long long, int> vistos;
+    if (!t.FindField("JSONNull"))
+      for (t.First(); !t.Eof(); t.Next()) ++vistos[static_cast<long long>(t.FieldByName(p + "_NUMERO").AsFloat())];
+    for (std::size_t n = 1; n <= r.oferecidos; ++n)
+      if (const int vezes = vistos[static_cast<long long>(n)]; vezes != 1)
+        faltas.push_back(std::string(r.tabela) + " nsu " + std::to_string(n) + " registrado " + std::to_string(vezes) +
+                         " vez(es)");
+    if (vistos.size() != r.oferecidos)
+      faltas.push_back(std::string(r.tabela) + " com " + std::to_string(vistos.size()) + " nsu(s) para " +
+                       std::to_string(r.oferecidos) + " oferecido(s)");
+    const std::string ultimo =
+        Valor(std::string("SELECT ") + r.ultimo + " FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " + id, r.ultimo);
+    if (ultimo.empty() || std::stod(ultimo) != static_cast<double>(r.oferecidos))
+      faltas.push_back(std::string(r.ultimo) + " " + ultimo + " para " + std::to_string(r.oferecidos));
+  }
+  return faltas;
 }
 
 // Inserts one record through the facade; fails the test when refused.

@@ -10,7 +10,9 @@
 // another ten days of an expired certificate, its renewal and the download
 // budget spent on the catch-up day. At the end every document and every
 // event the services offered is queued on the central server exactly once,
-// and each company's NSU record holds every NSU once, none missing.
+// and each company's NSU record holds every NSU once, none missing. Beside
+// it, a month of the national NFS-e consult with breaks between a
+// document's queue write and the store of its NSU.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
+#include "support/CentralComFalhas.h"
 #include "support/DocumentosRecebidos.h"
 #include "windows/download/PaginasNFSe.h"
 
@@ -496,25 +499,9 @@ class MesDeConsultas : public DownloadTest {
   std::vector<std::string> Faltas(const Empresa& e) {
     std::vector<std::string> faltas;
     const std::string id = e.dados.EmpresaAtivaID;
-    platform::TMemTable t;
-    Le(t,
-       "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, N.NFPROC_XML_EVENTO FROM "
-       "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + id);
     // key, kind and event code -> each row's processing flag and what it
     // holds: "S" for the event itself, "R" for only its summary
-    std::map<std::string, std::vector<std::string>> fila;
-    if (!t.FindField("JSONNull"))
-      for (t.First(); !t.Eof(); t.Next()) {
-        const std::string evento = platform::DecodeBase64(t.FieldByName("NFPROC_XML_EVENTO").AsString());
-        const char* temEvento = evento.empty()                                    ? "N"
-                                : evento.find("<resEvento") != std::string::npos ? "R"
-                                                                                 : "S";
-        fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
-             t.FieldByName("NFPROD_COD_EVENTO").AsString()]
-            .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
-                       t.FieldByName("TEM_XML").AsString() + " evento " + temEvento);
-      }
+    auto fila = FilaDaEmpresa(id);
     auto confere = [&](const std::string& oque, const std::string& chave, const std::string& tipoCodigo,
                        const std::set<std::string>& aceitos) {
       auto it = fila.find(chave + " " + tipoCodigo);
@@ -536,31 +523,7 @@ class MesDeConsultas : public DownloadTest {
       faltas.push_back(e.nome + ": " + std::to_string(linhas.size()) + " linha(s) não oferecida(s) " + chave);
 
     // The NSU records: every NSU offered, once; the last one stored.
-    struct {
-      const char* tabela;
-      const char* prefixo;
-      const char* ultimo;
-      std::size_t oferecidos;
-    } registros[] = {{"CONFIGURACAO_NSU", "CONFIG_NSU", "CONFIG_ULT_NSU", e.nfe.size()},
-                     {"CONFIGURACAO_NSU_CTE", "CONFIG_NSU_CTE", "CONFIG_UTL_NSU_CTE", e.cte.size()}};
-    for (const auto& r : registros) {
-      const std::string p = r.prefixo;
-      Le(t, "SELECT " + p + "_NUMERO FROM dbo." + r.tabela + " WHERE " + p + "_FK_EMP = " + id);
-      std::map<long long, int> vistos;
-      if (!t.FindField("JSONNull"))
-        for (t.First(); !t.Eof(); t.Next()) ++vistos[static_cast<long long>(t.FieldByName(p + "_NUMERO").AsFloat())];
-      for (std::size_t n = 1; n <= r.oferecidos; ++n)
-        if (const int vezes = vistos[static_cast<long long>(n)]; vezes != 1)
-          faltas.push_back(e.nome + ": " + r.tabela + " nsu " + std::to_string(n) + " registrado " +
-                           std::to_string(vezes) + " vez(es)");
-      if (vistos.size() != r.oferecidos)
-        faltas.push_back(e.nome + ": " + r.tabela + " com " + std::to_string(vistos.size()) + " nsu(s) para " +
-                         std::to_string(r.oferecidos) + " oferecido(s)");
-      const std::string ultimo =
-          Valor(std::string("SELECT ") + r.ultimo + " FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " + id, r.ultimo);
-      if (ultimo.empty() || std::stod(ultimo) != static_cast<double>(r.oferecidos))
-        faltas.push_back(e.nome + ": " + r.ultimo + " " + ultimo + " para " + std::to_string(r.oferecidos));
-    }
+    for (const auto& f : FaltasNoRegistroNSU(id, e.nfe.size(), e.cte.size())) faltas.push_back(e.nome + ": " + f);
     // Each NF-e request by NSU asks from where the one before ended, or later.
     for (std::size_t i = 1; i < e.pedidosNSU.size(); ++i)
       if (std::stoll(e.pedidosNSU[i]) < std::stoll(e.pedidosNSU[i - 1]))
@@ -601,6 +564,135 @@ TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
       return s;
     }();
   }
+}
+
+// ---- The national NFS-e over the month --------------------------------------------------------
+
+// A break between the national queue write and the store of its NSU, on
+// chosen days of a month of daily national consults (two notes a day, a
+// cancellation every fourth day): the run's later requests lost after the
+// queue write (the program killed) or at the NSU store, the queue write's
+// answer lost, every NSU store of the run refused or its answers lost. At
+// the end every document is queued once and its NSU recorded once, and the
+// stored NSU is the last one offered.
+enum class QuebraNacional { Nenhuma, MortaAposFila, RespostaDaFilaPerdida, NSURecusado, MortaNoNSU, RespostasDoNSUPerdidas };
+
+struct DiaNacional {
+  int dia;
+  QuebraNacional quebra;
+};
+
+const DiaNacional kQuebrasNacionais[] = {
+    {3, QuebraNacional::RespostaDaFilaPerdida}, {7, QuebraNacional::MortaAposFila},
+    {8, QuebraNacional::MortaAposFila},         {12, QuebraNacional::NSURecusado},
+    {16, QuebraNacional::MortaNoNSU},           {21, QuebraNacional::RespostasDoNSUPerdidas},
+    {22, QuebraNacional::RespostaDaFilaPerdida}, {26, QuebraNacional::MortaNoNSU},
+};
+
+class MesDeConsultasNacional : public ConsultaNFSeTest {};
+
+TEST_F(MesDeConsultasNacional, ABreakBetweenTheQueueWriteAndItsNSUStoreQueuesNoNoteTwice) {
+  // The days of a break talk to the stand-in through the fault injector,
+  // the others straight.
+  testsupport::CentralComFalhas falhas(Servidor());
+  // The documents the national service holds for the company: a note's or a
+  // cancellation's key at each NSU, and the document as the service gives it.
+  std::vector<std::pair<std::string, bool>> docs;
+  std::vector<fakes::DocumentoNacional> documentos;
+  std::vector<std::string> notas;
+  // The national service of the day: asked from an NSU, the documents after
+  // it (at most 20); past the last, nothing.
+  std::unique_ptr<fakes::TlsServer> servidorDoDia;
+  std::unique_ptr<FakeNFSeNacional> nacional;
+  auto publica = [&] {
+    nacional.reset();
+    servidorDoDia = std::make_unique<fakes::TlsServer>(fakes::SharedPki());
+    nacional = std::make_unique<FakeNFSeNacional>(*servidorDoDia);
+    Tabela(0, 0, "WebISS", "2.02", nacional->SecaoTabela());
+    for (std::size_t n = documentos.size() + 1; n <= docs.size(); ++n) {
+      const auto& [chave, cancelamento] = docs[n - 1];
+      documentos.push_back(cancelamento ? FakeNFSeNacional::Evento(static_cast<int64_t>(n), chave, "101101",
+                                                                   FakeNFSeNacional::EventoModelo(chave, "101101", 1))
+                                        : FakeNFSeNacional::NFSe(static_cast<int64_t>(n), chave,
+                                                                 NotaNacional(chave, static_cast<int>(n))));
+    }
+    for (std::size_t pedido = 0; pedido <= docs.size(); ++pedido) {
+      std::vector<fakes::DocumentoNacional> lote;
+      for (std::size_t n = pedido + 1; n <= docs.size() && lote.size() < 20; ++n) lote.push_back(documentos[n - 1]);
+      nacional->ResponderDFe(static_cast<int64_t>(pedido),
+                             lote.empty()
+                                 ? FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404)
+                                 : FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", lote));
+    }
+  };
+  int quebras = 0;
+  for (int dia = 1; dia <= 30; ++dia) {
+    SCOPED_TRACE("dia " + std::to_string(dia));
+    for (int i = 0; i < 2; ++i) {
+      notas.push_back(ChaveNacional(1000 + static_cast<int>(notas.size())));
+      docs.emplace_back(notas.back(), false);
+    }
+    if (dia % 4 == 0) docs.emplace_back(notas[notas.size() - 4], true);
+    publica();
+    QuebraNacional quebra = QuebraNacional::Nenhuma;
+    for (const auto& q : kQuebrasNacionais)
+      if (q.dia == dia) quebra = q.quebra;
+    // A day passed since the last run: a reservation a killed run left has
+    // run out.
+    if (!Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), "CRES_FK_EMPRESA").empty())
+      Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
+             "01/01/2020 08:00:00");
+    if (quebra == QuebraNacional::Nenhuma)
+      Servidor().WriteClientSettings(home.path());
+    else
+      falhas.WriteClientSettings(home.path());
+    std::atomic<bool> quebrou{false};
+    falhas.Regra([&](const fakes::Request& r) {
+      using testsupport::TFalhaCentral;
+      const bool fila = r.method == "PUT" && r.path.find("NFSE_PROCESSAMENTO") != std::string::npos;
+      const bool nsu = r.method == "POST" && r.path.find("CONFIGURACAO") != std::string::npos &&
+                       r.body.find("CONFIG_ULT_NSU_SERV_NACIONAL") != std::string::npos;
+      switch (quebra) {
+        case QuebraNacional::Nenhuma: return TFalhaCentral::Nenhuma;
+        case QuebraNacional::MortaAposFila:
+        case QuebraNacional::MortaNoNSU:
+          if (quebrou) return TFalhaCentral::Recusa;
+          if (quebra == QuebraNacional::MortaAposFila ? fila : nsu) {
+            quebrou = true;
+            return quebra == QuebraNacional::MortaAposFila ? TFalhaCentral::PerdeResposta : TFalhaCentral::Recusa;
+          }
+          return TFalhaCentral::Nenhuma;
+        case QuebraNacional::RespostaDaFilaPerdida:
+          return fila && !quebrou.exchange(true) ? TFalhaCentral::PerdeResposta : TFalhaCentral::Nenhuma;
+        case QuebraNacional::NSURecusado:
+          if (nsu) quebrou = true;
+          return nsu ? TFalhaCentral::Recusa : TFalhaCentral::Nenhuma;
+        case QuebraNacional::RespostasDoNSUPerdidas:
+          if (nsu) quebrou = true;
+          return nsu ? TFalhaCentral::PerdeResposta : TFalhaCentral::Nenhuma;
+      }
+      return TFalhaCentral::Nenhuma;
+    });
+    NovoControleNFSe();
+    const std::string log = ExecutaNFSe(false, true);
+    falhas.Regra({});
+    controle.reset();
+    EXPECT_EQ(quebrou.load(), quebra != QuebraNacional::Nenhuma) << log;
+    quebras += quebrou ? 1 : 0;
+  }
+  EXPECT_EQ(quebras, static_cast<int>(std::size(kQuebrasNacionais)));
+  // The last day, nothing breaks: everything is there once.
+  for (std::size_t n = 1; n <= docs.size(); ++n) {
+    SCOPED_TRACE("nsu " + std::to_string(n));
+    const auto& [chave, cancelamento] = docs[n - 1];
+    EXPECT_EQ(ContaLinhas(FilaNacional() + " AND NFSEPROC_CHAVE = '" + chave + "' AND NFSEPROC_NSU = " +
+                          std::to_string(n)),
+              1);
+    EXPECT_EQ(ContaLinhas(NSUsNacionais() + " AND CFGNSU_SERV_NSU = " + std::to_string(n)), 1);
+  }
+  EXPECT_EQ(ContaLinhas(FilaNacional()), static_cast<int>(docs.size()));
+  EXPECT_EQ(ContaLinhas(NSUsNacionais()), static_cast<int>(docs.size()));
+  EXPECT_EQ(UltimoNSUNacional(), std::to_string(docs.size()));
 }
 
 // ---- Paged municipal NFS-e services over the month ------------------------------------------------------

@@ -65,9 +65,7 @@ TEST_F(NSUNuncaVolta, NoConsultStoresAnNSUBelowTheStoredOne) {
   int numero = 900;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    dados = NovaEmpresa();
-    PreparaNFSe(dados);
-    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    NovaEmpresaNFSe();
     falhas.WriteClientSettings(home.path());
     Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), Coluna(c.consulta), platform::TFieldType::ftFloat,
            std::to_string(c.guardado));

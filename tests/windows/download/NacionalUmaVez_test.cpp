@@ -59,9 +59,7 @@ TEST_F(NacionalUmaVez, ABreakBetweenTheQueueWriteAndTheNSUStoreQueuesNothingTwic
   int numero = 700;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    dados = NovaEmpresa();
-    PreparaNFSe(dados);
-    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+    NovaEmpresaNFSe();
     falhas.WriteClientSettings(home.path());
     std::vector<std::pair<int, std::string>> docs;
     for (int nsu = 1; nsu <= 3; ++nsu) docs.emplace_back(nsu, ChaveNacional(++numero));
@@ -81,6 +79,14 @@ TEST_F(NacionalUmaVez, ABreakBetweenTheQueueWriteAndTheNSUStoreQueuesNothingTwic
     falhas.Regra({});
     // The program opened anew.
     NovoControleNFSe();
+    if (c.morre) {
+      // The killed run still holds the company until its reservation's
+      // time passes; then (the test moves it to the past) the company is free.
+      EXPECT_NE(ExecutaNFSe(false, true).find("CONSULTA DESTA EMPRESA EM ANDAMENTO NA ESTAÇÃO"), std::string::npos);
+      EXPECT_EQ(ContaLinhas(FilaNacional()), 1);
+      Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
+             "01/01/2020 08:00:00");
+    }
     log += ExecutaNFSe(false, true);
     EXPECT_EQ(log.find("NFS-E JÁ REGISTRADA NO PROCESSAMENTO.") != std::string::npos, c.achaNaFila) << log;
     for (const auto& [nsu, chave] : docs) {
