@@ -27,6 +27,7 @@
 #include "ui/Application.h"
 #include "ui/DataOpcional.h"
 #include "ui/Dialogs.h"
+#include "ui/Edicao.h"
 #include "ui/Entradas.h"
 #include "ui/MemTableModel.h"
 #include "ui/Texto.h"
@@ -170,6 +171,9 @@ void TfrmConfigSistema::FormCreate() {
   corpo->addLayout(acoes);
   SemBotaoPadrao(this);
 
+  // The settings and the folders typed for the lists are the window's edit:
+  // leaving it with changes not saved asks first.
+  edicao_ = new ui::TEdicao(this);
   connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
   connect(btnSalvar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnSalvarClick(); }); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnCancelarClick(); }); });
@@ -338,6 +342,7 @@ bool TfrmConfigSistema::ChamaForm(TDadosBasico& pDadosBasicos) {
 
 void TfrmConfigSistema::FormShow() {
   if (!controle_) return;
+  edicao_->Inicio();
   BuscaDadosConfiguracao();
   podeEditar_ = TConfigSistemaControle::PodeEditar(controle_->Dados(), perfil_ ? perfil_() : nullptr);
   AplicaPermissao();
@@ -409,6 +414,7 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
         MostraRegras();
         CarregaCampos();
         AplicaPermissao();
+        edicao_->Inicio();
         if (carga->FalhaRegras) ui::HandleException(carga->FalhaRegras);
         if (!carga->AvisoRegras.empty())
           ui::Dialogs::MessageDlg(ComErro(carga->AvisoRegras), ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
@@ -630,6 +636,8 @@ void TfrmConfigSistema::GridRegaCodProdutoEditingDone(int ACol, int ARow) {
 }
 
 void TfrmConfigSistema::btnCancelarClick() {
+  // "Cancelar" says what to do with the changes: nothing to ask.
+  EncerraEdicao();
   LimpaCampos();
   close();
 }
@@ -650,6 +658,7 @@ void TfrmConfigSistema::btnSalvarClick() {
           return;
         }
         controle_->AtualizaContexto();
+        EncerraEdicao();
         LimpaCampos();
         ui::Dialogs::MessageDlg("Dados gravado com sucesso!", ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
         ui::Dialogs::MessageDlg("Para que as alterações tenha efeito, ative a empresa novamente!",

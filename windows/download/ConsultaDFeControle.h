@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -77,6 +78,12 @@ class TConsultaDFeControle {
   TChaveInformada SalvaChaveInformada(const std::string& edtChave);
 
   TLogConsulta& Log() { return log_; }
+  // The folder of the runs' log files ("Log" in the application folder);
+  // a file is kept kDiasDosLogs days.
+  static std::filesystem::path PastaDosLogs();
+  static constexpr int kDiasDosLogs = 30;
+  // Why the last run's log could not go to its file (empty when it did).
+  const std::string& FalhaArquivoLog() const { return falhaArquivoLog_; }
 
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
@@ -84,6 +91,8 @@ class TConsultaDFeControle {
   // that could not be set up): no end step.
   bool ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes, class TPassosConsulta& passos);
   std::string ObtemUltimaConsulta(TContextoConsulta& ctx);
+  // The run's whole log goes to a file of its own in PastaDosLogs.
+  void AbreArquivoDoLog();
   void Fim(bool concluido);
 
   IVisaoConsultaDFe& visao_;
@@ -91,6 +100,7 @@ class TConsultaDFeControle {
   TRelogio agora_;
   std::function<void()> pausa_;
   TLogConsulta log_;
+  std::string falhaArquivoLog_;
 
   admin::TDadosBasico DadosConsulta_;
   std::string EmpresaConsultaID_;

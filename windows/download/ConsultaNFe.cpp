@@ -132,7 +132,7 @@ void TConsultaNFe::getConsultaNFe() {
         ctx_.AdicionaLog("");
         ctx_.AdicionaLog("quantidade de documentos disponibilizados dentro do nsu: " +
                          std::to_string(ret.docZip.size()));
-        ctx_.Visao.SetProgresso(0, static_cast<int>(ret.docZip.size()));
+        ctx_.Visao.LoteNSU("NF-e", NSUAtual_, NSUMaximo, static_cast<int>(ret.docZip.size()));
         for (const auto& doc : ret.docZip) {
           // A stop request ends the batch before the next document; the NSU
           // reached so far is stored, so nothing is skipped.
@@ -153,7 +153,6 @@ void TConsultaNFe::getConsultaNFe() {
       if (!retido && !interrompido) Avanca(ret.ultNSU);
       pausa_();
       GravaNSUAtual();
-      ctx_.Visao.SetProgresso(0, 100);
       if (retido) {
         RegistraRetencao(*retido);
         return;

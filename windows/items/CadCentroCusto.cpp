@@ -246,6 +246,7 @@ void TfrmCadCentroCusto::btnGravarClick() {
 }
 
 void TfrmCadCentroCusto::btnVoltarClick() {
+  if (!DescartaEdicao()) return;
   LimpaCampos();
   Habilita(true);
 }

@@ -225,8 +225,12 @@ TEST_F(JanelaEmpresas, EdicaoCertificadoVencidoEOutraEmpresa) {
   EXPECT_EQ(j.edtSenha->text(), "");
   EXPECT_EQ(Erro([&] { j.btnGravarClick(); }), "Informe a senha do certificado digital!");
 
-  // Back, edit again and take the CNPJ of the other company of the user: refused.
+  // Back (what was changed is discarded on the user's word), edit again and
+  // take the CNPJ of the other company of the user: refused.
+  dialogos.Answer(ui::TModalResult::mrYes);
   j.btnVoltarClick();
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{ui::TForm::kPerguntaDescarte});
+  dialogos.Clear();
   j.btnEditarClick();
   Espera(j);
   j.edtCNPJ->setText("11.444.777/0001-61");

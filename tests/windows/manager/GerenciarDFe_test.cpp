@@ -495,12 +495,31 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   });
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   auto& t = j.Controle().tableNotaFiscal;
-  // Nothing ticked: refused, and the list is read again.
+  // Nothing ticked nor highlighted: said first (no folder asked for), and
+  // the list keeps its rows.
+  j.gridNFe->clearSelection();
+  j.btnDownloadsXML->click();
+  EXPECT_EQ(titulo, "");
+  EXPECT_EQ(TextoDoToast(), "Selecione ao menos uma nota para download do xml! ");
+  EXPECT_FALSE(j.EmExecucao());
+  EXPECT_TRUE(j.gridNFe->isVisible());
+  EXPECT_EQ(t.RecordCount(), 4);
+
+  // Nothing ticked, one row highlighted: that note, as "Danfe" takes it.
+  const auto chaveDe = [&](std::int64_t id) {
+    Seleciona(t, "NFE_ID", id);
+    return t.FieldByName("NFE_CHAVE").AsString();
+  };
+  const std::string chave9003 = chaveDe(9003);
+  j.gridNFe->selectRow(t.RecNo() - 1);
   j.btnDownloadsXML->click();
   EXPECT_EQ(titulo, "Selecione a pasta onde será feito download do xml.");
-  EXPECT_EQ(TextoDoToast(), "Selecione ao menos uma nota para download do xml! ");
-  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && j.gridNFe->isVisible(); }));
-  EXPECT_EQ(t.RecordCount(), 4);
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_EQ(TextoDoToast(), "Download realizado com sucesso!");
+  EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chave9003 + "-NFe.xml")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.path()), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove(pasta.path() / (chave9003 + "-NFe.xml"));
+  j.gridNFe->clearSelection();
 
   const auto marca = [&](std::int64_t id) {
     Seleciona(t, "NFE_ID", id);
@@ -514,14 +533,12 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
   EXPECT_EQ(TextoDoToast(), "Download realizado com sucesso!");
   EXPECT_TRUE(j.gridNFe->isVisible());
-  EXPECT_EQ(t.RecordCount(), 2);  // filtered to the ticked rows until the next search
-  for (int r = 0; r < t.RecordCount(); ++r) {
-    const std::string chave = t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_CHAVE").Index()));
-    EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chave + "-NFe.xml"))) << chave;
-  }
+  EXPECT_EQ(t.RecordCount(), 4);  // the list shows what it showed
+  for (std::int64_t id : {9001, 9003})
+    EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chaveDe(id) + "-NFe.xml"))) << id;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.path()), std::filesystem::directory_iterator()), 2);
 
   // A ticked note without XML is reported, not counted as done.
-  j.Controle().RemoveFiltro();
   marca(gerenciarteste::kNotaSemXML);
   j.btnDownloadsXML->click();
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));
