@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "support/CentralComFalhas.h"
 #include "support/FalhaLeitura.h"
 #include "support/Files.h"
+#include "support/ServidorParado.h"
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
@@ -383,6 +385,72 @@ TEST_F(JanelaGerenciar, DanfeEDacteSemProgramaParaPDF) {
     EXPECT_EQ(dialogos_.Shown()[i].Type, ui::TMsgDlgType::mtWarning);
   }
   EXPECT_TRUE(shell_->Abertos().empty());
+}
+
+// The NFS-e list shows the provider's CNPJ with its mask, as the NF-e list
+// shows the issuer's; a search that finds nothing says so over the empty
+// list, and the line goes as soon as a search finds rows.
+TEST_F(JanelaGerenciar, CNPJComMascaraEPesquisaSemRegistros) {
+  auto& j = Abre();
+  j.btnNFSe->click();
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  auto& t = j.Controle().tableNFSe;
+  ASSERT_GT(t.RecordCount(), 0);
+  auto* modelo = j.GridNFSe->model();
+  int colunaCnpj = -1;
+  for (int c = 0; c < modelo->columnCount(); ++c)
+    if (modelo->headerData(c, Qt::Horizontal).toString() == "CNPJ Prestador") colunaCnpj = c;
+  ASSERT_GE(colunaCnpj, 0);
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    const std::string digitos = t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFSTM_CNPJ_EMIT").Index()));
+    const QString mostrado = modelo->data(modelo->index(r, colunaCnpj)).toString();
+    if (digitos.size() == 14) {
+      EXPECT_EQ(mostrado.toStdString(), TCNUtils::MascaraCNPJ(digitos, true)) << digitos;
+    }
+  }
+  const auto aviso = [&] { return j.GridNFSe->viewport()->findChild<QLabel*>("lblSemRegistros"); };
+  EXPECT_TRUE(!aviso() || aviso()->isHidden());
+
+  j.edtCampoPesquisaNFSe->setCurrentIndex(0);
+  j.edtPesquisaNFSe->setText("999999999");
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  EXPECT_EQ(t.RecordCount(), 0);
+  ASSERT_NE(aviso(), nullptr);
+  EXPECT_FALSE(aviso()->isHidden());
+  EXPECT_EQ(aviso()->text().toStdString(), "Nenhum registro encontrado para a pesquisa.");
+  j.edtPesquisaNFSe->clear();
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  EXPECT_GT(t.RecordCount(), 0);
+  EXPECT_TRUE(aviso()->isHidden());
+}
+
+// A report the server takes long to make: the overlay counts the seconds
+// and offers "Parar", which ends the wait at once; nothing is opened.
+TEST_F(JanelaGerenciar, RelatorioDemoradoPodeSerInterrompido) {
+  auto& j = Abre();
+  j.edtSituacaoManifestoNfe->setCurrentIndex(0);
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  testsupport::ServidorParado parado;
+  const std::string configuracao = testsupport::ReadFileBytes(home.path() / "servidor.ini");
+  parado.WriteClientSettings(home.path(), 60000);
+  dialogos_.Answer(ui::TModalResult::mrNo);  // PDF
+  j.btnImpressao->click();
+  ASSERT_TRUE(j.EmExecucao());
+  ASSERT_NE(ui::TLoading::Overlay(), nullptr);
+  auto* progresso = ui::TLoading::Overlay()->findChild<QLabel*>("Progresso");
+  ASSERT_NE(progresso, nullptr);
+  EXPECT_EQ(progresso->text().toStdString().rfind("Gerando o relatório no servidor: ", 0), 0u);
+  auto* parar = ui::TLoading::Overlay()->findChild<QPushButton*>("btnPararEspera");
+  ASSERT_NE(parar, nullptr);
+  ASSERT_TRUE(parar->isVisible());
+  const auto clique = std::chrono::steady_clock::now();
+  parar->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - clique, std::chrono::seconds(5));
+  std::ofstream(home.path() / "servidor.ini", std::ios::binary) << configuracao;
+  EXPECT_EQ(TextoDoToast(), "Relatório interrompido pelo usuário. ");
+  EXPECT_TRUE(shell_->Abertos().empty());
+  EXPECT_EQ(dialogos_.Texts(), std::vector<std::string>{"DESEJA GERAR O RELATÓRIO EM EXCEL ?"});
 }
 
 TEST_F(JanelaGerenciar, RelatoriosEmExcelEPdf) {
