@@ -32,21 +32,8 @@
 namespace downloadtest {
 namespace {
 
-class JanelaConsulta : public DownloadTest {
+class JanelaConsulta : public JanelaDownloadTest {
  protected:
-  static void SetUpTestSuite() {
-    DownloadTest::SetUpTestSuite();
-    static int argc = 1;
-    static char nome[] = "win_download_tests";
-    static char* argv[] = {nome, nullptr};
-    if (!qApp) app_ = std::make_unique<ui::TApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    app_.reset();
-    DownloadTest::TearDownTestSuite();
-  }
-  static inline std::unique_ptr<ui::TApplication> app_;
-
   TLigacaoPrincipal Ligacao() {
     TLigacaoPrincipal p;
     p.SetConsultaNotas = [this](bool v) {

@@ -103,21 +103,7 @@ TEST(LogConsulta, OArquivoRecebeOLogInteiro) {
 // A day of 7 000 documents (about 8.5 MB of log) shown by the window's
 // timer as the run writes it: each tick adds what is new, never the whole
 // log again; the view keeps its last lines; the run's file holds it all.
-class VisaoDoLog : public DownloadTest {
- protected:
-  static void SetUpTestSuite() {
-    DownloadTest::SetUpTestSuite();
-    static int argc = 1;
-    static char nome[] = "win_download_tests";
-    static char* argv[] = {nome, nullptr};
-    if (!qApp) app_ = std::make_unique<ui::TApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    app_.reset();
-    DownloadTest::TearDownTestSuite();
-  }
-  static inline std::unique_ptr<ui::TApplication> app_;
-};
+class VisaoDoLog : public JanelaDownloadTest {};
 
 TEST_F(VisaoDoLog, UmDiaDeSeteMilDocumentosCustaAsLinhasNovas) {
   TComponentesDFe c;
