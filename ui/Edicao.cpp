@@ -78,9 +78,11 @@ bool EdicoesAlteradasEm(const QObject& raiz) {
   return false;
 }
 
-bool DescartaEdicoesEm(QObject& raiz) {
+bool DescartaEdicoesEm(QObject& raiz) { return DescartaEdicoesEm(raiz, TForm::kPerguntaDescarte); }
+
+bool DescartaEdicoesEm(QObject& raiz, const std::string& pergunta) {
   if (!EdicoesAlteradasEm(raiz)) return true;
-  if (Dialogs::MessageDlg(TForm::kPerguntaDescarte, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+  if (Dialogs::MessageDlg(pergunta, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
                           TMsgDlgBtn::mbNo) != TModalResult::mrYes)
     return false;
   EncerraEdicoesEm(raiz);

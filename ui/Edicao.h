@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -61,6 +62,7 @@ class TEdicao : public QObject {
 // are then forgotten).
 bool EdicoesAlteradasEm(const QObject& raiz);
 bool DescartaEdicoesEm(QObject& raiz);
+bool DescartaEdicoesEm(QObject& raiz, const std::string& pergunta);
 void EncerraEdicoesEm(QObject& raiz);
 
 }  // namespace ui

@@ -54,7 +54,13 @@ bool TForm::DescartaEdicao() { return DescartaEdicoesEm(*this); }
 
 void TForm::EncerraEdicao() { EncerraEdicoesEm(*this); }
 
-bool TForm::PodeEncerrarPrograma() { return !isVisible() || DescartaEdicao(); }
+std::string TForm::PerguntaDescarteAoEncerrar(const std::string& janela) {
+  return "A janela \"" + janela + "\" tem dados digitados que ainda não foram gravados.\rDeseja descartá-los?";
+}
+
+bool TForm::PodeEncerrarPrograma() {
+  return !isVisible() || DescartaEdicoesEm(*this, PerguntaDescarteAoEncerrar(Caption()));
+}
 
 namespace {
 

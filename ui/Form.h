@@ -37,6 +37,9 @@ class TForm : public QDialog {
   // changed in one of the window's edits (ui::TEdicao, children of the
   // window): "Sair", the title bar, "Voltar", the main window closing.
   static const char* const kPerguntaDescarte;
+  // The same question when the program is about to end or change users:
+  // it names the window, which may be behind another.
+  static std::string PerguntaDescarteAoEncerrar(const std::string& janela);
   // An edit of the window holds what the user changed (Esc then does nothing).
   bool EdicaoAlterada() const;
   // Before a way out of an edit: when one holds changes, asks whether to

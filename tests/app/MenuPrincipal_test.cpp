@@ -507,7 +507,7 @@ TEST_F(MenuPrincipal, SairOuTrocarDeUsuarioPerguntaPelaEdicaoAberta) {
   ASSERT_TRUE(apptest::EsperaAte([&] { return !usuarios.Trabalhando() && usuarios.tcUsuarios->currentWidget() == usuarios.tbDados; }));
   usuarios.edtNome->setText(usuarios.edtNome->text() + " DIGITADO");
   const QString digitado = usuarios.edtNome->text();
-  const std::vector<std::string> pergunta{ui::TForm::kPerguntaDescarte};
+  const std::vector<std::string> pergunta{ui::TForm::PerguntaDescarteAoEncerrar("Cadastro de Usuários")};
 
   const struct {
     const char* caminho;

@@ -149,6 +149,9 @@ struct TCaminhoDeSaida {
   bool SaiSemDigitacao = true;
   // It has left: the window closed, the list page back, the program free to end.
   std::function<bool()> Saiu;
+  // The question it asks, when not ui::TForm::kPerguntaDescarte (the program's
+  // end names the window).
+  std::string Pergunta;
 };
 
 // A window with an edit, as a row of a sweep.
@@ -184,8 +187,9 @@ inline void CaminhosDeSaidaDaEdicao(const TJanelaComEdicao& j) {
       ui::TDialogRecorder respostas;
       respostas.Answer(ui::TModalResult::mrNo);
       c.Toma();
+      const std::string pergunta = c.Pergunta.empty() ? ui::TForm::kPerguntaDescarte : c.Pergunta;
       if (c.ComDigitacao == TComDigitacao::Pergunta)
-        EXPECT_EQ(respostas.Texts(), std::vector<std::string>{ui::TForm::kPerguntaDescarte});
+        EXPECT_EQ(respostas.Texts(), std::vector<std::string>{pergunta});
       else
         EXPECT_TRUE(respostas.Texts().empty());
       EXPECT_TRUE(janela.isVisible()) << "a janela fechou com o que foi digitado";
@@ -195,7 +199,7 @@ inline void CaminhosDeSaidaDaEdicao(const TJanelaComEdicao& j) {
       respostas.Clear();
       respostas.Answer(ui::TModalResult::mrYes);
       c.Toma();
-      EXPECT_EQ(respostas.Texts(), std::vector<std::string>{ui::TForm::kPerguntaDescarte});
+      EXPECT_EQ(respostas.Texts(), std::vector<std::string>{pergunta});
       EXPECT_TRUE(c.Saiu()) << "\"Sim\" não saiu";
     });
     EXPECT_TRUE(rodou);

@@ -565,15 +565,18 @@ TEST(UiForm, OsCaminhosDeSaidaPerguntamAntesDeDescartar) {
   EXPECT_TRUE(dialogos.Texts().empty());
   EXPECT_TRUE(j.isVisible()) << "Esc threw the edit away";
 
-  // The program's end: kept, then given up.
+  // The program's end: kept, then given up; the question names the window.
+  j.SetCaption("Janela de teste");
+  const std::vector<std::string> aoEncerrar{
+      "A janela \"Janela de teste\" tem dados digitados que ainda não foram gravados.\rDeseja descartá-los?"};
   dialogos.Answer(TModalResult::mrNo);
   EXPECT_FALSE(TForm::JanelasPermitemEncerrar());
-  EXPECT_EQ(dialogos.Texts(), pergunta);
+  EXPECT_EQ(dialogos.Texts(), aoEncerrar);
   EXPECT_TRUE(j.isVisible());
   dialogos.Clear();
   dialogos.Answer(TModalResult::mrYes);
   EXPECT_TRUE(TForm::JanelasPermitemEncerrar());
-  EXPECT_EQ(dialogos.Texts(), pergunta);
+  EXPECT_EQ(dialogos.Texts(), aoEncerrar);
   dialogos.Clear();
   TForm::FechaJanelas();
   EXPECT_FALSE(j.isVisible());

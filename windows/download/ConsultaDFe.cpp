@@ -54,7 +54,8 @@ QString Milhares(std::int64_t n) { return QLocale(QLocale::Portuguese, QLocale::
 
 const char* const TfrmConsultaDFe::kPerguntaFecharDuranteConsulta =
     "Há uma consulta em andamento.\r\rSim: interrompe a consulta e fecha a janela.\rNão: fecha a janela e a "
-    "consulta continua em segundo plano (o menu \"Consultar DF-e\" a mostra de novo).\rCancelar: volta à janela.";
+    "consulta continua em segundo plano (\"Consulta DF-e\", na janela principal, a mostra de novo).\rCancelar: "
+    "volta à janela.";
 const char* const TfrmConsultaDFe::kPerguntaSairDuranteConsulta =
     "Há uma consulta em andamento.\rDeseja interrompê-la e sair?";
 

@@ -142,7 +142,8 @@ TEST_F(EscDosCadastros, CaminhosDeSaidaDeCadaJanelaEmEdicao) {
     };
     if (!modal)
       c.push_back({"fim do programa", [&] { programaPodeEncerrar = ui::TForm::JanelasPermitemEncerrar(); },
-                   TComDigitacao::Pergunta, true, [&] { return programaPodeEncerrar; }});
+                   TComDigitacao::Pergunta, true, [&] { return programaPodeEncerrar; },
+                   ui::TForm::PerguntaDescarteAoEncerrar(j.Caption())});
     return c;
   };
   const auto dadosPagina = [](ui::TForm& j, QTabWidget& paginas, QWidget* dados) {

@@ -99,9 +99,10 @@ TEST_F(EscDosItens, CaminhosDeSaidaDeCadaJanelaEmEdicao) {
   itens::TfrmRelacaoItens relacao([this] { return perfil.get(); });
   itens::TfrmControleEstoque estoque([this] { return perfil.get(); });
   bool programaPodeEncerrar = false;
-  const auto fimDoPrograma = [&] {
+  const auto fimDoPrograma = [&](const ui::TForm& j) {
     return TCaminhoDeSaida{"fim do programa", [&] { programaPodeEncerrar = ui::TForm::JanelasPermitemEncerrar(); },
-                           TComDigitacao::Pergunta, true, [&] { return programaPodeEncerrar; }};
+                           TComDigitacao::Pergunta, true, [&] { return programaPodeEncerrar; },
+                           ui::TForm::PerguntaDescarteAoEncerrar(j.Caption())};
   };
   const auto doCadastro = [&](ui::TForm& j, QTabWidget& paginas, QWidget* lista, QAbstractButton& sair,
                               QAbstractButton& voltar) {
@@ -113,7 +114,7 @@ TEST_F(EscDosItens, CaminhosDeSaidaDeCadaJanelaEmEdicao) {
          [&paginas, lista] { return paginas.currentWidget() == lista; }},
         {"Esc", [&j] { testsupport::TeclaEsc(j.focusWidget() ? j.focusWidget() : &j); }, TComDigitacao::Desabilitada,
          false, {}},
-        fimDoPrograma(),
+        fimDoPrograma(j),
     };
   };
   std::vector<testsupport::TJanelaComEdicao> janelas;
@@ -166,7 +167,7 @@ TEST_F(EscDosItens, CaminhosDeSaidaDeCadaJanelaEmEdicao) {
                        [&] { return !painel->Aberto(); }},
                       {"Esc", [&] { testsupport::TeclaEsc(painel->edtDescricaoProduto); }, TComDigitacao::Desabilitada,
                        false, {}},
-                      fimDoPrograma()}});
+                      fimDoPrograma(estoque)}});
   for (const auto& j : janelas) testsupport::CaminhosDeSaidaDaEdicao(j);
   for (ui::TForm* j : std::initializer_list<ui::TForm*>{&centros, &relacao, &estoque}) {
     j->EncerraEdicao();
