@@ -1,6 +1,7 @@
 #include "admin/ConfigSistemaControle.h"
 
 #include <cmath>
+#include <map>
 #include <cstdint>
 
 #include "admin/ConfirmacaoServidor.h"
@@ -71,10 +72,10 @@ bool TConfigSistemaControle::PodeEditar(const TDadosBasico& dados, const TPerfil
   return perfil && perfil->ConfigSistemaEditar;
 }
 
-void TConfigSistemaControle::LeConfiguracao() {
+void TConfigSistemaControle::LeConfiguracao(platform::TMemTable& tabela) const {
   TRestEntityTrelvano rest(kTabela, kChave, false);
   const std::string resposta = rest.get(
-      tableConfiguracao,
+      tabela,
       TCNUtils::adjustParameter(
           "SELECT    CONFIG_DATA_INICIO_CONSULTA,    C.CONFIG_FK_EMP,C.CONFIG_AMBIENTE_WEBSERVICE,"
           "C.CONFIG_LOCAL_CTESAIDA,C.CONFIG_RELACAO_PROD_DESC,     C.CONFIG_LOCAL_NFSAIDA,C.CONFIG_LOCAL_NFSERVICOS,"
@@ -90,9 +91,10 @@ void TConfigSistemaControle::LeConfiguracao() {
 }
 
 void TConfigSistemaControle::BuscaConfiguracao() {
-  LeConfiguracao();
+  LeConfiguracao(tableConfiguracao);
   if (PrimeiroInteiro(tableConfiguracao, kChave) >= 1) {
     iState = TState::tsEdit;
+    lidos_ = ValoresGravados(CamposDaLinha(tableConfiguracao));
     Carregada = true;
     return;
   }
@@ -114,21 +116,28 @@ void TConfigSistemaControle::BuscaConfiguracao() {
     TRestEntityTrelvano rest(kTabela, kChave, false);
     ConfirmaGravacao(rest.put(t), "Não foi possível criar a configuração da empresa.");
   }
-  LeConfiguracao();
+  LeConfiguracao(tableConfiguracao);
   if (PrimeiroInteiro(tableConfiguracao, kChave) < 1)
     throw EVORuException("A configuração criada para a empresa não foi encontrada no servidor.");
+  // What the save compares with is the row as created, not the defaults
+  // the controls show (today's date is written when kept).
+  lidos_ = ValoresGravados(CamposDaLinha(tableConfiguracao));
   Carregada = true;
 }
 
 TCamposConfiguracao TConfigSistemaControle::CarregaCampos() const {
-  TCamposConfiguracao c;
   if (iState == TState::tsInsert) {
+    TCamposConfiguracao c;
     c.DataInicio = platform::Date();
     c.NSUNFe = "0";
     c.UltimoNSUCte = "0";
     return c;
   }
-  const auto& t = tableConfiguracao;
+  return CamposDaLinha(tableConfiguracao);
+}
+
+TCamposConfiguracao TConfigSistemaControle::CamposDaLinha(const platform::TMemTable& t) const {
+  TCamposConfiguracao c;
   const auto texto = [&](const char* campo) { return t.FieldByName(campo).AsString(); };
   c.NSUNFe = TextoNSU(t.FieldByName("CONFIG_ULT_NSU").AsFloat());
   c.UltimoNSUCte = TextoNSU(t.FieldByName("CONFIG_UTL_NSU_CTE").AsFloat());
@@ -150,55 +159,125 @@ TCamposConfiguracao TConfigSistemaControle::CarregaCampos() const {
   return c;
 }
 
-bool TConfigSistemaControle::GravaConfiguracao(const TCamposConfiguracao& c, std::string& erro) {
-  auto& t = tableConfiguracao;
+TValoresLinha TConfigSistemaControle::ValoresGravados(const TCamposConfiguracao& c) const {
+  TValoresLinha v;
+  v["CONFIG_AMBIENTE_WEBSERVICE"] = c.AmbienteProducao ? "P" : "H";
+  v["CONFIG_ULT_NSU"] = TextoNSU(NSUDoTexto(c.NSUNFe, "Ultimo NSU NF-e"));
+  v["CONFIG_UTL_NSU_CTE"] = TextoNSU(NSUDoTexto(c.UltimoNSUCte, "Ultimo NSU CT-e"));
+  v["CONFIG_ULT_NSU_SERV_NACIONAL"] = TextoNSU(NSUDoTexto(c.UltNSUServNacional, "Ultimo NSU Serv. Nacional"));
+  // The client's options are shown to client users only; anyone else
+  // leaves them as stored.
+  if (dados_.UsuarioClientePelm) {
+    v["CONFIG_USAR_CENTRO_CUSTO"] = SN(c.TrabalharComCentroCusto);
+    v["CONFIG_TIPO_CENTRO_CUSTO"] = c.CentroCustoValor ? "V" : "P";
+    v["CONFIG_RELACAO_PROD_DESC"] = SN(c.RelacionarProdutoFornecedor);
+    v["CONFIG_NAO_EXIBIR_ESTOQUE"] = SN(c.NaoExibeTelaRelacaoItens);
+    v["CONFIG_REL_PROD_COD_FORNECEDOR"] = SN(c.RelacionarProdFornecedor);
+  }
+  v["CONFIG_USA_CERTIF_BD"] = SN(c.UsaCertificadoCadEmpresa);
+  // An empty date leaves the stored one.
+  if (c.DataInicio != 0) v["CONFIG_DATA_INICIO_CONSULTA"] = platform::FormatDateTime("yyyy-mm-dd", c.DataInicio);
+  v["CONFIG_GERA_COD_AUT"] = SN(c.GeraCodProdAuto);
+  v["CONFIG_PATH_GRAVAR_XML_ENT"] =
+      platform::Trim(c.DirXMLPorFornecedor).empty() ? std::string() : c.DirXMLPorFornecedor;
+  return v;
+}
+
+TResultadoGravacao TConfigSistemaControle::GravaConfiguracao(const TCamposConfiguracao& c,
+                                                             const TDecisaoConflitos& decisao) {
+  TResultadoGravacao r;
   try {
     if (!Carregada) throw EVORuException("A configuração da empresa não foi carregada.");
-    const double nsuNFe = NSUDoTexto(c.NSUNFe, "Ultimo NSU NF-e");
-    const double nsuCTe = NSUDoTexto(c.UltimoNSUCte, "Ultimo NSU CT-e");
-    const double nsuNacional = NSUDoTexto(c.UltNSUServNacional, "Ultimo NSU Serv. Nacional");
-    t.First();
-    t.Edit();
-    const auto poe = [&](const char* campo, const std::string& valor) { t.FieldByName(campo).SetAsString(valor); };
-    poe("CONFIG_FK_EMP", dados_.EmpresaAtivaID);
-    poe("CONFIG_USAR_CAPICOM", "N");
-    poe("CONFIG_AMBIENTE_WEBSERVICE", c.AmbienteProducao ? "P" : "H");
-    t.FieldByName("CONFIG_ULT_NSU").SetAsFloat(nsuNFe);
-    t.FieldByName("CONFIG_UTL_NSU_CTE").SetAsFloat(nsuCTe);
-    t.FieldByName("CONFIG_ULT_NSU_SERV_NACIONAL").SetAsFloat(nsuNacional);
-    // The client's options are shown to client users only; anyone else
-    // leaves them as stored.
-    if (dados_.UsuarioClientePelm) {
-      poe("CONFIG_USAR_CENTRO_CUSTO", SN(c.TrabalharComCentroCusto));
-      poe("CONFIG_TIPO_CENTRO_CUSTO", c.CentroCustoValor ? "V" : "P");
-      poe("CONFIG_RELACAO_PROD_DESC", SN(c.RelacionarProdutoFornecedor));
-      poe("CONFIG_NAO_EXIBIR_ESTOQUE", SN(c.NaoExibeTelaRelacaoItens));
-      poe("CONFIG_REL_PROD_COD_FORNECEDOR", SN(c.RelacionarProdFornecedor));
+    const TValoresLinha digitados = ValoresGravados(c);
+    // The row as the server holds it now: what another workstation saved,
+    // or a download stored, since this opening read it.
+    platform::TMemTable atual;
+    LeConfiguracao(atual);
+    if (PrimeiroInteiro(atual, kChave) < 1)
+      throw EVORuException("A configuração da empresa não foi encontrada no servidor.");
+    const TAlteracoes alteracoes = Alteracoes(lidos_, digitados, ValoresGravados(CamposDaLinha(atual)), decisao);
+    if (!alteracoes.Conflitos.empty()) {
+      r.Conflitos = alteracoes.Conflitos;
+      return r;
     }
-    poe("CONFIG_FK_USUARIO", dados_.UsuarioLogadoID);
-    poe("CONFIG_USA_CERTIF_BD", SN(c.UsaCertificadoCadEmpresa));
+
+    // Only the columns that change, beside the ones every save writes.
+    platform::TMemTable t;
+    t.FieldDefs().Add(kChave, TFieldType::ftInteger);
+    t.FieldDefs().Add("CONFIG_USAR_CAPICOM", TFieldType::ftString, 2);
+    t.FieldDefs().Add("CONFIG_FK_USUARIO", TFieldType::ftInteger);
+    t.FieldDefs().Add("CONFIG_PROXY_PORTA", TFieldType::ftInteger);
+    t.FieldDefs().Add("CONFIG_INTERVALO_CONSUL", TFieldType::ftInteger);
+    for (const auto& campo : alteracoes.Gravar) {
+      const auto* def = tableConfiguracao.FieldDefs().Find(campo);
+      t.FieldDefs().Add(campo, def ? def->DataType : TFieldType::ftString, def ? def->Size : 0);
+    }
+    t.Open();
+    t.Append();
+    t.FieldByName(kChave).SetAsString(dados_.EmpresaAtivaID);
+    t.FieldByName("CONFIG_USAR_CAPICOM").SetAsString("N");
+    t.FieldByName("CONFIG_FK_USUARIO").SetAsString(dados_.UsuarioLogadoID);
     t.FieldByName("CONFIG_PROXY_PORTA").SetAsInteger(0);
     t.FieldByName("CONFIG_INTERVALO_CONSUL").SetAsInteger(0);
-    if (c.DataInicio != 0) t.FieldByName("CONFIG_DATA_INICIO_CONSULTA").SetAsDateTime(platform::DateOf(c.DataInicio));
-    poe("CONFIG_GERA_COD_AUT", SN(c.GeraCodProdAuto));
-    poe("CONFIG_PATH_GRAVAR_XML_ENT",
-        platform::Trim(c.DirXMLPorFornecedor).empty() ? std::string() : c.DirXMLPorFornecedor);
+    for (const auto& campo : alteracoes.Gravar) {
+      const std::string& valor = digitados.at(campo);
+      auto& f = t.FieldByName(campo);
+      if (campo == "CONFIG_DATA_INICIO_CONSULTA")
+        f.SetAsDateTime(platform::DateOf(c.DataInicio));
+      else if (f.DataType() == TFieldType::ftFloat)
+        f.SetAsFloat(static_cast<double>(std::stoll(valor)));
+      else
+        f.SetAsString(valor);
+    }
     t.Post();
     {
       TRestEntityTrelvano rest(kTabela, kChave, false);
-      ConfirmaGravacao(rest.post(t, t.FieldByName(kChave).AsString()), "O servidor não confirmou a gravação.");
+      ConfirmaGravacao(rest.post(t, dados_.EmpresaAtivaID), "O servidor não confirmou a gravação.");
     }
+    for (const auto& campo : alteracoes.Gravar) lidos_[campo] = digitados.at(campo);
     TRestEntityTrelvano rest(kTabela, kChave, false);
     LeTabela(rest, tableConfigGravada,
              "SELECT C.CONFIG_FK_EMP, C.CONFIG_USAR_CAPICOM, C.CONFIG_AMBIENTE_WEBSERVICE,C.CONFIG_USAR_CENTRO_CUSTO,"
              "C.CONFIG_TIPO_CENTRO_CUSTO FROM dbo.CONFIGURACAO C WHERE C.CONFIG_FK_EMP = " +
                  dados_.EmpresaAtivaID);
-    return true;
+    r.Ok = true;
   } catch (const std::exception& e) {
-    if (t.State() == platform::TDataSetState::dsEdit) t.Cancel();
-    erro = e.what();
-    return false;
+    r.Erro = e.what();
   }
+  return r;
+}
+
+const TApresentacaoCampos& TConfigSistemaControle::Apresentacao() {
+  static const std::map<std::string, std::string> rotulos = {
+      {"CONFIG_AMBIENTE_WEBSERVICE", "Ambiente webservice"},
+      {"CONFIG_ULT_NSU", "Ultimo NSU NF-e"},
+      {"CONFIG_UTL_NSU_CTE", "Ultimo NSU CT-e"},
+      {"CONFIG_ULT_NSU_SERV_NACIONAL", "Ultimo NSU Serv. Nacional"},
+      {"CONFIG_USAR_CENTRO_CUSTO", "Trabalhar com centro de custo nas entradas"},
+      {"CONFIG_TIPO_CENTRO_CUSTO", "Centro custo valor / percentual"},
+      {"CONFIG_RELACAO_PROD_DESC", "Relacionar Produto x Fornecedor usando descrição item"},
+      {"CONFIG_NAO_EXIBIR_ESTOQUE", "Não exibir mais, tela relação de itens"},
+      {"CONFIG_REL_PROD_COD_FORNECEDOR", "Relacionar Produto com o código do fornecedor"},
+      {"CONFIG_USA_CERTIF_BD", "Usar certificado configurado no cadastro da empresa"},
+      {"CONFIG_DATA_INICIO_CONSULTA", "Data Inicio Consulta"},
+      {"CONFIG_GERA_COD_AUT", "Gera Codigo Produto automaticamente"},
+      {"CONFIG_PATH_GRAVAR_XML_ENT", "Diretório para gravar xml separado por fornecedor"},
+  };
+  static const TApresentacaoCampos apresentacao{
+      [](const std::string& campo) {
+        const auto r = rotulos.find(campo);
+        return r == rotulos.end() ? campo : r->second;
+      },
+      [](const std::string& campo, const std::string& valor) -> std::string {
+        if (campo == "CONFIG_AMBIENTE_WEBSERVICE") return valor == "P" ? "PRODUÇÃO" : "HOMOLOGAÇÃO";
+        if (campo == "CONFIG_TIPO_CENTRO_CUSTO") return valor == "V" ? "valor" : "percentual";
+        if (campo == "CONFIG_DATA_INICIO_CONSULTA" && valor.size() == 10)
+          return valor.substr(8, 2) + "/" + valor.substr(5, 2) + "/" + valor.substr(0, 4);
+        if (valor == "S") return "marcado";
+        if (valor == "N") return "desmarcado";
+        return valor;
+      }};
+  return apresentacao;
 }
 
 void TConfigSistemaControle::AtualizaContexto() {

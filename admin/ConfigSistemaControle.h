@@ -6,6 +6,7 @@
 // ListasConfiguracao.h; the load reads them too.
 #include <string>
 
+#include "admin/AlteracoesCadastro.h"
 #include "admin/DadosBasico.h"
 #include "admin/PerfilUsuario.h"
 #include "platform/DateTime.h"
@@ -55,12 +56,19 @@ class TConfigSistemaControle {
   // not a client user where the option is a client's one).
   TCamposConfiguracao CarregaCampos() const;
 
-  // Writes the values into the row and updates it on the server, then reads
-  // the row back. False, with the reason in `erro`, when a value is not
-  // valid or the server does not confirm the update; nothing is refreshed
-  // then. Settings a user who is not a client user never sees keep their
-  // stored values.
-  bool GravaConfiguracao(const TCamposConfiguracao& campos, std::string& erro);
+  // Writes the settings the user changed (against the row as this opening
+  // read it) and updates the row on the server, then reads it back. The
+  // other columns keep what the server holds, above all the NSUs a download
+  // stores meanwhile, unless the user typed another value. A setting the
+  // user changed that was changed on the server too since the opening is
+  // not written: the result lists the conflicts and nothing is written
+  // until a save comes with the user's answer about them (`decisao`). Not
+  // Ok, with the reason, when a value is not valid or the server does not
+  // confirm the update; nothing is refreshed then. Settings a user who is
+  // not a client user never sees keep their stored values.
+  TResultadoGravacao GravaConfiguracao(const TCamposConfiguracao& campos, const TDecisaoConflitos& decisao = {});
+  // How the question about conflicts names the settings and their values.
+  static const TApresentacaoCampos& Apresentacao();
   // After a save: the environment, CAPICOM and cost-centre values of the
   // login context from the row read back (UI thread).
   void AtualizaContexto();
@@ -72,7 +80,14 @@ class TConfigSistemaControle {
   platform::TMemTable tableConfigGravada;  // the row read back after a save
 
  private:
-  void LeConfiguracao();
+  void LeConfiguracao(platform::TMemTable& tabela) const;
+  // The values the controls show for a row (as CarregaCampos for a row that exists).
+  TCamposConfiguracao CamposDaLinha(const platform::TMemTable& t) const;
+  // The columns as the save writes them from the controls' values; raises
+  // for an NSU that is not a number.
+  TValoresLinha ValoresGravados(const TCamposConfiguracao& c) const;
+
+  TValoresLinha lidos_;  // the row as this opening read it (or last saved it)
 
   TDadosBasico& dados_;
 };

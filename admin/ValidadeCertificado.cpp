@@ -2,16 +2,11 @@
 
 namespace admin {
 
-platform::TDateTime FimDaValidade(platform::TDateTime vencimento) {
-  if (vencimento == 0) return 0;
-  // A whole day number is a date without time: its last second counts.
-  if (platform::TimeOf(vencimento) == 0) return platform::EncodeTime(23, 59, 59, 999) + vencimento;
-  return vencimento;
-}
-
 bool CertificadoVencido(platform::TDateTime vencimento, platform::TDateTime agora) {
   if (vencimento == 0) return false;
-  return agora > FimDaValidade(vencimento);
+  // A whole day number is a date without time: expired from that day on.
+  if (platform::TimeOf(vencimento) == 0) return agora >= vencimento;
+  return agora > vencimento;
 }
 
 }  // namespace admin

@@ -1,8 +1,15 @@
 #include "app/AtualizacaoSistema.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/AppFolder.h"
@@ -61,7 +68,12 @@ fs::file_type Tipo(const fs::path& p) {
   return fs::symlink_status(p, ec).type();
 }
 
-bool Existe(const fs::path& p) { return Tipo(p) != fs::file_type::not_found; }
+// A path that cannot be looked at (too long, no access) counts as missing:
+// no step takes its place (renames into a name never replace one).
+bool Existe(const fs::path& p) {
+  const fs::file_type t = Tipo(p);
+  return t != fs::file_type::not_found && t != fs::file_type::none;
+}
 
 std::string Aspas(const fs::path& p) { return "\"" + p.generic_string() + "\""; }
 
@@ -151,75 +163,392 @@ std::string AbreEConferePacote(const fs::path& f, const fs::path& novo, const pl
   return {};
 }
 
-// The moves of one update, undone last first when a later one fails.
-class TTrocaDeArquivos {
+// ---- the swap and its journal
+//
+// The swap is a list of steps written whole to a journal on disk before the
+// first one is made, so that a swap stopped anywhere (the program killed,
+// the machine off) is undone, or finished, by the next start or the next
+// attempt before anything is deleted. Each step can be undone, and done
+// again, without knowing whether it was made:
+//   P  a folder the package brings that the program folder lacks: made;
+//      undone by removing it when empty.
+//   M  a file moved to a name that is free (a file the package brings anew,
+//      an old backup set aside into "anterior"): undone by moving it back
+//      when it is at its new name and not at the old one.
+//   S  a file the package replaces: its old content first linked (or copied)
+//      to its keeper in "anterior", then the new file renamed over it, so
+//      that the name never stands empty, the program's own neither; undone
+//      by renaming the keeper back over it.
+// The program itself is the last step: once it is in place the update is
+// whole and the journal is finished; before that, it is undone. The journal
+// says what the swap is doing ("trocando", "desfazendo", "concluida"); a
+// swap being undone is undone again from the start.
+
+constexpr const char* kCabecalhoDiario = "trelvano-troca 1";
+
+struct TPasso {
+  char tipo = 'P';
+  fs::path a, b, c;  // relative to the program folder: P a; M a -> b; S new a, name b, keeper c
+};
+
+struct TDiario {
+  std::string estado;
+  std::vector<TPasso> passos;
+};
+
+fs::path ArquivoDiario(const fs::path& download) { return download / NomeDiarioAtualizacao; }
+
+std::string TextoDoDiario(const TDiario& d) {
+  std::string t = std::string(kCabecalhoDiario) + "\nestado " + d.estado + "\n";
+  for (const auto& p : d.passos) {
+    t += p.tipo;
+    for (const fs::path* c : {&p.a, &p.b, &p.c})
+      if (!c->empty()) t += "\t" + c->generic_string();
+    t += "\n";
+  }
+  return t + "fim\n";
+}
+
+bool CaminhoDoDiario(const std::string& texto, fs::path& caminho) {
+  caminho = fs::path(texto);
+  if (texto.empty() || caminho.is_absolute()) return false;
+  for (const auto& parte : caminho)
+    if (parte == ".." || parte == ".") return false;
+  return true;
+}
+
+// The journal as written; nullopt when it cannot be read whole.
+std::optional<TDiario> LeDiario(const fs::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string linha;
+  if (!std::getline(in, linha) || linha != kCabecalhoDiario) return std::nullopt;
+  TDiario d;
+  if (!std::getline(in, linha) || linha.rfind("estado ", 0) != 0) return std::nullopt;
+  d.estado = linha.substr(7);
+  while (std::getline(in, linha)) {
+    if (linha == "fim") return d;
+    const std::vector<std::string> campos = platform::SplitString(linha, "\t");
+    TPasso p;
+    const std::size_t esperados = linha.size() == 0 ? 0 : linha[0] == 'P' ? 2 : linha[0] == 'M' ? 3 : linha[0] == 'S' ? 4 : 0;
+    if (esperados == 0 || campos.size() != esperados || campos[0].size() != 1) return std::nullopt;
+    p.tipo = linha[0];
+    if (!CaminhoDoDiario(campos[1], p.a)) return std::nullopt;
+    if (esperados > 2 && !CaminhoDoDiario(campos[2], p.b)) return std::nullopt;
+    if (esperados > 3 && !CaminhoDoDiario(campos[3], p.c)) return std::nullopt;
+    d.passos.push_back(std::move(p));
+  }
+  return std::nullopt;
+}
+
+bool SincronizaPasta(const fs::path& pasta) {
+  const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Writes the journal whole (a new file renamed over the old), on disk before
+// it returns.
+bool GravaDiario(const fs::path& download, const TDiario& d) {
+  const std::string texto = TextoDoDiario(d);
+  const fs::path temporario = ArquivoDiario(download).string() + ".novo";
+  const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  std::size_t escrito = 0;
+  bool ok = true;
+  while (ok && escrito < texto.size()) {
+    const ssize_t n = ::write(fd, texto.data() + escrito, texto.size() - escrito);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) escrito += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temporario.c_str(), ArquivoDiario(download).c_str()) == 0;
+  if (!ok) ::unlink(temporario.c_str());
+  return ok && SincronizaPasta(download);
+}
+
+bool Sobrescrever(const fs::path& de, const fs::path& para) { return ::rename(de.c_str(), para.c_str()) == 0; }
+
+// A rename that never takes the place of an existing name (looked at first
+// on a file system that cannot tell the rename so).
+bool MoverParaNomeLivre(const fs::path& de, const fs::path& para) {
+  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  std::error_code ec;
+  return !fs::exists(fs::symlink_status(para, ec)) && !ec && Sobrescrever(de, para);
+}
+
+// The content of `arquivo` kept at `guarda` (a new name): a second link to
+// it, or, where the file system has no links, a whole copy that takes the
+// name only once it is complete.
+bool Guarda(const fs::path& arquivo, const fs::path& guarda) {
+  if (::link(arquivo.c_str(), guarda.c_str()) == 0) return true;
+  if (errno == EEXIST) return false;
+  const fs::path parcial = guarda.string() + ".parcial";
+  std::error_code ec;
+  if (fs::copy_file(arquivo, parcial, fs::copy_options::overwrite_existing, ec) && !ec &&
+      MoverParaNomeLivre(parcial, guarda))
+    return true;
+  fs::remove(parcial, ec);
+  return false;
+}
+
+class TTroca {
  public:
-  bool Move(const fs::path& de, const fs::path& para) {
-    std::error_code ec;
-    fs::rename(de, para, ec);
-    if (ec) return false;
-    passos_.push_back({de, para});
-    return true;
+  TTroca(fs::path f, fs::path download, const TAoPassoDaTroca& aoPasso)
+      : f_(std::move(f)), download_(std::move(download)), aoPasso_(aoPasso) {}
+
+  const fs::path& F() const { return f_; }
+  TDiario& Diario() { return diario_; }
+
+  // Each change made to the folders, for whoever watches the swap.
+  void Passou() const {
+    if (aoPasso_) aoPasso_();
   }
-  bool CriaPasta(const fs::path& pasta) {
-    std::error_code ec;
-    if (!fs::create_directory(pasta, ec)) return false;
-    passos_.push_back({pasta, {}});
-    return true;
+
+  bool Registra(const std::string& estado) {
+    diario_.estado = estado;
+    return GravaDiario(download_, diario_);
   }
-  // The paths that could not be put back.
-  std::vector<std::string> Desfaz() {
-    std::vector<std::string> falhas;
-    for (auto it = passos_.rbegin(); it != passos_.rend(); ++it) {
-      std::error_code ec;
-      if (it->para.empty()) fs::remove(it->de, ec);  // a folder this update made, empty again
-      else fs::rename(it->para, it->de, ec);
-      if (ec) falhas.push_back(it->de.string());
+
+  // Makes the step; why it failed, empty when it is made.
+  std::string Faz(const TPasso& p) {
+    switch (p.tipo) {
+      case 'P': {
+        std::error_code ec;
+        if (!fs::create_directory(f_ / p.a, ec)) return "não foi possível criar a pasta " + Aspas(p.a);
+        Passou();
+        return {};
+      }
+      case 'M':
+        if (!MoverParaNomeLivre(f_ / p.a, f_ / p.b)) return MensagemDoMovimento(p);
+        Passou();
+        return {};
+      default: {
+        std::error_code ec;
+        fs::create_directories((f_ / p.c).parent_path(), ec);
+        if (!Guarda(f_ / p.b, f_ / p.c)) return "não foi possível retirar " + Aspas(p.b) + " da pasta do sistema";
+        Passou();
+        if (!Sobrescrever(f_ / p.a, f_ / p.b)) return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
+        Passou();
+        return {};
+      }
     }
-    passos_.clear();
+  }
+
+  // Undoes a step that may or may not have been made; false when what it
+  // changed could not be put back.
+  bool Desfaz(const TPasso& p) {
+    std::error_code ec;
+    switch (p.tipo) {
+      case 'P':
+        if (Tipo(f_ / p.a) == fs::file_type::directory && fs::is_empty(f_ / p.a, ec)) {
+          if (!fs::remove(f_ / p.a, ec)) return false;
+          Passou();
+        }
+        return true;
+      case 'M':
+        if (Existe(f_ / p.b) && !Existe(f_ / p.a)) {
+          if (!MoverParaNomeLivre(f_ / p.b, f_ / p.a)) return false;
+          Passou();
+        }
+        return true;
+      default:
+        if (!Existe(f_ / p.c)) return true;
+        // The keeper and the name are links to one file when the new file
+        // never came: the keeper alone goes.
+        if (fs::equivalent(f_ / p.c, f_ / p.b, ec)) {
+          if (!fs::remove(f_ / p.c, ec)) return false;
+        } else if (!Sobrescrever(f_ / p.c, f_ / p.b)) {
+          return false;
+        }
+        Passou();
+        return true;
+    }
+  }
+
+  // Every step undone, last first; the paths that could not be put back.
+  std::vector<std::string> DesfazTudo() {
+    std::vector<std::string> falhas;
+    for (auto it = diario_.passos.rbegin(); it != diario_.passos.rend(); ++it)
+      if (!Desfaz(*it)) falhas.push_back((it->tipo == 'M' ? it->a : it->b).generic_string());
     return falhas;
   }
 
  private:
-  struct TPasso {
-    fs::path de, para;  // `para` empty: the folder `de` was created
-  };
-  std::vector<TPasso> passos_;
+  static std::string MensagemDoMovimento(const TPasso& p) {
+    if (p.a.begin() != p.a.end() && *p.a.begin() == PastaDownload)
+      return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
+    return "não foi possível retirar o backup " + Aspas(p.a);
+  }
+
+  fs::path f_, download_;
+  const TAoPassoDaTroca& aoPasso_;
+  TDiario diario_;
 };
 
-// Moves the checked package into the program folder f; why it failed, empty
-// when every file is in place. On a failure every move is undone and
-// `naoRestaurados` lists what could not be put back.
-std::string TrocaOsArquivos(const fs::path& f, const fs::path& novo, const fs::path& anterior,
-                            const std::vector<TItemDoPacote>& itens, std::vector<std::string>& naoRestaurados) {
+// The folder of the program and its download folder, held by one update (or
+// the undoing of one) at a time: another program on the same folder waits
+// for nothing and is told so. The lock goes with the process.
+class TTravaDaAtualizacao {
+ public:
+  explicit TTravaDaAtualizacao(const fs::path& download)
+      : fd_(::open(download.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    obtida_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~TTravaDaAtualizacao() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TTravaDaAtualizacao(const TTravaDaAtualizacao&) = delete;
+  TTravaDaAtualizacao& operator=(const TTravaDaAtualizacao&) = delete;
+  bool Obtida() const { return obtida_; }
+
+ private:
+  int fd_;
+  bool obtida_ = false;
+};
+
+// True when the folder holds a file anywhere below it (its folders aside).
+bool GuardaArquivos(const fs::path& pasta) {
   std::error_code ec;
-  if (!fs::create_directory(anterior, ec)) return "não foi possível criar a pasta " + Aspas(anterior);
-  TTrocaDeArquivos troca;
-  const auto falha = [&](const std::string& motivo) {
-    naoRestaurados = troca.Desfaz();
-    return motivo;
-  };
+  if (Tipo(pasta) != fs::file_type::directory) return Existe(pasta);
+  for (auto it = fs::recursive_directory_iterator(pasta, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (Tipo(it->path()) != fs::file_type::directory) return true;
+  return static_cast<bool>(ec);
+}
+
+// The end of a whole swap: the old executables become the backups, the
+// unpacked package and the files replaced go, the journal last.
+void Conclui(TTroca& troca, const fs::path& download) {
+  const fs::path f = troca.F(), anterior = download / PastaArquivosAnteriores;
+  for (const auto& [exe, backup] : {std::pair{NomeExecutavel, NomeExecutavelBackup},
+                                    std::pair{NomeExecutavelVestra, NomeExecutavelVestraBackup}})
+    if (Existe(anterior / exe) && Sobrescrever(anterior / exe, f / backup)) troca.Passou();
+  std::error_code ec;
+  if (fs::remove_all(download / PastaPacoteAberto, ec) + fs::remove_all(anterior, ec) > 0) troca.Passou();
+  fs::remove(ArquivoDiario(download), ec);
+  SincronizaPasta(download);
+}
+
+// A swap undone whole: the files set aside are back, so the folders of the
+// update go, the journal last. False (nothing removed) when a file is still
+// kept in "anterior".
+bool LimpaDesfeita(TTroca& troca, const fs::path& download) {
+  const fs::path anterior = download / PastaArquivosAnteriores;
+  if (GuardaArquivos(anterior)) return false;
+  std::error_code ec;
+  if (fs::remove_all(anterior, ec) + fs::remove_all(download / PastaPacoteAberto, ec) > 0) troca.Passou();
+  fs::remove(ArquivoDiario(download), ec);
+  SincronizaPasta(download);
+  return true;
+}
+
+// The journal of a swap that did not end, taken to its end: finished when
+// the program is already the new one, undone otherwise. Called with the
+// lock held.
+TRetomadaAtualizacao RetomaComTrava(const fs::path& f, const fs::path& download, const TAoPassoDaTroca& aoPasso) {
+  TRetomadaAtualizacao r;
+  if (!Existe(ArquivoDiario(download))) return r;
+  r.Havia = true;
+  const std::optional<TDiario> lido = LeDiario(ArquivoDiario(download));
+  if (!lido) {
+    r.Pendente = true;
+    r.Erro = "o registro da troca de arquivos " + Aspas(ArquivoDiario(download)) + " não pôde ser lido";
+    return r;
+  }
+  TTroca troca(f, download, aoPasso);
+  troca.Diario() = *lido;
+  const auto& passos = troca.Diario().passos;
+  // The program, the last step, is in place: every step before it was made.
+  const bool programaNovo = !passos.empty() && passos.back().tipo != 'P' && passos.back().b == NomeExecutavel &&
+                            !Existe(f / passos.back().a) && Existe(f / passos.back().b);
+  if (lido->estado == "concluida" || (lido->estado == "trocando" && programaNovo)) {
+    if (lido->estado != "concluida" && !troca.Registra("concluida")) {
+      r.Pendente = true;
+      r.Erro = "não foi possível gravar o registro da troca de arquivos";
+      return r;
+    }
+    Conclui(troca, download);
+    r.Concluida = true;
+    return r;
+  }
+  if (lido->estado != "desfazendo" && !troca.Registra("desfazendo")) {
+    r.Pendente = true;
+    r.Erro = "não foi possível gravar o registro da troca de arquivos";
+    return r;
+  }
+  const std::vector<std::string> falhas = troca.DesfazTudo();
+  if (!falhas.empty() || !LimpaDesfeita(troca, download)) {
+    r.Pendente = true;
+    r.Erro = falhas.empty() ? "arquivos anteriores continuam na pasta " + Aspas(download / PastaArquivosAnteriores)
+                            : "não foi possível restaurar " + platform::JoinStrings(falhas, ", ");
+  }
+  return r;
+}
+
+// The steps of the swap of the checked package, in order: the old backups
+// set aside, then each item (a folder before what it holds), the sibling
+// program and the program last.
+std::vector<TPasso> PlanoDaTroca(const fs::path& f, const std::vector<TItemDoPacote>& itens) {
+  const fs::path download = fs::path(PastaDownload), novo = download / PastaPacoteAberto,
+                 anterior = download / PastaArquivosAnteriores;
+  std::vector<TPasso> passos, executaveis;
   for (const char* backup : {NomeExecutavelBackup, NomeExecutavelVestraBackup})
-    if (Existe(f / backup) && !troca.Move(f / backup, anterior / backup))
-      return falha("não foi possível retirar o backup " + Aspas(backup));
+    if (Existe(f / backup)) passos.push_back({'M', backup, anterior / backup, {}});
   for (const auto& item : itens) {
-    const fs::path destino = f / item.caminho;
+    const bool existe = Existe(f / item.caminho);
     if (item.pasta) {
-      if (!Existe(destino) && !troca.CriaPasta(destino))
-        return falha("não foi possível criar a pasta " + Aspas(item.caminho));
+      if (!existe) passos.push_back({'P', item.caminho, {}, {}});
       continue;
     }
-    if (Existe(destino)) {
-      fs::path guarda = anterior / item.caminho;
-      if (item.caminho == NomeExecutavel) guarda = f / NomeExecutavelBackup;
-      else if (item.caminho == NomeExecutavelVestra) guarda = f / NomeExecutavelVestraBackup;
-      else fs::create_directories(guarda.parent_path(), ec);
-      if (!troca.Move(destino, guarda))
-        return falha("não foi possível retirar " + Aspas(item.caminho) + " da pasta do sistema");
-    }
-    if (!troca.Move(novo / item.caminho, destino))
-      return falha("não foi possível pôr " + Aspas(item.caminho) + " na pasta do sistema");
+    TPasso p = existe ? TPasso{'S', novo / item.caminho, item.caminho, anterior / item.caminho}
+                      : TPasso{'M', novo / item.caminho, item.caminho, {}};
+    const bool executavel = item.caminho == NomeExecutavel || item.caminho == NomeExecutavelVestra;
+    (executavel ? executaveis : passos).push_back(std::move(p));
   }
+  std::sort(executaveis.begin(), executaveis.end(),
+            [](const TPasso& a, const TPasso& b) { return a.b != NomeExecutavel && b.b == NomeExecutavel; });
+  passos.insert(passos.end(), executaveis.begin(), executaveis.end());
+  return passos;
+}
+
+// Moves the checked package into the program folder f; why it failed, empty
+// when every file is in place. On a failure every step is undone and
+// `naoRestaurados` lists what could not be put back (the journal then stays
+// for the next start).
+std::string TrocaOsArquivos(const fs::path& f, const fs::path& download, const std::vector<TItemDoPacote>& itens,
+                            const TAoPassoDaTroca& aoPasso, std::vector<std::string>& naoRestaurados) {
+  const fs::path anterior = download / PastaArquivosAnteriores;
+  TTroca troca(f, download, aoPasso);
+  troca.Diario().passos = PlanoDaTroca(f, itens);
+  std::error_code ec;
+  if (!fs::create_directory(anterior, ec)) return "não foi possível criar a pasta " + Aspas(anterior);
+  if (!troca.Registra("trocando")) {
+    fs::remove(anterior, ec);
+    return "não foi possível gravar o registro da troca de arquivos";
+  }
+  troca.Passou();
+  for (const TPasso& p : troca.Diario().passos) {
+    const std::string motivo = troca.Faz(p);
+    if (motivo.empty()) continue;
+    if (!troca.Registra("desfazendo")) {
+      naoRestaurados.push_back(ArquivoDiario(download).generic_string());
+      return motivo;
+    }
+    naoRestaurados = troca.DesfazTudo();
+    if (naoRestaurados.empty() && !LimpaDesfeita(troca, download)) naoRestaurados.push_back(anterior.generic_string());
+    return motivo;
+  }
+  if (!troca.Registra("concluida")) {
+    // The program is in place: the next start finishes what is left.
+    return {};
+  }
+  Conclui(troca, download);
   return {};
 }
 
@@ -237,6 +566,9 @@ fs::path ObterDiretorioDoDownload() {
 fs::path ArquivoPacote() { return ObterDiretorioDoExecutavel() / PastaDownload / NomePacote; }
 
 void ApagaBackupsAtualizacao() {
+  // A swap that did not end is taken to its end first; while it cannot be,
+  // the backups may be the only copies of the program.
+  if (RetomaAtualizacaoInterrompida().Pendente) return;
   const fs::path f = ObterDiretorioDoExecutavel();
   ApagaSeExiste(f / NomeExecutavelBackup);
   ApagaSeExiste(f / NomeExecutavelVestraBackup);
@@ -273,7 +605,22 @@ bool BaixaAtualizacao() {
   }
 }
 
-TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada, const platform::ZipLimits& limites) {
+TRetomadaAtualizacao RetomaAtualizacaoInterrompida(const TAoPassoDaTroca& aoPasso) {
+  const fs::path f = ObterDiretorioDoExecutavel(), download = f / PastaDownload;
+  TRetomadaAtualizacao r;
+  if (Tipo(download) != fs::file_type::directory) return r;
+  TTravaDaAtualizacao trava(download);
+  if (!trava.Obtida()) {
+    r.Pendente = Existe(ArquivoDiario(download));
+    r.Havia = r.Pendente;
+    r.Erro = "outro programa está atualizando o sistema nesta pasta";
+    return r;
+  }
+  return RetomaComTrava(f, download, aoPasso);
+}
+
+TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada, const platform::ZipLimits& limites,
+                                        const TAoPassoDaTroca& aoPasso) {
   const fs::path f = ObterDiretorioDoExecutavel();
   const fs::path download = f / PastaDownload;
   const fs::path novo = download / PastaPacoteAberto, anterior = download / PastaArquivosAnteriores;
@@ -283,9 +630,35 @@ TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada, const platf
     resultado.Erro = "A pasta " + Aspas(PastaDownload) + " do sistema não é uma pasta comum; nada foi alterado.";
     return resultado;
   }
-  // Left by an attempt that did not end.
+  TTravaDaAtualizacao trava(download);
+  if (!trava.Obtida()) {
+    resultado.Erro = "Outro programa está atualizando o sistema nesta pasta; nada foi alterado.";
+    return resultado;
+  }
+  // A swap that did not end is taken to its end first: nothing it kept is
+  // deleted before.
+  const TRetomadaAtualizacao retomada = RetomaComTrava(f, download, aoPasso);
+  if (retomada.Pendente) {
+    resultado.Erro = "Uma atualização anterior não terminou e não pôde ser desfeita: " + retomada.Erro +
+                     ". Nenhum arquivo do sistema foi alterado.";
+    return resultado;
+  }
+  // The package unpacked by an attempt that did not get to the swap; files
+  // set aside outside any journal (left by an older program) are kept under
+  // another name.
   fs::remove_all(novo, ec);
-  fs::remove_all(anterior, ec);
+  if (GuardaArquivos(anterior)) {
+    fs::path guardada;
+    for (int i = 1; Existe(guardada = download / (std::string(PastaArquivosAnteriores) + "-" + std::to_string(i))); ++i) {
+    }
+    fs::rename(anterior, guardada, ec);
+    if (ec) {
+      resultado.Erro = "A pasta " + Aspas(anterior) + " guarda arquivos de uma atualização que não terminou; nada foi alterado.";
+      return resultado;
+    }
+  } else {
+    fs::remove_all(anterior, ec);
+  }
 
   std::vector<TItemDoPacote> itens;
   std::string motivo = AbreEConferePacote(f, novo, limites, itens);
@@ -297,21 +670,19 @@ TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada, const platf
 
   aplicada = true;
   std::vector<std::string> naoRestaurados;
-  motivo = TrocaOsArquivos(f, novo, anterior, itens, naoRestaurados);
-  fs::remove_all(novo, ec);
+  motivo = TrocaOsArquivos(f, download, itens, aoPasso, naoRestaurados);
   if (motivo.empty()) {
-    fs::remove_all(anterior, ec);
     resultado.Aplicada = true;
     return resultado;
   }
   aplicada = false;
   resultado.Erro = "Não foi possível instalar a atualização: " + motivo + ". ";
   if (naoRestaurados.empty()) {
-    fs::remove_all(anterior, ec);
     resultado.Erro += "Os arquivos anteriores foram restaurados.";
   } else {
     resultado.Erro += "Não foi possível restaurar " + platform::JoinStrings(naoRestaurados, ", ") +
-                      "; os arquivos anteriores estão na pasta " + Aspas(anterior) + ".";
+                      "; os arquivos anteriores estão na pasta " + Aspas(anterior) +
+                      " e serão restaurados quando o sistema for iniciado.";
   }
   return resultado;
 }

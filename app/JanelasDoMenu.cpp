@@ -36,6 +36,9 @@ download::TLigacaoPrincipal LigacaoConsultaDFe() {
   l.ConsultaTerminada = [] {
     if (principalDaConsulta) principalDaConsulta->AtualizaPainelEmBreve();
   };
+  l.AvisoRelogio = [](const std::string& texto) {
+    if (principalDaConsulta) principalDaConsulta->AvisoRelogio(texto);
+  };
   return l;
 }
 

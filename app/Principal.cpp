@@ -41,6 +41,7 @@
 #include "ui/Synchronize.h"
 #include "ui/Texto.h"
 #include "ui/JanelaNaTela.h"
+#include "windows/download/RelogioReceita.h"
 
 namespace app {
 
@@ -78,6 +79,7 @@ QLabel[class="legendaTile"] { color: #192845; font-size: 10pt; font-weight: bold
 QLabel[class="valorTile"] { color: #395997; font-size: 20pt; font-weight: bold; }
 QLabel#lblCertificadoVencendo { color: #D32F2F; font-weight: bold; }
 QLabel#lblDataVencCertificado { color: #D32F2F; }
+QLabel#lblRelogio { color: #D32F2F; }
 QLabel#imgAjuda, QLabel#imgTeamviewer { background: #395997; color: white; border-radius: 16px; font-weight: bold; }
 QFrame#rodape { background: #FFFFFF; border-top: 1px solid #D5DCE8; }
 QFrame#rodape QLabel { color: #6B7586; }
@@ -333,8 +335,12 @@ void TfrmPrincipal::MontaTela() {
   lblCertificadoVencendo->setObjectName("lblCertificadoVencendo");
   lblDataVencCertificado = new QLabel(this);
   lblDataVencCertificado->setObjectName("lblDataVencCertificado");
+  lblRelogio = new QLabel(this);
+  lblRelogio->setObjectName("lblRelogio");
+  lblRelogio->setWordWrap(true);
   direita->addWidget(lblCertificadoVencendo);
   direita->addWidget(lblDataVencCertificado);
+  direita->addWidget(lblRelogio);
   direita->addStretch();
   auto* icones = new QHBoxLayout;
   icones->addStretch();
@@ -588,9 +594,20 @@ void TfrmPrincipal::CabecalhoECertificado() {
   }
   lblEmpresaAtiva->setText(Q(TextoEmpresaAtiva(*DadosBasicos)).replace("\r\n", "\n"));
   lblEmpresaAtiva->setVisible(true);
-  const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, platform::Now());
+  // By the authority's time once a consult has heard it (a wrong clock of
+  // this computer does not hide an expired certificate).
+  const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, download::RelogioDoPrograma().Agora());
   lblCertificadoVencendo->setText(Q(aviso.Texto));
   lblDataVencCertificado->setText(Q(aviso.Data));
+}
+
+void TfrmPrincipal::AvisoRelogio(const std::string& texto) {
+  lblRelogio->setText(Q(texto));
+  if (DadosBasicos && !DadosBasicos->EmpresaAtivaID.empty()) {
+    const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, download::RelogioDoPrograma().Agora());
+    lblCertificadoVencendo->setText(Q(aviso.Texto));
+    lblDataVencCertificado->setText(Q(aviso.Data));
+  }
 }
 
 void TfrmPrincipal::LimpaEmpresaAtiva() {

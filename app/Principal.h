@@ -54,6 +54,10 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void AtualizaPainelEmBreve();
   // Empties the download window's log; set by that window while it exists.
   std::function<void()> LimpaMemoConsulta;
+  // A consult found this computer's clock away from the authority's: the
+  // text is shown under the certificate lines, and the certificate warning
+  // is measured again by the authority's time.
+  void AvisoRelogio(const std::string& texto);
 
   // How the company's notice is shown (default: the notice window, modal).
   using TAbreComunicado = std::function<void(const std::string& texto, int cmempId)>;
@@ -119,6 +123,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   QToolButton* btnMenuEmpresa;
   QLabel* lblCertificadoVencendo;
   QLabel* lblDataVencCertificado;
+  QLabel* lblRelogio;
   QLabel* imgAjuda;
   QLabel* imgTeamviewer;
   QLabel* lblVersao;

@@ -132,7 +132,9 @@ class CentralDatabase {
   std::int64_t NextValue(const std::string& sequence);
   // Record writes. A member that is not a column of the table, or a value the
   // column cannot hold as it is, refuses the whole write (CentralError 400).
-  void Insert(const std::string& table, const nlohmann::json& record);
+  // Insert is false when the table keeps that document already (the schema's
+  // keys of the download's queues and NSU records): nothing was written.
+  bool Insert(const std::string& table, const nlohmann::json& record);
   // Rows changed; keys are (column, value) pairs.
   int Update(const std::string& table, const std::vector<std::pair<std::string, std::string>>& keys,
              const nlohmann::json& record);

@@ -19,6 +19,7 @@
 #include "central/DemoSeed.h"
 #include "central/HttpsServer.h"
 #include "central/QueueIntegrator.h"
+#include "central/StoreMaintenance.h"
 #include "central/TempDocuments.h"
 #include "platform/ArquivoSecreto.h"
 #include "platform/Base64.h"
@@ -54,12 +55,18 @@ void ReportUpgrade(const SchemaUpgradeReport& r) {
     std::cerr << "trelvano-central: índices de texto reordenados em " << Seconds(r.reindexSeconds) << " s" << std::endl;
   for (const auto& [index, s] : r.createdIndexes)
     std::cerr << "trelvano-central: índice " << index << " criado em " << Seconds(s) << " s" << std::endl;
+  for (const auto& o : r.replacedObjects) std::cerr << "trelvano-central: " << o << " refeito" << std::endl;
+  for (const auto& o : r.droppedObjects) std::cerr << "trelvano-central: " << o << " removido" << std::endl;
+  if (r.fromVersion > 0 && r.fromVersion < kSchemaVersion)
+    std::cerr << "trelvano-central: arquivo atualizado do esquema " << r.fromVersion << " para o " << kSchemaVersion
+              << std::endl;
 }
 
 }  // namespace
 
 struct CentralServer::Impl {
   CentralOptions options;
+  std::unique_ptr<DataDirLock> lock;
   std::unique_ptr<CentralDatabase> db;
   std::unique_ptr<CentralService> service;
   std::unique_ptr<QueueIntegrator> integrator;
@@ -145,9 +152,13 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   // The database holds every company's PFX and certificate password: it is
   // its user's alone, and its log and shared-memory files take its mode
   // when SQLite creates them (those an older stand-in left are narrowed).
+  // One stand-in per folder.
+  d.lock = std::make_unique<DataDirLock>(dir);
   platform::ProtegerArquivoSecreto(dir / "central.db");
   for (const char* anexo : {"central.db-wal", "central.db-shm"})
     if (std::filesystem::exists(dir / anexo)) platform::ProtegerArquivoSecreto(dir / anexo);
+  // A damaged file is refused before it is served from (or upgraded).
+  CheckAtStart(dir, options.checkLimit);
   d.db = std::make_unique<CentralDatabase>(dir / "central.db");
   ReportUpgrade(d.db->Upgrade());
   if (options.demo) SeedDemoData(*d.db);
@@ -198,7 +209,10 @@ namespace {
 void Usage() {
   std::cerr << "uso: trelvano-central --data-dir PASTA [--port 8893] [--demo] "
                "[--user USUARIO --password SENHA] [--threads N] [--header-timeout SEG] "
-               "[--query-timeout SEG] [--temp-lifetime SEG] [--max-body MB]\n";
+               "[--query-timeout SEG] [--temp-lifetime SEG] [--max-body MB] [--check-seconds SEG]\n"
+               "     trelvano-central --data-dir PASTA --backup ARQUIVO   (cópia de segurança, com o servidor em uso)\n"
+               "     trelvano-central --data-dir PASTA --restore ARQUIVO  (restaura uma cópia, com o servidor parado)\n"
+               "     trelvano-central --data-dir PASTA --check            (verificação completa do arquivo)\n";
 }
 
 // A positive number of seconds (fractions allowed); false when it is not one.
@@ -215,6 +229,8 @@ bool ParseSeconds(const std::string& text, std::chrono::milliseconds& out) {
 int CentralMain(int argc, char** argv) {
   CentralOptions options;
   bool ok = true;
+  std::string backup, restore;
+  bool check = false;
   for (int i = 1; i < argc && ok; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -224,6 +240,10 @@ int CentralMain(int argc, char** argv) {
       }
       return argv[++i];
     };
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    }
     if (a == "--data-dir") options.dataDir = value();
     else if (a == "--port") options.port = std::atoi(value().c_str());
     else if (a == "--demo") options.demo = true;
@@ -233,6 +253,10 @@ int CentralMain(int argc, char** argv) {
     else if (a == "--header-timeout") ok = ParseSeconds(value(), options.headerTimeout);
     else if (a == "--query-timeout") ok = ParseSeconds(value(), options.queryTimeout);
     else if (a == "--temp-lifetime") ok = ParseSeconds(value(), options.tempLifetime);
+    else if (a == "--check-seconds") ok = ParseSeconds(value(), options.checkLimit);
+    else if (a == "--backup") backup = value();
+    else if (a == "--restore") restore = value();
+    else if (a == "--check") check = true;
     else if (a == "--max-body") {
       int mb = std::atoi(value().c_str());
       ok = mb > 0 && mb <= 4096;
@@ -245,6 +269,32 @@ int CentralMain(int argc, char** argv) {
       options.user.empty() != options.password.empty()) {
     Usage();
     return 2;
+  }
+  // The administrator's commands run and end without serving.
+  if (!backup.empty() + !restore.empty() + check > 1) {
+    Usage();
+    return 2;
+  }
+  if (!backup.empty() || !restore.empty() || check) {
+    try {
+      if (!backup.empty()) {
+        std::cout << BackUpDatabase(options.dataDir, backup) << std::endl;
+      } else if (!restore.empty()) {
+        std::cout << RestoreDatabase(options.dataDir, restore) << std::endl;
+      } else {
+        FileCheck c = CheckDatabaseFile(options.dataDir / "central.db", true, std::chrono::milliseconds(0));
+        if (c.damaged) {
+          std::cout << "o arquivo " << (options.dataDir / "central.db").string() << " está danificado ("
+                    << c.problems << " problemas encontrados); restaure a última cópia de segurança" << std::endl;
+          return 1;
+        }
+        std::cout << "o arquivo " << (options.dataDir / "central.db").string() << " está íntegro" << std::endl;
+      }
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "trelvano-central: " << e.what() << std::endl;
+      return 1;
+    }
   }
 
   // SIGINT and SIGTERM are taken by one thread that stops the server.

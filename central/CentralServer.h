@@ -28,6 +28,9 @@ struct CentralOptions {
   // Largest request body: the biggest record (an XML or binary column in
   // Base64 inside JSON) fits with room to spare.
   std::size_t maxBodyBytes = 64u * 1024 * 1024;
+  // Longest check of the database file at start (a large file is checked
+  // as far as this allows; `--check` checks it whole).
+  std::chrono::milliseconds checkLimit{std::chrono::seconds(20)};
 };
 
 // Default Basic credentials, the pair the program sends unless told otherwise.
@@ -54,7 +57,8 @@ class CentralServer {
 
 // Command line: trelvano-central --data-dir DIR [--port N] [--demo]
 //   [--user U --password P] [--threads N] [--header-timeout SEC]
-//   [--query-timeout SEC] [--temp-lifetime SEC] [--max-body MB]
+//   [--query-timeout SEC] [--temp-lifetime SEC] [--max-body MB] [--check-seconds SEC]
+// or, without serving: --backup FILE, --restore FILE, --check
 int CentralMain(int argc, char** argv);
 
 }  // namespace central

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -80,25 +81,27 @@ const DashboardView kViews[] = {
      "ORDER BY NFSAIDA_DATA_HORA DESC, NFSAIDA_ID DESC LIMIT 1"},
     // Received NF-e issued in the current month (NFE holds the received CT-e
     // too, of kind "C"). The month is the range from its first day to the
-    // next month's ("yyyy-mm-dd": the stored dates and times compare with
-    // them as texts), which the index of the company's notes by date serves.
+    // next month's ("yyyy-mm-dd" in ?2 and ?3: the stored dates and times
+    // compare with them as texts), which the index of the company's notes by
+    // date serves. It is Brasília's month, the documents' own time, whatever
+    // the zone of the machine the server runs on (MesCorrente).
     {"TDSViewTrelvanoNFEntradaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'N' "
-     "AND NFE_DATA_EMISSAO >= date('now', 'localtime', 'start of month') "
-     "AND NFE_DATA_EMISSAO < date('now', 'localtime', 'start of month', '+1 month')"},
+     "AND NFE_DATA_EMISSAO >= ?2 AND NFE_DATA_EMISSAO < ?3",
+     true},
     // Issued NF-e of the current month.
     {"TDSViewTrelvanoNFSaidaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NF_SAIDA WHERE NFSAIDA_FK_EMPRESA = ?1 "
-     "AND NFSAIDA_DATA_EMISSAO >= date('now', 'localtime', 'start of month') "
-     "AND NFSAIDA_DATA_EMISSAO < date('now', 'localtime', 'start of month', '+1 month')"},
+     "AND NFSAIDA_DATA_EMISSAO >= ?2 AND NFSAIDA_DATA_EMISSAO < ?3",
+     true},
     // Received CT-e issued in the current month, counted as the NF-e beside
     // them. The queue is no count of CT-e: its rows of kind "C" are also the
     // CT-e's events (dated by the CT-e's issue) and CT-e closed without a
     // document.
     {"TDSViewTrelvanoCTeEntradaMes",
      "SELECT CAST(COUNT(*) AS TEXT) AS VALOR FROM NFE WHERE NFE_FK_EMPRESA = ?1 AND NFE_TIPO = 'C' "
-     "AND NFE_DATA_EMISSAO >= date('now', 'localtime', 'start of month') "
-     "AND NFE_DATA_EMISSAO < date('now', 'localtime', 'start of month', '+1 month')"},
+     "AND NFE_DATA_EMISSAO >= ?2 AND NFE_DATA_EMISSAO < ?3",
+     true},
     // Documents whose XML is still to be downloaded: waiting rows and typed
     // keys (the condition spelled as the index of waiting rows is declared).
     {"TDSViewTrelvanoDownloadPendente",
@@ -111,6 +114,22 @@ const DashboardView kViews[] = {
 };
 
 }  // namespace
+
+std::pair<std::string, std::string> MesCorrente(std::time_t agora) {
+  // Brasília keeps UTC-3 all year (no summer time since 2019).
+  const std::time_t brasilia = agora - 3 * 60 * 60;
+  std::tm tm{};
+  gmtime_r(&brasilia, &tm);
+  int ano = tm.tm_year + 1900, mes = tm.tm_mon + 1;
+  char inicio[32], fim[32];
+  std::snprintf(inicio, sizeof inicio, "%04d-%02d-01", ano, mes);
+  if (++mes > 12) {
+    mes = 1;
+    ++ano;
+  }
+  std::snprintf(fim, sizeof fim, "%04d-%02d-01", ano, mes);
+  return {inicio, fim};
+}
 
 const DashboardView* FindDashboardView(const std::string& viewClass) {
   for (const auto& v : kViews)
@@ -164,7 +183,13 @@ CentralReply CentralService::Handle(const std::string& method, const std::string
         if (parts[1] != std::string(view->viewClass).substr(7))
           return Text(404, "ERRO: caminho desconhecido: " + path);
         if (!IsId(parts[2])) return Text(400, "ERRO: id de empresa inválido: " + parts[2]);
-        auto rows = db_.Query(view->sql, {parts[2]});
+        std::vector<std::string> params{parts[2]};
+        if (view->mes) {
+          const auto [inicio, fim] = MesCorrente(agora_ ? agora_() : std::time(nullptr));
+          params.push_back(inicio);
+          params.push_back(fim);
+        }
+        auto rows = db_.Query(view->sql, params);
         bool list = parts[0] == "TDSViewTrelvanoDownloadPendente";
         if (rows.empty() && !list) rows = nlohmann::ordered_json::array({nlohmann::ordered_json::object()});
         return Json(rows);
@@ -228,7 +253,9 @@ CentralReply CentralService::Table(const std::string& method, const std::string&
   if (method == "PUT") {
     if (parts.size() == 2 && parts[1].empty()) parts.pop_back();
     if (parts.size() != 1 || parts[0].empty()) return Text(400, "ERRO: PUT espera /TABELA");
-    db_.Insert(parts[0], record);
+    // A document the table keeps already is not written again; the sender
+    // gets its success all the same (the row it meant to write is there).
+    if (!db_.Insert(parts[0], record)) return Success("registro já existente em " + parts[0] + "; nada foi incluído");
     Written(parts[0]);
     return Success("registro incluído em " + parts[0]);
   }

@@ -5,7 +5,9 @@
 // update package.
 #include <filesystem>
 #include <functional>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "central/CentralDatabase.h"
@@ -23,13 +25,19 @@ struct CentralReply {
 };
 
 // The dashboard view classes (the path's first segment) and their SQLite
-// queries; each takes the company id as its one parameter and returns one
-// row with the column VALOR (the pending-download view returns the list).
+// queries; each takes the company id as its first parameter and returns one
+// row with the column VALOR (the pending-download view returns the list). A
+// view of the current month takes its first day and the next month's as ?2
+// and ?3.
 struct DashboardView {
   const char* viewClass;
   const char* sql;
+  bool mes = false;
 };
 const DashboardView* FindDashboardView(const std::string& viewClass);
+// The current month at that moment in Brasília time, the documents' zone:
+// its first day and the next month's, as "yyyy-mm-dd".
+std::pair<std::string, std::string> MesCorrente(std::time_t agora);
 
 // The segments of a path between "/" (empty ones kept).
 std::vector<std::string> SplitPath(const std::string& path);
@@ -50,10 +58,14 @@ class CentralService {
   // Called with the table's name after every write that succeeded (on the
   // request's thread: it must not wait for anything).
   void SetWriteListener(std::function<void(const std::string& table)> listener) { onWrite_ = std::move(listener); }
+  // The clock of the month views (tests); default the system's.
+  void SetRelogio(std::function<std::time_t()> agora) { agora_ = std::move(agora); }
 
  private:
   CentralReply Table(const std::string& method, const std::string& rest, std::string& body, bool twoKeys);
   CentralReply UpdatePackage();
+
+  std::function<std::time_t()> agora_;
 
   void Written(const std::string& table) const {
     if (onWrite_) onWrite_(table);

@@ -47,7 +47,8 @@ std::vector<std::vector<std::string>> Texts(sqlite3* db, const std::string& sql)
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(db, sql);
   std::vector<std::vector<std::string>> rows;
-  while (sqlite3_step(st) == SQLITE_ROW) {
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     std::vector<std::string> row;
     for (int i = 0; i < sqlite3_column_count(st); ++i) {
       auto t = sqlite3_column_text(st, i);
@@ -56,6 +57,9 @@ std::vector<std::vector<std::string>> Texts(sqlite3* db, const std::string& sql)
     rows.push_back(std::move(row));
   }
   sqlite3_finalize(st);
+  // A read cut short (a damaged page, a failing disk) must not pass for
+  // fewer rows: the upgrade would act on a part of the file.
+  if (rc != SQLITE_DONE) Fail(db, sql);
   return rows;
 }
 
@@ -140,15 +144,55 @@ void UpgradeIndexes(sqlite3* db, sqlite3* fresh, const std::map<std::string, std
   }
 }
 
+// Makes again the script's triggers and views that the file defines
+// otherwise (on the tables the file holds; those it lacks are left to the
+// script), and removes the indexes, triggers and views the script no longer
+// declares: an older trigger left in place would go on deriving as before.
+void UpgradeDerivedObjects(sqlite3* db, sqlite3* fresh, const std::map<std::string, std::string>& tables,
+                           SchemaUpgradeReport& report) {
+  const std::string objects =
+      "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('index', 'trigger', 'view') "
+      "AND sql IS NOT NULL";
+  std::map<std::string, std::vector<std::string>> present, wanted;  // upper-case name -> row
+  for (auto& r : Texts(db, objects)) present[Upper(r[1])] = r;
+  for (auto& r : Texts(fresh, objects)) wanted[Upper(r[1])] = r;
+  for (const auto& [key, p] : present) {
+    if (wanted.count(key)) continue;
+    try {
+      Exec(db, "DROP " + Upper(p[0]) + " IF EXISTS " + Quote(p[1]));
+    } catch (const std::exception& e) {
+      throw std::runtime_error("não foi possível remover " + p[1] + ": " + e.what());
+    }
+    report.droppedObjects.push_back(p[1]);
+  }
+  for (const auto& [key, w] : wanted) {
+    if (w[0] == "index") continue;  // UpgradeIndexes
+    auto it = present.find(key);
+    if (it == present.end() || Definition(it->second[3]) == Definition(w[3])) continue;
+    if (w[0] == "trigger" && !tables.count(Upper(w[2]))) continue;
+    try {
+      Exec(db, "DROP " + Upper(it->second[0]) + " " + Quote(it->second[1]));
+      Exec(db, w[3]);
+    } catch (const std::exception& e) {
+      throw std::runtime_error("não foi possível refazer " + w[1] + ": " + e.what());
+    }
+    report.replacedObjects.push_back(w[1]);
+  }
+}
+
+int FileVersion(sqlite3* db) {
+  auto v = Texts(db, "PRAGMA user_version");
+  return v.empty() ? 0 : std::atoi(v[0][0].c_str());
+}
+
 // The ordering of text indexes the file records (PRAGMA user_version): 1,
-// the stand-in's NOCASE.
+// the stand-in's NOCASE (every later version of the schema has it too).
 constexpr int kOrdemDosTextos = 1;
 
 // Sorts the text indexes again unless the file records that they follow the
 // stand-in's comparison; the seconds it took, or -1.
 double UpgradeCollation(sqlite3* db) {
-  auto v = Texts(db, "PRAGMA user_version");
-  if (!v.empty() && std::atoi(v[0][0].c_str()) >= kOrdemDosTextos) return -1;
+  if (FileVersion(db) >= kOrdemDosTextos) return -1;
   const auto start = std::chrono::steady_clock::now();
   Exec(db, "REINDEX NOCASE; PRAGMA user_version = " + std::to_string(kOrdemDosTextos) + ";");
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -158,6 +202,13 @@ double UpgradeCollation(sqlite3* db) {
 
 SchemaUpgradeReport UpgradeSchema(sqlite3* db, const std::string& schemaScript) {
   SchemaUpgradeReport report;
+  report.fromVersion = FileVersion(db);
+  if (report.fromVersion > kSchemaVersion)
+    throw std::runtime_error("o arquivo foi gravado por uma versão mais nova do servidor central (esquema " +
+                             std::to_string(report.fromVersion) + "; esta versão conhece até o esquema " +
+                             std::to_string(kSchemaVersion) +
+                             ") e não foi aberto, para que nada nele seja desfeito; use a versão mais nova do "
+                             "servidor central");
   report.reindexSeconds = UpgradeCollation(db);
   Connection fresh;
   if (sqlite3_open(":memory:", &fresh.db) != SQLITE_OK) throw std::runtime_error("sem memória");
@@ -175,7 +226,31 @@ SchemaUpgradeReport UpgradeSchema(sqlite3* db, const std::string& schemaScript) 
     report.rebuiltTables.push_back(it->second);
   }
   UpgradeIndexes(db, fresh.db, existing, report);
+  UpgradeDerivedObjects(db, fresh.db, existing, report);
   return report;
+}
+
+void FinishUpgrade(sqlite3* db, const SchemaUpgradeReport& report) {
+  if (report.fromVersion >= kSchemaVersion) return;
+  // A file with no table of its own yet (a new one) has nothing to derive.
+  auto rows = Texts(db, "SELECT EXISTS (SELECT 1 FROM NFE_PROCESSAMENTO) OR EXISTS (SELECT 1 FROM NFSE_PROCESSAMENTO) "
+                        "OR EXISTS (SELECT 1 FROM NFE_EVENTOS)");
+  if (!rows.empty() && rows[0][0] == "1") {
+    Exec(db,
+         "BEGIN IMMEDIATE;"
+         // Every queued row is integrated again (integrating is the same
+         // whatever the number of times), and the queues are looked over
+         // again from their first row: rows an older trigger changed or let
+         // through without marking them are taken too.
+         "DELETE FROM INTEGRACAO_ESTADO;"
+         "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'P', INTF_ERRO = NULL WHERE INTF_SITUACAO <> 'P';"
+         // Every note with events has its state derived again from them
+         // (events stored before the integration existed included).
+         "INSERT OR IGNORE INTO INTEGRACAO_EVENTOS_NOTA (INTEV_FK_NFE) "
+         "SELECT DISTINCT NFE_EVENTOS_FK_NFE FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE IS NOT NULL;"
+         "COMMIT;");
+  }
+  Exec(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
 }  // namespace central

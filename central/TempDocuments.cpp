@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace central {
 namespace {
@@ -36,8 +37,8 @@ HttpResponse NotFound(const std::string& relative) {
 
 }  // namespace
 
-TempDocuments::TempDocuments(fs::path folder, std::chrono::milliseconds lifetime)
-    : folder_(std::move(folder)), lifetime_(lifetime) {}
+TempDocuments::TempDocuments(fs::path folder, std::chrono::milliseconds lifetime, TempBounds bounds)
+    : folder_(std::move(folder)), lifetime_(lifetime), bounds_(bounds) {}
 
 bool TempDocuments::Expired(const fs::path& file) const {
   std::error_code ec;
@@ -78,11 +79,36 @@ std::size_t TempDocuments::RemoveExpired() const {
   // Folders stay: a render may be about to write into one that is empty now.
   std::error_code ec;
   std::size_t removed = 0;
+  struct Kept {
+    fs::file_time_type written;
+    std::uintmax_t bytes;
+    fs::path path;
+  };
+  std::vector<Kept> kept;
+  std::uintmax_t bytes = 0;
   for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const auto& entry = *it;
     std::error_code e2;
-    if (!entry.is_directory(e2) && Expired(entry.path()) && fs::remove(entry.path(), e2)) ++removed;
+    if (entry.is_directory(e2)) continue;
+    if (Expired(entry.path())) {
+      if (fs::remove(entry.path(), e2)) ++removed;
+      continue;
+    }
+    Kept k{fs::last_write_time(entry.path(), e2), entry.file_size(e2), entry.path()};
+    if (e2) continue;
+    bytes += k.bytes;
+    kept.push_back(std::move(k));
+  }
+  if (kept.size() <= bounds_.maxFiles && bytes <= bounds_.maxBytes) return removed;
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.written < b.written; });
+  std::size_t files = kept.size();
+  for (const auto& k : kept) {
+    if (files <= bounds_.maxFiles && bytes <= bounds_.maxBytes) break;
+    std::error_code e2;
+    if (fs::remove(k.path, e2)) ++removed;
+    --files;
+    bytes -= k.bytes;
   }
   return removed;
 }

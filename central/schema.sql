@@ -867,3 +867,57 @@ END;
 CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EXCLUIDO AFTER DELETE ON NFE_EVENTOS BEGIN
   INSERT OR IGNORE INTO INTEGRACAO_EVENTOS_NOTA (INTEV_FK_NFE) VALUES (OLD.NFE_EVENTOS_FK_NFE);
 END;
+
+-- The download's queues and NSU records keep each document, event and NSU
+-- once, however often it is sent: two workstations that read the same batch,
+-- a write sent again because its answer was lost, a batch read again after a
+-- run was cut. An insert that finds its key already there writes nothing and
+-- is answered as a success, as the maker's server's unique keys that ignore
+-- a repeated key answer it (IGNORE_DUP_KEY). The keys:
+-- - NFE_PROCESSAMENTO: a document's row (no event in it) by company, access
+--   key, kind and the document's XML (a summary and the full note that
+--   completes it later are two writes; the same note sent twice is one); an
+--   event's row by company, key, kind, event code and the event's own XML
+--   (an event summary and the full event it sums up are two documents);
+-- - NFSE_PROCESSAMENTO: company, key and NSU (a note and its cancellation
+--   come under one key with NSUs of their own);
+-- - the NSU records: company, NSU and key.
+-- They are kept by triggers rather than unique indexes: a file that already
+-- holds repeated rows keeps them and opens as before, and each test finds
+-- its rows through the index of the company and key or NSU above.
+CREATE TRIGGER IF NOT EXISTS TG_NFE_PROCESSAMENTO_UNICO BEFORE INSERT ON NFE_PROCESSAMENTO
+WHEN EXISTS (SELECT 1 FROM NFE_PROCESSAMENTO P WHERE P.NFPROC_FK_EMPRESA = NEW.NFPROC_FK_EMPRESA
+               AND P.NFPROC_CHAVE = NEW.NFPROC_CHAVE AND P.NFPROC_TIPO = NEW.NFPROC_TIPO
+               AND IFNULL(P.NFPROD_COD_EVENTO, '') = IFNULL(NEW.NFPROD_COD_EVENTO, '')
+               AND (CASE WHEN IFNULL(LENGTH(NEW.NFPROC_XML_EVENTO), 0) = 0
+                         THEN IFNULL(LENGTH(P.NFPROC_XML_EVENTO), 0) = 0
+                              AND IFNULL(P.NFPROC_XML, X'') = IFNULL(NEW.NFPROC_XML, X'')
+                         ELSE P.NFPROC_XML_EVENTO = NEW.NFPROC_XML_EVENTO END))
+BEGIN
+  SELECT RAISE(IGNORE);
+END;
+CREATE TRIGGER IF NOT EXISTS TG_NFSE_PROCESSAMENTO_UNICO BEFORE INSERT ON NFSE_PROCESSAMENTO
+WHEN EXISTS (SELECT 1 FROM NFSE_PROCESSAMENTO P WHERE P.NFSEPROC_FK_EMPRESA = NEW.NFSEPROC_FK_EMPRESA
+               AND P.NFSEPROC_CHAVE = NEW.NFSEPROC_CHAVE AND P.NFSEPROC_NSU = NEW.NFSEPROC_NSU)
+BEGIN
+  SELECT RAISE(IGNORE);
+END;
+CREATE TRIGGER IF NOT EXISTS TG_CONFIGURACAO_NSU_UNICO BEFORE INSERT ON CONFIGURACAO_NSU
+WHEN EXISTS (SELECT 1 FROM CONFIGURACAO_NSU C WHERE C.CONFIG_NSU_FK_EMP = NEW.CONFIG_NSU_FK_EMP
+               AND C.CONFIG_NSU_NUMERO = NEW.CONFIG_NSU_NUMERO AND C.CONFIG_NSU_CHAVE IS NEW.CONFIG_NSU_CHAVE)
+BEGIN
+  SELECT RAISE(IGNORE);
+END;
+CREATE TRIGGER IF NOT EXISTS TG_CONFIGURACAO_NSU_CTE_UNICO BEFORE INSERT ON CONFIGURACAO_NSU_CTE
+WHEN EXISTS (SELECT 1 FROM CONFIGURACAO_NSU_CTE C WHERE C.CONFIG_NSU_CTE_FK_EMP = NEW.CONFIG_NSU_CTE_FK_EMP
+               AND C.CONFIG_NSU_CTE_NUMERO = NEW.CONFIG_NSU_CTE_NUMERO
+               AND C.CONFIG_NSU_CTE_CHAVE IS NEW.CONFIG_NSU_CTE_CHAVE)
+BEGIN
+  SELECT RAISE(IGNORE);
+END;
+CREATE TRIGGER IF NOT EXISTS TG_CONFIGURACAO_NSU_TOMADOS_UNICO BEFORE INSERT ON CONFIGURACAO_NSU_TOMADOS
+WHEN EXISTS (SELECT 1 FROM CONFIGURACAO_NSU_TOMADOS C WHERE C.CFGNSU_SERV_FK_EMP = NEW.CFGNSU_SERV_FK_EMP
+               AND C.CFGNSU_SERV_NSU = NEW.CFGNSU_SERV_NSU AND C.CFGNSU_SERV_CHAVE IS NEW.CFGNSU_SERV_CHAVE)
+BEGIN
+  SELECT RAISE(IGNORE);
+END;

@@ -54,9 +54,47 @@ bool EscreverTudo(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool CriarPastasPrivadas(const fs::path& pasta) {
+  std::error_code ec;
+  if (pasta.empty() || fs::is_directory(pasta, ec)) return !pasta.empty();
+  if (pasta.has_parent_path() && pasta.parent_path() != pasta && !CriarPastasPrivadas(pasta.parent_path()))
+    return false;
+  if (::mkdir(pasta.c_str(), S_IRWXU) != 0 && errno != EEXIST) return false;
+  return fs::is_directory(pasta, ec);
+}
+
+bool FecharPastaPrivada(const fs::path& pasta) {
+  struct stat st {};
+  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & 07777) == S_IRWXU) return true;
+  // Everything below first, the folder last: a sweep stopped halfway is
+  // taken up again by the next one.
+  bool ok = true;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(pasta, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::file_type tipo = it->symlink_status(ec).type();
+    if (tipo == fs::file_type::directory) ok = ::chmod(it->path().c_str(), S_IRWXU) == 0 && ok;
+    else if (tipo == fs::file_type::regular) ok = ::chmod(it->path().c_str(), kSoDono) == 0 && ok;
+  }
+  return !ec && ok && ::chmod(pasta.c_str(), S_IRWXU) == 0;
+}
+
+bool GravarArquivoPrivado(const fs::path& arquivo, std::string_view bytes) {
+  try {
+    GravarArquivoInteiro(arquivo, bytes, true);
+    return true;
+  } catch (const EVORuException&) {
+    return false;
+  }
+}
+
 void GravarArquivoInteiro(const fs::path& arquivo, std::string_view bytes, bool secreto) {
   std::error_code ec;
-  if (arquivo.has_parent_path()) fs::create_directories(arquivo.parent_path(), ec);
+  if (arquivo.has_parent_path()) {
+    if (secreto) CriarPastasPrivadas(arquivo.parent_path());
+    else fs::create_directories(arquivo.parent_path(), ec);
+  }
   const fs::path temporario = arquivo.string() + ".tmp";
   {
     // A temporary left by an earlier failure is reused, narrowed first.

@@ -11,12 +11,33 @@ namespace platform {
 // Writes `bytes` as the whole content of `arquivo`: into a new file beside
 // it, then renamed over it, so that a failed write never leaves half a file.
 // With `secreto` the new file has mode 0600 before its first byte (whatever
-// the old one had); otherwise the process's usual mode. Throws
+// the old one had) and its missing folders are made 0700; otherwise the
+// process's usual modes. Throws
 // EVORuException ("Erro ao gravar o arquivo ...") when it cannot.
 void GravarArquivoInteiro(const std::filesystem::path& arquivo, std::string_view bytes, bool secreto);
 
 // GravarArquivoInteiro(arquivo, bytes, true).
 void GravarArquivoSecreto(const std::filesystem::path& arquivo, std::string_view bytes);
+
+// The companies' data (their fiscal documents, the exchanges saved with the
+// services, the download's own files) is confidential as a secret is:
+// readable by the account that runs the program alone, whatever the
+// process's umask. Its folders are made with mode 0700 and its files
+// written with mode 0600.
+
+// The folders of `pasta` that are missing, each made with mode 0700 (those
+// that exist are left as they are). False when `pasta` is then no folder.
+bool CriarPastasPrivadas(const std::filesystem::path& pasta);
+
+// Closes a folder of the data that an older program made with the process's
+// usual mode: the folder and every folder below it to 0700, every file to
+// 0600 (links are left as they are). A folder already 0700 is left at once.
+// False when a mode could not be changed.
+bool FecharPastaPrivada(const std::filesystem::path& pasta);
+
+// Writes a file of the data: GravarArquivoSecreto, its missing folders made
+// by CriarPastasPrivadas. False (and no half file left) when it cannot.
+bool GravarArquivoPrivado(const std::filesystem::path& arquivo, std::string_view bytes);
 
 // A file another library will write a secret into (a database): created
 // empty with mode 0600 when missing, set to 0600 when it exists with

@@ -66,6 +66,7 @@ constexpr TextoDoCodigo kTextos[] = {
     {12175,
      "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo "
      "servidor"},
+    {12184, "A resposta do servidor passou do tamanho permitido e foi recusada"},
     {12185,
      "O contexto para o certificado de cliente SSL não tem uma chave privada associada a ele. O "
      "certificado de cliente pode ter sido importado para o computador sem a chave privada"},

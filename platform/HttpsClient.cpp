@@ -64,9 +64,17 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
 
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  t->result->body.append(data, size * count);
+  const size_t n = size * count;
+  std::string& body = t->result->body;
+  if (const size_t limit = t->request->maxResponseBytes; limit > 0 && n > limit - std::min(limit, body.size())) {
+    // Past the limit: nothing more is taken, and what was taken goes.
+    t->result->responseTooLarge = true;
+    std::string().swap(body);
+    return 0;
+  }
+  body.append(data, n);
   t->lastActivity = Clock::now();
-  return size * count;
+  return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -267,7 +275,7 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   result.headerLines.clear();
   result.curlCode = 0;
   result.stage = HttpsStage::None;
-  result.timedOut = result.aborted = result.redirectRefused = false;
+  result.timedOut = result.aborted = result.redirectRefused = result.responseTooLarge = false;
   result.errorText.clear();
   result.certificateRefused = false;
   result.certificateChainError = 0;
@@ -466,6 +474,10 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
   result.errorText = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(code));
 
   if (result.aborted) result.errorText = "Conexão abortada";
+  if (result.responseTooLarge) {
+    result.body.clear();
+    result.errorText = "A resposta passou do limite de " + std::to_string(request.maxResponseBytes) + " bytes";
+  }
   if (t.headersStarted) {
     result.stage = HttpsStage::Read;
   } else if (t.requestSent) {

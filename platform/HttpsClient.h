@@ -4,6 +4,7 @@
 // written to disk), the TLS versions allowed, a proxy, a time-out for every
 // stage, redirects and an abort from another thread.
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,10 @@ struct HttpsRequest {
   // ...), one that goes from https to http, or one that cannot be read ends
   // the exchange with `redirectRefused`, nothing sent to it.
   int maxRedirects = 0;
+  // The most bytes the body of a response may have; 0: no limit. A larger
+  // one ends the exchange with `responseTooLarge` as soon as it passes the
+  // limit, what arrived of it dropped.
+  std::size_t maxResponseBytes = 0;
   // Called before a followed redirect goes out, with the request as above
   // (url already the new address) and the status that asked for it: the
   // caller may change what the next request carries.
@@ -92,6 +97,9 @@ struct HttpsResult {
   // A redirect was not followed (see HttpsRequest::maxRedirects); status,
   // headers and finalUrl are those of the answer that asked for it.
   bool redirectRefused = false;
+  // The response's body passed HttpsRequest::maxResponseBytes: the body is
+  // empty.
+  bool responseTooLarge = false;
   std::string errorText;  // libcurl's explanation
   // The server's certificate was refused: `certificateChainError` is
   // OpenSSL's verification result (X509_V_ERR_...) when its chain, dates or

@@ -24,15 +24,26 @@ inline constexpr std::size_t kDigitosChaveNFSeNacional = 50;
 // system allows a name.
 inline constexpr std::size_t kMaiorNomeSeguro = 200;
 
-// The value as one file or folder name. Made safe: the characters Windows
-// refuses in a name (: * ? " < > |) are left out, blanks in front and dots
-// and blanks at the end are trimmed. Refused (nothing returned, the reason in
-// `motivo` when given): a value that is not UTF-8, holds a control character
-// (NUL included) or a folder separator ("/" or "\"), leaves nothing or only
-// dots, is a device name of Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9,
-// CONIN$, CONOUT$, with or without an extension) or is longer than
+// The value as one file or folder name, each value a name of its own: what
+// cannot stand in a name is escaped as "%" and the hexadecimal of its UTF-8
+// bytes, never left out, so two values never give one name and the value
+// can be read back from the name (ValorDoNomeSeguro). Escaped: the
+// characters Windows refuses in a name (: * ? " < > |), a dot or blank at the
+// end (which Windows drops), the characters that turn the direction of the
+// text (a right-to-left override would show the name other than it is), and
+// a "%" followed by two hexadecimal digits (so that it never reads as an
+// escape). Any other value is its own name, as it always was. Refused
+// (nothing returned, the reason in `motivo` when given): a value that is
+// empty, is not UTF-8, holds a control character (NUL included) or a folder
+// separator ("/" or "\"), is a device name of Windows (CON, PRN, AUX, NUL,
+// COM0-9, LPT0-9, COM and LPT with a superscript digit, CONIN$, CONOUT$,
+// with or without an extension) or whose name is longer than
 // kMaiorNomeSeguro bytes.
 std::optional<std::string> NomeSeguro(std::string_view valor, std::string* motivo = nullptr);
+
+// The value a name of NomeSeguro was made from: each escape "%" with two
+// hexadecimal digits read back as its byte, any other character as it is.
+std::string ValorDoNomeSeguro(std::string_view nome);
 
 // True when the key is exactly `digitos` decimal digits and nothing else:
 // only then does it go into a path.

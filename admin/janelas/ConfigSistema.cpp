@@ -21,6 +21,7 @@
 
 #include "admin/ConfirmacaoServidor.h"
 #include "admin/GravacaoCentral.h"
+#include "admin/janelas/ConflitosGravacao.h"
 #include "admin/janelas/ElementosCadastro.h"
 #include "platform/Errors.h"
 #include "server/LeituraLista.h"
@@ -642,16 +643,25 @@ void TfrmConfigSistema::btnCancelarClick() {
   close();
 }
 
-void TfrmConfigSistema::btnSalvarClick() {
+void TfrmConfigSistema::btnSalvarClick() { Salva({}); }
+
+void TfrmConfigSistema::Salva(const TDecisaoConflitos& decisao) {
   if (!btnSalvar->isEnabled() || !controle_) return;
   const TCamposConfiguracao campos = LeCampos();
-  auto ok = std::make_shared<bool>(false);
-  auto erro = std::make_shared<std::string>();
+  auto resultado = std::make_shared<TResultadoGravacao>();
   auto* controle = controle_.get();
   trabalho_.Inicia(
-      "gravando dados. aguarde...", [=] { *ok = controle->GravaConfiguracao(campos, *erro); },
-      [this, ok] {
-        if (!*ok) {
+      "gravando dados. aguarde...", [=] { *resultado = controle->GravaConfiguracao(campos, decisao); },
+      [this, resultado] {
+        if (!resultado->Conflitos.empty()) {
+          // Another workstation changed some of these settings meanwhile:
+          // nothing was written, the user chooses (or keeps typing).
+          if (auto resposta =
+                  PerguntaSobreConflitos(resultado->Conflitos, TConfigSistemaControle::Apresentacao()))
+            Salva(*resposta);
+          return;
+        }
+        if (!resultado->Ok) {
           // The values stay as typed, so the user can correct and save again.
           ui::Dialogs::MessageDlg("Não foi possivel gravar os dados!", ui::TMsgDlgType::mtError,
                                   {ui::TMsgDlgBtn::mbOK});

@@ -61,6 +61,9 @@ class TfrmConfigSistema : public ui::TForm {
   bool Trabalhando() const { return trabalho_.EmExecucao(); }
 
   void btnSalvarClick();
+  // The save, with the user's answer about the settings another workstation
+  // changed meanwhile (none at the first try).
+  void Salva(const TDecisaoConflitos& decisao);
   void btnCancelarClick();
   void cbkTrabalharComCentroCustoChange();
   void cbkGeraCodProdAutoChange();

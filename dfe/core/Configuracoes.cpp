@@ -8,6 +8,7 @@
 #include "dfe/core/ServicosDFe.h"
 #include "dfe/core/VORuDFe.h"
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
 
@@ -25,11 +26,10 @@ std::string ComSeparador(std::string_view caminho) {
 }
 
 void CriarPasta(const std::string& pasta) {
-  std::error_code ec;
+  // The folders of a component's files hold a company's documents: readable
+  // by this account alone.
   const std::filesystem::path p(reinterpret_cast<const char8_t*>(pasta.c_str()));
-  if (std::filesystem::is_directory(p, ec)) return;
-  std::filesystem::create_directories(p, ec);
-  if (ec) throw EVORuException("Não foi possível criar a pasta \"" + pasta + "\": " + ec.message());
+  if (!platform::CriarPastasPrivadas(p)) throw EVORuException("Não foi possível criar a pasta \"" + pasta + "\"");
 }
 
 std::string Digitos(std::string_view s) {

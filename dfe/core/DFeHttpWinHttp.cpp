@@ -31,6 +31,7 @@ void TDFeHttpWinHttp::PrepararRequisicao() {
   r.SSLType = FpDFeSSL.SSLType;
   r.SeguirTLSDoSistema = FpDFeSSL.SSLHttpLib() == TSSLHttpLib::httpWinINet;
   r.TimeOut = FpDFeSSL.TimeOut;
+  r.LimiteResposta = FpDFeSSL.LimiteResposta;
   r.ArquivoCA = FpDFeSSL.ArquivoCA;
   r.Interrupcao = FpDFeSSL.Interrupcao;
   if (!DataReq.empty()) r.Data = DataReq;

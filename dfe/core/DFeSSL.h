@@ -5,6 +5,7 @@
 // owns one crypt, one HTTP and one XML-signing strategy, chosen by the
 // library settings, and serialises its sends.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -29,6 +30,12 @@ using TDFeSSLAntesDeAssinar = std::function<void(
     const std::string& SignatureNode, const std::string& SelectionNamespaces,
     const std::string& IdSignature)>;
 
+// The limits of a service's answer: the NF-e and CT-e services answer in
+// pieces of at most fifty documents, a few megabytes; the NFS-e providers'
+// lists of a period may hold thousands of notes in one answer.
+inline constexpr std::size_t kLimiteRespostaDFe = std::size_t{64} << 20;
+inline constexpr std::size_t kLimiteRespostaNFSe = std::size_t{128} << 20;
+
 class TDFeSSL {
  public:
   TDFeSSL();
@@ -51,6 +58,11 @@ class TDFeSSL {
   std::string StoreName = "My";
   std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
   int32_t TimeOut = 5000;  // milliseconds
+  // The most bytes the body of a service's answer may have (0: no limit):
+  // a larger one ends the exchange as soon as it passes the limit, with an
+  // error that names the service's address, and nothing of it is kept. Each
+  // kind of component sets its own (TVORuDFe::LimiteDaResposta).
+  std::size_t LimiteResposta = kLimiteRespostaDFe;
   bool TimeOutPorThread = false;
   std::string NameSpaceURI;
   bool UseCertificateHTTP = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -257,11 +258,22 @@ void Mover(xmlNodePtr n, xmlDocPtr ADestino, TEscopo& AEscopo) {
 
 // ---- the offer
 
-// A 64-bit digest of the text (the rounds of XXH64): an offer keeps the size
-// and the digest of its text, not a copy of megabytes.
+// The key of the digests, drawn once per process: the digest of a text is
+// never known outside, so no text can be made to match another's.
+std::uint64_t ChaveDosResumos() {
+  static const std::uint64_t chave = [] {
+    std::random_device aleatorio;
+    return (static_cast<std::uint64_t>(aleatorio()) << 32) ^ aleatorio();
+  }();
+  return chave;
+}
+
+// A 64-bit digest of the text (XXH64, its seed the process's key): an offer
+// keeps the size and the digest of its text, not a copy of megabytes.
 std::uint64_t Resumo(std::string_view t) {
   constexpr std::uint64_t p1 = 0x9E3779B185EBCA87ULL, p2 = 0xC2B2AE3D27D4EB4FULL, p3 = 0x165667B19E3779F9ULL,
                           p4 = 0x85EBCA77C2B2AE63ULL, p5 = 0x27D4EB2F165667C5ULL;
+  const std::uint64_t chave = ChaveDosResumos();
   const auto rodada = [](std::uint64_t acc, std::uint64_t v) { return std::rotl(acc + v * p2, 31) * p1; };
   const auto palavra = [](const char* p) {
     std::uint64_t w;
@@ -272,13 +284,13 @@ std::uint64_t Resumo(std::string_view t) {
   std::size_t n = t.size();
   std::uint64_t h;
   if (n >= 32) {
-    std::uint64_t v[4] = {p1 + p2, p2, 0, 0 - p1};
+    std::uint64_t v[4] = {chave + p1 + p2, chave + p2, chave, chave - p1};
     for (; n >= 32; p += 32, n -= 32)
       for (int i = 0; i < 4; ++i) v[i] = rodada(v[i], palavra(p + 8 * i));
     h = std::rotl(v[0], 1) + std::rotl(v[1], 7) + std::rotl(v[2], 12) + std::rotl(v[3], 18);
     for (std::uint64_t x : v) h = (h ^ rodada(0, x)) * p1 + p4;
   } else {
-    h = p5;
+    h = chave + p5;
   }
   h += t.size();
   for (; n >= 8; p += 8, n -= 8) h = std::rotl(h ^ rodada(0, palavra(p)), 27) * p1 + p4;
@@ -305,6 +317,7 @@ struct TOferta {
 };
 
 thread_local TOferta tOferta;
+thread_local TContagemDocumentoLido tContagem;
 
 }  // namespace
 
@@ -329,22 +342,29 @@ xmlDocPtr DocumentoComoRelido(xmlNodePtr ANo, bool AMover) {
 }
 
 void OferecerDocumentoLido(std::string_view ATexto, xmlDocPtr ADocumento) {
-  tOferta.Largar();
+  DescartarDocumentoLido();
   if (!ADocumento) return;
+  ++tContagem.Oferecidos;
   tOferta.documento = ADocumento;
   tOferta.tamanho = ATexto.size();
   tOferta.resumo = Resumo(ATexto);
 }
 
-void DescartarDocumentoLido() { tOferta.Largar(); }
+void DescartarDocumentoLido() {
+  if (tOferta.documento) ++tContagem.Descartados;
+  tOferta.Largar();
+}
 
 xmlDocPtr TomarDocumentoLido(std::string_view ATexto) {
   if (!tOferta.documento) return nullptr;
   if (ATexto.size() != tOferta.tamanho || Resumo(ATexto) != tOferta.resumo) {
-    tOferta.Largar();
+    DescartarDocumentoLido();
     return nullptr;
   }
+  ++tContagem.Tomados;
   return std::exchange(tOferta.documento, nullptr);
 }
+
+TContagemDocumentoLido ContagemDocumentoLido() { return tContagem; }
 
 }  // namespace dfe

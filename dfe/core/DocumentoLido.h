@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace dfe {
@@ -28,11 +29,28 @@ xmlDocPtr DocumentoComoRelido(xmlNodePtr ANo, bool AMover);
 // reading of ATexto to the next TVORuXmlDocument::LoadFromXml on this
 // thread. A reading of another text drops it, and so do the next offer and
 // DescartarDocumentoLido.
+//
+// An offer is taken only by the first reading on the same thread after it,
+// and only when that reading's text has the offered text's size and digest:
+// 64 bits of XXH64 seeded with a key drawn at random once per process, which
+// no text from outside can be made to match without knowing the key (a text
+// built to collide with another under a known digest reads as itself). Any
+// other reading drops the offer and parses its text.
 void OferecerDocumentoLido(std::string_view ATexto, xmlDocPtr ADocumento);
 void DescartarDocumentoLido();
 // The document offered for this very text, taken from the offer; nullptr
 // when there is none (an offer for another text is dropped).
 xmlDocPtr TomarDocumentoLido(std::string_view ATexto);
+
+// How the offers of this thread went since it started: made, taken by the
+// reading of their text, dropped unused. The reading of the NFS-e replies
+// counts on the offers being taken; its tests look at these.
+struct TContagemDocumentoLido {
+  std::uint64_t Oferecidos = 0;
+  std::uint64_t Tomados = 0;
+  std::uint64_t Descartados = 0;
+};
+TContagemDocumentoLido ContagemDocumentoLido();
 
 // Drops what is on offer when it goes: an operation that ends leaves no
 // document of its reply behind.

@@ -9,6 +9,7 @@
 
 #include "dfe/core/DeclaracaoXml.h"
 #include "dfe/core/Exceptions.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Text.h"
 
 namespace dfe {
@@ -63,6 +64,7 @@ void TVORuDFe::Iniciar() {
   ssl.ProxyPort = c.WebServices().ProxyPort();
   ssl.ProxyUser = c.WebServices().ProxyUser();
   ssl.TimeOut = c.WebServices().TimeOut();
+  ssl.LimiteResposta = LimiteDaResposta();
   ssl.TimeOutPorThread = c.WebServices().TimeOutPorThread();
   ssl.SSLType = c.WebServices().SSLType();
   ssl.SetSSLCryptLib(c.Geral().SSLCryptLib());
@@ -162,6 +164,8 @@ std::string TVORuDFe::LerURLDeParams(std::string_view ModeloDFe, std::string_vie
 std::string TVORuDFe::NomeServicoToSchema(std::string_view) { return {}; }
 std::string TVORuDFe::GetNomeModeloDFe() { return {}; }
 std::string TVORuDFe::GetNameSpaceURI() { return {}; }
+
+std::size_t TVORuDFe::LimiteDaResposta() { return kLimiteRespostaDFe; }
 
 std::string TVORuDFe::ObterVersaoDoArquivoSchema(std::string_view NomeArquivo) {
   const std::size_t p = PosicaoSemCaixa(NomeArquivo, FPSeparadorVersaoSchema);
@@ -291,16 +295,11 @@ bool TVORuDFe::Gravar(const std::string& NomeArquivo, const std::string& Conteud
     else
       conteudo = std::string(kDeclaracaoUTF8) + SemDeclaracaoInicial(conteudo);
 
+    // A company's documents and exchanges: readable by this account alone.
     const fs::path dir = Caminho(pasta);
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-      fs::create_directories(dir, ec);
-      if (ec) throw std::runtime_error("Não foi possível criar a pasta \"" + pasta + "\": " + ec.message());
-    }
-    std::ofstream out(dir / Caminho(arquivo), std::ios::binary | std::ios::trunc);
-    out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    out.close();
-    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo \"" + Texto(dir / Caminho(arquivo)) + "\"");
+    if (!platform::CriarPastasPrivadas(dir)) throw std::runtime_error("Não foi possível criar a pasta \"" + pasta + "\"");
+    if (!platform::GravarArquivoPrivado(dir / Caminho(arquivo), conteudo))
+      throw std::runtime_error("Não foi possível gravar o arquivo \"" + Texto(dir / Caminho(arquivo)) + "\"");
     return true;
   } catch (const EVORuDFeException& e) {
     bool tratado = false;

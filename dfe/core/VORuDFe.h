@@ -114,6 +114,9 @@ class TVORuDFe {
   virtual std::string LocalizarArquivoSchema(std::string_view NomeSchema, double& Versao);
   virtual std::string GetNomeModeloDFe();
   virtual std::string GetNameSpaceURI();
+  // The most bytes an answer of this kind of component's services may have
+  // (SSL's LimiteResposta): kLimiteRespostaDFe here.
+  virtual std::size_t LimiteDaResposta();
   virtual void EnviarEmail(const std::string& sPara, const std::string& sAssunto,
                            const std::string& sMensagem = {}, const std::vector<std::string>& sCC = {},
                            const std::vector<std::string>& Anexos = {}, const std::string& StreamNFe = {},

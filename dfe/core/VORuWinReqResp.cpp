@@ -29,6 +29,18 @@ platform::TlsVersion Versao(TSSLType t) {
   }
 }
 
+// An answer larger than the exchange's limit (WinHTTP's code of a response
+// past its size limits).
+constexpr int32_t kCodigoRespostaGrandeDemais = 12184;
+
+// "64 MB", "512 KB" or "100 bytes": the largest unit that gives a whole
+// number.
+std::string TamanhoLegivel(std::size_t bytes) {
+  if (bytes > 0 && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes > 0 && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 TVORuWinReqResp::TVORuWinReqResp() { Clear(); }
@@ -106,7 +118,7 @@ void TVORuWinReqResp::Clear() {
   FHttpResultCode = 0;
   FInternalErrorCode = 0;
   FDetalhe.clear();
-  FServidorRecusado.clear();
+  FComplemento.clear();
 }
 
 THeaderList TVORuWinReqResp::MontarCabecalho() const {
@@ -134,7 +146,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
   HeaderResp.Clear();
   resposta.clear();
   FDetalhe.clear();
-  FServidorRecusado.clear();
+  FComplemento.clear();
   auto falhar = [&](const char* passo, int32_t codigo) {
     FInternalErrorCode = codigo;
     throw EVORuWinReqResp(std::string(passo) + " " + GetWinInetError(codigo));
@@ -173,6 +185,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     req.proxyPassword = ProxyPass;
   }
   req.timeoutMs = TimeOut > 0 ? TimeOut : 0;
+  req.maxResponseBytes = LimiteResposta;
   req.cancel = Interrupcao;
   req.maxRedirects = 10;
   req.onRedirect = [this](platform::HttpsRequest& proximo, int status) {
@@ -194,6 +207,14 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
     FInternalErrorCode = 12017;
     throw EVORuWinReqResp("Conexão foi abortada");
   }
+  if (res.responseTooLarge) {
+    // Nothing of it is kept: it is no answer the program reads.
+    resposta.clear();
+    FInternalErrorCode = kCodigoRespostaGrandeDemais;
+    FComplemento = " (servidor " + FHost + ", limite de " + TamanhoLegivel(LimiteResposta) + ")";
+    throw EVORuWinReqResp("Falha ao Ler Dados da Resposta. " + GetWinInetError(FInternalErrorCode) +
+                          ComplementoDaFalha());
+  }
   if (res.redirectRefused) {
     // The redirect's own body is no answer of the service.
     resposta.clear();
@@ -202,7 +223,7 @@ void TVORuWinReqResp::Execute(std::string& resposta) {
   if (res.certificateRefused) {
     // Nothing went out: the server did not prove to be the one addressed.
     FInternalErrorCode = platform::CodigoCertificadoRecusado(res.certificateChainError);
-    FServidorRecusado = FHost;
+    FComplemento = " (servidor " + FHost + ")";
     throw EVORuWinReqResp("Falha Enviando a Requisição. " + GetWinInetError(FInternalErrorCode) +
                           ComplementoDaFalha());
   }
@@ -232,9 +253,7 @@ void TVORuWinReqResp::AdjustForRedirection(platform::HttpsRequest& proximo, int 
 
 void TVORuWinReqResp::Abortar() { FClient.Abort(); }
 
-std::string TVORuWinReqResp::ComplementoDaFalha() const {
-  return FServidorRecusado.empty() ? std::string() : " (servidor " + FServidorRecusado + ")";
-}
+std::string TVORuWinReqResp::ComplementoDaFalha() const { return FComplemento; }
 
 std::string TVORuWinReqResp::GetWinInetError(int32_t ErrorCode) {
   std::string texto = platform::TextoCodigoFalha(ErrorCode);

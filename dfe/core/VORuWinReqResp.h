@@ -4,6 +4,7 @@
 // one exchange run over libcurl (platform::HttpsClient), with the failure
 // texts and error codes the DF-e layer reports.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ class TVORuWinReqResp {
   // the only ones then; empty: the system's authorities together with
   // AutoridadesDosServicos(). The server is always verified.
   std::string ArquivoCA;
+  // The most bytes the answer's body may have (0: no limit); a larger one
+  // ends the exchange, its bytes dropped (see TDFeSSL::LimiteResposta).
+  std::size_t LimiteResposta = 0;
   // Stop request of the caller (see TDFeSSL::Interrupcao); may be null.
   const std::atomic<bool>* Interrupcao = nullptr;
 
@@ -66,7 +70,8 @@ class TVORuWinReqResp {
   // libcurl's own explanation of the last failure (for logs).
   const std::string& UltimoErroDetalhado() const { return FDetalhe; }
   // What the last failure's code text leaves out: the host whose
-  // certificate was refused, as " (servidor HOST)"; empty otherwise.
+  // certificate was refused, as " (servidor HOST)", or whose answer passed
+  // the limit, as " (servidor HOST, limite de 64 MB)"; empty otherwise.
   std::string ComplementoDaFalha() const;
 
   bool UseSSL() const;
@@ -97,7 +102,7 @@ class TVORuWinReqResp {
   int32_t FHttpResultCode = 0;
   int32_t FInternalErrorCode = 0;
   std::string FDetalhe;
-  std::string FServidorRecusado;
+  std::string FComplemento;
   platform::HttpsClient FClient;
 };
 

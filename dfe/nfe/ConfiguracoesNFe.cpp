@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "dfe/core/Exceptions.h"
+#include "platform/ArquivoSecreto.h"
 
 namespace dfe::nfe {
 
@@ -18,12 +19,8 @@ std::string PathEventoDFe(TArquivosConf& arquivos, const std::string& pathEvento
     if (dir.empty() || dir.back() != kSep) dir += kSep;
     dir += TpEventoToNome(tipoEvento);
   }
-  std::error_code ec;
   const std::filesystem::path p(reinterpret_cast<const char8_t*>(dir.c_str()));
-  if (!std::filesystem::is_directory(p, ec)) {
-    std::filesystem::create_directories(p, ec);
-    if (ec) throw EVORuDFeException("Não foi possível criar a pasta \"" + dir + "\": " + ec.message());
-  }
+  if (!platform::CriarPastasPrivadas(p)) throw EVORuDFeException("Não foi possível criar a pasta \"" + dir + "\"");
   return dir;
 }
 

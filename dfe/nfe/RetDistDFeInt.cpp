@@ -21,6 +21,16 @@ std::string Texto(TLeitor& l, std::string_view tag) { return l.rCampo(TC::tcStr,
 int32_t Inteiro(TLeitor& l, std::string_view tag) { return static_cast<int32_t>(l.rCampo(TC::tcInt, tag).AsInteger()); }
 platform::TDateTime DataHora(TLeitor& l, std::string_view tag) { return l.rCampo(TC::tcDatHor, tag).AsDateTime(); }
 
+// A date-time of the layouts as the moment in UTC: the zone written after it,
+// Brasília's (-03:00) when none is; 0 for a text that is no date-time.
+platform::TDateTime MomentoUTC(const std::string& texto) {
+  platform::TDateTime v = 0;
+  int fuso = 0;
+  bool temFuso = false;
+  if (!platform::TryISO8601ToDate(platform::Trim(texto), v, &fuso, &temFuso) || v == 0) return 0;
+  return platform::IncMinute(v, -(temFuso ? fuso : -180));
+}
+
 TpcnTipoAmbiente Ambiente(TLeitor& l) {
   bool ok = false;
   return TextoToTipoAmbiente(ok, Texto(l, "tpAmb"));
@@ -251,6 +261,7 @@ bool TRetDistDFeInt::LerXml() {
     cStat = Inteiro(FLeitor, "cStat");
     xMotivo = Texto(FLeitor, "xMotivo");
     dhResp = DataHora(FLeitor, "dhResp");
+    dhRespUTC = MomentoUTC(Texto(FLeitor, "dhResp"));
     ultNSU = Texto(FLeitor, "ultNSU");
     maxNSU = Texto(FLeitor, "maxNSU");
 

@@ -175,6 +175,9 @@ class TRetDistDFeInt {
   int32_t cStat = 0;
   std::string xMotivo;
   platform::TDateTime dhResp = 0;
+  // The same moment in UTC, by the zone written after it (Brasília time when
+  // none is written); 0 when the reply gives no time.
+  platform::TDateTime dhRespUTC = 0;
   std::string ultNSU;  // as written
   std::string maxNSU;  // as written
   std::string XML;     // copy of the text read

@@ -1,5 +1,7 @@
 #include "nfse/bases/ProvedorABRASFv2.h"
 
+#include <regex>
+
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/GeradorABRASFv2.h"
 #include "nfse/bases/LeitorABRASFv2.h"
@@ -9,6 +11,7 @@
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
+#include "platform/Text.h"
 
 namespace nfse {
 
@@ -388,6 +391,34 @@ dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARa
   }
   auto comps = lista->Childrens().FindAllAnyNs("CompNfse");
   if (comps.empty()) Response.Erros.NovoCodigo("X203");
+  return comps;
+}
+
+bool TVORuNFSeProviderABRASFv2::MensagemPedePagina(const std::string& AMensagem) {
+  // "<Pagina>" or "<prefix:Pagina ...>".
+  static const std::regex kPagina("<([^<>\\s/:]+:)?Pagina[\\s>]");
+  return std::regex_search(AMensagem, kPagina);
+}
+
+dfe::TVORuXmlNodeArray TVORuNFSeProviderABRASFv2::CompsDaLista(TVORuXmlNode* ARaiz,
+                                                              TNFSeConsultaNFSeResponse& Response,
+                                                              bool ARaizComoLista) {
+  dfe::TVORuXmlNodeArray comps =
+      CompsDaLista(ARaiz, static_cast<TNFSeWebserviceResponse&>(Response), ARaizComoLista);
+  const TVORuXmlNode* lista = Filho(ARaiz, "ListaNfse");
+  if (!lista && ARaizComoLista) lista = ARaiz;
+  // A message that asks no page (a dialect whose consult carries none)
+  // cannot ask the next one either.
+  if (!lista || !MensagemPedePagina(Response.ArquivoEnvio)) return comps;
+  // The layouts' page is a whole number from 1 to 999999; anything else
+  // announces nothing. A page not after the one asked (2.04 writes the page
+  // of the reply itself) is no further page.
+  for (const char* elemento : {"ProximaPagina", "Pagina"}) {
+    if (!Filho(lista, elemento)) continue;
+    const auto pagina = platform::TryStrToInt(platform::Trim(Texto(lista, elemento)));
+    if (pagina && *pagina > Response.InfConsultaNFSe.Pagina && *pagina <= 999999) Response.ProximaPagina = *pagina;
+    break;
+  }
   return comps;
 }
 

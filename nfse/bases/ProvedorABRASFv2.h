@@ -108,6 +108,14 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   // none when missing.
   dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeWebserviceResponse& Response,
                                       bool ARaizComoLista);
+  // The same for the reply of an NFS-e consult, which also reads the page the
+  // list announces next into ProximaPagina: "ProximaPagina" (2.01 to 2.03),
+  // or "Pagina" (2.04) when it names a page after the one asked; only for a
+  // consult whose message asked a page.
+  dfe::TVORuXmlNodeArray CompsDaLista(dfe::TVORuXmlNode* ARaiz, TNFSeConsultaNFSeResponse& Response,
+                                      bool ARaizComoLista);
+  // Whether a message holds a "Pagina" element (any prefix).
+  static bool MensagemPedePagina(const std::string& AMensagem);
   // Loads a CompNfse into the note found (or a new one) and saves it.
   // AEsvaziar: the CompNfse's part of the reply goes with the note, the node
   // left empty (nothing may hold a node of it).

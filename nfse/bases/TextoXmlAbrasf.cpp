@@ -2,9 +2,6 @@
 
 #include <libxml/tree.h>
 
-#include <array>
-#include <utility>
-
 #include "dfe/core/DocumentoLido.h"
 #include "dfe/core/XmlReader.h"
 #include "nfse/bases/TextoMensagem.h"
@@ -12,21 +9,6 @@
 #include "platform/Text.h"
 
 namespace nfse {
-
-namespace {
-
-using TEntidade = std::pair<std::string_view, std::string_view>;
-
-constexpr std::array<TEntidade, 33> kEntidades{{
-    {"&amp;", "&"},    {"&lt;", "<"},     {"&gt;", ">"},     {"&quot;", "\""},  {"&#39;", "'"},    {"&#45;", "-"},
-    {"&apos;", "'"},   {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"},
-    {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"}, {"&ecirc;", "ê"},
-    {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"}, {"&Oacute;", "Ó"}, {"&otilde;", "õ"},
-    {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},  {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},
-    {"&Uuml;", "Ü"},   {"&ccedil;", "ç"}, {"&Ccedil;", "Ç"},
-}};
-
-}  // namespace
 
 dfe::TVORuXmlNode* FilhoOu(const dfe::TVORuXmlNode* no, std::string_view nome, std::string_view alternativa) {
   dfe::TVORuXmlNode* achado = mensagem::Filho(no, nome);
@@ -64,22 +46,7 @@ std::string XmlCompleto(const dfe::TVORuXmlNode* no) {
 std::string RetirarQuebrasDeLinhaXml(std::string_view texto) { return entidades::RetirarQuebrasDeLinhaXml(texto); }
 
 std::string DecodificarEntidadesUmaVez(std::string_view texto) {
-  std::string r;
-  r.reserve(texto.size());
-  std::size_t i = 0;
-  while (i < texto.size()) {
-    bool achou = false;
-    if (texto[i] == '&')
-      for (const auto& [entidade, letra] : kEntidades)
-        if (texto.substr(i, entidade.size()) == entidade) {
-          r += letra;
-          i += entidade.size();
-          achou = true;
-          break;
-        }
-    if (!achou) r += texto[i++];
-  }
-  return r;
+  return entidades::DecodificarUmaVez(texto, false, entidades::kEntidadesXml | entidades::kEntidadesLetras);
 }
 
 }  // namespace nfse

@@ -7,16 +7,14 @@
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Text.h"
 
 namespace nfse {
 
 namespace {
 
-void CriarPasta(const std::string& pasta) {
-  std::error_code ec;
-  std::filesystem::create_directories(util::Caminho(pasta), ec);
-}
+void CriarPasta(const std::string& pasta) { platform::CriarPastasPrivadas(util::Caminho(pasta)); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "dfe/core/XmlDocument.h"
 #include "dfe/core/XmlLibrary.h"
 #include "dfe/core/pcnLeitor.h"
+#include "platform/Codepage.h"
 #include "platform/Text.h"
 
 namespace nfse::entidades {
@@ -509,6 +510,10 @@ void AoLerReferencia(void* contexto, const xmlChar*) { AoLerOutraCoisa(Leitura(c
 bool EhMarcacaoDeElementos(std::string_view ATexto) {
   const std::string_view t = platform::TrimmedView(ATexto);
   if (t.size() < 3 || t.front() != '<' || t.back() != '>') return false;
+  // Bytes that are not UTF-8 are refused by the reading of the answer; the
+  // look below leaves out what stands between the first "<?" and "?>",
+  // which may be inside a section.
+  if (!platform::IsValidUtf8(t)) return false;
   // The text (a whole answer, at times) read inside a wrapper element, its
   // first instruction left out, as the parser's events go: no tree and no
   // copy of it.

@@ -346,6 +346,8 @@ void TVORuNFSeProvider::ConsultaNFSeporRps() {
 
 void TVORuNFSeProvider::ConsultaNFSe() {
   TNFSeConsultaNFSeResponse& R = ConsultaNFSeResponse();
+  // Only this reply's reading announces a further page.
+  R.ProximaPagina = 0;
   TEtapasOperacao E(R, TStatusVORuNFSe::stNFSeConsulta);
   E.Preparar = [&] { PrepararConsultaNFSe(R); };
   E.Assinar = [&] { AssinarConsultaNFSe(R); };

@@ -158,6 +158,7 @@ void TNFSeConsultaNFSeResponse::Clear() {
   TNFSeWebserviceResponse::Clear();
   Metodo = TMetodo::tmConsultarNFSe;
   InfConsultaNFSe = TInfConsultaNFSe();
+  ProximaPagina = 0;
 }
 
 void TNFSeConsultaLinkNFSeResponse::Clear() {

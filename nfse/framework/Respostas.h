@@ -223,6 +223,10 @@ class TNFSeConsultaNFSeResponse : public TNFSeWebserviceResponse {
   void Clear() override;
   TMetodo Metodo = TMetodo::tmConsultarNFSe;
   TInfConsultaNFSe InfConsultaNFSe;
+  // The page of the same consult that the reply says comes next (a number
+  // above the page asked); 0 when the reply announces none, or its layout
+  // has no paging. Each run of the consult sets it anew.
+  int ProximaPagina = 0;
 };
 
 class TNFSeConsultaLinkNFSeResponse : public TNFSeWebserviceResponse {

@@ -53,6 +53,7 @@ std::unique_ptr<dfe::TConfiguracoes> TVORuNFSe::CriarConfiguracoes() {
 
 std::string TVORuNFSe::GetNomeModeloDFe() { return "NFSe"; }
 std::string TVORuNFSe::GetNameSpaceURI() { return {}; }
+std::size_t TVORuNFSe::LimiteDaResposta() { return dfe::kLimiteRespostaNFSe; }
 
 void TVORuNFSe::SetDANFSE(TVORuNFSeDANFSEClass* valor) {
   if (FDANFSE == valor) return;

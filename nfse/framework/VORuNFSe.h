@@ -195,6 +195,8 @@ class TVORuNFSe : public dfe::TVORuDFe, public IVORuNFSeDonoNotas {
   std::unique_ptr<dfe::TConfiguracoes> CriarConfiguracoes() override;
   std::string GetNomeModeloDFe() override;
   std::string GetNameSpaceURI() override;
+  // kLimiteRespostaNFSe: a provider's list may hold thousands of notes.
+  std::size_t LimiteDaResposta() override;
   void Notification(const void* AComponent, bool Remocao) override;
   void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem = {},
                    const std::vector<std::string>& sCC = {}, const std::vector<std::string>& Anexos = {},

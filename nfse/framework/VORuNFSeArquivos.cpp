@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "dfe/core/Exceptions.h"
 #include "nfse/framework/Exceptions.h"
 #include "nfse/framework/UtilNFSe.h"
 #include "nfse/framework/VORuNFSe.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Text.h"
 
 namespace nfse {
@@ -24,10 +24,9 @@ using util::Caminho;
 void GravarBytesNFSe(const std::string& nome, const std::string& bytes) {
   std::error_code ec;
   if (bytes.empty() && fs::exists(Caminho(nome), ec)) return;
-  std::ofstream out(Caminho(nome), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw dfe::EVORuDFeException("Não foi possível gravar o arquivo \"" + nome + "\"");
+  const fs::path pasta = Caminho(nome).parent_path();
+  if ((!pasta.empty() && !fs::is_directory(pasta, ec)) || !platform::GravarArquivoPrivado(Caminho(nome), bytes))
+    throw dfe::EVORuDFeException("Não foi possível gravar o arquivo \"" + nome + "\"");
 }
 
 // Raises again the exception being handled, with its text masked; the same
@@ -64,15 +63,9 @@ void TVORuNFSe::GravarArquivo(const std::string& ANome, const std::string& ACont
     if (pasta.empty()) pasta = Configuracoes().Arquivos().PathSalvar();
     const std::string conteudo = SemSegredos(platform::ReplaceAll(AConteudo, "<-><->", ""));
     const fs::path dir = Caminho(pasta);
-    std::error_code ec;
-    if (!pasta.empty() && !fs::is_directory(dir, ec)) {
-      fs::create_directories(dir, ec);
-      if (ec) throw std::runtime_error("Não foi possível criar a pasta \"" + pasta + "\"");
-    }
-    std::ofstream out(dir / Caminho(arquivo), std::ios::binary | std::ios::trunc);
-    out.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()));
-    out.close();
-    if (!out)
+    if (!pasta.empty() && !platform::CriarPastasPrivadas(dir))
+      throw std::runtime_error("Não foi possível criar a pasta \"" + pasta + "\"");
+    if (!platform::GravarArquivoPrivado(dir / Caminho(arquivo), conteudo))
       throw std::runtime_error("Não foi possível gravar o arquivo \"" + util::TextoDoCaminho(dir / Caminho(arquivo)) +
                                "\"");
   } catch (const std::exception& e) {

@@ -42,7 +42,7 @@ class CertificadoEmpresa : public ::testing::Test {
   TCertificadoEmpresa certificado;
 };
 
-TEST(ValidadeDoCertificado, ValidoAteOUltimoSegundo) {
+TEST(ValidadeDoCertificado, UmaDataValeAteODiaUmMomentoAteEle) {
   const TDateTime agora = platform::EncodeDateTime(2026, 5, 10, 14, 30, 0);
   const TDateTime hoje = platform::DateOf(agora);
   struct {
@@ -50,7 +50,8 @@ TEST(ValidadeDoCertificado, ValidoAteOUltimoSegundo) {
     bool vencido;
   } casos[] = {
       {0, false},                                                  // unknown
-      {hoje, false},                                               // a date: valid all of today
+      {hoje, true},                                                // a date: expired from that day on
+      {hoje + 1, false},                                           // a date: valid through today
       {hoje - 1, true},                                            // ended yesterday
       {platform::EncodeDateTime(2026, 5, 10, 14, 29, 59), true},   // ended a second ago
       {platform::EncodeDateTime(2026, 5, 10, 14, 30, 1), false},   // ends in a second
@@ -58,8 +59,8 @@ TEST(ValidadeDoCertificado, ValidoAteOUltimoSegundo) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(admin::CertificadoVencido(c.vencimento, agora), c.vencido) << platform::DateTimeToStr(c.vencimento);
-  EXPECT_FALSE(admin::CertificadoVencido(hoje, platform::EncodeDateTime(2026, 5, 10, 23, 59, 59)));
-  EXPECT_TRUE(admin::CertificadoVencido(hoje, platform::EncodeDateTime(2026, 5, 11, 0, 0, 0)));
+  EXPECT_FALSE(admin::CertificadoVencido(hoje, platform::EncodeDateTime(2026, 5, 9, 23, 59, 59)));
+  EXPECT_TRUE(admin::CertificadoVencido(hoje, platform::EncodeDateTime(2026, 5, 10, 0, 0, 0)));
 }
 
 TEST_F(CertificadoEmpresa, DoRepositorioPreencheEmpresaNova) {

@@ -1,12 +1,18 @@
 #include "app/AtualizacaoSistema.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 
 #include "platform/Base64.h"
@@ -430,6 +436,202 @@ TEST_F(AtualizacaoSistema, FalhaNoMeioDaTrocaDevolveTudoOQueTocou) {
   EXPECT_NE(r.Erro.find("Os arquivos anteriores foram restaurados."), std::string::npos) << r.Erro;
   EXPECT_EQ(Retrato(F()), antes);
   SoOPacoteNoDownload();
+}
+
+// Runs `f` in a child process that reports each step of the swap through a
+// pipe and, at its k-th, waits there: the test kills it (SIGKILL) as a
+// machine stops a program. The number of steps the child made: k when it
+// was killed, all of them when it ended first.
+int MataNoPasso(int k, const std::function<void(const app::TAoPassoDaTroca&)>& f) {
+  int canal[2];
+  if (::pipe(canal) != 0) throw std::runtime_error("pipe");
+  const pid_t filho = ::fork();
+  if (filho < 0) throw std::runtime_error("fork");
+  if (filho == 0) {
+    ::close(canal[0]);
+    int passos = 0;
+    f([&] {
+      const char um = 1;
+      if (::write(canal[1], &um, 1) != 1) ::_exit(3);
+      if (++passos == k)
+        for (;;) ::pause();
+    });
+    ::_exit(0);
+  }
+  ::close(canal[1]);
+  int passos = 0;
+  char byte;
+  while (passos < k && ::read(canal[0], &byte, 1) == 1) ++passos;
+  const bool morto = passos == k && ::kill(filho, SIGKILL) == 0;
+  ::close(canal[0]);
+  int estado = 0;
+  ::waitpid(filho, &estado, 0);
+  if (morto) {
+    EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "o processo não foi morto no passo " << k;
+  } else {
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << "o processo terminou mal antes do passo " << k;
+  }
+  return passos;
+}
+
+// The program folder without the backups, as the next start leaves it.
+TRetrato SemBackups(TRetrato r) {
+  r.erase(app::NomeExecutavelBackup);
+  r.erase(app::NomeExecutavelVestraBackup);
+  return r;
+}
+
+// The swap killed after each change it makes to the folders (a link, a
+// rename, a folder made or removed): the next start (the login's first
+// step) leaves the old program or the new one whole, and only the package
+// in the download folder; a second attempt made right after the kill
+// applies the package with nothing of the old program lost (the old
+// executables its backups). The undoing killed at each of its own changes
+// is taken to its end by the start after it. The package replaces the
+// executables, a file and a schema, brings a file into a folder the program
+// has and a new folder tree; an old backup is in the way.
+TEST_F(AtualizacaoSistema, TrocaMortaEmQualquerPassoDeixaOProgramaAntigoOuONovoInteiro) {
+  const std::vector<TEntrada> entradas = {{app::NomeExecutavel, Elf("programa 7.02")},
+                                          {app::NomeExecutavelVestra, Script("vestra 7.02")},
+                                          {"lib.txt", "biblioteca 7.02"},
+                                          {"Schemas/NFe/nfe.xsd", "<xs:schema versao=\"7.02\"/>"},
+                                          {"Schemas/NFe/novo.xsd", "<novo/>"},
+                                          {"pasta/nova/leia.txt", "leia"}};
+  const std::string pacote = Zip(entradas);
+  const auto prepara = [&] {
+    fs::remove_all(F());
+    fs::create_directories(F());
+    ProgramaInstalado();
+    Grava(F() / app::NomeExecutavelBackup, "backup de outra atualizacao");
+    PacoteNoDisco(pacote);
+    return Retrato(F());
+  };
+  const auto aplica = [](const app::TAoPassoDaTroca& aoPasso) {
+    std::atomic<bool> aplicada{false};
+    (void)app::AplicaAtualizacao(aplicada, app::LimitesDoPacote, aoPasso);
+  };
+  const auto retoma = [](const app::TAoPassoDaTroca& aoPasso) { (void)app::RetomaAtualizacaoInterrompida(aoPasso); };
+
+  const TRetrato antes = prepara();
+  const TRetrato aplicado = RetratoAplicado(antes, entradas);
+  const int total = MataNoPasso(std::numeric_limits<int>::max(), aplica);
+  ASSERT_EQ(Retrato(F()), aplicado);
+  ASSERT_GE(total, 10);
+  int desfeitos = 0;
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE("morto no passo " + std::to_string(k) + " de " + std::to_string(total));
+    prepara();
+    ASSERT_EQ(MataNoPasso(k, aplica), k);
+    app::ApagaBackupsAtualizacao();
+    const TRetrato depois = Retrato(F());
+    const bool antigo = depois == SemBackups(antes);
+    EXPECT_TRUE(antigo || depois == SemBackups(aplicado)) << "a pasta não é o programa antigo nem o novo";
+    desfeitos += antigo;
+    SoOPacoteNoDownload();
+
+    prepara();
+    ASSERT_EQ(MataNoPasso(k, aplica), k);
+    std::atomic<bool> aplicada{false};
+    const auto r = app::AplicaAtualizacao(aplicada);
+    EXPECT_TRUE(r.Aplicada) << r.Erro;
+    // Undone, the old program's executables are the backups; finished, the
+    // first attempt's program is.
+    const TRetrato segunda = Retrato(F());
+    EXPECT_TRUE(segunda == aplicado || (!antigo && segunda == RetratoAplicado(aplicado, entradas)))
+        << "a segunda tentativa perdeu o programa antigo";
+    SoOPacoteNoDownload();
+
+    // The undoing, or the finishing, killed at each of its own changes: each
+    // start after it goes on from there.
+    prepara();
+    ASSERT_EQ(MataNoPasso(k, aplica), k);
+    int retomadas = 0;
+    while (MataNoPasso(1, retoma) == 1) ASSERT_LT(++retomadas, 200) << "a retomada não avança";
+    app::ApagaBackupsAtualizacao();
+    EXPECT_EQ(Retrato(F()), antigo ? SemBackups(antes) : SemBackups(aplicado));
+    SoOPacoteNoDownload();
+  }
+  EXPECT_GT(desfeitos, 0);
+  EXPECT_LT(desfeitos, total) << "nenhuma troca morta foi concluída pela retomada";
+}
+
+// One update of a folder at a time: while another program holds it (a
+// second workstation on the same folder), an attempt is refused with
+// nothing changed, and the start leaves that program's swap, and the
+// backups, as they are.
+TEST_F(AtualizacaoSistema, OutroProgramaAtualizandoAMesmaPasta) {
+  ProgramaInstalado();
+  Grava(F() / app::NomeExecutavelBackup, "backup de outra atualizacao");
+  PacoteNoDisco(PacoteBom());
+  ASSERT_EQ(MataNoPasso(5, [](const app::TAoPassoDaTroca& aoPasso) {
+              std::atomic<bool> aplicada{false};
+              (void)app::AplicaAtualizacao(aplicada, app::LimitesDoPacote, aoPasso);
+            }),
+            5);
+  const TRetrato meio = Retrato(F());
+  const auto download = [&] {
+    std::map<std::string, std::string> r;
+    for (const auto& e : fs::recursive_directory_iterator(F() / app::PastaDownload))
+      r[e.path().lexically_relative(F()).generic_string()] = Descreve(e.path());
+    return r;
+  };
+  const auto downloadNoMeio = download();
+  {
+    const int fd = ::open((F() / app::PastaDownload).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::atomic<bool> aplicada{false};
+    const auto r = app::AplicaAtualizacao(aplicada);
+    EXPECT_FALSE(r.Aplicada);
+    EXPECT_FALSE(aplicada);
+    EXPECT_EQ(r.Erro, "Outro programa está atualizando o sistema nesta pasta; nada foi alterado.");
+    app::ApagaBackupsAtualizacao();
+    const auto retomada = app::RetomaAtualizacaoInterrompida();
+    EXPECT_TRUE(retomada.Pendente);
+    EXPECT_EQ(Retrato(F()), meio);
+    EXPECT_EQ(download(), downloadNoMeio);
+    ::close(fd);
+  }
+  const auto retomada = app::RetomaAtualizacaoInterrompida();
+  EXPECT_TRUE(retomada.Havia && !retomada.Pendente) << retomada.Erro;
+  std::atomic<bool> aplicada{false};
+  EXPECT_TRUE(app::AplicaAtualizacao(aplicada).Aplicada);
+  SoOPacoteNoDownload();
+}
+
+// A journal that cannot be read leaves everything as it is: the start
+// deletes no backup, and an attempt is refused saying why.
+TEST_F(AtualizacaoSistema, RegistroIlegivelNaoApagaNada) {
+  ProgramaInstalado();
+  Grava(F() / app::NomeExecutavelBackup, "backup");
+  Grava(F() / app::PastaDownload / app::PastaArquivosAnteriores / "lib.txt", "guardado");
+  Grava(F() / app::PastaDownload / app::NomeDiarioAtualizacao, "trelvano-troca 1\nestado trocando\nS\t/etc/x\n");
+  PacoteNoDisco(PacoteBom());
+  const TRetrato antes = Retrato(F());
+  app::ApagaBackupsAtualizacao();
+  std::atomic<bool> aplicada{false};
+  const auto r = app::AplicaAtualizacao(aplicada);
+  EXPECT_FALSE(r.Aplicada);
+  EXPECT_EQ(r.Erro.rfind("Uma atualização anterior não terminou e não pôde ser desfeita: o registro da troca", 0), 0u)
+      << r.Erro;
+  EXPECT_EQ(Retrato(F()), antes);
+  EXPECT_EQ(Le(F() / app::PastaDownload / app::PastaArquivosAnteriores / "lib.txt"), "guardado");
+}
+
+// Files set aside by an attempt that kept no journal (an older program
+// killed in its swap) may be the only copies: a new attempt keeps them
+// under another name instead of deleting them.
+TEST_F(AtualizacaoSistema, ArquivosGuardadosSemRegistroNaoSaoApagados) {
+  ProgramaInstalado();
+  Grava(F() / app::PastaDownload / app::PastaArquivosAnteriores / "lib.txt", "a única cópia");
+  Grava(F() / app::PastaDownload / app::PastaPacoteAberto / "lib.txt", "pacote aberto antes");
+  PacoteNoDisco(PacoteBom());
+  std::atomic<bool> aplicada{false};
+  const auto r = app::AplicaAtualizacao(aplicada);
+  EXPECT_TRUE(r.Aplicada) << r.Erro;
+  EXPECT_EQ(Le(F() / app::PastaDownload / (std::string(app::PastaArquivosAnteriores) + "-1") / "lib.txt"),
+            "a única cópia");
+  EXPECT_FALSE(fs::exists(F() / app::PastaDownload / app::PastaPacoteAberto));
 }
 
 class ShellGravador : public platform::IShell {

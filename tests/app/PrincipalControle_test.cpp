@@ -54,8 +54,9 @@ TEST(AvisoDoCertificado, VencidoProximoOuNada) {
     const char* data;
   } casos[] = {
       {hoje - 1, "Certificado digital vencido!", "Data validade: 09/05/2026"},
-      // A date without time is valid through its last second: today is near expiry, not expired.
-      {hoje, "Certificado digital próximo da validade!", "Data validade: 10/05/2026"},
+      // A date carries no time: a certificate that expires today is expired.
+      {hoje, "Certificado digital vencido!", "Data validade: 10/05/2026"},
+      {hoje + 1, "Certificado digital próximo da validade!", "Data validade: 11/05/2026"},
       {hoje + 10, "Certificado digital próximo da validade!", "Data validade: 20/05/2026"},
       {hoje + 20, "Certificado digital próximo da validade!", "Data validade: 30/05/2026"},
       {hoje + 21, "", ""},

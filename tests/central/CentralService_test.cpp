@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -214,21 +215,22 @@ TEST_F(Service, RefusesMalformedWrites) {
 }
 
 TEST_F(Service, DashboardViewsCountTheCompanyRows) {
+  // "Now" in Brasília time: the month tiles count the documents' month.
   db_.Execute(
       "INSERT INTO NFE_PROCESSAMENTO (NFPROC_ID, NFPROC_FK_EMPRESA, NFPROC_CHAVE, NFPROC_TIPO, "
       "NFPROC_SITUACAO_NFE, NFPROC_DATA_HORA_GRAVACAO, NFPROC_DATA_EVENTO, NFPROC_REGISTRO_PROCESSADO, "
       "NFPROC_SITUACAO_MANIFESTO, NFPROC_RAZAO_EMIT, NFPROC_FK_USUARIO) VALUES "
-      "(1, 1, 'K1', 'N', 1, datetime('now','localtime'), datetime('now','localtime'), 'P', 'S', 'F1', 2),"
-      "(2, 1, 'K2', 'N', 3, datetime('now','localtime'), datetime('now','localtime'), 'F', 'S', NULL, 2),"
-      "(3, 1, 'K3', 'C', 1, datetime('now','localtime'), datetime('now','localtime'), 'N', 'S', 'T', 1),"
+      "(1, 1, 'K1', 'N', 1, datetime('now','-3 hours'), datetime('now','-3 hours'), 'P', 'S', 'F1', 2),"
+      "(2, 1, 'K2', 'N', 3, datetime('now','-3 hours'), datetime('now','-3 hours'), 'F', 'S', NULL, 2),"
+      "(3, 1, 'K3', 'C', 1, datetime('now','-3 hours'), datetime('now','-3 hours'), 'N', 'S', 'T', 1),"
       "(4, 2, 'K4', 'N', 1, '2020-01-01 00:00:00', '2020-01-01 00:00:00', 'F', 'C', NULL, 3);"
       // A note not manifested, an older confirmed one, a CT-e of the month
       // and a cancelled note: one not manifested, two NF-e and one CT-e.
       "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO, NFE_SITUACAO, NFE_DATA_EMISSAO) VALUES "
-      "(1, 1, 'N', 'S', 'A', datetime('now','localtime')), (2, 1, 'N', 'F', 'A', '2020-01-01 00:00:00'), "
-      "(3, 1, 'C', 'S', 'A', datetime('now','localtime')), (4, 1, 'N', 'S', 'C', datetime('now','localtime'));"
+      "(1, 1, 'N', 'S', 'A', datetime('now','-3 hours')), (2, 1, 'N', 'F', 'A', '2020-01-01 00:00:00'), "
+      "(3, 1, 'C', 'S', 'A', datetime('now','-3 hours')), (4, 1, 'N', 'S', 'C', datetime('now','-3 hours'));"
       "INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_NUMERO, NFSAIDA_DATA_EMISSAO, "
-      "NFSAIDA_DATA_HORA) VALUES (1, 1, 120, datetime('now','localtime'), '2025-01-01 10:00:00'), "
+      "NFSAIDA_DATA_HORA) VALUES (1, 1, 120, datetime('now','-3 hours'), '2025-01-01 10:00:00'), "
       "(2, 1, 121, '2020-01-01 00:00:00', '2025-01-02 10:00:00');"
       "INSERT INTO EMPRESA_CONSULTA_SEFAZ VALUES (1, '2025-06-07 08:09:10', 1);");
   struct Case {
@@ -263,6 +265,55 @@ TEST_F(Service, DashboardViewsCountTheCompanyRows) {
   EXPECT_EQ(Call("GET", "TDSViewTrelvanoNFEntradaMes/TrelvanoNFEntradaMes/1 OR 1=1").status, 400);
 }
 
+// A note of 30/11 23:30 in Brasília time belongs to November on the tiles
+// until Brasília's midnight, whatever the zone the server runs in: with the
+// server on UTC, from 21:00 Brasília time it is already December there.
+TEST_F(Service, TheMonthTilesCountBrasiliaMonth) {
+  const char* const tz = std::getenv("TZ");
+  const std::string antes = tz ? tz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  db_.Execute(
+      "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO, NFE_SITUACAO, NFE_DATA_EMISSAO) VALUES "
+      "(71, 3, 'N', 'S', 'A', '2025-11-30 23:30:00'), (72, 3, 'C', 'S', 'A', '2025-11-30 23:30:00');"
+      "INSERT INTO NF_SAIDA (NFSAIDA_ID, NFSAIDA_FK_EMPRESA, NFSAIDA_NUMERO, NFSAIDA_DATA_EMISSAO, "
+      "NFSAIDA_DATA_HORA) VALUES (71, 3, 501, '2025-11-30 23:30:00', '2025-11-30 23:31:00');");
+  auto utc = [](int d, int h, int n) {
+    std::tm tm{};
+    tm.tm_year = 2025 - 1900;
+    tm.tm_mon = 10;  // November; the 31st is the 1st of December
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = n;
+    return timegm(&tm);
+  };
+  struct {
+    std::time_t agora;
+    const char* valor;
+  } casos[] = {
+      {utc(30, 12, 0), "1"},   // 30/11 09:00 in Brasília
+      {utc(31, 2, 30), "1"},   // 30/11 23:30 in Brasília, 01/12 02:30 on the server
+      {utc(31, 2, 59), "1"},   // 30/11 23:59
+      {utc(31, 3, 0), "0"},    // 01/12 00:00 in Brasília
+  };
+  for (const auto& c : casos) {
+    service_.SetRelogio([&c] { return c.agora; });
+    for (const char* view : {"NFEntradaMes", "CTeEntradaMes", "NFSaidaMes"}) {
+      SCOPED_TRACE(std::string(view) + " " + std::to_string(c.agora));
+      auto rows = json::parse(Call("GET", std::string("TDSViewTrelvano") + view + "/Trelvano" + view + "/3").body);
+      ASSERT_EQ(rows.size(), 1u);
+      EXPECT_EQ(rows[0].value("VALOR", std::string("0")), c.valor);
+    }
+  }
+  service_.SetRelogio({});
+  db_.Execute("DELETE FROM NFE WHERE NFE_ID IN (71, 72); DELETE FROM NF_SAIDA WHERE NFSAIDA_ID = 71;");
+  if (tz)
+    setenv("TZ", antes.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
 // The six tiles of the main window for the demo companies, against what the
 // demo data holds: the second company's received notes (seven NF-e, one of
 // them older, and three CT-e in the same table), its issued notes and its
@@ -276,11 +327,8 @@ TEST_F(Service, DashboardViewsOnTheDemoData) {
     auto rows = json::parse(r.body);
     return rows.size() == 1 && rows[0].contains("VALOR") ? rows[0]["VALOR"].get<std::string>() : r.body;
   };
-  std::time_t agora = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&agora, &tm);
-  char mes[8];
-  std::strftime(mes, sizeof mes, "%Y-%m", &tm);
+  // The month in Brasília time, as the tiles count it.
+  const std::string mes = central::MesCorrente(std::time(nullptr)).first.substr(0, 7);
   // How many of the rows `ids` were issued this month, by their dates.
   auto noMes = [&](const std::string& sql, std::initializer_list<int> ids) {
     int n = 0;

@@ -143,11 +143,20 @@ TEST_F(QueueIntegration, FullNFeBecomesTheNoteItsXmlItemsAndReferenceOnce) {
   EXPECT_EQ(Read("SELECT NREF_CHAVE_NFE_REF FROM NFE_REF WHERE NREF_FK_NFE = " + id),
             json::parse("[{\"NREF_CHAVE_NFE_REF\":\"" + referenciada + "\"}]"));
 
-  // The same note queued again (the program writes a new row), the row
-  // written again (an update): nothing doubles.
+  // The same note queued again (another workstation writes a new row: the
+  // queue keeps the first, and answers the second as written), the row
+  // written again (an update), the note held twice by an older file:
+  // nothing doubles.
   Queue("NFE_PROCESSAMENTO", FilaNFe(20002, chave, "N", xml, "N", "C"));
+  EXPECT_EQ(Count("SELECT * FROM NFE_PROCESSAMENTO WHERE NFPROC_CHAVE = '" + chave + "'"), 1);
   ASSERT_TRUE(Success(Call("POST", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO/NFPROC_ID/20001/",
                            {{"NFPROC_SITUACAO_MANIFESTO", "C"}})));
+  // A file from before the queue's keys may hold the note twice.
+  const std::string chaveDaFila = central::CentralDatabase(dir_.path() / "esquema.db")
+                                      .Query("SELECT sql FROM sqlite_master WHERE name = 'TG_NFE_PROCESSAMENTO_UNICO'")[0]["sql"];
+  db_.Execute("DROP TRIGGER TG_NFE_PROCESSAMENTO_UNICO");
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20003, chave, "N", xml, "N", "C"));
+  db_.Execute(chaveDaFila);
   s = integrador.RunPass();
   EXPECT_EQ(s.integrated, 2);
   EXPECT_EQ(Count("SELECT * FROM NFE WHERE NFE_CHAVE = '" + chave + "'"), 1);
@@ -232,9 +241,11 @@ TEST_F(QueueIntegration, CTeWithItsTakerAndDisagreementEvent) {
   const std::string chave = Chave(kTransportadora, 57, 1234);
   json cte = FilaNFe(20021, chave, "C", CTeProc(chave));
   Queue("NFE_PROCESSAMENTO", cte);
-  // The CT-e consult asks again from 30 NSUs back: the same CT-e comes again.
+  // The CT-e consult asks again from 30 NSUs back: the same CT-e comes
+  // again, and the queue keeps the row it has.
   cte["NFPROC_ID"] = 20022;
   Queue("NFE_PROCESSAMENTO", cte);
+  EXPECT_EQ(Count("SELECT * FROM NFE_PROCESSAMENTO WHERE NFPROC_CHAVE = '" + chave + "'"), 1);
   // The disagreement event, packed as the program packs it.
   json evento = FilaNFe(20023, chave, "C", "");
   evento["NFPROD_COD_EVENTO"] = "610110";
@@ -242,7 +253,7 @@ TEST_F(QueueIntegration, CTeWithItsTakerAndDisagreementEvent) {
       platform::ZipToBytes({{chave + "-ProcEventoCTe.xml", fakes::XmlProcEventoCTe(chave, "610110", 1) + "\r\n"}}));
   Queue("NFE_PROCESSAMENTO", evento);
   auto s = integrador.RunPass();
-  EXPECT_EQ(s.integrated, 3);
+  EXPECT_EQ(s.integrated, 2);
   EXPECT_EQ(s.refused, 0);
 
   EXPECT_EQ(Count("SELECT * FROM NFE WHERE NFE_CHAVE = '" + chave + "'"), 1);

@@ -42,7 +42,9 @@ struct RespostaDistribuicao {
   std::string ultNSU = "000000000000000";
   std::string maxNSU = "000000000000000";
   std::vector<DocDistribuido> docs;
-  std::string dhResp = "2024-05-10T14:03:00-03:00";
+  // When the service answered; empty: the moment the reply is written, in
+  // Brasília time, as the real service says it.
+  std::string dhResp;
   std::string tpAmb = "2";
   std::string verAplic = "1.7.6";
 

@@ -101,6 +101,24 @@ struct FakeEventosNFe::Estado {
   bool verificarAssinaturas = true;
   std::vector<PedidoEventos> pedidos;
   int protocolo = 0;
+  // The registered events: key, type and sequence -> procEventoNFe.
+  bool registrar = false;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> registrados;  // key -> (id, proc)
+  std::function<void()> antes;
+
+  // The procEventoNFe of an event (its element as sent) and its result.
+  static std::string Proc(const std::string& evento, const std::string& campos, const std::string& idResultado) {
+    return "<procEventoNFe xmlns=\"" + std::string(kNsNFe) + "\" versao=\"1.00\">" + evento +
+           "<retEvento versao=\"1.00\"><infEvento Id=\"" + idResultado + "\">" + campos +
+           "</infEvento></retEvento></procEventoNFe>";
+  }
+  bool Registrado(const std::string& chave, const std::string& id) const {
+    auto r = registrados.find(chave);
+    if (r == registrados.end()) return false;
+    for (const auto& [i, proc] : r->second)
+      if (i == id) return true;
+    return false;
+  }
 };
 
 FakeEventosNFe::FakeEventosNFe(TlsServer& servidor, const TestPki& pki, std::string caminho)
@@ -131,6 +149,46 @@ void FakeEventosNFe::AceitarAssinaturas() {
   FEstado->verificarAssinaturas = false;
 }
 
+void FakeEventosNFe::RegistrarEventos() {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->registrar = true;
+}
+
+void FakeEventosNFe::JaRegistrado(const std::string& chave, const std::string& tpEvento, const std::string& cnpj,
+                                  const std::string& xJust) {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  const std::string id = "ID" + tpEvento + chave + "01";
+  char nProt[16];
+  std::snprintf(nProt, sizeof nProt, "891%012d", ++FEstado->protocolo);
+  const std::string evento =
+      "<evento xmlns=\"" + std::string(kNsNFe) + "\" versao=\"1.00\"><infEvento Id=\"" + id + "\">" +
+      Elemento("cOrgao", "91") + Elemento("tpAmb", "2") + Elemento("CNPJ", cnpj) + Elemento("chNFe", chave) +
+      Elemento("dhEvento", "2024-05-06T10:17:30-03:00") + Elemento("tpEvento", tpEvento) +
+      Elemento("nSeqEvento", "1") + Elemento("verEvento", "1.00") + "<detEvento versao=\"1.00\">" +
+      Elemento("descEvento", "Manifestacao do destinatario") + (xJust.empty() ? "" : Elemento("xJust", xJust)) +
+      "</detEvento></infEvento></evento>";
+  const std::string campos = Elemento("tpAmb", "2") + Elemento("verAplic", "AN_1.5.0") + Elemento("cOrgao", "91") +
+                             Elemento("cStat", "135") + Elemento("xMotivo", "Evento registrado e vinculado a NF-e") +
+                             Elemento("chNFe", chave) + Elemento("tpEvento", tpEvento) +
+                             Elemento("nSeqEvento", "1") + Elemento("CNPJDest", cnpj) +
+                             Elemento("dhRegEvento", kDhRegistro) + Elemento("nProt", nProt);
+  FEstado->registrados[chave].emplace_back(id, Estado::Proc(evento, campos, std::string("ID") + nProt));
+}
+
+std::vector<std::string> FakeEventosNFe::Registrados(const std::string& chave) const {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  std::vector<std::string> r;
+  auto it = FEstado->registrados.find(chave);
+  if (it != FEstado->registrados.end())
+    for (const auto& [id, proc] : it->second) r.push_back(proc);
+  return r;
+}
+
+void FakeEventosNFe::AntesDeResponder(std::function<void()> acao) {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->antes = std::move(acao);
+}
+
 std::string FakeEventosNFe::Url() const { return FServidor.Url(FCaminho); }
 
 std::vector<PedidoEventos> FakeEventosNFe::Pedidos() const {
@@ -139,6 +197,12 @@ std::vector<PedidoEventos> FakeEventosNFe::Pedidos() const {
 }
 
 Reply FakeEventosNFe::Estado::Atender(const Request& req) {
+  std::function<void()> acao;
+  {
+    std::lock_guard<std::mutex> g(trava);
+    acao = antes;
+  }
+  if (acao) acao();
   PedidoEventos p;
   auto erro = [&p](std::string e) { p.erros.push_back(std::move(e)); };
   p.soapAction = soapxml::AcaoSoap(req.Header("Content-Type"), req.Header("SOAPAction"));
@@ -188,6 +252,8 @@ Reply FakeEventosNFe::Estado::Atender(const Request& req) {
 
     auto r = resultados.find(e.chNFe);
     ResultadoEvento res = r == resultados.end() ? ResultadoEvento{} : r->second;
+    if (registrar && r == resultados.end() && Registrado(e.chNFe, e.id))
+      res = {573, "Rejeicao: Duplicidade de evento", false};
     if (!e.assinaturaValida) res = {297, "Rejeicao: Assinatura difere do calculado", false};
     p.eventos.push_back(e);
     if (res.omitir) continue;
@@ -203,6 +269,7 @@ Reply FakeEventosNFe::Estado::Atender(const Request& req) {
       std::snprintf(nProt, sizeof nProt, "891%012d", ++protocolo);
       campos += Elemento("nProt", nProt);
       idResultado += nProt;
+      if (registrar) registrados[e.chNFe].emplace_back(e.id, Proc(texto, campos, idResultado));
     }
     textoResultados += "<retEvento versao=\"1.00\"><infEvento Id=\"" + idResultado + "\">" + campos +
                   "</infEvento></retEvento>";
@@ -230,6 +297,7 @@ struct FakeConsultaProtocolo::Estado {
   std::map<std::string, Situacao> situacoes;
   bool consumoIndevido = false;
   std::vector<PedidoConsulta> pedidos;
+  std::function<std::vector<std::string>(const std::string&)> eventos;
 };
 
 FakeConsultaProtocolo::FakeConsultaProtocolo(TlsServer& servidor, std::string caminho)
@@ -260,6 +328,11 @@ void FakeConsultaProtocolo::ConsumoIndevido() {
   FEstado->consumoIndevido = true;
 }
 
+void FakeConsultaProtocolo::EventosDe(std::function<std::vector<std::string>(const std::string& chave)> eventos) {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->eventos = std::move(eventos);
+}
+
 std::string FakeConsultaProtocolo::Url() const { return FServidor.Url(FCaminho); }
 
 std::vector<PedidoConsulta> FakeConsultaProtocolo::Pedidos() const {
@@ -286,6 +359,13 @@ Reply FakeConsultaProtocolo::Estado::Atender(const Request& req) {
   if (p.versao != "4.00") erro("versao: " + p.versao);
   if (p.xServ != "CONSULTAR") erro("xServ: " + p.xServ);
 
+  std::function<std::vector<std::string>(const std::string&)> registrados;
+  {
+    std::lock_guard<std::mutex> g(trava);
+    registrados = eventos;
+  }
+  // Asked outside the lock: the events may come from another fake.
+  const std::vector<std::string> daChave = registrados ? registrados(p.chNFe) : std::vector<std::string>{};
   std::lock_guard<std::mutex> g(trava);
   const std::string cUF = p.chNFe.size() >= 2 ? p.chNFe.substr(0, 2) : "";
   auto cabecalho = [&](int cStat, const std::string& xMotivo) {
@@ -328,6 +408,8 @@ Reply FakeConsultaProtocolo::Estado::Atender(const Request& req) {
           Elemento("nSeqEvento", "1") + Elemento("dhRegEvento", c.dhCanc) + Elemento("nProt", c.nProtCanc) +
           "</infEvento></retEvento></procEventoNFe>";
   }
+  if (!consumoIndevido && s != situacoes.end())
+    for (const auto& proc : daChave) ret += proc;
   ret += "</retConsSitNFe>";
   pedidos.push_back(std::move(p));
   return Reply::Ok(EnvelopeSoap(kWsdlConsulta, ret));

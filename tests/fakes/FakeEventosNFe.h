@@ -14,11 +14,16 @@
 //   with protocol), cancelled (101, with the cancellation event), denied
 //   (110) or service used too often (656); an unknown key gets 217.
 //
+//   The event fake can also keep what it registered, as the authority does:
+//   an event registered once (135) answers 573 when it comes again, and the
+//   consult fake lists the registered events of the key it is asked about.
+//
 //   fakes::TlsServer srv(pki);
 //   fakes::FakeEventosNFe eventos(srv, pki);
 //   eventos.ResultadoPorChave(chave, 573, "Rejeicao: Duplicidade de evento");
 //   ... send to eventos.Url() ...
 //   eventos.Pedidos()[0].eventos[0].assinaturaValida
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +82,21 @@ class FakeEventosNFe {
   // (for the demonstration services, whose clients sign with certificates
   // of no authority the fake knows).
   void AceitarAssinaturas();
+  // From now on keeps every event it registers (its procEventoNFe: the event
+  // as sent and the result) and answers an event of the same key, type and
+  // sequence again with 573, as the authority does; a result set for the
+  // key (ResultadoPorChave) still wins.
+  void RegistrarEventos();
+  // An event of the key registered before (by another program): the author
+  // `cnpj`, the type ("210200" ...) and, when given, the justification.
+  // Needs RegistrarEventos.
+  void JaRegistrado(const std::string& chave, const std::string& tpEvento, const std::string& cnpj,
+                    const std::string& xJust = {});
+  // The procEventoNFe of the events registered for the key, in the order registered.
+  std::vector<std::string> Registrados(const std::string& chave) const;
+  // Runs before a request is answered, outside the fake's lock (a test may
+  // hold requests there, e.g. until two have arrived).
+  void AntesDeResponder(std::function<void()> acao);
 
   std::string Url() const;
   std::vector<PedidoEventos> Pedidos() const;
@@ -116,6 +136,9 @@ class FakeConsultaProtocolo {
   void Denegada(const std::string& chave, std::string nProt);
   // 656 for every key from now on.
   void ConsumoIndevido();
+  // The registered events of a key (procEventoNFe texts) the reply lists
+  // after the protocol, for the authorised and cancelled notes.
+  void EventosDe(std::function<std::vector<std::string>(const std::string& chave)> eventos);
 
   std::string Url() const;
   std::vector<PedidoConsulta> Pedidos() const;

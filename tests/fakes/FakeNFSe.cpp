@@ -21,6 +21,23 @@ std::string LerArquivo(const std::string& caminho) {
 
 }  // namespace
 
+std::string ValorNoPedido(const std::string& corpo, const std::string& elemento) {
+  const std::string texto =
+      platform::ReplaceAll(platform::ReplaceAll(platform::ReplaceAll(corpo, "&lt;", "<"), "&gt;", ">"), "&amp;", "&");
+  for (std::size_t i = texto.find('<'); i != std::string::npos; i = texto.find('<', i + 1)) {
+    const std::size_t fimNome = texto.find_first_of(" \t\r\n/>", i + 1);
+    if (fimNome == std::string::npos) break;
+    std::string nome = texto.substr(i + 1, fimNome - i - 1);
+    if (const std::size_t dois = nome.find(':'); dois != std::string::npos) nome = nome.substr(dois + 1);
+    if (nome != elemento) continue;
+    const std::size_t abre = texto.find('>', fimNome);
+    if (abre == std::string::npos || texto[abre - 1] == '/') return {};
+    const std::size_t fecha = texto.find('<', abre);
+    return fecha == std::string::npos ? std::string() : platform::Trim(texto.substr(abre + 1, fecha - abre - 1));
+  }
+  return {};
+}
+
 std::string RequisicaoNFSe::Cabecalho(const std::string& nome) const {
   for (const auto& [n, v] : cabecalhos)
     if (platform::SameText(n, nome)) return v;
@@ -38,6 +55,13 @@ void FakeNFSe::Responder(const std::string& path, const std::string& acao, Reply
 
 void FakeNFSe::ResponderSequencia(const std::string& path, const std::string& acao, std::vector<Reply> respostas) {
   for (auto& r : respostas) Responder(path, acao, std::move(r));
+}
+
+void FakeNFSe::ResponderCom(const std::string& path, const std::string& acao, TResposta resposta) {
+  std::lock_guard lock(FTrava);
+  const bool nova = !FRotas.count(path);
+  FRotas[path][acao].calculada = std::move(resposta);
+  if (nova) FServidor.On(path, [this](const Request& r) { return Atender(r); });
 }
 
 void FakeNFSe::ResponderPadrao(Reply resposta) {
@@ -100,7 +124,7 @@ Reply FakeNFSe::Atender(const Request& r) {
   for (const RequestPart& parte : q.partes)
     for (std::string& v : platform::NameSpacesPrefixadosVazios(parte.content)) vazios.push_back(std::move(v));
 
-  std::lock_guard lock(FTrava);
+  std::unique_lock lock(FTrava);
   FRequisicoes.push_back(q);
   if (!vazios.empty()) {
     for (const std::string& v : vazios) FNameSpacesVazios.push_back(r.path + ": " + v);
@@ -114,6 +138,12 @@ Reply FakeNFSe::Atender(const Request& r) {
   if (porPath == FRotas.end()) return FPadrao ? *FPadrao : Reply::Status(404, "not found");
   auto rota = porPath->second.find(q.acao);
   if (rota == porPath->second.end()) rota = porPath->second.find("");
+  if (rota != porPath->second.end() && rota->second.calculada) {
+    // Answered outside the lock: the answer may look at this fake.
+    const TResposta calculada = rota->second.calculada;
+    lock.unlock();
+    return calculada(q);
+  }
   if (rota == porPath->second.end() || rota->second.respostas.empty())
     return FPadrao ? *FPadrao : FalhaSoap11("soap:Client", "Ação SOAP desconhecida: " + q.acao);
   Rota& rt = rota->second;

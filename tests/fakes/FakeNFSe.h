@@ -19,6 +19,7 @@
 //   ... nfse.Url("/ws") ...
 //   nfse.Requisicoes()[0].acao
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,12 @@ struct RequisicaoNFSe {
   std::string Cabecalho(const std::string& nome) const;
 };
 
+// The text of the first element of that local name (whatever its prefix)
+// in a request's body, its message escaped inside the envelope or not;
+// empty when there is none. Replies that depend on what is asked (the
+// page, the period) read it so.
+std::string ValorNoPedido(const std::string& corpo, const std::string& elemento);
+
 class FakeNFSe {
  public:
   explicit FakeNFSe(TlsServer& servidor);
@@ -61,6 +68,12 @@ class FakeNFSe {
   void ResponderPadrao(Reply resposta);
   // Queues several replies, played in order (the last repeats).
   void ResponderSequencia(const std::string& path, const std::string& acao, std::vector<Reply> respostas);
+  // Answers requests to `path` with `acao` from the request itself (a
+  // service whose answer depends on what is asked: the period, the page),
+  // in place of the replies queued there. Called on the server's thread,
+  // outside this fake's lock.
+  using TResposta = std::function<Reply(const RequisicaoNFSe&)>;
+  void ResponderCom(const std::string& path, const std::string& acao, TResposta resposta);
   // Requests without the header (name and exact value) get 401, except those
   // to `pathToken`.
   void ExigirToken(const std::string& pathToken, const std::string& cabecalho, const std::string& valor);
@@ -100,6 +113,7 @@ class FakeNFSe {
   struct Rota {
     std::vector<Reply> respostas;
     std::size_t proxima = 0;
+    TResposta calculada;
   };
   Reply Atender(const Request& r);
 

@@ -114,4 +114,39 @@ TEST(ArquivoSecreto, OutrosArquivosGuardamOModoDeSempre) {
   EXPECT_THROW(platform::GravarArquivoSecreto(dir.path() / "nota.xml" / "x.pfx", "PFX"), EVORuException);
 }
 
+// The companies' data: folders made 0700 and files 0600 under the usual
+// umask, missing folders of a file made on the way; a folder an older
+// program made open is closed with all it holds (links left alone); a file
+// that cannot be written leaves nothing behind.
+TEST(ArquivoSecreto, DadosDaEmpresaSoParaODono) {
+  Umask usual(022);
+  testsupport::TempDir dir;
+  const fs::path empresa = dir.path() / "11222333000181";
+  const mode_t modoDaRaiz = Modo(dir.path());
+  ASSERT_TRUE(platform::CriarPastasPrivadas(empresa / "NFSe" / "Salvar"));
+  for (const fs::path& p : {empresa, empresa / "NFSe", empresa / "NFSe" / "Salvar"}) EXPECT_EQ(Modo(p), 0700u) << p;
+  EXPECT_EQ(Modo(dir.path()), modoDaRaiz) << "a pasta que já existia mudou";
+  ASSERT_TRUE(platform::GravarArquivoPrivado(empresa / "Download" / "2025" / "nota-nfe.xml", "<nfeProc/>"));
+  EXPECT_EQ(Modo(empresa / "Download"), 0700u);
+  EXPECT_EQ(Modo(empresa / "Download" / "2025"), 0700u);
+  EXPECT_EQ(Modo(empresa / "Download" / "2025" / "nota-nfe.xml"), 0600u);
+  EXPECT_EQ(testsupport::ReadFileBytes(empresa / "Download" / "2025" / "nota-nfe.xml"), "<nfeProc/>");
+  EXPECT_FALSE(platform::GravarArquivoPrivado(empresa / "Download" / "2025" / "nota-nfe.xml" / "x.xml", "x"));
+  EXPECT_FALSE(platform::CriarPastasPrivadas(empresa / "Download" / "2025" / "nota-nfe.xml"));
+
+  // Left open by an older program.
+  const fs::path antiga = dir.path() / "99888777000166";
+  fs::create_directories(antiga / "Salvar" / "sub");
+  testsupport::WriteFileBytes(antiga / "Salvar" / "a.xml", "a");
+  testsupport::WriteFileBytes(antiga / "Salvar" / "sub" / "b.xml", "b");
+  testsupport::WriteFileBytes(dir.path() / "fora.xml", "fora");
+  fs::create_symlink(dir.path() / "fora.xml", antiga / "link.xml");
+  ASSERT_EQ(Modo(antiga), 0755u);
+  EXPECT_TRUE(platform::FecharPastaPrivada(antiga));
+  for (const fs::path& p : {antiga, antiga / "Salvar", antiga / "Salvar" / "sub"}) EXPECT_EQ(Modo(p), 0700u) << p;
+  for (const fs::path& p : {antiga / "Salvar" / "a.xml", antiga / "Salvar" / "sub" / "b.xml"}) EXPECT_EQ(Modo(p), 0600u) << p;
+  EXPECT_EQ(Modo(dir.path() / "fora.xml"), 0644u) << "o alvo de um link mudou";
+  EXPECT_FALSE(platform::FecharPastaPrivada(dir.path() / "fora.xml"));
+}
+
 }  // namespace arquivo_secreto_test

@@ -91,6 +91,40 @@ TEST(HttpsClientHeaders, HeaderWithEmptyValueIsSent) {
   EXPECT_NE(recebido.find("\r\nX-Cheio: 1\r\n"), std::string::npos);
 }
 
+// A response's body beyond the exchange's limit ends it as soon as it passes
+// the limit: nothing of it is kept. At the limit it arrives whole.
+TEST_F(HttpsClientTest, ResponseBeyondTheLimitIsRefused) {
+  const struct {
+    std::size_t limite;
+    std::size_t tamanho;
+    bool aceita;
+  } casos[] = {
+      {0, 3 << 20, true},
+      {1 << 20, 1 << 20, true},
+      {1 << 20, (1 << 20) + 1, false},
+      {1 << 20, 6 << 20, false},
+      {1000, 100, true},
+      {1000, 100000, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.limite) + " / " + std::to_string(c.tamanho));
+    srv.On("/grande", fakes::Reply::Ok(std::string(c.tamanho, 'x')));
+    HttpsRequest r = Post("/grande");
+    r.maxResponseBytes = c.limite;
+    const auto res = client.Execute(r);
+    EXPECT_EQ(res.ok, c.aceita) << res.errorText;
+    EXPECT_EQ(res.responseTooLarge, !c.aceita);
+    if (c.aceita) {
+      EXPECT_EQ(res.body.size(), c.tamanho);
+    } else {
+      EXPECT_TRUE(res.body.empty());
+      EXPECT_EQ(res.stage, HttpsStage::Read);
+      EXPECT_EQ(res.status, 200);
+      EXPECT_EQ(res.errorText, "A resposta passou do limite de " + std::to_string(c.limite) + " bytes");
+    }
+  }
+}
+
 TEST_F(HttpsClientTest, ServerRefusesWithoutOrWithForeignClientCertificate) {
   srv.On("/ws", fakes::Reply::Ok("<ok/>"));
   auto none = Post("/ws");

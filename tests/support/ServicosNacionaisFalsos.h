@@ -103,6 +103,9 @@ class ServicosNacionaisFalsos {
   fakes::FakeDistribuicao distNFe{srv, fakes::FamiliaDist::NFe};
   fakes::FakeDistribuicao distCTe{srv, fakes::FamiliaDist::CTe, "/ws/cte/distribuicao"};
   fakes::FakeEventosNFe eventos{srv, fakes::SharedPki()};
+  // The protocol consult (its address goes into the table of the note's
+  // state where a test wants it).
+  fakes::FakeConsultaProtocolo consulta{srv};
 };
 
 }  // namespace testsupport

@@ -22,13 +22,18 @@
 namespace download {
 
 // A refused call: the message is the reply's reason or the transport error.
+// A refusal that came as a reply carries the moment the authority answered
+// (UTC; 0 when no reply came or it said none).
 class EServicoDFe : public std::runtime_error {
  public:
-  EServicoDFe(const std::string& msg, int cStat) : std::runtime_error(msg), cStat_(cStat) {}
+  EServicoDFe(const std::string& msg, int cStat, platform::TDateTime dhRespUTC = 0)
+      : std::runtime_error(msg), cStat_(cStat), dhRespUTC_(dhRespUTC) {}
   int cStat() const { return cStat_; }
+  platform::TDateTime dhRespUTC() const { return dhRespUTC_; }
 
  private:
   int cStat_;
+  platform::TDateTime dhRespUTC_;
 };
 
 // Everything the set-up decides for one component.
@@ -90,6 +95,9 @@ struct TDocumentoDistribuido {
 struct TRetornoDistribuicao {
   int cStat = 0;
   std::string xMotivo;
+  // When the authority answered (its dhResp), in UTC; 0 when the reply said
+  // nothing.
+  platform::TDateTime dhRespUTC = 0;
   std::string ultNSU;
   std::string maxNSU;
   std::vector<TDocumentoDistribuido> docZip;

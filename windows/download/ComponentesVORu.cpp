@@ -105,6 +105,7 @@ TRetornoDistribuicao Retorno(dfe::TRetDistDFeInt& r) {
   TRetornoDistribuicao o;
   o.cStat = r.cStat;
   o.xMotivo = r.xMotivo;
+  o.dhRespUTC = r.dhRespUTC;
   o.ultNSU = r.ultNSU;
   o.maxNSU = r.maxNSU;
   for (int i = 0; i < r.docZip.Count(); ++i) o.docZip.push_back(Documento(r.docZip.Items(i)));
@@ -118,7 +119,7 @@ TRetornoDistribuicao Distribui(Resposta resposta, Fn chamada) {
   try {
     chamada();
   } catch (const std::exception& e) {
-    throw EServicoDFe(e.what(), resposta().cStat);
+    throw EServicoDFe(e.what(), resposta().cStat, resposta().dhRespUTC);
   }
   return Retorno(resposta());
 }

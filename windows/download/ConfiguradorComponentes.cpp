@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/ValidadeCertificado.h"
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
+#include "platform/CertStore.h"
+#include "platform/Pkcs12.h"
 #include "platform/Base64.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
@@ -47,9 +51,17 @@ void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Li
     // Whatever the set-up had written (the next company's folders beside the
     // previous company's certificate, say) goes with the component.
     limpa();
+    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
+    if (falha && falha->Falha() == TFalhaConfiguracao::CertificadoVencido) {
+      // One certificate serves every kind: none is asked for the company,
+      // and the log says it once.
+      for (auto t : {TTipoConsulta::NFe, TTipoConsulta::CTe, TTipoConsulta::NFSePrestados, TTipoConsulta::NFSeTomados})
+        ctx_.RegistraFalhaConfiguracao(t, e.what(), true);
+      ctx_.AdicionaLog(e.what());
+      throw EConfiguracaoDFe(e.what(), falha->Falha());
+    }
     ctx_.RegistraFalhaConfiguracao(tipo, e.what());
     ctx_.AdicionaLog(ctx_.LinhaConsultaCancelada(tipo));
-    const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
     throw EConfiguracaoDFe(e.what(), falha ? falha->Falha() : TFalhaConfiguracao::Outra);
   }
 }
@@ -68,7 +80,9 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
                                    TFalhaConfiguracao::SemConfiguracao);
           }
           if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-          Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true));
+          const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true);
+          VerificaValidade(config);
+          Componente.Configura(config);
         },
         [&] { Componente.Limpa(); });
     return true;
@@ -82,7 +96,9 @@ bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente
       TTipoConsulta::CTe,
       [&] {
         if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-        Componente.Configura(MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false));
+        const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false);
+        VerificaValidade(config);
+        Componente.Configura(config);
       },
       [&] { Componente.Limpa(); });
   return true;
@@ -131,7 +147,10 @@ TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& row, const admin:
   auto pasta = PastaEmpresa(dados.EmpresaAtivaCNPJ);
   std::vector<const char*> subpastas{"Download", "Salvar", "Temp"};
   if (nfe) subpastas.push_back("Evento");
-  for (const char* s : subpastas) std::filesystem::create_directories(pasta / s);
+  // The company's documents: its folder readable by this account alone, also
+  // one an older program made open.
+  for (const char* s : subpastas) platform::CriarPastasPrivadas(pasta / s);
+  platform::FecharPastaPrivada(pasta);
 
   TConfigComponenteDFe c;
   c.Producao = Campo(row, "CONFIG_AMBIENTE_WEBSERVICE") == "P";
@@ -161,6 +180,42 @@ TConfigComponenteDFe MontaConfiguracaoDFe(platform::TMemTable& row, const admin:
   return c;
 }
 
+namespace {
+
+// When a set-up's certificate expires, in this computer's time; 0 when it
+// cannot be read here.
+platform::TDateTime VencimentoCertificado(const TConfigComponenteDFe& c) {
+  try {
+    std::time_t fim = 0;
+    if (!c.DadosPFX.empty()) {
+      fim = platform::ReadPkcs12(c.DadosPFX, c.Senha).certificate.NotAfter();
+    } else if (!c.NumeroSerie.empty()) {
+      platform::CertStore loja(platform::CertStore::FolderFor("My", false));
+      const auto* entrada = loja.FindBySerial(platform::UpperCase(TCNUtils::RemoveCaracter(c.NumeroSerie, " ")));
+      if (!entrada) return 0;
+      fim = entrada->certificate.NotAfter();
+    }
+    return fim > 0 ? platform::UTCToLocal(platform::UnixToDateTime(fim)) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+void TConfiguradorComponentes::VerificaValidade(const TConfigComponenteDFe& config) {
+  const std::string certificado = config.NumeroSerie + '\n' + config.DadosPFX;
+  if (certificado != certificadoVisto_) {
+    certificadoVisto_ = certificado;
+    vencimentoVisto_ = VencimentoCertificado(config);
+  }
+  if (!admin::CertificadoVencido(vencimentoVisto_, ctx_.Agora())) return;
+  throw EConfiguracaoDFe("o certificado digital da empresa " + ctx_.Dados.EmpresaAtivaRazao + " (cnpj " + ctx_.CNPJ() +
+                             ") venceu em " + platform::FormatDateTime("dd/mm/yyyy", vencimentoVisto_) +
+                             ". nenhuma consulta foi feita para a empresa.",
+                         TFalhaConfiguracao::CertificadoVencido);
+}
+
 std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados,
                                                           bool verificaInscricao) {
   auto& row = ctx_.ConfigEmpresa;
@@ -177,7 +232,8 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
   if (tomados) base /= "Tomados";
   if (verificaInscricao && Campo(row, "EMP_INSC_MUNICIPAL").empty()) return {};
 
-  for (const char* s : {"Salvar", "XML"}) std::filesystem::create_directories(base / s);
+  for (const char* s : {"Salvar", "XML"}) platform::CriarPastasPrivadas(base / s);
+  platform::FecharPastaPrivada(ctx_.PastaEmpresa());
   auto& cf = Componente.Configuracoes();
   auto& ar = cf.Arquivos();
   ar.SetPathSalvar((base / "Salvar").string());
@@ -195,6 +251,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
 
   TConfigComponenteDFe c;
   Certificado(c, row, ctx_.Repositorio);
+  VerificaValidade(c);
   DescreveCertificado(cf, c);
   const bool doBanco = !c.DadosPFX.empty();
   ws.SetSSLType(doBanco ? ctx_.Dados.TypeTLS : platform::TSSLType::LT_all);

@@ -26,6 +26,7 @@ enum class TFalhaConfiguracao {
   PastaSchema,         // the schema folder is missing
   LeituraCertificado,  // the certificate row could not be read
   SenhaCertificado,    // the stored certificate has no password
+  CertificadoVencido,  // the certificate expired (by the run's clock)
   Outra,               // an unknown schema version and the like
 };
 
@@ -90,8 +91,16 @@ class TConfiguradorComponentes {
   // What both NFS-e set-ups share; returns the base folder (empty when the
   // registration is required and missing).
   std::filesystem::path PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados, bool verificaInscricao);
+  // Raises EConfiguracaoDFe (CertificadoVencido) when the set-up's
+  // certificate has expired by the run's clock. A certificate that cannot be
+  // read here passes: the component says why when it loads it.
+  void VerificaValidade(const TConfigComponenteDFe& config);
 
   TContextoConsulta& ctx_;
+  // The expiry of the last certificate looked at (the same one serves every
+  // set-up of the run), 0 when unknown.
+  std::string certificadoVisto_;
+  platform::TDateTime vencimentoVisto_ = 0;
 };
 
 }  // namespace download

@@ -1,9 +1,9 @@
 #include "windows/download/ConsultaCTe.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "dfe/nfe/NSU.h"
+#include "platform/ArquivoSecreto.h"
 #include "server/CNUtils.h"
 #include "windows/download/ConsultaNFe.h"
 #include "windows/download/PastasXML.h"
@@ -135,14 +135,10 @@ TConsultaCTe::TResultado TConsultaCTe::CTe(const TDocumentoDistribuido& doc) {
 
 std::string TConsultaCTe::CompactaEvento(const std::string& chave, const std::string& xml) {
   const fs::path temp = ctx_.PastaEmpresa() / "Temp";
-  fs::create_directories(temp);
   const fs::path arquivo =
       ArquivoDaChave(temp, chave, platform::kDigitosChaveDFe, "-ProcEventoCTe.xml", "chave de acesso do ct-e do evento");
-  {
-    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
-    out << xml << "\r\n";
-    if (!out) throw std::runtime_error("não foi possível gravar " + arquivo.string());
-  }
+  if (!platform::GravarArquivoPrivado(arquivo, xml + "\r\n"))
+    throw std::runtime_error("não foi possível gravar " + arquivo.string());
   std::string zip;
   bool ok = false;
   try {

@@ -426,6 +426,12 @@ void TfrmConsultaDFe::SetConsultaNotas(bool emAndamento) {
   });
 }
 
+void TfrmConsultaDFe::AvisoRelogio(const std::string& texto) {
+  ui::Synchronize([&] {
+    if (principal_.AvisoRelogio) principal_.AvisoRelogio(texto);
+  });
+}
+
 namespace {
 
 // The holder of the program's download window. The window is freed when the

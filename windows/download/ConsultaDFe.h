@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "admin/DadosBasico.h"
 #include "admin/PerfilUsuario.h"
@@ -35,6 +36,9 @@ struct TLigacaoPrincipal {
   std::function<const admin::TPerfilUsuario*()> PerfilUsuario;
   // A run ended while the window was closed (the dashboard refreshes).
   std::function<void()> ConsultaTerminada;
+  // This computer's clock is not the authority's (the text says by how much;
+  // empty: it is right again).
+  std::function<void(const std::string&)> AvisoRelogio;
 };
 
 class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
@@ -76,6 +80,7 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   void SetBotoes(const TEstadoBotoes& estado) override;
   void MostraJanela() override;
   void SetConsultaNotas(bool emAndamento) override;
+  void AvisoRelogio(const std::string& texto) override;
 
   QLabel* lblEmpresaAtiva;
   QLabel* lblCopyright;

@@ -46,10 +46,11 @@ const char* const TConsultaDFeControle::kMensagemTrocaEmpresa =
     "Aguarde o término da consulta, fecha a tela e abra novamente!";
 
 TConsultaDFeControle::TConsultaDFeControle(IVisaoConsultaDFe& visao, TComponentesDFe componentes, TRelogio agora,
-                                           std::function<void()> pausa)
+                                           std::function<void()> pausa, TDecorrido decorrido)
     : visao_(visao),
-      componentes_(std::move(componentes)),
-      agora_(agora ? std::move(agora) : TRelogio(platform::Now)),
+      relogioProprio_(agora ? std::make_unique<TRelogioReceita>(std::move(agora), std::move(decorrido)) : nullptr),
+      relogio_(relogioProprio_ ? relogioProprio_.get() : &RelogioDoPrograma()),
+      componentes_(ComRelogio(std::move(componentes), *relogio_)),
       pausa_(std::move(pausa)) {
   // "Interromper" reaches the requests themselves: the one in flight is
   // cancelled and none is sent after it.
@@ -83,7 +84,7 @@ bool TConsultaDFeControle::PodeConsultar(const admin::TPerfilUsuario* perfil) co
 }
 
 void TConsultaDFeControle::RegistraUltimoDiaDoMes() const {
-  const platform::TDateTime hoje = agora_();
+  const platform::TDateTime hoje = relogio_->Agora();
   if (platform::DayOf(hoje) != platform::DaysInAMonth(platform::YearOf(hoje), platform::MonthOf(hoje))) return;
   platform::TMemIniFile ini(platform::AppFolder() / "ultima_data.ini");
   const std::string chave = platform::FormatDateTime("mm/yyyy", hoje);
@@ -121,7 +122,7 @@ void TConsultaDFeControle::AbreArquivoDoLog() {
   // as a safe name.
   const std::string empresa = platform::NomeSeguro(EmpresaConsultaID_).value_or("empresa");
   const std::string nome =
-      "consulta-" + empresa + "-" + platform::FormatDateTime("yyyymmdd-hhnnss", agora_()) + ".log";
+      "consulta-" + empresa + "-" + platform::FormatDateTime("yyyymmdd-hhnnss", relogio_->Estacao()) + ".log";
   log_.GravaTambemEm(pasta / nome, falhaArquivoLog_);
 }
 
@@ -141,7 +142,7 @@ bool TConsultaDFeControle::AguardaFim(std::chrono::milliseconds limite) {
 
 TChaveInformada TConsultaDFeControle::SalvaChaveInformada(const std::string& edtChave) {
   TRepositorioDownload repositorio(DadosConsulta_.EmpresaAtivaID, DadosConsulta_.UsuarioLogadoID);
-  return RegistraChaveInformada(repositorio, edtChave, agora_());
+  return RegistraChaveInformada(repositorio, edtChave, relogio_->Agora());
 }
 
 std::string TConsultaDFeControle::ObtemUltimaConsulta(TContextoConsulta& ctx) {
@@ -168,7 +169,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   // says again why.
   auto cancelada = [&](TTipoConsulta tipo) {
     if (!ctx.FalhaConfiguracao(tipo)) return false;
-    ctx.AdicionaLog(ctx.LinhaConsultaCancelada(tipo));
+    if (!ctx.FalhaDita(tipo)) ctx.AdicionaLog(ctx.LinhaConsultaCancelada(tipo));
     return true;
   };
   if (opcoes.ConsultarNFe) {
@@ -194,21 +195,24 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("");
     ctx.AdicionaLog("");
     ctx.AdicionaLog("iniciando consulta ct-e.");
-    // A CT-e component that cannot be set up ends the run here: the later
-    // steps and the closing lines do not follow.
-    try {
-      passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
-    } catch (const EConfiguracaoDFe&) {
-      return false;  // the set-up has logged the company and the cause
-    } catch (const std::exception& e) {
-      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
-      return false;
-    }
-    ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
-    try {
-      passos.cte.getConsultaCTe();
-    } catch (const std::exception& e) {
-      ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+    // A kind left out for the whole run (an expired certificate, said once)
+    // is passed. A CT-e component that cannot be set up ends the run here:
+    // the later steps and the closing lines do not follow.
+    if (!cancelada(TTipoConsulta::CTe)) {
+      try {
+        passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
+      } catch (const EConfiguracaoDFe&) {
+        return false;  // the set-up has logged the company and the cause
+      } catch (const std::exception& e) {
+        ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+        return false;
+      }
+      ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
+      try {
+        passos.cte.getConsultaCTe();
+      } catch (const std::exception& e) {
+        ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+      }
     }
     if (interrompido()) return false;
   }
@@ -255,8 +259,16 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
   try {
     visao_.SetConsultaNotas(true);
     TContextoConsulta ctx(std::move(dados), log_, InterrompeConsulta_, visao_, componentes_,
-                          TOrcamentoDownload::Global(), agora_);
+                          TOrcamentoDownload::Global(), [this] { return relogio_->Agora(); });
     TPassosConsulta passos(ctx, pausa_);
+    // A clock that is not the authority's is said once in the run, when it is
+    // known: now, from an earlier run, or after the first reply.
+    relogio_->SetAviso([this](const std::string& texto) {
+      log_.AdicionaLog("");
+      log_.AdicionaLog(texto);
+      visao_.AvisoRelogio(texto);
+    });
+    relogio_->NovaExecucao();
     ctx.AdicionaLog("");
     ctx.AdicionaLog("consultando notas sem arquivos xml.");
     try {
@@ -287,8 +299,11 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
 }
 
 void TConsultaDFeControle::Fim(bool concluido) {
+  relogio_->SetAviso({});
   try {
     visao_.FimDaConsulta(concluido);
+    // A clock found right again: the main window stops saying it is not.
+    if (relogio_->Conhecida() && !relogio_->Diferenca()) visao_.AvisoRelogio("");
     visao_.SetBotoes({true, true, false, false});
     visao_.SetConsultaNotas(false);
     if (concluido) visao_.MostraJanela();

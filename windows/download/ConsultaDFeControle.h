@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ContextoConsulta.h"
 #include "windows/download/LogConsulta.h"
+#include "windows/download/RelogioReceita.h"
 #include "windows/download/VisaoConsulta.h"
 
 namespace download {
@@ -45,9 +47,11 @@ class TConsultaDFeControle {
  public:
   static const char* const kMensagemTrocaEmpresa;
 
-  // `pausa` replaces the 50 ms pause between NF-e batches (tests).
+  // `pausa` replaces the 50 ms pause between NF-e batches (tests). Without
+  // a clock of its own (`agora`, with `decorrido` for the clock that never
+  // jumps) the controller runs by the program's (RelogioDoPrograma).
   TConsultaDFeControle(IVisaoConsultaDFe& visao, TComponentesDFe componentes, TRelogio agora = {},
-                       std::function<void()> pausa = {});
+                       std::function<void()> pausa = {}, TDecorrido decorrido = {});
   // Asks a running consult to stop and waits for its worker.
   ~TConsultaDFeControle();
   TConsultaDFeControle(const TConsultaDFeControle&) = delete;
@@ -84,6 +88,8 @@ class TConsultaDFeControle {
   static constexpr int kDiasDosLogs = 30;
   // Why the last run's log could not go to its file (empty when it did).
   const std::string& FalhaArquivoLog() const { return falhaArquivoLog_; }
+  // The clock the runs measure their rules by.
+  TRelogioReceita& Relogio() { return *relogio_; }
 
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
@@ -96,8 +102,9 @@ class TConsultaDFeControle {
   void Fim(bool concluido);
 
   IVisaoConsultaDFe& visao_;
+  std::unique_ptr<TRelogioReceita> relogioProprio_;
+  TRelogioReceita* relogio_;
   TComponentesDFe componentes_;
-  TRelogio agora_;
   std::function<void()> pausa_;
   TLogConsulta log_;
   std::string falhaArquivoLog_;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "nfse/nacional/ProvedorPadraoNacional.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Inteiros.h"
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
@@ -151,6 +152,22 @@ const std::vector<TMunicipioTomados>& MunicipiosTomados() {
   return kMunicipios;
 }
 
+void PedePaginaPrestados(nfse::TVORuNFSe& comp, TDateTime inicio, TDateTime fim, int pagina) {
+  const auto& g = comp.Configuracoes().Geral();
+  if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
+    comp.ConsultarNFSeServicoPrestadoPorNumero("1", pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+  else
+    comp.ConsultarNFSePorPeriodo(inicio, fim, pagina, {}, nfse::TtpPeriodo::tpEmissao);
+}
+
+void PedePaginaTomados(nfse::TVORuNFSe& comp, bool porTomador, const std::string& cnpj, TDateTime inicio,
+                       TDateTime fim, int pagina) {
+  if (porTomador)
+    comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, pagina, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+  else
+    comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, pagina, nfse::TtpPeriodo::tpEmissao);
+}
+
 TConsultaNFSe::TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador)
     : ctx_(ctx), configurador_(configurador) {}
 
@@ -170,40 +187,60 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
     ctx_.AdicionaLog(e.what());
   }
   const std::string cnpjEmpresa = ctx_.CNPJ();
+  // Every page the service announces, each recorded before the next is
+  // asked; a page left unread is asked again by the next run.
+  TConsultaPaginada paginas(ctx_, "Prestados " + std::to_string(comp.Configuracoes().Geral().CodigoMunicipio()),
+                            [&](TDateTime de, TDateTime ate, int pagina) {
+                              return PaginaPrestados(cnpjEmpresa, de, ate, pagina);
+                            });
+  paginas.Consulta(inicio, fim);
+}
+
+TPaginaLida TConsultaNFSe::PaginaPrestados(const std::string& cnpjEmpresa, TDateTime inicio, TDateTime fim,
+                                           int pagina) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSeConsultaNew;
+  TPaginaLida lida;
   try {
-    const auto& g = comp.Configuracoes().Geral();
-    if (PrestadosPorNumero(g.xProvedor(), g.Provedor))
-      comp.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      comp.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
+    // The list holds the notes of this page alone.
+    comp.NotasFiscais().Clear();
+    PedePaginaPrestados(comp, inicio, fim, pagina);
     // What the service refused (or the consult could not send) is told,
     // not taken for an empty period: a consult that failed says no "no
     // notes".
-    const auto& erros = comp.WebService().ConsultaNFSe.Erros;
+    const auto& resposta = comp.WebService().ConsultaNFSe;
+    const auto& erros = resposta.Erros;
     LogErros(erros);
-    if (comp.NotasFiscais().Count() == 0) {
-      if (erros.Count() == 0) ctx_.AdicionaLog("Não há notas de serviços prestadas!");
-      return;
+    const int notas = comp.NotasFiscais().Count();
+    lida.Lida = PaginaRespondida(resposta, notas);
+    lida.Proxima = resposta.ProximaPagina;
+    if (notas == 0) {
+      if (erros.Count() == 0 && pagina == 1) ctx_.AdicionaLog("Não há notas de serviços prestadas!");
+      return lida;
     }
-    for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {
+    for (int i = 0; i < notas; ++i) {
       nfse::TNotaFiscal& nota = comp.NotasFiscais().Items(i);
       const nfse::TNFSe& n = nota.NFSe();
+      lida.Notas.push_back(IdentificacaoDaNota(nota));
       ctx_.AdicionaLog("NOTA FISCAL SERVIÇO PRESTADO: " + n.Numero);
       if (ctx_.InterrompeConsulta()) {
         ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
-        return;
+        lida.Gravada = false;
+        return lida;
       }
       if (n.Numero.empty() || DigitosCNPJ(n.Prestador.IdentificacaoPrestador.CpfCnpj) != cnpjEmpresa) continue;
       try {
         GravaNotaPrestada(comp, nota);
       } catch (const std::exception& e) {
         ctx_.AdicionaLog(std::string("erro ao gravar serviço. ") + e.what());
+        lida.Gravada = false;
       }
     }
   } catch (const std::exception& e) {
     ctx_.AdicionaLog("erro. ocorreu um erro ao consultar notas fiscais prestadas.");
     ctx_.AdicionaLog(e.what());
+    lida.Lida = false;
   }
+  return lida;
 }
 
 void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota) {
@@ -216,12 +253,10 @@ void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& 
                           (platform::ExigeNomeSeguro(n.Numero + n.SeriePrestacao, "número e série da nfs-e") + "-NFSe.xml");
   if (!fs::exists(arquivo)) {
     ctx_.AdicionaLog("salvando arquivo xml nfs-e. " + n.Numero);
-    fs::create_directories(arquivo.parent_path());
     // The note's XML as the service gave it (its declared encoding is kept
     // true), then a line break.
-    std::ofstream out(arquivo, std::ios::binary);
-    out << nota.XmlNfse() << "\r\n";
-    if (!out.flush()) throw EErroCentral("não foi possível gravar o arquivo " + arquivo.string() + ".");
+    if (!platform::GravarArquivoPrivado(arquivo, nota.XmlNfse() + "\r\n"))
+      throw EErroCentral("não foi possível gravar o arquivo " + arquivo.string() + ".");
   }
   const std::string bytes = LeArquivo(arquivo);
 
@@ -326,19 +361,33 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
     // table does not serve is told and the next one is asked.
     comp.Configuracoes().Geral().SetCodigoMunicipio(m.CodigoIBGE);
     const fs::path pasta = base_ / "XML" / fs::u8path(m.Pasta);
-    fs::create_directories(pasta);
+    if (!platform::CriarPastasPrivadas(pasta)) throw std::runtime_error("não foi possível criar a pasta " + pasta.string());
     comp.Configuracoes().Arquivos().PathNFSe = pasta.string();
   } catch (const std::exception& e) {
     Alerta(e.what());
     return;
   }
+  // Every page the service announces, each recorded before the next is
+  // asked; a page left unread is asked again by the next run.
+  TConsultaPaginada paginas(ctx_, "Tomados " + std::to_string(m.CodigoIBGE),
+                            [&](TDateTime de, TDateTime ate, int pagina) {
+                              return PaginaTomados(m, cnpj, de, ate, pagina);
+                            });
+  paginas.Consulta(inicio, fim);
+}
+
+TPaginaLida TConsultaNFSe::PaginaTomados(const TMunicipioTomados& m, const std::string& cnpj, TDateTime inicio,
+                                         TDateTime fim, int pagina) {
+  nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
+  // The list holds the notes of this page alone.
+  Limpa(comp, cnpj);
+  TPaginaLida lida;
+  bool levantou = false;
   try {
-    if (m.PorTomador)
-      comp.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      comp.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, 1, nfse::TtpPeriodo::tpEmissao);
+    PedePaginaTomados(comp, m.PorTomador, cnpj, inicio, fim, pagina);
   } catch (const std::exception& e) {
     Alerta(e.what());
+    levantou = true;
   }
   const auto& resposta = comp.WebService().ConsultaNFSe;
   if (resposta.Sucesso) {
@@ -346,14 +395,24 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
     ctx_.AdicionaLog("");
   }
   LogErros(resposta.Erros);
-  for (int i = 0; i < comp.NotasFiscais().Count(); ++i) {
-    if (ctx_.InterrompeConsulta()) return;
+  const int notas = comp.NotasFiscais().Count();
+  lida.Lida = !levantou && PaginaRespondida(resposta, notas);
+  lida.Proxima = resposta.ProximaPagina;
+  for (int i = 0; i < notas; ++i) {
+    nfse::TNotaFiscal& nota = comp.NotasFiscais().Items(i);
+    lida.Notas.push_back(IdentificacaoDaNota(nota));
+    if (ctx_.InterrompeConsulta()) {
+      lida.Gravada = false;
+      break;
+    }
     try {
-      GravaNotaTomada(comp.NotasFiscais().Items(i));
+      GravaNotaTomada(nota);
     } catch (const std::exception& e) {
       ctx_.AdicionaLog(std::string("erro ao gravar nfs-e tomada. ") + e.what());
+      lida.Gravada = false;
     }
   }
+  return lida;
 }
 
 void TConsultaNFSe::LogErros(const nfse::TNFSeEventoCollection& erros) {
@@ -578,6 +637,13 @@ bool TConsultaNFSe::ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave
   return PrimeiroInteiro(t, "CFGNSU_SERV_ID") > 0;
 }
 
+bool TConsultaNFSe::NacionalNaFila(const std::string& Chave, int64_t NSU) {
+  TMemTable t;
+  Le(t, "SELECT NFSEPROC_ID FROM dbo.NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
+            " AND NFSEPROC_CHAVE = " + platform::QuotedStr(Chave) + " AND NFSEPROC_NSU = " + std::to_string(NSU));
+  return PrimeiroInteiro(t, "NFSEPROC_ID") > 0;
+}
+
 void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave) {
   TRestEntityTrelvano rest("CONFIGURACAO_NSU_TOMADOS", "CFGNSU_SERV_ID", false);
   TMemTable t;
@@ -598,19 +664,7 @@ void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave)
 
 void TConsultaNFSe::AtualizaNSUServicoNacional(int64_t NSU) {
   try {
-    TMemTable t;
-    Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {"CONFIG_ULT_NSU_SERV_NACIONAL", TFieldType::ftFloat}});
-    Le(t,
-       "SELECT    CONFIG_FK_EMP, CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO  WHERE CONFIG_FK_EMP =  " +
-           ctx_.Dados.EmpresaAtivaID,
-       "CONFIGURACAO", "CONFIG_FK_EMP");
-    if (PrimeiroInteiro(t, "CONFIG_FK_EMP") <= 0) return;
-    t.First();
-    t.Edit();
-    t.FieldByName("CONFIG_ULT_NSU_SERV_NACIONAL").SetAsFloat(static_cast<double>(NSU));
-    t.Post();
-    TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
-    ExigeSucesso(rest.post(t, ctx_.Dados.EmpresaAtivaID));
+    ctx_.Repositorio.GravaUltimoNSU(TConsultaPorNSU::NFSeNacional, NSU);
   } catch (const std::exception&) {
     throw EErroCentral("Erro. Não foi possível gravar dados configuração do sistema.");
   }
@@ -640,6 +694,15 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     nota = arquivo("-nfse.xml");
   } catch (const platform::ENomeInseguro& e) {
     ctx_.AdicionaLog("erro. documento com nsu " + std::to_string(r.NSU) + " não gravado: " + e.what());
+    return true;
+  }
+  // A run cut between the queue write and the store of its NSU (killed, the
+  // store refused or its answer lost, the queue write's answer lost) asks
+  // for the batch again: a document already queued is neither asked for by
+  // its key nor queued again.
+  if (NacionalNaFila(r.ChaveDFe, r.NSU)) {
+    ctx_.AdicionaLog("nfs-e já registrada no processamento. nsu " + std::to_string(r.NSU));
+    if (!ExisteNSUServicoTomado(r.NSU, r.ChaveDFe)) GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
     return true;
   }
   fs::path evento;
@@ -728,7 +791,7 @@ void TConsultaNFSe::ConsultaNacional() {
   g.LayoutNFSe = nfse::TLayoutNFSe::lnfsPadraoNacionalv1;
   g.SetCodigoMunicipio(-1);
   const fs::path pasta = base_ / "XML" / "NACIONAL";
-  fs::create_directories(pasta);
+  platform::CriarPastasPrivadas(pasta);
   comp.Configuracoes().Arquivos().PathNFSe = pasta.string();
   if (g.Provedor != nfse::TnfseProvedor::proPadraoNacional) return;
 

@@ -26,6 +26,7 @@
 #include "windows/download/ConfiguradorComponentes.h"
 #include "windows/download/ContextoConsulta.h"
 #include "windows/download/LeituraNSU.h"
+#include "windows/download/PaginasNFSe.h"
 
 namespace download {
 
@@ -44,6 +45,13 @@ bool PrestadosPorNumero(const std::string& xProvedor, nfse::TnfseProvedor proved
 
 // The twenty municipalities in the order they are asked.
 const std::vector<TMunicipioTomados>& MunicipiosTomados();
+
+// One page of each municipal consult, asked as the run asks it: the notes
+// the company issued (its provider's operation, PrestadosPorNumero), and the
+// services it took, by period or by taker (the company's CNPJ digits).
+void PedePaginaPrestados(nfse::TVORuNFSe& comp, platform::TDateTime inicio, platform::TDateTime fim, int pagina);
+void PedePaginaTomados(nfse::TVORuNFSe& comp, bool porTomador, const std::string& cnpj, platform::TDateTime inicio,
+                       platform::TDateTime fim, int pagina);
 
 class TConsultaNFSe {
  public:
@@ -70,6 +78,9 @@ class TConsultaNFSe {
   // True when the company's national NSU record holds that NSU with that key
   // (or error text); a failed read raises.
   bool ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave);
+  // True when the company's national queue holds the document of that key
+  // and NSU; a failed read raises.
+  bool NacionalNaFila(const std::string& Chave, int64_t NSU);
   // Records a national NSU of the company with its key; raises when the
   // server does not confirm it.
   void GravaNSUServicoTomado(int64_t NSU, const std::string& Chave);
@@ -80,6 +91,11 @@ class TConsultaNFSe {
   // Municipal mode: one municipality, its notes recorded.
   void PassoMunicipal(const TMunicipioTomados& m, platform::TDateTime inicio, platform::TDateTime fim,
                       const std::string& cnpj);
+  // One page of each consult: asked, its reply logged, its notes recorded.
+  TPaginaLida PaginaPrestados(const std::string& cnpjEmpresa, platform::TDateTime inicio, platform::TDateTime fim,
+                              int pagina);
+  TPaginaLida PaginaTomados(const TMunicipioTomados& m, const std::string& cnpj, platform::TDateTime inicio,
+                            platform::TDateTime fim, int pagina);
   void GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& nota);
   // Clears the notes and the responses and sets the consulting party.
   void Limpa(nfse::TVORuNFSe& comp, const std::string& cnpj);

@@ -1,6 +1,8 @@
 #include "windows/download/ConsultaNFe.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "dfe/nfe/NSU.h"
@@ -14,6 +16,12 @@ const char* const kErroGravacao = "erro. ocorreu um erro ao gravar processamento
 const char* const kRepete = "tentando gravar novamente o registro. ";
 
 std::string DataTexto(platform::TDateTime d) { return platform::FormatDateTime("dd/mm/yyyy", d); }
+
+// A moment without its fraction of a second, so that its time text and its
+// date never fall on two sides of midnight.
+platform::TDateTime SegundoInteiro(platform::TDateTime t) {
+  return std::floor(t * platform::SecsPerDay + 1e-6) / platform::SecsPerDay;
+}
 
 }  // namespace
 
@@ -33,10 +41,25 @@ TConsultaNFe::TConsultaNFe(TContextoConsulta& ctx, TDownloadPorChave& download, 
 }
 
 bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTime dataTrava) {
-  // The lock lasts 60 minutes from the answer, across midnight too.
+  // The lock lasts the 60 minutes after the answer, across midnight too, by
+  // one reading of the run's clock (the authority's time once a reply has
+  // come).
+  const platform::TDateTime agora = ctx_.Agora();
   platform::TDateTime hora = platform::StrToDateTimeFmt(horaTrava, "hh:nn:ss");
-  platform::TDateTime fim = platform::IncMinute(platform::DateOf(dataTrava) + platform::TimeOf(hora), 60);
-  if (ctx_.Agora() <= fim) {
+  platform::TDateTime inicio = platform::DateOf(dataTrava) + platform::TimeOf(hora);
+  if (platform::MinutesBetween(inicio, agora) > TRelogioReceita::kToleranciaMinutos && inicio > agora) {
+    // An answer after now: a clock ahead of this one took it (this
+    // computer's before it was put back, or another workstation's). Its
+    // hour cannot have begun later than now: it is taken from now, and so
+    // recorded, never to last longer.
+    inicio = SegundoInteiro(agora);
+    try {
+      ctx_.Repositorio.GravaTrava(platform::TimeToStr(inicio), inicio);
+    } catch (...) {
+    }
+  }
+  const platform::TDateTime fim = platform::IncMinute(inicio, 60);
+  if (agora <= fim) {
     const std::string asteriscos(41, '*');
     ctx_.AdicionaLog(asteriscos);
     ctx_.AdicionaLog("consulta nf-e travada...");
@@ -48,25 +71,29 @@ bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTi
   }
   ctx_.AdicionaLog("zerando hora da consulta");
   try {
-    ctx_.Repositorio.GravaTrava("", ctx_.Agora());
+    ctx_.Repositorio.GravaTrava("", agora);
   } catch (...) {
   }
   return false;
 }
 
 void TConsultaNFe::RegistraConsumoIndevido() {
+  // One reading for the whole record: the time and the date of the lock come
+  // from the same moment (at midnight two readings could fall on two days).
+  // The stored NSU is not touched: nothing was read, and the NSU this
+  // consult started from may be below what another workstation stored since.
+  const platform::TDateTime agora = SegundoInteiro(ctx_.Agora());
   const std::string asteriscos(35, '*');
   ctx_.AdicionaLog(asteriscos);
-  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(ctx_.Agora()));
+  ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(agora));
   ctx_.AdicionaLog("realize uma nova consulta, após uma hora.");
   ctx_.AdicionaLog(asteriscos);
   ctx_.ConsumoIndevidoNFe = true;
   try {
-    ctx_.Repositorio.GravaTrava(platform::TimeToStr(ctx_.Agora()), ctx_.Agora());
+    ctx_.Repositorio.GravaTrava(platform::TimeToStr(agora), agora);
   } catch (...) {
   }
-  ctx_.Repositorio.GravaUltimaConsulta(ctx_.Agora());
-  GravaNSUAtual();
+  ctx_.Repositorio.GravaUltimaConsulta(agora);
 }
 
 void TConsultaNFe::getConsultaNFe() {
@@ -201,18 +228,61 @@ TConsultaNFe::TResultado TConsultaNFe::Insere(const TLinhaProcessamento& linha, 
   }
 }
 
-std::optional<bool> TConsultaNFe::EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento,
-                                               std::string& codigo) {
+TConsultaNFe::TResultado TConsultaNFe::ManifestoNaFila(int id, const TLinhaProcessamento& linha) {
+  // The note is queued once: its row, complete and still without a
+  // manifest, takes the acknowledgement now registered (and the note's XML
+  // when it has none) instead of a second row of the same note.
+  try {
+    platform::TMemTable t;
+    ctx_.Repositorio.LeProcessamento(id, t);
+    t.Edit();
+    t.FieldByName("NFPROC_SITUACAO_MANIFESTO").SetAsString(linha.NFPROC_SITUACAO_MANIFESTO);
+    if (!linha.NFPROC_XML.empty() && t.FieldByName("NFPROC_XML").AsBytes().empty())
+      t.FieldByName("NFPROC_XML").SetAsBytes(linha.NFPROC_XML);
+    t.Post();
+    ctx_.Repositorio.AtualizaProcessamento(t, id);
+    ctx_.AdicionaLog("manifesto registrado no processamento da nota. " + linha.NFPROC_CHAVE);
+    return TResultado::Avanca;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
+    ctx_.AdicionaLog(kRepete);
+    return Retem(linha.NFPROC_CHAVE, e.what());
+  }
+}
+
+std::optional<std::vector<TRepositorioDownload::TEventoNaFila>> TConsultaNFe::EventoNaFila(
+    const std::string& chave, dfe::TpcnTpEvento tpEvento, std::string& codigo) {
   try {
     codigo = ctx_.Repositorio.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(tpEvento));
-    if (!ctx_.Repositorio.JaNaFila(chave, "E", codigo)) return false;
-    ctx_.AdicionaLog("evento já registrado no processamento. " + chave);
-    return true;
+    return ctx_.Repositorio.EventosNaFila(chave, codigo);
   } catch (const std::exception& e) {
     // Without the answer the event could be queued twice: it waits.
     ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. ") + e.what());
     Retem(chave, e.what());
     return std::nullopt;
+  }
+}
+
+TConsultaNFe::TResultado TConsultaNFe::CompletaResumo(int id, const TDocumentoDistribuido& doc) {
+  const auto& p = doc.procEvento;
+  ctx_.AdicionaLog("evento completo do resumo já registrado. atualizando processamento: " + p.chDFe);
+  try {
+    // The row keeps its state and the note it may hold: only what the event
+    // itself says takes the summary's place.
+    platform::TMemTable t;
+    ctx_.Repositorio.LeProcessamento(id, t);
+    t.Edit();
+    t.FieldByName("NFPROC_XML_EVENTO").SetAsBytes(doc.XML);
+    t.FieldByName("NFPROC_CNPJ_EMIT").SetAsString(p.CNPJ);
+    if (p.RetinfEvento.dhRegEvento != 0) t.FieldByName("NFPROC_DATA_EVENTO").SetAsDateTime(p.RetinfEvento.dhRegEvento);
+    t.FieldByName("NFPROC_FK_USUARIO").SetAsString(ctx_.Dados.UsuarioLogadoID);
+    t.Post();
+    ctx_.Repositorio.AtualizaProcessamento(t, id);
+    return TResultado::Avanca;
+  } catch (const std::exception& e) {
+    ctx_.AdicionaLog(kErroCiencia + std::string(e.what()));
+    ctx_.AdicionaLog("tentando gravar o registro novamente.");
+    return Retem(p.chDFe, e.what());
   }
 }
 
@@ -284,6 +354,7 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
       linha.NFPROC_REGISTRO_PROCESSADO =
           download_.BaixaXMLConsultaNSU(linha.NFPROC_XML, r.chDFe, r.xNome) ? "N" : "P";
     }
+    if (fila) return ManifestoNaFila(fila->NFPROC_ID, linha);
     return Insere(linha, kErroCiencia, kRepete);
   }
   if (manifesto_.VerificaNFeGravada(r.chDFe, "ERRO. Ocorreu um erro ao eliminar registro do processamento. ")) {
@@ -293,7 +364,8 @@ TConsultaNFe::TResultado TConsultaNFe::Nota(const TDocumentoDistribuido& doc) {
   ctx_.AdicionaLog("registro localizado no sistema, sem arquivo xml.");
   ctx_.AdicionaLog("verificando disponibilidade de download do xml.");
   ctx_.AdicionaLog("");
-  if (doc.XML.empty()) return TResultado::Avanca;
+  // The note's row is in the queue already: its summary adds nothing to it.
+  if (doc.XML.empty() || fila) return TResultado::Avanca;
   linha.NFPROC_SITUACAO_MANIFESTO = Situacao;
   linha.NFPROC_REGISTRO_PROCESSADO = "P";
   linha.NFPROC_XML = doc.XML;
@@ -309,7 +381,11 @@ TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido&
   std::string codigo;
   const auto naFila = EventoNaFila(r.chDFe, r.tpEvento, codigo);
   if (!naFila) return TResultado::Retem;
-  if (*naFila) return TResultado::Avanca;
+  // The summary or the event itself is queued already.
+  if (!naFila->empty()) {
+    ctx_.AdicionaLog("evento já registrado no processamento. " + r.chDFe);
+    return TResultado::Avanca;
+  }
   ctx_.AdicionaLog("resumo de evento encontrado. gravando dados do evento da nota: " + r.chDFe);
   ctx_.AdicionaLog("");
   TLinhaProcessamento linha;
@@ -341,7 +417,12 @@ TConsultaNFe::TResultado TConsultaNFe::Evento(const TDocumentoDistribuido& doc) 
   std::string codigo;
   const auto naFila = EventoNaFila(linha.NFPROC_CHAVE, ret.tpEvento, codigo);
   if (!naFila) return TResultado::Retem;
-  if (*naFila) return TResultado::Avanca;
+  if (std::any_of(naFila->begin(), naFila->end(), [](const auto& l) { return !l.Resumo; })) {
+    ctx_.AdicionaLog("evento já registrado no processamento. " + linha.NFPROC_CHAVE);
+    return TResultado::Avanca;
+  }
+  // Only its summary came before: its row takes the event.
+  if (!naFila->empty()) return CompletaResumo(naFila->front().NFPROC_ID, doc);
   ctx_.AdicionaLog("novo evento encontrado para nota: " + p.chDFe);
   ctx_.AdicionaLog("");
   linha.NFPROC_TIPO = "E";

@@ -11,11 +11,13 @@
 // a document that cannot be dealt with ends the consult with the NSU just
 // before it stored (see TLeituraNSU). A document already queued (a note, or
 // an event of the same key and code) is not queued again when a range is
-// read a second time.
+// read a second time; the event itself, delivered after its summary was
+// queued, completes the summary's row.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "windows/download/ContextoConsulta.h"
 #include "windows/download/LeituraNSU.h"
@@ -38,10 +40,18 @@ class TConsultaNFe : public TLeituraNSU {
   TResultado ResumoEvento(const TDocumentoDistribuido& doc);
   TResultado Evento(const TDocumentoDistribuido& doc);
   TResultado Insere(const TLinhaProcessamento& linha, const std::string& erro, const std::string& repete);
-  // The event's code as TIPO_EVENTOS registers it, and whether an event row of
-  // that key and code is queued already; nullopt (logged, the document held)
+  // The queued row `id` of the note takes the manifest of `linha` (and its
+  // XML when the row has none).
+  TResultado ManifestoNaFila(int id, const TLinhaProcessamento& linha);
+  // The event's code as TIPO_EVENTOS registers it, and the event rows of
+  // that key and code queued already; nullopt (logged, the document held)
   // when either read failed.
-  std::optional<bool> EventoNaFila(const std::string& chave, dfe::TpcnTpEvento tpEvento, std::string& codigo);
+  std::optional<std::vector<TRepositorioDownload::TEventoNaFila>> EventoNaFila(const std::string& chave,
+                                                                             dfe::TpcnTpEvento tpEvento,
+                                                                             std::string& codigo);
+  // The full event of a key whose summary's row is queued: the row takes the
+  // event's document in place of the summary's.
+  TResultado CompletaResumo(int id, const TDocumentoDistribuido& doc);
   bool VerificaTrava(const std::string& horaTrava, platform::TDateTime dataTrava);
   void RegistraConsumoIndevido();
 

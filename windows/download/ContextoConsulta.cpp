@@ -34,8 +34,9 @@ const std::string* TContextoConsulta::FalhaConfiguracao(TTipoConsulta tipo) cons
   return falha ? &*falha : nullptr;
 }
 
-void TContextoConsulta::RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa) {
+void TContextoConsulta::RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa, bool dita) {
   falhasConfiguracao_[static_cast<std::size_t>(tipo)] = causa;
+  falhasDitas_[static_cast<std::size_t>(tipo)] = dita;
 }
 
 std::string TContextoConsulta::LinhaConsultaCancelada(TTipoConsulta tipo) const {

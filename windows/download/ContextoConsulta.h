@@ -18,12 +18,11 @@
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/LogConsulta.h"
 #include "windows/download/OrcamentoDownload.h"
+#include "windows/download/RelogioReceita.h"
 #include "windows/download/RepositorioDownload.h"
 #include "windows/download/VisaoConsulta.h"
 
 namespace download {
-
-using TRelogio = std::function<platform::TDateTime()>;
 
 // The silent end of a consult whose reason is already logged; the run logs
 // it once more after "sefaz fora de operação. ".
@@ -59,7 +58,10 @@ class TContextoConsulta {
   // none failed): the company's consults of that kind are not made again in
   // this run.
   const std::string* FalhaConfiguracao(TTipoConsulta tipo) const;
-  void RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa);
+  // `dita`: the log has said it once for the whole run (an expired
+  // certificate, which every kind shares), and the steps say nothing more.
+  void RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa, bool dita = false);
+  bool FalhaDita(TTipoConsulta tipo) const { return falhasDitas_[static_cast<std::size_t>(tipo)]; }
   // The log line of a kind whose set-up failed: the consult, the company and
   // the cause.
   std::string LinhaConsultaCancelada(TTipoConsulta tipo) const;
@@ -81,6 +83,7 @@ class TContextoConsulta {
   const std::atomic<bool>& interrompe_;
   TRelogio agora_;
   std::array<std::optional<std::string>, 4> falhasConfiguracao_;
+  std::array<bool, 4> falhasDitas_{};
 };
 
 // The access key of a document without the digits it cannot hold; the

@@ -184,7 +184,7 @@ void TLeituraNSU::Avanca(const std::string& nsu) {
 
 bool TLeituraNSU::GravaNSUAtual() {
   try {
-    ctx_.Repositorio.GravaUltimoNSU(familia_, static_cast<double>(NSUAtual_));
+    ctx_.Repositorio.GravaUltimoNSU(ConsultaDaFamilia(familia_), NSUAtual_);
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(std::string("erro. não foi possivel atualizar nsu na configuração do sistema. ") + e.what());
     return false;

@@ -2,6 +2,8 @@
 
 #include "windows/download/AcessoCentral.h"
 
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -158,22 +160,69 @@ void TRepositorioDownload::GravaTrava(const std::string& hora, platform::TDateTi
   ExigeSucesso(rest.post(t, empresaID_));
 }
 
-void TRepositorioDownload::GravaUltimoNSU(TFamiliaDFe familia, double nsu) const {
-  TMemTable t;
-  Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger},
-              {"CONFIG_ULT_NSU", TFieldType::ftFloat},
-              {"CONFIG_UTL_NSU_CTE", TFieldType::ftFloat}});
-  TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
-  auto lido = rest.get(
-      t, "SELECT CONFIG_FK_EMP,CONFIG_ULT_NSU,CONFIG_UTL_NSU_CTE FROM dbo.CONFIGURACAO WHERE CONFIG_FK_EMP = " +
-             empresaID_);
-  if (Falhou(lido)) throw EErroCentral(lido);
-  if (t.RecordCount() < 1) throw EErroCentral("configuração da empresa " + empresaID_ + " não encontrada.");
-  t.First();
-  t.Edit();
-  t.FieldByName(familia == TFamiliaDFe::NFe ? "CONFIG_ULT_NSU" : "CONFIG_UTL_NSU_CTE").SetAsFloat(nsu);
-  t.Post();
-  ExigeSucesso(rest.post(t, empresaID_));
+namespace {
+
+// The column of a consult's last NSU and the read each consult makes of it.
+struct TabelaUltimoNSU {
+  const char* coluna;
+  const char* leitura;
+};
+const TabelaUltimoNSU& UltimoNSUDe(TConsultaPorNSU c) {
+  static const TabelaUltimoNSU nfe{"CONFIG_ULT_NSU",
+                                   "SELECT CONFIG_FK_EMP,CONFIG_ULT_NSU,CONFIG_UTL_NSU_CTE FROM dbo.CONFIGURACAO "
+                                   "WHERE CONFIG_FK_EMP = "};
+  static const TabelaUltimoNSU cte{"CONFIG_UTL_NSU_CTE", nfe.leitura};
+  static const TabelaUltimoNSU nacional{"CONFIG_ULT_NSU_SERV_NACIONAL",
+                                        "SELECT    CONFIG_FK_EMP, CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO  "
+                                        "WHERE CONFIG_FK_EMP =  "};
+  return c == TConsultaPorNSU::NFe ? nfe : c == TConsultaPorNSU::CTe ? cte : nacional;
+}
+
+// A stored number as the update's key compares it with the column.
+std::string TextoDoValor(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 9e15) return std::to_string(static_cast<int64_t>(v));
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%.17g", v);
+  return texto;
+}
+
+// Turns a store of the last NSU makes when the row keeps changing under it:
+// each turn follows another workstation's store.
+constexpr int kVoltasUltimoNSU = 8;
+
+}  // namespace
+
+int64_t TRepositorioDownload::GravaUltimoNSU(TConsultaPorNSU consulta, int64_t nsu) const {
+  const auto& u = UltimoNSUDe(consulta);
+  for (int volta = 0; volta < kVoltasUltimoNSU; ++volta) {
+    TMemTable lido;
+    Declara(lido, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {u.coluna, TFieldType::ftFloat}});
+    Le(lido, u.leitura + empresaID_, "CONFIGURACAO", "CONFIG_FK_EMP");
+    if (lido.RecordCount() < 1) throw EErroCentral("configuração da empresa " + empresaID_ + " não encontrada.");
+    lido.First();
+    const bool vazio = lido.FieldByName(u.coluna).IsNull();
+    const double guardado = vazio ? 0 : lido.FieldByName(u.coluna).AsFloat();
+    if (!vazio && guardado >= static_cast<double>(nsu)) return static_cast<int64_t>(guardado);
+    TMemTable t;
+    Declara(t, {{"CONFIG_FK_EMP", TFieldType::ftInteger}, {u.coluna, TFieldType::ftFloat}});
+    t.Append();
+    t.FieldByName("CONFIG_FK_EMP").SetAsString(empresaID_);
+    t.FieldByName(u.coluna).SetAsFloat(static_cast<double>(nsu));
+    t.Post();
+    if (vazio) {
+      // A column never written has no value to key the update on: it is
+      // written as it is, and the next turn reads what came of it.
+      TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", false);
+      rest.post(t, empresaID_);
+      continue;
+    }
+    TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", u.coluna, false);
+    if (rest.post(t, empresaID_, TextoDoValor(guardado)).find("Sucess:") != std::string::npos) return nsu;
+    // The row no longer held what was read (another workstation stored
+    // meanwhile), or the answer did not come: what is stored now decides.
+  }
+  throw EErroCentral("o último nsu da empresa mudou a cada tentativa de gravação; o nsu " + std::to_string(nsu) +
+                     " não foi gravado.");
 }
 
 bool TRepositorioDownload::ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const {
@@ -241,6 +290,36 @@ std::optional<TRepositorioDownload::TNaFila> TRepositorioDownload::JaNaFila(
   long long id = PrimeiroInteiro(t, "NFPROC_ID");
   if (id < 1) return std::nullopt;
   return TNaFila{static_cast<int>(id), PrimeiroTexto(t, "TEM_XML") == "S"};
+}
+
+std::vector<TRepositorioDownload::TEventoNaFila> TRepositorioDownload::EventosNaFila(
+    const std::string& chave, const std::string& codEvento) const {
+  TMemTable t;
+  Declara(t, {{"NFPROC_ID", TFieldType::ftInteger}, {"NFPROC_XML_EVENTO", TFieldType::ftBlob}});
+  Le(t, "SELECT N.NFPROC_ID, N.NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " +
+            empresaID_ + " AND N.NFPROC_CHAVE = " + QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr("E") +
+            " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) > 0 AND ISNULL(N.NFPROD_COD_EVENTO, '') = " +
+            QuotedStr(codEvento));
+  std::vector<TEventoNaFila> linhas;
+  if (!t.Active()) return linhas;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const int id = t.FieldByName("NFPROC_ID").AsInteger();
+    if (id > 0) linhas.push_back({id, ResumoDeEvento(t.FieldByName("NFPROC_XML_EVENTO").AsBytes())});
+  }
+  return linhas;
+}
+
+bool ResumoDeEvento(const std::string& xml) {
+  // A summary's document is a resEvento element; the event itself
+  // (procEventoNFe) holds no element of that name.
+  for (std::size_t p = xml.find("resEvento"); p != std::string::npos; p = xml.find("resEvento", p + 1)) {
+    const char antes = p > 0 ? xml[p - 1] : '\0';
+    const char depois = p + 9 < xml.size() ? xml[p + 9] : '\0';
+    if ((antes == '<' || antes == ':') && (depois == '>' || depois == '/' || depois == ' ' || depois == '\t' ||
+                                            depois == '\r' || depois == '\n'))
+      return true;
+  }
+  return false;
 }
 
 bool TRepositorioDownload::VerificaNFeGravada(const std::string& chave) const {

@@ -4,6 +4,7 @@
 // server refuses and writes whose reply lacks "Sucess:" raise
 // EErroCentral with the server's text, so that a caller never takes a
 // refused write for a done one.
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,10 @@ namespace download {
 
 // A text in single quotes with inner quotes doubled.
 std::string QuotedStr(const std::string& s);
+
+// Whether a queued event document is only the summary of an NF-e event
+// (resEvento), not the event itself.
+bool ResumoDeEvento(const std::string& xml);
 
 // One row of the processing queue NFE_PROCESSAMENTO; unset optionals and
 // empty blobs are sent as null.
@@ -55,6 +60,14 @@ struct TPendente {
 
 enum class TFamiliaDFe { NFe, CTe };
 
+// The consults that keep the last NSU they reached in the company's
+// configuration row (CONFIG_ULT_NSU, CONFIG_UTL_NSU_CTE,
+// CONFIG_ULT_NSU_SERV_NACIONAL).
+enum class TConsultaPorNSU { NFe, CTe, NFSeNacional };
+inline TConsultaPorNSU ConsultaDaFamilia(TFamiliaDFe f) {
+  return f == TFamiliaDFe::NFe ? TConsultaPorNSU::NFe : TConsultaPorNSU::CTe;
+}
+
 class TRepositorioDownload {
  public:
   TRepositorioDownload(std::string empresaID, std::string usuarioID);
@@ -76,8 +89,14 @@ class TRepositorioDownload {
   void LeTrava(std::string& hora, platform::TDateTime& data) const;
   void GravaTrava(const std::string& hora, platform::TDateTime data) const;
 
-  // Last NSU of a family in CONFIGURACAO.
-  void GravaUltimoNSU(TFamiliaDFe familia, double nsu) const;
+  // Stores `nsu` as the consult's last NSU unless the one stored is at or
+  // past it already (another workstation's later batch, a consult that
+  // asks again from before it): a stored NSU never goes back. Only that
+  // column is written, and only while it still holds what was read (an
+  // update keyed by the company and the value read), so that a store made
+  // by another workstation in between is never undone. Returns the NSU
+  // stored afterwards; raises EErroCentral when it could not store.
+  int64_t GravaUltimoNSU(TConsultaPorNSU consulta, int64_t nsu) const;
 
   bool ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const;
   void GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave, const std::string& retorno,
@@ -94,6 +113,13 @@ class TRepositorioDownload {
   };
   std::optional<TNaFila> JaNaFila(const std::string& chave, const std::string& tipo,
                                   const std::optional<std::string>& codEvento = std::nullopt) const;
+  // The NF-e event rows of this key and event code, each with whether it
+  // holds only the event's summary (resEvento) or the event itself.
+  struct TEventoNaFila {
+    int NFPROC_ID = 0;
+    bool Resumo = false;
+  };
+  std::vector<TEventoNaFila> EventosNaFila(const std::string& chave, const std::string& codEvento) const;
   bool VerificaNFeGravada(const std::string& chave) const;
   std::string BuscaCodigoTipoEvento(const std::string& codigo) const;
 

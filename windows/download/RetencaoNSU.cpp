@@ -7,11 +7,11 @@ int TRetencaoNSU::Registra(const std::string& secao, int64_t nsu, const std::str
   int consultas = 1;
   try {
     platform::TMemIniFile ini(arquivo_);
+    ini.SetSecret(true);  // a company's file: readable by this account alone
     if (ini.ReadInt64(secao, "NSU", -1) == nsu) consultas = ini.ReadInteger(secao, "CONSULTAS") + 1;
     ini.WriteInteger(secao, "NSU", nsu);
     ini.WriteInteger(secao, "CONSULTAS", consultas);
     ini.WriteString(secao, "MOTIVO", motivo);
-    std::filesystem::create_directories(arquivo_.parent_path());
     ini.UpdateFile();
   } catch (const std::exception&) {
     // The stop holds all the same; only its count is not kept.
@@ -23,6 +23,7 @@ void TRetencaoNSU::Alcancado(const std::string& secao, int64_t nsuAlcancado) {
   try {
     platform::TMemIniFile ini(arquivo_);
     if (!ini.SectionExists(secao) || ini.ReadInt64(secao, "NSU", 0) > nsuAlcancado) return;
+    ini.SetSecret(true);
     ini.EraseSection(secao);
     ini.UpdateFile();
   } catch (const std::exception&) {

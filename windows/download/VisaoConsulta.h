@@ -38,6 +38,9 @@ class IVisaoConsultaDFe {
   virtual void MostraJanela() = 0;
   // The main window's flag: a consult is running (it refuses a company change).
   virtual void SetConsultaNotas(bool emAndamento) = 0;
+  // This computer's clock is not the authority's: the text says by how much
+  // (the main window shows it); empty when it is found right again.
+  virtual void AvisoRelogio(const std::string& /*texto*/) {}
 };
 
 }  // namespace download

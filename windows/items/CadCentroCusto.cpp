@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "admin/janelas/ConflitosGravacao.h"
 #include "admin/janelas/ElementosCadastro.h"
 #include "ui/JanelaDoPrograma.h"
 #include "ui/Loading.h"
@@ -229,11 +230,22 @@ void TfrmCadCentroCusto::btnGravarClick() {
     Toast(e.what(), false);
     return;
   }
-  auto gravado = std::make_shared<bool>(false);
+  Grava(c, {});
+}
+
+void TfrmCadCentroCusto::Grava(const TCentroCusto& c, const admin::TDecisaoConflitos& decisao) {
+  auto gravado = std::make_shared<admin::TResultadoGravacao>();
   trabalho_.Inicia(
-      "aguarde. gravando dados...", [this, c, gravado] { *gravado = controle_.GravaCadastro(c); },
-      [this, gravado] {
-        if (!*gravado) {
+      "aguarde. gravando dados...", [this, c, decisao, gravado] { *gravado = controle_.Grava(c, decisao); },
+      [this, c, gravado] {
+        if (!gravado->Conflitos.empty()) {
+          // Another workstation changed some of these fields meanwhile:
+          // nothing was written, the user chooses (or keeps typing).
+          if (auto resposta = admin::PerguntaSobreConflitos(gravado->Conflitos, ApresentacaoCentroCusto()))
+            Grava(c, *resposta);
+          return;
+        }
+        if (!gravado->Ok) {
           // The typed data stays for another try.
           Toast("OCORREU EU ERRO AO GRAVAR OS DADOS. ", false);
           return;

@@ -53,6 +53,9 @@ class TfrmCadCentroCusto : public ui::TForm {
   void btnNovoClick();
   void btnEditarClick();
   void btnGravarClick();
+  // The save, with the user's answer about the fields another workstation
+  // changed meanwhile (none at the first try).
+  void Grava(const TCentroCusto& c, const admin::TDecisaoConflitos& decisao);
   void btnVoltarClick();
   void btnSairClick();
 

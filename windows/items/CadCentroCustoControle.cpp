@@ -56,6 +56,7 @@ TCentroCusto TCadCentroCustoControle::CarregaCampos() {
   c.Codigo = t.FieldByName("CC_CODIGO").AsString();
   c.Descricao = t.FieldByName("CC_DESCRICAO").AsString();
   c.Ativo = t.FieldByName("CC_SITUACAO").AsString() == "A";
+  lido_ = c;
   return c;
 }
 
@@ -64,8 +65,13 @@ void TCadCentroCustoControle::ValidaGravacao(const TCentroCusto& c) {
   if (platform::Trim(c.Codigo).empty()) throw EVORuException("Informe um código para o centro de custo! ");
 }
 
-bool TCadCentroCustoControle::GravaCadastro(const TCentroCusto& c) const {
-  return iState == admin::TState::TInsert ? InsereCentroCusto(FDados, c) : AtualizaCentroCusto(FDados, c);
+admin::TResultadoGravacao TCadCentroCustoControle::Grava(const TCentroCusto& c,
+                                                         const admin::TDecisaoConflitos& decisao) const {
+  if (iState != admin::TState::TInsert) return AtualizaCentroCusto(FDados, c, &lido_, decisao);
+  admin::TResultadoGravacao r;
+  r.Ok = InsereCentroCusto(FDados, c);
+  if (!r.Ok) r.Erro = "O servidor não confirmou a gravação.";
+  return r;
 }
 
 }  // namespace itens

@@ -53,14 +53,17 @@ class TCadCentroCustoControle {
   // Raises the first missing field's message: description, then code.
   static void ValidaGravacao(const TCentroCusto& c);
   // A new cost centre (iState TInsert) or the edited one (TAlterando,
-  // `c.Id`); true only when the server took the write.
-  bool GravaCadastro(const TCentroCusto& c) const;
+  // `c.Id`: only the fields the user changed since CarregaCampos, see
+  // AtualizaCentroCusto); Ok only when the server took the write.
+  admin::TResultadoGravacao Grava(const TCentroCusto& c, const admin::TDecisaoConflitos& decisao = {}) const;
+  bool GravaCadastro(const TCentroCusto& c) const { return Grava(c).Ok; }
 
   admin::TState iState = admin::TState::TInsert;
 
  private:
   admin::TDadosBasico FDados;
   std::string UltimaEmpresaAtiva;
+  TCentroCusto lido_;  // what the data page showed for the edit
 };
 
 }  // namespace itens

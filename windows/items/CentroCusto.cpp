@@ -52,19 +52,71 @@ bool InsereCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& cen
   return Insere("CENTRO_CUSTO", "CC_ID", t);
 }
 
-bool AtualizaCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& centro) {
-  if (!admin::IdValido(centro.Id) || !admin::IdValido(dados.EmpresaAtivaID)) return false;
+namespace {
+
+// A cost centre's fields as its save writes them.
+admin::TValoresLinha Valores(const TCentroCusto& c) {
+  return {{"CC_CODIGO", platform::Trim(c.Codigo)},
+          {"CC_DESCRICAO", platform::Trim(c.Descricao)},
+          {"CC_SITUACAO", c.Ativo ? "A" : "I"}};
+}
+
+}  // namespace
+
+admin::TResultadoGravacao AtualizaCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& centro,
+                                              const TCentroCusto* lido, const admin::TDecisaoConflitos& decisao) {
+  admin::TResultadoGravacao r;
+  if (!admin::IdValido(centro.Id) || !admin::IdValido(dados.EmpresaAtivaID)) {
+    r.Erro = "Centro de custo inválido.";
+    return r;
+  }
   platform::TMemTable t;
   DeclaraCentroCusto(t);
   if (!Le(t, "SELECT * FROM CENTRO_CUSTO WHERE CC_ID = " + centro.Id + " AND CC_FK_EMPRESA = " +
                  dados.EmpresaAtivaID) ||
-      admin::PrimeiroInteiro(t, "CC_ID") <= 0)
-    return false;
+      admin::PrimeiroInteiro(t, "CC_ID") <= 0) {
+    r.Erro = "Centro de custo não encontrado no servidor.";
+    return r;
+  }
   t.First();
-  t.Edit();
-  PoeDados(t, dados, centro);
-  t.Post();
-  return Atualiza("CENTRO_CUSTO", "CC_ID", t, centro.Id);
+  TCentroCusto servidor;
+  servidor.Codigo = t.FieldByName("CC_CODIGO").AsString();
+  servidor.Descricao = t.FieldByName("CC_DESCRICAO").AsString();
+  servidor.Ativo = t.FieldByName("CC_SITUACAO").AsString() == "A";
+  const admin::TValoresLinha digitados = Valores(centro);
+  const auto alteracoes = admin::Alteracoes(lido && lido->Id == centro.Id ? Valores(*lido) : Valores(servidor),
+                                            digitados, Valores(servidor), decisao);
+  if (!alteracoes.Conflitos.empty()) {
+    r.Conflitos = alteracoes.Conflitos;
+    return r;
+  }
+  // Only what changes goes, with the user of the edit.
+  platform::TMemTable alteracao;
+  alteracao.FieldDefs().Add("CC_FK_USUARIO", platform::TFieldType::ftInteger);
+  for (const auto& campo : alteracoes.Gravar) alteracao.FieldDefs().Add(campo, platform::TFieldType::ftString);
+  alteracao.Open();
+  alteracao.Append();
+  alteracao.FieldByName("CC_FK_USUARIO").SetAsString(dados.UsuarioLogadoID);
+  for (const auto& campo : alteracoes.Gravar) alteracao.FieldByName(campo).SetAsString(digitados.at(campo));
+  alteracao.Post();
+  r.Ok = Atualiza("CENTRO_CUSTO", "CC_ID", alteracao, centro.Id);
+  if (!r.Ok) r.Erro = "O servidor não confirmou a gravação.";
+  return r;
+}
+
+const admin::TApresentacaoCampos& ApresentacaoCentroCusto() {
+  static const admin::TApresentacaoCampos apresentacao{
+      [](const std::string& campo) -> std::string {
+        if (campo == "CC_CODIGO") return "Código";
+        if (campo == "CC_DESCRICAO") return "Descrição";
+        if (campo == "CC_SITUACAO") return "Situação";
+        return campo;
+      },
+      [](const std::string& campo, const std::string& valor) -> std::string {
+        if (campo == "CC_SITUACAO") return valor == "A" ? "Ativo" : "Inativo";
+        return valor;
+      }};
+  return apresentacao;
 }
 
 }  // namespace itens

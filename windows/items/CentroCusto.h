@@ -5,6 +5,7 @@
 // one, which keeps the moment it was created).
 #include <string>
 
+#include "admin/AlteracoesCadastro.h"
 #include "admin/DadosBasico.h"
 #include "platform/MemTable.h"
 
@@ -31,9 +32,18 @@ bool CarregaCentrosCusto(const admin::TDadosBasico& dados, platform::TMemTable& 
 // nothing written, when the server gave no id; false when it refused the row.
 bool InsereCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& centro);
 
-// Saves code, description and situation of cost centre `centro.Id` of the
-// active company, with the logged user; the creation moment stays as it
-// was. False when the row is not found or the server refused the update.
-bool AtualizaCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& centro);
+// Saves the code, description and situation of cost centre `centro.Id` of
+// the active company that the user changed from `lido` (what the data page
+// showed; without it, from what the server holds), with the logged user;
+// the other fields and the creation moment stay as the server holds them. A
+// field the user changed that was changed on the server too since `lido`
+// is not written: the result lists the conflicts and nothing is written
+// until a save comes with the user's answer (`decisao`). Not Ok when the
+// row is not found or the server refused the update.
+admin::TResultadoGravacao AtualizaCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& centro,
+                                              const TCentroCusto* lido = nullptr,
+                                              const admin::TDecisaoConflitos& decisao = {});
+// How the question about conflicts names a cost centre's fields and values.
+const admin::TApresentacaoCampos& ApresentacaoCentroCusto();
 
 }  // namespace itens

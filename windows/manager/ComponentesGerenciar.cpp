@@ -39,6 +39,7 @@ int TConfiguradorGerenciar::Configura(bool nfe, Aplica aplica) {
         return kErroCertificado;
       case TFalhaConfiguracao::SenhaCertificado:
         return kSemSenhaCertificado;
+      case TFalhaConfiguracao::CertificadoVencido:  // the download run's own check
       case TFalhaConfiguracao::Outra:
         break;
     }

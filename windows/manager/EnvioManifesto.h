@@ -8,18 +8,24 @@
 // row. An NF-e ends done ("3"), failed ("2", with its reason) or, when the
 // service registered nothing (a batch the component did not accept, excessive
 // use, a status no step handles), waiting ("0") without an error row, so that
-// the next run sends it again.
+// the next run sends it again. Several workstations may manifest the same
+// note: an event the central server has already is not sent again, a
+// duplicate answer (the event exists) is recorded, never taken for a
+// failure, and a note has one NFE_USUARIO_MANIFESTOU row per registered
+// event, also when a run is repeated after one that stopped halfway.
 //
 // The run works on the worker thread of the send: it reads and writes only
 // the table it is given and reports through IAcompanhamentoEnvio.
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "admin/DadosBasico.h"
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "windows/manager/ComponentesGerenciar.h"
+#include "windows/manager/EventosCentral.h"
 #include "windows/manager/ManifestoEventos.h"
 
 namespace gerenciar {
@@ -60,11 +66,14 @@ class TEnvioManifesto {
   void Interrompe() { interrompido_ = true; }
   bool Interrompido() const { return interrompido_; }
 
-  // The run's error list: idNF (the note's NFE_ID), Mensagem.
+  // The run's error list: idNF (the note's NFE_ID), Mensagem. It also holds
+  // what a note done in an unusual way has to tell (its event was recorded
+  // by another workstation, or without its file).
   platform::TMemTable cdsMensagemErro;
-  // The error text of a note; empty when it has none.
+  // The text of a note; empty when it has none.
   std::string MensagemErro(int idNF) const;
-  int Falhas() const { return cdsMensagemErro.Active() ? cdsMensagemErro.RecordCount() : 0; }
+  // The notes that failed.
+  int Falhas() const { return static_cast<int>(falhas_.size()); }
 
   // For the CT-e routines.
   TConfiguradorGerenciar& Configurador() { return configurador_; }
@@ -78,6 +87,9 @@ class TEnvioManifesto {
   void Situacao(platform::TMemTable& lista, const std::string& situacao);
   // Marks the current row failed with its reason.
   void Falha(platform::TMemTable& lista, const std::string& mensagem);
+  // Adds a text to the current row's message (shown by double click)
+  // without changing its state.
+  void Aviso(platform::TMemTable& lista, const std::string& mensagem);
   void AvancaProgresso() { acompanhamento_.AvancaProgresso(); }
   // "cStat - xMotivo".
   static std::string Rejeicao(int cStat, const std::string& xMotivo);
@@ -87,10 +99,31 @@ class TEnvioManifesto {
   // Handles one reply item of a note.
   void TrataRetornoNFe(const TDefinicaoOperacao& op, platform::TMemTable& lista, int contador, int cStat,
                        const std::string& xMotivo, const std::string& arquivoEvento);
-  // A rejection or duplicate: the event recorded from the note's saved file,
-  // or the note failed with the service's reason `xMotivo`.
+  // A rejection: the event recorded from the note's saved file, or the note
+  // failed with the service's reason `xMotivo`.
   void ArquivoSalvo(const TDefinicaoOperacao& op, platform::TMemTable& lista, const std::string& xMotivo,
                     const std::string& arquivoEvento);
+  // A duplicate: the authority has the event. Done when the central server
+  // has it; else recorded from the saved file, from the file the note's
+  // situation consult gives, or, when neither is to be had, without a file
+  // (the note's message says so).
+  void Duplicidade(const TDefinicaoOperacao& op, platform::TMemTable& lista, int contador,
+                   const std::string& xMotivo, const std::string& arquivoEvento);
+  // The note's registered event of the operation, from the situation
+  // consult, written as the saved event file `arquivoEvento`; false (with
+  // the reason) when the consult failed or does not list it.
+  bool BuscaEventoRegistrado(const TDefinicaoOperacao& op, const std::string& chave,
+                             const std::string& arquivoEvento, std::string& motivo);
+  // Whether the central server has the note's event of the operation (a
+  // read that fails counts as no).
+  bool EventoNoServidor(const TDefinicaoOperacao& op, int idNota);
+  // The note's NFE_USUARIO_MANIFESTOU row, unless it has one for the operation.
+  void RegistraManifesto(const TDefinicaoOperacao& op, int idNota);
+  // The note's event row of the operation, dated now, unless it has one.
+  TResultadoCentral RegistraEventoAgora(const TDefinicaoOperacao& op, int idNota);
+  // Whether the note has its event after a write of it: written, or there
+  // from another workstation whose write went first.
+  bool Gravado(const TResultadoCentral& gravacao, const TDefinicaoOperacao& op, int idNota);
 
   TConfiguradorGerenciar& configurador_;
   TComponentesGerenciar& componentes_;
@@ -100,6 +133,7 @@ class TEnvioManifesto {
   int contador_ = 0;
   std::string mensagemConfiguracao_;
   std::atomic<bool> interrompido_{false};
+  std::set<int> falhas_;
 };
 
 // An event read back from a note's saved file.

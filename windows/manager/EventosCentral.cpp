@@ -74,6 +74,52 @@ TResultadoCentral Insere(const char* tabela, const char* chave, const char* sequ
   }
 }
 
+// The ids `leitura` gives (one integer column), in the order read.
+TResultadoCentral LeIds(const std::string& leitura, const char* campo, std::vector<long long>& ids) {
+  ids.clear();
+  TMemTable t;
+  Declara(t, {{campo, TFieldType::ftInteger}});
+  const TResultadoCentral lido = LeCentral(t, leitura);
+  if (!lido.Ok) return lido;
+  for (t.First(); !t.Eof(); t.Next())
+    if (const long long id = t.FieldByName(campo).IsNull() ? 0 : t.FieldByName(campo).AsLargeInt(); id > 0)
+      ids.push_back(id);
+  return lido;
+}
+
+// Inserts a row (`insere`) unless `leitura`, the ids of the rows alike by
+// id, finds one; after an insert, every row alike but the first is removed.
+// Two workstations that insert at the same moment cannot both miss the
+// other's row in the read that follows their own insert (the later of the
+// two reads sees both), and both keep the same one.
+template <class Fn>
+TResultadoCentral InsereUmaVez(const char* tabela, const char* chave, const std::string& leitura, Fn insere,
+                               bool& inserido) {
+  inserido = false;
+  std::vector<long long> ids;
+  // Without knowing whether the row exists, a new one could double it.
+  if (auto lido = LeIds(leitura, chave, ids); !lido.Ok) return lido;
+  if (!ids.empty()) return Sucesso();
+  const TResultadoCentral gravado = insere();
+  if (!gravado.Ok) return gravado;
+  inserido = true;
+  // The row is written; a read or removal that fails here leaves at worst
+  // the double the other workstation's own check removes.
+  if (!LeIds(leitura, chave, ids).Ok) return gravado;
+  try {
+    TRestEntityTrelvano rest(tabela, chave, false);
+    TMemTable vazia;
+    for (std::size_t i = 1; i < ids.size(); ++i) rest.Delete(vazia, std::to_string(ids[i]));
+  } catch (const std::exception&) {
+  }
+  return gravado;
+}
+
+std::string LeituraEventos(int idNota, int tipo) {
+  return "SELECT NFE_EVENTOS_ID FROM dbo.NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = " + std::to_string(idNota) +
+         " AND NFE_EVENTOS_FK_TP_EVENTO = " + std::to_string(tipo) + " ORDER BY NFE_EVENTOS_ID";
+}
+
 }  // namespace
 
 TResultadoCentral LeCentral(TMemTable& tabela, const std::string& sql) {
@@ -117,6 +163,12 @@ TResultadoCentral InsereEvento(const TNovoEvento& e) {
   });
 }
 
+TResultadoCentral InsereEventoUmaVez(const TNovoEvento& evento, bool& inserido) {
+  return InsereUmaVez(
+      "NFE_EVENTOS", "NFE_EVENTOS_ID", LeituraEventos(evento.idNota, evento.tipo),
+      [&] { return InsereEvento(evento); }, inserido);
+}
+
 TResultadoCentral GravaEventoDoArquivo(int idNota, int tipo, platform::TDateTime dhRegEvento,
                                        const std::string& justificativa, platform::TDateTime agora) {
   TMemTable tableEventoNFe;
@@ -134,7 +186,8 @@ TResultadoCentral GravaEventoDoArquivo(int idNota, int tipo, platform::TDateTime
     novo.dataHora = dhRegEvento;
     novo.dataCadastro = agora;
     novo.justificativa = justificativa;
-    return InsereEvento(novo);
+    bool inserido = false;
+    return InsereEventoUmaVez(novo, inserido);
   }
   try {
     // Only the fields that change: the others (the user above all) keep their values.
@@ -171,6 +224,15 @@ TResultadoCentral InsereManifesto(int idNota, const std::string& operacao, const
                   t.FieldByName("NFEUSU_OPERACAO").SetAsString(operacao);
                   t.FieldByName("NFEUSU_FK_EMPRESA").SetAsString(empresa);
                 });
+}
+
+TResultadoCentral InsereManifestoUmaVez(int idNota, const std::string& operacao, const std::string& usuario,
+                                        const std::string& empresa, platform::TDateTime agora, bool& inserido) {
+  return InsereUmaVez(
+      "NFE_USUARIO_MANIFESTOU", "NFEUSU_ID",
+      "SELECT NFEUSU_ID FROM dbo.NFE_USUARIO_MANIFESTOU WHERE NFEUSU_FK_NFE = " + std::to_string(idNota) +
+          " AND NFEUSU_OPERACAO = " + platform::QuotedStr(operacao) + " ORDER BY NFEUSU_ID",
+      [&] { return InsereManifesto(idNota, operacao, usuario, empresa, agora); }, inserido);
 }
 
 TResultadoCentral RegistraConsultaEventos(int idNota, const std::string& chave, const std::string& empresa,

@@ -47,17 +47,29 @@ struct TNovoEvento {
   std::string usuario;                   // NFE_FK_USUARIO, written only when not empty
 };
 TResultadoCentral InsereEvento(const TNovoEvento& evento);
+// The same unless the note has a row of that type already: a manifest
+// recorded by another workstation, or by an earlier run that stopped
+// halfway, is not recorded twice. When two workstations insert at the same
+// moment, each finds the other's row afterwards and both keep the first one
+// (the lowest id), so the note ends with one row. `inserido` tells whether
+// the row was written here.
+TResultadoCentral InsereEventoUmaVez(const TNovoEvento& evento, bool& inserido);
 
 // Brings the note's row of that type into line with an event read from its
 // signed file: the registration time, "N" as integrated flag and, when
 // `justificativa` is not empty, the justification; inserts the row (new id,
-// `agora` as NFE_DATA_CADASTRO) when the note has none of that type.
+// `agora` as NFE_DATA_CADASTRO, as InsereEventoUmaVez) when the note has
+// none of that type.
 TResultadoCentral GravaEventoDoArquivo(int idNota, int tipo, platform::TDateTime dhRegEvento,
                                        const std::string& justificativa, platform::TDateTime agora);
 
 // The NFE_USUARIO_MANIFESTOU row of one manifest.
 TResultadoCentral InsereManifesto(int idNota, const std::string& operacao, const std::string& usuario,
                                   const std::string& empresa, platform::TDateTime agora);
+// The row of the manifest of an event the authority registered: one per
+// note and operation, as InsereEventoUmaVez keeps one event row.
+TResultadoCentral InsereManifestoUmaVez(int idNota, const std::string& operacao, const std::string& usuario,
+                                        const std::string& empresa, platform::TDateTime agora, bool& inserido);
 
 // Records the first consult of a note's events (nothing when the note
 // already has its NFE_DUPLICIDADE_EVENTO row). A failed read is a failure;

@@ -276,7 +276,8 @@ TEST_F(ConfigSistemaJanela, GravaTodosOsCamposEReabreComEles) {
   EXPECT_EQ(Config(71, "CONFIG_RELACAO_PROD_DESC"), "S");
   EXPECT_EQ(Config(71, "CONFIG_NAO_EXIBIR_ESTOQUE"), "S");
   EXPECT_EQ(Config(71, "CONFIG_REL_PROD_COD_FORNECEDOR"), "S");
-  EXPECT_EQ(Config(71, "CONFIG_GERA_COD_AUT"), "N");
+  // A setting the user did not change keeps what the server holds (none here).
+  EXPECT_EQ(Config(71, "CONFIG_GERA_COD_AUT"), "");
   EXPECT_EQ(Config(71, "CAST(CONFIG_ULT_NSU AS INTEGER)"), "123456789012345");
   EXPECT_EQ(std::stod(Config(71, "CONFIG_UTL_NSU_CTE")), 0.0);
   EXPECT_EQ(std::stod(Config(71, "CONFIG_ULT_NSU_SERV_NACIONAL")), 42.0);
@@ -316,6 +317,76 @@ TEST_F(ConfigSistemaJanela, GravaTodosOsCamposEReabreComEles) {
   EXPECT_EQ(Config(71, "CONFIG_PATH_GRAVAR_XML_ENT"), "");
   EXPECT_EQ(Config(71, "CONFIG_TIPO_CENTRO_CUSTO"), "P");
 }
+
+// Another workstation saves the company's settings (and a download stores
+// its NSU) while this window is open: the save writes only what the user
+// changed here, and a setting changed on both sides is written only with the
+// user's word ("Sim" the user's value, "Não" the server's, "Cancelar" nothing,
+// the window keeping what was typed).
+struct CasoConflito {
+  const char* nome;
+  const char* nsuDigitado;     // the NF-e NSU the user types ("" leaves it)
+  ui::TModalResult resposta;   // the answer to the question, when one is put
+  bool pergunta;               // the question is put
+  const char* nsuFinal;        // the NF-e NSU stored at the end
+  bool ambienteGravado;        // the user's other change (the environment) is stored
+};
+
+class ConflitoNaJanela : public ConfigSistemaJanela, public ::testing::WithParamInterface<CasoConflito> {};
+
+TEST_P(ConflitoNaJanela, OnlyWhatTheUserChangedIsWrittenAndAConflictIsAsked) {
+  const CasoConflito& c = GetParam();
+  Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 72;"
+          "INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_USAR_CAPICOM, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU, "
+          "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_USA_CERTIF_BD, CONFIG_PATH_GRAVAR_XML_ENT) VALUES "
+          "(72, 'N', 'H', 5, 6, 7, 'N', '/dados/xml');");
+  if (c.pergunta) dialogos.Answer(c.resposta);
+  auto dados = Contexto(3, 72);
+  ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+    // Meanwhile: a download stores NSU 57, another workstation changes the
+    // folder and the certificate choice.
+    Executa("UPDATE CONFIGURACAO SET CONFIG_ULT_NSU = 57, CONFIG_UTL_NSU_CTE = 9, CONFIG_PATH_GRAVAR_XML_ENT = "
+            "'/outra/pasta', CONFIG_USA_CERTIF_BD = 'S' WHERE CONFIG_FK_EMP = 72;");
+    j.cbkAmbienteWebService->setChecked(true);
+    if (*c.nsuDigitado) j.edtNSUNFe->setText(c.nsuDigitado);
+    Salva(j);
+    const bool cancelou = c.pergunta && c.resposta == ui::TModalResult::mrCancel;
+    EXPECT_EQ(j.isVisible(), cancelou);
+    if (cancelou) {
+      // Nothing typed is lost.
+      EXPECT_TRUE(j.cbkAmbienteWebService->isChecked());
+      EXPECT_EQ(S(j.edtNSUNFe->text()), c.nsuDigitado);
+      j.close();
+    }
+  }));
+  const auto d = dialogos.Shown();
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d.front().Type == ui::TMsgDlgType::mtConfirmation, c.pergunta);
+  if (c.pergunta) {
+    EXPECT_EQ(d.front().Buttons,
+              (ui::TMsgDlgButtons{ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo, ui::TMsgDlgBtn::mbCancel}));
+    EXPECT_NE(d.front().Text.find("- Ultimo NSU NF-e: no servidor agora \"57\" (era \"5\" ao abrir); o seu valor: \"" +
+                                  std::string(c.nsuDigitado) + "\""),
+              std::string::npos)
+        << d.front().Text;
+    EXPECT_EQ(d.front().Text.find("Diretório"), std::string::npos) << "a field only the other changed is no conflict";
+  }
+  EXPECT_EQ(Config(72, "CAST(CONFIG_ULT_NSU AS INTEGER)"), c.nsuFinal);
+  EXPECT_EQ(Config(72, "CONFIG_AMBIENTE_WEBSERVICE"), c.ambienteGravado ? "P" : "H");
+  // What only the other side changed stays.
+  EXPECT_EQ(Config(72, "CAST(CONFIG_UTL_NSU_CTE AS INTEGER)"), "9");
+  EXPECT_EQ(Config(72, "CONFIG_PATH_GRAVAR_XML_ENT"), "/outra/pasta");
+  EXPECT_EQ(Config(72, "CONFIG_USA_CERTIF_BD"), "S");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConflitoNaJanela,
+    ::testing::Values(CasoConflito{"OutrosCampos", "", ui::TModalResult::mrNone, false, "57", true},
+                      CasoConflito{"MesmoValor", "57", ui::TModalResult::mrNone, false, "57", true},
+                      CasoConflito{"MesmoCampoSim", "100", ui::TModalResult::mrYes, true, "100", true},
+                      CasoConflito{"MesmoCampoNao", "100", ui::TModalResult::mrNo, true, "57", true},
+                      CasoConflito{"MesmoCampoCancelar", "100", ui::TModalResult::mrCancel, true, "57", false}),
+    [](const ::testing::TestParamInfo<CasoConflito>& i) { return i.param.nome; });
 
 TEST_F(ConfigSistemaJanela, GravacaoRecusadaNaoEhSucessoEMantemOsValores) {
   auto dados = Contexto(3, 1);

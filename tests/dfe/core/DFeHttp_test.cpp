@@ -223,6 +223,30 @@ TEST_F(DFeHttp, TimeOutRaisesTheTimeOutException) {
   EXPECT_EQ(ssl.InternalErrorCode(), 12002);
 }
 
+// An answer larger than the component's limit is refused with the
+// exchange's Portuguese error, which names the service's address and the
+// limit and carries none of the answer. Each kind of component has its
+// limit.
+TEST_F(DFeHttp, AnswerBeyondTheLimitIsRefusedNamingTheService) {
+  EXPECT_EQ(ssl.LimiteResposta, kLimiteRespostaDFe);
+  const std::string url = srv.Url("/ws/NFeDistribuicaoDFe.asmx");
+  srv.On("/ws/NFeDistribuicaoDFe.asmx", fakes::Reply::Ok("<retDistDFeInt>" + std::string(3 << 20, 'x') + "</retDistDFeInt>"));
+  ssl.LimiteResposta = 1 << 20;
+  try {
+    ssl.Enviar(kEnvelope, url, "a");
+    FAIL() << "sem exceção";
+  } catch (const EVORuDFeException& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg, "Erro Interno: 12184\r\nErro HTTP: 200\r\nURL: " + url +
+                       "\r\nErro: 12184 - A resposta do servidor passou do tamanho permitido e foi recusada "
+                       "(servidor 127.0.0.1, limite de 1 MB)\r\n");
+  }
+  EXPECT_EQ(ssl.InternalErrorCode(), 12184);
+  // The same answer within the limit.
+  ssl.LimiteResposta = 4 << 20;
+  EXPECT_EQ(ssl.Enviar(kEnvelope, url, "a").size(), (3u << 20) + 31);
+}
+
 TEST_F(DFeHttp, AbortFromAnotherThread) {
   srv.On("/lento", fakes::Reply::Ok("<tarde/>").After(10s));
   ssl.TimeOut = 20000;

@@ -40,6 +40,7 @@ fakes::RespostaDistribuicao Resposta138(std::vector<fakes::DocDistribuido> docs)
 
 TEST(RetDistDFeInt, CabecalhoSemDocumentos) {
   fakes::RespostaDistribuicao r;
+  r.dhResp = "2024-05-10T14:03:00-03:00";
   auto ret = Ler(r);
   EXPECT_EQ(ret->versao, "1.01");
   EXPECT_EQ(ret->tpAmb, TpcnTipoAmbiente::taHomologacao);
@@ -47,8 +48,31 @@ TEST(RetDistDFeInt, CabecalhoSemDocumentos) {
   EXPECT_EQ(ret->cStat, 137);
   EXPECT_EQ(ret->xMotivo, "Nenhum documento localizado");
   EXPECT_EQ(ret->dhResp, platform::EncodeDate(2024, 5, 10) + platform::EncodeTime(14, 3, 0, 0));
+  EXPECT_EQ(ret->dhRespUTC, platform::EncodeDateTime(2024, 5, 10, 17, 3, 0));
   EXPECT_EQ(ret->docZip.Count(), 0);
   EXPECT_EQ(ret->XML, ret->Leitor().Arquivo);
+}
+
+// The moment of the reply in UTC, whatever zone the service writes; a time
+// without zone is Brasília's.
+TEST(RetDistDFeInt, MomentoDaRespostaEmUTC) {
+  struct {
+    const char* dhResp;
+    platform::TDateTime utc;
+  } casos[] = {
+      {"2024-05-10T14:03:00-03:00", platform::EncodeDateTime(2024, 5, 10, 17, 3, 0)},
+      {"2024-05-10T23:30:00-04:00", platform::EncodeDateTime(2024, 5, 11, 3, 30, 0)},
+      {"2024-05-10T14:03:00Z", platform::EncodeDateTime(2024, 5, 10, 14, 3, 0)},
+      {"2024-05-10T22:00:00", platform::EncodeDateTime(2024, 5, 11, 1, 0, 0)},
+      {"", 0},
+  };
+  for (const auto& c : casos) {
+    fakes::RespostaDistribuicao r;
+    r.dhResp = c.dhResp;
+    if (!*c.dhResp) r.dhResp = " ";
+    auto ret = Ler(r);
+    EXPECT_EQ(ret->dhRespUTC, c.utc) << c.dhResp;
+  }
 }
 
 TEST(RetDistDFeInt, RespostaSemRetDistDFeInt) {

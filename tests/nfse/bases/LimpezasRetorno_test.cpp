@@ -36,6 +36,17 @@ TEST(LimpezasRetorno, MarcacaoDeElementos) {
       {"<a>&nbsp;</a>", false},
       {"texto", false},
       {"", false},
+      // Bytes that are not UTF-8, in a section or out of one, also where
+      // an instruction's marks inside a section would leave them out of
+      // the look: the reading of the answer refuses them.
+      {"<a><![CDATA[<?x \xFF ?>]]></a>", false},
+      {"<a><b><![CDATA[x<?\xC3?>y]]></b></a>", false},
+      {"<a><b><![CDATA[x<?p?>y]]></b></a>", true},
+      {"<a><b><![CDATA[x\xFFy]]></b></a>", false},
+      {"<a><b><![CDATA[\xC3]]></b></a>", false},
+      {"<a><b><![CDATA[\xED\xA0\x80]]></b></a>", false},
+      {"<a>\xC3(</a>", false},
+      {"<a><b><![CDATA[S\xC3\xA3o]]></b></a>", true},
   };
   for (const auto& [texto, esperado] : casos) EXPECT_EQ(entidades::EhMarcacaoDeElementos(texto), esperado) << texto;
   std::string notas;

@@ -19,6 +19,18 @@ TEST(TextoXmlAbrasf, EntidadesDeUmTextoSaoDecodificadasUmaSoVez) {
       {"S&atilde;o Jo&atilde;o &amp;amp; Cia", "São João &amp; Cia"},
       {"&#39;&#45;&quot;&apos;", "'-\"'"},
       {"& solto &x", "& solto &x"},
+      // The accented letters, a reference at the very end, one cut short,
+      // letter case and references the tables do not hold.
+      {"&aacute;&Aacute;&acirc;&Acirc;&atilde;&Atilde;&agrave;&Agrave;&eacute;&Eacute;&ecirc;&Ecirc;",
+       "áÁâÂãÃàÀéÉêÊ"},
+      {"&iacute;&Iacute;&oacute;&Oacute;&otilde;&Otilde;&ocirc;&Ocirc;&uacute;&Uacute;&uuml;&Uuml;&ccedil;&Ccedil;",
+       "íÍóÓõÕôÔúÚüÜçÇ"},
+      {"fim &amp;", "fim &"},
+      {"&amp", "&amp"},
+      {"&&amp;&", "&&&"},
+      {"&AMP;&Amp;&nbsp;&#x41;&#65;&#45", "&AMP;&Amp;&nbsp;&#x41;&#65;&#45"},
+      {"&lt;&lt;&gt;&gt;", "<<>>"},
+      {"\xC3&ccedil;\xFF", "\xC3ç\xFF"},
   };
   for (const auto& c : casos) EXPECT_EQ(DecodificarEntidadesUmaVez(c.entrada), c.esperado) << c.entrada;
 }

@@ -556,9 +556,9 @@ TEST_F(NotasFiscais, LoteDeArquivoENomeSeguro) {
   EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>../../etc/x\\y:1</Numero></Nfse>"));
   EXPECT_EQ(notas.Items(2).NomeArq, "");
   EXPECT_TRUE(notas.LoadFromLoteNfse("<Nfse><Numero>x:1</Numero></Nfse>"));
-  EXPECT_EQ(notas.Items(3).NomeArq, "x1-nfse.xml");
-  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c:*?\"<>| é "), "A-1_b.c é");
-  const std::vector<std::string> recusados{"A-1/b", "a\\b", "..", "CON", std::string("1\0", 2), "\xFF",
+  EXPECT_EQ(notas.Items(3).NomeArq, "x%3A1-nfse.xml");
+  EXPECT_EQ(NomeArquivoSeguro("A-1_b.c:*?\"<>| é "), "A-1_b.c%3A%2A%3F%22%3C%3E%7C é%20");
+  const std::vector<std::string> recusados{"A-1/b", "a\\b", "", "CON", std::string("1\0", 2), "\xFF",
                                            std::string(201, '1')};
   for (const std::string& recusado : recusados) {
     try {

@@ -15,6 +15,7 @@
 #include "nfse/framework/ProvedorProprio.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "platform/DateTime.h"
+#include "platform/Inteiros.h"
 
 namespace testnfse {
 
@@ -252,6 +253,9 @@ class TProvedorTeste : public nfse::TVORuNFSeProviderProprio {
         e.Correcao = texto("Correcao");
       }
     if (auto* lista = raiz->Childrens().FindAnyNs("ListaNfse")) {
+      // The page the list announces next, as ABRASF 2 writes it.
+      if (auto* proxima = lista->Childrens().FindAnyNs("ProximaPagina"))
+        R.ProximaPagina = platform::StrToIntDef(proxima->Content(), 0);
       int posicao = 0;
       // Each note read on its own, as the dialects read a list: one that
       // fails is an error row naming it, and the others are still read.

@@ -223,6 +223,30 @@ TEST(FalhasDoServico, TempoEsgotado) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
 }
 
+// A provider's answer past the NFS-e component's limit is refused with the
+// error that names the service's address and the limit, none of the
+// answer in it.
+TEST(FalhasDoServico, RespostaAlemDoLimite) {
+  AmbienteCliente a;
+  EXPECT_EQ(a.nfse.SSL().LimiteResposta, dfe::kLimiteRespostaNFSe);
+  a.nfse.SSL().LimiteResposta = 256 << 10;
+  a.servico.Responder("/grande", "", FakeNFSe::Soap11("<R>" + std::string(1 << 20, 'x') + "</R>"));
+  TVORuNFSeWebserviceSoap11 c(&a.nfse, TMetodo::tmConsultarNFSe, a.servico.Url("/grande"));
+  try {
+    c.Executar("a", "<m/>", {"R"}, {});
+    FAIL() << "sem exceção";
+  } catch (const dfe::EVORuDFeException& e) {
+    const std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("Erro Interno: 12184\r\nErro HTTP: 200\r\nURL: " + a.servico.Url("/grande") +
+                            "\r\nErro: 12184 - A resposta do servidor passou do tamanho permitido e foi recusada "
+                            "(servidor 127.0.0.1, limite de 256 KB)\r\n",
+                        0),
+              0u)
+        << msg;
+    EXPECT_EQ(msg.find("xxx"), std::string::npos);
+  }
+}
+
 TEST(FalhasDoServico, CertificadoDoClienteExigido) {
   testnfse::AmbienteProvedor a;  // the server demands a certificate of the test authority
   a.servico.Responder("/ws", "", FakeNFSe::Soap11("<R/>"));

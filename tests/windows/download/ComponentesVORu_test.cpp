@@ -43,7 +43,7 @@ TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
                            fakes::XmlCTeProc(chave, "02012862000160", "TRANSPORTADORA RAPIDO SUL LTDA"))};
   dist.Responder(r);
 
-  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {}, relogio.Decorrido());
   controle->ChamaForm(dados);
   TOpcoesConsulta o;
   o.ConsultarNFe = false;
@@ -92,7 +92,7 @@ TEST_F(ComponentesReais, NFeConsultAcknowledgesAndDownloadsThroughTheRealCompone
   dist.Responder(r2);
   eventos.ResultadoPorChave(chave, 135, "Evento registrado e vinculado a NF-e");
 
-  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {}, relogio.Decorrido());
   controle->ChamaForm(dados);
   TOpcoesConsulta o;
   o.ConsultarCTe = false;
@@ -115,7 +115,7 @@ TEST_F(ComponentesReais, TheSchemaFolderNamedInTheLogKeepsItsLetterCase) {
   ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
   const fs::path pasta = home.path() / "Schemas" / "NFe";
   for (const auto& arquivo : fs::directory_iterator(pasta)) fs::remove(arquivo.path());
-  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+  controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {}, relogio.Decorrido());
   controle->ChamaForm(dados);
   TOpcoesConsulta o;
   o.ConsultarCTe = false;

@@ -138,7 +138,7 @@ class ConsultaNFSeTest : public DownloadTest {
   }
 
   void NovoControleNFSe(int timeOut = 20000) {
-    controle = std::make_unique<TConsultaDFeControle>(visao, Componentes(timeOut), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, Componentes(timeOut), relogio.Funcao(), [] {}, relogio.Decorrido());
     controle->ChamaForm(dados);
   }
 

@@ -4,6 +4,7 @@
 // consult into SERVICOS, the twenty municipal passes into NFS_TOMADOS and
 // NFS_TOMADOS_XML, and the national NSU loop into NFSE_PROCESSAMENTO.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -564,26 +565,41 @@ TEST_F(ConsultaNFSeTest, TomadaSemXmlCompletadaNaProximaExecucao) {
 // issued services and the twenty municipalities against the fake NFS-e
 // service, and the national NFS-e API, in one run. Every document ends in
 // its queue on the central stand-in.
-TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
+// A run of the window with every box ticked against the fakes (see
+// JanelaComTodasAsCaixas), ended: what the checks after it look at.
+struct TConsultaCompleta {
+  std::unique_ptr<ui::TApplication> app;
+  std::unique_ptr<testsupport::ServicosNacionaisFalsos> nacionais;
+  std::string chaveNFe, chaveCTe, chaveNacional, memo;
+  std::unique_ptr<TfrmConsultaDFe> janela;
+};
+
+class ConsultaCompleta : public ConsultaNFSeTest {
+ protected:
+  void ConsultaComTodasAsCaixas(TConsultaCompleta& r);
+};
+
+void ConsultaCompleta::ConsultaComTodasAsCaixas(TConsultaCompleta& r) {
   static int argc = 1;
   static char nome[] = "win_download_tests";
   static char* argv[] = {nome, nullptr};
-  std::unique_ptr<ui::TApplication> app;
-  if (!qApp) app = std::make_unique<ui::TApplication>(argc, argv);
+  if (!qApp) r.app = std::make_unique<ui::TApplication>(argc, argv);
   ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
-  testsupport::ServicosNacionaisFalsos nacionais(home.path());
+  r.nacionais = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
+  auto& nacionais = *r.nacionais;
   // The fake's CT-e is dated 2024; the NF-e is issued yesterday (older ones
   // are past the download period).
   Altera("CONFIGURACAO", "CONFIG_FK_EMP", Id(), "CONFIG_DATA_INICIO_CONSULTA", platform::TFieldType::ftDateTime,
          "01/01/2020");
   const std::string fornecedor = "61585865000151", transportadora = "02012862000160";
-  const std::string chaveNFe = Chave(fornecedor, 91), chaveCTe = Chave(transportadora, 92, 57);
+  r.chaveNFe = Chave(fornecedor, 91);
+  r.chaveCTe = Chave(transportadora, 92, 57);
   nacionais.distNFe.Responder(fakes::UmDocumento(
       "procNFe_v4.00.xsd",
-      platform::ReplaceAll(fakes::XmlNFeProc(chaveNFe, fornecedor, "FORNECEDOR TESTE LTDA"), "2024-05-03T08:00:00-03:00",
+      platform::ReplaceAll(fakes::XmlNFeProc(r.chaveNFe, fornecedor, "FORNECEDOR TESTE LTDA"), "2024-05-03T08:00:00-03:00",
                            platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", platform::Now() - 1))));
   nacionais.distCTe.Responder(fakes::UmDocumento(
-      "procCTe_v4.00.xsd", fakes::XmlCTeProc(chaveCTe, transportadora, "TRANSPORTADORA RAPIDO SUL LTDA")));
+      "procCTe_v4.00.xsd", fakes::XmlCTeProc(r.chaveCTe, transportadora, "TRANSPORTADORA RAPIDO SUL LTDA")));
 
   Tabela();
   const std::string meu = CNPJ();
@@ -591,7 +607,7 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   for (const auto& mun : download::MunicipiosTomados())
     servico.Responder("/m" + std::to_string(mun.CodigoIBGE), testnfse::kAcaoTomados,
                       Lista("ConsultarNfseServicoTomado", {{std::to_string(mun.CodigoIBGE), "33444555000166"}}));
-  const std::string k = ChaveNacional(77);
+  const std::string& k = r.chaveNacional = ChaveNacional(77);
   api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, k, NotaNacional(k, 77))}));
   api.ResponderDFe(2, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
 
@@ -602,7 +618,8 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   p.ConsultaNotas = [] { return false; };
   p.JanelaFechada = [] {};
   p.PerfilUsuario = [] { return nullptr; };
-  auto janela = std::make_unique<TfrmConsultaDFe>(p, std::move(componentes), relogio.Funcao());
+  r.janela = std::make_unique<TfrmConsultaDFe>(p, std::move(componentes), relogio.Funcao());
+  auto& janela = r.janela;
   ASSERT_TRUE(janela->ChamaForm(dados));
   for (QCheckBox* c : {janela->cbkConsultarNFe, janela->cbkCOnsultarCTe, janela->cbkConsultarNFSe, janela->cbkNacional}) {
     EXPECT_TRUE(c->isEnabled());
@@ -613,12 +630,22 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
   while ((janela->Controle().ConsultaEmAndamento() || !janela->MemoConsulta->toPlainText().contains("END-PROC")) &&
          std::chrono::steady_clock::now() < fim)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const std::string memo = janela->MemoConsulta->toPlainText().toStdString();
-  EsperaEmOrdem(memo, {"iniciando consulta nf-e.", "ambiente nf-e configurado: homologação", "iniciando consulta ct-e.",
-                       "iniciando consulta nota fiscal serviço prestado.", "incluindo dados da nfs-e. 601",
-                       "iniciando consulta nota fiscal serviço tomados.", "[ MIRASSOL - SP ]",
-                       "iniciando consulta nota fiscal serviço tomados padrão nacional.", "Chave NFS-e: " + k,
-                       "PROCESSO CONCLUIDO..."});
+  r.memo = janela->MemoConsulta->toPlainText().toStdString();
+  EsperaEmOrdem(r.memo, {"iniciando consulta nf-e.", "ambiente nf-e configurado: homologação", "iniciando consulta ct-e.",
+                         "iniciando consulta nota fiscal serviço prestado.", "incluindo dados da nfs-e. 601",
+                         "iniciando consulta nota fiscal serviço tomados.", "[ MIRASSOL - SP ]",
+                         "iniciando consulta nota fiscal serviço tomados padrão nacional.", "Chave NFS-e: " + k,
+                         "PROCESSO CONCLUIDO..."});
+}
+
+TEST_F(ConsultaCompleta, JanelaComTodasAsCaixas) {
+  TConsultaCompleta consulta;
+  ConsultaComTodasAsCaixas(consulta);
+  if (HasFatalFailure()) return;
+  auto& nacionais = *consulta.nacionais;
+  auto& janela = consulta.janela;
+  const std::string &chaveNFe = consulta.chaveNFe, &chaveCTe = consulta.chaveCTe, &k = consulta.chaveNacional,
+                    &memo = consulta.memo;
 
   // NF-e and CT-e: both services asked, both documents queued with their XML.
   EXPECT_FALSE(nacionais.distNFe.Pedidos().empty()) << memo;
@@ -649,6 +676,42 @@ TEST_F(ConsultaNFSeTest, JanelaComTodasAsCaixas) {
     EXPECT_TRUE(imagem.save(QString::fromLocal8Bit(prefixo) + "-consulta-dfe-nfse.png", "PNG"));
   }
   janela.reset();
+}
+
+// A company's documents are confidential: after a whole run under the usual
+// umask (022), the company's folder and every folder below it are readable
+// by this account alone (0700), and so is every file (0600). A folder an
+// older program left open is closed by the next run, its files too.
+TEST_F(ConsultaCompleta, DadosDaEmpresaSoParaEstaConta) {
+  const mode_t anterior = ::umask(022);
+  const fs::path pasta = PastaEmpresa(dados.EmpresaAtivaCNPJ);
+  // Left open by an older program: a folder and a file of an earlier run.
+  fs::create_directories(pasta / "Download" / "2023");
+  testsupport::WriteFileBytes(pasta / "Download" / "2023" / "antiga-nfe.xml", "<nfeProc/>");
+  fs::permissions(pasta, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  TConsultaCompleta consulta;
+  ConsultaComTodasAsCaixas(consulta);
+  consulta.janela.reset();
+  ::umask(anterior);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> abertos;
+  int arquivos = 0;
+  const auto confere = [&](const fs::path& p) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    const mode_t modo = st.st_mode & 07777, esperado = S_ISDIR(st.st_mode) ? 0700 : 0600;
+    arquivos += S_ISREG(st.st_mode);
+    if (modo != esperado) {
+      char texto[16];
+      std::snprintf(texto, sizeof texto, "%04o ", static_cast<unsigned>(modo));
+      abertos.push_back(texto + p.lexically_relative(home.path()).string());
+    }
+  };
+  confere(pasta);
+  for (const auto& e : fs::recursive_directory_iterator(pasta)) confere(e.path());
+  EXPECT_GT(arquivos, 30) << "a consulta gravou poucos arquivos";
+  EXPECT_TRUE(abertos.empty()) << platform::JoinStrings(abertos, "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
+#include "platform/Base64.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 
@@ -206,6 +207,73 @@ TEST_F(ConsultaNFe, ARowTheServerRefusesStopsTheBatchAndTheNextRunReadsItAgain) 
   EXPECT_EQ(LinhasFila(), 3);
   EXPECT_EQ(std::stod(UltNSU()), 3);
 }
+
+// A cancellation's summary (resEvento) and the event itself (procEventoNFe),
+// each delivered on a run of its own in the order of the case, some of them
+// again: the key has one event row, which holds the event itself once it
+// came (its summary's row takes it), and a document
+// queued already is not queued or written again.
+struct CasoResumoEEvento {
+  const char* nome;
+  const char* ordem;  // 'R' the summary, 'E' the event itself, one run each
+};
+
+class ResumoEEvento : public ConsultaNFe, public ::testing::WithParamInterface<CasoResumoEEvento> {};
+
+TEST_P(ResumoEEvento, TheKeyKeepsOneEventRowHoldingTheEventItself) {
+  dados = NovaEmpresa(5);
+  NovoControle();
+  const auto agora = platform::Now();
+  const std::string chave = Chave(kFornecedorA, 801);
+  const std::string xmlResumo = fakes::XmlResEventoNFe(chave, "110111", 1);
+  const std::string xmlEvento = fakes::XmlProcEventoNFe(chave, "110111", 1);
+  int nsu = 5;
+  bool veioEvento = false;
+  std::string log;
+  for (const char* c = GetParam().ordem; *c; ++c) {
+    TDocumentoDistribuido d;
+    d.NSU = Nsu(++nsu);
+    if (*c == 'R') {
+      d.schema = dfe::TSchemaDFe::schresEvento;
+      d.XML = xmlResumo;
+      d.resEvento = {chave, kFornecedorA, agora - 1, dfe::TpcnTpEvento::teCancelamento};
+    } else {
+      d.schema = dfe::TSchemaDFe::schprocEventoNFe;
+      d.XML = xmlEvento;
+      d.procEvento.chDFe = d.procEvento.RetinfEvento.chDFe = chave;
+      d.procEvento.CNPJ = kFornecedorB;
+      d.procEvento.RetinfEvento.CNPJDest = CNPJ();
+      d.procEvento.RetinfEvento.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+      d.procEvento.RetinfEvento.dhRegEvento = agora - 0.5;
+    }
+    const bool haLinha = Fila(chave, "NFPROC_ID") != "";
+    nfeConsulta->distribuicao = {Lote(138, Nsu(nsu), Nsu(nsu), {d})};
+    log = Executa(SoNFe());
+    SCOPED_TRACE(std::string("documento ") + *c + " na posição " + std::to_string(c - GetParam().ordem));
+    const bool repetido = *c == 'R' ? haLinha : veioEvento;
+    EXPECT_EQ(log.find("EVENTO JÁ REGISTRADO NO PROCESSAMENTO. " + chave) != std::string::npos, repetido) << log;
+    EXPECT_EQ(log.find("EVENTO COMPLETO DO RESUMO JÁ REGISTRADO. ATUALIZANDO PROCESSAMENTO: " + chave) !=
+                  std::string::npos,
+              *c == 'E' && !veioEvento && haLinha)
+        << log;
+    veioEvento = veioEvento || *c == 'E';
+
+    EXPECT_EQ(ContaLinhas("SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_FK_EMPRESA = " + Id() +
+                          " AND NFPROC_CHAVE = '" + chave + "'"),
+              1);
+    EXPECT_EQ(Fila(chave, "NFPROC_TIPO"), "E");
+    EXPECT_EQ(Fila(chave, "NFPROD_COD_EVENTO"), "110111");
+    EXPECT_EQ(platform::DecodeBase64(Fila(chave, "NFPROC_XML_EVENTO")), veioEvento ? xmlEvento : xmlResumo);
+    EXPECT_EQ(Fila(chave, "NFPROC_CNPJ_EMIT"), veioEvento ? kFornecedorB : kFornecedorA);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ordens, ResumoEEvento,
+                         ::testing::Values(CasoResumoEEvento{"ResumoEDepoisOEvento", "RE"},
+                                           CasoResumoEEvento{"EventoEDepoisOResumo", "ER"},
+                                           CasoResumoEEvento{"ResumoEventoEOsDoisDeNovo", "RERE"},
+                                           CasoResumoEEvento{"ResumoDuasVezesEDepoisOEvento", "RRE"}),
+                         [](const ::testing::TestParamInfo<CasoResumoEEvento>& i) { return i.param.nome; });
 
 TEST_F(ConsultaNFe, TypedKeyAcknowledgedTooLateIsConfirmedAndDownloaded) {
   NovoControle();

@@ -108,7 +108,7 @@ class ComponenteRoteirizado : public Base {
       fs::create_directories(config_.PathDownload);
       std::ofstream(config_.PathDownload / nome) << "<xml chave=\"" << nome << "\"/>";
     }
-    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat);
+    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat, r.ret.dhRespUTC);
     return r.ret;
   }
   TConfigComponenteDFe config_;
@@ -159,9 +159,16 @@ class VisaoGravada : public IVisaoConsultaDFe {
   }
   void MostraJanela() override { ++mostrada; }
   void SetConsultaNotas(bool v) override { consultaNotas = v; }
+  void AvisoRelogio(const std::string& texto) override {
+    std::lock_guard<std::mutex> l(m);
+    if (!texto.empty()) avisosRelogio.push_back(texto);
+    avisoRelogio = texto;
+  }
 
   std::mutex m;
   TEstadoBotoes botoes;
+  std::vector<std::string> avisosRelogio;  // each text said
+  std::string avisoRelogio;                // what the main window shows now
   std::atomic<int> maximoProgresso{0}, avancos{0}, mostrada{0};
   std::atomic<bool> consultaNotas{false};
 };
@@ -254,9 +261,10 @@ struct Nota {
 };
 
 // A list reply of the NFS-e test dialect (SOAP 1.1, the list escaped in
-// "outputXML"), with messages when given.
+// "outputXML"), with messages when given, and the page it announces next
+// (0: none).
 inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& notas,
-                          const std::vector<std::string>& mensagens = {}) {
+                          const std::vector<std::string>& mensagens = {}, int proximaPagina = 0) {
   std::string xml = "<" + operacao + "Resposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\">";
   if (!mensagens.empty()) {
     xml += "<ListaMensagemRetorno>";
@@ -283,6 +291,7 @@ inline fakes::Reply Lista(const std::string& operacao, const std::vector<Nota>& 
              "<TomadorServico><RazaoSocial>Empresa Tomadora</RazaoSocial></TomadorServico>"
              "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>" +
              std::string(n.cancelada ? "<Cancelada/>" : "") + "</InfNfse></Nfse></CompNfse>";
+    if (proximaPagina > 0) xml += "<ProximaPagina>" + std::to_string(proximaPagina) + "</ProximaPagina>";
     xml += "</ListaNfse>";
   }
   xml += "</" + operacao + "Resposta>";
@@ -342,11 +351,21 @@ inline void GuardaCertificado(const std::string& id, const std::string& pfxBase6
   ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(id, pfxBase64, senha), "");
 }
 
-// The test's clock: starts at the real time and moves when told.
+// The test's clock: starts at the real time and moves when told. Moving
+// `agora` is time passing; Muda changes the computer's clock by hand (a
+// clock that never jumps does not see it).
 struct Relogio {
   std::atomic<double> agora{platform::Now()};
+  std::atomic<double> mudancas{0};
   TRelogio Funcao() {
     return [this] { return agora.load(); };
+  }
+  TDecorrido Decorrido() {
+    return [this] { return (agora.load() - mudancas.load()) * platform::SecsPerDay; };
+  }
+  void Muda(double dias) {
+    mudancas = mudancas + dias;
+    agora = agora + dias;
   }
 };
 
@@ -432,7 +451,8 @@ class DownloadTest : public testsupport::CentralFixture {
     c.NFeDownload = std::move(d);
     c.CTeConsulta = std::move(e);
     c.CTeDownload = std::move(f);
-    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {},
+                                                      relogio.Decorrido());
     controle->ChamaForm(dados);
   }
 

@@ -134,7 +134,7 @@ TEST_F(LeituraSemPerdas, ACorruptDocumentIsNeverPassedSilently) {
       if (!r.docs.empty()) r.cStat = 138;
       return r;
     });
-    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {}, relogio.Decorrido());
     controle->ChamaForm(dados);
     TOpcoesConsulta so;
     so.ConsultarNFe = f.nfe;
@@ -239,7 +239,7 @@ TEST_F(LeituraSemPerdas, AFailedAlreadyQueuedReadHoldsTheDocument) {
        "ERRO AO OBTER NSU COM A CHAVE: "},
       {"nota na fila", 1, {"NFPROC_SITUACAO_MANIFESTO FROM dbo.NFE_PROCESSAMENTO", "%k"},
        "ERRO. NÃO FOI POSSIVEL LOCALIZAR NOTA NO PROCESSAMENTO. "},
-      {"evento na fila", 2, {"TEM_XML", "NFPROC_TIPO = 'E'", "%k"},
+      {"evento na fila", 2, {"NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO", "NFPROC_TIPO = 'E'", "%k"},
        "ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. "},
   };
   int n = 0;

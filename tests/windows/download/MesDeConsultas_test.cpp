@@ -16,13 +16,16 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 
+#include "ConsultaNFSeFixture.h"
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Base64.h"
 #include "platform/Text.h"
 #include "support/DocumentosRecebidos.h"
+#include "windows/download/PaginasNFSe.h"
 
 namespace downloadtest {
 namespace {
@@ -121,6 +124,19 @@ const Linha kMes[] = {
     {30, {0, 0, -1, 0}, {0, 0, -1, 0}, {0, 0, -1, 0}},
 };
 
+// Cancellations whose summary (resEvento) the distribution delivers on the
+// day of the cancellation and the event itself (procEventoNFe) days later,
+// as the national distribution does when it has the summary first. The
+// company must have a cancellation that day in kMes. The first meets a note
+// still waiting for its XML, so that the summary's row waits too.
+// {day, company (0 A, 1 B, 2 C), days until the event itself}
+struct ResumoAntes {
+  int dia;
+  std::size_t empresa;
+  int dias;
+};
+const ResumoAntes kResumosAntes[] = {{6, 0, 2}, {7, 1, 3}, {22, 2, 1}};
+
 // A document the distribution delivers, with the file the component saves
 // for a full document ("" for none).
 struct Documento {
@@ -145,6 +161,14 @@ struct Empresa {
   std::vector<NotaOferecida> notas;
   std::set<std::string> manifestadas;      // keys of the notes it acknowledged
   std::vector<std::string> cancelamentos;  // keys of the cancelled notes
+  // Cancellations delivered as a summary whose event comes later: the key,
+  // the day of the cancellation and the day the event is delivered.
+  struct EventoAtrasado {
+    std::string chave;
+    int cancelada = 0;
+    int entrega = 0;
+  };
+  std::vector<EventoAtrasado> eventosAtrasados;
   std::vector<std::string> ctes;
   std::vector<int> ctesEmitidos;           // the day each CT-e was issued
   std::vector<std::string> ctesCancelados;  // keys of the cancelled CT-e
@@ -211,8 +235,26 @@ struct Servicos {
     d.doc.XML = testsupport::NFeProcComItens(n.chave, e.cnpj, DataHora(Data(n.emitida, 8)));
     return d;
   }
-  Documento Cancelamento(const Empresa& e, const std::string& chave) const {
+  // The summary of a cancellation made today.
+  Documento ResumoCancelamento(const std::string& chave) const {
     const platform::TDateTime t = Data(hoje, 7);
+    Documento d;
+    auto& r = d.doc.resEvento;
+    d.doc.schema = dfe::TSchemaDFe::schresEvento;
+    r.chDFe = chave;
+    r.CNPJCPF = kFornecedor;
+    r.dhEvento = t;
+    r.tpEvento = dfe::TpcnTpEvento::teCancelamento;
+    std::string xml = fakes::XmlResEventoNFe(chave, "110111", 1);
+    xml = platform::ReplaceAll(xml, "<CNPJ>11222333000181</CNPJ>", "<CNPJ>" + kFornecedor + "</CNPJ>");
+    xml = platform::ReplaceAll(xml, "Ci&#234;ncia da Opera&ccedil;&atilde;o", "Cancelamento");
+    xml = platform::ReplaceAll(xml, "2024-05-04T09:00:00-03:00", DataHora(t));
+    d.doc.XML = platform::ReplaceAll(xml, "2024-05-04T09:00:02-03:00", DataHora(t + 2.0 / 86400));
+    return d;
+  }
+  // The event of a cancellation made on day `dia` (today when not given).
+  Documento Cancelamento(const Empresa& e, const std::string& chave, int dia = -1) const {
+    const platform::TDateTime t = Data(dia < 0 ? hoje : dia, 7);
     Documento d;
     auto& p = d.doc.procEvento;
     d.doc.schema = dfe::TSchemaDFe::schprocEventoNFe;
@@ -261,6 +303,16 @@ struct Servicos {
     docs.push_back(std::move(d));
   }
 
+  // Whether the company's cancellation of today comes as a summary first.
+  bool ResumoPrimeiro(const Empresa& e, int& dias) const {
+    for (const auto& r : kResumosAntes)
+      if (r.dia == hoje && &empresas[r.empresa] == &e) {
+        dias = r.dias;
+        return true;
+      }
+    return false;
+  }
+
   // What the services hold new for the company at the start of the day.
   void Oferece(Empresa& e, const Dia& d, int& numero) {
     // The full notes released to the company since yesterday.
@@ -269,6 +321,9 @@ struct Servicos {
         n.xmlNaDistribuicao = true;
         Numera(e.nfe, NFeProc(e, n));
       }
+    // The events of cancellations whose summary came days ago.
+    for (const auto& a : e.eventosAtrasados)
+      if (a.entrega == hoje) Numera(e.nfe, Cancelamento(e, a.chave, a.cancelada));
     if (d.cancela >= 0) {
       auto n = std::find_if(e.notas.begin(), e.notas.end(), [&](const NotaOferecida& nota) {
         return nota.emitida == hoje - d.cancela &&
@@ -278,7 +333,13 @@ struct Servicos {
         ADD_FAILURE() << "dia " << hoje << ", empresa " << e.nome << ": nenhuma nota a cancelar";
       } else {
         e.cancelamentos.push_back(n->chave);
-        Numera(e.nfe, Cancelamento(e, n->chave));
+        int dias = 0;
+        if (ResumoPrimeiro(e, dias)) {
+          e.eventosAtrasados.push_back({n->chave, hoje, hoje + dias});
+          Numera(e.nfe, ResumoCancelamento(n->chave));
+        } else {
+          Numera(e.nfe, Cancelamento(e, n->chave));
+        }
       }
     }
     for (int i = 0; i < d.notas; ++i) {
@@ -438,17 +499,22 @@ class MesDeConsultas : public DownloadTest {
     platform::TMemTable t;
     Le(t,
        "SELECT N.NFPROC_CHAVE, N.NFPROC_TIPO, N.NFPROC_REGISTRO_PROCESSADO, N.NFPROD_COD_EVENTO, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, CASE WHEN "
-       "ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_EVENTO FROM dbo.NFE_PROCESSAMENTO N "
-       "WHERE N.NFPROC_FK_EMPRESA = " + id);
-    // key, kind and event code -> each row's processing flag and what it holds
+       "ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML, N.NFPROC_XML_EVENTO FROM "
+       "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + id);
+    // key, kind and event code -> each row's processing flag and what it
+    // holds: "S" for the event itself, "R" for only its summary
     std::map<std::string, std::vector<std::string>> fila;
     if (!t.FindField("JSONNull"))
-      for (t.First(); !t.Eof(); t.Next())
+      for (t.First(); !t.Eof(); t.Next()) {
+        const std::string evento = platform::DecodeBase64(t.FieldByName("NFPROC_XML_EVENTO").AsString());
+        const char* temEvento = evento.empty()                                    ? "N"
+                                : evento.find("<resEvento") != std::string::npos ? "R"
+                                                                                 : "S";
         fila[t.FieldByName("NFPROC_CHAVE").AsString() + " " + t.FieldByName("NFPROC_TIPO").AsString() + " " +
              t.FieldByName("NFPROD_COD_EVENTO").AsString()]
             .push_back(t.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString() + " xml " +
-                       t.FieldByName("TEM_XML").AsString() + " evento " + t.FieldByName("TEM_EVENTO").AsString());
+                       t.FieldByName("TEM_XML").AsString() + " evento " + temEvento);
+      }
     auto confere = [&](const std::string& oque, const std::string& chave, const std::string& tipoCodigo,
                        const std::set<std::string>& aceitos) {
       auto it = fila.find(chave + " " + tipoCodigo);
@@ -460,7 +526,8 @@ class MesDeConsultas : public DownloadTest {
     };
     for (const auto& n : e.notas) confere("nota", n.chave, "N ", {"N xml S evento N"});
     // An event row is complete with the note's XML or without it (the note
-    // is on the server already, or could not be downloaded), never waiting.
+    // is on the server already, or could not be downloaded), never waiting,
+    // and holds the event itself, also where its summary came first.
     for (const auto& c : e.cancelamentos)
       confere("cancelamento", c, "E 110111", {"N xml S evento S", "N xml N evento S", "S xml N evento S"});
     for (const auto& c : e.ctes) confere("ct-e", c, "C ", {"N xml S evento N"});
@@ -534,6 +601,184 @@ TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
       return s;
     }();
   }
+}
+
+// ---- Paged municipal NFS-e services over the month ------------------------------------------------------
+
+// Itatiba (GestaoISS 2.02, the taken services) and the company's own
+// municipality (the test dialect, its issued notes) answer in pages of four
+// notes, newest first, each page announcing the next (ABRASF 2
+// "ProximaPagina"); the services taken are those issued in the period the
+// request asks. Some days a page fails. On day 31 a supplier's notes of day
+// 1 reach the service late, on the last page, and that page fails: the next
+// day's period no longer covers day 1, and only the resumed page brings
+// them. At the end every note is on the central server once, with its XML.
+
+// {day, taken notes issued, notes the company issued, the page of the
+// taken services that fails that day (0: none, -1: the last one), the page
+// of the issued notes that fails, taken notes of 30 days before that reach
+// the service that day}
+struct DiaPaginado {
+  int dia;
+  int tomadas;
+  int prestadas;
+  int falhaTomados = 0;
+  int falhaPrestados = 0;
+  int antigas = 0;
+};
+const DiaPaginado kMesPaginado[] = {
+    {1, 6, 3},       {2, 1, 1},       {3, 2, 0},       {4, 0, 1},       {5, 1, 2, 2},    {6, 3, 0},
+    {7, 0, 0},       {8, 2, 1, 0, 2}, {9, 1, 0},       {10, 4, 2},      {11, 0, 0, -1},  {12, 1, 1},
+    {13, 2, 0},      {14, 0, 3},      {15, 1, 0},      {16, 0, 0},      {17, 5, 1, 3},   {18, 1, 0},
+    {19, 0, 2},      {20, 2, 0},      {21, 1, 1},      {22, 0, 0},      {23, 1, 0},      {24, 0, 1},
+    {25, 2, 0},      {26, 0, 0},      {27, 1, 0},      {28, 0, 0},      {29, 0, 0},      {30, 0, 0},
+    {31, 0, 0, -1, 0, 3},  {32, 0, 0},
+};
+constexpr std::size_t kNotasPorPagina = 4;
+
+// A note the services hold: its number and the day it was issued.
+struct NotaDoMes {
+  std::string numero;
+  int emitida;
+};
+
+// The services of the month: the notes each holds, pages of them, the page
+// failing today.
+class ServicosPaginados {
+ public:
+  explicit ServicosPaginados(platform::TDateTime inicio) : inicio_(inicio) {}
+
+  // Today's new notes and failures.
+  void Dia(const DiaPaginado& d, int& numero) {
+    std::lock_guard trava(trava_);
+    for (int i = 0; i < d.tomadas; ++i) tomadas_.push_back({std::to_string(1000 + ++numero), d.dia});
+    for (int i = 0; i < d.antigas; ++i) {
+      tomadas_.push_back({std::to_string(1000 + ++numero), d.dia - 30});
+      atrasadas_.push_back(tomadas_.back().numero);
+    }
+    for (int i = 0; i < d.prestadas; ++i) prestadas_.push_back({std::to_string(5000 + ++numero), d.dia});
+    falhaTomados_ = d.falhaTomados;
+    falhaPrestados_ = d.falhaPrestados;
+  }
+  std::vector<NotaDoMes> Tomadas() const { return tomadas_; }
+  // The taken notes that reached the service 30 days after their issue.
+  std::vector<std::string> Atrasadas() const { return atrasadas_; }
+  std::vector<NotaDoMes> Prestadas() const { return prestadas_; }
+
+  // The taken services issued in the period asked, the page asked.
+  fakes::Reply Tomados(const fakes::RequisicaoNFSe& q, const std::string& fornecedor) {
+    std::lock_guard trava(trava_);
+    const platform::TDateTime de = Data(fakes::ValorNoPedido(q.body, "DataInicial"));
+    const platform::TDateTime ate = Data(fakes::ValorNoPedido(q.body, "DataFinal"));
+    std::vector<NotaDoMes> doPeriodo;
+    for (const NotaDoMes& n : tomadas_)
+      if (inicio_ + n.emitida >= de && inicio_ + n.emitida <= ate) doPeriodo.push_back(n);
+    return Pagina("ConsultarNfseServicoTomado", doPeriodo, q, falhaTomados_, fornecedor);
+  }
+  // The range consult carries no dates: every note the company issued.
+  fakes::Reply Prestados(const fakes::RequisicaoNFSe& q, const std::string& empresa) {
+    std::lock_guard trava(trava_);
+    return Pagina("ConsultarNfseFaixa", prestadas_, q, falhaPrestados_, empresa);
+  }
+
+ private:
+  static platform::TDateTime Data(const std::string& texto) {
+    return platform::EncodeDate(std::stoi(texto.substr(0, 4)), std::stoi(texto.substr(5, 2)),
+                                std::stoi(texto.substr(8, 2)));
+  }
+  // The page asked of the notes, newest first (those of one day in the order
+  // they reached the service); the failing page a SOAP fault.
+  static fakes::Reply Pagina(const std::string& operacao, std::vector<NotaDoMes> notas, const fakes::RequisicaoNFSe& q,
+                             int falha, const std::string& cnpj) {
+    std::stable_sort(notas.begin(), notas.end(), [](const NotaDoMes& a, const NotaDoMes& b) {
+      return a.emitida != b.emitida ? a.emitida > b.emitida : std::stoi(a.numero) < std::stoi(b.numero);
+    });
+    const int paginas = std::max<int>(1, static_cast<int>((notas.size() + kNotasPorPagina - 1) / kNotasPorPagina));
+    const int pagina = std::stoi(fakes::ValorNoPedido(q.body, "Pagina"));
+    if (pagina == falha || (falha == -1 && pagina == paginas && pagina > 1))
+      return fakes::FakeNFSe::FalhaSoap11("soap:Server", "Tempo esgotado ao montar a página");
+    std::vector<Nota> dela;
+    for (std::size_t i = (pagina - 1) * kNotasPorPagina; i < notas.size() && i < pagina * kNotasPorPagina; ++i)
+      dela.push_back({notas[i].numero, cnpj});
+    return Lista(operacao, dela, {}, pagina < paginas ? pagina + 1 : 0);
+  }
+
+  const platform::TDateTime inicio_;
+  std::mutex trava_;
+  std::vector<NotaDoMes> tomadas_, prestadas_;
+  std::vector<std::string> atrasadas_;
+  int falhaTomados_ = 0, falhaPrestados_ = 0;
+};
+
+class MesDePaginas : public ConsultaNFSeTest {
+ protected:
+  void SetUp() override {
+    ConsultaNFSeTest::SetUp();
+    TomadosEmGestaoISS();
+    RespondeTomados({});
+    inicio = platform::DateOf(platform::Now());
+    servicos = std::make_unique<ServicosPaginados>(inicio);
+    servico.ResponderCom("/m3523404", testnfse::kAcaoTomados,
+                         [this](const fakes::RequisicaoNFSe& q) { return servicos->Tomados(q, kFornecedor); });
+    const std::string empresa = CNPJ();
+    servico.ResponderCom("/proprio", testnfse::kAcaoFaixa,
+                         [this, empresa](const fakes::RequisicaoNFSe& q) { return servicos->Prestados(q, empresa); });
+  }
+
+  platform::TDateTime inicio = 0;
+  std::unique_ptr<ServicosPaginados> servicos;
+};
+
+TEST_F(MesDePaginas, EveryNoteOfEveryPageReachesTheServerOnce) {
+  int numero = 0;
+  int retomadas = 0;
+  for (const DiaPaginado& d : kMesPaginado) {
+    SCOPED_TRACE("dia " + std::to_string(d.dia));
+    servicos->Dia(d, numero);
+    relogio.agora = inicio + d.dia + 8.0 / 24;
+    NovoControleNFSe();
+    const std::string log = ExecutaNFSe(true, false);
+    EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+    if (d.falhaTomados != 0 || d.falhaPrestados != 0) {
+      EXPECT_NE(log.find("NA PRÓXIMA EXECUÇÃO."), std::string::npos) << log;
+    }
+    if (log.find("RETOMANDO A CONSULTA DE ") != std::string::npos) ++retomadas;
+    // The notes of day 1 that reached the service on day 31 are on its
+    // failing last page; the next day asks that page again.
+    for (const std::string& n : servicos->Atrasadas())
+      EXPECT_EQ(ContaLinhas("SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id() + " AND NFSTM_NUMERO = '" +
+                            n + "'"),
+                d.dia < 32 ? 0 : 1)
+          << "nfs-e tomada " << n << "\n" << log;
+  }
+  EXPECT_EQ(servicos->Atrasadas().size(), 3u);
+  // Each failing day's page was asked again the next day.
+  EXPECT_EQ(retomadas, 5);
+
+  std::map<std::string, int> tomadas;
+  platform::TMemTable t;
+  Le(t, "SELECT T.NFSTM_NUMERO, X.NFSTMDS_XML_ID FROM NFS_TOMADOS T LEFT JOIN NFS_TOMADOS_XML X ON "
+        "X.NFSTMDS_XML_FK_NFS = T.NFSTM_ID WHERE T.NFSTM_FK_EMPRESA = " + Id());
+  if (!t.FindField("JSONNull"))
+    for (t.First(); !t.Eof(); t.Next()) {
+      EXPECT_FALSE(t.FieldByName("NFSTMDS_XML_ID").IsNull()) << t.FieldByName("NFSTM_NUMERO").AsString();
+      ++tomadas[t.FieldByName("NFSTM_NUMERO").AsString()];
+    }
+  const auto oferecidas = servicos->Tomadas();
+  EXPECT_EQ(tomadas.size(), oferecidas.size());
+  for (const NotaDoMes& n : oferecidas) EXPECT_EQ(tomadas[n.numero], 1) << "nfs-e tomada " << n.numero;
+
+  std::map<std::string, int> prestadas;
+  Le(t, "SELECT SERV_NUMERO FROM SERVICOS WHERE SERV_FK_EMPRESA = " + Id());
+  if (!t.FindField("JSONNull"))
+    for (t.First(); !t.Eof(); t.Next()) ++prestadas[t.FieldByName("SERV_NUMERO").AsString()];
+  const auto emitidas = servicos->Prestadas();
+  EXPECT_EQ(prestadas.size(), emitidas.size());
+  for (const NotaDoMes& n : emitidas) EXPECT_EQ(prestadas[n.numero], 1) << "nfs-e prestada " << n.numero;
+  // Nothing is left pending.
+  const TRegistroPaginas registro(PastaTomados().parent_path().parent_path().parent_path() / "paginas_nfse.ini");
+  EXPECT_TRUE(registro.Pendentes("Tomados 3523404").empty());
+  EXPECT_TRUE(registro.Pendentes("Prestados 9999001").empty());
 }
 
 }  // namespace download_MesDeConsultas_test

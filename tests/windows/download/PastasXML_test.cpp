@@ -10,19 +10,21 @@ namespace {
 using namespace download;
 
 // The issuer name as the supplier tree writes it ("/" as "-", upper case),
-// made a name by the program's one rule; a name that cannot be one gives
-// none, and the supplier copy of that note fails with its log line.
+// made a name by the program's one rule (what a name cannot hold escaped);
+// a name that cannot be one gives none, and the supplier copy of that note fails with its log line.
 TEST(PastasXML, IssuerNamesBecomeSafeFolderNames) {
   struct {
     const char* razao;
     const char* pasta;
   } casos[] = {
       {"Alfa/Beta Comércio", "ALFA-BETA COMÉRCIO"},
-      {"SÃO JOÃO LTDA.", "SÃO JOÃO LTDA"},
-      {"A:B*C?D\"E<F>G|H", "ABCDEFGH"},
+      {"SÃO JOÃO LTDA.", "SÃO JOÃO LTDA%2E"},
+      {"SÃO JOÃO LTDA", "SÃO JOÃO LTDA"},
+      {"A:B*C?D\"E<F>G|H", "A%3AB%2AC%3FD%22E%3CF%3EG%7CH"},
       {"../../etc", "..-..-ETC"},
       {"A\\B", ""},
-      {"  ..  ", ""},
+      {"  ..  ", "  .. %20"},
+      {"", ""},
       {"Linha\nQuebrada\t", ""},
       {"con", ""},
   };
@@ -33,7 +35,7 @@ TEST(PastasXML, SupplierTreeFromTheAccessKey) {
   const std::string chave = "35250311222333000181550010000012341123456780";
   EXPECT_EQ(ArquivoFornecedor("/forn", chave, "Alfa/Beta Comércio"),
             std::filesystem::path("/forn/2025/Março/ALFA-BETA COMÉRCIO/000001234.xml"));
-  EXPECT_THROW(ArquivoFornecedor("/forn", chave, " ... "), std::exception) << "no folder name left";
+  EXPECT_THROW(ArquivoFornecedor("/forn", chave, ""), std::exception) << "no folder name";
   EXPECT_THROW(ArquivoFornecedor("/forn", "3525", "X"), std::exception);
   // Characters 26 to 34 of a key with a "/" there would leave the tree.
   EXPECT_THROW(ArquivoFornecedor("/forn", chave.substr(0, 25) + "/../../x/" + chave.substr(34), "X"), platform::ENomeInseguro);

@@ -116,7 +116,7 @@ class TrocaDeEmpresa : public DownloadTest {
     // Company A: the test authority's client certificate on the server.
     ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
     PreparaNFSe(dados);
-    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {});
+    controle = std::make_unique<TConsultaDFeControle>(visao, CriaComponentesVORu(), relogio.Funcao(), [] {}, relogio.Decorrido());
   }
 
   CertificadosDosPedidos Pedidos() const {

@@ -138,6 +138,72 @@ TEST_F(JanelaCentroCusto, ListaNovoEEdicao) {
   EXPECT_TRUE(j->btnEditar->isEnabled());
 }
 
+// Another workstation edits the same cost centre while this window's data
+// page is open: the save writes only what the user changed here (an
+// inactivation does not undo the other's new description), and a field both
+// changed is written only with the user's word.
+struct CasoOutraEstacao {
+  const char* nome;
+  const char* descricao;       // what the user types ("" leaves it)
+  ui::TModalResult resposta;   // the answer to the question, when one is put
+  bool pergunta;
+  const char* descricaoFinal;  // on the server at the end
+  bool gravou;                 // the save went through (else the page stays with what was typed)
+};
+
+class OutraEstacaoNoCentroCusto : public JanelaCentroCusto,
+                                  public ::testing::WithParamInterface<CasoOutraEstacao> {
+ protected:
+  ui::TDialogRecorder dialogos;
+};
+
+TEST_P(OutraEstacaoNoCentroCusto, TheOthersChangeIsNotUndoneWithoutTheUsersWord) {
+  const CasoOutraEstacao& c = GetParam();
+  if (c.pergunta) dialogos.Answer(c.resposta);
+  j->ChamaForm(Cliente());
+  ASSERT_TRUE(EsperaAte([&] { return j->isVisible(); }));
+  Pesquisa();
+  ASSERT_TRUE(j->Controle().tableListaCentroCusto.Locate("CC_CODIGO", platform::TFieldValue(std::string("LOG"))));
+  j->btnEditarClick();
+  ASSERT_EQ(j->edtDescricao->text().toStdString(), "LOGÍSTICA E EXPEDIÇÃO");
+  Executa("UPDATE CENTRO_CUSTO SET CC_DESCRICAO = 'LOGÍSTICA, EXPEDIÇÃO E FROTA' WHERE CC_CODIGO = 'LOG'");
+  if (*c.descricao) j->edtDescricao->setText(QString::fromUtf8(c.descricao));
+  j->edtSituacao->setCurrentText("Inativo");
+  Grava();
+
+  const auto d = dialogos.Shown();
+  EXPECT_EQ(!d.empty() && d.front().Type == ui::TMsgDlgType::mtConfirmation, c.pergunta);
+  if (c.pergunta && !d.empty()) {
+    EXPECT_NE(d.front().Text.find("- Descrição: no servidor agora \"LOGÍSTICA, EXPEDIÇÃO E FROTA\" (era "
+                                  "\"LOGÍSTICA E EXPEDIÇÃO\" ao abrir); o seu valor: \"" + std::string(c.descricao) + "\""),
+              std::string::npos)
+        << d.front().Text;
+  }
+  ASSERT_TRUE(EsperaAte([&] { return !j->Trabalhando(); }));
+  EXPECT_EQ(Campo("LOG", "CC_DESCRICAO"), c.descricaoFinal);
+  EXPECT_EQ(Campo("LOG", "CC_SITUACAO"), c.gravou ? "I" : "A");
+  if (c.gravou) {
+    EXPECT_EQ(UltimoAviso(), "DADOS GRAVADO COM SUCESSO!");
+  } else {
+    // Nothing typed is lost.
+    EXPECT_EQ(j->tcCentroCusto->currentWidget(), j->tbDados);
+    EXPECT_EQ(j->edtDescricao->text().toStdString(), c.descricao);
+    EXPECT_EQ(j->edtSituacao->currentText(), "Inativo");
+  }
+  Executa("UPDATE CENTRO_CUSTO SET CC_DESCRICAO = 'LOGÍSTICA E EXPEDIÇÃO', CC_SITUACAO = 'A' WHERE CC_CODIGO = 'LOG'");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OutraEstacaoNoCentroCusto,
+    ::testing::Values(
+        CasoOutraEstacao{"SoASituacao", "", ui::TModalResult::mrNone, false, "LOGÍSTICA, EXPEDIÇÃO E FROTA", true},
+        CasoOutraEstacao{"DescricaoSim", "LOGÍSTICA", ui::TModalResult::mrYes, true, "LOGÍSTICA", true},
+        CasoOutraEstacao{"DescricaoNao", "LOGÍSTICA", ui::TModalResult::mrNo, true, "LOGÍSTICA, EXPEDIÇÃO E FROTA",
+                         true},
+        CasoOutraEstacao{"DescricaoCancelar", "LOGÍSTICA", ui::TModalResult::mrCancel, true,
+                         "LOGÍSTICA, EXPEDIÇÃO E FROTA", false}),
+    [](const ::testing::TestParamInfo<CasoOutraEstacao>& i) { return i.param.nome; });
+
 TEST_F(JanelaCentroCusto, OutraEmpresaEDireitoDeEditar) {
   j->ChamaForm(Cliente());
   Pesquisa();

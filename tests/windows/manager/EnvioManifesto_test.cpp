@@ -36,14 +36,26 @@ TEST_P(OperacaoNFe, RecordsTheAcceptedNoteAndReportsTheRefusedOne) {
   // Rows and states.
   EXPECT_EQ(Situacao(ids::kNFeHoje), "3");
   EXPECT_EQ(lista.RecordCount(), 2) << "the ticked rows stay on the send page";
-  // A duplicate without its saved file fails with the service's reason as it
-  // came; excessive use registered nothing and the note keeps waiting, with
-  // no error row, for the next run.
+  // A duplicate means the event exists: with neither its saved file nor a
+  // situation consult to give it (the test's service table has none for the
+  // note's state), the note is recorded as manifested without the file and
+  // its message says so, after the service's reason as it came. Excessive
+  // use registered nothing and the note keeps waiting, with no message, for
+  // the next run.
   const bool duplicado = c.cStatRecusa == 573;
-  EXPECT_EQ(Situacao(ids::kNFeRetorno), duplicado ? "2" : "0");
-  EXPECT_EQ(envio->Falhas(), duplicado ? 1 : 0);
+  EXPECT_EQ(Situacao(ids::kNFeRetorno), duplicado ? "3" : "0");
+  EXPECT_EQ(envio->Falhas(), 0);
   EXPECT_EQ(envio->MensagemErro(ids::kNFeHoje), "");
-  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), duplicado ? std::string(c.motivoRecusa) : std::string());
+  const std::string mensagem = envio->MensagemErro(ids::kNFeRetorno);
+  if (duplicado) {
+    EXPECT_EQ(mensagem.rfind(std::string(c.motivoRecusa) + "\n", 0), 0u) << mensagem;
+    EXPECT_NE(mensagem.find("não pôde ser obtido na consulta da situação da nota: "), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find("registrada como manifestada no servidor do Trelvano sem o arquivo do evento"),
+              std::string::npos)
+        << mensagem;
+  } else {
+    EXPECT_EQ(mensagem, "");
+  }
   // The closing toast is the green one whatever the rows' outcome: the rows show their errors.
   EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
   EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Texto,
@@ -74,9 +86,11 @@ TEST_P(OperacaoNFe, RecordsTheAcceptedNoteAndReportsTheRefusedOne) {
   EXPECT_EQ(EventosDaNota(ids::kNFeHoje, c.tipo), 1);
   EXPECT_EQ(CampoEvento(ids::kNFeHoje, c.tipo, "NFE_EVENTOS_INTEGRADO"), "N");
   EXPECT_EQ(CampoEvento(ids::kNFeHoje, c.tipo, "NFE_EVENTOS_JUSTIFICATIVA"), platform::Trim(c.justificativa));
-  EXPECT_EQ(EventosDaNota(ids::kNFeRetorno, c.tipo), 0);
+  // One manifest row per event the authority registered: none where it
+  // registered nothing.
+  EXPECT_EQ(EventosDaNota(ids::kNFeRetorno, c.tipo), duplicado ? 1 : 0);
   EXPECT_EQ(ManifestosDaNota(ids::kNFeHoje, c.manifesto), 1);
-  EXPECT_EQ(ManifestosDaNota(ids::kNFeRetorno, c.manifesto), 1);
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeRetorno, c.manifesto), duplicado ? 1 : 0);
 
   // The accepted event's signed file, under the name the saved-file step looks for.
   EXPECT_TRUE(fs::exists(PastaEvento() / (std::string(c.codigo) + aceita + "01-procEventoNFe.xml")));
@@ -120,6 +134,143 @@ TEST_F(EnvioNFe, DuplicateWithItsSavedFileIsRecordedFromTheFile) {
   // The fake registers every event on 6 May 2024.
   EXPECT_EQ(CampoEvento(ids::kNFeHoje, kTipoConfirmacao, "NFE_EVENTOS_DATA_HORA").substr(0, 10), "2024-05-06");
   EXPECT_EQ(envio->AvisoFim(kConfiguracaoPronta).Tipo, TAviso::TTipo::ToastSucesso);
+}
+
+// A duplicate answer (573) means the authority has the event: the note ends
+// done, never failed, with one event row and one manifest row, whatever is
+// to be had of the registered event. The note's saved file is missing here
+// (the event was sent by another workstation).
+enum class Registro {
+  ConsultaTrazOEvento,    // the situation consult lists it: its file is written and read
+  ConsultaSemOEvento,     // the consult answers without it
+  ConsultaRecusada,       // the consult answers 656
+  SemServicoDeConsulta,   // the note's state has no consult address in the table
+  NoServidorAoResponder,  // another workstation records it while this one's send is answered
+};
+
+struct CasoDuplicidade {
+  const char* nome;
+  Registro registro;
+  bool arquivo;          // the saved event file exists afterwards
+  bool dataDaSefaz;      // the event row has the authority's registration time (else the send's)
+  int manifestos;        // manifest rows this run leaves (the other workstation writes its own)
+  const char* mensagem;  // part of the note's message ("" for none)
+};
+
+class Duplicidade : public ManifestoTest, public ::testing::WithParamInterface<CasoDuplicidade> {};
+
+TEST_P(Duplicidade, TheNoteEndsManifestedWithOneEventAndOneManifestRow) {
+  const CasoDuplicidade& c = GetParam();
+  CarregaLista({ids::kNFeHoje});
+  const std::string chave = Chave(ids::kNFeHoje);
+  if (c.registro != Registro::SemServicoDeConsulta) ConsultaDaSituacao();
+  servicos->eventos.RegistrarEventos();
+  servicos->eventos.JaRegistrado(chave, "210200", "11444777000161");
+  servicos->consulta.Autorizada(chave, "332240000000001", "2024-05-03T08:00:10-03:00");
+  if (c.registro == Registro::ConsultaSemOEvento) servicos->consulta.EventosDe({});
+  if (c.registro == Registro::ConsultaRecusada) servicos->consulta.ConsumoIndevido();
+  if (c.registro == Registro::NoServidorAoResponder)
+    servicos->eventos.AntesDeResponder([] {
+      TNovoEvento outra;
+      outra.idNota = ids::kNFeHoje;
+      outra.tipo = kTipoConfirmacao;
+      outra.dataHora = outra.dataCadastro = platform::Now();
+      ASSERT_TRUE(InsereEvento(outra).Ok);
+    });
+
+  ASSERT_EQ(Envia(TOperacao::opConfirmacao), kConfiguracaoPronta);
+
+  EXPECT_EQ(Situacao(ids::kNFeHoje), "3");
+  EXPECT_EQ(envio->Falhas(), 0);
+  EXPECT_TRUE(acompanhamento.Mostrou("duplicidade evento. localizando arquivo para consulta."));
+  EXPECT_EQ(servicos->eventos.Pedidos().size(), 1u);
+  EXPECT_EQ(EventosDaNota(ids::kNFeHoje, kTipoConfirmacao), 1);
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeHoje, "CONFIRMAÇÃO NF-E"), c.manifestos);
+  const std::string data = CampoEvento(ids::kNFeHoje, kTipoConfirmacao, "NFE_EVENTOS_DATA_HORA").substr(0, 10);
+  // The fake registers every event on 6 May 2024.
+  EXPECT_EQ(data, c.dataDaSefaz ? std::string("2024-05-06") : platform::FormatDateTime("yyyy-mm-dd", platform::Now()));
+  const fs::path arquivo = PastaEvento() / ("210200" + chave + "01-procEventoNFe.xml");
+  EXPECT_EQ(fs::exists(arquivo), c.arquivo);
+  const std::string mensagem = envio->MensagemErro(ids::kNFeHoje);
+  if (std::string(c.mensagem).empty())
+    EXPECT_EQ(mensagem, "");
+  else
+    EXPECT_NE(mensagem.find(c.mensagem), std::string::npos) << mensagem;
+  if (c.arquivo) {
+    // The file is the registered event, as the component would have saved it.
+    TEventoArquivo lido;
+    EXPECT_TRUE(LeArquivoEventoNFe(componentes.NFeLeituraEventos, arquivo.string(), "210200", chave, lido));
+    EXPECT_TRUE(acompanhamento.Mostrou("evento obtido na consulta da situação da nota."));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registros, Duplicidade,
+    ::testing::Values(
+        CasoDuplicidade{"ConsultaTrazOEvento", Registro::ConsultaTrazOEvento, true, true, 1, ""},
+        CasoDuplicidade{"ConsultaSemOEvento", Registro::ConsultaSemOEvento, false, false, 1,
+                        "não traz o evento registrado\nA nota foi registrada como manifestada no servidor do "
+                        "Trelvano sem o arquivo do evento"},
+        CasoDuplicidade{"ConsultaRecusada", Registro::ConsultaRecusada, false, false, 1, "656"},
+        CasoDuplicidade{"SemServicoDeConsulta", Registro::SemServicoDeConsulta, false, false, 1,
+                        "URL para o serviço \"NfeConsultaProtocolo\" não encontrada"},
+        CasoDuplicidade{"NoServidorAoResponder", Registro::NoServidorAoResponder, false, false, 0,
+                        "já está registrado no servidor do Trelvano"}),
+    [](const ::testing::TestParamInfo<CasoDuplicidade>& i) { return i.param.nome; });
+
+// An event the central server has by the time of "Enviar" (recorded by
+// another workstation after this one armed the operation) is not sent
+// again; the note is done and says why, and no manifest row is added.
+TEST_F(EnvioNFe, AnEventTheServerHasAtSendingIsNotSentAgain) {
+  CarregaLista({ids::kNFeHoje, ids::kNFeRetorno});
+  ASSERT_FALSE(VerificaEventoExistente(lista, "210200").Descartadas);
+  TNovoEvento outra;
+  outra.idNota = ids::kNFeHoje;
+  outra.tipo = kTipoConfirmacao;
+  outra.dataHora = outra.dataCadastro = agora;
+  ASSERT_TRUE(InsereEvento(outra).Ok);
+
+  ASSERT_EQ(Envia(TOperacao::opConfirmacao), kConfiguracaoPronta);
+
+  EXPECT_EQ(Situacao(ids::kNFeHoje), "3");
+  EXPECT_EQ(Situacao(ids::kNFeRetorno), "3");
+  EXPECT_EQ(envio->Falhas(), 0);
+  EXPECT_NE(envio->MensagemErro(ids::kNFeHoje).find("já está registrado no servidor do Trelvano"), std::string::npos);
+  EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), "");
+  const auto pedidos = servicos->eventos.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u) << "only the other note went to the service";
+  EXPECT_EQ(pedidos[0].eventos[0].chNFe, Chave(ids::kNFeRetorno));
+  EXPECT_EQ(EventosDaNota(ids::kNFeHoje, kTipoConfirmacao), 1);
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeHoje, "CONFIRMAÇÃO NF-E"), 0);
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeRetorno, "CONFIRMAÇÃO NF-E"), 1);
+  EXPECT_TRUE(acompanhamento.Mostrou("evento já registrado no servidor do Trelvano. nada foi enviado."));
+  EXPECT_EQ(acompanhamento.avancos, 2);
+}
+
+// A run that stopped halfway (the authority registered the event, the
+// central row was refused) and the run that repeats it: the second gets the
+// duplicate answer, records the event from the first's saved file, and the
+// note keeps one manifest row.
+TEST_F(EnvioNFe, ARunRepeatedAfterOneThatStoppedHalfwayKeepsOneManifestRow) {
+  CarregaLista({ids::kNFeHoje});
+  servicos->eventos.RegistrarEventos();
+  {
+    testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "INSERT", "NFE_EVENTOS");
+    ASSERT_EQ(Envia(TOperacao::opConfirmacao), kConfiguracaoPronta);
+  }
+  ASSERT_EQ(Situacao(ids::kNFeHoje), "2");
+  ASSERT_EQ(EventosDaNota(ids::kNFeHoje, kTipoConfirmacao), 0);
+  ASSERT_EQ(ManifestosDaNota(ids::kNFeHoje, "CONFIRMAÇÃO NF-E"), 1);
+
+  ASSERT_EQ(Envia(TOperacao::opConfirmacao), kConfiguracaoPronta);
+  EXPECT_EQ(Situacao(ids::kNFeHoje), "3");
+  EXPECT_EQ(envio->Falhas(), 0);
+  EXPECT_EQ(envio->MensagemErro(ids::kNFeHoje), "");
+  EXPECT_TRUE(acompanhamento.Mostrou("codigo retorno: 573"));
+  EXPECT_EQ(EventosDaNota(ids::kNFeHoje, kTipoConfirmacao), 1);
+  EXPECT_EQ(CampoEvento(ids::kNFeHoje, kTipoConfirmacao, "NFE_EVENTOS_DATA_HORA").substr(0, 10), "2024-05-06");
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeHoje, "CONFIRMAÇÃO NF-E"), 1);
+  EXPECT_EQ(servicos->eventos.Pedidos().size(), 2u);
 }
 
 // A batch the service refuses fails every note with the batch's reason and
@@ -182,8 +333,8 @@ TEST_P(NotaNaoRegistrada, KeepsWaitingForTheNextRun) {
   EXPECT_EQ(Situacao(ids::kNFeRetorno), "0");
   EXPECT_EQ(envio->MensagemErro(ids::kNFeRetorno), "");
   EXPECT_EQ(EventosDaNota(ids::kNFeRetorno, kTipoConfirmacao), 0);
-  // The manifest row is written once the batch was accepted.
-  EXPECT_EQ(ManifestosDaNota(ids::kNFeRetorno, "CONFIRMAÇÃO NF-E"), loteRecusado ? 0 : 1);
+  // No event was registered: no manifest row either.
+  EXPECT_EQ(ManifestosDaNota(ids::kNFeRetorno, "CONFIRMAÇÃO NF-E"), 0);
   // The other note: refused with the same batch, else accepted.
   EXPECT_EQ(Situacao(ids::kNFeHoje), loteRecusado ? "0" : "3");
   EXPECT_EQ(envio->Falhas(), 0);

@@ -115,6 +115,17 @@ class ManifestoTest : public testsupport::CentralFixture {
     configurador = std::make_unique<TConfiguradorGerenciar>(dados);
   }
 
+  // The protocol consult of the company's state (the demo notes' issuers
+  // are in it) points at the fake, which lists the events the event fake
+  // registered; the event fake keeps them from now on.
+  void ConsultaDaSituacao() {
+    std::ofstream(home.path() / "VORuNFeServicos.ini", std::ios::app)
+        << "NfeConsultaProtocolo_4.00=" << servicos->consulta.Url() << "\n";
+    servicos->eventos.RegistrarEventos();
+    auto* eventos = &servicos->eventos;
+    servicos->consulta.EventosDe([eventos](const std::string& chave) { return eventos->Registrados(chave); });
+  }
+
   // The CT-e event service of the state of `chave` points at the fake.
   void EventosCTeDoEstado(const std::string& chave) {
     std::ofstream(home.path() / "VORuCTeServicos.ini", std::ios::app)

@@ -171,7 +171,8 @@ TEST_F(JanelaManifesto, CapturaConfirmacaoEOperacaoNaoRealizadaComEstadosEErros)
   auto& j = Abre();
   PesquisaNFe();
   Marca(j.ModeloNFe(), {ids::kNFeHoje, ids::kNFeRetorno});
-  servicos->eventos.ResultadoPorChave(Campo(ids::kNFeRetorno, "NFE_CHAVE"), 573, "Rejeicao: Duplicidade de evento");
+  servicos->eventos.ResultadoPorChave(Campo(ids::kNFeRetorno, "NFE_CHAVE"), 596,
+                                      "Rejeicao: Evento apresentado apos o prazo permitido para o evento");
 
   j.btnManifestar->click();
   EXPECT_TRUE(m->PopupManifestar->isVisible());
@@ -206,7 +207,7 @@ TEST_F(JanelaManifesto, CapturaConfirmacaoEOperacaoNaoRealizadaComEstadosEErros)
   EXPECT_TRUE(m->PopupMensagemErro->isHidden());
   Q_EMIT m->GridManifesto->doubleClicked(LinhaDoEnvio(ids::kNFeRetorno));
   ASSERT_TRUE(m->PopupMensagemErro->isVisible());
-  EXPECT_EQ(S(m->edtMensagemErro->toPlainText()), "Rejeicao: Duplicidade de evento");
+  EXPECT_EQ(S(m->edtMensagemErro->toPlainText()), "Rejeicao: Evento apresentado apos o prazo permitido para o evento");
   Guarda(j.grab().toImage(), "gerenciar-manifesto.png");
   m->btnVoltaMensagemCancelar->click();
   EXPECT_TRUE(m->recFundo->isHidden());

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "ConsultasDaJanela.h"
 #include "nfse/framework/VORuNFSe.h"
 #include "nfse/support/VarreduraClasses.h"
 #include "platform/DateTime.h"
-#include "support/TempDir.h"
 #include "windows/download/ConsultaNFSe.h"
 
 namespace varredura_consultas_programa {
@@ -523,28 +523,8 @@ std::string Resultado(testnfse::AmbienteDialeto& a, std::size_t AAntes, const st
   return Envia(a.ComServicoMarcado(q.acao), a.ComServicoMarcado(Operacao(q)), NomeLocal(PrimeiroElemento(r.ArquivoEnvio)));
 }
 
-// The classes of the municipalities the window asks by taker.
-const std::set<std::string>& ClassesPorTomador() {
-  static const std::set<std::string> classes = [] {
-    testsupport::ScopedAppHome home;
-    std::set<std::string> r;
-    for (const auto& m : download::MunicipiosTomados()) {
-      if (!m.PorTomador) continue;
-      nfse::TVORuNFSe componente;
-      componente.Configuracoes().Geral().SetCodigoMunicipio(m.CodigoIBGE);
-      if (componente.Provider()) r.insert(componente.Provider()->NomeClasse());
-    }
-    return r;
-  }();
-  return classes;
-}
-
 const std::map<std::string, TConsultasDaClasse>& Tabela() {
-  static const std::map<std::string, TConsultasDaClasse> tabela = [] {
-    std::map<std::string, TConsultasDaClasse> r;
-    for (const TConsultasDaClasse& c : kConsultasDasClasses) r.emplace(c.Classe, c);
-    return r;
-  }();
+  static const std::map<std::string, TConsultasDaClasse> tabela = consultas_da_janela::PorClasse(kConsultasDasClasses);
   return tabela;
 }
 
@@ -554,7 +534,7 @@ TEST(VarreduraConsultasDoPrograma, UmaLinhaPorClasse) {
   testnfse::ConferirTabelaDaVarredura(nomes);
   // The window asks by taker in São Paulo and Mirassol: their classes, and
   // only they, have an expected outcome of that consult.
-  const auto& porTomador = ClassesPorTomador();
+  const auto& porTomador = consultas_da_janela::ClassesPorTomador();
   EXPECT_EQ(porTomador.size(), 2u);
   for (const TConsultasDaClasse& c : kConsultasDasClasses)
     EXPECT_EQ(!c.PorTomador.empty(), porTomador.count(c.Classe) > 0) << c.Classe;
@@ -577,22 +557,17 @@ NFSE_VARREDURA(ConsultasDoPrograma, [](const testnfse::TClasseVarrida& c) {
   a.servico.ResponderPadrao(fakes::FakeNFSe::Soap11(""));
   const platform::TDateTime fim = platform::EncodeDate(2024, 3, 20);
   const platform::TDateTime inicio = platform::EncodeDate(2024, 2, 1);
-  const auto& geral = a.nfse.Configuracoes().Geral();
-  const bool porNumero = download::PrestadosPorNumero(geral.xProvedor(), geral.Provedor);
-  const std::string cnpj = geral.Emitente.CNPJ;
+  const std::string cnpj = a.nfse.Configuracoes().Geral().Emitente.CNPJ;
 
-  const std::string prestados = Resultado(a, 0, [&] {
-    if (porNumero)
-      a.nfse.ConsultarNFSeServicoPrestadoPorNumero("1", 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
-    else
-      a.nfse.ConsultarNFSePorPeriodo(inicio, fim, 1, {}, nfse::TtpPeriodo::tpEmissao);
-  });
+  // The first page of each, as the window asks it.
+  const std::string prestados =
+      Resultado(a, 0, [&] { download::PedePaginaPrestados(a.nfse, inicio, fim, 1); });
   const std::string tomados = Resultado(a, a.servico.Requisicoes().size(), [&] {
-    a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(inicio, fim, 1, nfse::TtpPeriodo::tpEmissao);
+    download::PedePaginaTomados(a.nfse, false, cnpj, inicio, fim, 1);
   });
   const std::string porTomador =
       esperado.PorTomador.empty() ? std::string() : Resultado(a, a.servico.Requisicoes().size(), [&] {
-        a.nfse.ConsultarNFSeServicoTomadoPorTomador(cnpj, {}, 1, inicio, fim, nfse::TtpPeriodo::tpEmissao);
+        download::PedePaginaTomados(a.nfse, true, cnpj, inicio, fim, 1);
       });
   EXPECT_EQ(prestados, esperado.Prestados) << "notas emitidas";
   EXPECT_EQ(tomados, esperado.Tomados) << "serviços tomados por período";
