@@ -1021,7 +1021,13 @@ bool TfrmGerenciarDFe::FiltraNotasSelecionadas() { return controle_.FiltraNotasS
 void TfrmGerenciarDFe::SolicitaDocumentoAuxiliar(TDocumentoAuxiliar tipo) {
   if (EmExecucao()) return;
   const int idNumero = tipo == TDocumentoAuxiliar::Danfse ? controle_.IdNFSeAtual() : controle_.IdNotaAtual();
-  if (idNumero == 0) return;
+  if (idNumero == 0) {
+    // An empty list (or none searched yet): say why nothing opens.
+    ToastErro(tipo == TDocumentoAuxiliar::Danfe   ? "Nenhuma NF-e selecionada! "
+              : tipo == TDocumentoAuxiliar::Dacte ? "Nenhuma CT-e selecionada! "
+                                                  : "Nenhuma NFS-e selecionada! ");
+    return;
+  }
   const std::string id = std::to_string(idNumero);
   const char* aviso = tipo == TDocumentoAuxiliar::Danfe   ? "aguarde... carregando danfe."
                       : tipo == TDocumentoAuxiliar::Dacte ? "aguarde... carregando dacte."

@@ -286,9 +286,10 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
     EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << nome;
     EXPECT_EQ(bytes, testsupport::ReadFileBytes(servidor / nome)) << nome;
   };
-  // Without a list nothing is asked.
+  // Without a list nothing is asked, and the toast says why.
   j.recImprimeDanfe->click();
   EXPECT_FALSE(j.EmExecucao());
+  EXPECT_EQ(TextoDoToast(), "Nenhuma NF-e selecionada! ");
 
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
@@ -313,6 +314,9 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
   ASSERT_TRUE(espera(2));
   copia(1, "-cte.pdf");
   j.btnNFSe->click();
+  j.btnDanfse->click();
+  EXPECT_FALSE(j.EmExecucao());
+  EXPECT_EQ(TextoDoToast(), "Nenhuma NFS-e selecionada! ");
   Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
   j.btnDanfse->click();
   ASSERT_TRUE(espera(3));
