@@ -106,6 +106,11 @@ void CentralDatabase::LoadTables(sqlite3* db) {
         columnKinds_[key] = c.kind;
       else if (it->second != c.kind)
         it->second = ColumnKind::Unknown;
+      auto width = columnWidths_.find(key);
+      if (width == columnWidths_.end())
+        columnWidths_[key] = c.width;
+      else if (width->second != c.width)
+        width->second = 0;
       info.columns.push_back(std::move(c));
     }
     if (rc != SQLITE_DONE) store::FailSql(db, rc);
@@ -124,6 +129,11 @@ ColumnKind CentralDatabase::KindOf(const std::string& upperColumn) const {
   return it == columnKinds_.end() ? ColumnKind::Unknown : it->second;
 }
 
+int CentralDatabase::WidthOf(const std::string& upperColumn) const {
+  auto it = columnWidths_.find(upperColumn);
+  return it == columnWidths_.end() ? 0 : it->second;
+}
+
 TranslatedSql CentralDatabase::Translate(const std::string& sqlServerText) {
   {
     std::lock_guard<std::mutex> lock(translationsMutex_);
@@ -132,7 +142,9 @@ TranslatedSql CentralDatabase::Translate(const std::string& sqlServerText) {
   }
   TranslatedSql t;
   try {
-    t = TranslateSql(sqlServerText, [this](const std::string& c) { return KindOf(c); });
+    t = TranslateSql(
+        sqlServerText, [this](const std::string& c) { return KindOf(c); },
+        [this](const std::string& c) { return WidthOf(c); });
   } catch (const SqlTranslationError& e) {
     store::Fail(400, e.what());
   }

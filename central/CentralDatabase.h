@@ -109,6 +109,11 @@ class CentralDatabase {
     // Throws CentralError as Read does; the query limit in force when the
     // read started bounds it to its end, on whatever thread it goes on.
     bool Next(std::string& out, std::size_t bytes);
+    // Reads the rest of the rows at once, keeping their text aside (in
+    // memory, beyond a megabyte on disk), and ends the read: its statement
+    // and its snapshot of the database go, while Next goes on giving the
+    // same text. For a reader that stopped reading. Throws as Next does.
+    void Detach();
 
    private:
     friend class CentralDatabase;
@@ -153,6 +158,9 @@ class CentralDatabase {
 
   const TableInfo& Table(const std::string& name) const;  // throws CentralError 400
   ColumnKind KindOf(const std::string& upperColumn) const;
+  // The characters a text column of that name holds at most (0: unlimited,
+  // or columns of that name differ).
+  int WidthOf(const std::string& upperColumn) const;
 
   // A write transaction of the stand-in's own work (never a request's):
   // statements in SQLite's dialect with values bound in order. The write
@@ -212,6 +220,7 @@ class CentralDatabase {
   std::unordered_map<std::string, TranslatedSql> translations_;
   std::map<std::string, TableInfo> tables_;      // by upper-case name
   std::map<std::string, ColumnKind> columnKinds_;  // by upper-case column name
+  std::map<std::string, int> columnWidths_;        // by upper-case column name
   SchemaUpgradeReport upgrade_;
   // The stand-in's writers (requests, the integration, maintenance) take
   // SQLite's write lock one after the other: see WriteTurn. (A flag under a

@@ -1,6 +1,5 @@
 #include "central/CentralServer.h"
 
-#include <openssl/crypto.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -36,10 +35,6 @@ const std::string kRestPrefix = "/datasnap/rest/";
 const std::string kTempPrefix = "/Documents/Temp/";
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
-
-bool SameSecret(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 std::string Seconds(double s) {
   char text[32];
@@ -83,15 +78,9 @@ struct CentralServer::Impl {
 };
 
 HttpResponse CentralServer::Impl::Handle(HttpRequest& req, const std::atomic<bool>& clientGone) {
+  // The credentials were checked with the request's head (HttpsServer).
   const std::string& path = req.path;
   if (StartsWith(path, kRestPrefix)) {
-    // Credentials are checked before anything else is looked at.
-    const std::string* auth = req.Header("Authorization");
-    if (!auth || !SameSecret(*auth, expectedAuth)) {
-      auto r = TextResponse(401, "ERRO: usuário ou senha de acesso ao servidor inválidos");
-      r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Trelvano\"");
-      return r;
-    }
     const auto& m = req.method;
     if (m != "GET" && m != "PUT" && m != "POST" && m != "DELETE" && m != "PATCH") {
       auto r = TextResponse(405, "ERRO: método " + m + " não aceito");
@@ -105,6 +94,7 @@ HttpResponse CentralServer::Impl::Handle(HttpRequest& req, const std::atomic<boo
     r.contentType = std::move(reply.contentType);
     r.body = std::move(reply.body);
     r.stream = std::move(reply.more);
+    r.detach = std::move(reply.detach);
     return r;
   }
   if (StartsWith(path, kTempPrefix)) {
@@ -137,7 +127,8 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   auto& d = *impl_;
   d.options = options;
   const auto& dir = options.dataDir;
-  std::filesystem::create_directories(dir / "Documents" / "Temp");
+  std::filesystem::create_directories(dir);
+  PrivateFolder(dir, std::filesystem::path("Documents") / "Temp");
   std::filesystem::create_directories(dir / "updates");
 
   std::string user = options.user, password = options.password;
@@ -168,12 +159,16 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   d.integrator = std::make_unique<QueueIntegrator>(*d.db);
   d.service->SetWriteListener([&d](const std::string& table) { d.integrator->TableWritten(table); });
   d.temp = std::make_unique<TempDocuments>(dir / "Documents" / "Temp", options.tempLifetime);
+  d.temp->Narrow();
 
   HttpsServerOptions http;
   http.certFile = tls.serverCert.string();
   http.keyFile = tls.serverKey.string();
   http.workers = options.threads > 0 ? static_cast<unsigned>(options.threads) : 0;
+  http.authorization = d.expectedAuth;
   http.headerTimeout = options.headerTimeout;
+  http.bodyTimeout = options.bodyTimeout;
+  http.writeTimeout = options.replyTimeout;
   http.limits.maxBody = options.maxBodyBytes;
   d.server = std::make_unique<HttpsServer>(
       http, [&d](HttpRequest& req, const std::atomic<bool>& gone) { return d.Handle(req, gone); });
@@ -209,7 +204,8 @@ namespace {
 void Usage() {
   std::cerr << "uso: trelvano-central --data-dir PASTA [--port 8893] [--demo] "
                "[--user USUARIO --password SENHA] [--threads N] [--header-timeout SEG] "
-               "[--query-timeout SEG] [--temp-lifetime SEG] [--max-body MB] [--check-seconds SEG]\n"
+               "[--body-timeout SEG] [--reply-timeout SEG] [--query-timeout SEG] [--temp-lifetime SEG] "
+               "[--max-body MB] [--check-seconds SEG]\n"
                "     trelvano-central --data-dir PASTA --backup ARQUIVO   (cópia de segurança, com o servidor em uso)\n"
                "     trelvano-central --data-dir PASTA --restore ARQUIVO  (restaura uma cópia, com o servidor parado)\n"
                "     trelvano-central --data-dir PASTA --check            (verificação completa do arquivo)\n";
@@ -251,6 +247,8 @@ int CentralMain(int argc, char** argv) {
     else if (a == "--password") options.password = value();
     else if (a == "--threads") options.threads = std::atoi(value().c_str());
     else if (a == "--header-timeout") ok = ParseSeconds(value(), options.headerTimeout);
+    else if (a == "--body-timeout") ok = ParseSeconds(value(), options.bodyTimeout);
+    else if (a == "--reply-timeout") ok = ParseSeconds(value(), options.replyTimeout);
     else if (a == "--query-timeout") ok = ParseSeconds(value(), options.queryTimeout);
     else if (a == "--temp-lifetime") ok = ParseSeconds(value(), options.tempLifetime);
     else if (a == "--check-seconds") ok = ParseSeconds(value(), options.checkLimit);

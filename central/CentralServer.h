@@ -1,7 +1,7 @@
 #pragma once
-// The HTTPS stand-in of the central REST server: Basic authentication, the
-// paths under "/datasnap/rest/" (CentralService) and the rendered files under
-// "/Documents/Temp/", on 127.0.0.1 only. A maintenance thread removes expired
+// The HTTPS stand-in of the central REST server: Basic authentication of
+// every request, the paths under "/datasnap/rest/" (CentralService) and the
+// rendered files under "/Documents/Temp/", on 127.0.0.1 only. A maintenance thread removes expired
 // rendered files and keeps the database's write-ahead log small.
 #include <chrono>
 #include <cstddef>
@@ -21,6 +21,11 @@ struct CentralOptions {
   // A client must deliver each request head within this time (also the
   // longest idle time of a kept-alive connection).
   std::chrono::milliseconds headerTimeout{5000};
+  // A request body must come within this time, and a second more for every
+  // 64 KB it brings; a reply must be taken within this one, and a second
+  // more for every 64 KB the client took.
+  std::chrono::milliseconds bodyTimeout{10000};
+  std::chrono::milliseconds replyTimeout{30000};
   // Longest run of the database work of one request.
   std::chrono::milliseconds queryTimeout{30000};
   // How long a rendered file under "Documents/Temp/" is served before it is removed.
@@ -57,7 +62,8 @@ class CentralServer {
 
 // Command line: trelvano-central --data-dir DIR [--port N] [--demo]
 //   [--user U --password P] [--threads N] [--header-timeout SEC]
-//   [--query-timeout SEC] [--temp-lifetime SEC] [--max-body MB] [--check-seconds SEC]
+//   [--body-timeout SEC] [--reply-timeout SEC] [--query-timeout SEC]
+//   [--temp-lifetime SEC] [--max-body MB] [--check-seconds SEC]
 // or, without serving: --backup FILE, --restore FILE, --check
 int CentralMain(int argc, char** argv);
 

@@ -235,7 +235,10 @@ CentralReply CentralService::Table(const std::string& method, const std::string&
     // there are, the reply is never held whole.
     std::shared_ptr<CentralDatabase::RowStream> rows = db_.ReadStream(UnescapePathSql(rest));
     CentralReply r;
-    if (rows->Next(r.body, kPedacoDaLista)) r.more = [rows](std::string& more) { return rows->Next(more, kPedacoDaLista); };
+    if (rows->Next(r.body, kPedacoDaLista)) {
+      r.more = [rows](std::string& more) { return rows->Next(more, kPedacoDaLista); };
+      r.detach = [rows] { rows->Detach(); };
+    }
     return r;
   }
 

@@ -22,6 +22,10 @@ struct CentralReply {
   // call appends the next one to its argument until it returns false. It
   // throws CentralError when the read fails halfway.
   std::function<bool(std::string& more)> more;
+  // Called between two calls of `more` when the client stops reading for a
+  // while: the list's read lets go of the database, the rest of the list
+  // kept for the calls to come (HttpResponse::detach).
+  std::function<void()> detach;
 };
 
 // The dashboard view classes (the path's first segment) and their SQLite

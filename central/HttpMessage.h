@@ -34,6 +34,11 @@ struct HttpResponse {
   // in chunks; a call that throws ends the connection without the last
   // chunk, so that the client sees the reply as broken, never as whole.
   std::function<bool(std::string& more)> stream;
+  // Called (on a worker, between two calls of `stream`) when the client
+  // stops reading for a while: the body's source lets go of what it holds
+  // meanwhile (a read of the database), keeping the rest of the body for
+  // the calls to come. May throw as `stream` does.
+  std::function<void()> detach;
 };
 
 // A text reply ("ERRO: …" messages and the like).

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <signal.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <semaphore>
 #include <stdexcept>
@@ -41,8 +44,15 @@ constexpr std::size_t kReadChunk = 16 * 1024;
 // read and dropped this long, so that it gets to read the reply.
 constexpr std::chrono::milliseconds kLinger{2000};
 constexpr std::chrono::milliseconds kSweepEvery{100};
+// A reply made as it goes whose client has taken nothing for this long, or
+// whose read of the database has been open this long while the socket is
+// full, has its source let go of the database.
+constexpr std::chrono::milliseconds kStalled{250};
+constexpr std::chrono::milliseconds kLongestOpenRead{2000};
 
-enum class State { Handshake, ReadHead, ReadBody, Processing, Writing, Draining };
+enum class State { Handshake, ReadHead, Throttled, ReadBody, Processing, Writing, Draining };
+// What a worker does with a connection.
+enum class Job { Answer, NextPiece, Detach };
 // What follows a finished write.
 enum class Then { NextRequest, ResumeBody, Linger };
 enum class Io { Done, Again, WantRead, WantWrite, Closed };
@@ -53,17 +63,35 @@ struct Conn {
   int fd = -1;
   SSL* ssl = nullptr;
   Loop* loop = nullptr;
+  std::uint32_t address = 0;  // the client's IPv4 address
   State state = State::Handshake;
   Clock::time_point deadline;
+  // The stage a deadline by size counts from (a body, a reply): its start,
+  // its time besides the allowance, and the bytes it moved so far.
+  Clock::time_point since;
+  std::chrono::milliseconds base{0};
+  std::size_t moved = 0;
   std::string in;          // bytes of the next request head
   std::size_t scanned = 0;  // bytes of `in` known not to end the head
   std::size_t firstLine = std::string::npos;  // end of the request line in `in`, once seen
   HttpRequest request;
   std::size_t bodyLength = 0;
+  bool expectContinue = false;
   bool keepAlive = true;
+  // Until a request of the connection showed the credentials, it is one of
+  // its address's unchecked connections in its loop's list.
+  bool unchecked = false;
+  std::list<Conn*>::iterator uncheckedAt;
   std::string out[2];  // head and body of the reply being written
   std::size_t outIndex = 0, outPos = 0;
   Then then = Then::NextRequest;
+  // A reply made as it goes: its source, whether the pieces go in chunks,
+  // whether the last one went, whether its source let go of the database,
+  // and since when the socket takes nothing.
+  std::function<bool(std::string&)> stream;
+  std::function<void()> detach;
+  bool chunked = false, streamEnded = false, detached = false, blocked = false;
+  Clock::time_point blockedSince;
   std::atomic<bool> clientGone{false};
   bool queued = false;   // in its loop's list of connections to go on with
   bool watched = false;  // a hang-up is being watched for while a worker answers
@@ -116,6 +144,7 @@ Io WritePending(Conn* c) {
     int ok = SSL_write_ex(c->ssl, part.data() + c->outPos, part.size() - c->outPos, &n);
     if (ok == 1) {
       c->outPos += n;
+      c->moved += n;
       continue;
     }
     int err = SSL_get_error(c->ssl, ok);
@@ -216,13 +245,46 @@ struct ServerCore {
   WorkerPool pool;
   std::vector<std::unique_ptr<Loop>> loops;
   std::mutex runMutex;
+  std::unique_ptr<AuthThrottle> throttle;
 
-  void Process(Conn* c);
-  bool WriteWhole(Conn* c, std::string_view data);
-  bool Stream(Conn* c, HttpResponse& response, bool chunked);
+  // A worker's part: answers the request, or makes the next piece of a
+  // reply made as it goes, or has its source let go of the database; then
+  // writes what the socket takes at once.
+  void Work(Conn* c, Job job);
+  void Answer(Conn* c);
+  bool NextPiece(Conn* c);
+
+  // The deadline of a stage by size: its time, and a second for every
+  // `minimumRate` bytes it moved.
+  // A reply counts what the client took: what the socket accepted less what
+  // it still holds unsent or unacknowledged (its buffer grows to megabytes).
+  void Refresh(Conn* c) const {
+    std::size_t moved = c->moved;
+    int queued = 0;
+    if (c->state == State::Writing && ioctl(c->fd, SIOCOUTQ, &queued) == 0 && queued > 0)
+      moved -= std::min(moved, static_cast<std::size_t>(queued));
+    const auto rate = std::max<std::size_t>(options.minimumRate, 1);
+    c->deadline = c->since + c->base + std::chrono::milliseconds(moved / rate * 1000 + moved % rate * 1000 / rate);
+  }
+  void StartStage(Conn* c, std::chrono::milliseconds base) const {
+    c->since = Clock::now();
+    c->base = base;
+    c->moved = 0;
+    Refresh(c);
+  }
 };
 
 char kListenTag, kWakeTag;
+
+bool SameSecret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+HttpResponse WrongCredentials() {
+  auto r = TextResponse(401, "ERRO: usuário ou senha de acesso ao servidor inválidos");
+  r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"Trelvano\"");
+  return r;
+}
 
 struct Loop {
   ServerCore* server = nullptr;
@@ -235,6 +297,10 @@ struct Loop {
   // Connections that stopped reading to let others have a turn: what they
   // still have may sit in the TLS buffer, where the socket does not show it.
   std::vector<Conn*> later;
+  // The connections of each address that have not shown the credentials
+  // yet, oldest first, and how many one address may keep in this loop.
+  std::unordered_map<std::uint32_t, std::list<Conn*>> unchecked;
+  std::size_t uncheckedPerAddress = 1;
   bool listening = false;
   Clock::time_point acceptPausedUntil{};
 
@@ -284,7 +350,17 @@ struct Loop {
     epoll_ctl(ep, EPOLL_CTL_MOD, c->fd, &ev);
   }
 
+  void Checked(Conn* c) {
+    if (!c->unchecked) return;
+    auto it = unchecked.find(c->address);
+    it->second.erase(c->uncheckedAt);
+    if (it->second.empty()) unchecked.erase(it);
+    c->unchecked = false;
+  }
+
   void Close(Conn* c) {
+    Checked(c);
+    if (c->queued) later.erase(std::remove(later.begin(), later.end(), c), later.end());
     server->connections.fetch_sub(1);
     conns.erase(c);  // the destructor frees the TLS state and closes the socket
   }
@@ -295,27 +371,30 @@ struct Loop {
     while (!server->stopping.load()) {
       int n = epoll_wait(ep, events.data(), static_cast<int>(events.size()),
                          later.empty() ? static_cast<int>(kSweepEvery.count()) : 0);
-      bool woken = false;
+      bool woken = false, accepting = false;
       for (int i = 0; i < n; ++i) {
         void* tag = events[i].data.ptr;
         if (tag == &kListenTag) {
-          Accept();
+          accepting = true;
         } else if (tag == &kWakeTag) {
           woken = true;
         } else {
           auto* c = static_cast<Conn*>(tag);
           std::unique_lock<std::mutex> lock(c->handOver);
           if (c->state == State::Processing) {
-            c->clientGone = true;  // only a hang-up is watched while a worker answers
+            // Only a hang-up is watched while a worker has the connection.
+            if (events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) c->clientGone = true;
             continue;
           }
           lock.unlock();
           Advance(c);
         }
       }
-      // Answered requests and time-outs may close connections: handled after
-      // the batch, whose entries may still point at them.
+      // Answered requests, new connections (which may push out old ones)
+      // and time-outs may close connections: handled after the batch, whose
+      // entries may still point at them.
       if (woken) TakeCompleted();
+      if (accepting) Accept();
       std::vector<Conn*> turn;
       turn.swap(later);
       for (Conn* c : turn) {
@@ -332,7 +411,9 @@ struct Loop {
 
   void Accept() {
     for (int i = 0; i < 64; ++i) {
-      int fd = accept4(server->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      sockaddr_in peer{};
+      socklen_t length = sizeof peer;
+      int fd = accept4(server->listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
           // Out of descriptors: stop accepting a moment instead of spinning.
@@ -350,6 +431,7 @@ struct Loop {
       auto c = std::make_unique<Conn>();
       c->fd = fd;
       c->loop = this;
+      c->address = peer.sin_addr.s_addr;
       c->ssl = SSL_new(server->ctx);
       if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) continue;
       SSL_set_accept_state(c->ssl);
@@ -359,7 +441,16 @@ struct Loop {
       ev.data.ptr = c.get();
       if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) continue;
       server->connections.fetch_add(1);
-      conns.emplace(c.get(), std::move(c));
+      Conn* added = c.get();
+      conns.emplace(added, std::move(c));
+      // One address holds at most so many connections that showed nothing:
+      // the oldest gives way, so that a client with credentials always gets
+      // its turn, however many the address holds.
+      auto& list = unchecked[added->address];
+      list.push_back(added);
+      added->uncheckedAt = std::prev(list.end());
+      added->unchecked = true;
+      if (list.size() > uncheckedPerAddress) Close(list.front());
     }
   }
 
@@ -378,31 +469,53 @@ struct Loop {
         continue;
       }
       c->state = State::Writing;
-      c->deadline = Clock::now() + server->options.writeTimeout;
+      server->Refresh(c);
       Advance(c);
     }
   }
 
   void Sweep(Clock::time_point now) {
     if (!listening && now >= acceptPausedUntil) Listen(true);
-    std::vector<Conn*> expired;
+    std::vector<Conn*> expired, turnCame, stalled;
     for (auto& [c, owner] : conns) {
       std::unique_lock<std::mutex> lock(c->handOver, std::try_to_lock);
       if (!lock.owns_lock() || c->queued) continue;
-      if (c->state != State::Processing) {
-        if (now >= c->deadline) expired.push_back(c);
-      } else if (!c->watched && now - c->processingSince >= kSweepEvery) {
-        // A request that takes a while: a hang-up of its client now stops
-        // the work (quick requests are spared the extra system call).
-        c->watched = true;
-        Arm(c, EPOLLRDHUP);
+      if (c->state == State::Throttled) {
+        if (now >= c->deadline) turnCame.push_back(c);
+      } else if (c->state == State::Processing) {
+        if (!c->watched && now - c->processingSince >= kSweepEvery) {
+          // A request that takes a while: a hang-up of its client now stops
+          // the work (quick requests are spared the extra system call).
+          c->watched = true;
+          Arm(c, EPOLLRDHUP);
+        }
+      } else if ((c->state == State::Writing ? (server->Refresh(c), now >= c->deadline) : now >= c->deadline)) {
+        // (A reply's client may have taken more meanwhile without the
+        // socket saying so: its deadline is looked at anew.)
+        expired.push_back(c);
+      } else if (c->state == State::Writing && c->stream && !c->detached && c->blocked &&
+                 (now - c->blockedSince >= kStalled || now - c->since >= kLongestOpenRead)) {
+        stalled.push_back(c);
       }
+    }
+    for (Conn* c : turnCame) {
+      if (CheckCredentials(c)) Advance(c);  // may close the connection
+    }
+    for (Conn* c : stalled) {
+      c->detached = true;
+      ToWorker(c, Job::Detach);
     }
     for (Conn* c : expired) {
       bool partial = c->state == State::ReadBody || (c->state == State::ReadHead && !c->in.empty());
       if (partial) {
         // A client that trickles its request: told why, then dropped.
         Refuse(c, TextResponse(408, "ERRO: tempo esgotado à espera do pedido completo"));
+      } else if (c->state == State::Writing && c->then != Then::Linger) {
+        // A client that did not take its reply in time: the reply is broken
+        // off, and what the socket still holds for it is dropped at once.
+        linger none{1, 0};
+        setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &none, sizeof none);
+        Close(c);
       } else {
         Close(c);
       }
@@ -417,7 +530,7 @@ struct Loop {
     c->outPos = 0;
     c->then = Then::Linger;
     c->state = State::Writing;
-    c->deadline = Clock::now() + kLinger;
+    server->StartStage(c, kLinger);
     Advance(c);  // may close the connection: nothing of it is touched afterwards
   }
 
@@ -462,12 +575,15 @@ struct Loop {
         case State::ReadBody: {
           auto& body = c->request.body;
           if (body.size() >= c->bodyLength) {
-            Dispatch(c);
+            ToWorker(c, Job::Answer);
             return;
           }
           std::size_t got = 0;
           Io io = ReadInto(c, body, std::min(c->bodyLength - body.size(), kReadPerWake), got);
-          if (got) c->deadline = Clock::now() + server->options.bodyTimeout;
+          if (got) {
+            c->moved += got;
+            server->Refresh(c);
+          }
           if (io == Io::Done) continue;
           if (io == Io::Again) {
             if (body.size() >= c->bodyLength) continue;
@@ -476,20 +592,29 @@ struct Loop {
           return WaitFor(c, io);
         }
         case State::Writing: {
-          auto before = std::make_pair(c->outIndex, c->outPos);
+          const std::size_t before = c->moved;
           Io io = WritePending(c);
+          if (c->moved != before) {
+            server->Refresh(c);
+            c->blocked = false;
+          }
           if (io != Io::Done) {
-            if (std::make_pair(c->outIndex, c->outPos) != before && c->then != Then::Linger)
-              c->deadline = Clock::now() + server->options.writeTimeout;
+            if (io == Io::WantWrite && !c->blocked) {
+              c->blocked = true;
+              c->blockedSince = Clock::now();
+            }
             return WaitFor(c, io);
           }
+          c->blocked = false;
+          // The socket took the piece: a worker makes the next one.
+          if (c->stream && !c->streamEnded) return ToWorker(c, Job::NextPiece);
           c->out[0].clear();
           c->out[1] = std::string();
           c->outIndex = 0;
           c->outPos = 0;
           if (c->then == Then::ResumeBody) {
             c->state = State::ReadBody;
-            c->deadline = Clock::now() + server->options.bodyTimeout;
+            server->Refresh(c);
           } else if (c->then == Then::NextRequest && !server->stopping.load()) {
             c->state = State::ReadHead;
             c->deadline = Clock::now() + server->options.headerTimeout;
@@ -509,6 +634,7 @@ struct Loop {
           if (io == Io::Done) return Arm(c, EPOLLIN | EPOLLRDHUP);
           return WaitFor(c, io);
         }
+        case State::Throttled:
         case State::Processing:
           return;
       }
@@ -537,23 +663,11 @@ struct Loop {
         }
         c->keepAlive = info.keepAlive;
         c->bodyLength = info.contentLength;
-        std::size_t take = std::min(info.contentLength, c->in.size() - end);
-        if (info.contentLength) {
-          c->request.body.reserve(info.contentLength);
-          c->request.body.assign(c->in, end, take);
-        }
-        c->in.erase(0, end + take);
-        if (c->in.empty() && c->in.capacity() > kReadPerWake) std::string().swap(c->in);  // idle connections stay small
+        c->expectContinue = info.expectContinue;
+        c->in.erase(0, end);  // what follows is the body, and maybe the next request
         c->scanned = 0;
         c->firstLine = std::string::npos;
-        c->state = State::ReadBody;
-        c->deadline = Clock::now() + server->options.bodyTimeout;
-        if (info.expectContinue && c->request.body.size() < c->bodyLength) {
-          c->out[0] = "HTTP/1.1 100 Continue\r\n\r\n";
-          c->then = Then::ResumeBody;
-          c->state = State::Writing;
-        }
-        return true;
+        return Admit(c);
       }
       if (c->firstLine == std::string::npos) c->firstLine = c->in.find('\n', c->scanned);
       c->scanned = c->in.size();
@@ -571,62 +685,106 @@ struct Loop {
     }
   }
 
-  void Dispatch(Conn* c) {
+  // A complete head: its credentials are checked, when the server asks for
+  // them, before any of its body is read or room made for it; an address
+  // that failed often waits for its turn. False when the connection now
+  // waits (or was refused).
+  bool Admit(Conn* c) {
+    if (server->options.authorization.empty()) return Accepted(c);
+    const auto now = Clock::now();
+    const auto turn = server->throttle->Turn(c->address, now);
+    if (!turn) {
+      Refuse(c, TextResponse(429, "ERRO: muitas tentativas de acesso com usuário ou senha inválidos a partir deste "
+                                  "endereço; tente novamente em alguns segundos"));
+      return false;
+    }
+    if (*turn > now) {
+      c->state = State::Throttled;
+      c->deadline = *turn;
+      return false;
+    }
+    return CheckCredentials(c);
+  }
+
+  bool CheckCredentials(Conn* c) {
+    const std::string* auth = c->request.Header("Authorization");
+    if (!auth || !SameSecret(*auth, server->options.authorization)) {
+      server->throttle->Failed(c->address, Clock::now());
+      Refuse(c, WrongCredentials());
+      return false;
+    }
+    server->throttle->Succeeded(c->address);
+    return Accepted(c);
+  }
+
+  // The head is accepted: its body is read (what came with the head first).
+  bool Accepted(Conn* c) {
+    Checked(c);
+    const std::size_t take = std::min(c->bodyLength, c->in.size());
+    if (c->bodyLength) {
+      c->request.body.reserve(c->bodyLength);
+      c->request.body.assign(c->in, 0, take);
+    }
+    c->in.erase(0, take);
+    if (c->in.empty() && c->in.capacity() > kReadPerWake) std::string().swap(c->in);  // idle connections stay small
+    c->state = State::ReadBody;
+    server->StartStage(c, server->options.bodyTimeout);
+    c->moved = take;
+    server->Refresh(c);
+    if (c->expectContinue && c->request.body.size() < c->bodyLength) {
+      c->out[0] = "HTTP/1.1 100 Continue\r\n\r\n";
+      c->then = Then::ResumeBody;
+      c->state = State::Writing;
+    }
+    return true;
+  }
+
+  // Hands the connection to a worker.
+  void ToWorker(Conn* c, Job job) {
     {
       std::lock_guard<std::mutex> lock(c->handOver);
       c->state = State::Processing;
-      c->clientGone = false;
-      c->watched = false;
       c->processingSince = Clock::now();
+      if (job == Job::Answer) {
+        c->clientGone = false;
+        c->watched = false;
+      } else {
+        // A reply under way: its client's hang-up is watched at once (the
+        // socket's watch for writing is replaced).
+        c->watched = true;
+        Arm(c, EPOLLRDHUP);
+      }
     }
     auto* server = this->server;
-    server->pool.Submit([server, c] { server->Process(c); });
+    server->pool.Submit([server, c, job] { server->Work(c, job); });
   }
 };
 
-// Writes `data` whole from a worker, waiting for the socket while the client
-// reads (at most the write time-out between two of its reads); false when
-// the client went away or stopped reading, or the server is stopping.
-bool ServerCore::WriteWhole(Conn* c, std::string_view data) {
-  std::size_t pos = 0;
-  while (pos < data.size()) {
-    if (c->clientGone.load() || stopping.load()) return false;
-    std::size_t n = 0;
-    ERR_clear_error();
-    int ok = SSL_write_ex(c->ssl, data.data() + pos, data.size() - pos, &n);
-    if (ok == 1) {
-      pos += n;
-      continue;
-    }
-    int err = SSL_get_error(c->ssl, ok);
-    pollfd p{c->fd, static_cast<short>(err == SSL_ERROR_WANT_WRITE ? POLLOUT : err == SSL_ERROR_WANT_READ ? POLLIN : 0),
-             0};
-    if (p.events == 0 || poll(&p, 1, static_cast<int>(options.writeTimeout.count())) <= 0 ||
-        (p.revents & (POLLERR | POLLNVAL)))
-      return false;
+// The next piece of a reply made as it goes into the connection's output;
+// false when its source failed (the reply is then broken off).
+bool ServerCore::NextPiece(Conn* c) {
+  std::string piece;
+  bool more = false;
+  try {
+    more = c->stream(piece);
+  } catch (...) {
+    return false;
+  }
+  c->out[0] = c->chunked ? (piece.empty() ? std::string() : Chunk(piece)) : std::move(piece);
+  c->out[1].clear();
+  c->outIndex = 0;
+  c->outPos = 0;
+  if (!more) {
+    if (c->chunked) c->out[0] += Chunk("");
+    c->streamEnded = true;
+    // The source is done with: what it holds goes now.
+    c->stream = nullptr;
+    c->detach = nullptr;
   }
   return true;
 }
 
-// Sends a reply whose body is made as it goes: in chunks to an HTTP/1.1
-// client, until the connection ends to an HTTP/1.0 one. False when it could
-// not be sent whole: the connection is then ended without the last chunk.
-bool ServerCore::Stream(Conn* c, HttpResponse& response, bool chunked) {
-  std::string piece = std::move(response.body);
-  if (!WriteWhole(c, StreamedResponseHead(response, chunked) + (chunked ? Chunk(piece) : piece))) return false;
-  try {
-    for (bool more = true; more;) {
-      piece.clear();
-      more = response.stream(piece);
-      if (!piece.empty() && !WriteWhole(c, chunked ? Chunk(piece) : piece)) return false;
-    }
-  } catch (...) {
-    return false;
-  }
-  return !chunked || WriteWhole(c, Chunk(""));
-}
-
-void ServerCore::Process(Conn* c) {
+void ServerCore::Answer(Conn* c) {
   HttpResponse response;
   if (!c->clientGone.load()) {
     try {
@@ -647,13 +805,21 @@ void ServerCore::Process(Conn* c) {
   c->outIndex = 0;
   c->outPos = 0;
   c->then = keep ? Then::NextRequest : Then::Linger;
-  Io result;
+  StartStage(c, options.writeTimeout);
+  c->blocked = false;
   if (streamed) {
     response.close = !keep;
-    result = !c->clientGone.load() && Stream(c, response, chunked) ? Io::Done : Io::Closed;
-    c->out[0].clear();
-    c->out[1] = std::string();
+    c->chunked = chunked;
+    c->streamEnded = false;
+    c->detached = false;
+    c->stream = std::move(response.stream);
+    c->detach = std::move(response.detach);
+    const std::string& piece = response.body;
+    c->out[0] = StreamedResponseHead(response, chunked) + (chunked && !piece.empty() ? Chunk(piece) : piece);
+    c->out[1].clear();
   } else {
+    c->stream = nullptr;
+    c->detach = nullptr;
     std::size_t size = response.body.size();
     c->out[0] = ResponseHead(response, size, keep);
     if (head) {
@@ -664,11 +830,35 @@ void ServerCore::Process(Conn* c) {
     } else {
       c->out[1] = std::move(response.body);
     }
-    // The worker writes the reply itself when the socket takes it at once,
-    // and watches the connection for the next request: no hand-back to the loop.
-    result = c->clientGone.load() ? Io::Closed : WritePending(c);
   }
-  if (result == Io::Done && keep && c->in.empty() && !SSL_has_pending(c->ssl)) {
+}
+
+void ServerCore::Work(Conn* c, Job job) {
+  Io result = Io::Done;
+  if (job == Job::Answer) {
+    Answer(c);
+  } else if (job == Job::Detach) {
+    try {
+      if (c->detach && !c->clientGone.load()) c->detach();
+    } catch (...) {
+      result = Io::Closed;
+    }
+  } else if (!NextPiece(c)) {
+    result = Io::Closed;
+  }
+  // The worker writes what the socket takes at once, and while it takes
+  // each piece whole makes the next one: a reader that keeps up costs no
+  // hand-back to the loop; one that does not leaves the rest to the loop.
+  while (result == Io::Done) {
+    if (c->clientGone.load() || stopping.load()) {
+      result = Io::Closed;
+      break;
+    }
+    result = WritePending(c);
+    if (result != Io::Done || !c->stream || c->streamEnded) break;
+    if (!NextPiece(c)) result = Io::Closed;
+  }
+  if (result == Io::Done && c->then == Then::NextRequest && c->in.empty() && !SSL_has_pending(c->ssl)) {
     std::lock_guard<std::mutex> lock(c->handOver);
     c->out[0].clear();
     c->out[1] = std::string();
@@ -680,7 +870,7 @@ void ServerCore::Process(Conn* c) {
     return;  // from here on the connection is its loop's again
   }
   // A reply still being written, a request already waiting, or an end: the loop goes on.
-  c->loop->Complete(c, result == Io::Done ? Io::Done : result == Io::Closed ? Io::Closed : Io::Again);
+  c->loop->Complete(c, result == Io::Closed ? Io::Closed : result == Io::Done ? Io::Done : Io::Again);
 }
 
 }  // namespace servidor_https
@@ -717,6 +907,7 @@ HttpsServer::HttpsServer(HttpsServerOptions options, HttpHandler handler) : impl
   unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
   d.workers = d.options.workers ? d.options.workers : cpus;
   if (!d.options.ioThreads) d.options.ioThreads = std::max(1u, cpus / 4);
+  d.throttle = std::make_unique<AuthThrottle>(d.options.throttle);
 }
 
 HttpsServer::~HttpsServer() {
@@ -758,6 +949,9 @@ bool HttpsServer::Run() {
     for (unsigned i = 0; i < d.options.ioThreads; ++i) {
       auto loop = std::make_unique<Loop>();
       loop->server = &d;
+      // The bound of an address's unchecked connections, shared by the loops.
+      loop->uncheckedPerAddress =
+          std::max<std::size_t>(1, (d.options.maxUncheckedPerAddress + d.options.ioThreads - 1) / d.options.ioThreads);
       loop->Open();
       d.loops.push_back(std::move(loop));
     }

@@ -6,6 +6,7 @@
 #include "central/SqliteCalls.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
+#include "platform/Text.h"
 
 namespace central::store {
 namespace {
@@ -14,33 +15,12 @@ namespace {
 // characters escaped, other characters as they are; a text that is no
 // UTF-8 has its faults replaced, as the JSON library does).
 void AppendJsonText(std::string& out, const char* text, std::size_t n) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
   if (!platform::IsValidUtf8(std::string_view(text, n))) {
     out += nlohmann::ordered_json(std::string(text, n)).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return;
   }
-  static const char* hex = "0123456789abcdef";
   out += '"';
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = p[i];
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
+  platform::AppendJsonEscaped(out, std::string_view(text, n));
   out += '"';
 }
 

@@ -1,7 +1,9 @@
 #include "central/LikeEngine.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -144,30 +146,114 @@ bool LikeMatch(const std::vector<std::uint32_t>& p, const std::vector<LikeStep>&
 
 }  // namespace
 
+namespace {
+
+// A pattern made ready once per statement (kept with SQLite's auxiliary
+// data of the pattern argument): its folded code points, its steps, and,
+// when it is "%<letters, digits, blanks ...>%" in ASCII, that text alone
+// in lower case, which a plain search finds (a search by number or name).
+struct CompiledLike {
+  std::uint32_t escape = 0xFFFFFFFF;
+  std::vector<std::uint32_t> pattern;
+  std::vector<LikeStep> steps;
+  bool infix = false;
+  std::string literal;
+  std::string error;  // the refusal of a pattern that cannot be answered
+};
+
+void DeleteCompiled(void* p) { delete static_cast<CompiledLike*>(p); }
+
+std::string_view TextOf(sqlite3_value* v) {
+  auto p = sqlite3_value_text(v);
+  return std::string_view(p ? reinterpret_cast<const char*>(p) : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+}
+
+bool Ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+CompiledLike* Compile(std::string_view pattern, std::uint32_t escape) {
+  auto c = std::make_unique<CompiledLike>();
+  c->escape = escape;
+  c->pattern = CodePoints(FoldCase(std::string(pattern)));
+  try {
+    c->steps = LikeSteps(c->pattern, escape);
+  } catch (const SqlTranslationError& e) {
+    c->error = e.what();
+    return c.release();
+  }
+  const auto& st = c->steps;
+  c->infix = st.size() >= 3 && st.front().kind == LikeStep::Percent && st.back().kind == LikeStep::Percent;
+  for (std::size_t i = 1; c->infix && i + 1 < st.size(); ++i) {
+    c->infix = st[i].kind == LikeStep::Char && st[i].c < 0x80;
+    if (c->infix) c->literal += static_cast<char>(st[i].c);
+  }
+  return c.release();
+}
+
+// Above this much work a plain search could take long: the general match,
+// which looks at the time limit as it goes, answers instead.
+constexpr std::size_t kPlainSearchWork = 1u << 20;
+
+}  // namespace
+
 void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   for (int i = 0; i < argc; ++i)
     if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
       sqlite3_result_null(ctx);
       return;
     }
-  auto text = [](sqlite3_value* v) {
-    auto p = sqlite3_value_text(v);
-    return std::string(p ? reinterpret_cast<const char*>(p) : "", sqlite3_value_bytes(v));
-  };
-  auto pattern = CodePoints(FoldCase(text(argv[0])));
-  auto subject = CodePoints(FoldCase(text(argv[1])));
   std::uint32_t esc = 0xFFFFFFFF;
   if (argc == 3) {
-    auto e = CodePoints(text(argv[2]));
+    auto e = CodePoints(std::string(TextOf(argv[2])));
     if (e.size() != 1) {
       sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
       return;
     }
     esc = e[0];
   }
+  auto* compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+  if (!compiled || compiled->escape != esc) {
+    compiled = Compile(TextOf(argv[0]), esc);
+    sqlite3_set_auxdata(ctx, 0, compiled, DeleteCompiled);
+    // SQLite may have let it go at once (a pattern that is no constant).
+    compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
+    if (!compiled) {
+      std::unique_ptr<CompiledLike> own(Compile(TextOf(argv[0]), esc));
+      if (!own->error.empty()) return sqlite3_result_error(ctx, own->error.c_str(), -1);
+      bool stopped = false;
+      const bool match = LikeMatch(own->pattern, own->steps, CodePoints(FoldCase(std::string(TextOf(argv[1])))), stopped);
+      if (stopped) return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+      return sqlite3_result_int(ctx, match ? 1 : 0);
+    }
+  }
+  if (!compiled->error.empty()) return sqlite3_result_error(ctx, compiled->error.c_str(), -1);
+  const std::string_view subject = TextOf(argv[1]);
+  // The usual case, ASCII text: folded in a buffer the thread keeps, no copy per row.
+  thread_local std::string foldedBuffer;
+  thread_local std::vector<std::uint32_t> pointsBuffer;
+  std::string& folded = foldedBuffer;
+  std::vector<std::uint32_t>& points = pointsBuffer;
+  if (Ascii(subject)) {
+    if (compiled->infix && subject.size() * compiled->literal.size() <= kPlainSearchWork) {
+      folded.assign(subject);
+      for (auto& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      return sqlite3_result_int(ctx, folded.find(compiled->literal) != std::string::npos ? 1 : 0);
+    }
+    points.resize(subject.size());
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+      const auto c = static_cast<unsigned char>(subject[i]);
+      points[i] = c >= 'A' && c <= 'Z' ? c + 32u : c;
+    }
+  } else {
+    points = CodePoints(FoldCase(std::string(subject)));
+  }
   try {
     bool stopped = false;
-    const bool match = LikeMatch(pattern, LikeSteps(pattern, esc), subject, stopped);
+    const bool match = LikeMatch(compiled->pattern, compiled->steps, points, stopped);
     if (stopped)
       sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
     else
@@ -176,6 +262,5 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
 }
-
 
 }  // namespace central::store

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "central/JsonValues.h"
@@ -36,6 +37,7 @@ struct LinhaFila {
   std::string xml, xmlEvento;
 
   bool EventoCTe() const { return tipo == 'C' && (!xmlEvento.empty() || !codigoEvento.empty()); }
+  bool operator==(const LinhaFila&) const = default;
 };
 
 const char* const kLeLinha =
@@ -103,20 +105,41 @@ void AplicaEvento(ReceivedNotes& notas, std::int64_t nota, const DocumentEvent& 
   if (Cancela(e.code)) notas.RaiseSituation(nota, 'C');
 }
 
-// The events queued for a document before the document itself.
-void ReaplicaEventos(CentralDatabase::Transaction& tx, ReceivedNotes& notas, const LinhaFila& doc, std::int64_t nota) {
+// The event rows of a document's key (those queued before the document
+// among them), as the integration reads them.
+std::string EventosDaChave(char tipo) {
   const std::string filtro =
-      doc.tipo == 'C' ? "NFPROC_TIPO = 'C' AND (NFPROC_XML_EVENTO IS NOT NULL OR IFNULL(NFPROD_COD_EVENTO, '') <> '')"
-                      : "NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO <> 'F'";
-  for (const auto& r : tx.Query(std::string(kLeLinha) + "WHERE NFPROC_FK_EMPRESA = ? AND NFPROC_CHAVE = ? AND " +
-                                    filtro + " ORDER BY NFPROC_ID",
-                                {doc.empresa, doc.chave})) {
+      tipo == 'C' ? "NFPROC_TIPO = 'C' AND (NFPROC_XML_EVENTO IS NOT NULL OR IFNULL(NFPROD_COD_EVENTO, '') <> '')"
+                  : "NFPROC_TIPO = 'E' AND NFPROC_REGISTRO_PROCESSADO <> 'F'";
+  return std::string(kLeLinha) + "WHERE NFPROC_FK_EMPRESA = ?1 AND NFPROC_CHAVE = ?2 AND " + filtro +
+         " ORDER BY NFPROC_ID";
+}
+
+// An event row with its event read; none when its XML cannot be read (its
+// own row records why).
+struct EventoLido {
+  LinhaFila linha;
+  std::optional<DocumentEvent> evento;
+  bool operator==(const EventoLido& o) const { return linha == o.linha; }
+};
+
+std::vector<EventoLido> LeEventos(const nlohmann::ordered_json& linhas) {
+  std::vector<EventoLido> out;
+  for (const auto& r : linhas) {
+    EventoLido e{LinhaDe(r), std::nullopt};
     try {
-      AplicaEvento(notas, nota, EventoDe(LinhaDe(r)));
+      e.evento = EventoDe(e.linha);
     } catch (const QueuedXmlError&) {
-      // Its own row records why it cannot be read.
     }
+    out.push_back(std::move(e));
   }
+  return out;
+}
+
+// The events queued for a document before the document itself.
+void ReaplicaEventos(ReceivedNotes& notas, const std::vector<EventoLido>& eventos, std::int64_t nota) {
+  for (const auto& e : eventos)
+    if (e.evento) AplicaEvento(notas, nota, *e.evento);
 }
 
 // The manifest the download window reached for the note, as the event it
@@ -148,43 +171,90 @@ QueueIntegrator::QueueIntegrator(CentralDatabase& db) : db_(db) {}
 
 QueueIntegrator::~QueueIntegrator() { Stop(); }
 
-bool QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id) {
-  auto r = tx.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?", {id});
-  if (r.empty()) return false;  // removed meanwhile
-  LinhaFila l = LinhaDe(r[0]);
+namespace {
+
+// A queued row of NFE_PROCESSAMENTO read, and its XML parsed, before its
+// write transaction: a document the parser takes long over keeps no other
+// write waiting.
+struct RecebidaLida {
+  LinhaFila linha;
+  DocumentEvent evento;                       // an event row's event
+  std::optional<ReceivedDocument> documento;  // the document the row brings
+  std::vector<EventoLido> eventos;            // the key's event rows, for a document
+};
+
+// The row; none when it is not ready (or gone). Throws what makes it refused.
+std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
+  auto r = db.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {std::to_string(id)});
+  if (r.empty()) return std::nullopt;  // removed meanwhile
+  RecebidaLida row;
+  LinhaFila& l = row.linha;
+  l = LinhaDe(r[0]);
   // Ready: complete ("N"); an NF-e event is known also while the note it
   // concerns waits for its download ("P") or was closed without it ("S").
-  if (l.processado != "N" && !(l.tipo == 'E' && (l.processado == "P" || l.processado == "S"))) return false;
+  if (l.processado != "N" && !(l.tipo == 'E' && (l.processado == "P" || l.processado == "S"))) return std::nullopt;
   if (l.tipo != 'N' && l.tipo != 'E' && l.tipo != 'C')
     throw QueuedXmlError("tipo de documento desconhecido na fila: \"" + AsText(r[0]["TIPO"]) + "\"");
+  const char tipoNota = l.tipo == 'C' ? 'C' : 'N';
+  if (l.tipo == 'E' || l.EventoCTe()) {
+    row.evento = EventoDe(l);
+    // An NF-e event row may bring the note, downloaded by key.
+    if (!l.xml.empty() && l.tipo == 'E') {
+      row.documento = ReadNFe(l.xml);
+      ConfereChave(row.documento->key, row.evento.key, "da NF-e");
+      row.eventos = LeEventos(db.Query(EventosDaChave('N'), {std::to_string(l.empresa), row.evento.key}));
+    }
+    return row;
+  }
+  if (!l.xml.empty()) {
+    ReceivedDocument d = tipoNota == 'C' ? ReadCTe(l.xml) : ReadNFe(l.xml);
+    ConfereChave(d.key, l.chave, tipoNota == 'C' ? "do CT-e" : "da NF-e");
+    if (d.key.empty()) d.key = l.chave;
+    row.documento = std::move(d);
+    const std::string chave = l.chave.empty() ? row.documento->key : l.chave;
+    row.eventos = LeEventos(db.Query(EventosDaChave(l.tipo), {std::to_string(l.empresa), chave}));
+  }
+  return row;
+}
+
+// Writes what was read; false when the row, or the key's events, changed
+// since, and must be read again.
+bool GravaRecebida(CentralDatabase::Transaction& tx, std::int64_t id, const RecebidaLida& row) {
+  // What was read must still be the row, and the key's events those read:
+  // else the row is read again.
+  auto r = tx.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {id});
+  if (r.empty() || !(LinhaDe(r[0]) == row.linha)) return false;
+  LinhaFila l = row.linha;
+  const auto mesmosEventos = [&](char tipo, const std::string& chave) {
+    const auto agora = tx.Query(EventosDaChave(tipo), {l.empresa, chave});
+    if (agora.size() != row.eventos.size()) return false;
+    for (std::size_t i = 0; i < agora.size(); ++i)
+      if (!(LinhaDe(agora[i]) == row.eventos[i].linha)) return false;
+    return true;
+  };
   const std::string documentoEmpresa = DocumentoDaEmpresa(tx, l.empresa);
   ReceivedNotes notas(tx);
   const char tipoNota = l.tipo == 'C' ? 'C' : 'N';
   if (l.tipo == 'E' || l.EventoCTe()) {
-    const DocumentEvent e = EventoDe(l);
-    // An NF-e event row may bring the note, downloaded by key.
-    if (!l.xml.empty() && l.tipo == 'E') {
-      ReceivedDocument d = ReadNFe(l.xml);
-      ConfereChave(d.key, e.key, "da NF-e");
-      LinhaFila doc = l;
-      doc.chave = e.key;
-      auto s = notas.Save(l.empresa, 'N', d, l.xml, documentoEmpresa, l.usuario);
-      if (s.created) ReaplicaEventos(tx, notas, doc, s.id);
+    const DocumentEvent& e = row.evento;
+    if (row.documento) {
+      if (!mesmosEventos('N', e.key)) return false;
+      auto s = notas.Save(l.empresa, 'N', *row.documento, l.xml, documentoEmpresa, l.usuario);
+      if (s.created) ReaplicaEventos(notas, row.eventos, s.id);
     }
     if (std::int64_t nota = notas.Find(l.empresa, e.key, tipoNota)) AplicaEvento(notas, nota, e);
     return true;
   }
   const char situacao = SituacaoDaFila(l);
   std::int64_t nota = 0;
-  if (!l.xml.empty()) {
-    ReceivedDocument d = tipoNota == 'C' ? ReadCTe(l.xml) : ReadNFe(l.xml);
-    ConfereChave(d.key, l.chave, tipoNota == 'C' ? "do CT-e" : "da NF-e");
-    if (d.key.empty()) d.key = l.chave;
+  if (row.documento) {
+    ReceivedDocument d = *row.documento;
     if (l.chave.empty()) l.chave = d.key;
+    if (!mesmosEventos(l.tipo, l.chave)) return false;
     d.situation = Prevalece(d.situation, situacao);
     auto s = notas.Save(l.empresa, tipoNota, d, l.xml, documentoEmpresa, l.usuario);
     nota = s.id;
-    if (s.created) ReaplicaEventos(tx, notas, l, nota);
+    if (s.created) ReaplicaEventos(notas, row.eventos, nota);
   } else if ((nota = notas.Find(l.empresa, l.chave, tipoNota)) != 0) {
     // Known without its XML (cancelled, or not released yet): only its situation.
     notas.RaiseSituation(nota, situacao);
@@ -193,23 +263,45 @@ bool QueueIntegrator::IntegrateReceived(CentralDatabase::Transaction& tx, std::i
   return true;
 }
 
-bool QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id) {
-  auto r = tx.Query(
-      "SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
-      "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ? AND NFSEPROC_PROCESSADO = 'N'",
-      {id});
-  if (r.empty()) return false;
-  const std::int64_t empresa = AsInt(r[0]["EMPRESA"]);
-  const std::string chave = AsText(r[0]["CHAVE"]);
-  const bool linhaCancelada = AsText(r[0]["SITUACAO"]) == "C";
-  const std::string xml = AsBytes(r[0]["XML"]);
+// A queued row of NFSE_PROCESSAMENTO read, and its XML parsed, before its
+// write transaction.
+struct ServicoLido {
+  std::int64_t empresa = 0;
+  std::string chave, situacao, xml;
+  std::optional<NationalDocument> documento;
+  bool operator==(const ServicoLido& o) const {
+    return empresa == o.empresa && chave == o.chave && situacao == o.situacao && xml == o.xml;
+  }
+};
+
+const char* const kLeServico =
+    "SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
+    "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ?1 AND NFSEPROC_PROCESSADO = 'N'";
+
+std::optional<ServicoLido> LeServico(CentralDatabase& db, std::int64_t id) {
+  auto r = db.Query(kLeServico, {std::to_string(id)});
+  if (r.empty()) return std::nullopt;
+  ServicoLido row{AsInt(r[0]["EMPRESA"]), AsText(r[0]["CHAVE"]), AsText(r[0]["SITUACAO"]), AsBytes(r[0]["XML"]),
+                 std::nullopt};
+  if (!row.xml.empty()) row.documento = ReadNationalNFSe(row.xml);
+  return row;
+}
+
+bool GravaServico(CentralDatabase::Transaction& tx, std::int64_t id, const ServicoLido& row) {
+  auto r = tx.Query(kLeServico, {id});
+  if (r.empty() || !(ServicoLido{AsInt(r[0]["EMPRESA"]), AsText(r[0]["CHAVE"]), AsText(r[0]["SITUACAO"]),
+                                AsBytes(r[0]["XML"]), std::nullopt} == row))
+    return false;
+  const std::int64_t empresa = row.empresa;
+  const std::string& chave = row.chave;
+  const bool linhaCancelada = row.situacao == "C";
   ServiceNotes servicos(tx);
-  if (xml.empty()) {
+  if (!row.documento) {
     // Neither the note nor its event could be downloaded.
     if (linhaCancelada) servicos.Cancel(empresa, chave);
     return true;
   }
-  const NationalDocument doc = ReadNationalNFSe(xml);
+  const NationalDocument& doc = *row.documento;
   if (doc.isEvent) {
     ConfereChave(doc.event.key, chave, "da NFS-e do evento");
     if (doc.event.Cancels() || linhaCancelada) servicos.Cancel(empresa, doc.event.key.empty() ? chave : doc.event.key);
@@ -224,31 +316,47 @@ bool QueueIntegrator::IntegrateService(CentralDatabase::Transaction& tx, std::in
       "NFSEPROC_SITUACAO = 'C' LIMIT 1",
       {empresa, nota.key});
   const bool cancelada = linhaCancelada || !cancelamentos.empty();
-  servicos.Save(empresa, DocumentoDaEmpresa(tx, empresa), nota, xml, cancelada);
+  servicos.Save(empresa, DocumentoDaEmpresa(tx, empresa), nota, row.xml, cancelada);
   return true;
 }
 
+}  // namespace
+
 QueueIntegrator::Outcome QueueIntegrator::Integrate(const char* table, std::int64_t id) {
-  try {
-    CentralDatabase::Transaction tx(db_);
-    const bool pronta = std::string(table) == kFilaNFe ? IntegrateReceived(tx, id) : IntegrateService(tx, id);
-    if (pronta)
-      tx.Run(
-          "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
-          "WHERE INTF_TABELA = ? AND INTF_ID = ?",
-          {NowText(), std::string(table), id});
-    else
-      // Not ready yet: the program's next write of the row makes it wait again.
-      tx.Run("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
-    tx.Commit();
-    return pronta ? Outcome::Integrated : Outcome::NotReady;
-  } catch (const CentralError& e) {
-    if (e.Status() == 503) throw;  // busy: the row waits for the next pass
-    Refuse(table, id, e.what());
-  } catch (const std::exception& e) {
-    Refuse(table, id, e.what());
+  const bool recebida = std::string(table) == kFilaNFe;
+  // A row the program writes again between its reading and its transaction
+  // is read again; one that keeps changing waits for the next pass, which
+  // its writes wake.
+  for (int vez = 0; vez < 3; ++vez) {
+    try {
+      std::optional<RecebidaLida> nfe;
+      std::optional<ServicoLido> nfse;
+      if (recebida)
+        nfe = LeRecebida(db_, id);
+      else
+        nfse = LeServico(db_, id);
+      const bool pronta = recebida ? nfe.has_value() : nfse.has_value();
+      CentralDatabase::Transaction tx(db_);
+      if (pronta && !(recebida ? GravaRecebida(tx, id, *nfe) : GravaServico(tx, id, *nfse))) continue;
+      if (pronta)
+        tx.Run(
+            "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
+            "WHERE INTF_TABELA = ? AND INTF_ID = ?",
+            {NowText(), std::string(table), id});
+      else
+        // Not ready yet: the program's next write of the row makes it wait again.
+        tx.Run("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
+      tx.Commit();
+      return pronta ? Outcome::Integrated : Outcome::NotReady;
+    } catch (const CentralError& e) {
+      if (e.Status() == 503) throw;  // busy: the row waits for the next pass
+      Refuse(table, id, e.what());
+    } catch (const std::exception& e) {
+      Refuse(table, id, e.what());
+    }
+    return Outcome::Refused;
   }
-  return Outcome::Refused;
+  return Outcome::NotReady;
 }
 
 void QueueIntegrator::Refuse(const char* table, std::int64_t id, const std::string& reason) {

@@ -66,12 +66,9 @@ class QueueIntegrator {
  private:
   void Work(std::chrono::milliseconds period);
   enum class Outcome { Integrated, Refused, NotReady };
-  // One waiting row in its own transaction; throws a busy database
-  // (CentralError 503) for the next pass.
+  // One waiting row: read and parsed first, then written in its own
+  // transaction; throws a busy database (CentralError 503) for the next pass.
   Outcome Integrate(const char* table, std::int64_t id);
-  // False when the row is not ready (or gone).
-  bool IntegrateReceived(CentralDatabase::Transaction& tx, std::int64_t id);
-  bool IntegrateService(CentralDatabase::Transaction& tx, std::int64_t id);
   void Refuse(const char* table, std::int64_t id, const std::string& reason);
 
   CentralDatabase& db_;

@@ -21,12 +21,13 @@ namespace {
 constexpr size_t kMaxEventBytes = 4u * 1024 * 1024;
 
 // The tree of the bytes; null when they are no well-formed XML. A document
-// that declares a document type is refused outright.
+// that declares a document type, or whose markup passes a bound, is refused
+// outright.
 std::unique_ptr<XmlTree> TryParse(const std::string& bytes, const char* what) {
   try {
     return std::make_unique<XmlTree>(bytes);
-  } catch (const report::XmlComDtd&) {
-    throw QueuedXmlError(std::string("o XML ") + what + " " + platform::TextoXmlComDtd());
+  } catch (const report::XmlRecusado& e) {
+    throw QueuedXmlError(std::string("o XML ") + what + " " + e.Motivo());
   } catch (const report::RenderError&) {
     return nullptr;
   }

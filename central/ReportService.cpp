@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "central/JsonValues.h"
 #include "central/SqlTranslator.h"
+#include "central/TempDocuments.h"
 #include "central/report/Dacte.h"
 #include "central/report/Danfe.h"
 #include "central/report/Danfse.h"
@@ -92,18 +92,12 @@ std::string ReadFile(const std::filesystem::path& f) {
   return bytes.str();
 }
 
-// A name beside the final file for the file being written, so that the
-// address never serves a half-written PDF.
-std::filesystem::path TempName(const std::filesystem::path& final) {
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  return final.parent_path() / ("." + final.filename().string() + "." + std::to_string(rng()) + ".tmp");
-}
-
 template <typename Render>
 void WriteAtomically(const std::filesystem::path& final, Render render) {
-  auto tmp = TempName(final);
+  auto tmp = WritingName(final);
   try {
     render(tmp);
+    MakePrivate(tmp);
     std::filesystem::rename(tmp, final);
   } catch (...) {
     std::error_code ec;
@@ -232,7 +226,7 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
       Refuse(403, "a " + std::string(info.what) + " de id " + id + " não pertence à empresa " + company);
 
     auto folder = CompanyFolder(company);
-    std::filesystem::create_directories(dataDir_ / folder);
+    PrivateFolder(dataDir_, folder);
     auto relative = folder / (file + info.suffix);
     WriteAtomically(dataDir_ / relative, [&](const std::filesystem::path& out) {
       switch (kind) {
@@ -295,7 +289,7 @@ CentralReply ReportService::ServiceNote(const nlohmann::ordered_json& row, const
     Refuse(403, "a NFS-e de id " + id + " não pertence à empresa " + companyId);
   try {
     auto folder = CompanyFolder(companyId);
-    std::filesystem::create_directories(dataDir_ / folder);
+    PrivateFolder(dataDir_, folder);
     auto relative = folder / (file + "-nfse.pdf");
     WriteAtomically(dataDir_ / relative, [&](const std::filesystem::path& out) { rep::GerarDanfse(nota, out); });
     nlohmann::ordered_json j;
@@ -362,11 +356,11 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   }
 
   auto folder = CompanyFolder(company);
-  std::filesystem::create_directories(dataDir_ / folder);
+  PrivateFolder(dataDir_, folder);
   nlohmann::ordered_json j;
   try {
     if (excel) {
-      auto xlsx = TempName(dataDir_ / folder / (file + ".xlsx"));
+      auto xlsx = WritingName(dataDir_ / folder / (file + ".xlsx"));
       std::string bytes;
       try {
         rep::GerarRelatorioXlsx(dados, xlsx);

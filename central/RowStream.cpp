@@ -4,6 +4,7 @@
 #include "central/ConnectionPool.h"
 #include "central/JsonRows.h"
 #include "central/QueryLimit.h"
+#include "central/ReplySpool.h"
 #include "central/SqliteCalls.h"
 
 namespace central {
@@ -24,50 +25,82 @@ struct CentralDatabase::RowStream::State {
   std::chrono::steady_clock::time_point deadline;
   std::chrono::milliseconds limit{0};
   const std::atomic<bool>* clientGone = nullptr;
+  // Once detached: the rest of the reply, and where it may go on disk.
+  std::unique_ptr<ReplySpool> spool;
+  std::filesystem::path spoolFolder;
 
-  ~State() {
+  // The statement ends and its connection goes back to the pool: the read's
+  // snapshot of the database is let go.
+  void Finish() {
     if (st) {
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
+      st = nullptr;
     }
+    lease.reset();
   }
+  ~State() { Finish(); }
+
+  // Appends rows to `out` until it grew by about `bytes`, or the rows ended
+  // (the closing bracket written); false once they ended.
+  bool Produce(std::string& out, std::size_t bytes);
 };
 
 CentralDatabase::RowStream::RowStream(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 CentralDatabase::RowStream::~RowStream() = default;
 
+bool CentralDatabase::RowStream::State::Produce(std::string& out, std::size_t bytes) {
+  // The bound of the request that started the read, here too.
+  LimitState bound{deadline, limit, clientGone};
+  LimitState* previous = tLimit;
+  if (bounded) tLimit = &bound;
+  struct Restore {
+    LimitState* previous;
+    ~Restore() { tLimit = previous; }
+  } restore{previous};
+  const std::size_t until = out.size() + bytes;
+  if (!opened) out += '[';
+  opened = true;
+  while (out.size() < until) {
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+      out += ']';
+      ended = true;
+      Finish();
+      return false;
+    }
+    if (rc != SQLITE_ROW) store::FailSql(lease->get(), rc);
+    if (rows++ > 0) out += ',';
+    store::AppendRow(out, st, decls, members);
+  }
+  return true;
+}
+
 bool CentralDatabase::RowStream::Next(std::string& out, std::size_t bytes) {
   State& s = *s_;
+  if (s.spool) return s.spool->Read(out, bytes);
   if (s.ended) return false;
   if (!s.st) {
     out += s.whole;
     s.ended = true;
     return false;
   }
-  // The bound of the request that started the read, here too.
-  LimitState bound{s.deadline, s.limit, s.clientGone};
-  LimitState* previous = tLimit;
-  if (s.bounded) tLimit = &bound;
-  struct Restore {
-    LimitState* previous;
-    ~Restore() { tLimit = previous; }
-  } restore{previous};
-  const std::size_t until = out.size() + bytes;
-  if (!s.opened) out += '[';
-  s.opened = true;
-  while (out.size() < until) {
-    int rc = sqlite3_step(s.st);
-    if (rc == SQLITE_DONE) {
-      out += ']';
-      s.ended = true;
-      return false;
-    }
-    if (rc != SQLITE_ROW) store::FailSql(s.lease->get(), rc);
-    if (s.rows++ > 0) out += ',';
-    store::AppendRow(out, s.st, s.decls, s.members);
+  return s.Produce(out, bytes);
+}
+
+void CentralDatabase::RowStream::Detach() {
+  State& s = *s_;
+  if (s.spool || s.ended || !s.st) return;
+  auto spool = std::make_unique<ReplySpool>(s.spoolFolder);
+  std::string piece;
+  for (bool more = true; more;) {
+    piece.clear();
+    more = s.Produce(piece, 1u << 20);
+    spool->Append(piece);
   }
-  return true;
+  s.Finish();
+  s.spool = std::move(spool);
 }
 
 std::unique_ptr<CentralDatabase::RowStream> CentralDatabase::ReadStream(const std::string& sqlServerText) {
@@ -83,6 +116,9 @@ std::unique_ptr<CentralDatabase::RowStream> CentralDatabase::ReadStream(const st
     s->whole = Read(sqlServerText).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return std::unique_ptr<RowStream>(new RowStream(std::move(s)));
   }
+  s->spoolFolder = std::filesystem::path(path_).parent_path();
+  if (s->spoolFolder.empty() || !std::filesystem::is_directory(s->spoolFolder))
+    s->spoolFolder = std::filesystem::temp_directory_path();
   s->lease = std::make_unique<Lease>(*this);
   s->st = s->lease->connection().Prepared(t.sql);
   if (!sqlite3_stmt_readonly(s->st)) store::Fail(400, "somente leituras são aceitas");

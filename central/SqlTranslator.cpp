@@ -1,6 +1,7 @@
 #include "central/SqlTranslator.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <set>
 #include <vector>
@@ -428,9 +429,27 @@ Node CastTo(TypeMap::Family f, const std::string& expr, const std::string& typeT
   Refuse("conversão para o tipo " + Trim(typeText));
 }
 
+// The significant nodes of a sequence (blanks and comments left out), by
+// their order: for matching the shape of a clause.
+struct Significant {
+  explicit Significant(const Seq& s) : seq(s) {
+    for (long i = 0; i < static_cast<long>(s.size()); ++i)
+      if (s[i].kind != Tk::Space) where.push_back(i);
+  }
+  std::size_t size() const { return where.size(); }
+  const Node* at(std::size_t k) const { return k < where.size() ? &seq[where[k]] : nullptr; }
+  bool word(std::size_t k, const char* w) const { return at(k) && IsWord(*at(k), w); }
+  bool punct(std::size_t k, const char* p) const { return at(k) && IsPunct(*at(k), p); }
+  // The k-th is a name that is `upper` (compared in upper case).
+  bool named(std::size_t k, const std::string& upper) const { return at(k) && Upper(at(k)->text) == upper; }
+
+  const Seq& seq;
+  std::vector<long> where;  // positions in `seq`
+};
+
 class Translator {
  public:
-  explicit Translator(const ColumnKindFn& kindOf) : kindOf_(kindOf) {}
+  Translator(const ColumnKindFn& kindOf, const ColumnWidthFn& widthOf) : kindOf_(kindOf), widthOf_(widthOf) {}
 
   void Rewrite(Seq& seq) {
     for (auto& n : seq)
@@ -443,6 +462,7 @@ class Translator {
     RewriteNumberComparisons(seq);
     RewriteConcatenation(seq);
     CheckDateArithmetic(seq);
+    RewriteEventsOfTheCompany(seq);
   }
 
  private:
@@ -579,8 +599,10 @@ class Translator {
         // language's format ("Jan 10 2025  8:00AM"), not by the stored
         // form: no pattern over it can be answered alike.
         long l = PrevSig(seq, i);
-        if (l >= 0 && IsWord(seq[l], "NOT")) l = PrevSig(seq, l);
+        const bool negated = l >= 0 && IsWord(seq[l], "NOT");
+        if (negated) l = PrevSig(seq, l);
         if (l >= 0 && IsDateKind(OperandEndingAt(seq, l).kind)) Refuse("LIKE sobre coluna de data ou hora");
+        if (l >= 0 && !negated) RewriteWholeValueLike(seq, i, l);
       } else if (IsWord(n, "BETWEEN") || IsWord(n, "IN")) {
         long l = PrevSig(seq, i);
         if (l >= 0 && IsWord(seq[l], "NOT")) l = PrevSig(seq, l);
@@ -608,6 +630,133 @@ class Translator {
         }
       }
     }
+  }
+
+  // "column LIKE '%<digits>%'" where the digits are as many as the column
+  // holds characters (the 44 digits of an access key): a value of the column
+  // holds them only by being them, so "column = '<digits>'" finds the same
+  // rows, through the column's index rather than by reading each value.
+  // (Digits alone: no letter case nor accent to tell apart, and no blank.)
+  void RewriteWholeValueLike(Seq& seq, long like, long l) {
+    const long r = NextSig(seq, like);
+    if (r < 0 || !IsLoneLiteral(seq, r) || !widthOf_) return;
+    const long after = NextSig(seq, r);
+    if (after >= 0 && IsWord(seq[after], "ESCAPE")) return;
+    const Operand column = OperandEndingAt(seq, l);
+    if (!column.column || column.derived || column.kind != ColumnKind::Text) return;
+    const std::string& pattern = seq[r].text;
+    if (pattern.size() < 3 || pattern.front() != '%' || pattern.back() != '%') return;
+    const std::string digits = pattern.substr(1, pattern.size() - 2);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return;
+    if (static_cast<int>(digits.size()) != widthOf_(Upper(seq[l].text))) return;
+    seq[like].kind = Tk::Punct;
+    seq[like].text = "=";
+    seq[r].text = digits;
+  }
+
+  // The window's search of a company's notes by the date of an event:
+  //   ... FROM NFE N ... WHERE ... N.NFE_FK_EMPRESA = <company> AND ...
+  //       NFE_ID IN (SELECT E.NFE_EVENTOS_FK_NFE FROM NFE_EVENTOS E
+  //                  WHERE E.NFE_EVENTOS_FK_NFE = NFE_ID AND <conditions on E's type and date>)
+  // SQLite answers the sub-query for every note of the company, however long
+  // ago it came. The company's events by type and date are kept apart
+  // (NFE_EVENTOS_EMPRESA, by the database's triggers), so the sub-query is
+  // asked there, of that company: the notes it gives are those of the events
+  // in the period, the same the search names (every note of that company
+  // whose event qualifies, and only those). Any other shape stays as it is.
+  static void RewriteEventsOfTheCompany(Seq& seq) {
+    const Significant g(seq);
+    // One level of AND alone: an OR would make the company's condition no
+    // condition of every note.
+    std::size_t where = g.size(), end = g.size(), from = g.size();
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      if (g.word(k, "OR")) return;
+      if (g.word(k, "FROM") && from == g.size()) from = k;
+      if (g.word(k, "WHERE") && where == g.size()) where = k;
+      if (where < k && end == g.size() &&
+          (g.word(k, "ORDER") || g.word(k, "GROUP") || g.word(k, "HAVING") || g.word(k, "UNION") || g.word(k, "LIMIT")))
+        end = k;
+    }
+    if (where == g.size() || !g.word(from + 1, "NFE")) return;
+    std::string alias = "NFE";
+    if (g.at(from + 2) && g.at(from + 2)->kind == Tk::Word && !Keywords().count(Upper(g.at(from + 2)->text)))
+      alias = Upper(g.at(from + 2)->text);
+    else if (g.word(from + 2, "AS") && g.at(from + 3))
+      alias = Upper(g.at(from + 3)->text);
+    // A column of the notes, "[alias.]NAME", ending at k; where it starts.
+    const auto noteColumn = [&](std::size_t k, const char* name) -> std::size_t {
+      if (!g.word(k, name)) return g.size();
+      if (k >= 2 && g.punct(k - 1, ".")) return g.named(k - 2, alias) ? k - 2 : g.size();
+      return k;
+    };
+    // A whole condition of the WHERE: after WHERE or AND, before AND or its end.
+    const auto conjunct = [&](std::size_t first, std::size_t last) {
+      return first > where && (first - 1 == where || g.word(first - 1, "AND")) && last < end &&
+             (last + 1 == end || g.word(last + 1, "AND"));
+    };
+    std::string company;
+    for (std::size_t k = where + 1; k + 2 < end && company.empty(); ++k) {
+      const std::size_t first = noteColumn(k, "NFE_FK_EMPRESA");
+      if (first < g.size() && g.punct(k + 1, "=") && g.at(k + 2)->kind == Tk::Number && conjunct(first, k + 2))
+        company = g.at(k + 2)->text;
+    }
+    if (company.empty() || !std::all_of(company.begin(), company.end(), ::isdigit)) return;
+    for (std::size_t k = where + 1; k + 1 < end; ++k) {
+      if (!g.word(k, "IN") || !g.at(k + 1)->group) continue;
+      const std::size_t first = noteColumn(k - 1, "NFE_ID");
+      if (first == g.size() || !conjunct(first, k + 1)) continue;
+      auto& kids = seq[g.where[k + 1]].kids;
+      if (auto events = CompanyEvents(kids, alias, company)) kids = std::move(*events);
+    }
+  }
+
+  // The sub-query of a note's events asked of the company's events, or
+  // nothing when it is not of that shape.
+  static std::optional<Seq> CompanyEvents(const Seq& kids, const std::string& alias, const std::string& company) {
+    const Significant g(kids);
+    if (!g.word(0, "SELECT") || !g.at(1) || g.at(1)->kind != Tk::Word || !g.punct(2, ".") ||
+        !g.word(3, "NFE_EVENTOS_FK_NFE") || !g.word(4, "FROM") || !g.word(5, "NFE_EVENTOS"))
+      return std::nullopt;
+    const std::string e = Upper(g.at(1)->text);
+    std::size_t k = g.word(6, "AS") ? 7 : 6;
+    if (!g.named(k, e) || !g.word(k + 1, "WHERE")) return std::nullopt;
+    k += 2;
+    if (!(g.named(k, e) && g.punct(k + 1, ".") && g.word(k + 2, "NFE_EVENTOS_FK_NFE") && g.punct(k + 3, "=")))
+      return std::nullopt;
+    k += 4;
+    if (g.named(k, alias) && g.punct(k + 1, ".")) k += 2;
+    if (!g.word(k, "NFE_ID") || !g.word(k + 1, "AND")) return std::nullopt;
+    // The conditions: the event's type and date against values, joined by AND.
+    static const std::set<std::string> compares = {"=", "<", ">", "<=", ">=", "<>"};
+    Seq out;
+    out.push_back(Raw("SELECT NFEVE_FK_NFE FROM NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_EMPRESA = " + company + " AND",
+                      ColumnKind::Unknown));
+    for (long i = g.where[k + 1] + 1; i < static_cast<long>(kids.size()); ++i) {
+      const Node& n = kids[i];
+      if (n.kind == Tk::Space) {
+        out.push_back(n);
+        continue;
+      }
+      if (n.group) return std::nullopt;
+      if (n.kind == Tk::Word && Upper(n.text) == e) {
+        const long dot = NextSig(kids, i), column = dot >= 0 ? NextSig(kids, dot) : -1;
+        if (column < 0 || !IsPunct(kids[dot], ".")) return std::nullopt;
+        const std::string name = Upper(kids[column].text);
+        if (name == "NFE_EVENTOS_FK_TP_EVENTO")
+          out.push_back(Raw("NFEVE_FK_TP_EVENTO", ColumnKind::Number));
+        else if (name == "NFE_EVENTOS_DATA_HORA")
+          out.push_back(Raw("NFEVE_DATA_HORA", ColumnKind::Date));
+        else
+          return std::nullopt;
+        i = column;
+        continue;
+      }
+      const bool allowed = n.kind == Tk::String || n.kind == Tk::Number || IsWord(n, "AND") || IsWord(n, "BETWEEN") ||
+                           (n.kind == Tk::Punct && compares.count(n.text));
+      if (!allowed) return std::nullopt;
+      out.push_back(n);
+    }
+    return out;
   }
 
   // SQL Server adds days to a date with "+" and "-" (GETDATE() - 1); SQLite
@@ -903,6 +1052,7 @@ class Translator {
   }
 
   const ColumnKindFn& kindOf_;
+  const ColumnWidthFn& widthOf_;
   std::set<std::string> derivedAliases_;
   bool hasDerived_ = false;
 };
@@ -931,7 +1081,8 @@ std::string UnescapePathSql(const std::string& text) {
   return out;
 }
 
-TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn& kindOf) {
+TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn& kindOf,
+                           const ColumnWidthFn& widthOf) {
   auto tokens = Tokenize(sqlServerText);
   CutStatementEnd(tokens);
   RemoveSchemaPrefixes(tokens);
@@ -959,7 +1110,7 @@ TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn&
   CheckTokens(tokens);
   size_t pos = 0;
   Seq tree = BuildTree(tokens, pos, 0);
-  Translator tr(kindOf);
+  Translator tr(kindOf, widthOf);
   tr.Rewrite(tree);
   TranslatedSql r;
   r.sql = Trim(Emit(tree));

@@ -30,6 +30,9 @@ inline constexpr char kLenFunction[] = "SQLSERVER_LEN";
 
 // Looks a column up by its bare name (without table or alias).
 using ColumnKindFn = std::function<ColumnKind(const std::string& upperColumnName)>;
+// The characters a text column holds at most, by its bare name; 0 when
+// unlimited or not known.
+using ColumnWidthFn = std::function<int(const std::string& upperColumnName)>;
 
 struct TranslatedSql {
   // SQLite text of a plain read; empty when the read asks for a sequence.
@@ -47,7 +50,11 @@ std::string UnescapePathSql(const std::string& text);
 // A text as an SQL literal: in single quotes, inner quotes doubled.
 std::string QuoteSqlText(const std::string& text);
 
-// Translates one SELECT statement. Throws SqlTranslationError.
-TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn& kindOf = {});
+// Translates one SELECT statement. Throws SqlTranslationError. Given the
+// columns' widths, a search of a whole value inside a column (a LIKE of the
+// 44 digits of an access key between "%" in a column of 44 characters) is
+// asked as the equality it amounts to, which the column's index answers.
+TranslatedSql TranslateSql(const std::string& sqlServerText, const ColumnKindFn& kindOf = {},
+                           const ColumnWidthFn& widthOf = {});
 
 }  // namespace central

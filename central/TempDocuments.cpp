@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 namespace central {
@@ -31,11 +32,39 @@ std::string ContentTypeOf(const fs::path& file) {
   return "application/octet-stream";
 }
 
+// Longer than any render takes: a file still being written after this
+// long (past the folder's lifetime) was left by a render that died.
+constexpr std::chrono::minutes kLongestRender{15};
+
 HttpResponse NotFound(const std::string& relative) {
   return TextResponse(404, "ERRO: arquivo inexistente ou expirado: " + relative);
 }
 
 }  // namespace
+
+fs::path PrivateFolder(const fs::path& base, const fs::path& relative) {
+  fs::path folder = base;
+  for (const auto& part : relative) {
+    folder /= part;
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  return folder;
+}
+
+fs::path WritingName(const fs::path& final) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  return final.parent_path() / ("." + final.filename().string() + "." + std::to_string(rng()) + ".tmp");
+}
+
+bool IsWritingName(const fs::path& file) {
+  const std::string name = file.filename().string();
+  return name.size() > 5 && name.front() == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+void MakePrivate(const fs::path& file) {
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+}
 
 TempDocuments::TempDocuments(fs::path folder, std::chrono::milliseconds lifetime, TempBounds bounds)
     : folder_(std::move(folder)), lifetime_(lifetime), bounds_(bounds) {}
@@ -75,6 +104,18 @@ HttpResponse TempDocuments::Serve(const std::string& relative) const {
   return r;
 }
 
+void TempDocuments::Narrow() const {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code e2;
+    const auto status = it->symlink_status(e2);
+    if (e2 || fs::is_symlink(status)) continue;
+    const auto modo = fs::is_directory(status) ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    if ((status.permissions() & fs::perms::all) != modo) fs::permissions(it->path(), modo, fs::perm_options::replace, e2);
+  }
+}
+
 std::size_t TempDocuments::RemoveExpired() const {
   // Folders stay: a render may be about to write into one that is empty now.
   std::error_code ec;
@@ -91,6 +132,13 @@ std::size_t TempDocuments::RemoveExpired() const {
     const auto& entry = *it;
     std::error_code e2;
     if (entry.is_directory(e2)) continue;
+    if (IsWritingName(entry.path())) {
+      // Being written: never cut short, unless a render that died left it.
+      auto written = fs::last_write_time(entry.path(), e2);
+      if (!e2 && fs::file_time_type::clock::now() - written >= lifetime_ + kLongestRender && fs::remove(entry.path(), e2))
+        ++removed;
+      continue;
+    }
     if (Expired(entry.path())) {
       if (fs::remove(entry.path(), e2)) ++removed;
       continue;

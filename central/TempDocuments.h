@@ -1,7 +1,8 @@
 #pragma once
-// Rendered files under "Documents/Temp/" of the data folder. The user's
-// browser opens them without credentials, so each file is served only for a
-// short time after it was written and is removed afterwards.
+// Rendered files under "Documents/Temp/" of the data folder. The program
+// fetches them with the server's credentials; each is served only for a
+// short time after it was written and is removed afterwards. They are
+// their owner's alone on the server's machine: files 0600 in folders 0700.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,21 @@
 #include "central/HttpMessage.h"
 
 namespace central {
+
+// `relative` below `base` as a folder its owner alone enters (0700): each
+// missing part created so, each existing one narrowed. Returns the folder.
+std::filesystem::path PrivateFolder(const std::filesystem::path& base, const std::filesystem::path& relative);
+
+// A file its owner alone reads (0600).
+void MakePrivate(const std::filesystem::path& file);
+
+// The name beside `final` of the file a render writes before it takes
+// `final`'s name (so that the address never serves half a file), and
+// whether a name is one of those. A file being written is left alone by
+// RemoveExpired however slow its render, until it is older than any render
+// (the leftover of a render that died).
+std::filesystem::path WritingName(const std::filesystem::path& final);
+bool IsWritingName(const std::filesystem::path& file);
 
 // How much the folder may hold at once: past it the oldest files go first,
 // young or not, so that a busy firm's renders never fill the disk.
@@ -34,6 +50,10 @@ class TempDocuments {
   // Removes every file whose time is over, then the oldest of the others
   // while the folder holds more than its bounds; returns how many went.
   std::size_t RemoveExpired() const;
+
+  // Narrows what an older stand-in left readable by others: every folder
+  // below to 0700, every file to 0600.
+  void Narrow() const;
 
  private:
   bool Expired(const std::filesystem::path& file) const;

@@ -328,6 +328,22 @@ CREATE TABLE IF NOT EXISTS CONFIGURACAO_NSU_CTE (
   CONFIG_NSU_CTE_CHAVE VARCHAR(44) COLLATE NOCASE
 );
 
+-- The NF-e downloads by access key of each company, the budget of the tax
+-- authority (20 per company and hour) that every run of every workstation
+-- shares: one row per call, the calls of a company numbered one after
+-- another (ORCDL_VAGA). A call takes the next number by inserting the row
+-- whose key is the company and that number ("12-345"), so that two
+-- workstations never take the same one; ORCDL_RESERVA marks which
+-- reservation took it (a workstation whose answer was lost finds its own
+-- row). The program removes the rows no count reads any more.
+CREATE TABLE IF NOT EXISTS ORCAMENTO_DOWNLOAD (
+  ORCDL_CHAVE VARCHAR(30) COLLATE NOCASE PRIMARY KEY,
+  ORCDL_FK_EMPRESA INTEGER,
+  ORCDL_VAGA INTEGER,
+  ORCDL_DATA_HORA DATETIME,
+  ORCDL_RESERVA VARCHAR(40) COLLATE NOCASE
+);
+
 -- ---------------------------------------------------------------------------
 -- Received documents: NF-e (NFE_TIPO "N") and CT-e ("C") of a company, with
 -- their XML, items, events and manifest records.
@@ -741,6 +757,20 @@ CREATE TABLE IF NOT EXISTS INTEGRACAO_ESTADO (
   INTE_ULTIMO_ID INTEGER NOT NULL DEFAULT 0
 );
 
+-- The events of each company's notes, kept by the database itself (the
+-- triggers below) beside NFE_EVENTOS, which knows only the note: the
+-- searches by the date of an event (confirmation, acknowledgement) of a
+-- company go through them to its notes, however many notes the company has.
+-- No client writes or reads it; the stand-in reads the window's search of
+-- NFE_EVENTOS through it when the search names the company.
+CREATE TABLE IF NOT EXISTS NFE_EVENTOS_EMPRESA (
+  NFEVE_FK_EVENTO INTEGER PRIMARY KEY,
+  NFEVE_FK_EMPRESA INTEGER,
+  NFEVE_FK_NFE INTEGER,
+  NFEVE_FK_TP_EVENTO INTEGER,
+  NFEVE_DATA_HORA DATETIME
+);
+
 -- ---------------------------------------------------------------------------
 -- Indexes. Every read the program sends, every dashboard view and every step
 -- of the integration finds its rows through one of these (or a primary key):
@@ -753,16 +783,20 @@ CREATE TABLE IF NOT EXISTS INTEGRACAO_ESTADO (
 -- while), kept by SQLite from then on.
 
 -- Received documents and what hangs from them.
-CREATE INDEX IF NOT EXISTS IX_NFE_CHAVE ON NFE (NFE_FK_EMPRESA, NFE_CHAVE);
+-- A note by its key (the download's checks, the window's search by a whole
+-- key), its kind after the key, so that a search that names the kind too
+-- goes by the key rather than by the order it asks.
+CREATE INDEX IF NOT EXISTS IX_NFE_CHAVE ON NFE (NFE_FK_EMPRESA, NFE_CHAVE, NFE_TIPO);
 CREATE INDEX IF NOT EXISTS IX_NFE_EMISSAO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_DATA_EMISSAO);
 CREATE INDEX IF NOT EXISTS IX_NFE_CADASTRO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_DATA_CADASTRO);
 -- The searches by number read the company's numbers in the index; only the
 -- notes whose number matches are read from the table.
 CREATE INDEX IF NOT EXISTS IX_NFE_NUMERO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_NUMERO);
 -- The confirmed notes, which the searches by the date of the confirmation
--- go through (the date itself is in each note's events).
+-- go through whatever situation they ask (the date itself is in each note's
+-- events).
 CREATE INDEX IF NOT EXISTS IX_NFE_CONFIRMADAS ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO, NFE_DATA_EMISSAO)
-  WHERE NFE_SIT_MANIFESTO = 'F' AND NFE_SITUACAO = 'A';
+  WHERE NFE_SIT_MANIFESTO = 'F';
 -- The received NF-e still to be manifested (the dashboard's count), a few
 -- per company at any time.
 CREATE INDEX IF NOT EXISTS IX_NFE_SEM_MANIFESTO ON NFE (NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO)
@@ -773,6 +807,9 @@ CREATE INDEX IF NOT EXISTS IX_NFE_PROD_NOTA ON NFE_PROD (NFPROD_FK_NFE);
 -- (confirmation, acknowledgement) look at each note's in the index alone.
 CREATE INDEX IF NOT EXISTS IX_NFE_EVENTOS_NOTA ON NFE_EVENTOS
   (NFE_EVENTOS_FK_NFE, NFE_EVENTOS_FK_TP_EVENTO, NFE_EVENTOS_DATA_HORA);
+CREATE INDEX IF NOT EXISTS IX_NFE_EVENTOS_EMPRESA_DATA ON NFE_EVENTOS_EMPRESA
+  (NFEVE_FK_EMPRESA, NFEVE_FK_TP_EVENTO, NFEVE_DATA_HORA, NFEVE_FK_NFE);
+CREATE INDEX IF NOT EXISTS IX_NFE_EVENTOS_EMPRESA_NOTA ON NFE_EVENTOS_EMPRESA (NFEVE_FK_NFE);
 CREATE INDEX IF NOT EXISTS IX_NFE_REF_NOTA ON NFE_REF (NREF_FK_NFE);
 CREATE INDEX IF NOT EXISTS IX_NFE_USUARIO_MANIFESTOU_NOTA ON NFE_USUARIO_MANIFESTOU (NFEUSU_FK_NFE);
 CREATE INDEX IF NOT EXISTS IX_NFE_DUPLICIDADE_EVENTO_NOTA ON NFE_DUPLICIDADE_EVENTO (NFEDUP_FK_NFE);
@@ -790,6 +827,7 @@ CREATE INDEX IF NOT EXISTS IX_NFSE_PROCESSAMENTO_CHAVE ON NFSE_PROCESSAMENTO (NF
 CREATE INDEX IF NOT EXISTS IX_CONFIGURACAO_NSU_NUMERO ON CONFIGURACAO_NSU (CONFIG_NSU_FK_EMP, CONFIG_NSU_NUMERO);
 CREATE INDEX IF NOT EXISTS IX_CONFIGURACAO_NSU_CTE_NUMERO ON CONFIGURACAO_NSU_CTE (CONFIG_NSU_CTE_FK_EMP, CONFIG_NSU_CTE_NUMERO);
 CREATE INDEX IF NOT EXISTS IX_CONFIGURACAO_NSU_TOMADOS_NSU ON CONFIGURACAO_NSU_TOMADOS (CFGNSU_SERV_FK_EMP, CFGNSU_SERV_NSU);
+CREATE INDEX IF NOT EXISTS IX_ORCAMENTO_DOWNLOAD_VAGA ON ORCAMENTO_DOWNLOAD (ORCDL_FK_EMPRESA, ORCDL_VAGA);
 
 -- Documents the company issued, service notes and files.
 CREATE INDEX IF NOT EXISTS IX_NF_SAIDA_EMISSAO ON NF_SAIDA (NFSAIDA_FK_EMPRESA, NFSAIDA_DATA_EMISSAO);
@@ -921,3 +959,59 @@ WHEN EXISTS (SELECT 1 FROM CONFIGURACAO_NSU_TOMADOS C WHERE C.CFGNSU_SERV_FK_EMP
 BEGIN
   SELECT RAISE(IGNORE);
 END;
+
+-- Every event of a note that exists, with the note's company, in
+-- NFE_EVENTOS_EMPRESA: an event written (an event of a note not there yet
+-- comes with the note), changed or removed, and a note written, moved to
+-- another company or removed. (A row replaced by INSERT OR REPLACE comes
+-- back through the insert.) What a row there is: VW_NFE_EVENTOS_EMPRESA.
+CREATE VIEW IF NOT EXISTS VW_NFE_EVENTOS_EMPRESA AS
+  SELECT E.NFE_EVENTOS_ID AS NFEVE_FK_EVENTO, N.NFE_FK_EMPRESA AS NFEVE_FK_EMPRESA, N.NFE_ID AS NFEVE_FK_NFE,
+         E.NFE_EVENTOS_FK_TP_EVENTO AS NFEVE_FK_TP_EVENTO, E.NFE_EVENTOS_DATA_HORA AS NFEVE_DATA_HORA
+  FROM NFE_EVENTOS E JOIN NFE N ON N.NFE_ID = E.NFE_EVENTOS_FK_NFE;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EMPRESA_INCLUIDO AFTER INSERT ON NFE_EVENTOS BEGIN
+  INSERT OR REPLACE INTO NFE_EVENTOS_EMPRESA SELECT * FROM VW_NFE_EVENTOS_EMPRESA
+    WHERE NFEVE_FK_EVENTO = NEW.NFE_EVENTOS_ID;
+END;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EMPRESA_ALTERADO AFTER UPDATE ON NFE_EVENTOS BEGIN
+  DELETE FROM NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_EVENTO = OLD.NFE_EVENTOS_ID;
+  INSERT OR REPLACE INTO NFE_EVENTOS_EMPRESA SELECT * FROM VW_NFE_EVENTOS_EMPRESA
+    WHERE NFEVE_FK_EVENTO = NEW.NFE_EVENTOS_ID;
+END;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EMPRESA_EXCLUIDO AFTER DELETE ON NFE_EVENTOS BEGIN
+  DELETE FROM NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_EVENTO = OLD.NFE_EVENTOS_ID;
+END;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EMPRESA_NOTA_INCLUIDA AFTER INSERT ON NFE BEGIN
+  INSERT OR REPLACE INTO NFE_EVENTOS_EMPRESA SELECT * FROM VW_NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_NFE = NEW.NFE_ID;
+END;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EMPRESA_NOTA_ALTERADA AFTER UPDATE OF NFE_ID, NFE_FK_EMPRESA ON NFE BEGIN
+  DELETE FROM NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_NFE = OLD.NFE_ID;
+  INSERT OR REPLACE INTO NFE_EVENTOS_EMPRESA SELECT * FROM VW_NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_NFE = NEW.NFE_ID;
+END;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_EVENTOS_EMPRESA_NOTA_EXCLUIDA AFTER DELETE ON NFE BEGIN
+  DELETE FROM NFE_EVENTOS_EMPRESA WHERE NFEVE_FK_NFE = OLD.NFE_ID;
+END;
+-- A file whose events came before this table gets them all, once.
+INSERT OR IGNORE INTO NFE_EVENTOS_EMPRESA SELECT * FROM VW_NFE_EVENTOS_EMPRESA
+  WHERE NOT EXISTS (SELECT 1 FROM NFE_EVENTOS_EMPRESA) AND EXISTS (SELECT 1 FROM NFE_EVENTOS);
+
+-- What a firm's file holds, told to SQLite's planner in place of the
+-- statistics ANALYZE would gather (there are none): about 2 000 000 notes,
+-- 4 000 of each company and 2 000 of each company and kind; one note by its
+-- key; the confirmed ones about half of them; a company's events of a type
+-- about 2 000. Given alike to an empty file and a full one, they make the same
+-- plans on both (the tests plan on an empty one), and they let the planner
+-- tell a note's key from a list of a company (without them it reads a
+-- company's notes in the order asked rather than go by the key).
+ANALYZE sqlite_schema;
+DELETE FROM sqlite_stat1 WHERE tbl IN ('NFE', 'NFE_EVENTOS_EMPRESA');
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
+  ('NFE', 'IX_NFE_CHAVE', '2000000 4000 1 1'),
+  ('NFE', 'IX_NFE_EMISSAO', '2000000 4000 2000 2'),
+  ('NFE', 'IX_NFE_CADASTRO', '2000000 4000 2000 2'),
+  ('NFE', 'IX_NFE_NUMERO', '2000000 4000 2000 2'),
+  ('NFE', 'IX_NFE_CONFIRMADAS', '1000000 2000 2000 2000 2'),
+  ('NFE', 'IX_NFE_SEM_MANIFESTO', '20000 40 40 40'),
+  ('NFE_EVENTOS_EMPRESA', 'IX_NFE_EVENTOS_EMPRESA_DATA', '3000000 6000 2000 2 1'),
+  ('NFE_EVENTOS_EMPRESA', 'IX_NFE_EVENTOS_EMPRESA_NOTA', '3000000 2');
+ANALYZE sqlite_schema;

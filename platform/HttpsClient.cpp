@@ -1,11 +1,13 @@
 #include "platform/HttpsClient.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include <curl/curl.h>
 #include <openssl/bio.h>
@@ -39,9 +41,71 @@ int OpenSslVersion(TlsVersion v) {
   return 0;
 }
 
+struct StoreFree {
+  void operator()(X509_STORE* s) const { X509_STORE_free(s); }
+};
+using Loja = std::shared_ptr<X509_STORE>;
+
+// The authorities an exchange trusts: a PEM file (with the hashed folder of
+// the system's authorities beside it, when given) and extra PEM
+// certificates, read once for every exchange that trusts the same ones.
+// Reading the system's bundle costs far more than a whole exchange on a
+// near network; the store is never changed once read, so the exchanges of
+// every thread share it. A file that changes is read again; one that cannot
+// be read gives none (the exchange then reads it as it always did, and fails
+// as it always did).
+Loja LojaDeConfianca(const std::string& arquivo, const std::string& pasta, const std::string& extras) {
+  std::error_code ec;
+  const auto quando = std::filesystem::last_write_time(arquivo, ec);
+  if (ec) return nullptr;
+  const auto tamanho = std::filesystem::file_size(arquivo, ec);
+  if (ec) return nullptr;
+  using Chave = std::tuple<std::string, std::string, std::string, std::filesystem::file_time_type, std::uintmax_t>;
+  static std::mutex trava;
+  static std::map<Chave, Loja> lojas;
+  const Chave chave{arquivo, pasta, extras, quando, tamanho};
+  std::lock_guard<std::mutex> g(trava);
+  if (auto l = lojas.find(chave); l != lojas.end()) return l->second;
+  Loja loja(X509_STORE_new(), StoreFree());
+  if (!loja || X509_STORE_load_file(loja.get(), arquivo.c_str()) != 1 ||
+      (!pasta.empty() && X509_STORE_load_path(loja.get(), pasta.c_str()) != 1)) {
+    ERR_clear_error();
+    return nullptr;
+  }
+  if (!extras.empty()) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(extras.data(), static_cast<int>(extras.size())),
+                                                 BIO_free);
+    if (!in) return nullptr;
+    while (X509* cert = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr)) {
+      X509_STORE_add_cert(loja.get(), cert);  // a copy already there is no failure
+      X509_free(cert);
+    }
+  }
+  ERR_clear_error();  // the end of the text reads as "no start line"
+  // As libcurl sets its own: a trusted intermediate authority ends a chain.
+  X509_STORE_set_flags(loja.get(), X509_V_FLAG_PARTIAL_CHAIN | X509_V_FLAG_TRUSTED_FIRST);
+  lojas.emplace(chave, loja);
+  return loja;
+}
+
+// The trusted authorities of a request: its PEM file, or the system's
+// authorities (libcurl's own bundle and folder) with the extra ones. None
+// for a folder of authorities, which libcurl reads as it needs them.
+Loja LojaDoPedido(const HttpsRequest& r) {
+  if (!r.caBundle.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(r.caBundle, ec)) return nullptr;
+    return LojaDeConfianca(r.caBundle, {}, {});
+  }
+  const curl_version_info_data* v = curl_version_info(CURLVERSION_NOW);
+  if (!v || !v->cainfo) return nullptr;
+  return LojaDeConfianca(v->cainfo, v->capath ? v->capath : "", r.extraRootsPem);
+}
+
 // State shared with libcurl's callbacks during one request.
 struct Transfer {
   const HttpsRequest* request = nullptr;
+  Loja loja;  // the trusted authorities, when read ahead
   HttpsResult* result = nullptr;
   size_t bodySent = 0;
   bool requestSent = false;
@@ -111,7 +175,10 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
   if (minV) SSL_CTX_set_min_proto_version(ctx, minV);
   if (maxV) SSL_CTX_set_max_proto_version(ctx, maxV);
   if (minV && minV < TLS1_2_VERSION) SSL_CTX_set_security_level(ctx, 0);
-  if (r.caBundle.empty() && !r.extraRootsPem.empty()) {
+  if (t->loja) {
+    X509_STORE_up_ref(t->loja.get());
+    SSL_CTX_set_cert_store(ctx, t->loja.get());
+  } else if (r.caBundle.empty() && !r.extraRootsPem.empty()) {
     // Beside the system's authorities, already in the context's store.
     X509_STORE* store = SSL_CTX_get_cert_store(ctx);
     std::unique_ptr<BIO, decltype(&BIO_free)> in(
@@ -383,7 +450,12 @@ bool HttpsClient::PerformOnce(const HttpsRequest& request, HttpsResult& result) 
 
   // TLS: the server is always verified, against the given authorities only
   // or against the system's (and the extra ones, added by OnSslContext).
-  if (!request.caBundle.empty()) {
+  t.loja = LojaDoPedido(request);
+  if (t.loja) {
+    // Read ahead: OnSslContext hands them to the connection.
+    curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  } else if (!request.caBundle.empty()) {
     std::error_code ec;
     if (std::filesystem::is_directory(request.caBundle, ec)) {
       curl_easy_setopt(c, CURLOPT_CAPATH, request.caBundle.c_str());

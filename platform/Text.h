@@ -35,5 +35,8 @@ std::string QuotedStr(std::string_view s);
 // A value of a web address (a path segment, a query value): ASCII letters,
 // digits and "-._~" as they are, every other byte as "%XX".
 std::string PercentEncode(std::string_view s);
+// The inside of a JSON string (no quotes around it): the quote, the backslash
+// and control characters escaped, every other byte as it is.
+void AppendJsonEscaped(std::string& out, std::string_view s);
 
 }  // namespace platform

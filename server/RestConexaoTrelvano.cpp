@@ -2,10 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "platform/AppFolder.h"
 #include "platform/Errors.h"
@@ -27,6 +30,81 @@ size_t Collect(char* data, size_t size, size_t n, void* user) {
   static_cast<std::string*>(user)->append(data, size * n);
   return size * n;
 }
+
+// Requests sent and connections opened by this process (see Contagem).
+std::atomic<std::uint64_t> gPedidos{0};
+std::atomic<std::uint64_t> gConexoes{0};
+
+// The connections and TLS sessions of this thread's calls to the central
+// server, kept from one call to the next: a call takes a kept-alive
+// connection of its thread, or opens one resuming an earlier TLS session,
+// instead of connecting and negotiating anew each time. Each thread keeps
+// its own, so a connection is never used by two threads; every call still
+// builds and frees its own request.
+CURLSH* ConexoesDaThread() {
+  struct Conexoes {
+    CURLSH* share = nullptr;
+    Conexoes() {
+      InitCurl();
+      share = curl_share_init();
+      if (!share) return;
+      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+      curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+    ~Conexoes() {
+      if (share) curl_share_cleanup(share);
+    }
+  };
+  thread_local Conexoes conexoes;
+  return conexoes.share;
+}
+
+// A request body read by libcurl as it sends it. libcurl sends a request
+// again on a new connection, unasked, when a kept-alive connection closed
+// before any answer came; for a write the server may have done already, it
+// may not: the body cannot be read from its start again, so the request
+// fails as interrupted and its caller decides (TRestConexaoTrelvano::Reply).
+struct Corpo {
+  const std::string* texto = nullptr;
+  std::size_t enviado = 0;
+
+  static size_t Le(char* destino, size_t size, size_t n, void* eu) {
+    auto* c = static_cast<Corpo*>(eu);
+    const std::size_t k = std::min(size * n, c->texto->size() - c->enviado);
+    std::memcpy(destino, c->texto->data() + c->enviado, k);
+    c->enviado += k;
+    return k;
+  }
+  static int SemVolta(void*, curl_off_t, int) { return CURL_SEEKFUNC_CANTSEEK; }
+};
+
+// The connection broke (closed or reset, cut during the handshake or the
+// answer) rather than the server refusing the request or not answering in
+// time: the request may or may not have been done, and the same request on
+// a new connection may well go through.
+bool ConexaoInterrompida(CURLcode rc, const char* textoCurl) {
+  switch (rc) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_FAIL_REWIND:
+      return true;
+    case CURLE_SSL_CONNECT_ERROR:
+      return !platform::VersaoTlsRecusada(textoCurl);
+    default:
+      return false;
+  }
+}
+
+// Attempts of a read whose connection broke: reads are safe to repeat.
+constexpr int kTentativasLeitura = 3;
+// Requests a thread makes at once (Varios), and so the connections it keeps.
+constexpr int kLeiturasSimultaneas = 8;
+// Seconds a kept connection may have waited to carry a write: less than
+// servers keep an idle connection (5 s and more; the stand-in's 5 s).
+constexpr long kOciosaParaGravar = 4;
 
 // The Portuguese text of a failed exchange (libcurl's own explanation is
 // English): a refused server certificate says why it was refused, a
@@ -128,14 +206,51 @@ class Requisicao {
 
   // The transfer has ended in a failure.
   bool Falhou() const { return fim_ && rc_ != CURLE_OK; }
+  // ... because its connection broke.
+  bool Interrompida() const { return Falhou() && ConexaoInterrompida(rc_, errbuf_); }
 
   class EFalhaTransferencia : public std::exception {};
+
+  // A request made ready for a transfer of several at once (Varios): its
+  // handle goes into the caller's multi handle, and Desfecho gives its
+  // outcome once it is done.
+  CURL* Prepara(const TServerSettings& s, const std::string& url, const char* verb, const std::string* body) {
+    return Configura(s, url, verb, body, nullptr) ? curl_ : nullptr;
+  }
+  CURL* Handle() const { return curl_; }
+  TRestConexaoTrelvano::Reply Desfecho(CURLcode rc) {
+    TRestConexaoTrelvano::Reply r = std::move(reply_);
+    if (!curl_) {
+      r.error = "não foi possível criar o cliente HTTP";
+      return r;
+    }
+    long conexoes = 0;
+    curl_easy_getinfo(curl_, CURLINFO_NUM_CONNECTS, &conexoes);
+    ++gPedidos;
+    gConexoes += static_cast<std::uint64_t>(conexoes < 0 ? 0 : conexoes);
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
+    if (rc != CURLE_OK) {
+      long verificacao = 0;
+      curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+      r.interrompida = ConexaoInterrompida(rc, errbuf_);
+      r.error = TextoDaFalha(rc, errbuf_, verificacao) + " (servidor " + ServidorDoEndereco(url_) + ")";
+      return r;
+    }
+    if (r.status >= 400) {
+      r.error = "HTTP " + std::to_string(r.status);
+      return r;
+    }
+    r.ok = true;
+    return r;
+  }
 
  private:
   bool Configura(const TServerSettings& s, const std::string& url, const char* verb, const std::string* body,
                  const platform::TAoProgredirLeitura* progresso) {
     if (!curl_) return false;
     url_ = url;
+    curl_easy_setopt(curl_, CURLOPT_SHARE, ConexoesDaThread());
+    curl_easy_setopt(curl_, CURLOPT_MAXCONNECTS, static_cast<long>(kLeiturasSimultaneas));
     curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
@@ -148,12 +263,21 @@ class Requisicao {
     if (!s.CAFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, s.CAFile.c_str());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, s.TimeoutMs);
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
+    // A write goes over a connection that was busy moments ago, or a new
+    // one: one that waited longer may have been closed by the server in the
+    // meantime, and a write cannot be sent again behind the caller's back.
+    if (std::strcmp(verb, "GET") != 0) curl_easy_setopt(curl_, CURLOPT_MAXAGE_CONN, kOciosaParaGravar);
     if (body) {
       headers_ = curl_slist_append(headers_, "Content-Type: application/json");
       headers_ = curl_slist_append(headers_, "Expect:");  // send large records at once
       curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
-      curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body->data());
+      corpo_.texto = body;
+      curl_easy_setopt(curl_, CURLOPT_POST, 1L);
       curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+      curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &Corpo::Le);
+      curl_easy_setopt(curl_, CURLOPT_READDATA, &corpo_);
+      curl_easy_setopt(curl_, CURLOPT_SEEKFUNCTION, &Corpo::SemVolta);
+      curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb);
     } else if (std::string(verb) == "GET") {
       curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
       curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, nullptr);
@@ -202,31 +326,10 @@ class Requisicao {
     if (reply_.body.empty()) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
   }
 
-  // The outcome of a transfer that ended with `rc`.
-  TRestConexaoTrelvano::Reply Desfecho(CURLcode rc) {
-    TRestConexaoTrelvano::Reply r = std::move(reply_);
-    if (!curl_) {
-      r.error = "não foi possível criar o cliente HTTP";
-      return r;
-    }
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &r.status);
-    if (rc != CURLE_OK) {
-      long verificacao = 0;
-      curl_easy_getinfo(curl_, CURLINFO_SSL_VERIFYRESULT, &verificacao);
-      r.error = TextoDaFalha(rc, errbuf_, verificacao) + " (servidor " + ServidorDoEndereco(url_) + ")";
-      return r;
-    }
-    if (r.status >= 400) {
-      r.error = "HTTP " + std::to_string(r.status);
-      return r;
-    }
-    r.ok = true;
-    return r;
-  }
-
   CURL* curl_;
   CURLM* multi_ = nullptr;
   curl_slist* headers_ = nullptr;
+  Corpo corpo_;
   char errbuf_[CURL_ERROR_SIZE] = {0};
   std::string url_;
   TRestConexaoTrelvano::Reply reply_;
@@ -293,9 +396,100 @@ std::string TRestConexaoTrelvano::Url(const std::string& resource) const {
 
 TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Send(const char* verb, const std::string& resource,
                                                        const std::string* body) const {
-  Requisicao req;
-  return req.Execute(settings_, Url(resource), verb, body);
+  auto r = Envia(Url(resource), verb, body);
+  interrompida_ = r.interrompida;
+  return r;
 }
+
+// A read whose connection broke is sent again on a new one; a write is sent
+// once (whether it may go again is its caller's to say).
+TRestConexaoTrelvano::Reply TRestConexaoTrelvano::Envia(const std::string& url, const char* verb,
+                                                        const std::string* body) const {
+  const bool leitura = !body && std::strcmp(verb, "GET") == 0;
+  for (int tentativa = 1;; ++tentativa) {
+    Requisicao req;
+    auto r = req.Execute(settings_, url, verb, body);
+    if (r.ok || !r.interrompida || !leitura || tentativa >= kTentativasLeitura) return r;
+  }
+}
+
+std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::Varios(const char* verb,
+                                                                     const std::vector<std::string>& resources,
+                                                                     const std::vector<std::string>* bodies) const {
+  InitCurl();
+  std::vector<Reply> respostas(resources.size());
+  std::vector<std::unique_ptr<Requisicao>> pedidos;
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+  if (multi) {
+    curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kLeiturasSimultaneas));
+    curl_multi_setopt(multi.get(), CURLMOPT_MAXCONNECTS, static_cast<long>(kLeiturasSimultaneas));
+  }
+  std::vector<bool> feito(resources.size(), false);
+  int emCurso = 0;
+  for (std::size_t i = 0; i < resources.size(); ++i) {
+    pedidos.push_back(std::make_unique<Requisicao>());
+    CURL* h = multi ? pedidos[i]->Prepara(settings_, Url(resources[i]), verb, bodies ? &(*bodies)[i] : nullptr)
+                    : nullptr;
+    if (h && curl_multi_add_handle(multi.get(), h) == CURLM_OK) {
+      curl_easy_setopt(h, CURLOPT_PRIVATE, reinterpret_cast<char*>(i));
+      ++emCurso;
+    } else {
+      respostas[i] = pedidos[i]->Desfecho(CURLE_FAILED_INIT);
+      feito[i] = true;
+    }
+  }
+  while (emCurso > 0) {
+    int ativos = 0;
+    if (curl_multi_perform(multi.get(), &ativos) != CURLM_OK) break;
+    int restantes = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi.get(), &restantes)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      char* privado = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &privado);
+      const auto i = reinterpret_cast<std::size_t>(privado);
+      const CURLcode rc = m->data.result;
+      curl_multi_remove_handle(multi.get(), m->easy_handle);
+      respostas[i] = pedidos[i]->Desfecho(rc);
+      feito[i] = true;
+      --emCurso;
+    }
+    if (emCurso > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+  }
+  const bool leitura = !bodies && std::strcmp(verb, "GET") == 0;
+  for (std::size_t i = 0; i < resources.size(); ++i) {
+    if (!feito[i]) {
+      curl_multi_remove_handle(multi.get(), pedidos[i]->Handle());
+      respostas[i] = pedidos[i]->Desfecho(CURLE_FAILED_INIT);
+    }
+    // A read whose connection broke goes again, on its own.
+    if (leitura && !respostas[i].ok && respostas[i].interrompida)
+      respostas[i] = Envia(Url(resources[i]), "GET", nullptr);
+  }
+  return respostas;
+}
+
+std::vector<TRestConexaoTrelvano::Reply> TRestConexaoTrelvano::LeVarios(const std::vector<std::string>& resources) const {
+  return Varios("GET", resources, nullptr);
+}
+
+std::vector<std::string> TRestConexaoTrelvano::putVarios(const std::vector<platform::TMemTable*>& registros,
+                                                         const std::string& tableName) {
+  std::vector<std::string> bodies, respostas(registros.size());
+  std::vector<std::size_t> enviados;
+  for (std::size_t i = 0; i < registros.size(); ++i) {
+    try {
+      bodies.push_back(platform::MemTableRecordToJson(*registros[i]));
+      enviados.push_back(i);
+    } catch (const std::exception& e) {
+      respostas[i] = std::string("\r") + e.what();
+    }
+  }
+  const auto r = Varios("PUT", std::vector<std::string>(bodies.size(), "/" + tableName), &bodies);
+  for (std::size_t k = 0; k < enviados.size(); ++k) respostas[enviados[k]] = r[k].ok ? r[k].body : r[k].body + "\r" + r[k].error;
+  return respostas;
+}
+
+TRestConexaoTrelvano::TContagem TRestConexaoTrelvano::Contagem() { return {gPedidos.load(), gConexoes.load()}; }
 
 std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::string& sql) {
   auto r = Send("GET", "/" + sql, nullptr);
@@ -310,11 +504,17 @@ std::string TRestConexaoTrelvano::get(platform::TMemTable& dataset, const std::s
 
 std::string TRestConexaoTrelvano::getLista(platform::TMemTable& dataset, const std::string& sql,
                                            const platform::TAoProgredirLeitura& progresso) {
-  Requisicao req;
-  req.Inicia(settings_, Url("/" + sql), &progresso);
-  if (!req.Recebendo()) {
+  std::optional<Requisicao> req;
+  for (int tentativa = 1;; ++tentativa) {
+    req.emplace();
+    req->Inicia(settings_, Url("/" + sql), &progresso);
+    // A connection that broke before the reply began is taken again: nothing of it was read.
+    if (req->Recebendo() || !req->Interrompida() || tentativa >= kTentativasLeitura) break;
+  }
+  if (!req->Recebendo()) {
     // Nothing arrived, or a refusal: the outcome says why, as a whole reply would.
-    auto r = req.Conclui();
+    auto r = req->Conclui();
+    interrompida_ = r.interrompida;
     if (!r.ok) return "ERRO. " + ReadError(r);
     try {
       platform::MemTableFromJson(dataset, r.body, progresso);
@@ -325,13 +525,13 @@ std::string TRestConexaoTrelvano::getLista(platform::TMemTable& dataset, const s
   }
   try {
     platform::MemTableFromJsonBlocks(
-        dataset, [&req](std::string& bloco) { return req.Proximo(bloco); }, req.Tamanho(), progresso);
+        dataset, [&req](std::string& bloco) { return req->Proximo(bloco); }, req->Tamanho(), progresso);
   } catch (const Requisicao::EFalhaTransferencia&) {
-    return "ERRO. " + ReadError(req.Conclui());
+    return "ERRO. " + ReadError(req->Conclui());
   } catch (const std::exception& e) {
     // A reply cut short reads as a bad one: then the transfer's failure is
     // the cause. A bad reply still arriving is not waited for.
-    if (req.Falhou()) return "ERRO. " + ReadError(req.Conclui());
+    if (req->Falhou()) return "ERRO. " + ReadError(req->Conclui());
     return "ERRO. " + std::string(e.what());
   }
   return {};
@@ -418,8 +618,7 @@ std::string TRestConexaoTrelvano::getFileUpdate() { return Plain(std::string());
 
 std::string TRestConexaoTrelvano::getArquivo(const std::string& url) const {
   InitCurl();
-  Requisicao req;
-  auto r = req.Execute(settings_, url, "GET", nullptr);
+  auto r = Envia(url, "GET", nullptr);
   if (r.ok) return std::move(r.body);
   if (r.status >= 400)
     throw EVORuException("o servidor respondeu HTTP " + std::to_string(r.status) + " (servidor " +

@@ -2,9 +2,16 @@
 // Transport to the central REST server: every call builds its own HTTPS
 // request with Basic authentication, sends one request of a fixed shape,
 // hands back the reply text (filling the caller's table for table calls) and
-// frees everything it built. Failures come back as text; only
-// getInfoPainelPrincipal raises.
+// frees everything it built. The connection it goes over, with its TLS
+// session, is kept by the calling thread for its next calls (never by
+// another thread). A read whose connection broke is sent again; a write is
+// sent once, and UltimaInterrompida tells its caller that its answer may
+// have been lost. Failures come back as text; only getInfoPainelPrincipal
+// raises.
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/MemTable.h"
 #include "platform/ProgressoLeitura.h"
@@ -64,17 +71,44 @@ class TRestConexaoTrelvano {
   // could not be had.
   std::string getArquivo(const std::string& url) const;
 
+  // Reads several resources of this path at once over the calling thread's
+  // connections: the replies in the order asked (a failed one with ok false).
+  // A read whose connection broke is sent again.
+  struct Reply;
+  std::vector<Reply> LeVarios(const std::vector<std::string>& resources) const;
+  // Inserts the current record of each table at once, as put does one: the
+  // replies in the same order. None is sent again.
+  std::vector<std::string> putVarios(const std::vector<platform::TMemTable*>& registros, const std::string& tableName);
+
+  // True when the last call failed because its connection broke before the
+  // whole answer came: a write may have been done by the server all the
+  // same, and only a write the server keeps once may be sent again.
+  bool UltimaInterrompida() const { return interrompida_.load(); }
+
+  // Requests sent and connections opened by the whole process so far.
+  struct TContagem {
+    std::uint64_t Pedidos = 0;
+    std::uint64_t Conexoes = 0;
+  };
+  static TContagem Contagem();
+
   // Outcome of one request (public for the request helper).
   struct Reply {
     bool ok = false;
     long status = 0;
     std::string body;   // the reply text, whatever its status
     std::string error;  // why the request failed
+    bool interrompida = false;  // the connection broke: the request may or may not have been done
   };
 
  private:
   std::string Url(const std::string& resource) const;
   Reply Send(const char* verb, const std::string& resource, const std::string* body) const;
+  Reply Envia(const std::string& url, const char* verb, const std::string* body) const;
+  // Several requests at once over the thread's connections (at most
+  // kLeiturasSimultaneas at a time), with a body each when given.
+  std::vector<Reply> Varios(const char* verb, const std::vector<std::string>& resources,
+                            const std::vector<std::string>* bodies) const;
   std::string Write(platform::TMemTable& dataset, const char* verb, const std::string& resource) const;
   std::string ValueText(platform::TMemTable& dataset, const std::string& resource, bool& ok,
                         std::string& error) const;
@@ -83,4 +117,5 @@ class TRestConexaoTrelvano {
 
   std::string baseUrl_;
   TServerSettings settings_;
+  mutable std::atomic<bool> interrompida_{false};
 };

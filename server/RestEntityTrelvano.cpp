@@ -3,6 +3,8 @@
 #include <cctype>
 #include <exception>
 
+#include "platform/MemTableJson.h"
+
 namespace {
 
 constexpr const char* kNoConnection = "objeto de acesso ao servidor criado sem caminho";
@@ -96,6 +98,15 @@ std::string TRestEntityTrelvano::put(platform::TMemTable& dataset) {
   });
 }
 
+std::vector<std::string> TRestEntityTrelvano::putVarios(const std::vector<platform::TMemTable*>& registros) {
+  try {
+    if (!rest_) return std::vector<std::string>(registros.size(), std::string("\r") + kNoConnection);
+    return rest_->putVarios(registros, FTableName);
+  } catch (...) {
+    return std::vector<std::string>(registros.size(), ErrorText(std::current_exception()));
+  }
+}
+
 std::string TRestEntityTrelvano::post(platform::TMemTable& dataset, const std::string& key) {
   return Guard("", [&] {
     if (!rest_) return std::string("\r") + kNoConnection;
@@ -118,26 +129,60 @@ std::string TRestEntityTrelvano::Delete(platform::TMemTable& dataset, const std:
   });
 }
 
+namespace {
+
+std::string LeituraDaSequencia(const std::string& sequence) {
+  std::string name = sequence;
+  for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return "SELECT NEXT VALUE FOR " + name + " AS ID";
+}
+
+// The id a sequence's reply put in `tabela`; -1 when it holds none.
+int IdDaTabela(platform::TMemTable& tabela) {
+  auto* id = tabela.FindField("ID");
+  if (!id || tabela.RecordCount() < 1 || !platform::IsIntegerType(id->DataType())) return -1;
+  tabela.First();
+  auto v = id->AsLargeInt();
+  if (v < 0 || v > 0x7FFFFFFF) return -1;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
 // The private table is emptied first, so a failed request can never hand
 // back the id of an earlier call.
 int TRestEntityTrelvano::getID(const std::string& sequence) {
   try {
     if (!rest_) return -1;
-    std::string name = sequence;
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     dsID.Close();
     dsID.FieldDefs().Clear();
-    auto reply = rest_->get(dsID, "SELECT NEXT VALUE FOR " + name + " AS ID");
+    auto reply = rest_->get(dsID, LeituraDaSequencia(sequence));
     if (reply.rfind("ERRO", 0) == 0) return -1;
-    auto* id = dsID.FindField("ID");
-    if (!id || dsID.RecordCount() < 1 || !platform::IsIntegerType(id->DataType())) return -1;
-    dsID.First();
-    auto v = id->AsLargeInt();
-    if (v < 0 || v > 0x7FFFFFFF) return -1;
-    return static_cast<int>(v);
+    return IdDaTabela(dsID);
   } catch (...) {
     return -1;
   }
+}
+
+std::vector<int> TRestEntityTrelvano::getIDs(const std::string& sequence, int quantidade) {
+  std::vector<int> ids;
+  if (!rest_ || quantidade < 1) return ids;
+  try {
+    const auto respostas = rest_->LeVarios(
+        std::vector<std::string>(static_cast<std::size_t>(quantidade), "/" + LeituraDaSequencia(sequence)));
+    for (const auto& r : respostas) {
+      if (!r.ok) continue;
+      try {
+        dsID.Close();
+        dsID.FieldDefs().Clear();
+        platform::MemTableFromJson(dsID, r.body);
+        if (const int id = IdDaTabela(dsID); id >= 0) ids.push_back(id);
+      } catch (...) {
+      }
+    }
+  } catch (...) {
+  }
+  return ids;
 }
 
 std::string TRestEntityTrelvano::getUiltmaConsulta(platform::TMemTable& dataset, const std::string& idEmpresa) {

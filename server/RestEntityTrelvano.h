@@ -5,6 +5,7 @@
 // new id); a write succeeded when its reply contains "Sucess:".
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/MemTable.h"
 #include "server/RestConexaoTrelvano.h"
@@ -47,12 +48,18 @@ class TRestEntityTrelvano {
   std::string getLista(platform::TMemTable& dataset, const std::string& sql,
                        const platform::TAoProgredirLeitura& progresso = {});
   std::string put(platform::TMemTable& dataset);
+  // The inserts of several records at once (the current record of each
+  // table): their replies in the same order.
+  std::vector<std::string> putVarios(const std::vector<platform::TMemTable*>& registros);
   std::string post(platform::TMemTable& dataset, const std::string& key);
   std::string post(platform::TMemTable& dataset, const std::string& key1, const std::string& key2);
   // The delete operation ("delete" is a reserved word in C++).
   std::string Delete(platform::TMemTable& dataset, const std::string& key);
   // Next value of a server sequence (name upper-cased); -1 on any failure.
   int getID(const std::string& sequence);
+  // The next `quantidade` values of a server sequence, asked at once; those
+  // that could not be had are left out.
+  std::vector<int> getIDs(const std::string& sequence, int quantidade);
   std::string getUiltmaConsulta(platform::TMemTable& dataset, const std::string& idEmpresa);
   std::string getInfoPainelPrincipal(platform::TMemTable& dataset, const std::string& iKey);
   std::string getDownloadPendente(platform::TMemTable& dataset, const std::string& iKey);

@@ -92,10 +92,10 @@ std::vector<XmlNode> XmlNode::Descendants(std::string_view name) const {
 XmlTree::XmlTree(const std::string& bytes) {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
-  bool declaraDtd = false;
+  std::string recusa;
   doc_ = platform::LerXmlSemDtd(bytes, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS,
-                                &declaraDtd);
-  if (declaraDtd) throw XmlComDtd("o XML armazenado do documento " + platform::TextoXmlComDtd());
+                                &recusa);
+  if (!recusa.empty()) throw XmlRecusado("o XML armazenado do documento " + recusa, recusa);
   if (!doc_ || !xmlDocGetRootElement(doc_)) {
     if (doc_) xmlFreeDoc(doc_);
     throw RenderError("o XML armazenado do documento está ilegível");

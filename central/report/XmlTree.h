@@ -39,18 +39,25 @@ class XmlNode {
   const _xmlNode* node_ = nullptr;
 };
 
-// A document refused for declaring a document type, a DTD or entities
-// (platform/XmlSemDtd.h); what() names the refusal.
-class XmlComDtd : public RenderError {
+// A document refused before it was read: it declares a document type (a
+// DTD, entities) or its markup passes a bound (platform/XmlSemDtd.h).
+// what() names the refusal; Motivo() is the reason alone, to follow a
+// document's name.
+class XmlRecusado : public RenderError {
  public:
-  using RenderError::RenderError;
+  XmlRecusado(const std::string& what, std::string motivo) : RenderError(what), motivo_(std::move(motivo)) {}
+  const std::string& Motivo() const { return motivo_; }
+
+ private:
+  std::string motivo_;
 };
 
 class XmlTree {
  public:
   // Parses the bytes without reaching the network and without expanding
   // entities. Throws RenderError when they are not well-formed XML, and
-  // XmlComDtd, as soon as it is met, when they declare a document type.
+  // XmlRecusado, before anything is read, when they declare a document type
+  // or their markup passes a bound.
   explicit XmlTree(const std::string& bytes);
   ~XmlTree();
   XmlTree(const XmlTree&) = delete;

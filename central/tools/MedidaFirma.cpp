@@ -517,6 +517,17 @@ const std::vector<Pedido>& Leituras() {
        "E.EMP_NOME_ARQUIVO FROM dbo.USUARIO_EMPRESA UE INNER JOIN dbo.EMPRESA E ON(E.EMP_ID = USUEMP_FK_EMPRESA) "
        "INNER JOIN dbo.MUNICIPIOS_IBGE M ON(M.MI_ID = E.EMP_FK_CIDADE) INNER JOIN dbo.UF ON(UF.UF_ID = E.EMP_FK_UF) "
        "WHERE UE.USUEMP_FK_EMPRESA = {EMP}"},
+      // The searches of the window without a period, and by the date of the
+      // confirmation, with every situation (no filter of the situation).
+      {"NF-e: por chave inteira (sem período)",
+       kListaNFe + "NFE_CHAVE LIKE '%{CHAVE}%'  ORDER BY NFE_NUMERO"},
+      {"NF-e: por número (sem período), todas as situações",
+       kListaNFe + "NFE_NUMERO LIKE '%{NUMERO}%'  ORDER BY NFE_NUMERO"},
+      {"NF-e: por data de confirmação (mês), todas as situações",
+       kListaNFe + " NFE_ID IN (SELECT E.NFE_EVENTOS_FK_NFE             FROM dbo.NFE_EVENTOS E             WHERE       "
+                   "       E.NFE_EVENTOS_FK_NFE = NFE_ID AND              E.NFE_EVENTOS_FK_TP_EVENTO = 184 AND        "
+                   "      E.NFE_EVENTOS_DATA_HORA BETWEEN '{DE} 00:00:00' AND '{ATE} 23:59:59'\t\t\t\t\t\t)    AND  "
+                   "N.NFE_SIT_MANIFESTO = 'F' ORDER BY NFE_DATA_EMISSAO"},
   };
   return kLeituras;
 }

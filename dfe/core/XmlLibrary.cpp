@@ -83,9 +83,9 @@ xmlDocPtr ParseXmlMemorySafely(std::string_view bytes, std::string* recusa) {
   xmlResetLastError();
   if (recusa) recusa->clear();
   RefuseExternalScope guard;
-  bool declaraDtd = false;
-  xmlDocPtr doc = platform::LerXmlSemDtd(bytes, SafeParseOptions(), &declaraDtd);
-  if (declaraDtd && recusa) *recusa = "Documento XML recusado: " + platform::TextoXmlComDtd() + ".";
+  std::string motivo;
+  xmlDocPtr doc = platform::LerXmlSemDtd(bytes, SafeParseOptions(), &motivo);
+  if (!motivo.empty() && recusa) *recusa = "Documento XML recusado: " + motivo + ".";
   if (doc && !NamespaceNamesWritable(doc)) {
     xmlFreeDoc(doc);
     return nullptr;
@@ -102,10 +102,13 @@ bool ParseXmlSaxSafely(std::initializer_list<std::string_view> pieces, xmlSAXHan
   xmlCtxtUseOptions(ctxt, SafeParseOptions());
   constexpr std::size_t kPedaco = 64 * 1024;
   bool parou = false;
+  // Each piece is looked over before the parser has it (platform/XmlSemDtd.h).
+  platform::TVigiaXml vigia;
   for (std::string_view piece : pieces) {
     for (std::size_t i = 0; i < piece.size() && !parou; i += kPedaco) {
       const std::size_t n = std::min(kPedaco, piece.size() - i);
-      parou = xmlParseChunk(ctxt, piece.data() + i, static_cast<int>(n), 0) != 0 || ctxt->disableSAX;
+      parou = !vigia.Ler(piece.substr(i, n)) || xmlParseChunk(ctxt, piece.data() + i, static_cast<int>(n), 0) != 0 ||
+              ctxt->disableSAX;
     }
   }
   if (!parou) xmlParseChunk(ctxt, nullptr, 0, 1);

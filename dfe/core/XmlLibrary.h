@@ -22,9 +22,11 @@ int SafeParseOptions();
 
 // Parses bytes (UTF-8 unless the document declares another encoding) with
 // SafeParseOptions(); returns nullptr on failure. A document that declares a
-// document type (a DTD, entities) is refused as it is met
-// (platform/XmlSemDtd.h), and `recusa`, when given, then gets the reason in
-// Portuguese ("Documento XML recusado: declara DTD ..."); it stays empty for
+// document type (a DTD, entities) is refused as it is met, and one whose
+// markup passes a bound (hundreds of attributes on one element ...) before
+// the parser sees it (platform/XmlSemDtd.h); `recusa`, when given, then gets
+// the reason in Portuguese ("Documento XML recusado: declara DTD ...",
+// "Documento XML recusado: tem um elemento com mais de 256 atributos ..."); it stays empty for
 // any other failure, which the library's last error tells. External DTDs and
 // entities are refused for the duration of the call even if some caller
 // changed the process-wide defaults.

@@ -26,26 +26,7 @@ std::string EnvelopeSoap(std::string_view namespaceEnvelope, const std::string& 
 std::string EscaparJson(std::string_view texto) {
   std::string out;
   out.reserve(texto.size());
-  for (char c : texto) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04X", u);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
+  platform::AppendJsonEscaped(out, texto);
   return out;
 }
 

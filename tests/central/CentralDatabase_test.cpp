@@ -110,6 +110,44 @@ TEST(CentralDatabase, AReadStreamedInPiecesIsTheTextOfTheWholeRead) {
   EXPECT_EQ(sequencia, "[{\"ID\":" + proximo.dump() + "}]");
 }
 
+// A list whose reader stopped reading: while its read is open the log
+// cannot be emptied; detached, the read keeps the rest of its text aside
+// (beyond a megabyte, on disk) and lets go of the database, the log is
+// emptied while writes go on, and the reader later gets the very text of
+// the whole read.
+TEST(CentralDatabase, ADetachedReadLetsGoOfTheDatabaseAndGivesTheSameText) {
+  testsupport::TempDir dir;
+  central::CentralDatabase db(dir.path() / "central.db");
+  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+             "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
+             "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(500)), '0', 'x'), 1, 1000) FROM n");
+  const std::string sql = "SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
+  const std::string inteira = db.Read(sql).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  ASSERT_GT(inteira.size(), 3u << 20);
+  const auto wal = dir.path() / "central.db-wal";
+  const auto esvaziaOLog = [&](int vezes) {
+    for (int i = 0; i < vezes && std::filesystem::file_size(wal) > 0; ++i) db.Checkpoint();
+    return std::filesystem::file_size(wal) == 0;
+  };
+  ASSERT_TRUE(esvaziaOLog(40));
+
+  auto leitura = db.ReadStream(sql);
+  std::string texto;
+  ASSERT_TRUE(leitura->Next(texto, 64 * 1024));
+  db.Insert("SERVICOS", {{"SERV_ID", 1}, {"SERV_XML", platform::EncodeBase64(std::string(6u << 20, 'x'))}});
+  EXPECT_FALSE(esvaziaOLog(3));
+
+  leitura->Detach();
+  db.Insert("SERVICOS", {{"SERV_ID", 2}, {"SERV_XML", platform::EncodeBase64(std::string(6u << 20, 'y'))}});
+  EXPECT_TRUE(esvaziaOLog(40));
+  while (leitura->Next(texto, 64 * 1024)) {
+  }
+  EXPECT_TRUE(texto == inteira) << texto.size() << " de " << inteira.size();
+  // Once more: nothing left.
+  EXPECT_FALSE(leitura->Next(texto, 64 * 1024));
+  EXPECT_EQ(texto.size(), inteira.size());
+}
+
 // LIKE as SQL Server answers it ("%", "_", sets and ranges, ESCAPE, letters
 // without regard to case or accent order), a "%" taking back what it gave.
 TEST(CentralDatabase, LikeMatchesAsTheServerDoes) {
@@ -128,6 +166,10 @@ TEST(CentralDatabase, LikeMatchesAsTheServerDoes) {
       {"SÃO", "são", 1},          {"abcd", "%[cd]", 1},       {"abcd", "%[ab]", 0},
       {"a%b", "a!%b", 1},         {"axb", "a!%b", 0},         {"a_b", "%!_%", 1},
       {"ab", "%!_%", 0},          {"ab!", "ab!", 1},
+      // A text inside: found without regard to case, accents telling apart.
+      {"NF 12345-A", "%345-a%", 1}, {"12345", "%35%", 0},       {"abc", "%ABC%", 1},
+      {"x", "%xy%", 0},           {"São Paulo", "%PAULO%", 1}, {"São Paulo", "%SAO%", 0},
+      {"SÃO PAULO", "%são%", 1},  {"a%b", "%!%%", 1},         {"ab", "%!%%", 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.texto) + " LIKE " + c.padrao);

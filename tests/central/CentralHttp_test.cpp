@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,6 +49,10 @@ TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
   testsupport::CentralServer server(true, {"--threads", "2", "--header-timeout", "2"});
   const int port = server.port();
   std::vector<std::unique_ptr<RawHttpsClient>> silent, handshaken, keptAlive, halfLine, halfHead, halfBody;
+  // Silent sockets by the hundred, as a port scan or a crowd of stale
+  // clients leaves them (most of them give way to the newer ones below: an
+  // address keeps so many connections that showed no credentials).
+  for (int i = 0; i < 300; ++i) silent.push_back(std::make_unique<RawHttpsClient>(port, false));
   for (int i = 0; i < 12; ++i) {
     // One request answered, then the connection is kept open and idle.
     keptAlive.push_back(std::make_unique<RawHttpsClient>(port));
@@ -68,9 +73,6 @@ TEST(CentralHttp, IdleAndTricklingClientsNeitherHoldWorkersNorStayForever) {
     halfBody.back()->Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/UF HTTP/1.1\r\nAuthorization: " +
                           RawHttpsClient::Auth() + "\r\nContent-Length: 100\r\n\r\n{\"UF_");
   }
-
-  // Silent sockets by the hundred, as a port scan or a crowd of stale clients leaves them.
-  for (int i = 0; i < 300; ++i) silent.push_back(std::make_unique<RawHttpsClient>(port, false));
 
   // Nearly four hundred connections that owe the server something, two workers: a normal
   // request is answered at once.
@@ -181,7 +183,9 @@ TEST(CentralHttp, BodiesUpToTheLimitAreStoredAndLargerOnesRefused) {
     c.Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " + RawHttpsClient::Auth() +
            "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(record.size()) + "\r\n\r\n");
     c.Send(record);
-    auto r = c.Read(seconds(60));
+    // Its write takes 45 s under the thread sanitizer on a busy machine: the
+    // wait only guards against a server that never answers.
+    auto r = c.Read(seconds(120));
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_NE(r.body.find("Sucess:"), std::string::npos);
   }
@@ -282,9 +286,14 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   const std::string pdf = "%PDF-1.4 relatório\n";
   std::ofstream(temp / "danfe-10.pdf", std::ios::binary) << pdf;
 
-  // Opened by the browser: no credentials.
+  // Without credentials, refused; fetched by the program, with them.
+  {
+    RawHttpsClient anonimo(server.port());
+    anonimo.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(anonimo.Read().status, 401);
+  }
   RawHttpsClient c(server.port());
-  c.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  c.Send(RawHttpsClient::Get("/Documents/Temp/danfe-10.pdf"));
   auto r = c.Read();
   ASSERT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(r.body, pdf);
@@ -294,14 +303,14 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   for (const char* path : {"/Documents/Temp/../central.db", "/Documents/Temp/%2e%2e/central.db",
                            "/Documents/Temp/%2e%2e%2ftls%2fserver-key.pem", "/Documents/Temp/"}) {
     SCOPED_TRACE(path);
-    c.Send(std::string("GET ") + path + " HTTP/1.1\r\n\r\n");
+    c.Send(RawHttpsClient::Get(path));
     EXPECT_EQ(c.Read().status, 404);
   }
 
   // Past its lifetime a file is no longer served, and it is gone.
   std::filesystem::last_write_time(temp / "danfe-10.pdf",
                                    std::filesystem::file_time_type::clock::now() - seconds(5));
-  c.Send("GET /Documents/Temp/danfe-10.pdf HTTP/1.1\r\n\r\n");
+  c.Send(RawHttpsClient::Get("/Documents/Temp/danfe-10.pdf"));
   EXPECT_EQ(c.Read().status, 404);
   EXPECT_FALSE(std::filesystem::exists(temp / "danfe-10.pdf"));
 
@@ -310,7 +319,7 @@ TEST(CentralHttp, RenderedFilesAreServedForTheirLifetimeAndThenRemoved) {
   EXPECT_TRUE(DeletedWithin(temp / "relatorio.xlsx", seconds(30)));
 }
 
-TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
+TEST(CentralHttp, ARenderedDanfeIsServedOnlyWithCredentialsUntilItsTimeIsOver) {
   testsupport::CentralServer server(true, {"--temp-lifetime", "3"});
   RawHttpsClient c(server.port());
   c.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(
@@ -326,16 +335,29 @@ TEST(CentralHttp, ARenderedDanfeIsServedWithoutCredentialsUntilItsTimeIsOver) {
   const auto file = server.dataDir() / path.substr(1);
   ASSERT_TRUE(std::filesystem::exists(file)) << file;
 
-  // The browser's request, no credentials.
-  c.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  // The program's request, with the credentials; none, or wrong ones, are refused.
+  c.Send(RawHttpsClient::Get(path));
   auto pdf = c.Read();
   ASSERT_EQ(pdf.status, 200) << pdf.body;
   EXPECT_EQ(pdf.body.rfind("%PDF-", 0), 0u);
+  for (const std::string& auth :
+       {std::string(), "Authorization: Basic " + platform::EncodeBase64("Q_ZUVOKEXTIRNDPWL_4702:x") + "\r\n"}) {
+    RawHttpsClient outro(server.port());
+    outro.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth + "\r\n");
+    const auto recusa = outro.Read();
+    EXPECT_EQ(recusa.status, 401) << auth;
+    EXPECT_EQ(recusa.body.find("%PDF"), std::string::npos);
+  }
+  // The file is its owner's alone, in a folder only its owner enters.
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  for (auto pasta = file.parent_path(); pasta != server.dataDir(); pasta = pasta.parent_path())
+    EXPECT_EQ(fs::status(pasta).permissions() & fs::perms::all, fs::perms::owner_all) << pasta;
 
   // Its time over, the server removes it by itself, and the address answers 404.
   EXPECT_TRUE(DeletedWithin(file, seconds(30)));
   RawHttpsClient later(server.port());
-  later.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  later.Send(RawHttpsClient::Get(path));
   EXPECT_EQ(later.Read().status, 404);
 }
 
@@ -421,6 +443,256 @@ TEST(CentralHttp, LongListsGoOutAsTheyAreReadAndAFailureHalfwayBreaksTheReply) {
   curto.WriteClientSettings(home.path(), 60000);
   TRestEntityTrelvano restCurto("", "", false);
   EXPECT_EQ(restCurto.get(tabela, pesada).rfind("ERRO", 0), 0u);
+}
+
+// The attacks of a hostile or merely careless client, each against a
+// stand-in of its own with two workers: while each goes on, a client with
+// credentials is served at once and the stand-in's memory stays where it
+// was; and each attack ends as it should (refused, or dropped at its
+// deadline, or served in full once its client reads again).
+struct EmCurso {
+  std::vector<std::unique_ptr<RawHttpsClient>> clientes;
+  std::vector<RawHttpsClient::Reply> respostas;
+  std::thread fundo;  // an attack that paces itself on the server's replies
+  Clock::time_point inicio;
+  milliseconds levou{0};
+  ~EmCurso() {
+    if (fundo.joinable()) fundo.join();
+  }
+};
+
+struct Ataque {
+  const char* nome;
+  std::vector<std::string> opcoes;
+  std::function<void(const testsupport::CentralServer&)> prepara;
+  std::function<void(int porta, EmCurso&)> inicia;
+  std::function<void(const testsupport::CentralServer&, EmCurso&)> confere;
+};
+
+// A list of `linhas` notes of a thousand characters each, of company 7.
+void ListaGrande(const testsupport::CentralServer& s, int linhas) {
+  central::CentralDatabase db(s.dataDir() / "central.db");
+  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + std::to_string(linhas) +
+             ") INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
+             "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(500)), '0', 'x'), 1, 1000) FROM n");
+}
+const std::string kListaGrande = "SELECT * FROM dbo.NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
+
+std::string PutSemCredenciais(std::size_t tamanho) {
+  return "PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+         std::to_string(tamanho) + "\r\n\r\n";
+}
+
+// Sends `bytes` one at a time, each after the server let a quarter of a
+// second pass without a reply, until it replies (or 30 s pass).
+void Goteja(RawHttpsClient& c, const std::string& bytes, EmCurso& e) {
+  e.inicio = Clock::now();
+  RawHttpsClient::Reply r;
+  for (std::size_t i = 0; r.status == 0 && Clock::now() - e.inicio < seconds(30); ++i) {
+    try {
+      c.Send(bytes.substr(i % bytes.size(), 1));
+    } catch (const std::exception&) {
+    }
+    r = c.Read(milliseconds(250));
+  }
+  e.levou = std::chrono::duration_cast<milliseconds>(Clock::now() - e.inicio);
+  e.respostas.push_back(r);
+}
+
+// A trickling client is answered 408 once its deadline of a second is over,
+// however often it sends a byte.
+void RecusadoNoPrazo(const testsupport::CentralServer&, EmCurso& e) {
+  e.fundo.join();
+  ASSERT_EQ(e.respostas.size(), 1u);
+  EXPECT_EQ(e.respostas[0].status, 408) << e.respostas[0].head;
+  EXPECT_LT(e.levou, seconds(4));
+}
+
+std::vector<Ataque> Ataques() {
+  return {
+      {"seis corpos de 60 MB sem credenciais", {}, nullptr,
+       [](int porta, EmCurso& e) {
+         for (int i = 0; i < 6; ++i) {
+           e.clientes.push_back(std::make_unique<RawHttpsClient>(porta));
+           auto& c = *e.clientes.back();
+           c.Send(PutSemCredenciais(60u << 20));
+           try {
+             for (int m = 0; m < 8; ++m) c.Send(std::string(1u << 20, ' '));
+           } catch (const std::exception&) {
+             // the server ended the connection after its refusal
+           }
+         }
+       },
+       [](const testsupport::CentralServer&, EmCurso& e) {
+         for (auto& c : e.clientes) {
+           const auto r = c->Read();
+           EXPECT_EQ(r.status, 401) << r.head;
+           EXPECT_NE(r.body.find("usuário ou senha"), std::string::npos) << r.body;
+         }
+       }},
+      {"corpo gotejado com credenciais", {"--body-timeout", "1"}, nullptr,
+       [](int porta, EmCurso& e) {
+         e.clientes.push_back(std::make_unique<RawHttpsClient>(porta));
+         auto* c = e.clientes.back().get();
+         c->Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/CATEGORIA HTTP/1.1\r\nAuthorization: " +
+                 RawHttpsClient::Auth() + "\r\nContent-Length: 1000\r\n\r\n");
+         e.fundo = std::thread([c, &e] { Goteja(*c, "{\"CAT_ID\": 1}" + std::string(1000, ' '), e); });
+       },
+       RecusadoNoPrazo},
+      {"cabeçalho gotejado sem credenciais", {"--header-timeout", "1"}, nullptr,
+       [](int porta, EmCurso& e) {
+         e.clientes.push_back(std::make_unique<RawHttpsClient>(porta));
+         auto* c = e.clientes.back().get();
+         e.fundo = std::thread([c, &e] { Goteja(*c, "GET /datasnap/rest/TDSViewTrelvano/Trelvano/X HTTP/1.1\r\nA: ", e); });
+       },
+       RecusadoNoPrazo},
+      {"seiscentas conexões mudas e sessenta sem pedido", {"--header-timeout", "60"}, nullptr,
+       [](int porta, EmCurso& e) {
+         for (int i = 0; i < 600; ++i) e.clientes.push_back(std::make_unique<RawHttpsClient>(porta, false));
+         for (int i = 0; i < 60; ++i) e.clientes.push_back(std::make_unique<RawHttpsClient>(porta));
+       },
+       [](const testsupport::CentralServer&, EmCurso& e) {
+         // All but the newest of the address gave way at once.
+         std::size_t encerradas = 0;
+         for (auto& c : e.clientes) encerradas += c->ResetWithin(milliseconds(0)) ? 1 : 0;
+         EXPECT_GE(encerradas, e.clientes.size() - 128);
+       }},
+      // (Their replies' deadline far off: they come back after 200 writes,
+      // however slow the machine.)
+      {"dois leitores que param no meio de uma lista longa", {"--temp-lifetime", "0.4", "--reply-timeout", "600"},
+       [](const testsupport::CentralServer& s) { ListaGrande(s, 12000); },
+       [](int porta, EmCurso& e) {
+         for (int i = 0; i < 2; ++i) {
+           e.clientes.push_back(std::make_unique<RawHttpsClient>(porta, true, 4096));
+           e.clientes.back()->Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kListaGrande)));
+         }
+       },
+       [](const testsupport::CentralServer& s, EmCurso& e) {
+         // Writes go on, and the log is emptied: no read holds it.
+         RawHttpsClient escritor(s.port());
+         for (int i = 0; i < 200; ++i) {
+           escritor.Send("PUT /datasnap/rest/TDSViewTrelvano/Trelvano/SERVICOS HTTP/1.1\r\nAuthorization: " +
+                         RawHttpsClient::Auth() + "\r\nContent-Length: ");
+           const std::string registro =
+               json{{"SERV_ID", 500 + i}, {"SERV_FK_EMPRESA", 1}, {"SERV_XML", platform::EncodeBase64(std::string(64u << 10, 'w'))}}
+                   .dump();
+           escritor.Send(std::to_string(registro.size()) + "\r\n\r\n" + registro);
+           ASSERT_EQ(escritor.Read().status, 200);
+         }
+         const auto wal = s.dataDir() / "central.db-wal";
+         const auto ate = Clock::now() + seconds(20);
+         while (std::filesystem::file_size(wal) > (8u << 20) && Clock::now() < ate) TimedRead(s.port(), kEmpresa1);
+         EXPECT_LE(std::filesystem::file_size(wal), 8u << 20);
+         // Reading again, each gets the whole list.
+         const auto inteira = TimedRead(s.port(), kListaGrande).first;
+         ASSERT_EQ(inteira.status, 200);
+         ASSERT_EQ(json::parse(inteira.body).size(), 12000u);
+         for (auto& c : e.clientes) {
+           const auto r = c->Read(seconds(60));
+           EXPECT_EQ(r.status, 200);
+           EXPECT_TRUE(r.body == inteira.body) << r.body.size() << " de " << inteira.body.size();
+         }
+       }},
+      {"um leitor que para além do prazo da resposta", {"--reply-timeout", "1"},
+       [](const testsupport::CentralServer& s) { ListaGrande(s, 4000); },
+       [](int porta, EmCurso& e) {
+         e.clientes.push_back(std::make_unique<RawHttpsClient>(porta, true, 4096));
+         e.clientes.back()->Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kListaGrande)));
+         e.inicio = Clock::now();
+       },
+       [](const testsupport::CentralServer&, EmCurso& e) {
+         auto& c = *e.clientes.front();
+         // Dropped at its deadline, without a read of the client; what it
+         // then reads is a broken reply, never a whole one.
+         EXPECT_TRUE(c.ResetWithin(seconds(20)));
+         EXPECT_LT(Clock::now() - e.inicio, seconds(10));
+         const auto r = c.Read(seconds(5));
+         EXPECT_EQ(r.status, 0);
+       }},
+  };
+}
+
+TEST(CentralHttp, EachAttackIsRefusedOrCostsTheServerNothing) {
+  for (const Ataque& a : Ataques()) {
+    SCOPED_TRACE(a.nome);
+    std::vector<std::string> opcoes = {"--threads", "2"};
+    opcoes.insert(opcoes.end(), a.opcoes.begin(), a.opcoes.end());
+    testsupport::CentralServer server(true, opcoes);
+    if (a.prepara) a.prepara(server);
+    ASSERT_EQ(TimedRead(server.port(), kEmpresa1).first.status, 200);
+    const long antes = MemoriaKB(server.pid()).first;
+    std::ofstream("/proc/" + std::to_string(server.pid()) + "/clear_refs") << "5";
+    EmCurso e;
+    a.inicia(server.port(), e);
+    // Meanwhile a client with credentials is served at once (within a
+    // loaded machine's seconds; what these attacks did cost tens of them).
+    for (int i = 0; i < 3; ++i) {
+      auto [reply, took] = TimedRead(server.port(), kEmpresa1);
+      EXPECT_EQ(reply.status, 200) << reply.body;
+      EXPECT_LT(took, seconds(3));
+    }
+    a.confere(server, e);
+    EXPECT_LT(MemoriaKB(server.pid()).second - antes, 24 * 1024 + testsupport::FolgaDoSanitizadorKB());
+  }
+}
+
+// Wrong passwords from one address: the first ten answered at once, the
+// later ones ever more slowly, whatever the client does; the right one after
+// them waits its turn as well, and then the address's failures are forgotten.
+TEST(CentralHttp, WrongCredentialsFromOneAddressAreCheckedEverMoreSlowly) {
+  testsupport::CentralServer server(true, {"--threads", "2"});
+  const auto tenta = [&](const std::string& senha) {
+    const auto inicio = Clock::now();
+    RawHttpsClient c(server.port());
+    c.Send("GET " + RawHttpsClient::SqlPath(kEmpresa1) + " HTTP/1.1\r\nAuthorization: Basic " +
+           platform::EncodeBase64("Q_ZUVOKEXTIRNDPWL_4702:" + senha) + "\r\n\r\n");
+    const auto r = c.Read(seconds(30));
+    return std::make_pair(r.status, std::chrono::duration_cast<milliseconds>(Clock::now() - inicio));
+  };
+  const std::string certa = "!*6153RumBTqlsXHWGK?";
+  auto inicio = Clock::now();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(tenta("errada" + std::to_string(i)).first, 401);
+  EXPECT_LT(Clock::now() - inicio, seconds(5));
+  // The next five: at once, then 0.1, 0.2, 0.4 and 0.8 s apart.
+  inicio = Clock::now();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tenta("outra" + std::to_string(i)).first, 401);
+  EXPECT_GE(Clock::now() - inicio, milliseconds(1400));
+  // The right password waits for the next turn, 1.6 s on.
+  const auto [status, levou] = tenta(certa);
+  EXPECT_EQ(status, 200);
+  EXPECT_GE(levou, milliseconds(1000));
+  // Forgotten: at once again.
+  const auto [status2, levou2] = tenta(certa);
+  EXPECT_EQ(status2, 200);
+  EXPECT_LT(levou2, seconds(3));
+}
+
+// A client that reads a long list slowly, a few kilobytes at a time while
+// others are served, gets all of it: the reply's deadline grows with what
+// it takes, and its read is let go of (the rest kept aside) while it lags.
+TEST(CentralHttp, ASlowReaderGetsTheWholeListWhileOthersAreServed) {
+  testsupport::CentralServer server(true, {"--threads", "2", "--reply-timeout", "1"});
+  ListaGrande(server, 3000);
+  const auto inteira = TimedRead(server.port(), kListaGrande).first;
+  ASSERT_EQ(inteira.status, 200);
+  RawHttpsClient lento(server.port(), true, 4096);
+  lento.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kListaGrande)));
+  const auto inicio = Clock::now();
+  int passos = 0;
+  // Each step of the reader waits for another client's request to be answered.
+  RawHttpsClient outro(server.port());
+  while (!lento.Recebido().ends_with("\r\n0\r\n\r\n") && lento.ReadSome(32 * 1024, seconds(10)) &&
+         Clock::now() - inicio < seconds(120)) {
+    const auto antes = Clock::now();
+    outro.Send(RawHttpsClient::Get(RawHttpsClient::SqlPath(kEmpresa1)));
+    ASSERT_EQ(outro.Read().status, 200);
+    EXPECT_LT(Clock::now() - antes, seconds(3));
+    ++passos;
+  }
+  const auto r = lento.Read(seconds(10));
+  EXPECT_GT(passos, 50);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_TRUE(r.body == inteira.body) << r.body.size() << " de " << inteira.body.size();
 }
 
 }  // namespace

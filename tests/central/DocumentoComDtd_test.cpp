@@ -1,9 +1,13 @@
-// A document that declares a document type (a DTD, entities) reaches the
-// stand-in as the download window queues it, through a PUT of the processing
-// table: the integration refuses it as unreadable, with the reason recorded,
-// at once and without reading its entities out; the other rows go in.
+// A document that declares a document type (a DTD, entities), or whose
+// element carries 100 000 attributes, reaches the stand-in as the download
+// window queues it, through a PUT of the processing table: the integration
+// refuses it as unreadable, with the reason recorded, at once and without
+// reading its entities out or comparing its attributes; the other rows go
+// in, and no write of another client waits while a queued row is read.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +80,53 @@ TEST_F(DocumentoComDtd, QueuedNFeIsRefusedWithItsReasonAndTheOthersGoIn) {
   }
   EXPECT_EQ(Read("SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 2 AND NFE_CHAVE = '" + ruim + "'").size(), 0u);
   EXPECT_EQ(Read("SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 2 AND NFE_CHAVE = '" + boa + "'").size(), 1u);
+}
+
+TEST_F(DocumentoComDtd, QueuedNFeWithAHundredThousandAttributesIsRefusedAtOnce) {
+  const std::string ruim = Chave(4805), boa = Chave(4806);
+  std::string atributos;
+  for (int i = 0; i < 100000; ++i) atributos += " a" + std::to_string(i) + "=\"1\"";
+  const std::string hostil = platform::ReplaceAll(
+      testsupport::NFeProcComItens(ruim, kEmpresa, "2025-05-03T08:15:00-03:00"), "<infNFe ", "<infNFe" + atributos + " ");
+  ASSERT_GT(hostil.size(), 1000000u);
+  Queue(20805, ruim, hostil);
+  Queue(20806, boa, testsupport::NFeProcComItens(boa, kEmpresa, "2025-05-03T08:15:00-03:00"));
+
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto s = integrador.RunPass();
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  EXPECT_EQ(s.integrated, 1);
+  EXPECT_EQ(s.refused, 1);
+  const auto f = Read("SELECT * FROM INTEGRACAO_FILA WHERE INTF_TABELA = 'NFE_PROCESSAMENTO' AND INTF_ID = 20805");
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0]["INTF_SITUACAO"], "E");
+  EXPECT_EQ(f[0]["INTF_ERRO"], "o XML da NF-e tem um elemento com mais de 256 atributos (o máximo aceito)");
+  EXPECT_EQ(Read("SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 2 AND NFE_CHAVE = '" + boa + "'").size(), 1u);
+}
+
+// The integration reads a queued row, and parses its XML, before it takes
+// the write lock: a write of another client that comes while the row is
+// read goes through at once (within the row's transaction it would wait).
+TEST_F(DocumentoComDtd, AQueuedRowIsReadAndParsedBeforeItsWriteTransaction) {
+  const std::string chave = Chave(4807);
+  Queue(20807, chave, testsupport::NFeProcComItens(chave, kEmpresa, "2025-05-03T08:15:00-03:00"));
+  std::atomic<int> leituras{0};
+  std::atomic<bool> escreveu{false};
+  db_.SetStatementObserver([&](const std::string& sql) {
+    if (sql.find("FROM NFE_PROCESSAMENTO WHERE NFPROC_ID = ?1") == std::string::npos || leituras++ > 0) return;
+    central::CentralDatabase::QueryLimit limite(std::chrono::seconds(2));
+    try {
+      db_.Insert("CATEGORIA", {{"CAT_ID", 9807}, {"CAT_FK_EMPRESA", 2}, {"CAT_DESCRICAO", "Durante a leitura"}});
+      escreveu = true;
+    } catch (const central::CentralError&) {
+    }
+  });
+  const auto s = integrador.RunPass();
+  db_.SetStatementObserver(nullptr);
+  EXPECT_EQ(s.integrated, 1);
+  EXPECT_GE(leituras.load(), 1);
+  EXPECT_TRUE(escreveu);
+  EXPECT_EQ(Read("SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 2 AND NFE_CHAVE = '" + chave + "'").size(), 1u);
 }
 
 // The stand-in's reader of stored documents (the integration's and the

@@ -8,9 +8,11 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -28,9 +30,16 @@ class RawHttpsClient {
     std::string body;
   };
 
-  // Connects to 127.0.0.1:port and, unless `handshake` is false, runs the TLS handshake.
-  explicit RawHttpsClient(int port, bool handshake = true) {
+  // Connects to 127.0.0.1:port and, unless `handshake` is false, runs the
+  // TLS handshake. `receiveBuffer`, when given, is the socket's receive
+  // buffer (a small one makes a client that does not read stall the server
+  // at once).
+  explicit RawHttpsClient(int port, bool handshake = true, int receiveBuffer = 0) {
+    // A server that ends the connection while the test still sends makes
+    // the write fail, never the test process end.
+    signal(SIGPIPE, SIG_IGN);
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -88,6 +97,19 @@ class RawHttpsClient {
     }
   }
 
+  // Reads at most about `bytes` more of what the server sent (kept for
+  // Read); false when the connection ended or nothing came within `timeout`.
+  bool ReadSome(std::size_t bytes, std::chrono::milliseconds timeout) {
+    return Fill(std::chrono::steady_clock::now() + timeout, bytes);
+  }
+
+  // Waits, reading nothing, until the server resets or ends the connection;
+  // false when it has not by the end of `timeout`.
+  bool ResetWithin(std::chrono::milliseconds timeout) {
+    pollfd p{fd_, POLLRDHUP, 0};
+    return poll(&p, 1, static_cast<int>(timeout.count())) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+  }
+
   // Waits until the server ends the connection; false when it is still open at the end of `timeout`.
   bool EndsWithin(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -109,6 +131,8 @@ class RawHttpsClient {
   }
 
   int fd() const { return fd_; }
+  // What came and was not taken by Read yet.
+  const std::string& Recebido() const { return buffer_; }
 
  private:
   Reply ReadChunks(const std::string& head, std::chrono::steady_clock::time_point deadline) {
@@ -139,8 +163,8 @@ class RawHttpsClient {
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   }
 
-  // Reads more bytes; false when the connection ended or the deadline passed.
-  bool Fill(std::chrono::steady_clock::time_point deadline) {
+  // Reads more bytes (at most `most`); false when the connection ended or the deadline passed.
+  bool Fill(std::chrono::steady_clock::time_point deadline, std::size_t most = 65536) {
     if (ended_) return false;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
@@ -149,8 +173,9 @@ class RawHttpsClient {
       if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
     }
     char buf[65536];
+    most = std::min(most, sizeof buf);
     if (!ssl_) {
-      auto n = recv(fd_, buf, sizeof buf, 0);
+      auto n = recv(fd_, buf, most, 0);
       if (n <= 0) {
         ended_ = true;
         return false;
@@ -160,7 +185,7 @@ class RawHttpsClient {
     }
     size_t n = 0;
     ERR_clear_error();
-    if (SSL_read_ex(ssl_, buf, sizeof buf, &n) != 1) {
+    if (SSL_read_ex(ssl_, buf, most, &n) != 1) {
       int err = SSL_get_error(ssl_, 0);
       if (err == SSL_ERROR_WANT_READ) return true;
       ended_ = true;

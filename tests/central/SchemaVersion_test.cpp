@@ -14,6 +14,7 @@
 #include "ServiceOnDemo.h"
 #include "central/QueueIntegrator.h"
 #include "central/SchemaUpgrade.h"
+#include "platform/Base64.h"
 #include "support/Caminhos.h"
 #include "support/DocumentosRecebidos.h"
 

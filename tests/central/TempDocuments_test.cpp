@@ -47,4 +47,27 @@ TEST(PastaTemporaria, LimitadaEmArquivosEBytesOsMaisAntigosSaemPrimeiro) {
   }
 }
 
+// A render writes its file under a name of its own before the file takes
+// its name: that file is left alone however long the render takes (past
+// the folder's lifetime), until it is older than any render could be.
+TEST(PastaTemporaria, ArquivoSendoGravadoNaoSaiAntesDoFimDaRenderizacao) {
+  testsupport::TempDir dir;
+  const fs::path pasta = dir.path() / "Temp";
+  fs::create_directories(pasta / "empresa");
+  const auto agora = fs::file_time_type::clock::now();
+  const fs::path lento = central::WritingName(pasta / "empresa" / "lento-nfe.pdf");
+  const fs::path abandonado = central::WritingName(pasta / "empresa" / "abandonado-nfe.pdf");
+  EXPECT_TRUE(central::IsWritingName(lento));
+  EXPECT_FALSE(central::IsWritingName(pasta / "empresa" / "lento-nfe.pdf"));
+  for (const auto& [arquivo, idade] : {std::pair{lento, std::chrono::minutes(10)},
+                                       std::pair{abandonado, std::chrono::minutes(30)}}) {
+    std::ofstream(arquivo) << "%PDF";
+    fs::last_write_time(arquivo, agora - idade);
+  }
+  central::TempDocuments temp(pasta, std::chrono::minutes(5), {10, 1 << 20});
+  temp.RemoveExpired();
+  EXPECT_TRUE(fs::exists(lento));
+  EXPECT_FALSE(fs::exists(abandonado));
+}
+
 }  // namespace temp_documents_test

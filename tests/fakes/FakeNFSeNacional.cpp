@@ -15,16 +15,7 @@ namespace {
 
 std::string Aspas(const std::string& texto) {
   std::string r = "\"";
-  for (char c : texto) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      r += escape;
-      continue;
-    }
-    if (c == '"' || c == '\\') r += '\\';
-    r += c;
-  }
+  platform::AppendJsonEscaped(r, texto);
   return r + "\"";
 }
 

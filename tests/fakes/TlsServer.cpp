@@ -73,6 +73,11 @@ struct TlsServer::Impl {
     if (options.requireClientCertificate) mode |= SSL_VERIFY_FAIL_IF_NO_PEER_CERT;
     SSL_verify_cb aceitaQualquer = [](int, X509_STORE_CTX*) { return 1; };
     SSL_CTX_set_verify(&ctx, mode, options.acceptAnyClientCertificate ? aceitaQualquer : nullptr);
+    // A server that asks for the client's certificate names the context of
+    // its sessions, as servers do: without it OpenSSL answers a client that
+    // resumes an earlier session with an error instead of a new handshake.
+    static const unsigned char kContexto[] = "trelvano-servidor-de-teste";
+    SSL_CTX_set_session_id_context(&ctx, kContexto, sizeof kContexto - 1);
     return true;
   }
 

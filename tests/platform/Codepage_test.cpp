@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -167,4 +169,27 @@ TEST(Text, BuscasEmTextoLongo) {
     EXPECT_EQ(FindBytes(curto, "</ns2:item>"), curto.find("</ns2:item>")) << fim;
     EXPECT_EQ(FindText(curto, "</NS2:ITEM>"), curto.find("</ns2:item>")) << fim;
   }
+}
+
+// Only what JSON requires is escaped (UTF-8 text stays as it is), and every
+// ASCII byte, escaped, reads back as itself.
+TEST(Text, JsonEscapeReadsBackAsTheSameText) {
+  const struct {
+    std::string texto, esperado;
+  } casos[] = {
+      {"", ""},
+      {"a\"b\\c", "a\\\"b\\\\c"},
+      {"\n\r\t\b\f\x01\x1f", "\\n\\r\\t\\b\\f\\u0001\\u001f"},
+      {"ação/</", "ação/</"},
+  };
+  for (const auto& c : casos) {
+    std::string escapado;
+    AppendJsonEscaped(escapado, c.texto);
+    EXPECT_EQ(escapado, c.esperado);
+  }
+  std::string todos;
+  for (int c = 1; c < 128; ++c) todos += static_cast<char>(c);
+  std::string escapado;
+  AppendJsonEscaped(escapado, todos);
+  EXPECT_EQ(nlohmann::json::parse("\"" + escapado + "\"").get<std::string>(), todos);
 }

@@ -192,6 +192,40 @@ TEST_F(HttpsClientTest, VerifiesTheServerAlways) {
   EXPECT_TRUE(impostor.Requests().empty());
 }
 
+// The authorities of a file are read once for every exchange that trusts
+// that file, and read again when the file changes: a bundle rewritten with
+// another authority is no longer trusted for the server, rewritten back it
+// is, and a bundle that went away fails the exchange.
+TEST_F(HttpsClientTest, ABundleThatChangesIsReadAgain) {
+  srv.On("/ws", fakes::Reply::Ok("<ok/>"));
+  testsupport::TempDir dir;
+  const std::string bundle = (dir.path() / "ca.pem").string();
+  fakes::TestPki other("AC ESTRANHA");
+  auto r = Post("/ws");
+  r.caBundle = bundle;
+  const struct {
+    const char* oQue;
+    const fakes::TestPki* autoridade;  // null: no file
+    int curlCode;
+  } passos[] = {
+      {"a autoridade do servidor", &fakes::SharedPki(), 0},
+      {"de novo, o arquivo já lido", &fakes::SharedPki(), 0},
+      {"outra autoridade no mesmo arquivo", &other, 60},
+      {"a do servidor outra vez", &fakes::SharedPki(), 0},
+      {"o arquivo removido", nullptr, 77},
+  };
+  for (const auto& p : passos) {
+    SCOPED_TRACE(p.oQue);
+    if (p.autoridade)
+      p.autoridade->WriteCaFile(bundle);
+    else
+      std::filesystem::remove(bundle);
+    const auto res = client.Execute(r);
+    EXPECT_EQ(res.ok, p.curlCode == 0) << res.errorText;
+    EXPECT_EQ(res.curlCode, p.curlCode) << res.errorText;
+  }
+}
+
 TEST_F(HttpsClientTest, TimeOutWhileWaitingForAnswer) {
   srv.On("/slow", fakes::Reply::Ok("<tarde/>").After(5s));
   auto r = Post("/slow");

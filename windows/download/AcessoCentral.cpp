@@ -22,12 +22,21 @@ void Le(TMemTable& t, const std::string& sql, const std::string& tabela, const s
   // the program escapes it: a value of a reply ("../" in a note's number)
   // never changes the path asked for.
   auto reply = rest.get(t, TCNUtils::adjustParameter(sql));
-  if (Falhou(reply)) throw EErroCentral(reply);
+  if (Falhou(reply)) throw ELeituraCentral(reply);
 }
 
 void ExigeSucesso(const std::string& reply) {
   if (reply.find("Sucess:") == std::string::npos)
     throw EErroCentral(reply.empty() ? std::string("o servidor não confirmou a gravação.") : reply);
+}
+
+void GravaUmaVez(TRestEntityTrelvano& rest, const std::function<std::string()>& envia) {
+  constexpr int kTentativas = 3;
+  for (int tentativa = 1;; ++tentativa) {
+    const std::string reply = envia();
+    const bool perdida = reply.find("Sucess:") == std::string::npos && rest.rest() && rest.rest()->UltimaInterrompida();
+    if (!perdida || tentativa >= kTentativas) return ExigeSucesso(reply);
+  }
 }
 
 long long PrimeiroInteiro(TMemTable& t, const char* campo) {

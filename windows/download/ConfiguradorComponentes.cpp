@@ -52,17 +52,34 @@ void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Li
     // previous company's certificate, say) goes with the component.
     limpa();
     const auto* falha = dynamic_cast<const EConfiguracaoDFe*>(&e);
-    if (falha && falha->Falha() == TFalhaConfiguracao::CertificadoVencido) {
+    const TFalhaConfiguracao qual = falha ? falha->Falha() : TFalhaConfiguracao::Outra;
+    if (falha && falha->Transitoria()) {
+      // What the server would have said is not known: this set-up fails,
+      // the next one reads again.
+      ctx_.AdicionaLog(ctx_.LinhaConfiguracaoNaoLida(tipo, e.what()));
+      throw EConfiguracaoDFe(e.what(), qual, true);
+    }
+    if (qual == TFalhaConfiguracao::CertificadoVencido) {
       // One certificate serves every kind: none is asked for the company,
       // and the log says it once.
       for (auto t : {TTipoConsulta::NFe, TTipoConsulta::CTe, TTipoConsulta::NFSePrestados, TTipoConsulta::NFSeTomados})
         ctx_.RegistraFalhaConfiguracao(t, e.what(), true);
       ctx_.AdicionaLog(e.what());
-      throw EConfiguracaoDFe(e.what(), falha->Falha());
+      throw EConfiguracaoDFe(e.what(), qual);
     }
     ctx_.RegistraFalhaConfiguracao(tipo, e.what());
     ctx_.AdicionaLog(ctx_.LinhaConsultaCancelada(tipo));
-    throw EConfiguracaoDFe(e.what(), falha ? falha->Falha() : TFalhaConfiguracao::Outra);
+    throw EConfiguracaoDFe(e.what(), qual);
+  }
+}
+
+void TConfiguradorComponentes::CarregaConfiguracao() {
+  try {
+    ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
+  } catch (const std::exception& e) {
+    ctx_.ConfigCarregada = false;
+    throw EConfiguracaoDFe(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") + e.what(),
+                           TFalhaConfiguracao::SemConfiguracao, dynamic_cast<const ELeituraCentral*>(&e) != nullptr);
   }
 }
 
@@ -71,14 +88,7 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
     Configura(
         TTipoConsulta::NFe,
         [&] {
-          try {
-            ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(ctx_.ConfigEmpresa);
-          } catch (const std::exception& e) {
-            ctx_.ConfigCarregada = false;
-            throw EConfiguracaoDFe(std::string("Erro. Não foi possível obter dados da configuração da empresa. ") +
-                                       e.what(),
-                                   TFalhaConfiguracao::SemConfiguracao);
-          }
+          if (!ctx_.ConfigCarregada) CarregaConfiguracao();
           if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
           const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true);
           VerificaValidade(config);
@@ -95,6 +105,7 @@ bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente
   Configura(
       TTipoConsulta::CTe,
       [&] {
+        if (!ctx_.ConfigCarregada) CarregaConfiguracao();
         if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
         const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false);
         VerificaValidade(config);
@@ -122,7 +133,7 @@ void Certificado(TConfigComponenteDFe& c, platform::TMemTable& row, const TRepos
     }
   } catch (const std::exception& e) {
     throw EConfiguracaoDFe(std::string("Ocorreu um erro ao dados da empresa, usando certificado pelo BD. ") + e.what(),
-                           TFalhaConfiguracao::LeituraCertificado);
+                           TFalhaConfiguracao::LeituraCertificado, dynamic_cast<const ELeituraCentral*>(&e) != nullptr);
   }
   if (senha.empty())
     throw EConfiguracaoDFe("Erro. Não foi definida a senha do certificado no cadastro da empresa.",
@@ -220,11 +231,7 @@ std::filesystem::path TConfiguradorComponentes::PreparaNFSe(nfse::TVORuNFSe& Com
                                                           bool verificaInscricao) {
   auto& row = ctx_.ConfigEmpresa;
   if (!ctx_.ConfigCarregada || Campo(row, "EMP_CERTIFICADO").empty()) {
-    try {
-      ctx_.ConfigCarregada = ctx_.Repositorio.CarregaConfiguracaoEmpresa(row);
-    } catch (const std::exception&) {
-      ctx_.ConfigCarregada = false;
-    }
+    CarregaConfiguracao();
     if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
   }
   row.First();

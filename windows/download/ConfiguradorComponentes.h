@@ -6,7 +6,12 @@
 // leaves the component as new, so nothing of another company (its
 // certificate above all) can remain on a component. A kind whose set-up
 // failed (the log names the company and the cause) is not set up again in
-// the same run, so none of that kind's consults is made for the company.
+// the same run, so none of that kind's consults is made for the company;
+// but a set-up that failed because a read of the central server failed
+// fails alone: the next one reads again.
+//
+// The configuration row (with the certificate row) is read once per run, by
+// the first set-up that can read it; every later set-up takes the row read.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -33,12 +38,17 @@ enum class TFalhaConfiguracao {
 // A set-up that cannot be completed; the message says why.
 class EConfiguracaoDFe : public std::runtime_error {
  public:
-  explicit EConfiguracaoDFe(const std::string& msg, TFalhaConfiguracao falha = TFalhaConfiguracao::Outra)
-      : std::runtime_error(msg), falha_(falha) {}
+  explicit EConfiguracaoDFe(const std::string& msg, TFalhaConfiguracao falha = TFalhaConfiguracao::Outra,
+                            bool transitoria = false)
+      : std::runtime_error(msg), falha_(falha), transitoria_(transitoria) {}
   TFalhaConfiguracao Falha() const { return falha_; }
+  // A read of the central server failed: the set-up may well be completed
+  // the next time.
+  bool Transitoria() const { return transitoria_; }
 
  private:
   TFalhaConfiguracao falha_;
+  bool transitoria_;
 };
 
 // The two windows that set the components up: the download window, and the
@@ -58,12 +68,12 @@ class TConfiguradorComponentes {
  public:
   explicit TConfiguradorComponentes(TContextoConsulta& ctx) : ctx_(ctx) {}
 
-  // Reads the company configuration again and configures the component;
-  // false, with the reason logged, when it cannot (at once when an NF-e
-  // set-up of this run failed before).
+  // Configures the component from the company configuration, read first
+  // when the run has not read it yet; false, with the reason logged, when it
+  // cannot (at once when an NF-e set-up of this run failed before).
   bool ConfiguraComponenteNFe(IComponenteNFe& Componente);
-  // Configures from the row the NF-e set-up of the run loaded; raises
-  // EConfiguracaoDFe when it cannot.
+  // Configures from the row the NF-e set-up of the run loaded (read when no
+  // set-up could read it); raises EConfiguracaoDFe when it cannot.
   bool ConfiguraComponenteCTe(IComponenteCTe& Componente);
 
   // The issued-services NFS-e component: folders, production environment,
@@ -88,6 +98,9 @@ class TConfiguradorComponentes {
   // EConfiguracaoDFe is raised with the cause.
   template <class Prepara, class Limpa>
   void Configura(TTipoConsulta tipo, Prepara prepara, Limpa limpa);
+  // Reads the company configuration row into the run's context; raises
+  // EConfiguracaoDFe (transitory) when the read fails.
+  void CarregaConfiguracao();
   // What both NFS-e set-ups share; returns the base folder (empty when the
   // registration is required and missing).
   std::filesystem::path PreparaNFSe(nfse::TVORuNFSe& Componente, bool tomados, bool verificaInscricao);

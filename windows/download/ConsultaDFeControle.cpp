@@ -197,16 +197,21 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("iniciando consulta ct-e.");
     // A kind left out for the whole run (an expired certificate, said once)
     // is passed. A CT-e component that cannot be set up ends the run here:
-    // the later steps and the closing lines do not follow.
+    // the later steps and the closing lines do not follow. One that could
+    // not be set up because a read of the central server failed leaves this
+    // consult out, and the run goes on.
+    bool configurado = false;
     if (!cancelada(TTipoConsulta::CTe)) {
       try {
-        passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
-      } catch (const EConfiguracaoDFe&) {
-        return false;  // the set-up has logged the company and the cause
+        configurado = passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
+      } catch (const EConfiguracaoDFe& e) {
+        if (!e.Transitoria()) return false;  // the set-up has logged the company and the cause
       } catch (const std::exception& e) {
         ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
         return false;
       }
+    }
+    if (configurado) {
       ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
       try {
         passos.cte.getConsultaCTe();

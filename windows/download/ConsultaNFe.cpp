@@ -7,6 +7,7 @@
 
 #include "dfe/nfe/NSU.h"
 #include "platform/Text.h"
+#include "windows/download/MemoriaConsulta.h"
 
 namespace download {
 namespace {
@@ -160,6 +161,7 @@ void TConsultaNFe::getConsultaNFe() {
         ctx_.AdicionaLog("quantidade de documentos disponibilizados dentro do nsu: " +
                          std::to_string(ret.docZip.size()));
         ctx_.Visao.LoteNSU("NF-e", NSUAtual_, NSUMaximo, static_cast<int>(ret.docZip.size()));
+        LeituraDoLote(ctx_.Repositorio, TFamiliaDFe::NFe, ret.docZip, ctx_.Agora());
         for (const auto& doc : ret.docZip) {
           // A stop request ends the batch before the next document; the NSU
           // reached so far is stored, so nothing is skipped.

@@ -15,7 +15,7 @@ TContextoConsulta::TContextoConsulta(admin::TDadosBasico dados, TLogConsulta& lo
       Visao(visao),
       Componentes(componentes),
       Orcamento(orcamento),
-      Repositorio(Dados.EmpresaAtivaID, Dados.UsuarioLogadoID),
+      Repositorio(Dados.EmpresaAtivaID, Dados.UsuarioLogadoID, true),
       interrompe_(interrompe),
       agora_(agora ? std::move(agora) : TRelogio(platform::Now)) {}
 
@@ -39,11 +39,22 @@ void TContextoConsulta::RegistraFalhaConfiguracao(TTipoConsulta tipo, const std:
   falhasDitas_[static_cast<std::size_t>(tipo)] = dita;
 }
 
+namespace {
+
+constexpr const char* kNomesConsulta[] = {"nf-e", "ct-e", "nfs-e de serviços prestados", "nfs-e de serviços tomados"};
+
+}  // namespace
+
 std::string TContextoConsulta::LinhaConsultaCancelada(TTipoConsulta tipo) const {
-  static constexpr const char* kNomes[] = {"nf-e", "ct-e", "nfs-e de serviços prestados", "nfs-e de serviços tomados"};
   const std::string* causa = FalhaConfiguracao(tipo);
-  return std::string("consulta ") + kNomes[static_cast<std::size_t>(tipo)] + " cancelada para a empresa " +
+  return std::string("consulta ") + kNomesConsulta[static_cast<std::size_t>(tipo)] + " cancelada para a empresa " +
          Dados.EmpresaAtivaRazao + " (cnpj " + CNPJ() + "): " + (causa ? *causa : std::string());
+}
+
+std::string TContextoConsulta::LinhaConfiguracaoNaoLida(TTipoConsulta tipo, const std::string& causa) const {
+  return "erro. a configuração da empresa " + Dados.EmpresaAtivaRazao + " (cnpj " + CNPJ() +
+         ") não pôde ser lida do servidor para a consulta " + kNomesConsulta[static_cast<std::size_t>(tipo)] +
+         "; será lida de novo na próxima etapa. motivo: " + causa;
 }
 
 std::string CNPJDaChave(const std::string& chave) { return chave.size() >= 20 ? chave.substr(6, 14) : std::string(); }

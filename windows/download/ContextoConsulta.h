@@ -65,6 +65,9 @@ class TContextoConsulta {
   // The log line of a kind whose set-up failed: the consult, the company and
   // the cause.
   std::string LinhaConsultaCancelada(TTipoConsulta tipo) const;
+  // The log line of a set-up that failed because a read of the central
+  // server failed (the next set-up of the kind reads again).
+  std::string LinhaConfiguracaoNaoLida(TTipoConsulta tipo, const std::string& causa) const;
 
   void AdicionaLog(const std::string& linha) { Log.AdicionaLog(linha); }
   bool InterrompeConsulta() const { return interrompe_.load(); }

@@ -93,8 +93,16 @@ bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string&
   ctx_.AdicionaLog("");
   for (int tentativa = 1; tentativa <= 3; ++tentativa) {
     ctx_.AdicionaLog("iniciando tentantiva de download junto a receita federal.");
-    if (!ctx_.Orcamento.Reserva(ctx_.Dados.EmpresaAtivaID, ctx_.Agora())) {
-      ctx_.AdicionaLog("Total 20 notas já baixadas dentro de uma hora. Consultar novamente após uma hora!");
+    try {
+      if (!ctx_.Orcamento.Reserva(ctx_.Dados.EmpresaAtivaID, ctx_.Agora())) {
+        ctx_.AdicionaLog("Total 20 notas já baixadas dentro de uma hora. Consultar novamente após uma hora!");
+        return false;
+      }
+    } catch (const std::exception& e) {
+      // Without the count no call is made: the limit of the hour may be spent.
+      ctx_.AdicionaLog(std::string("erro. não foi possível consultar no servidor o limite de downloads da hora. "
+                                   "download não solicitado: ") +
+                       Chave + ". " + e.what());
       return false;
     }
     try {

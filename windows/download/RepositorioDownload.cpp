@@ -2,6 +2,7 @@
 
 #include "windows/download/AcessoCentral.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -9,6 +10,7 @@
 
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
+#include "windows/download/MemoriaConsulta.h"
 
 namespace download {
 
@@ -57,8 +59,25 @@ const TabelaNSU& NSUDe(TFamiliaDFe f) {
 
 }  // namespace
 
-TRepositorioDownload::TRepositorioDownload(std::string empresaID, std::string usuarioID)
-    : empresaID_(std::move(empresaID)), usuarioID_(std::move(usuarioID)) {}
+TRepositorioDownload::TRepositorioDownload(std::string empresaID, std::string usuarioID, bool daConsulta)
+    : empresaID_(std::move(empresaID)),
+      usuarioID_(std::move(usuarioID)),
+      memoria_(daConsulta ? std::make_shared<TMemoriaConsulta>() : nullptr) {}
+
+int TRepositorioDownload::NovoId(TRestEntityTrelvano& rest, const std::string& sequencia) const {
+  if (!memoria_) return rest.getID(sequencia);
+  auto& ids = memoria_->Ids(sequencia);
+  if (ids.empty() && memoria_->IdsPorVez() > 1) {
+    auto novos = rest.getIDs(sequencia, memoria_->IdsPorVez());
+    // The rows keep the order in which the run writes them.
+    std::sort(novos.begin(), novos.end());
+    ids.assign(novos.begin(), novos.end());
+  }
+  if (ids.empty()) return rest.getID(sequencia);
+  const int id = ids.front();
+  ids.pop_front();
+  return id;
+}
 
 void TRepositorioDownload::DeclaraProcessamento(TMemTable& tabela) { Declara(tabela, kProcessamento); }
 
@@ -72,12 +91,18 @@ bool TRepositorioDownload::CarregaConfiguracaoEmpresa(TMemTable& tabela) const {
      "S.EMP_VERSAO_SCHEMA,S.EMP_VERSAO_SHEMA_CTE,C.CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO C  "
      "INNER JOIN dbo.EMPRESA S ON(S.EMP_ID  = C.CONFIG_FK_EMP)  WHERE C.CONFIG_FK_EMP =  " +
          empresaID_);
+  if (memoria_) memoria_->Certificado.reset();
   if (tabela.RecordCount() < 1 || !tabela.FindField("CONFIG_AMBIENTE_WEBSERVICE")) return false;
   tabela.First();
   return true;
 }
 
 void TRepositorioDownload::LeCertificadoEmpresa(std::string& senha, std::string& pfxBase64) const {
+  if (memoria_ && memoria_->Certificado) {
+    senha = memoria_->Certificado->first;
+    pfxBase64 = memoria_->Certificado->second;
+    return;
+  }
   TMemTable t;
   Declara(t, {{"EMP_ID", TFieldType::ftInteger},
               {"EMP_ARQ_CERTIFICADO", TFieldType::ftBlob},
@@ -88,6 +113,7 @@ void TRepositorioDownload::LeCertificadoEmpresa(std::string& senha, std::string&
   t.First();
   senha = t.FieldByName("EMP_SENHA_CERTIFICADO").AsString();
   pfxBase64 = t.FieldByName("EMP_ARQ_CERTIFICADO").AsBytes();
+  if (memoria_) memoria_->Certificado.emplace(senha, pfxBase64);
 }
 
 std::string TRepositorioDownload::LeUltimaConsulta() const {
@@ -157,7 +183,7 @@ void TRepositorioDownload::GravaTrava(const std::string& hora, platform::TDateTi
   t.FieldByName("CONFIG_HORA_CONSULTA").SetAsString(hora);
   t.FieldByName("CONFIG_DATA_CONSULTA").SetAsDateTime(data);
   t.Post();
-  ExigeSucesso(rest.post(t, empresaID_));
+  GravaUmaVez(rest, [&] { return rest.post(t, empresaID_); });
 }
 
 namespace {
@@ -226,6 +252,8 @@ int64_t TRepositorioDownload::GravaUltimoNSU(TConsultaPorNSU consulta, int64_t n
 }
 
 bool TRepositorioDownload::ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const {
+  if (memoria_)
+    if (const auto sabido = memoria_->NSURegistrado(familia, nsu, chave)) return *sabido;
   const auto& d = NSUDe(familia);
   std::string p = d.prefixo;
   TMemTable t;
@@ -234,11 +262,13 @@ bool TRepositorioDownload::ExisteNSU(TFamiliaDFe familia, const std::string& nsu
   return PrimeiroInteiro(t, (p + "_ID").c_str()) > 0;
 }
 
-void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave,
-                                    const std::string& retorno, platform::TDateTime agora) const {
+void TRepositorioDownload::RegistroNSU(TMemTable& t, TFamiliaDFe familia, int id, double nsu,
+                                       const std::string& chave, const std::string& retorno,
+                                       platform::TDateTime agora) const {
   const auto& d = NSUDe(familia);
   std::string p = d.prefixo;
-  TMemTable t;
+  t.Close();
+  t.FieldDefs().Clear();
   t.FieldDefs().Add(p + "_ID", TFieldType::ftInteger);
   t.FieldDefs().Add(p + "_FK_EMP", TFieldType::ftInteger);
   t.FieldDefs().Add(d.campoData, TFieldType::ftDateTime);
@@ -246,8 +276,6 @@ void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::
   t.FieldDefs().Add(p + "_NUMERO", TFieldType::ftFloat);
   t.FieldDefs().Add(p + "_CHAVE", TFieldType::ftString);
   t.Open();
-  TRestEntityTrelvano rest(d.tabela, p + "_ID", false);
-  int id = rest.getID(d.sequencia);
   if (id < 1) throw EErroCentral(std::string("não foi possível obter um novo id de ") + d.sequencia + ".");
   t.Append();
   t.FieldByName(p + "_ID").SetAsInteger(id);
@@ -257,10 +285,38 @@ void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::
   t.FieldByName(p + "_NUMERO").SetAsFloat(nsu);
   t.FieldByName(p + "_CHAVE").SetAsString(chave);
   t.Post();
-  ExigeSucesso(rest.put(t));
+}
+
+void TRepositorioDownload::GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave,
+                                    const std::string& retorno, platform::TDateTime agora) const {
+  const auto& d = NSUDe(familia);
+  TRestEntityTrelvano rest(d.tabela, std::string(d.prefixo) + "_ID", false);
+  TMemTable t;
+  RegistroNSU(t, familia, NovoId(rest, d.sequencia), nsu, chave, retorno, agora);
+  GravaUmaVez(rest, [&] { return rest.put(t); });
+  if (memoria_) memoria_->NSUGravado(familia, static_cast<int64_t>(nsu), chave);
+}
+
+void TRepositorioDownload::GravaNSUs(TFamiliaDFe familia, const std::vector<std::pair<int64_t, std::string>>& nsus,
+                                     platform::TDateTime agora) const {
+  if (!memoria_ || nsus.empty()) return;
+  const auto& d = NSUDe(familia);
+  TRestEntityTrelvano rest(d.tabela, std::string(d.prefixo) + "_ID", false);
+  std::vector<std::unique_ptr<TMemTable>> registros;
+  std::vector<TMemTable*> enviar;
+  for (const auto& [nsu, chave] : nsus) {
+    registros.push_back(std::make_unique<TMemTable>());
+    RegistroNSU(*registros.back(), familia, NovoId(rest, d.sequencia), static_cast<double>(nsu), chave, "1", agora);
+    enviar.push_back(registros.back().get());
+  }
+  const auto respostas = rest.putVarios(enviar);
+  for (std::size_t i = 0; i < nsus.size(); ++i)
+    if (respostas[i].find("Sucess:") != std::string::npos) memoria_->NSUGravado(familia, nsus[i].first, nsus[i].second);
 }
 
 std::optional<TNotaProcessamento> TRepositorioDownload::ExisteNotaProcessamento(const std::string& chave) const {
+  if (memoria_)
+    if (const auto sabido = memoria_->NotaNaFila(chave)) return *sabido;
   TMemTable t;
   Le(t,
      "SELECT N.NFPROC_CHAVE,N.NFPROC_ID,N.NFPROC_TIPO,NFPROC_REGISTRO_PROCESSADO,NFPROC_SITUACAO_MANIFESTO FROM "
@@ -323,6 +379,8 @@ bool ResumoDeEvento(const std::string& xml) {
 }
 
 bool TRepositorioDownload::VerificaNFeGravada(const std::string& chave) const {
+  if (memoria_)
+    if (const auto sabido = memoria_->NFeGravada(chave)) return *sabido;
   TMemTable t;
   Le(t,
      "SELECT NFE_ID FROM dbo.NFE  INNER JOIN dbo.NFE_XML XML ON(XML.NFEXML_FK_NFE = NFE_ID AND "
@@ -333,16 +391,21 @@ bool TRepositorioDownload::VerificaNFeGravada(const std::string& chave) const {
 }
 
 std::string TRepositorioDownload::BuscaCodigoTipoEvento(const std::string& codigo) const {
+  if (memoria_)
+    if (const auto sabido = memoria_->TiposEvento.find(codigo); sabido != memoria_->TiposEvento.end())
+      return sabido->second;
   TMemTable t;
   Le(t, "SELECT T.* FROM dbo.TIPO_EVENTOS T WHERE T.TPE_CODIGO = " + QuotedStr(codigo));
-  return PrimeiroTexto(t, "TPE_CODIGO");
+  std::string registrado = PrimeiroTexto(t, "TPE_CODIGO");
+  if (memoria_) memoria_->TiposEvento[codigo] = registrado;
+  return registrado;
 }
 
 void TRepositorioDownload::InsereProcessamento(TLinhaProcessamento l, platform::TDateTime agora) const {
   TMemTable t;
   DeclaraProcessamento(t);
   TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
-  if (l.NFPROC_ID == 0) l.NFPROC_ID = rest.getID("GERA_ID_PROCESSAMENTO");
+  if (l.NFPROC_ID == 0) l.NFPROC_ID = NovoId(rest, "GERA_ID_PROCESSAMENTO");
   if (l.NFPROC_ID < 1) throw EErroCentral("não foi possível obter um novo id de GERA_ID_PROCESSAMENTO.");
   t.Append();
   auto texto = [&](const char* campo, const std::string& v) {
@@ -367,7 +430,9 @@ void TRepositorioDownload::InsereProcessamento(TLinhaProcessamento l, platform::
   if (!l.NFPROC_XML_EVENTO.empty()) t.FieldByName("NFPROC_XML_EVENTO").SetAsBytes(l.NFPROC_XML_EVENTO);
   if (!usuarioID_.empty()) t.FieldByName("NFPROC_FK_USUARIO").SetAsString(usuarioID_);
   t.Post();
-  ExigeSucesso(rest.put(t));
+  // Whatever the answer, the run asks the server about this key again.
+  if (memoria_) memoria_->Escreveu(l.NFPROC_CHAVE);
+  GravaUmaVez(rest, [&] { return rest.put(t); });
 }
 
 void TRepositorioDownload::LeProcessamento(int id, TMemTable& tabela) const {
@@ -380,10 +445,17 @@ void TRepositorioDownload::LeProcessamento(int id, TMemTable& tabela) const {
 
 void TRepositorioDownload::AtualizaProcessamento(TMemTable& tabela, int id) const {
   TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
-  ExigeSucesso(rest.post(tabela, std::to_string(id)));
+  if (memoria_) {
+    if (auto* chave = tabela.FindField("NFPROC_CHAVE"))
+      memoria_->Escreveu(chave->AsString());
+    else
+      memoria_->EsqueceLote();
+  }
+  GravaUmaVez(rest, [&] { return rest.post(tabela, std::to_string(id)); });
 }
 
 void TRepositorioDownload::ApagaProcessamento(int id) const {
+  if (memoria_) memoria_->EsqueceLote();
   TMemTable t;
   TRestEntityTrelvano rest("NFE_PROCESSAMENTO", "NFPROC_ID", false);
   ExigeSucesso(rest.Delete(t, std::to_string(id)));
@@ -415,6 +487,9 @@ std::vector<TPendente> TRepositorioDownload::ListaProcessamento(const std::strin
 }
 
 std::vector<std::string> TRepositorioDownload::DiretoriosCopia(TFamiliaDFe familia) const {
+  if (memoria_)
+    if (const auto sabido = memoria_->Diretorios.find(familia); sabido != memoria_->Diretorios.end())
+      return sabido->second;
   bool nfe = familia == TFamiliaDFe::NFe;
   TMemTable t;
   if (nfe)
@@ -423,9 +498,64 @@ std::vector<std::string> TRepositorioDownload::DiretoriosCopia(TFamiliaDFe famil
   else
     Le(t, "SELECT * FROM dbo.CONFIGURACAO_DIR_CTE WHERE CFDIRCTE_FK_EMP =  " + empresaID_);
   std::vector<std::string> dirs;
-  if (PrimeiroInteiro(t, nfe ? "CFDIRNFE_ID" : "CFDIRCTE_ID") < 1) return dirs;
-  for (t.First(); !t.Eof(); t.Next()) dirs.push_back(t.FieldByName(nfe ? "CFDIRNFE_DIR" : "CFDIRCTE_DIR").AsString());
+  if (PrimeiroInteiro(t, nfe ? "CFDIRNFE_ID" : "CFDIRCTE_ID") > 0)
+    for (t.First(); !t.Eof(); t.Next()) dirs.push_back(t.FieldByName(nfe ? "CFDIRNFE_DIR" : "CFDIRCTE_DIR").AsString());
+  if (memoria_) memoria_->Diretorios[familia] = dirs;
   return dirs;
+}
+
+void TRepositorioDownload::LeLote(TFamiliaDFe familia, int64_t nsuDe, int64_t nsuAte,
+                                  const std::vector<std::string>& chaves, int documentos) const {
+  if (!memoria_) return;
+  TMemoriaConsulta::TLote lote;
+  lote.Familia = familia;
+  const auto& d = NSUDe(familia);
+  const std::string p = d.prefixo;
+  if (nsuDe <= nsuAte) {
+    TMemTable t;
+    Le(t, "SELECT C." + p + "_NUMERO, C." + p + "_CHAVE FROM dbo." + d.tabela + " C WHERE C." + p + "_FK_EMP = " +
+              empresaID_ + " AND C." + p + "_NUMERO >= " + std::to_string(nsuDe) + " AND C." + p +
+              "_NUMERO <= " + std::to_string(nsuAte));
+    lote.NSUDe = nsuDe;
+    lote.NSUAte = nsuAte;
+    auto* numero = t.FindField((p + "_NUMERO").c_str());
+    auto* chave = t.FindField((p + "_CHAVE").c_str());
+    if (numero && chave)
+      for (t.First(); !t.Eof(); t.Next())
+        if (!numero->IsNull())
+          lote.NSUs.emplace(static_cast<int64_t>(numero->AsFloat()), platform::AnsiUpperCase(chave->AsString()));
+  }
+  if (familia == TFamiliaDFe::NFe && !chaves.empty()) {
+    std::string lista;
+    for (const auto& c : chaves) lista += (lista.empty() ? "" : ",") + QuotedStr(c);
+    TMemTable fila;
+    Le(fila,
+       "SELECT N.NFPROC_CHAVE,N.NFPROC_ID,N.NFPROC_TIPO,NFPROC_REGISTRO_PROCESSADO,NFPROC_SITUACAO_MANIFESTO FROM "
+       "dbo.NFE_PROCESSAMENTO N WHERE ((N.NFPROC_REGISTRO_PROCESSADO = " + QuotedStr("N") +
+           ") OR (N.NFPROC_REGISTRO_PROCESSADO = " + QuotedStr("P") + ") OR (N.NFPROC_REGISTRO_PROCESSADO = " +
+           QuotedStr("F") + ")) AND N.NFPROC_TIPO = " + QuotedStr("N") + " AND N.NFPROC_FK_EMPRESA = " +
+           empresaID_ + " AND N.NFPROC_CHAVE IN (" + lista + ")");
+    if (fila.RecordCount() > 0 && fila.FindField("NFPROC_ID"))
+      for (fila.First(); !fila.Eof(); fila.Next()) {
+        TNotaProcessamento n{fila.FieldByName("NFPROC_ID").AsInteger(),
+                             fila.FieldByName("NFPROC_REGISTRO_PROCESSADO").AsString(),
+                             fila.FieldByName("NFPROC_SITUACAO_MANIFESTO").AsString()};
+        if (n.NFPROC_ID < 1) continue;
+        // The read of one key takes its first row, the oldest.
+        auto [linha, nova] = lote.Fila.emplace(platform::AnsiUpperCase(fila.FieldByName("NFPROC_CHAVE").AsString()), n);
+        if (!nova && n.NFPROC_ID < linha->second.NFPROC_ID) linha->second = n;
+      }
+    TMemTable gravadas;
+    Le(gravadas,
+       "SELECT NFE.NFE_CHAVE FROM dbo.NFE  INNER JOIN dbo.NFE_XML XML ON(XML.NFEXML_FK_NFE = NFE_ID AND "
+       "XML.NFEXML_TP_ARQUIVO IN(" + QuotedStr("1") + "," + QuotedStr("2") + ")) WHERE NFE.NFE_FK_EMPRESA = " +
+           empresaID_ + " AND NFE.NFE_CHAVE IN (" + lista + ")");
+    if (gravadas.RecordCount() > 0 && gravadas.FindField("NFE_CHAVE"))
+      for (gravadas.First(); !gravadas.Eof(); gravadas.Next())
+        lote.Gravadas.insert(platform::AnsiUpperCase(gravadas.FieldByName("NFE_CHAVE").AsString()));
+    for (const auto& c : chaves) lote.Chaves.insert(platform::AnsiUpperCase(c));
+  }
+  memoria_->ConheceLote(std::move(lote), documentos);
 }
 
 }  // namespace download

@@ -3,16 +3,23 @@
 // company. Every call builds and frees its own REST entity. Reads that the
 // server refuses and writes whose reply lacks "Sucess:" raise
 // EErroCentral with the server's text, so that a caller never takes a
-// refused write for a done one.
+// refused write for a done one. The writes the server keeps once (queue
+// rows, NSU records, updates by key) are sent again when their answer was
+// lost. A repository of a consult run keeps what the run read
+// (TMemoriaConsulta) and asks the server only what it may not know.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "windows/download/AcessoCentral.h"
+
+class TRestEntityTrelvano;
 
 namespace download {
 
@@ -60,6 +67,8 @@ struct TPendente {
 
 enum class TFamiliaDFe { NFe, CTe };
 
+class TMemoriaConsulta;
+
 // The consults that keep the last NSU they reached in the company's
 // configuration row (CONFIG_ULT_NSU, CONFIG_UTL_NSU_CTE,
 // CONFIG_ULT_NSU_SERV_NACIONAL).
@@ -70,12 +79,15 @@ inline TConsultaPorNSU ConsultaDaFamilia(TFamiliaDFe f) {
 
 class TRepositorioDownload {
  public:
-  TRepositorioDownload(std::string empresaID, std::string usuarioID);
+  // `daConsulta`: the repository of a consult run, which keeps what it read.
+  TRepositorioDownload(std::string empresaID, std::string usuarioID, bool daConsulta = false);
 
   const std::string& EmpresaID() const { return empresaID_; }
+  // What the run keeps (null outside a consult run).
+  TMemoriaConsulta* Memoria() const { return memoria_.get(); }
 
   // The company configuration row (CONFIGURACAO joined to EMPRESA); false when
-  // there is no such row.
+  // there is no such row. The certificate row is read again after it.
   bool CarregaConfiguracaoEmpresa(platform::TMemTable& tabela) const;
   // The certificate row: password (scrambled) and PFX (Base64 as stored).
   void LeCertificadoEmpresa(std::string& senha, std::string& pfxBase64) const;
@@ -101,6 +113,11 @@ class TRepositorioDownload {
   bool ExisteNSU(TFamiliaDFe familia, const std::string& nsu, const std::string& chave) const;
   void GravaNSU(TFamiliaDFe familia, double nsu, const std::string& chave, const std::string& retorno,
                 platform::TDateTime agora) const;
+  // Records at once, in a run, NSUs of a batch (with their keys) that are not
+  // recorded yet: the run's memory knows those the server took, and the
+  // others are left to the record each document makes of itself.
+  void GravaNSUs(TFamiliaDFe familia, const std::vector<std::pair<int64_t, std::string>>& nsus,
+                 platform::TDateTime agora) const;
 
   std::optional<TNotaProcessamento> ExisteNotaProcessamento(const std::string& chave) const;
   // A queue row of this key and kind, whatever its state: a document row
@@ -138,9 +155,24 @@ class TRepositorioDownload {
   // Declares the columns of the queue table on `tabela` (closed and reopened).
   static void DeclaraProcessamento(platform::TMemTable& tabela);
 
+  // Reads at once, for a batch of `documentos` documents of the NSUs from
+  // `nsuDe` to `nsuAte` that name `chaves`, the company's NSU records of the
+  // range and, for NF-e, the queue rows of those notes and which of them the
+  // server holds with their XML; the run's memory answers from them (see
+  // TMemoriaConsulta). Raises EErroCentral when a read fails.
+  void LeLote(TFamiliaDFe familia, int64_t nsuDe, int64_t nsuAte, const std::vector<std::string>& chaves,
+              int documentos) const;
+
  private:
+  // A new id of the sequence: taken ahead, several at a time, in a run.
+  int NovoId(TRestEntityTrelvano& rest, const std::string& sequencia) const;
+  // The row of an NSU record in `t` (declared anew); raises when `id` is none.
+  void RegistroNSU(platform::TMemTable& t, TFamiliaDFe familia, int id, double nsu, const std::string& chave,
+                   const std::string& retorno, platform::TDateTime agora) const;
+
   std::string empresaID_;
   std::string usuarioID_;
+  std::shared_ptr<TMemoriaConsulta> memoria_;
 };
 
 }  // namespace download

@@ -9,6 +9,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "central/CentralServer.h"
 #include "central/CentralService.h"
 #include "central/DemoSeed.h"
 #include "central/report/Barcode.h"
@@ -665,10 +666,17 @@ TEST(RelatoriosHttps, TheClientGetsSucessAndThePdfIsServedOnTheSamePort) {
   ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
   std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/Documents/Temp/" +
                     TCNUtils::geraMD5("2") + "/" + arquivo + "-nfe.pdf";
+  // Fetched as the program fetches it, with the server's credentials; without them, refused.
   bool ok = false;
-  auto body = reporttest::Run("curl -sf --cacert " + reporttest::Quote(server.caFile().string()) + " " + url, &ok);
+  const std::string curl = "curl -sf --cacert " + reporttest::Quote(server.caFile().string()) + " ";
+  auto body = reporttest::Run(
+      curl + "-u " + reporttest::Quote(std::string(central::kDefaultUser) + ":" + central::kDefaultPassword) + " " + url,
+      &ok);
   ASSERT_TRUE(ok) << url;
   EXPECT_EQ(body.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(reporttest::Run("curl -s -o /dev/null -w '%{http_code}' --cacert " +
+                            reporttest::Quote(server.caFile().string()) + " " + url),
+            "401");
   // A refused request gives the client no "Sucess:".
   EXPECT_EQ(danfe.getDanfe("999999", arquivo).find("Sucess:"), std::string::npos);
 

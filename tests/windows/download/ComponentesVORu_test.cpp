@@ -14,18 +14,7 @@
 namespace downloadtest {
 namespace {
 
-// The fake national services, and the company's certificate on the server
-// set to the test authority's.
-class ComponentesReais : public DownloadTest {
- protected:
-  void SetUp() override {
-    DownloadTest::SetUp();
-    servicos = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
-    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
-  }
-
-  std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
-};
+class ComponentesReais : public ComponentesReaisTest {};
 
 TEST_F(ComponentesReais, CTeConsultThroughTheRealComponent) {
   ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";

@@ -201,6 +201,32 @@ TEST_F(ConsultaNFSeTest, VintePassagensMunicipais) {
   EXPECT_EQ(Valor(sql + " AND NFSTM_NUMERO = '21'", "NFSTM_INTEGRADO"), "N");
 }
 
+// A municipality whose reply carries an element with 100 000 attributes (a
+// megabyte the parser would take minutes over): its pass ends at once with
+// the refusal in the log, and the run goes on with the next municipalities.
+TEST_F(ConsultaNFSeTest, RespostaComCemMilAtributosRecusadaDeImediato) {
+  Tabela();
+  std::string atributos;
+  for (int i = 0; i < 100000; ++i) atributos += " a" + std::to_string(i) + "=\"1\"";
+  fakes::Reply hostil = Lista("ConsultarNfseServicoTomado", {{"11", "33444555000166"}});
+  // The list goes escaped inside the SOAP reply, as the provider sends it.
+  hostil.body = platform::ReplaceAll(hostil.body, "&lt;ListaNfse&gt;", "&lt;ListaNfse" + atributos + "&gt;");
+  ASSERT_GT(hostil.body.size(), 1000000u);
+  RespondeTomados({{"/m3523404", hostil},
+                   {"/m3530300", Lista("ConsultarNfseServicoTomado", {{"21", "11222333000181"}})}});
+  NovoControleNFSe();
+  const auto inicio = std::chrono::steady_clock::now();
+  const std::string log = ExecutaNFSe(true, false);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
+
+  EsperaEmOrdem(log, {"[ itatiba ]", "Documento XML recusado: tem um elemento com mais de 256 atributos",
+                      "[ MIRASSOL - SP ]", "NFS-e Numero....: 21", "fim consulta nfs-e tomados ************",
+                      "PROCESSO CONCLUIDO"});
+  const std::string sql = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
+  EXPECT_EQ(ContaLinhas(sql), 1) << log;
+  EXPECT_EQ(Valor(sql, "NFSTM_NUMERO"), "21");
+}
+
 // A services-taken reply lists the notes of many suppliers, each numbering
 // its RPS on its own: two notes from RPS 7 series A of two suppliers, on an
 // ABRASF 2 dialect of the program (GestaoISS 2.02), are two notes stored,

@@ -508,4 +508,18 @@ class JanelaDownloadTest : public DownloadTest {
   static inline std::unique_ptr<ui::TApplication> app_;
 };
 
+// A test over the real NF-e and CT-e components: the fake national
+// services, and the company's certificate on the server set to the test
+// authority's.
+class ComponentesReaisTest : public DownloadTest {
+ protected:
+  void SetUp() override {
+    DownloadTest::SetUp();
+    servicos = std::make_unique<testsupport::ServicosNacionaisFalsos>(home.path());
+    ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(Id()), "");
+  }
+
+  std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
+};
+
 }  // namespace downloadtest

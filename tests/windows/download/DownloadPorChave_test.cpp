@@ -80,7 +80,7 @@ TEST_F(DownloadPorChave, TheBudgetRefusesTheTwentiethCallOfTheHour) {
       << "the refusal ends the operation";
 
   // Another company is not touched by this one's calls.
-  EXPECT_TRUE(orcamento.Reserva("outra", relogio.agora));
+  EXPECT_TRUE(orcamento.Reserva(NovaEmpresa().EmpresaAtivaID, relogio.agora));
 
   // An hour after the first eighteen calls only the later one still counts.
   relogio.agora = inicio + 61.0 / platform::MinsPerDay;

@@ -5,6 +5,8 @@
 // national distribution service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <map>
 
@@ -231,15 +233,19 @@ TEST_F(LeituraSemPerdas, AFailedAlreadyQueuedReadHoldsTheDocument) {
   struct Caso {
     const char* nome;
     int nsuRetido;
-    // The read that fails, by its SQL text; %k is the key of the held document.
-    std::vector<std::string> trechos;
+    // The reads that fail, each by pieces of its SQL text; %k is the key of
+    // the held document. The read of the whole batch fails too, or its answer
+    // would stand for the document's own.
+    std::vector<std::vector<std::string>> leituras;
     const char* linhaDeErro;
   } casos[] = {
-      {"registro de NSU", 2, {"FROM dbo.CONFIGURACAO_NSU WHERE CONFIG_NSU_NUMERO = '" + Nsu(2) + "'"},
+      {"registro de NSU", 2,
+       {{"FROM dbo.CONFIGURACAO_NSU WHERE CONFIG_NSU_NUMERO = '" + Nsu(2) + "'"},
+        {"FROM dbo.CONFIGURACAO_NSU C WHERE", "CONFIG_NSU_NUMERO >= "}},
        "ERRO AO OBTER NSU COM A CHAVE: "},
-      {"nota na fila", 1, {"NFPROC_SITUACAO_MANIFESTO FROM dbo.NFE_PROCESSAMENTO", "%k"},
+      {"nota na fila", 1, {{"NFPROC_SITUACAO_MANIFESTO FROM dbo.NFE_PROCESSAMENTO", "%k"}},
        "ERRO. NÃO FOI POSSIVEL LOCALIZAR NOTA NO PROCESSAMENTO. "},
-      {"evento na fila", 2, {"NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO", "NFPROC_TIPO = 'E'", "%k"},
+      {"evento na fila", 2, {{"NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO", "NFPROC_TIPO = 'E'", "%k"}},
        "ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. "},
   };
   int n = 0;
@@ -268,9 +274,12 @@ TEST_F(LeituraSemPerdas, AFailedAlreadyQueuedReadHoldsTheDocument) {
     VoltaNSU();
     falhas.Regra([&](const fakes::Request& r) {
       if (r.method != "GET") return TFalhaCentral::Nenhuma;
-      for (std::string t : c.trechos)
-        if (r.path.find(t == "%k" ? retida : t) == std::string::npos) return TFalhaCentral::Nenhuma;
-      return TFalhaCentral::Recusa;
+      for (const auto& trechos : c.leituras)
+        if (std::all_of(trechos.begin(), trechos.end(), [&](const std::string& t) {
+              return r.path.find(t == "%k" ? retida : t) != std::string::npos;
+            }))
+          return TFalhaCentral::Recusa;
+      return TFalhaCentral::Nenhuma;
     });
     nfeConsulta->distribuicao = {lote()};
     std::string log = Executa(SoNFe());

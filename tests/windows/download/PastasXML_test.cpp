@@ -1,8 +1,7 @@
-// Folder names, the by-key budget and the log buffer.
+// Folder names and the log buffer.
 #include <gtest/gtest.h>
 
 #include "windows/download/LogConsulta.h"
-#include "windows/download/OrcamentoDownload.h"
 #include "windows/download/PastasXML.h"
 
 namespace {
@@ -41,19 +40,6 @@ TEST(PastasXML, SupplierTreeFromTheAccessKey) {
   EXPECT_THROW(ArquivoFornecedor("/forn", chave.substr(0, 25) + "/../../x/" + chave.substr(34), "X"), platform::ENomeInseguro);
   EXPECT_THROW(ArquivoFornecedor("/forn", chave, "A\\B"), platform::ENomeInseguro);
   EXPECT_EQ(DigitosCNPJ("11.222.333/0001-81"), "11222333000181");
-}
-
-TEST(OrcamentoDownload, NineteenCallsPerCompanyInAnyHour) {
-  TOrcamentoDownload o;
-  const platform::TDateTime t0 = platform::EncodeDateTime(2025, 3, 4, 23, 30, 0);
-  for (int i = 0; i < TOrcamentoDownload::kLimite; ++i)
-    EXPECT_TRUE(o.Reserva("1", t0 + i / platform::MinsPerDay)) << i;
-  EXPECT_FALSE(o.Reserva("1", t0 + 30 / platform::MinsPerDay));
-  EXPECT_TRUE(o.Reserva("2", t0 + 30 / platform::MinsPerDay)) << "another company has its own budget";
-  // An hour after the first call, one call is free again; across midnight too.
-  EXPECT_TRUE(o.Reserva("1", t0 + 60.5 / platform::MinsPerDay));
-  EXPECT_FALSE(o.Reserva("1", t0 + 60.6 / platform::MinsPerDay));
-  EXPECT_EQ(o.Usadas("1", t0 + 200 / platform::MinsPerDay), 0);
 }
 
 TEST(LogConsulta, LinesAreUpperCasedAfterCrLf) {

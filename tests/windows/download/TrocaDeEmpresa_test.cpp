@@ -339,18 +339,20 @@ TEST_F(TrocaDeEmpresaUmTipo, OnlyTheKindThatFailedIsLeftOut) {
   });
 }
 
-// A set-up that fails in the middle of a run (the company's row changed on
-// the server) ends the company's consults of that kind there: nothing more
-// is asked, and a row being worked on waits as it was instead of being
-// closed as if the service had refused it.
+// A set-up that fails in the middle of a run (the NF-e schema folder was
+// taken away; the company's row is read once per run) ends the company's
+// consults of that kind there: nothing more is asked, and a row being worked
+// on waits as it was instead of being closed as if the service had refused
+// it.
 class FalhaDuranteAConsulta : public DownloadTest {
  protected:
-  void QuebraVersaoNFe() {
-    Altera("EMPRESA", "EMP_ID", Id(), "EMP_VERSAO_SCHEMA", platform::TFieldType::ftString, "9.99");
+  void RemovePastaSchemaNFe() {
+    std::error_code jaRemovida;
+    fs::rename(home.path() / "Schemas" / "NFe", home.path() / "Schemas" / "NFe-removida", jaRemovida);
   }
   std::string LinhaCancelada() const {
     return platform::AnsiUpperCase("consulta nf-e cancelada para a empresa " + dados.EmpresaAtivaRazao + " (cnpj " +
-                                   CNPJ() + "): Versão do schema NF-e \"9.99\" não reconhecida.");
+                                   CNPJ() + "): Pasta schema não localizada.");
   }
   // Pending rows of the company (key and kind), waiting for their XML with
   // the acknowledgement to send, the first one the oldest.
@@ -383,7 +385,7 @@ TEST_F(FalhaDuranteAConsulta, TheNSUConsultAsksNoFurtherBatch) {
   NovoControle();
   const std::string fornecedor = "61585865000151", chave = Chave(fornecedor, 701);
   Resposta lote = Lote(138, "1", "5", {ResumoNFe("1", chave, fornecedor, "FORNECEDOR", platform::Now() - 1)});
-  lote.antes = [this] { QuebraVersaoNFe(); };
+  lote.antes = [this] { RemovePastaSchemaNFe(); };
   nfeConsulta->distribuicao = {lote};
   TOpcoesConsulta o;
   o.ConsultarCTe = false;
@@ -404,7 +406,7 @@ TEST_F(FalhaDuranteAConsulta, APendingRowWaitsAsItWas) {
   const std::string fornecedor = "61585865000151", evento = Chave(fornecedor, 801), outra = Chave(fornecedor, 802);
   Pendentes({{evento, "E"}, {outra, "N"}});
   NovoControle();
-  nfeConsulta->aoConsultarSituacao = [this](const std::string&) { QuebraVersaoNFe(); };
+  nfeConsulta->aoConsultarSituacao = [this](const std::string&) { RemovePastaSchemaNFe(); };
   TOpcoesConsulta o;
   o.ConsultarCTe = false;
   const std::string log = Executa(o);
@@ -426,9 +428,9 @@ TEST_F(FalhaDuranteAConsulta, NothingFollowsASituationConsultThatCouldNotBeSetUp
   const std::string fornecedor = "61585865000151", chave = Chave(fornecedor, 901), outra = Chave(fornecedor, 902);
   Pendentes({{chave, "N"}, {outra, "N"}});
   NovoControle();
-  // The run's first set-up is made; the next one reads the broken row (and
+  // The run's first set-up is made; the next one finds no schema folder (and
   // fails before it configures the component).
-  nfeConsulta->aoConfigurar = [this] { QuebraVersaoNFe(); };
+  nfeConsulta->aoConfigurar = [this] { RemovePastaSchemaNFe(); };
   TOpcoesConsulta o;
   o.ConsultarCTe = false;
   const std::string log = Executa(o);

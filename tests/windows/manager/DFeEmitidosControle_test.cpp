@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/MemTable.h"
 #include "server/CNUtils.h"
+#include "server/RestConexaoTrelvano.h"
 #include "support/CentralFixture.h"
 #include "support/Messages.h"
 #include "support/TempDir.h"
@@ -318,16 +319,16 @@ TEST_F(Emitidos, DanfeDeNotaEmitidaPeloServicoDeRelatorios) {
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_EQ(LeArquivo(pdf).substr(0, 5), "%PDF-");
 
-  // The address serves that file.
+  // The address serves that file to the program's own fetch (with the
+  // server's credentials), and to nobody without them.
+  EXPECT_EQ(TRestConexaoTrelvano(std::string()).getArquivo(p.Endereco), LeArquivo(pdf));
   platform::HttpsClient cliente;
   platform::HttpsRequest pedido;
   pedido.url = p.Endereco;
   pedido.caBundle = Servidor().caFile().string();
   pedido.timeoutMs = 15000;
   const platform::HttpsResult resposta = cliente.Execute(pedido);
-  ASSERT_TRUE(resposta.ok) << resposta.errorText;
-  EXPECT_EQ(resposta.status, 200);
-  EXPECT_EQ(resposta.body, LeArquivo(pdf));
+  EXPECT_EQ(resposta.status, 401);
 
   // The fixed-address form, and a note the server cannot render.
   {

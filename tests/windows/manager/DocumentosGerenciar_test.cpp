@@ -13,6 +13,7 @@
 #include "platform/HttpsClient.h"
 #include "platform/IniFile.h"
 #include "server/CNUtils.h"
+#include "server/RestConexaoTrelvano.h"
 #include "support/TempDir.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/GerenciarDFeControle.h"
@@ -64,7 +65,8 @@ TEST_F(DocumentosGerenciar, NomesEEnderecosDosDocumentos) {
 }
 
 // The server renders the DANFE under the chosen name and serves it at the
-// address the window opens.
+// address the window opens, to the program's own fetch (with the server's
+// credentials), never to a request without them.
 TEST_F(DocumentosGerenciar, DanfeRenderizadaNoEnderecoQueAJanelaAbre) {
   const struct {
     TDocumentoAuxiliar tipo;
@@ -78,15 +80,16 @@ TEST_F(DocumentosGerenciar, DanfeRenderizadaNoEnderecoQueAJanelaAbre) {
     const std::string arquivo = endereco.substr(endereco.rfind('/') + 1);
     EXPECT_EQ(Le(PastaDaEmpresa2() / arquivo).rfind("%PDF", 0), 0u) << arquivo;
 
+    EXPECT_EQ(TRestConexaoTrelvano(std::string()).getArquivo(endereco).rfind("%PDF", 0), 0u);
+
     platform::HttpsClient cliente;
     platform::HttpsRequest pedido;
     pedido.url = endereco;
     pedido.caBundle = Servidor().caFile().string();
     pedido.timeoutMs = 15000;
     const auto r = cliente.Execute(pedido);
-    ASSERT_TRUE(r.ok) << r.errorText;
-    EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.body.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(r.status, 401);
+    EXPECT_EQ(r.body.find("%PDF"), std::string::npos);
   }
 }
 
