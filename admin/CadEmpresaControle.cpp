@@ -77,6 +77,15 @@ bool TCadEmpresaControle::PodeEditar(const TDadosBasico& d, const TPerfilUsuario
   return d.UsuarioMaster;
 }
 
+std::string TCadEmpresaControle::MotivoSemEdicao(const TDadosBasico& d, const TPerfilUsuario* perfil) {
+  if (PodeEditar(d, perfil)) return {};
+  if (perfil && !perfil->EmpresaEditar)
+    return "Incluir e alterar empresas não é permitido pelo perfil do usuário nesta empresa (\"" + perfil->Descricao +
+           "\"): o perfil precisa do direito de editar o cadastro de empresas.";
+  if (perfil) return "Incluir e alterar empresas é permitido apenas a usuários master com o direito de editar no perfil.";
+  return "Incluir e alterar empresas é permitido apenas à equipe da Pelm e a usuários master.";
+}
+
 void TCadEmpresaControle::DeclaraLista(platform::TMemTable& t) {
   DeclaraCampos(t, {{"EMP_SITUACAO", TFieldType::ftString, 2},
                     {"EMP_ID", TFieldType::ftInteger},

@@ -43,6 +43,9 @@ class TCadEmpresaControle {
   // the master flag when the active company has a profile; otherwise staff
   // of the firm, or master users.
   static bool PodeEditar(const TDadosBasico& d, const TPerfilUsuario* perfil);
+  // Why "Novo", "Editar" and the user link are disabled for this user (for
+  // the window to say so beside them); empty when PodeEditar.
+  static std::string MotivoSemEdicao(const TDadosBasico& d, const TPerfilUsuario* perfil);
 
   // --- List ---
   std::string SqlLista(TCampoPesquisaEmpresa campo, const std::string& texto, int ordem) const;

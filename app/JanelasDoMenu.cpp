@@ -33,6 +33,9 @@ download::TLigacaoPrincipal LigacaoConsultaDFe() {
     if (principalDaConsulta) principalDaConsulta->ConsultaDFeFechada();
   };
   l.PerfilUsuario = []() -> const admin::TPerfilUsuario* { return PerfilUsuario.get(); };
+  l.ConsultaTerminada = [] {
+    if (principalDaConsulta) principalDaConsulta->AtualizaPainelEmBreve();
+  };
   l.AvisoRelogio = [](const std::string& texto) {
     if (principalDaConsulta) principalDaConsulta->AvisoRelogio(texto);
   };

@@ -35,6 +35,7 @@
 #include "server/CNUtils.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Form.h"
 #include "ui/Loading.h"
 #include "ui/OpacidadeAoPassar.h"
 #include "ui/Synchronize.h"
@@ -684,6 +685,12 @@ void TfrmPrincipal::ConsultaDFeFechada() {
   TimerDadosEmpresa->start();
 }
 
+void TfrmPrincipal::AtualizaPainelEmBreve() {
+  if (!TimerDadosEmpresa->isActive()) return;
+  painel_.ContadorAtualizacaoPainel = 6;
+  TimerDadosEmpresa->setInterval(100);
+}
+
 void TfrmPrincipal::LimpaPainel() {
   for (auto* l : {lblDataUltimaConsulta, lblNumSemManifestacao, lblQtdeNFeEntradaMes, lblQtdeCTeEntradaMes,
                   lblQtdeNFeSaidaMes, lblUltimaNFSaidaIntegrada})
@@ -819,10 +826,13 @@ void TfrmPrincipal::AbreTela(TTela tela) {
     // A window that hides this one may have done so before it failed.
     if (falhou && !isVisible()) show();
     if (!def.ParaPainel) return;
-    if (modal)
+    if (modal) {
+      // What the window changed (a manifest sent) shows on the dashboard at once.
+      TimerDadosEmpresa->setInterval(100);
       TimerDadosEmpresa->start();
-    else if (falhou)
+    } else if (falhou) {
       ConsultaDFeFechada();  // it never opened, so its closing will not restart the dashboard
+    }
   };
   try {
     QWidget* w = janela.Obtem();
@@ -840,11 +850,19 @@ void TfrmPrincipal::AbreTela(TTela tela) {
 }
 
 void TfrmPrincipal::btnSairClick() {
+  // The other windows are asked first: the company is kept when one stays.
+  if (!ui::TForm::JanelasPermitemEncerrar()) return;
   if (DadosBasicos) DadosBasicos->EmpresaAtivaID.clear();
+  saidaConfirmada_ = true;
   close();
+  saidaConfirmada_ = false;
 }
 
 void TfrmPrincipal::Text2Click() {
+  // The next user must not find this one's windows open: they close, after
+  // asking about what they hold (an edit, a consult running).
+  if (!ui::TForm::JanelasPermitemEncerrar()) return;
+  ui::TForm::FechaJanelas();
   EncerraTrabalhos();
   lblCertificadoVencendo->clear();
   lblDataVencCertificado->clear();
@@ -860,11 +878,15 @@ void TfrmPrincipal::Text2Click() {
 void TfrmPrincipal::imgAjudaClick() {
   const auto manual = platform::AppFolder() / "Manual" / "Ajuda.pdf";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(manual, ec)) throw EVORuException("Manual do usuário não encontrado.");
+  if (!std::filesystem::is_regular_file(manual, ec))
+    throw EVORuException("Manual do usuário não encontrado.\rProcurado em: " + manual.string());
   TCNUtils::OpenPDF(manual.string(), 1);
 }
 
-void TfrmPrincipal::imgTeamviewerClick() { platform::IniciaSuporteRemoto(); }
+void TfrmPrincipal::imgTeamviewerClick() {
+  std::string motivo;
+  if (!platform::IniciaSuporteRemoto(&motivo)) ui::Dialogs::MessageDlg(motivo, ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
+}
 
 void TfrmPrincipal::EncerraTrabalhos() {
   if (encerrado_) return;
@@ -880,6 +902,12 @@ void TfrmPrincipal::EncerraTrabalhos() {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* e) {
+  // The title bar's close ends the program as "Sair" does: the other windows
+  // are asked first.
+  if (!trocandoUsuario_ && !saidaConfirmada_ && !ui::TForm::JanelasPermitemEncerrar()) {
+    e->ignore();
+    return;
+  }
   FormClose();
   QWidget::closeEvent(e);
 }

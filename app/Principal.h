@@ -48,6 +48,10 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // The download window closed: a stopped dashboard timer restarts at
   // 100 ms with a reload of the pending list.
   void ConsultaDFeFechada();
+  // Something the dashboard counts changed (a run that ended in the
+  // background, a manifest sent): a running dashboard timer refreshes it now,
+  // with the pending list.
+  void AtualizaPainelEmBreve();
   // Empties the download window's log; set by that window while it exists.
   std::function<void()> LimpaMemoConsulta;
   // A consult found this computer's clock away from the authority's: the
@@ -201,6 +205,7 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   bool FConsultaNotas = false;
   bool encerrado_ = false;
   bool trocandoUsuario_ = false;
+  bool saidaConfirmada_ = false;  // "Sair" has asked the other windows
   TEmpresaLinha empresaAtiva_;
   std::string empresaDaExecucao_;
   std::vector<std::unique_ptr<ui::TLoadingPanel>> paineisCarregando_;

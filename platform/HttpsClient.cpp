@@ -284,7 +284,20 @@ void HttpsClient::Abort() {
   }
 }
 
+namespace {
+thread_local const std::atomic<bool>* paradaDaThread = nullptr;
+}  // namespace
+
+TParadaDaThread::TParadaDaThread(const std::atomic<bool>* parada) : anterior_(paradaDaThread) {
+  paradaDaThread = parada;
+}
+
+TParadaDaThread::~TParadaDaThread() { paradaDaThread = anterior_; }
+
+const std::atomic<bool>* TParadaDaThread::Atual() { return paradaDaThread; }
+
 HttpsResult HttpsClient::Execute(HttpsRequest request) {
+  if (!request.cancel) request.cancel = paradaDaThread;
   HttpsResult result;
   request.method = UpperCase(request.method.empty() ? std::string("GET") : request.method);
   const std::string first = request.url;

@@ -112,6 +112,23 @@ struct HttpsResult {
   std::string Header(const std::string& name) const;
 };
 
+// A stop request that the exchanges made on the calling thread obey while
+// the guard lives, when their request names none (HttpsRequest::cancel):
+// a window's "Parar" reaches the requests a facade makes for it on its
+// worker without the facade knowing of it. Guards nest.
+class TParadaDaThread {
+ public:
+  explicit TParadaDaThread(const std::atomic<bool>* parada);
+  ~TParadaDaThread();
+  TParadaDaThread(const TParadaDaThread&) = delete;
+  TParadaDaThread& operator=(const TParadaDaThread&) = delete;
+  // The flag of the innermost guard of this thread; nullptr when none.
+  static const std::atomic<bool>* Atual();
+
+ private:
+  const std::atomic<bool>* anterior_;
+};
+
 class HttpsClient {
  public:
   HttpsClient();

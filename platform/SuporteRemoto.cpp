@@ -33,10 +33,26 @@ std::optional<TComandoSuporte> ComandoSuporteRemoto(const fs::path& pasta) {
   return c;
 }
 
-bool IniciaSuporteRemoto() {
-  const auto c = ComandoSuporteRemoto(AppFolder());
-  if (!c) return false;
-  return Shell()->StartProcess(c->Programa, c->Argumentos, c->PastaTrabalho.string());
+bool IniciaSuporteRemoto(std::string* motivo) {
+  const fs::path pasta = AppFolder();
+  const auto c = ComandoSuporteRemoto(pasta);
+  if (!c) {
+    if (motivo) {
+      const TMemIniFile ini(pasta / "suporte.ini");
+      const std::string comando = ini.ReadString("SUPORTE", "COMANDO", "");
+      *motivo = comando.empty()
+                    ? "Nenhum programa de suporte remoto está instalado: o programa \"TeamViewerQS\" não foi "
+                      "encontrado na pasta " + pasta.string() +
+                          ".\rColoque-o nessa pasta, ou indique outro programa no arquivo suporte.ini dela "
+                          "([SUPORTE] COMANDO=...)."
+                    : "O programa de suporte remoto indicado em " + (pasta / "suporte.ini").string() + " (\"" +
+                          comando + "\") não foi encontrado ou não pode ser executado.";
+    }
+    return false;
+  }
+  if (Shell()->StartProcess(c->Programa, c->Argumentos, c->PastaTrabalho.string())) return true;
+  if (motivo) *motivo = "Não foi possível iniciar o programa de suporte remoto " + c->Programa + ".";
+  return false;
 }
 
 }  // namespace platform

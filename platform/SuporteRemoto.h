@@ -27,7 +27,8 @@ struct TComandoSuporte {
 std::optional<TComandoSuporte> ComandoSuporteRemoto(const std::filesystem::path& pasta);
 
 // Starts the tool of the application folder through the shell; false (and
-// nothing started) when it is absent or does not start.
-bool IniciaSuporteRemoto();
+// nothing started) when it is absent or does not start, with the reason for
+// the user in `motivo` (what was looked for, where, and how to configure it).
+bool IniciaSuporteRemoto(std::string* motivo = nullptr);
 
 }  // namespace platform

@@ -80,9 +80,10 @@ constexpr int kStillRunning = -2;
 // that ran and failed. Answers -1 when it could not be started, else 0
 // (detached) or its exit status (128 + the signal that ended it). Between
 // fork and exec only async-signal-safe calls are made: the process forked
-// from may run other threads.
+// from may run other threads. `quiet` sends the program's output and error
+// lines to /dev/null instead of the terminal the program was started from.
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& workingDir,
-          SpawnMode mode, unsigned watchSeconds = 0) {
+          SpawnMode mode, unsigned watchSeconds = 0, bool quiet = false) {
   std::vector<std::string> argvStore;
   argvStore.push_back(exe);
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -92,14 +93,21 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  // Opened before the fork, so that the child only duplicates it.
+  const int nada = quiet ? open("/dev/null", O_RDWR | O_CLOEXEC) : -1;
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
     close(fds[1]);
+    if (nada >= 0) close(nada);
     return -1;
   }
   if (child == 0) {
     close(fds[0]);
+    if (nada >= 0) {
+      dup2(nada, STDOUT_FILENO);
+      dup2(nada, STDERR_FILENO);
+    }
     if (mode != SpawnMode::Wait) {
       setsid();
       const pid_t grandchild = fork();
@@ -132,6 +140,7 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
     _exit(127);
   }
   close(fds[1]);
+  if (nada >= 0) close(nada);
   int execErr = 0;
   ssize_t n;
   while ((n = read(fds[0], &execErr, sizeof execErr)) < 0 && errno == EINTR) {
@@ -163,7 +172,9 @@ class DefaultShell : public IShell {
  public:
   explicit DefaultShell(unsigned answerSeconds = 10) : answerSeconds_(std::max(1u, answerSeconds)) {}
   bool OpenDocument(const std::string& pathOrUrl) override {
-    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {}, SpawnMode::Detach) == 0;
+    // The opener's complaints (one line per browser it tries, in English)
+    // stay off the terminal: its exit status says what happened.
+    return !pathOrUrl.empty() && Spawn("xdg-open", {pathOrUrl}, {}, SpawnMode::Detach, 0, true) == 0;
   }
   // A desktop's opener hands the file over and ends at once; without a
   // desktop it runs the program itself and lasts as long as it: still
@@ -172,7 +183,7 @@ class DefaultShell : public IShell {
     if (pathOrUrl.empty()) return OpenOutcome::Failed;
     const auto opener = FindOnPath("xdg-open");
     if (!opener) return OpenOutcome::NoProgram;
-    switch (Spawn(opener->string(), {pathOrUrl}, {}, SpawnMode::Watch, answerSeconds_)) {
+    switch (Spawn(opener->string(), {pathOrUrl}, {}, SpawnMode::Watch, answerSeconds_, true)) {
       case 0:
       case kStillRunning:
         return OpenOutcome::Opened;

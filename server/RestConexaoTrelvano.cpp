@@ -13,6 +13,7 @@
 #include "platform/AppFolder.h"
 #include "platform/Errors.h"
 #include "platform/FalhaHttp.h"
+#include "platform/HttpsClient.h"
 #include "platform/IniFile.h"
 #include "platform/MemTableJson.h"
 #include "platform/ProgressoLeitura.h"
@@ -283,8 +284,9 @@ class Requisicao {
     }
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_.body);
-    if (progresso && *progresso) {
-      progresso_ = progresso;
+    if (progresso && *progresso) progresso_ = progresso;
+    // A window's stop ("Parar") reaches the request through its thread.
+    if (progresso_ || parada_) {
       curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Requisicao::Recebidos);
       curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
       curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
@@ -297,7 +299,8 @@ class Requisicao {
   // rows telling the rest.
   static int Recebidos(void* eu, curl_off_t total, curl_off_t recebidos, curl_off_t, curl_off_t) {
     auto* r = static_cast<Requisicao*>(eu);
-    if (r->emFluxo_ && recebidos > 0) return 0;
+    if (r->parada_ && r->parada_->load()) return 1;  // the transfer ends, aborted
+    if (!r->progresso_ || (r->emFluxo_ && recebidos > 0)) return 0;
     platform::TProgressoLeitura p;
     p.Bytes = static_cast<std::uint64_t>(recebidos < 0 ? 0 : recebidos);
     p.Total = static_cast<std::uint64_t>(total < 0 ? 0 : total);
@@ -331,6 +334,7 @@ class Requisicao {
   std::string url_;
   TRestConexaoTrelvano::Reply reply_;
   const platform::TAoProgredirLeitura* progresso_ = nullptr;
+  const std::atomic<bool>* parada_ = platform::TParadaDaThread::Atual();
   bool emFluxo_ = false;
   bool fim_ = false;
   CURLcode rc_ = CURLE_OK;

@@ -2,8 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <vector>
+
+#include "ui/Dialogs.h"
+#include "ui/Edicao.h"
 
 namespace ui {
 namespace {
@@ -36,7 +41,58 @@ void TForm::SetEmEdicao(std::function<bool()> emEdicao) { emEdicao_ = std::move(
 
 bool TForm::EscSai() const {
   if (emEdicao_ && emEdicao_()) return false;
+  if (EdicaoAlterada()) return false;
   return !botaoSair_ || AoAlcance(*botaoSair_);
+}
+
+const char* const TForm::kPerguntaDescarte =
+    "Os dados digitados ainda não foram gravados.\rDeseja descartá-los?";
+
+bool TForm::EdicaoAlterada() const { return EdicoesAlteradasEm(*this); }
+
+bool TForm::DescartaEdicao() { return DescartaEdicoesEm(*this); }
+
+void TForm::EncerraEdicao() { EncerraEdicoesEm(*this); }
+
+std::string TForm::PerguntaDescarteAoEncerrar(const std::string& janela) {
+  return "A janela \"" + janela + "\" tem dados digitados que ainda não foram gravados.\rDeseja descartá-los?";
+}
+
+bool TForm::PodeEncerrarPrograma() {
+  return !isVisible() || DescartaEdicoesEm(*this, PerguntaDescarteAoEncerrar(Caption()));
+}
+
+namespace {
+
+std::vector<QPointer<TForm>> FormsAbertos() {
+  std::vector<QPointer<TForm>> janelas;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm*>(w)) janelas.emplace_back(f);
+  return janelas;
+}
+
+}  // namespace
+
+bool TForm::JanelasPermitemEncerrar() {
+  for (const QPointer<TForm>& f : FormsAbertos()) {
+    if (!f) continue;
+    if (f->isVisible()) {
+      // The user sees which window asks.
+      f->raise();
+      f->activateWindow();
+    }
+    if (!f->PodeEncerrarPrograma()) return false;
+  }
+  return true;
+}
+
+void TForm::FechaJanelas() {
+  for (const QPointer<TForm>& f : FormsAbertos()) {
+    if (!f || !f->isVisible()) continue;
+    f->saidaConfirmada_ = true;
+    f->close();
+    if (f) f->saidaConfirmada_ = false;
+  }
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -63,6 +119,7 @@ void TForm::done(int result) {
   bool canClose = true;
   FormCloseQuery(canClose);
   if (!canClose) return;
+  if (!saidaConfirmada_ && !DescartaEdicao()) return;
   QDialog::done(result);
   FormClose();
 }

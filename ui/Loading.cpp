@@ -5,10 +5,13 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QVariantAnimation>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include "ui/Synchronize.h"
 
@@ -112,6 +115,17 @@ class Sobreposicao : public Cobertura {
     progresso_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     fonte.setPointSize(11);
     progresso_->setFont(fonte);
+    parar_ = new QPushButton(QString::fromUtf8("Parar"), layout_);
+    parar_->setObjectName("btnPararEspera");
+    parar_->setCursor(Qt::PointingHandCursor);
+    parar_->setStyleSheet("QPushButton { background: #C8453C; color: white; border: none; border-radius: 6px; "
+                          "padding: 6px 22px; font-weight: bold; } QPushButton:disabled { background: #8A8F99; }");
+    parar_->hide();
+    QObject::connect(parar_, &QPushButton::clicked, this, [this] {
+      parar_->setEnabled(false);
+      parar_->setText(QString::fromUtf8("Parando..."));
+      if (aoParar_) aoParar_();
+    });
     AplicaOpacidade();
 
     auto* fade = new QVariantAnimation(this);
@@ -132,6 +146,13 @@ class Sobreposicao : public Cobertura {
 
   double OpacidadeFundo() const { return 0.7 * opacidade_; }
   void Progresso(const QString& texto) { progresso_->setText(texto); }
+  void BotaoParar(std::function<void()> aoParar) {
+    aoParar_ = std::move(aoParar);
+    parar_->setVisible(static_cast<bool>(aoParar_));
+    parar_->setEnabled(true);
+    parar_->setText(QString::fromUtf8("Parar"));
+    Posiciona();
+  }
 
  private:
   // The cover fades to 0.7, the arc and the text to 1.
@@ -151,17 +172,22 @@ class Sobreposicao : public Cobertura {
     preto.setAlphaF(static_cast<float>(OpacidadeFundo()));
     p.fillRect(rect(), preto);
   }
-  // Keys typed while the overlay is up do not reach the window beneath.
-  void keyPressEvent(QKeyEvent*) override {}
+  // Keys typed while the overlay is up do not reach the window beneath; Esc
+  // is "Parar" when the work can be stopped.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && parar_->isVisible() && parar_->isEnabled()) parar_->click();
+  }
 
   void Posiciona() override {
-    if (!layout_) return;
+    if (!layout_ || !parar_) return;
     const int w = width(), h = height();
     layout_->setGeometry(0, 0, w, h);
     arco_->move((w - arco_->width()) / 2, (h - margemArco_ - arco_->height()) / 2);
     const int larguraMsg = std::max(0, w - 100);
     mensagem_->setGeometry((w - larguraMsg) / 2, (h + 60 - 70) / 2, larguraMsg, 70);
     progresso_->setGeometry((w - larguraMsg) / 2, (h + 60 - 70) / 2 + 70, larguraMsg, 30);
+    const QSize botao = parar_->sizeHint();
+    parar_->setGeometry((w - botao.width()) / 2, (h + 60 - 70) / 2 + 110, botao.width(), botao.height());
   }
 
  private:
@@ -170,6 +196,8 @@ class Sobreposicao : public Cobertura {
   Arco* arco_ = nullptr;
   QLabel* mensagem_ = nullptr;
   QLabel* progresso_ = nullptr;
+  QPushButton* parar_ = nullptr;
+  std::function<void()> aoParar_;
   double opacidade_ = 0;
 };
 
@@ -272,6 +300,10 @@ void TLoading::ToastMessage(QWidget* Frm, const std::string& msg, Qt::Alignment 
   if (!Frm) return;
   ToastRastreado() = new Torrada(Frm, msg, alinhamento, cor_fundo, cor_fonte, duracao);
   EscondeTeclado();
+}
+
+void TLoading::BotaoParar(std::function<void()> aoParar) {
+  if (auto* s = static_cast<Sobreposicao*>(OverlayRastreado().data())) s->BotaoParar(std::move(aoParar));
 }
 
 void TLoading::Progresso(const std::string& texto) {

@@ -12,6 +12,7 @@
 #include <QtGlobal>
 #include <QPointer>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ class TLoading {
   // A line under the overlay's text telling how far the work has gone
   // (empty: none); nothing when no overlay is shown.
   static void Progresso(const std::string& texto);
+  // A "Parar" button on the overlay (Esc clicks it) that runs `aoParar` once
+  // and then reads "Parando..." until the overlay goes; an empty function
+  // removes it. Nothing when no overlay is shown.
+  static void BotaoParar(std::function<void()> aoParar);
 
   // The overlay and the latest toast now shown (nullptr when none).
   static QWidget* Overlay();

@@ -70,6 +70,7 @@ void TfrmCadEmpresa::FormCreate() {
   btnNovo = m.Menu[0];
   btnEditar = m.Menu[1];
   btnRelacaoUsuarioEmpresa = m.Menu[2];
+  lblMotivoMenu = m.lblMotivoMenu;
   tcUsuarios = m.Paginas;
   tbListagem = m.tbListagem;
   tbDados = m.tbDados;
@@ -191,6 +192,9 @@ void TfrmCadEmpresa::FormShow() {
     b->setEnabled(false);
     b->setEnabled(pode);
   }
+  // Greyed buttons say why.
+  MostraMotivoMenu(lblMotivoMenu, {btnNovo, btnEditar, btnRelacaoUsuarioEmpresa},
+                   TCadEmpresaControle::MotivoSemEdicao(controle_.DadosBasicos(), perfil));
 }
 
 void TfrmCadEmpresa::FormCloseQuery(bool& canClose) { canClose = !trabalho_.EmExecucao(); }
@@ -355,6 +359,7 @@ void TfrmCadEmpresa::btnGravarClick() {
 }
 
 void TfrmCadEmpresa::btnVoltarClick() {
+  if (!DescartaEdicao()) return;
   LimpaCampos();
   Habilita(true);
 }

@@ -68,6 +68,8 @@ class TfrmCadEmpresa : public ui::TForm {
   QPushButton* btnNovo;
   QPushButton* btnEditar;
   QPushButton* btnRelacaoUsuarioEmpresa;
+  // Why the side menu's buttons are disabled, when they are.
+  QLabel* lblMotivoMenu;
   QTabWidget* tcUsuarios;
   QWidget* tbListagem;
   QWidget* tbDados;

@@ -347,6 +347,7 @@ void TfrmCadUsuario::btnGravarClick() {
 }
 
 void TfrmCadUsuario::btnVoltarClick() {
+  if (!DescartaEdicao()) return;
   LimpaCampos();
   Habilita(true);
 }

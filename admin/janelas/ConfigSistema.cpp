@@ -28,6 +28,7 @@
 #include "ui/Application.h"
 #include "ui/DataOpcional.h"
 #include "ui/Dialogs.h"
+#include "ui/Edicao.h"
 #include "ui/Entradas.h"
 #include "ui/MemTableModel.h"
 #include "ui/Texto.h"
@@ -171,6 +172,9 @@ void TfrmConfigSistema::FormCreate() {
   corpo->addLayout(acoes);
   SemBotaoPadrao(this);
 
+  // The settings and the folders typed for the lists are the window's edit:
+  // leaving it with changes not saved asks first.
+  edicao_ = new ui::TEdicao(this);
   connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
   connect(btnSalvar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnSalvarClick(); }); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { ui::Tratando([this] { btnCancelarClick(); }); });
@@ -339,6 +343,7 @@ bool TfrmConfigSistema::ChamaForm(TDadosBasico& pDadosBasicos) {
 
 void TfrmConfigSistema::FormShow() {
   if (!controle_) return;
+  edicao_->Inicio();
   BuscaDadosConfiguracao();
   podeEditar_ = TConfigSistemaControle::PodeEditar(controle_->Dados(), perfil_ ? perfil_() : nullptr);
   AplicaPermissao();
@@ -410,6 +415,7 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
         MostraRegras();
         CarregaCampos();
         AplicaPermissao();
+        edicao_->Inicio();
         if (carga->FalhaRegras) ui::HandleException(carga->FalhaRegras);
         if (!carga->AvisoRegras.empty())
           ui::Dialogs::MessageDlg(ComErro(carga->AvisoRegras), ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
@@ -631,6 +637,8 @@ void TfrmConfigSistema::GridRegaCodProdutoEditingDone(int ACol, int ARow) {
 }
 
 void TfrmConfigSistema::btnCancelarClick() {
+  // "Cancelar" says what to do with the changes: nothing to ask.
+  EncerraEdicao();
   LimpaCampos();
   close();
 }
@@ -660,6 +668,7 @@ void TfrmConfigSistema::Salva(const TDecisaoConflitos& decisao) {
           return;
         }
         controle_->AtualizaContexto();
+        EncerraEdicao();
         LimpaCampos();
         ui::Dialogs::MessageDlg("Dados gravado com sucesso!", ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
         ui::Dialogs::MessageDlg("Para que as alterações tenha efeito, ative a empresa novamente!",

@@ -31,6 +31,7 @@ class QWidget;
 namespace ui {
 class MemTableModel;
 class TDataOpcional;
+class TEdicao;
 }  // namespace ui
 
 namespace admin {
@@ -146,6 +147,7 @@ class TfrmConfigSistema : public ui::TForm {
   bool podeEditar_ = false;
   bool mostrandoRegras_ = false;
   TCloseParentFormHelper fechar_;
+  ui::TEdicao* edicao_ = nullptr;
 };
 
 }  // namespace admin

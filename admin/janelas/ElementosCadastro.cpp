@@ -20,6 +20,7 @@
 
 #include "platform/Errors.h"
 #include "server/CNUtils.h"
+#include "ui/Edicao.h"
 #include "ui/Form.h"
 #include "ui/Icones.h"
 #include "ui/OpacidadeAoPassar.h"
@@ -83,6 +84,11 @@ TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
     TransparenciaAoPassar(b);
     m.Menu.push_back(b);
   }
+  m.lblMotivoMenu = nomeado(new QLabel(lateral), "lblMotivoMenu");
+  m.lblMotivoMenu->setWordWrap(true);
+  m.lblMotivoMenu->setStyleSheet("color: #6B7586; padding: 8px 4px;");
+  m.lblMotivoMenu->hide();
+  vm->addWidget(m.lblMotivoMenu);
   vm->addStretch();
   corpo->addWidget(lateral);
 
@@ -126,6 +132,12 @@ TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
   m.Dados->addLayout(acoes);
   m.Paginas->addTab(m.tbDados, "Dados");
   janela->SetEmEdicao([paginas = m.Paginas, dados = m.tbDados] { return paginas->currentWidget() == dados; });
+  // The record's fields are filled before its page is shown: what they hold
+  // then is where the edit starts.
+  m.Edicao = new ui::TEdicao(m.tbDados, [paginas = m.Paginas, dados = m.tbDados] { return paginas->currentWidget() == dados; });
+  QObject::connect(m.Paginas, &QTabWidget::currentChanged, m.Edicao, [edicao = m.Edicao, paginas = m.Paginas, dados = m.tbDados] {
+    if (paginas->currentWidget() == dados) edicao->Inicio();
+  });
   corpo->addWidget(m.Paginas, 1);
   raiz->addLayout(corpo, 1);
 
@@ -163,6 +175,19 @@ void SemBotaoPadrao(QWidget* janela) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
+}
+
+void MostraMotivoMenu(const TMolduraCadastro& m, const std::string& motivo) {
+  MostraMotivoMenu(m.lblMotivoMenu, m.Menu, motivo);
+}
+
+void MostraMotivoMenu(QLabel* rotulo, const std::vector<QPushButton*>& botoes, const std::string& motivo) {
+  const QString texto = QString::fromStdString(motivo);
+  if (rotulo) {
+    rotulo->setText(texto);
+    rotulo->setVisible(!motivo.empty());
+  }
+  for (auto* b : botoes) b->setToolTip(texto);
 }
 
 TGrupoCampos::TGrupoCampos(QWidget* pagina, QVBoxLayout* onde, const char* titulo)

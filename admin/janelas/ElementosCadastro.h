@@ -25,8 +25,9 @@ class QVBoxLayout;
 class QWidget;
 
 namespace ui {
+class TEdicao;
 class TForm;
-}
+}  // namespace ui
 
 namespace admin {
 
@@ -45,6 +46,9 @@ struct TMolduraCadastro {
   QLabel* Titulo = nullptr;
   QPushButton* btnSair = nullptr;
   std::vector<QPushButton*> Menu;
+  // Under the side menu: why its buttons are disabled, when the window says
+  // so (hidden otherwise).
+  QLabel* lblMotivoMenu = nullptr;
   QTabWidget* Paginas = nullptr;
   QWidget* tbListagem = nullptr;
   QWidget* tbDados = nullptr;
@@ -58,6 +62,10 @@ struct TMolduraCadastro {
   QPushButton* btnVoltar = nullptr;
   QVBoxLayout* Dados = nullptr;  // where the data page's groups go
   QLabel* lblCopyright = nullptr;
+  // The record on the data page: it starts each time the page is shown, and
+  // every way out of the window, and "Voltar" (DescartaEdicao), asks before
+  // it throws away what the user changed.
+  ui::TEdicao* Edicao = nullptr;
 };
 // The top bar (a title label and the button "Sair", the window's way out
 // that Esc takes) and the footer (the copyright label), added to `raiz`;
@@ -73,7 +81,8 @@ QLabel* MontaRodape(QWidget* janela, QVBoxLayout* raiz);
 using TFabricaCombo = std::function<QComboBox*(QWidget* pai)>;
 // Builds the frame on `janela`: menu buttons given as (object name, text),
 // the items of both search combo boxes, the grid's object name. While the
-// data page is shown a record is being edited: Esc does nothing then.
+// data page is shown a record is being edited: Esc does nothing then, and
+// the other ways out ask before they discard what was changed.
 TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
                               const std::vector<std::pair<const char*, const char*>>& menu,
                               const QStringList& camposPesquisa, const char* nomeGrade, const TFabricaCombo& combo);
@@ -81,6 +90,11 @@ TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
 // No push button of the window is its default one: Enter in a field never
 // clicks "Sair" or any other button.
 void SemBotaoPadrao(QWidget* janela);
+
+// Shows `motivo` under the side menu and as the tip of its buttons (empty:
+// hides it and clears the tips).
+void MostraMotivoMenu(const TMolduraCadastro& m, const std::string& motivo);
+void MostraMotivoMenu(QLabel* rotulo, const std::vector<QPushButton*>& botoes, const std::string& motivo);
 
 // A group of labelled fields on the data page, one per line.
 class TGrupoCampos {

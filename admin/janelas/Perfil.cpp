@@ -229,7 +229,9 @@ void TfrmPerfil::VoltaParaLista() {
   btnEditar->setEnabled(true);
 }
 
-void TfrmPerfil::btnVoltarClick() { VoltaParaLista(); }
+void TfrmPerfil::btnVoltarClick() {
+  if (DescartaEdicao()) VoltaParaLista();
+}
 
 void TfrmPerfil::btnGravarClick() {
   const std::string descricao = S(edtDescricao->text());

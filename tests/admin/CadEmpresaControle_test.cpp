@@ -60,6 +60,31 @@ TEST(CadEmpresaRegras, QuemEditaEValidacoes) {
   perfil.EmpresaEditar = true;
   EXPECT_TRUE(TCadEmpresaControle::PodeEditar(master, &perfil));
   EXPECT_FALSE(TCadEmpresaControle::PodeEditar(staff, &perfil));  // the edit flag needs the master flag
+  // A user who may not edit is told why; one who may, nothing.
+  perfil.Descricao = "CONSULTA";
+  const struct {
+    const char* caso;
+    const admin::TDadosBasico* dados;
+    bool comPerfil, editar;
+    const char* motivo;
+  } motivos[] = {
+      {"equipe sem perfil", &staff, false, false, ""},
+      {"master sem perfil", &master, false, false, ""},
+      {"comum sem perfil", &comum, false, false,
+       "Incluir e alterar empresas é permitido apenas à equipe da Pelm e a usuários master."},
+      {"master com direito", &master, true, true, ""},
+      {"equipe com direito, sem ser master", &staff, true, true,
+       "Incluir e alterar empresas é permitido apenas a usuários master com o direito de editar no perfil."},
+      {"perfil sem o direito", &master, true, false,
+       "Incluir e alterar empresas não é permitido pelo perfil do usuário nesta empresa (\"CONSULTA\"): o perfil "
+       "precisa do direito de editar o cadastro de empresas."},
+  };
+  for (const auto& m : motivos) {
+    SCOPED_TRACE(m.caso);
+    perfil.EmpresaEditar = m.editar;
+    EXPECT_EQ(TCadEmpresaControle::MotivoSemEdicao(*m.dados, m.comPerfil ? &perfil : nullptr), m.motivo);
+  }
+  perfil.EmpresaEditar = true;
 
   TCadEmpresaControle c;
   auto erro = [&](void (*mexe)(TDadosEmpresa&), bool* foco = nullptr) {

@@ -77,12 +77,14 @@ TEST_F(BlocoGerenciarDFe, AbreAJanelaModalEVoltaAoPainel) {
   EXPECT_TRUE(painelParado);
   EXPECT_EQ(rodape, app::Copyright);
   EXPECT_EQ(empresa.rfind("EMPRESA DEMONSTRACAO LTDA\n", 0), 0u) << empresa;
-  // Closed: freed, the main window back and its dashboard running again.
+  // Closed: freed, the main window back and its dashboard refreshed at once
+  // (a manifest sent there shows in "Sem manifestar"), then every minute.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(JanelaGerenciar(), nullptr);
   EXPECT_TRUE(j.isVisible());
   EXPECT_TRUE(j.TimerDadosEmpresa->isActive());
-  EXPECT_EQ(j.TimerDadosEmpresa->interval(), intervalo);
+  EXPECT_EQ(j.TimerDadosEmpresa->interval(), 100);
+  EXPECT_TRUE(EsperaAte([&] { return j.TimerDadosEmpresa->interval() == intervalo; }));
   EXPECT_TRUE(dialogos_.Shown().empty());
 }
 

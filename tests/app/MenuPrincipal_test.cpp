@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,6 +23,8 @@
 #include "app/MenuPrincipal.h"
 #include "app/Principal.h"
 #include "app/Sessao.h"
+#include "admin/janelas/CadUsuario.h"
+#include "ui/Form.h"
 #include "platform/IniFile.h"
 #include "platform/System.h"
 #include "support/PerfilDeTeste.h"
@@ -420,9 +425,10 @@ TEST_F(MenuPrincipal, ManualESuporteRemoto) {
   auto& j = Abre(2);
   j.show();
 
-  // No manual beside the program: the error, nothing opened.
+  // No manual beside the program: the error with where it was looked for, nothing opened.
   Clica(j.imgAjuda);
-  EXPECT_EQ(UltimoDialogo(dialogos_), "Manual do usuário não encontrado.");
+  EXPECT_EQ(UltimoDialogo(dialogos_), "Manual do usuário não encontrado.\rProcurado em: " +
+                                          (home_.path() / "Manual" / "Ajuda.pdf").string());
   EXPECT_EQ(dialogos_.Shown().back().Type, ui::TMsgDlgType::mtError);
   EXPECT_TRUE(shell->abertos.empty());
   const auto manual = home_.path() / "Manual" / "Ajuda.pdf";
@@ -432,11 +438,29 @@ TEST_F(MenuPrincipal, ManualESuporteRemoto) {
   ASSERT_EQ(shell->abertos.size(), 1u);
   EXPECT_EQ(std::filesystem::path(shell->abertos[0]), manual);
 
-  // No support tool: a click does nothing at all.
+  // No support tool: nothing starts, and the click says what is missing,
+  // where, and how to configure one.
   dialogos_.Clear();
   Clica(j.imgTeamviewer);
   EXPECT_TRUE(shell->iniciados.empty());
-  EXPECT_TRUE(dialogos_.Texts().empty());
+  EXPECT_EQ(dialogos_.Texts(),
+            std::vector<std::string>{"Nenhum programa de suporte remoto está instalado: o programa \"TeamViewerQS\" "
+                                     "não foi encontrado na pasta " + home_.path().string() +
+                                     ".\rColoque-o nessa pasta, ou indique outro programa no arquivo suporte.ini dela "
+                                     "([SUPORTE] COMANDO=...)."});
+  // A configured program that is not there is named.
+  {
+    platform::TMemIniFile ini(home_.path() / "suporte.ini");
+    ini.WriteString("SUPORTE", "COMANDO", "ferramentas/nao-existe");
+    ini.UpdateFile();
+  }
+  dialogos_.Clear();
+  Clica(j.imgTeamviewer);
+  EXPECT_TRUE(shell->iniciados.empty());
+  EXPECT_EQ(dialogos_.Texts(), std::vector<std::string>{"O programa de suporte remoto indicado em " +
+                                                        (home_.path() / "suporte.ini").string() +
+                                                        " (\"ferramentas/nao-existe\") não foi encontrado ou não "
+                                                        "pode ser executado."});
   // The tool named in suporte.ini starts in the application folder.
   const auto ferramenta = home_.path() / "ferramentas" / "suporte.sh";
   std::filesystem::create_directories(ferramenta.parent_path());
@@ -460,6 +484,63 @@ TEST_F(MenuPrincipal, ManualESuporteRemoto) {
   ASSERT_EQ(shell->iniciados.size(), 2u);
   EXPECT_EQ(std::filesystem::path(shell->iniciados[1].exe), padrao);
   EXPECT_TRUE(shell->iniciados[1].args.empty());
+}
+
+// Leaving the program, by the title bar or "Sair", and changing users ask
+// about a register left in the middle of an edit: "Não" keeps the program,
+// the register and what was typed; on a user change answered "Sim" the
+// register closes with the main window, for the next user not to find it.
+TEST_F(MenuPrincipal, SairOuTrocarDeUsuarioPerguntaPelaEdicaoAberta) {
+  int encerramentos = 0;
+  SetEncerraPrograma([&] { ++encerramentos; });
+  auto& j = Abre(1);
+  j.show();
+  admin::TDadosBasico contexto = *DadosBasicos;
+  contexto.EmpresaAtivaID = "1";
+  DadosBasicos->EmpresaAtivaID = "1";
+  admin::TfrmCadUsuario usuarios;
+  usuarios.ChamaForm(contexto);
+  usuarios.btnSearch->click();
+  ASSERT_TRUE(apptest::EsperaAte([&] { return !usuarios.Trabalhando() && usuarios.GridListaUsuarios->model()->rowCount() > 0; }));
+  usuarios.GridListaUsuarios->selectRow(0);
+  usuarios.btnEditar->click();
+  ASSERT_TRUE(apptest::EsperaAte([&] { return !usuarios.Trabalhando() && usuarios.tcUsuarios->currentWidget() == usuarios.tbDados; }));
+  usuarios.edtNome->setText(usuarios.edtNome->text() + " DIGITADO");
+  const QString digitado = usuarios.edtNome->text();
+  const std::vector<std::string> pergunta{ui::TForm::PerguntaDescarteAoEncerrar("Cadastro de Usuários")};
+
+  const struct {
+    const char* caminho;
+    std::function<void()> toma;
+  } caminhos[] = {
+      {"barra de título", [&] { j.close(); }},
+      {"Sair", [&] { j.btnSairClick(); }},
+      {"Trocar Usuário", [&] { j.Text2Click(); }},
+  };
+  for (const auto& c : caminhos) {
+    SCOPED_TRACE(c.caminho);
+    dialogos_.Clear();
+    dialogos_.Answer(ui::TModalResult::mrNo);
+    c.toma();
+    EXPECT_EQ(dialogos_.Texts(), pergunta);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(encerramentos, 0);
+    ASSERT_TRUE(DadosBasicos);
+    EXPECT_EQ(DadosBasicos->EmpresaAtivaID, "1") << "the company stays when the program goes on";
+    EXPECT_TRUE(usuarios.isVisible());
+    EXPECT_EQ(usuarios.tcUsuarios->currentWidget(), usuarios.tbDados);
+    EXPECT_EQ(usuarios.edtNome->text(), digitado);
+  }
+  dialogos_.Clear();
+  dialogos_.Answer(ui::TModalResult::mrYes);
+  j.Text2Click();
+  EXPECT_EQ(dialogos_.Texts(), pergunta);
+  EXPECT_FALSE(usuarios.isVisible());
+  EXPECT_FALSE(j.isVisible());
+  EXPECT_EQ(encerramentos, 0);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TfrmLogin*>(w)) delete w;
+  SetEncerraPrograma({});
 }
 
 // The window kept for the program's life shows each login its own tiles:

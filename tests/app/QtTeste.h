@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 #include <memory>
 
 #include "support/CentralFixture.h"
+#include "ui/Form.h"
 
 namespace apptest {
 
@@ -61,7 +63,11 @@ std::shared_ptr<bool> NaJanelaModal(std::function<void(J&)> acao) {
     acao(*janela);
     *executou = true;
     EsperaAte([&] { return !viva || !viva->Trabalhando(); });
-    if (viva && viva->isVisible()) viva->close();
+    if (viva && viva->isVisible()) {
+      // What the action left typed is given up: the window closes.
+      if constexpr (std::is_base_of_v<ui::TForm, J>) viva->EncerraEdicao();
+      viva->close();
+    }
   });
   return executou;
 }

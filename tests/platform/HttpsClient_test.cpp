@@ -275,6 +275,32 @@ TEST_F(HttpsClientTest, CancelFlagStopsTheExchangeInFlightAndRefusesTheNext) {
   EXPECT_EQ(srv.Requests().size(), 1u);
 }
 
+// A stop request set for the thread reaches the exchanges made on it that
+// name no flag of their own (a window's "Parar" and the facade it calls);
+// outside the guard, and on other threads, it does not.
+TEST_F(HttpsClientTest, TheThreadsStopRequestReachesItsExchanges) {
+  srv.On("/slow", fakes::Reply::Ok("<tarde/>").After(30s));
+  srv.On("/fast", fakes::Reply::Ok("<cedo/>"));
+  std::atomic<bool> parada{false};
+  auto r = Post("/slow");
+  r.timeoutMs = 60000;
+  auto pending = std::async(std::launch::async, [&] {
+    platform::TParadaDaThread guarda(&parada);
+    EXPECT_EQ(platform::TParadaDaThread::Atual(), &parada);
+    return client.Execute(r);
+  });
+  ASSERT_TRUE(srv.WaitForRequests(1));
+  parada = true;
+  ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+  auto res = pending.get();
+  EXPECT_FALSE(res.ok);
+  EXPECT_TRUE(res.aborted);
+  // The flag still set, but no guard on this thread: the exchange is made.
+  EXPECT_EQ(platform::TParadaDaThread::Atual(), nullptr);
+  res = client.Execute(Post("/fast"));
+  EXPECT_TRUE(res.ok);
+}
+
 TEST_F(HttpsClientTest, RedirectChain) {
   // 302 to a relative path, 307 keeps method and body, 303 turns into GET.
   srv.On("/a/inicio", fakes::Reply::Redirect(307, "segundo?x=1"));

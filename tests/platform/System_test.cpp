@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -215,6 +216,49 @@ TEST(System, OpeningADocumentTellsAMachineWithoutAProgramForIt) {
   EXPECT_TRUE(Running(abridor));
   close(fim);  // the viewer is closed
   EXPECT_TRUE(WaitUntil([&] { return !Running(abridor); }));
+}
+
+// The opener's own lines (one per browser it tries, in English) never reach
+// the terminal the program was started from, whether the program waits for
+// its answer or hands the file over and goes on.
+TEST(System, TheOpenersLinesStayOffTheTerminal) {
+  testsupport::TempDir bin;
+  std::ofstream(bin.path() / "xdg-open") << "#!/bin/sh\ncd " << bin.str()
+                                         << "\necho 'xdg-open: no method available for opening' >&2\n"
+                                            "echo '/usr/bin/firefox: not found' \n"
+                                            "echo \"$1\" >> vistos\nexit 3\n";
+  fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+  testsupport::VariavelDeAmbiente path("PATH", bin.str());
+  ScopedShell shell(MakeDefaultShell(5));
+  const fs::path terminal = bin.path() / "terminal.txt";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saida = dup(STDOUT_FILENO), erro = dup(STDERR_FILENO);
+  const int destino = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(destino, 0);
+  dup2(destino, STDOUT_FILENO);
+  dup2(destino, STDERR_FILENO);
+  const OpenOutcome resultado = Shell()->OpenDocumentOutcome("/tmp/a.pdf");
+  const bool entregue = Shell()->OpenDocument("/tmp/b.pdf");
+  // The detached opener has ended when it has written its second line.
+  const bool acabou = WaitUntil([&] {
+    std::ifstream in(bin.path() / "vistos");
+    std::string a, b;
+    return std::getline(in, a) && std::getline(in, b);
+  });
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(saida, STDOUT_FILENO);
+  dup2(erro, STDERR_FILENO);
+  close(saida);
+  close(erro);
+  close(destino);
+  EXPECT_EQ(resultado, OpenOutcome::NoProgram);
+  EXPECT_TRUE(entregue);  // handed over: what became of it is the opener's
+  EXPECT_TRUE(acabou);
+  std::ifstream in(terminal);
+  const std::string escrito((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(escrito, "");
 }
 
 TEST(System, WhyADocumentWasNotOpenedAndWhereItIs) {

@@ -1,12 +1,15 @@
 #include "server/RestEntityTrelvano.h"
 
 #include <chrono>
+#include <future>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "server/CNUtils.h"
+#include "platform/HttpsClient.h"
 #include "support/ServidorParado.h"
 #include "tests/server/CentralClientFixture.h"
 
@@ -237,6 +240,27 @@ TEST_F(RestEntity, FailuresOfTheConnectionArePortuguese) {
   std::ofstream(home_.path() / "servidor.ini") << "[SERVIDOR]\nHOST=localhost\nPORTA=1\nTIMEOUT=3000\n";
   EXPECT_EQ(TRestEntityTrelvano("", "", false).get(t, "SELECT 1"),
             "ERRO. Conexão com o Servidor falhou (servidor localhost:1)");
+}
+
+// A stop set for the calling thread (a window's "Parar") ends a request the
+// server never answers at once, long before its time-out of a minute.
+TEST_F(RestEntity, AThreadsStopEndsItsRequest) {
+  testsupport::ServidorParado parado;
+  parado.WriteClientSettings(home_.path(), 60000);
+  std::atomic<bool> parada{false};
+  std::atomic<bool> enviando{false};
+  auto resposta = std::async(std::launch::async, [&] {
+    platform::TParadaDaThread guarda(&parada);
+    TMemTable t;
+    enviando = true;
+    return TRestEntityTrelvano("", "", false).get(t, "SELECT 1");
+  });
+  while (!enviando) std::this_thread::yield();
+  const auto inicio = std::chrono::steady_clock::now();
+  parada = true;
+  ASSERT_EQ(resposta.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3));
+  EXPECT_EQ(resposta.get().rfind("ERRO. ", 0), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -24,7 +29,9 @@
 #include "platform/MemTable.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Edicao.h"
 #include "ui/Form.h"
+#include "ui/Loading.h"
 #include "ui/MemTableModel.h"
 #include "ui/Synchronize.h"
 
@@ -427,4 +434,201 @@ TEST(UiForm, EscFazOQueSairFazQuandoOUsuarioPoderiaClicarNele) {
   Tecla(j.texto, Qt::Key_Escape);
   EXPECT_EQ(j.saidas, 1);
   EXPECT_FALSE(j.isVisible());
+}
+
+namespace {
+
+// A window with an edit: the fields of a record on a page, a search box
+// outside it, and "Sair".
+class JanelaComEdicao : public TForm {
+ public:
+  JanelaComEdicao() {
+    sair = new QPushButton("Sair", this);
+    pesquisa = new QLineEdit(this);
+    pagina = new QWidget(this);
+    texto = new QLineEdit(pagina);
+    escolha = new QComboBox(pagina);
+    escolha->addItems({"Ativo", "Inativo"});
+    marca = new QCheckBox("Marca", pagina);
+    opcaoA = new QRadioButton("A", pagina);
+    opcaoB = new QRadioButton("B", pagina);
+    opcaoA->setChecked(true);
+    data = new QDateEdit(QDate(2025, 1, 2), pagina);
+    memo = new QPlainTextEdit(pagina);
+    registro = new QPlainTextEdit(pagina);
+    registro->setReadOnly(true);
+    acao = new QPushButton("Acao", pagina);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(sair);
+    v->addWidget(pesquisa);
+    v->addWidget(pagina);
+    auto* p = new QVBoxLayout(pagina);
+    for (QWidget* w : std::initializer_list<QWidget*>{texto, escolha, marca, opcaoA, opcaoB, data, memo, registro, acao})
+      p->addWidget(w);
+    connect(sair, &QPushButton::clicked, this, [this] { close(); });
+    SetBotaoSair(sair);
+    edicao = new TEdicao(pagina, [this] { return aberta; });
+    resize(400, 500);
+  }
+  QPushButton* sair;
+  QLineEdit* pesquisa;
+  QWidget* pagina;
+  QLineEdit* texto;
+  QComboBox* escolha;
+  QCheckBox* marca;
+  QRadioButton* opcaoA;
+  QRadioButton* opcaoB;
+  QDateEdit* data;
+  QPlainTextEdit* memo;
+  QPlainTextEdit* registro;
+  QPushButton* acao;
+  TEdicao* edicao;
+  bool aberta = true;
+};
+
+}  // namespace
+
+// What counts as a change of the edit: every kind of field under its area,
+// changed since it started; a field put back as it was does not count,
+// nor anything outside the area, a read-only text, an edit that is not
+// open, or one that never started.
+TEST(UiEdicao, UmaMudancaEmQualquerCampoDaAreaConta) {
+  JanelaComEdicao j;
+  j.show();
+  EXPECT_FALSE(j.edicao->Alterada()) << "never started";
+  j.texto->setText("carregado");
+  j.edicao->Inicio();
+  EXPECT_FALSE(j.edicao->Alterada());
+  const struct {
+    const char* campo;
+    std::function<void()> muda, desfaz;
+  } casos[] = {
+      {"texto", [&] { j.texto->setText("digitado"); }, [&] { j.texto->setText("carregado"); }},
+      {"escolha", [&] { j.escolha->setCurrentIndex(1); }, [&] { j.escolha->setCurrentIndex(0); }},
+      {"marca", [&] { j.marca->setChecked(true); }, [&] { j.marca->setChecked(false); }},
+      {"opção", [&] { j.opcaoB->setChecked(true); }, [&] { j.opcaoA->setChecked(true); }},
+      {"data", [&] { j.data->setDate(QDate(2025, 2, 3)); }, [&] { j.data->setDate(QDate(2025, 1, 2)); }},
+      {"memo", [&] { j.memo->setPlainText("justificativa"); }, [&] { j.memo->clear(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.campo);
+    c.muda();
+    EXPECT_TRUE(j.edicao->Alterada());
+    EXPECT_TRUE(j.EdicaoAlterada());
+    j.aberta = false;
+    EXPECT_FALSE(j.edicao->Alterada()) << "an edit that is not open holds nothing";
+    j.aberta = true;
+    c.desfaz();
+    EXPECT_FALSE(j.edicao->Alterada());
+  }
+  j.pesquisa->setText("busca");
+  j.registro->setPlainText("linha do registro");
+  j.acao->setText("outro");
+  EXPECT_FALSE(j.edicao->Alterada()) << "outside the area, read-only or no field";
+  j.texto->setText("digitado");
+  j.edicao->Fim();
+  EXPECT_FALSE(j.edicao->Alterada()) << "ended";
+}
+
+// Every way out of the window asks while the edit holds changes: "Não"
+// keeps the window and what was typed, "Sim" leaves; Esc does nothing then.
+// Nothing typed: nothing asked. The program's end asks each window; the
+// windows it then closes are not asked again.
+TEST(UiForm, OsCaminhosDeSaidaPerguntamAntesDeDescartar) {
+  TDialogRecorder dialogos;
+  JanelaComEdicao j;
+  j.show();
+  ASSERT_TRUE(PumpUntil([&] { return j.isVisible(); }));
+  j.edicao->Inicio();
+  j.texto->setText("digitado");
+  const std::vector<std::string> pergunta{TForm::kPerguntaDescarte};
+  const struct {
+    const char* caminho;
+    std::function<void()> toma;
+  } caminhos[] = {
+      {"close", [&] { j.close(); }},
+      {"reject", [&] { j.reject(); }},
+      {"Sair", [&] { j.sair->click(); }},
+  };
+  for (const auto& c : caminhos) {
+    SCOPED_TRACE(c.caminho);
+    dialogos.Clear();
+    dialogos.Answer(TModalResult::mrNo);
+    c.toma();
+    EXPECT_EQ(dialogos.Texts(), pergunta);
+    EXPECT_EQ(dialogos.Shown().back().DefaultButton, TMsgDlgBtn::mbNo) << "Enter keeps what was typed";
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(j.texto->text(), "digitado");
+  }
+  dialogos.Clear();
+  Tecla(j.texto, Qt::Key_Escape);
+  EXPECT_TRUE(dialogos.Texts().empty());
+  EXPECT_TRUE(j.isVisible()) << "Esc threw the edit away";
+
+  // The program's end: kept, then given up; the question names the window.
+  j.SetCaption("Janela de teste");
+  const std::vector<std::string> aoEncerrar{
+      "A janela \"Janela de teste\" tem dados digitados que ainda não foram gravados.\rDeseja descartá-los?"};
+  dialogos.Answer(TModalResult::mrNo);
+  EXPECT_FALSE(TForm::JanelasPermitemEncerrar());
+  EXPECT_EQ(dialogos.Texts(), aoEncerrar);
+  EXPECT_TRUE(j.isVisible());
+  dialogos.Clear();
+  dialogos.Answer(TModalResult::mrYes);
+  EXPECT_TRUE(TForm::JanelasPermitemEncerrar());
+  EXPECT_EQ(dialogos.Texts(), aoEncerrar);
+  dialogos.Clear();
+  TForm::FechaJanelas();
+  EXPECT_FALSE(j.isVisible());
+  EXPECT_TRUE(dialogos.Texts().empty());
+
+  // "Sim" on a way out leaves; nothing typed leaves without a question.
+  j.show();
+  j.edicao->Inicio();
+  j.marca->setChecked(true);
+  dialogos.Answer(TModalResult::mrYes);
+  j.sair->click();
+  EXPECT_EQ(dialogos.Texts(), pergunta);
+  EXPECT_FALSE(j.isVisible());
+  dialogos.Clear();
+  j.show();
+  j.edicao->Inicio();
+  j.sair->click();
+  EXPECT_TRUE(dialogos.Texts().empty());
+  EXPECT_FALSE(j.isVisible());
+  // Saved or given up on purpose: nothing to ask.
+  j.show();
+  j.edicao->Inicio();
+  j.texto->setText("gravado");
+  j.EncerraEdicao();
+  j.close();
+  EXPECT_TRUE(dialogos.Texts().empty());
+  EXPECT_FALSE(j.isVisible());
+}
+
+// The overlay's "Parar" (and Esc on the overlay) runs the stop once and
+// says it is stopping.
+TEST(UiLoading, PararNoAvisoDeEspera) {
+  QWidget janela;
+  janela.resize(400, 300);
+  janela.show();
+  TLoading::Show(&janela, "aguarde...");
+  int paradas = 0;
+  TLoading::BotaoParar([&] { ++paradas; });
+  auto* parar = TLoading::Overlay()->findChild<QPushButton*>("btnPararEspera");
+  ASSERT_NE(parar, nullptr);
+  EXPECT_TRUE(parar->isVisible());
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(TLoading::Overlay(), &esc);
+  EXPECT_EQ(paradas, 1);
+  EXPECT_FALSE(parar->isEnabled());
+  EXPECT_EQ(parar->text(), "Parando...");
+  parar->click();
+  QApplication::sendEvent(TLoading::Overlay(), &esc);
+  EXPECT_EQ(paradas, 1);
+  TLoading::Hide();
+  // An overlay without a stop shows no button.
+  TLoading::Show(&janela, "aguarde...");
+  EXPECT_FALSE(TLoading::Overlay()->findChild<QPushButton*>("btnPararEspera")->isVisible());
+  TLoading::Hide();
 }

@@ -48,7 +48,7 @@ bool TConsultaCTe::getConsultaCTe() {
       return false;
     }
     const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : dfe::NSUParaInteiro(ret.maxNSU);
-    ctx_.Visao.SetProgresso(0, static_cast<int>(ret.docZip.size()));
+    ctx_.Visao.LoteNSU("CT-e", NSUAtual_, NSUMaximo, static_cast<int>(ret.docZip.size()));
     ctx_.AdicionaLog("nsu consultado. " + std::to_string(NSUAtual_) + " maximo nsu. " + std::to_string(NSUMaximo));
     bool parou = false;
     const TDocumentoDistribuido* retido = nullptr;

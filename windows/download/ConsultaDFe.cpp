@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QLocale>
+#include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
 
 #include "ui/Dialogs.h"
 #include "windows/download/ComponentesVORu.h"
@@ -36,7 +40,24 @@ QPushButton#btnSair { background: #5B6578; }
 QPlainTextEdit#MemoConsulta { font-family: monospace; background: white; border: 1px solid #C9D0DB; }
 )";
 
+// The log's line breaks as the view takes them.
+QString ParaTela(std::string_view texto) {
+  QString t = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+QString Milhares(std::int64_t n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(n)); }
+
 }  // namespace
+
+const char* const TfrmConsultaDFe::kPerguntaFecharDuranteConsulta =
+    "Há uma consulta em andamento.\r\rSim: interrompe a consulta e fecha a janela.\rNão: fecha a janela e a "
+    "consulta continua em segundo plano (\"Consulta DF-e\", na janela principal, a mostra de novo).\rCancelar: "
+    "volta à janela.";
+const char* const TfrmConsultaDFe::kPerguntaSairDuranteConsulta =
+    "Há uma consulta em andamento.\rDeseja interrompê-la e sair?";
 
 TfrmConsultaDFe::TfrmConsultaDFe(TLigacaoPrincipal principal, TComponentesDFe componentes, TRelogio agora,
                                  QWidget* parent)
@@ -100,8 +121,17 @@ void TfrmConsultaDFe::FormCreate() {
   MemoConsulta = new QPlainTextEdit(this);
   MemoConsulta->setObjectName("MemoConsulta");
   MemoConsulta->setReadOnly(true);
+  // A long day's log stays cheap to show: the view keeps its last lines.
+  MemoConsulta->setMaximumBlockCount(static_cast<int>(kLinhasNaTela));
   raiz->addWidget(MemoConsulta, 1);
+  lblArquivoLog = new QLabel(this);
+  lblArquivoLog->setObjectName("lblArquivoLog");
+  lblArquivoLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblArquivoLog->setWordWrap(true);
+  lblArquivoLog->hide();
+  raiz->addWidget(lblArquivoLog);
   ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName("ProgressBar");
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
   raiz->addWidget(ProgressBar);
@@ -155,12 +185,15 @@ bool TfrmConsultaDFe::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
         cbkConsultarNFe->setChecked(true);
         cbkCOnsultarCTe->setChecked(true);
         cbkConsultarNFSe->setChecked(true);
+        // Another company: its bar starts empty. The same company keeps the
+        // bar of its run, running or ended, as the log beside it.
+        ProgressBar->setRange(0, 100);
+        ProgressBar->setValue(0);
+        ProgressBar->resetFormat();
         break;
       case TAbertura::MesmaEmpresa:
         break;
     }
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
     lblEmpresaAtiva->setText(Q(controle_->Cabecalho()));
     showMaximized();
     raise();
@@ -171,15 +204,52 @@ bool TfrmConsultaDFe::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
 }
 
 void TfrmConsultaDFe::FormShow() {
-  btnInterromper->setVisible(principal_.ConsultaNotas && principal_.ConsultaNotas());
   edtMunicipio->hide();
   edtCodMunicipio->hide();
   controle_->RegistraUltimoDiaDoMes();
-  const bool pode =
-      !controle_->ConsultaEmAndamento() &&
-      controle_->PodeConsultar(principal_.PerfilUsuario ? principal_.PerfilUsuario() : nullptr);
-  btnConsultarDFe->setEnabled(pode);
-  btnDownload->setEnabled(pode);
+  AplicaBotoes();
+  // A run that went on while the window was closed: what it logged since.
+  MostraLogNovo();
+  if (controle_->ConsultaEmAndamento()) Timer1->start();
+}
+
+void TfrmConsultaDFe::AplicaBotoes() {
+  // The buttons follow the run as it last reported (SetBotoes), within the
+  // user's right to consult.
+  const bool pode = controle_->PodeConsultar(principal_.PerfilUsuario ? principal_.PerfilUsuario() : nullptr);
+  btnConsultarDFe->setEnabled(pode && estadoBotoes_.ConsultarHabilitado);
+  btnDownload->setEnabled(pode && estadoBotoes_.DownloadHabilitado);
+  btnInterromper->setVisible(estadoBotoes_.InterromperVisivel);
+  btnInterromper->setEnabled(estadoBotoes_.InterromperHabilitado);
+}
+
+void TfrmConsultaDFe::FormCloseQuery(bool& canClose) {
+  if (!controle_->ConsultaEmAndamento() || controle_->InterrompeConsultaSolicitada()) return;
+  if (SaidaConfirmada()) {
+    controle_->Interromper();
+    return;
+  }
+  switch (ui::Dialogs::MessageDlg(kPerguntaFecharDuranteConsulta, ui::TMsgDlgType::mtConfirmation,
+                                  {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo, ui::TMsgDlgBtn::mbCancel},
+                                  ui::TMsgDlgBtn::mbNo)) {
+    case ui::TModalResult::mrYes:
+      controle_->Interromper();
+      break;
+    case ui::TModalResult::mrNo:
+      break;  // the run goes on; the window shows it when opened again
+    default:
+      canClose = false;
+  }
+}
+
+bool TfrmConsultaDFe::PodeEncerrarPrograma() {
+  if (!controle_->ConsultaEmAndamento() || controle_->InterrompeConsultaSolicitada()) return true;
+  if (ui::Dialogs::MessageDlg(kPerguntaSairDuranteConsulta, ui::TMsgDlgType::mtConfirmation,
+                              {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo},
+                              ui::TMsgDlgBtn::mbNo) != ui::TModalResult::mrYes)
+    return false;
+  controle_->Interromper();
+  return true;
 }
 
 void TfrmConsultaDFe::FormClose() {
@@ -193,7 +263,26 @@ void TfrmConsultaDFe::btnConsultarDFeClick() {
   opcoes.ConsultarNFSe = cbkConsultarNFSe->isEnabled() && cbkConsultarNFSe->isChecked();
   opcoes.Nacional = cbkNacional->isEnabled() && cbkNacional->isChecked();
   MemoConsulta->clear();
+  etapaNSU_.clear();
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  ProgressBar->resetFormat();
   if (controle_->ConsultarDFe(opcoes)) Timer1->start();
+  MostraArquivoLog();
+}
+
+void TfrmConsultaDFe::MostraArquivoLog() {
+  const auto arquivo = controle_->Log().Arquivo();
+  const std::string& falha = controle_->FalhaArquivoLog();
+  if (arquivo.empty() && falha.empty()) {
+    lblArquivoLog->hide();
+    return;
+  }
+  lblArquivoLog->setText(arquivo.empty()
+                             ? Q("Não foi possível gravar o registro completo da consulta em arquivo: " + falha)
+                             : Q("Registro completo da consulta (a tela mostra as últimas " +
+                                 std::to_string(kLinhasNaTela) + " linhas): " + arquivo.string()));
+  lblArquivoLog->show();
 }
 
 void TfrmConsultaDFe::btnInterromperClick() { controle_->Interromper(); }
@@ -226,48 +315,108 @@ void TfrmConsultaDFe::btnSairClick() { close(); }
 void TfrmConsultaDFe::Timer1Timer() {
   try {
     // The run's end is read before the text: the worker writes its last
-    // lines before it clears the flag, so a copy taken after seeing the flag
-    // cleared holds them (read the other way round, a run that ended between
-    // the two reads left its closing lines off the screen for good).
+    // lines before it clears the flag, so what is read after seeing the flag
+    // cleared holds them.
     const bool emAndamento = controle_->ConsultaEmAndamento();
-    const QString texto = Q(controle_->Log().Texto());
-    MemoConsulta->setUpdatesEnabled(false);
-    MemoConsulta->setPlainText(texto);
-    MemoConsulta->moveCursor(QTextCursor::End);
-    MemoConsulta->verticalScrollBar()->setValue(MemoConsulta->verticalScrollBar()->maximum());
-    MemoConsulta->setUpdatesEnabled(true);
-    // A run that ended early (a set-up that failed) writes neither closing
-    // line: its end stops the copying too, after this last copy.
-    if (texto.contains("END-PROC") || texto.contains("PROCESSO-INTERROMPIDO") || !emAndamento)
-      Timer1->stop();
+    MostraLogNovo();
+    if (!emAndamento) Timer1->stop();
   } catch (...) {
+  }
+}
+
+void TfrmConsultaDFe::MostraLogNovo() {
+  bool recomecou = false;
+  const std::string novo = controle_->Log().Novo(leituraLog_, recomecou);
+  if (recomecou) MemoConsulta->clear();
+  if (novo.empty()) return;
+  // Only what is new goes in, and of a long piece (a run that went on while
+  // the window was closed) only the lines the view keeps.
+  QScrollBar* barra = MemoConsulta->verticalScrollBar();
+  const bool noFim = barra->value() >= barra->maximum();
+  QTextCursor cursor(MemoConsulta->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(ParaTela(UltimasLinhas(novo, kLinhasNaTela)));
+  // The view follows the end, unless the user scrolled up to read.
+  if (noFim) {
+    MemoConsulta->moveCursor(QTextCursor::End);
+    barra->setValue(barra->maximum());
   }
 }
 
 void TfrmConsultaDFe::SetProgresso(int valor, int maximo) {
   ui::Synchronize([&] {
+    etapaNSU_.clear();
+    ProgressBar->resetFormat();
     ProgressBar->setRange(0, maximo);
     ProgressBar->setValue(valor);
   });
 }
 
+void TfrmConsultaDFe::LoteNSU(const std::string& etapa, std::int64_t nsuConsultado, std::int64_t nsuMaximo,
+                              int documentos) {
+  ui::Synchronize([&] {
+    // The bar spans the consult from the first NSU it asked to the highest
+    // the service holds (each NSU one document), so a day of many batches
+    // fills it once.
+    if (etapa != etapaNSU_) {
+      etapaNSU_ = etapa;
+      inicioNSU_ = nsuConsultado;
+    }
+    maximoNSU_ = std::max({nsuMaximo, nsuConsultado + documentos, inicioNSU_ + 1});
+    const auto total = maximoNSU_ - inicioNSU_;
+    // The bar's range is an int: a range wider than it is counted in steps.
+    const std::int64_t passo = std::max<std::int64_t>(1, total / 1'000'000'000 + 1);
+    ProgressBar->setProperty("passoNSU", static_cast<qlonglong>(passo));
+    ProgressBar->setFormat(Q(etapa) + QString::fromUtf8(": %1 de %2 documentos (%p%)")
+                                          .arg(Milhares(nsuConsultado - inicioNSU_), Milhares(total)));
+    ProgressBar->setRange(0, static_cast<int>(total / passo));
+    ProgressBar->setValue(static_cast<int>(std::clamp<std::int64_t>(nsuConsultado - inicioNSU_, 0, total) / passo));
+  });
+}
+
 void TfrmConsultaDFe::AvancaProgresso() {
-  ui::Synchronize([&] { ProgressBar->setValue(ProgressBar->value() + 1); });
+  ui::Synchronize([&] {
+    const int v = std::min(ProgressBar->value() + 1, ProgressBar->maximum());
+    if (!etapaNSU_.empty()) {
+      const auto passo = ProgressBar->property("passoNSU").toLongLong();
+      ProgressBar->setFormat(Q(etapaNSU_) + QString::fromUtf8(": %1 de %2 documentos (%p%)")
+                                                .arg(Milhares(v * std::max<qlonglong>(1, passo)),
+                                                     Milhares(maximoNSU_ - inicioNSU_)));
+    }
+    ProgressBar->setValue(v);
+  });
+}
+
+void TfrmConsultaDFe::FimDaConsulta(bool concluida) {
+  ui::Synchronize([&] {
+    etapaNSU_.clear();
+    if (concluida) {
+      ProgressBar->setRange(0, 100);
+      ProgressBar->setValue(100);
+      ProgressBar->setFormat(QString::fromUtf8("Consulta concluída (%p%)"));
+    } else {
+      ProgressBar->setFormat(QString::fromUtf8("Consulta interrompida (%p%)"));
+    }
+  });
 }
 
 void TfrmConsultaDFe::SetBotoes(const TEstadoBotoes& estado) {
   ui::Synchronize([&] {
-    btnConsultarDFe->setEnabled(estado.ConsultarHabilitado);
-    btnDownload->setEnabled(estado.DownloadHabilitado);
-    btnInterromper->setVisible(estado.InterromperVisivel);
-    btnInterromper->setEnabled(estado.InterromperHabilitado);
+    estadoBotoes_ = estado;
+    AplicaBotoes();
   });
 }
 
 void TfrmConsultaDFe::MostraJanela() {
   ui::Synchronize([&] {
-    show();
-    raise();
+    // The window comes to the front at the run's end, unless the user
+    // closed it to let the run go on in the background: then the main
+    // window refreshes what the run changed.
+    if (isVisible()) {
+      raise();
+    } else if (principal_.ConsultaTerminada) {
+      principal_.ConsultaTerminada();
+    }
   });
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // TfrmConsultaDFe: the download window. It shows the consult run of
 // TConsultaDFeControle: the company header, the kinds to consult, the log
-// (copied from the shared buffer by a 100 ms timer), the progress of the
-// current batch, and the popup where a user types an access key to be
-// downloaded. It is shown beside the main window, never modally.
+// (what is new in the shared buffer, added by a 100 ms timer; the view keeps
+// the last lines, the run's file holds them all), the progress of the
+// consult over all its batches, and the popup where a user types an access
+// key to be downloaded. It is shown beside the main window, never modally.
+// Closed during a run, it asks whether to stop the run or leave it running
+// in the background; shown again, it shows the run as it stands.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +34,8 @@ struct TLigacaoPrincipal {
   std::function<bool()> ConsultaNotas;
   std::function<void()> JanelaFechada;  // restarts a stopped dashboard timer
   std::function<const admin::TPerfilUsuario*()> PerfilUsuario;
+  // A run ended while the window was closed (the dashboard refreshes).
+  std::function<void()> ConsultaTerminada;
   // This computer's clock is not the authority's (the text says by how much;
   // empty: it is right again).
   std::function<void(const std::string&)> AvisoRelogio;
@@ -39,6 +45,15 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   Q_OBJECT
 
  public:
+  // The lines of the log the window keeps in view (the older ones are in
+  // the run's file).
+  static constexpr std::size_t kLinhasNaTela = 5000;
+  // Asked when the window is closed during a run ("Sim" stops it, "Não"
+  // leaves it running in the background, "Cancelar" keeps the window).
+  static const char* const kPerguntaFecharDuranteConsulta;
+  // Asked when the program ends during a run.
+  static const char* const kPerguntaSairDuranteConsulta;
+
   TfrmConsultaDFe(TLigacaoPrincipal principal, TComponentesDFe componentes, TRelogio agora = {},
                   QWidget* parent = nullptr);
   ~TfrmConsultaDFe() override;
@@ -60,6 +75,8 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   // IVisaoConsultaDFe: every change is handed to the UI thread.
   void SetProgresso(int valor, int maximo) override;
   void AvancaProgresso() override;
+  void LoteNSU(const std::string& etapa, std::int64_t nsuConsultado, std::int64_t nsuMaximo, int documentos) override;
+  void FimDaConsulta(bool concluida) override;
   void SetBotoes(const TEstadoBotoes& estado) override;
   void MostraJanela() override;
   void SetConsultaNotas(bool emAndamento) override;
@@ -79,6 +96,8 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   QLineEdit* edtCodMunicipio;
   QPlainTextEdit* MemoConsulta;
   QProgressBar* ProgressBar;
+  // Where the run's whole log is (or why it could not be written).
+  QLabel* lblArquivoLog;
   QDialog* popDownload;
   QLineEdit* edtChave;
   QCheckBox* cbkCTe;
@@ -88,13 +107,26 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
 
  protected:
   void FormShow() override;
+  void FormCloseQuery(bool& canClose) override;
   void FormClose() override;
+  bool PodeEncerrarPrograma() override;
 
  private:
   void FormCreate();
+  // The consult and download buttons as the run and the user's right allow.
+  void AplicaBotoes();
+  // Adds to the view what the log gained since the last look.
+  void MostraLogNovo();
+  void MostraArquivoLog();
 
   TLigacaoPrincipal principal_;
   std::unique_ptr<TConsultaDFeControle> controle_;
+  TEstadoBotoes estadoBotoes_;
+  TLogConsulta::TLeitura leituraLog_;
+  // The consult by NSU the bar counts over: its name, first NSU and highest.
+  std::string etapaNSU_;
+  std::int64_t inicioNSU_ = 0;
+  std::int64_t maximoNSU_ = 0;
 };
 
 // The program's download window (frmConsultaDFe): made on the first call,

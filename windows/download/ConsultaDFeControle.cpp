@@ -1,9 +1,12 @@
 #include "windows/download/ConsultaDFeControle.h"
 
+#include <chrono>
+#include <filesystem>
 #include <initializer_list>
 
 #include "platform/AppFolder.h"
 #include "platform/IniFile.h"
+#include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 #include "windows/download/ConfiguradorComponentes.h"
 #include "windows/download/ConsultaCTe.h"
@@ -96,12 +99,36 @@ bool TConsultaDFeControle::ConsultarDFe(const TOpcoesConsulta& opcoes) {
   if (ConsultaEmAndamento_ || EmpresaConsultaID_.empty()) return false;
   if (worker_.joinable()) worker_.join();  // the previous run has ended
   log_.Limpa();
+  AbreArquivoDoLog();
   ConsultaEmAndamento_ = true;
   InterrompeConsulta_ = false;
   visao_.SetBotoes({false, false, true, true});
   worker_ = std::thread(&TConsultaDFeControle::Worker, this, DadosConsulta_, opcoes);
   return true;
 }
+
+void TConsultaDFeControle::AbreArquivoDoLog() {
+  falhaArquivoLog_.clear();
+  const auto pasta = PastaDosLogs();
+  // The files of runs older than the days kept go away first.
+  std::error_code ec;
+  const auto limite = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * kDiasDosLogs);
+  for (std::filesystem::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+    const std::string nome = it->path().filename().string();
+    std::error_code e2;
+    if (nome.rfind("consulta-", 0) == 0 && it->path().extension() == ".log" && it->is_regular_file(e2) &&
+        it->last_write_time(e2) < limite)
+      std::filesystem::remove(it->path(), e2);
+  }
+  // The company's id comes from the central server: it names the file only
+  // as a safe name.
+  const std::string empresa = platform::NomeSeguro(EmpresaConsultaID_).value_or("empresa");
+  const std::string nome =
+      "consulta-" + empresa + "-" + platform::FormatDateTime("yyyymmdd-hhnnss", relogio_->Estacao()) + ".log";
+  log_.GravaTambemEm(pasta / nome, falhaArquivoLog_);
+}
+
+std::filesystem::path TConsultaDFeControle::PastaDosLogs() { return platform::AppFolder() / "Log"; }
 
 void TConsultaDFeControle::Interromper() {
   if (!ConsultaEmAndamento_) return;
@@ -319,6 +346,7 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
 void TConsultaDFeControle::Fim(bool concluido) {
   relogio_->SetAviso({});
   try {
+    visao_.FimDaConsulta(concluido);
     // A clock found right again: the main window stops saying it is not.
     if (relogio_->Conhecida() && !relogio_->Diferenca()) visao_.AvisoRelogio("");
     visao_.SetBotoes({true, true, false, false});
@@ -334,6 +362,8 @@ void TConsultaDFeControle::Fim(bool concluido) {
     log_.AdicionaLog("************* END-PROC ************");
     log_.AdicionaLog("");
   }
+  std::string semArquivo;
+  log_.GravaTambemEm({}, semArquivo);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     InterrompeConsulta_ = false;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,6 +82,12 @@ class TConsultaDFeControle {
   TChaveInformada SalvaChaveInformada(const std::string& edtChave);
 
   TLogConsulta& Log() { return log_; }
+  // The folder of the runs' log files ("Log" in the application folder);
+  // a file is kept kDiasDosLogs days.
+  static std::filesystem::path PastaDosLogs();
+  static constexpr int kDiasDosLogs = 30;
+  // Why the last run's log could not go to its file (empty when it did).
+  const std::string& FalhaArquivoLog() const { return falhaArquivoLog_; }
   // The clock the runs measure their rules by.
   TRelogioReceita& Relogio() { return *relogio_; }
 
@@ -94,6 +101,8 @@ class TConsultaDFeControle {
   // another workstation's run, or a server that could not tell) when the
   // run must not go on.
   bool ReservaEmpresa(TContextoConsulta& ctx, class TReservaConsulta& reserva);
+  // The run's whole log goes to a file of its own in PastaDosLogs.
+  void AbreArquivoDoLog();
   void Fim(bool concluido);
 
   IVisaoConsultaDFe& visao_;
@@ -102,6 +111,7 @@ class TConsultaDFeControle {
   TComponentesDFe componentes_;
   std::function<void()> pausa_;
   TLogConsulta log_;
+  std::string falhaArquivoLog_;
 
   admin::TDadosBasico DadosConsulta_;
   std::string EmpresaConsultaID_;

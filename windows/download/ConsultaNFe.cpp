@@ -160,7 +160,7 @@ void TConsultaNFe::getConsultaNFe() {
         ctx_.AdicionaLog("");
         ctx_.AdicionaLog("quantidade de documentos disponibilizados dentro do nsu: " +
                          std::to_string(ret.docZip.size()));
-        ctx_.Visao.SetProgresso(0, static_cast<int>(ret.docZip.size()));
+        ctx_.Visao.LoteNSU("NF-e", NSUAtual_, NSUMaximo, static_cast<int>(ret.docZip.size()));
         LeituraDoLote(ctx_.Repositorio, TFamiliaDFe::NFe, ret.docZip, ctx_.Agora());
         for (const auto& doc : ret.docZip) {
           // A stop request ends the batch before the next document; the NSU
@@ -182,7 +182,6 @@ void TConsultaNFe::getConsultaNFe() {
       if (!retido && !interrompido) Avanca(ret.ultNSU);
       pausa_();
       GravaNSUAtual();
-      ctx_.Visao.SetProgresso(0, 100);
       if (retido) {
         RegistraRetencao(*retido);
         return;

@@ -1,7 +1,10 @@
 #include "windows/download/LogConsulta.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 
+#include "platform/System.h"
 #include "platform/Text.h"
 
 namespace download {
@@ -65,6 +68,7 @@ void TLogConsulta::AdicionaLog(const std::string& Linha) {
   std::string linha = "\r\n" + MaiusculasForaDosCaminhos(Linha);
   std::lock_guard<std::mutex> lock(ctsLog);
   LogConsulta += linha;
+  if (arquivo_.is_open()) arquivo_.write(linha.data(), static_cast<std::streamsize>(linha.size())).flush();
 }
 
 std::string TLogConsulta::Texto() const {
@@ -75,6 +79,51 @@ std::string TLogConsulta::Texto() const {
 void TLogConsulta::Limpa() {
   std::lock_guard<std::mutex> lock(ctsLog);
   LogConsulta.clear();
+  ++inicio_;
+}
+
+std::string TLogConsulta::Novo(TLeitura& leitura, bool& recomecou) const {
+  std::lock_guard<std::mutex> lock(ctsLog);
+  recomecou = leitura.Inicio != inicio_;
+  if (recomecou) leitura = {inicio_, 0};
+  std::string novo = LogConsulta.substr(std::min(leitura.Posicao, LogConsulta.size()));
+  leitura.Posicao = LogConsulta.size();
+  return novo;
+}
+
+bool TLogConsulta::GravaTambemEm(const std::filesystem::path& arquivo, std::string& motivo) {
+  std::lock_guard<std::mutex> lock(ctsLog);
+  if (arquivo_.is_open()) arquivo_.close();
+  arquivo_.clear();
+  caminho_.clear();
+  if (arquivo.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(arquivo.parent_path(), ec);
+  errno = 0;
+  arquivo_.open(arquivo, std::ios::binary | std::ios::app);
+  if (!arquivo_.is_open()) {
+    const std::error_code causa = errno != 0 ? std::error_code(errno, std::generic_category()) : ec;
+    motivo = platform::TextoDaFalha(std::filesystem::filesystem_error("", arquivo, causa));
+    arquivo_.clear();
+    return false;
+  }
+  caminho_ = arquivo;
+  return true;
+}
+
+std::filesystem::path TLogConsulta::Arquivo() const {
+  std::lock_guard<std::mutex> lock(ctsLog);
+  return caminho_;
+}
+
+std::string_view UltimasLinhas(std::string_view texto, std::size_t linhas) {
+  std::size_t fim = texto.size();
+  for (std::size_t n = 0; n < linhas; ++n) {
+    const std::size_t inicio = fim == 0 ? std::string_view::npos : texto.rfind("\r\n", fim - 1);
+    if (inicio == std::string_view::npos) return texto;
+    fim = inicio;
+  }
+  return texto.substr(fim);
 }
 
 bool TLogConsulta::Contem(const std::string& trecho) const {

@@ -4,6 +4,13 @@
 // line is stored upper-cased after a CR LF, except the folder and file paths
 // in it, which keep their letter case: on this system's file systems a path
 // upper-cased names another place (or none).
+//
+// The window shows only what is new at each tick (Novo) and only the last
+// lines of a long day; the whole log also goes, line by line, to the run's
+// file (GravaTambemEm).
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,10 +28,36 @@ class TLogConsulta {
   // True when the buffer holds the text (as stored).
   bool Contem(const std::string& trecho) const;
 
+  // Where a reader stands: the length it has read of the log that began at
+  // its `Inicio` (each Limpa begins another).
+  struct TLeitura {
+    std::uint64_t Inicio = 0;
+    std::size_t Posicao = 0;
+  };
+  // What was appended since `leitura`, which moves past it. When the log
+  // was cleared since, `recomecou` is set and the text is the new log's from
+  // its start.
+  std::string Novo(TLeitura& leitura, bool& recomecou) const;
+
+  // From now on every line also goes to `arquivo` (created or appended to;
+  // its folder is made when missing), as the buffer holds it; an empty path
+  // closes the file. False, with the reason, when it cannot be opened: the
+  // log goes on in the buffer alone.
+  bool GravaTambemEm(const std::filesystem::path& arquivo, std::string& motivo);
+  // The file the lines go to (empty when none).
+  std::filesystem::path Arquivo() const;
+
  private:
   mutable std::mutex ctsLog;
   std::string LogConsulta;
+  std::uint64_t inicio_ = 0;
+  std::ofstream arquivo_;
+  std::filesystem::path caminho_;
 };
+
+// The last `linhas` lines of a piece of the log (its lines start with CR LF):
+// the whole text when it holds no more.
+std::string_view UltimasLinhas(std::string_view texto, std::size_t linhas);
 
 // The text upper-cased but for its paths. A path starts with "/" (followed
 // by something other than a blank), with "\\" or with a drive letter and

@@ -2,6 +2,7 @@
 // What the consult run changes on screen and on the main window, behind a
 // small interface so that the run works without a display. The window
 // implements it by handing every call to the UI thread.
+#include <cstdint>
 #include <string>
 
 namespace download {
@@ -18,6 +19,20 @@ class IVisaoConsultaDFe {
   virtual ~IVisaoConsultaDFe() = default;
   virtual void SetProgresso(int valor, int maximo) = 0;
   virtual void AvancaProgresso() = 0;
+  // A batch of a consult by NSU (`etapa` names it: "NF-e", "CT-e"): the NSU
+  // it asked from, the highest NSU the service holds for the company and the
+  // documents it brought, each followed by AvancaProgresso. The window counts
+  // over the whole consult, from the first NSU asked to the highest; by
+  // default the batch alone.
+  virtual void LoteNSU(const std::string& etapa, std::int64_t nsuConsultado, std::int64_t nsuMaximo, int documentos) {
+    (void)etapa;
+    (void)nsuConsultado;
+    (void)nsuMaximo;
+    SetProgresso(0, documentos);
+  }
+  // The run has ended: `concluida` when it went to its end, false when it
+  // was interrupted or stopped early.
+  virtual void FimDaConsulta(bool concluida) { (void)concluida; }
   virtual void SetBotoes(const TEstadoBotoes& estado) = 0;
   // Brings the window to the front (end of a run).
   virtual void MostraJanela() = 0;

@@ -258,6 +258,7 @@ void TfrmCadCentroCusto::Grava(const TCentroCusto& c, const admin::TDecisaoConfl
 }
 
 void TfrmCadCentroCusto::btnVoltarClick() {
+  if (!DescartaEdicao()) return;
   LimpaCampos();
   Habilita(true);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/Edicao.h"
 #include "ui/Loading.h"
 
 namespace itens {
@@ -72,7 +73,10 @@ TPainelModal::TPainelModal(QWidget* janela, const QString& titulo, QSize tamanho
   if (fechar) {
     fechar_ = Botao("btnFecharPainel", "\u2715", faixa, nullptr);
     barra->addWidget(fechar_);
-    connect(fechar_, &QPushButton::clicked, this, [this] { Fecha(); });
+    // The close icon is a way out of what the panel holds typed: it asks first.
+    connect(fechar_, &QPushButton::clicked, this, [this] {
+      if (ui::DescartaEdicoesEm(*this)) Fecha();
+    });
   }
   raiz->addWidget(faixa);
   auto* conteudo = new QWidget(this);

@@ -13,6 +13,7 @@
 
 #include "admin/GravacaoCentral.h"
 #include "admin/janelas/ElementosCadastro.h"
+#include "ui/Edicao.h"
 #include "platform/Text.h"
 #include "ui/Dialogs.h"
 #include "windows/items/ControleEstoqueControle.h"
@@ -157,6 +158,11 @@ TPainelProdutos::TPainelProdutos(QWidget* janela, TProdutosControle& controle, T
   connect(Rectangle26, &QPushButton::clicked, this, [this] { Rectangle26Click(); });
   connect(btnRelacionar, &QPushButton::clicked, this, [this] { btnRelacionarClick(); });
   AoFechar = [this] { edtPesquisaProduto->clear(); };
+  // A product typed on the new or the edit page, not saved, is what the
+  // window's ways out and the panel's close ask about ("Cancelar" gives it up).
+  edicaoNovo_ = new ui::TEdicao(tbNovoProduto, [this] { return Aberto() && tbcRelacaoItens->currentWidget() == tbNovoProduto; });
+  edicaoAlteracao_ =
+      new ui::TEdicao(tbEditProduto, [this] { return Aberto() && tbcRelacaoItens->currentWidget() == tbEditProduto; });
 }
 
 TPainelProdutos::~TPainelProdutos() { trabalho_.Aguarda(); }
@@ -232,21 +238,25 @@ void TPainelProdutos::btnPesquisaProdutosClick() {
 }
 
 void TPainelProdutos::MostraPaginaProduto(QWidget* pagina, std::function<void()> depois) {
+  // The page's fields as the program filled them are where its edit starts.
+  const auto inicia = [this, pagina] { (pagina == tbNovoProduto ? edicaoNovo_ : edicaoAlteracao_)->Inicio(); };
   if (!controle_.ComTipo()) {
     tbcRelacaoItens->setCurrentWidget(pagina);
     if (depois) depois();
+    inicia();
     return;
   }
   auto lido = std::make_shared<platform::TMemTable>();
   trabalho_.Inicia(
       this, "aguarde...", [lido] { TControleEstoqueControle::CarregaTiposProduto(*lido); },
-      [this, lido, pagina, depois] {
+      [this, lido, pagina, depois, inicia] {
         admin::CopiaTabela(*lido, tableTipoProduto);
         const auto tipos = DescricoesDosTipos(tableTipoProduto);
         PreencheTipos(edtNewTipoProduto, tipos, false);
         PreencheTipos(edtAlteracaoTipoProduto, tipos, false);
         tbcRelacaoItens->setCurrentWidget(pagina);
         if (depois) depois();
+        inicia();
       });
 }
 

@@ -23,6 +23,10 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 
+namespace ui {
+class TEdicao;
+}  // namespace ui
+
 namespace itens {
 
 struct TLigacaoPainelProdutos {
@@ -109,6 +113,8 @@ class TPainelProdutos : public TPainelModal {
   platform::TMemTable tableTipoProduto;
   std::unique_ptr<ui::MemTableModel> modelo_;
   admin::TTrabalhoJanela trabalho_;
+  ui::TEdicao* edicaoNovo_ = nullptr;
+  ui::TEdicao* edicaoAlteracao_ = nullptr;
 };
 
 }  // namespace itens

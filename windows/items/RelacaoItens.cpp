@@ -259,6 +259,7 @@ void TfrmRelacaoItens::btnVisualizarClick() { Mostra(TState::TVisualizando, "Nã
 void TfrmRelacaoItens::btnEditarClick() { Mostra(TState::TEditando, "Não há dados para editar."); }
 
 void TfrmRelacaoItens::btnVoltarClick() {
+  if (!DescartaEdicao()) return;
   LimpaCamposItem();
   tcRelacaoItens->setCurrentWidget(tbListagem);
 }
@@ -281,6 +282,7 @@ void TfrmRelacaoItens::btnGravarClick() {
           Erro("Ocorreu um erro ao gravar os dados do produto. ");
           return;
         }
+        EncerraEdicao();
         btnVoltarClick();
         // After this step has handed over: the search starts its own.
         QTimer::singleShot(0, this, [this] { btnSearchClick(); });

@@ -218,7 +218,10 @@ std::string MontaSQLNFSe(const TFiltroNFSe& f, const std::string& idEmpresa) {
   } else {
     sql += " AND NFSTM_DATA_EMISSAO BETWEEN " + DataSQL(f.De, false) + " AND " + DataSQL(f.Ate, true);
   }
-  return sql + (f.Ordem == TOrdemNFSe::Numero ? " ORDER BY  NFSTM_NUMERO" : " ORDER BY  NFSTM_RAZAO_EMIT");
+  // The number is a text column: ordered by its length first, "501" comes
+  // before "4587" as numbers do.
+  return sql + (f.Ordem == TOrdemNFSe::Numero ? " ORDER BY  LEN(NFSTM_NUMERO), NFSTM_NUMERO"
+                                              : " ORDER BY  NFSTM_RAZAO_EMIT");
 }
 
 std::string MontaSQLConfirmadas(const TFiltroNFe& f, const std::string& idEmpresa) {

@@ -156,10 +156,17 @@ std::string SalvaRelatorioExcel(const std::string& nomeArquivo, const std::strin
 }
 
 TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& notas, const fs::path& pasta,
-                                            std::chrono::milliseconds pausa) {
+                                            std::chrono::milliseconds pausa, const std::atomic<bool>* parada,
+                                            const std::function<void(int feitas, int total)>& progresso) {
   TResultadoExportacao r;
   platform::TMemTable tableViewXML;
+  const auto parar = [parada] { return parada && parada->load(); };
+  int feitas = 0;
   for (const auto& nota : notas) {
+    if (parar()) {
+      r.Parado = true;
+      return r;
+    }
     std::string erro;
     if (!CarregaXMLNota(tableViewXML, nota.Id, &erro)) {
       if (!erro.empty()) {
@@ -168,6 +175,7 @@ TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& 
         return r;
       }
       r.SemXML.push_back(nota.Numero);
+      if (progresso) progresso(++feitas, static_cast<int>(notas.size()));
       continue;
     }
     std::string bytes;
@@ -191,7 +199,10 @@ TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& 
       return r;
     }
     ++r.Gravados;
-    if (pausa.count() > 0) std::this_thread::sleep_for(pausa);
+    if (progresso) progresso(++feitas, static_cast<int>(notas.size()));
+    // The pause between files, cut short by a stop.
+    for (auto resta = pausa; resta.count() > 0 && !parar(); resta -= std::chrono::milliseconds(20))
+      std::this_thread::sleep_for(std::min(resta, std::chrono::milliseconds(20)));
   }
   return r;
 }

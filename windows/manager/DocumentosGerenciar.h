@@ -4,7 +4,9 @@
 // program chose, and the program opens it by address; Excel reports come
 // back inside the reply and are saved in "Documents" in the application
 // folder; the XML comes from the central database.
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,6 +87,7 @@ struct TNotaExportacao {
 
 struct TResultadoExportacao {
   bool Ok = true;                    // false: a failure stopped the run
+  bool Parado = false;               // the user stopped the run between two notes
   int Gravados = 0;                  // files written
   std::vector<std::string> SemXML;   // numbers of the notes without a stored XML
   std::string Erro;                  // why the run stopped
@@ -94,9 +97,13 @@ struct TResultadoExportacao {
 // (replacing an earlier file), pausing `pausa` after each file. A note
 // without a stored XML is skipped and listed; a failed read, an XML that is
 // not Base64, a key that is not a 44-digit key or a file that cannot be
-// written stops the run; what was written before remains.
+// written stops the run; what was written before remains. `parada` (when
+// given) set by another thread ends the run before the next note, and
+// `progresso` hears after each note how many of them were done.
 TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& notas,
                                             const std::filesystem::path& pasta,
-                                            std::chrono::milliseconds pausa = std::chrono::milliseconds(200));
+                                            std::chrono::milliseconds pausa = std::chrono::milliseconds(200),
+                                            const std::atomic<bool>* parada = nullptr,
+                                            const std::function<void(int feitas, int total)>& progresso = {});
 
 }  // namespace gerenciar

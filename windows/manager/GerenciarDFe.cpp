@@ -16,12 +16,17 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <set>
 
 #include "platform/Errors.h"
+#include "platform/HttpsClient.h"
 #include "platform/MemTableTransfer.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
@@ -230,6 +235,8 @@ void TfrmGerenciarDFe::FormCreate() {
   // never the program's last window closing.
   setAttribute(Qt::WA_QuitOnClose, false);
   ui::TamanhoInicial(*this, QSize(1280, 800));
+  relogioEspera_ = new QTimer(this);
+  relogioEspera_->setInterval(1000);
 
   auto* raiz = new QHBoxLayout(this);
   raiz->setContentsMargins(0, 0, 0, 0);
@@ -789,6 +796,63 @@ bool TfrmGerenciarDFe::Executa(const std::string& aviso, std::function<void()> t
   });
 }
 
+bool TfrmGerenciarDFe::ExecutaComParada(const std::string& aviso, const std::string& espera,
+                                        std::function<void(const std::atomic<bool>& parada)> trabalho,
+                                        std::function<void(std::exception_ptr, bool parado)> fim) {
+  if (execucao_.EmExecucao()) return false;
+  auto parada = std::make_shared<std::atomic<bool>>(false);
+  ui::TLoading::Show(this, aviso);
+  ui::TLoading::BotaoParar([parada] { *parada = true; });
+  relogioEspera_->disconnect();
+  if (!espera.empty()) {
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto mostra = [espera, inicio] {
+      const auto segundos =
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count();
+      ui::TLoading::Progresso(espera + std::to_string(segundos) + " s");
+    };
+    mostra();
+    connect(relogioEspera_, &QTimer::timeout, this, mostra);
+    relogioEspera_->start();
+  }
+  const bool iniciou = execucao_.Inicia(
+      [parada, trabalho = std::move(trabalho)] {
+        // The requests to the central server made for the action stop with it.
+        platform::TParadaDaThread guarda(parada.get());
+        trabalho(*parada);
+      },
+      [this, parada, fim = std::move(fim)](std::exception_ptr erro) {
+        relogioEspera_->stop();
+        ui::TLoading::Hide();
+        fim(erro, parada->load());
+      });
+  if (!iniciou) {
+    relogioEspera_->stop();
+    ui::TLoading::Hide();
+  }
+  return iniciou;
+}
+
+std::vector<int> TfrmGerenciarDFe::LinhasEscolhidasNFe() const {
+  std::vector<int> linhas;
+  const auto& t = controle_.tableNotaFiscal;
+  const auto* marca = t.Active() ? t.FindField("selecionar") : nullptr;
+  if (!marca) return linhas;
+  const auto coluna = static_cast<std::size_t>(marca->Index());
+  for (int r = 0; r < t.RecordCount(); ++r)
+    if (platform::ValueAsBoolean(t.Cell(r, coluna))) linhas.push_back(r);
+  if (!linhas.empty()) return linhas;
+  // Nothing ticked: the rows the user highlighted count, as "Danfe" takes
+  // the highlighted row.
+  if (auto* selecao = gridNFe->selectionModel()) {
+    std::set<int> destacadas;
+    for (const QModelIndex& i : selecao->selectedIndexes())
+      if (i.isValid() && i.row() < t.RecordCount()) destacadas.insert(i.row());
+    linhas.assign(destacadas.begin(), destacadas.end());
+  }
+  return linhas;
+}
+
 void TfrmGerenciarDFe::ToastErro(const std::string& texto) {
   ui::TLoading::ToastMessage(this, texto, Qt::AlignBottom, kFundoErro, kFonteToast, 5);
 }
@@ -846,6 +910,28 @@ TFiltroNFSe TfrmGerenciarDFe::FiltroNFSe() const {
   return f;
 }
 
+namespace {
+
+// The line a list shows over its empty grid after a search that found
+// nothing; hidden while the list has rows or was not searched.
+void MostraListaVazia(QTableView* grade, bool vazia) {
+  auto* aviso = grade->viewport()->findChild<QLabel*>("lblSemRegistros");
+  if (!aviso) {
+    if (!vazia) return;
+    aviso = new QLabel(QString::fromUtf8("Nenhum registro encontrado para a pesquisa."), grade->viewport());
+    aviso->setObjectName("lblSemRegistros");
+    aviso->setAlignment(Qt::AlignCenter);
+    aviso->setStyleSheet("color: #6B7586; font-size: 11pt; background: transparent;");
+    auto* l = new QVBoxLayout(grade->viewport());
+    l->setContentsMargins(0, 24, 0, 0);
+    l->addWidget(aviso, 0, Qt::AlignHCenter | Qt::AlignTop);
+    l->addStretch();
+  }
+  aviso->setVisible(vazia);
+}
+
+}  // namespace
+
 void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara)(platform::TMemTable&),
                                     const std::string& sql, QTableView* grade, TPagina pagina) {
   auto privada = std::make_shared<platform::TMemTable>();
@@ -864,6 +950,7 @@ void TfrmGerenciarDFe::CarregaLista(platform::TMemTable& destino, void (*declara
         destino.SetFiltered(false);
         if (!erro && leitura->Ok) platform::TransfereTabela(*privada, destino);
         if (destino.Active()) destino.First();
+        if (!erro && leitura->Ok) MostraListaVazia(grade, !destino.Active() || destino.RecordCount() == 0);
         grade->setAlternatingRowColors(true);
         grade->setShowGrid(true);
         grade->show();
@@ -934,7 +1021,13 @@ bool TfrmGerenciarDFe::FiltraNotasSelecionadas() { return controle_.FiltraNotasS
 void TfrmGerenciarDFe::SolicitaDocumentoAuxiliar(TDocumentoAuxiliar tipo) {
   if (EmExecucao()) return;
   const int idNumero = tipo == TDocumentoAuxiliar::Danfse ? controle_.IdNFSeAtual() : controle_.IdNotaAtual();
-  if (idNumero == 0) return;
+  if (idNumero == 0) {
+    // An empty list (or none searched yet): say why nothing opens.
+    ToastErro(tipo == TDocumentoAuxiliar::Danfe   ? "Nenhuma NF-e selecionada! "
+              : tipo == TDocumentoAuxiliar::Dacte ? "Nenhuma CT-e selecionada! "
+                                                  : "Nenhuma NFS-e selecionada! ");
+    return;
+  }
   const std::string id = std::to_string(idNumero);
   const char* aviso = tipo == TDocumentoAuxiliar::Danfe   ? "aguarde... carregando danfe."
                       : tipo == TDocumentoAuxiliar::Dacte ? "aguarde... carregando dacte."
@@ -943,15 +1036,19 @@ void TfrmGerenciarDFe::SolicitaDocumentoAuxiliar(TDocumentoAuxiliar tipo) {
   const std::string endereco = EnderecoDocumento(tipo, EmpresaAtiva(), nome);
   auto resposta = std::make_shared<std::string>();
   auto naoAberto = std::make_shared<std::string>();  // why the system did not show it
-  Executa(
-      aviso,
-      [tipo, id, nome, endereco, resposta, naoAberto] {
+  ExecutaComParada(
+      aviso, "Aguardando o servidor: ",
+      [tipo, id, nome, endereco, resposta, naoAberto](const std::atomic<bool>& parada) {
         *resposta = SolicitaDocumento(tipo, id, nome);
         // Opened here, off the window's thread: the system may take a few
         // seconds to say whether a program took it.
-        if (resposta->find("Sucess:") != std::string::npos) TCNUtils::OpenPDF(endereco, 1, *naoAberto);
+        if (!parada && resposta->find("Sucess:") != std::string::npos) TCNUtils::OpenPDF(endereco, 1, *naoAberto);
       },
-      [this, tipo, resposta, naoAberto](std::exception_ptr erro) {
+      [this, tipo, resposta, naoAberto](std::exception_ptr erro, bool parado) {
+        if (parado) {
+          ToastErro("Documento não aberto: interrompido pelo usuário. ");
+          return;
+        }
         if (!erro && resposta->find("Sucess:") != std::string::npos) {
           if (!naoAberto->empty())
             MostraFalha("Não foi possível abrir o documento no visualizador do sistema.", *naoAberto);
@@ -992,14 +1089,17 @@ void TfrmGerenciarDFe::btnImpressaoClick() {
     std::string naoAberto;
   };
   auto estado = std::make_shared<TRelatorioPedido>();
-  Executa(
-      "aguarde... carregando informações.",
-      [pedido, endereco, estado] {
+  // A month's report of many pages takes the server a while: the overlay
+  // counts the seconds and the user may stop waiting.
+  ExecutaComParada(
+      "aguarde... carregando informações.", "Gerando o relatório no servidor: ",
+      [pedido, endereco, estado](const std::atomic<bool>& parada) {
         try {
           estado->resultado = GeraRelatorio(pedido);
         } catch (...) {
           estado->falha = std::current_exception();
         }
+        if (parada) return;
         // The report is opened here, off the window's thread: the system may
         // take a few seconds to say whether a program took it.
         estado->pdf =
@@ -1013,7 +1113,11 @@ void TfrmGerenciarDFe::btnImpressaoClick() {
         estado->planilha = std::filesystem::is_regular_file(planilha, ec);
         if (estado->planilha) TCNUtils::OpenPDF(planilha.string(), 1, estado->naoAberto);
       },
-      [this, estado](std::exception_ptr) {
+      [this, estado](std::exception_ptr, bool parado) {
+        if (parado) {
+          ToastErro("Relatório interrompido pelo usuário. ");
+          return;
+        }
         if (estado->pdf || estado->planilha) {
           if (!estado->naoAberto.empty())
             MostraFalha(estado->pdf ? "Não foi possível abrir o relatório no visualizador do sistema."
@@ -1030,32 +1134,43 @@ void TfrmGerenciarDFe::btnImpressaoClick() {
 
 void TfrmGerenciarDFe::btnDownloadsXMLClick() {
   if (EmExecucao() || controle_.IdNotaAtual() == 0) return;
+  // The notes first: without any, the folder is not asked for, and the list
+  // stays as it is.
+  const std::vector<int> linhas = LinhasEscolhidasNFe();
+  if (linhas.empty()) {
+    ToastErro("Selecione ao menos uma nota para download do xml! ");
+    return;
+  }
+  std::vector<TNotaExportacao> notas;
+  auto& t = controle_.tableNotaFiscal;
+  for (int r : linhas)
+    notas.push_back({t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_ID").Index())),
+                     t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_NUMERO").Index())),
+                     t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_CHAVE").Index()))});
   const std::string pasta = ui::EscolhePasta("Selecione a pasta onde será feito download do xml.").value_or("");
   std::error_code ec;
   if (pasta.empty() || !std::filesystem::is_directory(pasta, ec)) {
     ToastErro("Erro. Pasta informada não encontrada! ");
     return;
   }
-  if (!FiltraNotasSelecionadas()) {
-    ToastErro("Selecione ao menos uma nota para download do xml! ");
-    controle_.RemoveFiltro();
-    btnPesquisaNFeClick();
-    return;
-  }
-  std::vector<TNotaExportacao> notas;
-  auto& t = controle_.tableNotaFiscal;
-  for (int r = 0; r < t.RecordCount(); ++r)
-    notas.push_back({t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_ID").Index())),
-                     t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_NUMERO").Index())),
-                     t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_CHAVE").Index()))});
   auto resultado = std::make_shared<TResultadoExportacao>();
-  gridNFe->hide();
-  const bool iniciou = Executa(
-      "aguarde... fazendo download do arquivo.",
-      [notas, pasta, resultado] { *resultado = ExportaXMLSelecionadas(notas, pasta); },
-      [this, notas, resultado](std::exception_ptr erro) {
-        gridNFe->show();
+  auto aviso = std::make_shared<ui::TAvisoDeProgresso>(this);
+  ExecutaComParada(
+      "aguarde... fazendo download do arquivo.", "",
+      [notas, pasta, resultado, aviso](const std::atomic<bool>& parada) {
+        *resultado = ExportaXMLSelecionadas(notas, pasta, std::chrono::milliseconds(200), &parada,
+                                            [aviso](int feitas, int total) {
+                                              (*aviso)(std::to_string(feitas) + " de " + std::to_string(total) +
+                                                       " nota(s)");
+                                            });
+      },
+      [this, notas, resultado](std::exception_ptr erro, bool parado) {
         const auto& r = *resultado;
+        if (parado && !erro && r.Ok) {
+          ToastErro("Download interrompido: " + std::to_string(r.Gravados) + " de " + std::to_string(notas.size()) +
+                    " arquivo(s) gravado(s). ");
+          return;
+        }
         if (erro || !r.Ok) {
           ToastErro("Ocorreu um erro ao fazer download do arquivo xml. Tente novamente mais tarde, ou entre em "
                     "contato com o surpote! ");
@@ -1077,7 +1192,6 @@ void TfrmGerenciarDFe::btnDownloadsXMLClick() {
         }
         ToastSucesso("Download realizado com sucesso!");
       });
-  if (!iniciou) gridNFe->show();
 }
 
 // ---------------------------------------------------------------- events of a note

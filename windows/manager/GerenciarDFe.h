@@ -8,6 +8,7 @@
 // files it uses; the features of other files plug in through
 // IExtensaoGerenciar (see ExtensoesGerenciar.h).
 #include <exception>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
+class QTimer;
 class QVBoxLayout;
 class QWidget;
 
@@ -115,7 +117,18 @@ class TfrmGerenciarDFe : public ui::TForm {
   // thread of its own and `fim` on the UI thread after it (the overlay is
   // already hidden). False while another action runs.
   bool Executa(const std::string& aviso, std::function<void()> trabalho, std::function<void(std::exception_ptr)> fim);
+  // The same for an action the user may stop: the overlay offers "Parar"
+  // and tells under its text how long the action has waited (`espera`
+  // before the seconds); the requests `trabalho` makes on its thread obey
+  // the stop, and `trabalho` may test `parada` between steps. `fim` learns
+  // whether the user stopped it.
+  bool ExecutaComParada(const std::string& aviso, const std::string& espera,
+                        std::function<void(const std::atomic<bool>& parada)> trabalho,
+                        std::function<void(std::exception_ptr, bool parado)> fim);
   bool EmExecucao() const { return execucao_.EmExecucao(); }
+  // The NF-e rows ticked in the list (those the filters show), else the rows
+  // highlighted in its grid: the notes an action on "the selected notes" takes.
+  std::vector<int> LinhasEscolhidasNFe() const;
   // Toasts at the bottom for 5 seconds (red for failures, green for success).
   void ToastErro(const std::string& texto);
   void ToastSucesso(const std::string& texto);
@@ -254,6 +267,8 @@ class TfrmGerenciarDFe : public ui::TForm {
   TModeloGrade* modeloCTe_ = nullptr;
   TModeloGrade* modeloNFSe_ = nullptr;
   TModeloGrade* modeloEventos_ = nullptr;
+  // The seconds a stoppable action has waited, shown under the overlay's text.
+  QTimer* relogioEspera_ = nullptr;
   std::vector<std::unique_ptr<IExtensaoGerenciar>> extensoes_;
   // Last member: destroyed first, so a running action ends before the rest goes.
   TExecucaoGerenciar execucao_;

@@ -6,6 +6,9 @@ namespace {
 
 TColunaGrade Oculta(const char* campo) { return {campo, "", 0, true, false}; }
 TColunaGrade Sinal(const char* campo, const char* titulo, int largura) { return {campo, titulo, largura, false, true}; }
+TColunaGrade Documento(const char* campo, const char* titulo, int largura) {
+  return {campo, titulo, largura, false, false, true};
+}
 
 // Bold, coloured text of a state column.
 TDesenhoCelula Texto(std::uint32_t cor, TAlinhamento alinhamento = TAlinhamento::Centro) {
@@ -49,7 +52,7 @@ const std::vector<TColunaGrade>& ColunasNFe() {
       {"NFE_SERIE", "Série", 42},
       {"NFSITUACAO", "Situação", 88},
       {"NFE_DATA_EMISSAO", "Emissão", 120},
-      {"NFE_CNPJ_EMIT", "CNPJ Emitente", 146},
+      Documento("NFE_CNPJ_EMIT", "CNPJ Emitente", 146),
       {"NFE_RAZAO_EMIT", "Emitente", 280},
       {"NFE_VALOR", "Valor (R$)", 86},
       {"NFE_CHAVE", "Chave de Acesso", 340},
@@ -89,7 +92,7 @@ const std::vector<TColunaGrade>& ColunasCTe() {
       {"NFE_SERIE", "Série", 42},
       {"NFSITUACAO", "Situação", 92},
       {"NFE_DATA_EMISSAO", "Emissão", 120},
-      {"NFE_CNPJ_EMIT", "CNPJ Emitente", 146},
+      Documento("NFE_CNPJ_EMIT", "CNPJ Emitente", 146),
       {"NFE_RAZAO_EMIT", "Emitente", 280},
       {"NFE_VALOR", "Valor (R$)", 86},
       {"NFE_CHAVE", "Chave de Acesso", 340},
@@ -111,7 +114,7 @@ const std::vector<TColunaGrade>& ColunasNFSe() {
       {"NFSTM_NUMERO", "Número", 110},
       Sinal("NFSTM_SITUACAO", "Situação", 70),
       {"NFSTM_DATA_EMISSAO", "Emissão", 120},
-      {"NFSTM_CNPJ_EMIT", "CNPJ Prestador", 146},
+      Documento("NFSTM_CNPJ_EMIT", "CNPJ Prestador", 146),
       {"NFSTM_RAZAO_EMIT", "Prestador", 280},
       {"NFSTM_VALOR", "Valor (R$)", 90},
       {"NFSTM__MUNICIPIO", "Município", 170},

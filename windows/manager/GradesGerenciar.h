@@ -32,6 +32,7 @@ struct TColunaGrade {
   int Largura;
   bool Oculta = false;
   bool Sinal = false;  // drawn as an image only
+  bool Documento = false;  // a CNPJ or CPF: shown with its mask
 };
 
 // The columns of gridNFe (30), GridCTe (15), GridNFSe and gridEventosNFe.

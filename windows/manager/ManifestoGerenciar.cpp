@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Edicao.h"
 #include "ui/Loading.h"
 #include "ui/MemTableModel.h"
 #include "ui/Synchronize.h"
@@ -37,6 +38,10 @@ using ui::Q;
 using ui::S;
 
 constexpr const char* kVerificando = "aguarde. verificando informação...";
+constexpr const char* kNenhumaNotaMarcada =
+    "Nenhuma nota marcada. Marque na lista as notas que deseja manifestar. ";
+constexpr const char* kNenhumConhecimentoMarcado =
+    "Nenhum conhecimento marcado. Marque na lista os conhecimentos que deseja manifestar. ";
 
 const char* const kEstilo = R"(
 QFrame#recFundo { background: rgba(32, 32, 32, 200); }
@@ -216,6 +221,11 @@ void TManifestoGerenciar::CriaPaginaEnvio() {
   j->addWidget(rotulo);
   j->addWidget(edtJustificativaNFe);
   v->addWidget(recJustificativa);
+  // A justification typed and not sent is what the window's ways out ask
+  // about while the send page shows it.
+  edicaoJustificativa_ = new ui::TEdicao(recJustificativa, [this] {
+    return janela_.PaginaAtual() == TPagina::tbManifesto && recJustificativa->isVisibleTo(&janela_);
+  });
 
   modeloManifesto_ = new TModeloGrade(
       janela_.Controle().tableNotaFiscal, ColunasManifesto(),
@@ -366,16 +376,22 @@ void TManifestoGerenciar::Arma(TOperacao op) {
   PopupManifestarCTe->hide();
   const TLinhaNota atual = LinhaAtual(lista);
   controle.FiltraNotasSelecionadas();
+  // Nothing ticked: that is said first, and the list stays as it was.
+  if (lista.RecordCount() == 0) {
+    controle.RemoveFiltro();
+    Mostra({{TAviso::TTipo::ToastErro, definicao.CTe ? kNenhumConhecimentoMarcado : kNenhumaNotaMarcada}});
+    return;
+  }
   // The current row and every ticked row must allow the operation.
   if (auto recusa = RecusaArmacao(definicao, atual, lista)) {
     controle.RemoveFiltro();
     Mostra({*recusa});
     return;
   }
+  // Too many ticked: the list keeps its rows and ticks, to untick some.
   if (auto limite = AvisoLimite(definicao, lista.RecordCount())) {
     controle.RemoveFiltro();
     Mostra({*limite});
-    PesquisaLista(definicao.CTe);
     return;
   }
   // The check reads the server for each ticked row on a worker, over a copy.
@@ -411,10 +427,12 @@ void TManifestoGerenciar::Continua(const TDefinicaoOperacao& op, const TVerifica
   const auto continuacao = ContinuaArmacao(op, verificacao, lista.RecordCount());
   Mostra(continuacao.Avisos);
   if (!continuacao.Arma) {
+    // Nothing was sent: the list keeps what it showed (the check only
+    // unticked the notes that already carry the event).
     controle.RemoveFiltro();
-    if (continuacao.PesquisaNovamente) PesquisaLista(op.CTe);
     return;
   }
+  enviado_ = false;
   controle.iOperacao = op.Operacao;
   lblOperacao->setText(QString::fromUtf8(op.TextoOperacao));
   recJustificativa->setVisible(op.Justificativa);
@@ -422,6 +440,7 @@ void TManifestoGerenciar::Continua(const TDefinicaoOperacao& op, const TVerifica
   lista.First();
   GridManifesto->show();
   janela_.ChangeTab(TPagina::tbManifesto);
+  edicaoJustificativa_->Inicio();
 }
 
 void TManifestoGerenciar::btnEnviarOPNFeClick() {
@@ -457,6 +476,7 @@ void TManifestoGerenciar::btnEnviarOPNFeClick() {
         EscondePainel();
         AplicaSituacoes(execucao->linhas, janela_.Controle().tableNotaFiscal);
         edtJustificativaNFe->clear();
+        edicaoJustificativa_->Inicio();
         GridManifesto->show();
         if (erro) std::rethrow_exception(erro);
         Mostra({execucao->envio->AvisoFim(execucao->codigo)});
@@ -466,6 +486,7 @@ void TManifestoGerenciar::btnEnviarOPNFeClick() {
     GridManifesto->show();
     return;
   }
+  enviado_ = true;
   // The run shows its own progress box in place of the overlay.
   ui::TLoading::Hide();
   btnPararEnvio->setEnabled(true);
@@ -487,7 +508,9 @@ void TManifestoGerenciar::btnCancelarClick() {
   controle.RemoveFiltro();
   const bool cte = DefinicaoOperacao(controle.iOperacao).CTe;
   janela_.ChangeTab(cte ? TPagina::tbCTe : TPagina::tbNFe);
-  PesquisaLista(cte);
+  // After a send the list is read again (the notes' manifest changed);
+  // without one it keeps what it showed.
+  if (enviado_) PesquisaLista(cte);
 }
 
 const TEnvioManifesto* TManifestoGerenciar::UltimoEnvio() const { return envio_ ? envio_->envio.get() : nullptr; }

@@ -28,6 +28,10 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 
+namespace ui {
+class TEdicao;
+}  // namespace ui
+
 namespace gerenciar {
 
 class TModeloGrade;
@@ -111,6 +115,9 @@ class TManifestoGerenciar : public QObject, public IExtensaoGerenciar {
   TModeloGrade* modeloManifesto_ = nullptr;
   std::unique_ptr<TComponentesGerenciar> componentes_;
   std::shared_ptr<TExecucaoEnvio> envio_;
+  // A send ran since the operation was armed: "Voltar" reads the list again.
+  bool enviado_ = false;
+  ui::TEdicao* edicaoJustificativa_ = nullptr;
 };
 
 // Makes the feature for a new window (listed in ExtensoesGerenciar.cpp).

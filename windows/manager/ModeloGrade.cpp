@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "server/CNUtils.h"
 #include "windows/manager/IconesGerenciar.h"
 
 namespace gerenciar {
@@ -49,6 +50,16 @@ QVariant TModeloGrade::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (coluna.Sinal || nulo) return {};
+      if (coluna.Documento) {
+        // Every list shows a CNPJ (or CPF) the same way, whether the row
+        // holds its digits or its mask.
+        const std::string texto = Table().CellText(index.row(), static_cast<std::size_t>(f->Index()));
+        const std::string digitos = TCNUtils::MascaraCNPJ(texto, false);
+        const bool numero = !digitos.empty() && digitos.find_first_not_of("0123456789") == std::string::npos;
+        if (numero && (digitos.size() == 14 || digitos.size() == 11))
+          return QString::fromStdString(TCNUtils::MascaraCNPJ(digitos, true));
+        return QString::fromStdString(texto);
+      }
       return ui::MemTableGridModel::data(index, role);
     case Qt::DecorationRole:
       return d.Imagem >= 0 ? QVariant(ImagemGerenciar(d.Imagem)) : QVariant();

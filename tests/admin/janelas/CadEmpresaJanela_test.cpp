@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "JanelasTeste.h"
+#include "admin/PerfilUsuario.h"
 #include "admin/janelas/CadEmpresa.h"
 #include "admin/janelas/ComboBoxBusca.h"
 #include "fakes/TestPki.h"
@@ -225,8 +226,12 @@ TEST_F(JanelaEmpresas, EdicaoCertificadoVencidoEOutraEmpresa) {
   EXPECT_EQ(j.edtSenha->text(), "");
   EXPECT_EQ(Erro([&] { j.btnGravarClick(); }), "Informe a senha do certificado digital!");
 
-  // Back, edit again and take the CNPJ of the other company of the user: refused.
+  // Back (what was changed is discarded on the user's word), edit again and
+  // take the CNPJ of the other company of the user: refused.
+  dialogos.Answer(ui::TModalResult::mrYes);
   j.btnVoltarClick();
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{ui::TForm::kPerguntaDescarte});
+  dialogos.Clear();
   j.btnEditarClick();
   Espera(j);
   j.edtCNPJ->setText("11.444.777/0001-61");
@@ -237,6 +242,33 @@ TEST_F(JanelaEmpresas, EdicaoCertificadoVencidoEOutraEmpresa) {
   EXPECT_EQ(j.tcUsuarios->currentWidget(), j.tbDados);  // the data page keeps its contents
   EXPECT_EQ(j.edtCNPJ->text(), "11.444.777/0001-61");
   EXPECT_EQ(LeValor("SELECT * FROM EMPRESA WHERE EMP_ID = 1", "EMP_CNPJ"), "11222333000181");
+}
+
+// Greyed side-menu buttons say why, under the menu and as their tip; a
+// user who may edit sees no such line.
+TEST_F(JanelaEmpresas, BotoesDesabilitadosDizemPorque) {
+  platform::TMemTable direitos;
+  admin::TPerfilUsuario::DeclaraTabelaDireitos(direitos);
+  direitos.Open();
+  admin::TPerfilUsuario perfil(direitos);
+  perfil.Descricao = "CONSULTA";
+  {
+    TfrmCadEmpresa j({[&] { return &perfil; }, {}});
+    j.ChamaForm(Contexto(1));  // staff of the firm, whose profile here does not let him edit
+    EXPECT_FALSE(j.btnNovo->isEnabled());
+    const std::string motivo = admin::TCadEmpresaControle::MotivoSemEdicao(Contexto(1), &perfil);
+    ASSERT_FALSE(motivo.empty());
+    EXPECT_TRUE(j.lblMotivoMenu->isVisible());
+    EXPECT_EQ(j.lblMotivoMenu->text().toStdString(), motivo);
+    EXPECT_EQ(j.btnEditar->toolTip().toStdString(), motivo);
+    j.close();
+  }
+  TfrmCadEmpresa j;
+  j.ChamaForm(Contexto(1));  // staff without a profile: may edit
+  EXPECT_TRUE(j.btnNovo->isEnabled());
+  EXPECT_FALSE(j.lblMotivoMenu->isVisible());
+  EXPECT_TRUE(j.btnNovo->toolTip().isEmpty());
+  j.close();
 }
 
 TEST_F(JanelaEmpresas, ComboDigitacaoEEnter) {

@@ -192,6 +192,8 @@ TEST_F(PerfilJanela, GravacoesRecusadasSaoInformadas) {
       EXPECT_EQ(S(j.edtDescricao->text()), "RECUSADO");
       EXPECT_TRUE(Opcao(j, 1)->cbkAcessa->isChecked());
     }
+    // Back to the list: what was typed goes on the user's word.
+    dialogos.Answer(ui::TModalResult::mrYes);
     j.btnVoltarClick();
     // No new id from the server: nothing written.
     Executa("DELETE FROM SEQUENCIA_ID WHERE SEQ_NOME = 'S_PERFIL_USUARIO';");
@@ -201,6 +203,7 @@ TEST_F(PerfilJanela, GravacoesRecusadasSaoInformadas) {
     j.btnGravar->click();
     Espera(j);
     Executa("INSERT OR IGNORE INTO SEQUENCIA_ID (SEQ_NOME, SEQ_PROXIMO) VALUES ('S_PERFIL_USUARIO', 500);");
+    dialogos.Answer(ui::TModalResult::mrYes);
     j.btnVoltarClick();
     // The profile is written but its rights are refused: said so.
     testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "UPDATE", "PERFIL_USUARIO_DIREITO");
@@ -212,8 +215,12 @@ TEST_F(PerfilJanela, GravacoesRecusadasSaoInformadas) {
     Espera(j);
     EXPECT_EQ(j.tcUsuarios->currentWidget(), j.tbListagem);
   }));
-  const auto d = dialogos.Shown();
-  ASSERT_EQ(d.size(), 3u);
+  auto d = dialogos.Shown();
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_EQ(d[1].Text, ui::TForm::kPerguntaDescarte);
+  EXPECT_EQ(d[3].Text, ui::TForm::kPerguntaDescarte);
+  d.erase(d.begin() + 3);
+  d.erase(d.begin() + 1);
   EXPECT_EQ(d[0].Text.rfind("Não foi possivel gravar os dados!\rNão foi possível gravar o perfil.", 0), 0u) << d[0].Text;
   EXPECT_EQ(d[1].Text,
             "Não foi possivel gravar os dados!\rNão foi possível obter um novo código do servidor. Nada foi gravado.");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,12 +15,16 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <future>
 
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Form.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
 #include "support/Caminhos.h"
@@ -27,21 +32,8 @@
 namespace downloadtest {
 namespace {
 
-class JanelaConsulta : public DownloadTest {
+class JanelaConsulta : public JanelaDownloadTest {
  protected:
-  static void SetUpTestSuite() {
-    DownloadTest::SetUpTestSuite();
-    static int argc = 1;
-    static char nome[] = "win_download_tests";
-    static char* argv[] = {nome, nullptr};
-    if (!qApp) app_ = std::make_unique<ui::TApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    app_.reset();
-    DownloadTest::TearDownTestSuite();
-  }
-  static inline std::unique_ptr<ui::TApplication> app_;
-
   TLigacaoPrincipal Ligacao() {
     TLigacaoPrincipal p;
     p.SetConsultaNotas = [this](bool v) {
@@ -51,6 +43,7 @@ class JanelaConsulta : public DownloadTest {
     p.ConsultaNotas = [this] { return consultaNotas; };
     p.JanelaFechada = [this] { ++fechada; };
     p.PerfilUsuario = [] { return nullptr; };
+    p.ConsultaTerminada = [this] { ++terminadas; };
     return p;
   }
 
@@ -92,6 +85,7 @@ class JanelaConsulta : public DownloadTest {
   bool consultaNotas = false;
   std::vector<bool> historico;
   int fechada = 0;
+  int terminadas = 0;
   std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
   std::unique_ptr<TfrmConsultaDFe> janela;
 };
@@ -153,29 +147,32 @@ TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
   EXPECT_EQ(fechada, 1);
 }
 
-// Each consult by NSU moves the bar over the documents of its batch and
-// sets it back to 0 of 100 after it.
-TEST_F(JanelaConsulta, TheProgressBarFollowsTheDocumentsOfABatch) {
+// Each consult by NSU moves the bar over the whole consult, from the first
+// NSU it asks to the highest the service holds, batch after batch; a run
+// that went to its end leaves it full.
+TEST_F(JanelaConsulta, TheProgressBarCountsTheWholeConsult) {
   for (const bool nfe : {true, false}) {
     SCOPED_TRACE(nfe ? "NF-e" : "CT-e");
     dados = NovaEmpresa();
     CriaJanela();
-    std::vector<TDocumentoDistribuido> docs;
-    if (nfe) {
-      // Notes the company issued itself: each one only moves the NSU on.
-      for (int i = 1; i <= 3; ++i)
-        docs.push_back(ResumoNFe(std::to_string(i), Chave(CNPJ(), 900 + i), CNPJ(), "NÓS", platform::Now() - 1));
-      nfeConsulta->distribuicao = {Lote(138, "3", "3", docs)};
-    } else {
-      // CT-e issued before the consults' start date: each one only moves the NSU on.
-      for (int i = 1; i <= 3; ++i)
-        docs.push_back(ProcCTe(std::to_string(i), Chave("02012862000160", 900 + i, 57), "02012862000160",
-                               "TRANSPORTADORA", platform::Now() - 60));
-      cteConsulta->distribuicao = {Lote(138, "3", "3", docs)};
+    // Two batches of three documents that only move the NSU on: notes the
+    // company issued itself, CT-e issued before the consults' start date.
+    std::deque<Resposta> lotes;
+    for (int lote = 0; lote < 2; ++lote) {
+      std::vector<TDocumentoDistribuido> docs;
+      for (int i = 3 * lote + 1; i <= 3 * lote + 3; ++i)
+        docs.push_back(nfe ? ResumoNFe(std::to_string(i), Chave(CNPJ(), 900 + i), CNPJ(), "NÓS", platform::Now() - 1)
+                           : ProcCTe(std::to_string(i), Chave("02012862000160", 900 + i, 57), "02012862000160",
+                                     "TRANSPORTADORA", platform::Now() - 60));
+      lotes.push_back(Lote(138, std::to_string(3 * lote + 3), "6", docs));
     }
+    (nfe ? nfeConsulta->distribuicao : cteConsulta->distribuicao) = lotes;
     std::vector<std::pair<int, int>> vistos;  // value and maximum at each change
-    QObject::connect(janela->ProgressBar, &QProgressBar::valueChanged,
-                     [&](int v) { vistos.emplace_back(v, janela->ProgressBar->maximum()); });
+    std::vector<std::string> textos;
+    QObject::connect(janela->ProgressBar, &QProgressBar::valueChanged, [&](int v) {
+      vistos.emplace_back(v, janela->ProgressBar->maximum());
+      textos.push_back(janela->ProgressBar->text().toStdString());
+    });
     ASSERT_TRUE(janela->ChamaForm(dados));
     janela->cbkConsultarNFe->setChecked(nfe);
     janela->cbkCOnsultarCTe->setChecked(!nfe);
@@ -183,15 +180,131 @@ TEST_F(JanelaConsulta, TheProgressBarFollowsTheDocumentsOfABatch) {
     janela->cbkNacional->setChecked(false);
     janela->btnConsultarDFe->click();
     ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
-    for (int v : {1, 2, 3})
-      EXPECT_NE(std::find(vistos.begin(), vistos.end(), std::make_pair(v, 3)), vistos.end()) << v << " of 3";
-    EXPECT_EQ(janela->ProgressBar->value(), 0) << "back to 0 after the batch";
-    EXPECT_EQ(janela->ProgressBar->maximum(), 100);
+    for (int v = 1; v <= 6; ++v)
+      EXPECT_NE(std::find(vistos.begin(), vistos.end(), std::make_pair(v, 6)), vistos.end()) << v << " of 6";
+    const std::string etapa = nfe ? "NF-e" : "CT-e";
+    EXPECT_NE(std::find(textos.begin(), textos.end(), etapa + ": 6 de 6 documentos (100%)"), textos.end());
+    EXPECT_EQ(std::find(vistos.begin(), vistos.end(), std::make_pair(3, 3)), vistos.end()) << "not the batch alone";
+    EXPECT_EQ(janela->ProgressBar->value(), janela->ProgressBar->maximum()) << "full after the run";
+    EXPECT_EQ(janela->ProgressBar->text().toStdString(), "Consulta concluída (100%)");
     const std::string ult =
         Valor("SELECT * FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + Id(), nfe ? "CONFIG_ULT_NSU" : "CONFIG_UTL_NSU_CTE");
-    EXPECT_EQ(std::stod(ult), 3) << janela->Controle().Log().Texto();
+    EXPECT_EQ(std::stod(ult), 6) << janela->Controle().Log().Texto();
     janela.reset();
   }
+}
+
+// The window closed during a run (its "Sair", Esc, the title bar) asks:
+// "Cancelar" keeps it, "Não" leaves the run going in the background and the
+// window shows it as it stands when opened again; a run that ends meanwhile
+// does not bring the window back (the main window hears of it), and its
+// buttons are ready when it is opened again; "Sim" stops the run.
+TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
+  CriaJanela();
+  std::promise<void> libera;
+  std::shared_future<void> liberada = libera.get_future().share();
+  std::atomic<bool> chegou{false};
+  auto lote = Lote(137, "0", "0", {});
+  lote.antes = [&] {
+    chegou = true;
+    liberada.wait();
+  };
+  nfeConsulta->distribuicao = {lote};
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  janela->cbkCOnsultarCTe->setChecked(false);
+  janela->cbkConsultarNFSe->setChecked(false);
+  janela->cbkNacional->setChecked(false);
+  janela->btnConsultarDFe->click();
+  ASSERT_TRUE(Espera([&] { return chegou.load(); }));
+
+  const std::vector<std::string> pergunta{TfrmConsultaDFe::kPerguntaFecharDuranteConsulta};
+  ui::TDialogRecorder dialogos;
+  const struct {
+    const char* caminho;
+    std::function<void()> toma;
+  } caminhos[] = {
+      {"Sair", [&] { janela->btnSair->click(); }},
+      {"Esc", [&] {
+         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         janela->cbkConsultarNFe->setFocus();
+         QApplication::sendEvent(janela->cbkConsultarNFe, &esc);
+       }},
+      {"barra de título", [&] { janela->close(); }},
+  };
+  for (const auto& c : caminhos) {
+    SCOPED_TRACE(c.caminho);
+    dialogos.Clear();
+    dialogos.Answer(ui::TModalResult::mrCancel);
+    c.toma();
+    EXPECT_EQ(dialogos.Texts(), pergunta);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->Controle().ConsultaEmAndamento());
+    EXPECT_FALSE(janela->Controle().InterrompeConsultaSolicitada());
+  }
+  dialogos.Clear();
+  dialogos.Answer(ui::TModalResult::mrNo);
+  janela->btnSair->click();
+  EXPECT_EQ(dialogos.Texts(), pergunta);
+  EXPECT_FALSE(janela->isVisible());
+  EXPECT_TRUE(janela->Controle().ConsultaEmAndamento());
+  EXPECT_FALSE(janela->Controle().InterrompeConsultaSolicitada());
+
+  // Opened again from the menu: the run as it stands.
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  EXPECT_FALSE(janela->btnConsultarDFe->isEnabled());
+  EXPECT_FALSE(janela->btnDownload->isEnabled());
+  EXPECT_TRUE(janela->btnInterromper->isVisible());
+  EXPECT_TRUE(janela->MemoConsulta->toPlainText().contains("INICIANDO CONSULTA NF-E."));
+
+  // Closed again, the run ends in the background.
+  dialogos.Clear();
+  dialogos.Answer(ui::TModalResult::mrNo);
+  janela->close();
+  libera.set_value();
+  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+  EXPECT_FALSE(janela->isVisible()) << "the window came back by itself";
+  EXPECT_EQ(terminadas, 1);
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  EXPECT_TRUE(janela->btnConsultarDFe->isEnabled());
+  EXPECT_TRUE(janela->btnDownload->isEnabled());
+  EXPECT_FALSE(janela->btnInterromper->isVisible());
+  EXPECT_TRUE(Espera([&] { return janela->MemoConsulta->toPlainText().contains("END-PROC"); }));
+  EXPECT_EQ(janela->ProgressBar->text().toStdString(), "Consulta concluída (100%)");
+
+  // Closed without a run: nothing asked.
+  dialogos.Clear();
+  janela->btnSair->click();
+  EXPECT_TRUE(dialogos.Texts().empty());
+  EXPECT_FALSE(janela->isVisible());
+}
+
+// "Sim" stops the run on the way out; the program's end asks the same
+// (the main window asks every window before it ends).
+TEST_F(JanelaConsulta, StoppedOnTheUsersWordOnTheWayOut) {
+  ServicosQueNaoRespondem();
+  janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), CriaComponentesVORu(), relogio.Funcao());
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  janela->btnConsultarDFe->click();
+  ASSERT_TRUE(Espera([&] { return Pedidos() >= 1; }));
+  ui::TDialogRecorder dialogos;
+  dialogos.Answer(ui::TModalResult::mrNo);
+  EXPECT_FALSE(ui::TForm::JanelasPermitemEncerrar());
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{TfrmConsultaDFe::kPerguntaSairDuranteConsulta});
+  EXPECT_TRUE(janela->Controle().ConsultaEmAndamento());
+  EXPECT_FALSE(janela->Controle().InterrompeConsultaSolicitada());
+
+  dialogos.Clear();
+  dialogos.Answer(ui::TModalResult::mrYes);
+  janela->btnSair->click();
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{TfrmConsultaDFe::kPerguntaFecharDuranteConsulta});
+  EXPECT_FALSE(janela->isVisible());
+  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+  EXPECT_NE(janela->Controle().Log().Texto().find("PROCESSO-INTERROMPIDO..."), std::string::npos);
+  EXPECT_EQ(terminadas, 0) << "an interrupted run is no finished one";
+  // Nothing running: the program may end without a question.
+  dialogos.Clear();
+  EXPECT_TRUE(ui::TForm::JanelasPermitemEncerrar());
+  EXPECT_TRUE(dialogos.Texts().empty());
 }
 
 // "Interromper" while the distribution service does not answer: the request

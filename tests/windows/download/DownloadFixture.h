@@ -26,6 +26,7 @@
 #include "server/RestEntityTrelvano.h"
 #include "support/CentralFixture.h"
 #include "support/ServicosNacionaisFalsos.h"
+#include "ui/Application.h"
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ConsultaDFeControle.h"
 #include "windows/download/ConsultaNFSe.h"
@@ -548,6 +549,24 @@ class DownloadTest : public testsupport::CentralFixture {
   CTeRoteirizada* cteConsulta = nullptr;
   CTeRoteirizada* cteDownload = nullptr;
   std::unique_ptr<TConsultaDFeControle> controle;
+};
+
+// The tests that show the download window: the application object for the
+// suite, made when none exists and freed with the suite.
+class JanelaDownloadTest : public DownloadTest {
+ protected:
+  static void SetUpTestSuite() {
+    DownloadTest::SetUpTestSuite();
+    static int argc = 1;
+    static char nome[] = "win_download_tests";
+    static char* argv[] = {nome, nullptr};
+    if (!qApp) app_ = std::make_unique<ui::TApplication>(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    app_.reset();
+    DownloadTest::TearDownTestSuite();
+  }
+  static inline std::unique_ptr<ui::TApplication> app_;
 };
 
 // A test over the real NF-e and CT-e components: the fake national

@@ -85,8 +85,9 @@ class ValoresDeFora : public ConsultaNFSeTest {
   // tree and its copy folders), with its content.
   std::map<std::string, std::string> Retrato() {
     std::map<std::string, std::string> r;
+    // The run's log file goes to the program's own "Log" folder.
     const std::vector<fs::path> permitidas{home.path() / CNPJ(), home.path() / "Fornecedores",
-                                           home.path() / "copias"};
+                                           home.path() / "copias", home.path() / "Log"};
     for (const fs::path& raiz : {fora.path(), home.path()}) {
       for (auto it = fs::recursive_directory_iterator(raiz); it != fs::recursive_directory_iterator(); ++it) {
         if (std::find(permitidas.begin(), permitidas.end(), it->path()) != permitidas.end()) {

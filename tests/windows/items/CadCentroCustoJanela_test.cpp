@@ -124,11 +124,15 @@ TEST_F(JanelaCentroCusto, ListaNovoEEdicao) {
   EXPECT_EQ(Campo("QUA", "CC_DATA_CADASTRO"), "2024-03-05 08:30:00");
   EXPECT_EQ(Conta("CENTRO_CUSTO WHERE CC_CODIGO = 'QUA'"), 1);
 
-  // "Voltar" from a new entry leaves the list as it was.
+  // "Voltar" from a new entry asks before it drops what was typed, and then
+  // leaves the list as it was.
   ASSERT_TRUE(EsperaAte([&] { return !j->Trabalhando(); }));
   j->btnNovoClick();
   j->edtCodigo->setText("X");
+  ui::TDialogRecorder dialogos;
+  dialogos.Answer(ui::TModalResult::mrYes);
   j->btnVoltarClick();
+  EXPECT_EQ(dialogos.Texts(), std::vector<std::string>{ui::TForm::kPerguntaDescarte});
   EXPECT_EQ(j->tcCentroCusto->currentWidget(), j->tbListagem);
   EXPECT_TRUE(j->edtCodigo->text().isEmpty());
   EXPECT_TRUE(j->btnEditar->isEnabled());

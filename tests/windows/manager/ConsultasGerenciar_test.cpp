@@ -207,7 +207,7 @@ TEST(ConsultasGerenciar, ListaDeNFSe) {
   f.De = kDe;
   f.Ate = kAte;
   EXPECT_EQ(MontaSQLNFSe(f, "2"), "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = 2 AND NFSTM_DATA_EMISSAO BETWEEN " +
-                                      kPeriodo + " ORDER BY  NFSTM_NUMERO");
+                                      kPeriodo + " ORDER BY  LEN(NFSTM_NUMERO), NFSTM_NUMERO");
   // A search ignores the period.
   f.CampoPesquisa = TCampoPesquisaNFSe::CNPJPrestador;
   f.Pesquisa = "27135790";
@@ -224,7 +224,7 @@ TEST(ConsultasGerenciar, ListaDeNFSe) {
   f.Pesquisa = "4587";
   f.Ordem = TOrdemNFSe::Numero;
   EXPECT_EQ(MontaSQLNFSe(f, "2"),
-            "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = 2 AND NFSTM_NUMERO LIKE '%4587%' ORDER BY  NFSTM_NUMERO");
+            "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = 2 AND NFSTM_NUMERO LIKE '%4587%' ORDER BY  LEN(NFSTM_NUMERO), NFSTM_NUMERO");
 }
 
 TEST(ConsultasGerenciar, NotasConfirmadas) {

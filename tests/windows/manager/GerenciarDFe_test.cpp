@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "support/CentralComFalhas.h"
 #include "support/FalhaLeitura.h"
 #include "support/Files.h"
+#include "support/ServidorParado.h"
 #include "support/TempDir.h"
 #include "windows/manager/GradesGerenciar.h"
 #include "windows/manager/ModeloGrade.h"
@@ -284,9 +286,10 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
     EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << nome;
     EXPECT_EQ(bytes, testsupport::ReadFileBytes(servidor / nome)) << nome;
   };
-  // Without a list nothing is asked.
+  // Without a list nothing is asked, and the toast says why.
   j.recImprimeDanfe->click();
   EXPECT_FALSE(j.EmExecucao());
+  EXPECT_EQ(TextoDoToast(), "Nenhuma NF-e selecionada! ");
 
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   Seleciona(j.Controle().tableNotaFiscal, "NFE_ID", 9001);
@@ -311,6 +314,9 @@ TEST_F(JanelaGerenciar, DanfeDacteEDanfseAbremNoVisualizador) {
   ASSERT_TRUE(espera(2));
   copia(1, "-cte.pdf");
   j.btnNFSe->click();
+  j.btnDanfse->click();
+  EXPECT_FALSE(j.EmExecucao());
+  EXPECT_EQ(TextoDoToast(), "Nenhuma NFS-e selecionada! ");
   Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
   j.btnDanfse->click();
   ASSERT_TRUE(espera(3));
@@ -383,6 +389,72 @@ TEST_F(JanelaGerenciar, DanfeEDacteSemProgramaParaPDF) {
     EXPECT_EQ(dialogos_.Shown()[i].Type, ui::TMsgDlgType::mtWarning);
   }
   EXPECT_TRUE(shell_->Abertos().empty());
+}
+
+// The NFS-e list shows the provider's CNPJ with its mask, as the NF-e list
+// shows the issuer's; a search that finds nothing says so over the empty
+// list, and the line goes as soon as a search finds rows.
+TEST_F(JanelaGerenciar, CNPJComMascaraEPesquisaSemRegistros) {
+  auto& j = Abre();
+  j.btnNFSe->click();
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  auto& t = j.Controle().tableNFSe;
+  ASSERT_GT(t.RecordCount(), 0);
+  auto* modelo = j.GridNFSe->model();
+  int colunaCnpj = -1;
+  for (int c = 0; c < modelo->columnCount(); ++c)
+    if (modelo->headerData(c, Qt::Horizontal).toString() == "CNPJ Prestador") colunaCnpj = c;
+  ASSERT_GE(colunaCnpj, 0);
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    const std::string digitos = t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFSTM_CNPJ_EMIT").Index()));
+    const QString mostrado = modelo->data(modelo->index(r, colunaCnpj)).toString();
+    if (digitos.size() == 14) {
+      EXPECT_EQ(mostrado.toStdString(), TCNUtils::MascaraCNPJ(digitos, true)) << digitos;
+    }
+  }
+  const auto aviso = [&] { return j.GridNFSe->viewport()->findChild<QLabel*>("lblSemRegistros"); };
+  EXPECT_TRUE(!aviso() || aviso()->isHidden());
+
+  j.edtCampoPesquisaNFSe->setCurrentIndex(0);
+  j.edtPesquisaNFSe->setText("999999999");
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  EXPECT_EQ(t.RecordCount(), 0);
+  ASSERT_NE(aviso(), nullptr);
+  EXPECT_FALSE(aviso()->isHidden());
+  EXPECT_EQ(aviso()->text().toStdString(), "Nenhum registro encontrado para a pesquisa.");
+  j.edtPesquisaNFSe->clear();
+  Pesquisa(j, j.SearchEditButton1, j.GridNFSe);
+  EXPECT_GT(t.RecordCount(), 0);
+  EXPECT_TRUE(aviso()->isHidden());
+}
+
+// A report the server takes long to make: the overlay counts the seconds
+// and offers "Parar", which ends the wait at once; nothing is opened.
+TEST_F(JanelaGerenciar, RelatorioDemoradoPodeSerInterrompido) {
+  auto& j = Abre();
+  j.edtSituacaoManifestoNfe->setCurrentIndex(0);
+  Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
+  testsupport::ServidorParado parado;
+  const std::string configuracao = testsupport::ReadFileBytes(home.path() / "servidor.ini");
+  parado.WriteClientSettings(home.path(), 60000);
+  dialogos_.Answer(ui::TModalResult::mrNo);  // PDF
+  j.btnImpressao->click();
+  ASSERT_TRUE(j.EmExecucao());
+  ASSERT_NE(ui::TLoading::Overlay(), nullptr);
+  auto* progresso = ui::TLoading::Overlay()->findChild<QLabel*>("Progresso");
+  ASSERT_NE(progresso, nullptr);
+  EXPECT_EQ(progresso->text().toStdString().rfind("Gerando o relatório no servidor: ", 0), 0u);
+  auto* parar = ui::TLoading::Overlay()->findChild<QPushButton*>("btnPararEspera");
+  ASSERT_NE(parar, nullptr);
+  ASSERT_TRUE(parar->isVisible());
+  const auto clique = std::chrono::steady_clock::now();
+  parar->click();
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - clique, std::chrono::seconds(5));
+  std::ofstream(home.path() / "servidor.ini", std::ios::binary) << configuracao;
+  EXPECT_EQ(TextoDoToast(), "Relatório interrompido pelo usuário. ");
+  EXPECT_TRUE(shell_->Abertos().empty());
+  EXPECT_EQ(dialogos_.Texts(), std::vector<std::string>{"DESEJA GERAR O RELATÓRIO EM EXCEL ?"});
 }
 
 TEST_F(JanelaGerenciar, RelatoriosEmExcelEPdf) {
@@ -495,12 +567,31 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   });
   Pesquisa(j, j.btnPesquisaNFe, j.gridNFe);
   auto& t = j.Controle().tableNotaFiscal;
-  // Nothing ticked: refused, and the list is read again.
+  // Nothing ticked nor highlighted: said first (no folder asked for), and
+  // the list keeps its rows.
+  j.gridNFe->clearSelection();
+  j.btnDownloadsXML->click();
+  EXPECT_EQ(titulo, "");
+  EXPECT_EQ(TextoDoToast(), "Selecione ao menos uma nota para download do xml! ");
+  EXPECT_FALSE(j.EmExecucao());
+  EXPECT_TRUE(j.gridNFe->isVisible());
+  EXPECT_EQ(t.RecordCount(), 4);
+
+  // Nothing ticked, one row highlighted: that note, as "Danfe" takes it.
+  const auto chaveDe = [&](std::int64_t id) {
+    Seleciona(t, "NFE_ID", id);
+    return t.FieldByName("NFE_CHAVE").AsString();
+  };
+  const std::string chave9003 = chaveDe(9003);
+  j.gridNFe->selectRow(t.RecNo() - 1);
   j.btnDownloadsXML->click();
   EXPECT_EQ(titulo, "Selecione a pasta onde será feito download do xml.");
-  EXPECT_EQ(TextoDoToast(), "Selecione ao menos uma nota para download do xml! ");
-  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && j.gridNFe->isVisible(); }));
-  EXPECT_EQ(t.RecordCount(), 4);
+  ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
+  EXPECT_EQ(TextoDoToast(), "Download realizado com sucesso!");
+  EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chave9003 + "-NFe.xml")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.path()), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove(pasta.path() / (chave9003 + "-NFe.xml"));
+  j.gridNFe->clearSelection();
 
   const auto marca = [&](std::int64_t id) {
     Seleciona(t, "NFE_ID", id);
@@ -514,14 +605,12 @@ TEST_F(JanelaGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao(); }));
   EXPECT_EQ(TextoDoToast(), "Download realizado com sucesso!");
   EXPECT_TRUE(j.gridNFe->isVisible());
-  EXPECT_EQ(t.RecordCount(), 2);  // filtered to the ticked rows until the next search
-  for (int r = 0; r < t.RecordCount(); ++r) {
-    const std::string chave = t.CellText(r, static_cast<std::size_t>(t.FieldByName("NFE_CHAVE").Index()));
-    EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chave + "-NFe.xml"))) << chave;
-  }
+  EXPECT_EQ(t.RecordCount(), 4);  // the list shows what it showed
+  for (std::int64_t id : {9001, 9003})
+    EXPECT_TRUE(std::filesystem::exists(pasta.path() / (chaveDe(id) + "-NFe.xml"))) << id;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.path()), std::filesystem::directory_iterator()), 2);
 
   // A ticked note without XML is reported, not counted as done.
-  j.Controle().RemoveFiltro();
   marca(gerenciarteste::kNotaSemXML);
   j.btnDownloadsXML->click();
   ASSERT_TRUE(EsperaAte([&] { return !j.EmExecucao() && !dialogos_.Shown().empty(); }));

@@ -3,11 +3,14 @@
 // appear in company 2's lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <set>
 
 #include "platform/DateTime.h"
 #include "GerenciarFixture.h"
+#include "support/BancoCentral.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/GerenciarDFeControle.h"
 #include "windows/manager/RepositorioGerenciar.h"
@@ -155,6 +158,23 @@ TEST_F(ListasNoServidor, ListasDeCTeENFSe) {
   nfse.CampoPesquisa = TCampoPesquisaNFSe::Numero;
   nfse.Pesquisa = "4587";
   EXPECT_EQ(LeDaEmpresa2(DeclaraNFSe, MontaSQLNFSe(nfse, "2"), "NFSTM_ID", "NFSTM_FK_EMPRESA").size(), 1u);
+
+  // By number, as numbers: "501" before "4587" (the column is text).
+  testsupport::ExecutaNoBanco(Servidor().dataDir(),
+                              "INSERT OR REPLACE INTO NFS_TOMADOS (NFSTM_ID, NFSTM_FK_EMPRESA, NFSTM_NUMERO, "
+                              "NFSTM_DATA_EMISSAO) VALUES (97001, 2, '501', datetime('now', 'localtime')), "
+                              "(97002, 2, '98', datetime('now', 'localtime'))");
+  TFiltroNFSe porNumero;
+  porNumero.De = InicioPeriodoPadrao(Hoje());
+  porNumero.Ate = Hoje();
+  TMemTable t;
+  DeclaraNFSe(t);
+  ASSERT_TRUE(LeTabela(t, MontaSQLNFSe(porNumero, "2")).Ok);
+  std::vector<std::int64_t> numeros;
+  for (t.First(); !t.Eof(); t.Next()) numeros.push_back(std::stoll(t.FieldByName("NFSTM_NUMERO").AsString()));
+  EXPECT_TRUE(std::is_sorted(numeros.begin(), numeros.end())) << ::testing::PrintToString(numeros);
+  EXPECT_GE(numeros.size(), 5u);
+  testsupport::ExecutaNoBanco(Servidor().dataDir(), "DELETE FROM NFS_TOMADOS WHERE NFSTM_ID IN (97001, 97002)");
 }
 
 TEST_F(ListasNoServidor, EventosXMLEConfiguracao) {

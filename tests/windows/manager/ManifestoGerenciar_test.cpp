@@ -25,6 +25,7 @@
 #include <set>
 
 #include "JanelaGerenciarTeste.h"
+#include "support/EscDaJanela.h"
 #include "support/ListasDaJanela.h"
 #include "windows/items/PaginaItensNFe.h"
 #include "windows/manager/ItensGerenciar.h"
@@ -321,6 +322,59 @@ TEST_F(JanelaManifesto, CheckDropsTheConfirmedNoteAndACancelledTickedNoteRefuses
             "Existem nota(s) selecionada(s) que já foram confirmadas! Essa(s) nota(s) serão descartada(s)! ");
   EXPECT_EQ(SituacaoNaJanela(ids::kNFeCiencia), "");
   EXPECT_EQ(SituacaoNaJanela(ids::kNFeHoje), "0");
+}
+
+// With nothing ticked the arming says so first, for NF-e and CT-e, and the
+// list stays as it was (no filter, no new search); too many ticked keeps
+// the list and the ticks too.
+TEST_F(JanelaManifesto, NothingTickedIsSaidFirstAndTheListStays) {
+  auto& j = Abre();
+  PesquisaNFe();
+  const int total = Lista().RecordCount();
+  ASSERT_GT(total, 0);
+  for (QAction* entrada : {m->btnConfirmar, m->btnDesconhecer, m->btnOperacaoNaoRealizada}) {
+    SCOPED_TRACE(entrada->text().toStdString());
+    Arma(entrada);
+    EXPECT_EQ(TextoDoToast(), "Nenhuma nota marcada. Marque na lista as notas que deseja manifestar. ");
+    EXPECT_EQ(j.PaginaAtual(), TPagina::tbNFe);
+    EXPECT_FALSE(Lista().Filtered());
+    EXPECT_EQ(Lista().RecordCount(), total);
+  }
+  EXPECT_TRUE(dialogos.Texts().empty());
+  PesquisaCTe();
+  const int conhecimentos = Lista().RecordCount();
+  Arma(m->btnDesacordo);
+  EXPECT_EQ(TextoDoToast(), "Nenhum conhecimento marcado. Marque na lista os conhecimentos que deseja manifestar. ");
+  EXPECT_EQ(j.PaginaAtual(), TPagina::tbCTe);
+  EXPECT_EQ(Lista().RecordCount(), conhecimentos);
+}
+
+// A justification typed on the send page and not sent is the window's
+// edit: its ways out ask first (Esc does nothing then).
+TEST_F(JanelaManifesto, CaminhosDeSaidaComJustificativaDigitada) {
+  using testsupport::TCaminhoDeSaida;
+  using testsupport::TComDigitacao;
+  const auto fechada = [&] { return !janela || !janela->isVisible(); };
+  testsupport::CaminhosDeSaidaDaEdicao(
+      {"Gerenciar DF-e (justificativa)",
+       [&](const std::function<void()>& corpo) {
+         if (janela) {
+           janela->EncerraEdicao();
+           janela->close();
+         }
+         auto& j = Abre();
+         PesquisaNFe();
+         Marca(j.ModeloNFe(), {ids::kNFeHoje});
+         Arma(m->btnOperacaoNaoRealizada);
+         ASSERT_EQ(j.PaginaAtual(), TPagina::tbManifesto);
+         ASSERT_TRUE(m->recJustificativa->isVisible());
+         corpo();
+       },
+       [&] { return janela->isVisible() && janela->PaginaAtual() == TPagina::tbManifesto; },
+       [&]() -> QWidget* { return m->edtJustificativaNFe; },
+       {{"barra de título", [&] { janela->close(); }, TComDigitacao::Pergunta, true, fechada},
+        {"Sair", [&] { janela->btnSair->click(); }, TComDigitacao::Pergunta, true, fechada},
+        {"Esc", [&] { testsupport::TeclaEsc(m->edtJustificativaNFe); }, TComDigitacao::Desabilitada, true, fechada}}});
 }
 
 // "Parar" during a run: the note being sent finishes, the next is never
