@@ -84,6 +84,8 @@ const char* const kCabecalhoTabela =
 
 }  // namespace
 
+platform::TDateTime AgoraEmBrasilia() { return platform::IncMinute(platform::NowUTC(), -180); }
+
 TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo>& empresas)
     : agora_(agora),
       pki_("AC DEMONSTRACAO TRELVANO"),
@@ -194,7 +196,7 @@ fakes::RespostaDistribuicao TSefazDemo::Atende(const std::vector<fakes::DocDistr
                                                const fakes::PedidoDistribuicao& pedido) const {
   fakes::RespostaDistribuicao r;
   r.tpAmb = pedido.tpAmb.empty() ? "2" : pedido.tpAmb;
-  r.dhResp = DataHora(platform::Now());
+  r.dhResp = DataHora(AgoraEmBrasilia());
   const int64_t maximo = docs.empty() ? 0 : dfe::NSUParaInteiro(docs.back().nsu);
   r.maxNSU = dfe::FormatarNSU(maximo);
   if (pedido.forma == "consNSU") {
@@ -220,7 +222,7 @@ fakes::RespostaDistribuicao TSefazDemo::Atende(const std::vector<fakes::DocDistr
 
 fakes::RespostaDistribuicao TSefazDemo::PorChave(const std::string& chave, const std::string& cnpj) const {
   fakes::RespostaDistribuicao r;
-  r.dhResp = DataHora(platform::Now());
+  r.dhResp = DataHora(AgoraEmBrasilia());
   // The company's own notes as they were delivered; any other key of an
   // NF-e gets the note its fields describe, addressed to the company.
   std::string xml;

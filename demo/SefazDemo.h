@@ -53,10 +53,14 @@
 
 namespace demo {
 
+// The time on Brasília's clock now, whatever this machine's zone: the time
+// the tax services write in their replies and documents ("-03:00").
+platform::TDateTime AgoraEmBrasilia();
+
 class TSefazDemo {
  public:
-  // Documents dated relative to `agora`.
-  explicit TSefazDemo(platform::TDateTime agora = platform::Now(),
+  // Documents dated relative to `agora`, a time on Brasília's clock.
+  explicit TSefazDemo(platform::TDateTime agora = AgoraEmBrasilia(),
                       const std::vector<TEmpresaDemo>& empresas = EmpresasDemo());
 
   int Porta() const { return srv_.port(); }

@@ -12,6 +12,7 @@
 #include "central/DemoSeedDocuments.h"
 #include "platform/Base64.h"
 #include "ServiceOnDemo.h"
+#include "support/Ambiente.h"
 #include "support/CentralServer.h"
 #include "support/TempDir.h"
 
@@ -269,10 +270,7 @@ TEST_F(Service, DashboardViewsCountTheCompanyRows) {
 // until Brasília's midnight, whatever the zone the server runs in: with the
 // server on UTC, from 21:00 Brasília time it is already December there.
 TEST_F(Service, TheMonthTilesCountBrasiliaMonth) {
-  const char* const tz = std::getenv("TZ");
-  const std::string antes = tz ? tz : "";
-  setenv("TZ", "UTC", 1);
-  tzset();
+  testsupport::FusoHorario fuso("UTC");
   db_.Execute(
       "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_SIT_MANIFESTO, NFE_SITUACAO, NFE_DATA_EMISSAO) VALUES "
       "(71, 3, 'N', 'S', 'A', '2025-11-30 23:30:00'), (72, 3, 'C', 'S', 'A', '2025-11-30 23:30:00');"
@@ -307,11 +305,6 @@ TEST_F(Service, TheMonthTilesCountBrasiliaMonth) {
   }
   service_.SetRelogio({});
   db_.Execute("DELETE FROM NFE WHERE NFE_ID IN (71, 72); DELETE FROM NF_SAIDA WHERE NFSAIDA_ID = 71;");
-  if (tz)
-    setenv("TZ", antes.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
 }
 
 // The six tiles of the main window for the demo companies, against what the

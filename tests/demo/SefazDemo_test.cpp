@@ -25,6 +25,7 @@
 #include "platform/Text.h"
 #include "resources/Resources.h"
 #include "server/CNUtils.h"
+#include "support/Ambiente.h"
 #include "support/CentralFixture.h"
 #include "support/CentralRows.h"
 #include "support/ServicosNacionaisFalsos.h"
@@ -98,7 +99,10 @@ class SefazDemo : public testsupport::CentralFixture {
   }
 };
 
+// On a machine whose zone is not Brasília's, as a server's often is: the
+// demo's replies carry Brasília's time, so the run finds the clock right.
 TEST_F(SefazDemo, TheDemoCompanysConsultDownloadsTheDemoDocuments) {
+  testsupport::FusoHorario fuso("UTC");
   demo::TSefazDemo sefaz;
   sefaz.EscreveTabelas(home.path());
   testsupport::ServicosNacionaisFalsos::EscreveSchemas(home.path());
@@ -128,6 +132,7 @@ TEST_F(SefazDemo, TheDemoCompanysConsultDownloadsTheDemoDocuments) {
   }
   EXPECT_EQ(Linhas(" AND NFPROC_TIPO = 'C' AND NFPROC_CHAVE = '" + sefaz.ChaveCTe("11222333000181") + "'"), 1) << log;
   EXPECT_NE(log.find("PROCESSO CONCLUIDO..."), std::string::npos) << log;
+  EXPECT_EQ(log.find("O RELÓGIO DESTE COMPUTADOR"), std::string::npos) << log;
   const std::string config = "SELECT * FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 1";
   EXPECT_EQ(std::stod(testsupport::LeValor(config, "CONFIG_ULT_NSU")), 4);
   EXPECT_EQ(std::stod(testsupport::LeValor(config, "CONFIG_UTL_NSU_CTE")), 1);

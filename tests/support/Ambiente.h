@@ -3,6 +3,7 @@
 // machine without any program that opens documents, and a desktop whose
 // only program for PDF files is a viewer of the test's own.
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -37,6 +38,20 @@ class VariavelDeAmbiente {
  private:
   const char* nome_;
   std::optional<std::string> anterior_;
+};
+
+// The machine's time zone for the lifetime of the object (TZ, as the C
+// library's local time reads it). Set it before the test starts threads.
+class FusoHorario {
+ public:
+  explicit FusoHorario(const char* tz) : tz_("TZ", tz) { tzset(); }
+
+ private:
+  // Read anew when the variable was restored (destroyed after it).
+  struct Relido {
+    ~Relido() { tzset(); }
+  } relido_;
+  VariavelDeAmbiente tz_;
 };
 
 // The program's own shell on a PATH of an empty folder: as on a machine

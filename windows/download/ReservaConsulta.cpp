@@ -16,7 +16,7 @@ using namespace central;
 
 namespace {
 
-const char* const kTabela = "EMPRESA_CONSULTA_RESERVA";
+const char* const kTabelaReserva = "EMPRESA_CONSULTA_RESERVA";
 
 // The holding of one run: 32 hexadecimal digits, which travel in an
 // update's path as they are.
@@ -114,10 +114,10 @@ bool TReservaConsulta::Grava(const std::string& anterior, platform::TDateTime ag
   t.FieldByName("CRES_VALIDADE").SetAsDateTime(platform::IncSecond(agora, validade_.count()));
   t.Post();
   if (anterior.empty()) {
-    TRestEntityTrelvano rest(kTabela, "CRES_FK_EMPRESA", false);
+    TRestEntityTrelvano rest(kTabelaReserva, "CRES_FK_EMPRESA", false);
     return Confirmada(rest.put(t));
   }
-  TRestEntityTrelvano rest(kTabela, "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);
+  TRestEntityTrelvano rest(kTabelaReserva, "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);
   return Confirmada(rest.post(t, empresaID_, anterior));
 }
 
@@ -164,7 +164,7 @@ void TReservaConsulta::Libera() noexcept {
     t.Append();
     t.FieldByName("CRES_FK_EMPRESA").SetAsString(empresaID_);
     t.Post();
-    TRestEntityTrelvano rest(kTabela, "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);
+    TRestEntityTrelvano rest(kTabelaReserva, "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);
     rest.post(t, empresaID_, identificacao_);
   } catch (...) {
   }
