@@ -48,12 +48,12 @@ SqlFields DocumentFields(char kind, const ReceivedDocument& d, const std::string
 
 }  // namespace
 
-std::string NowText() {
+std::string NowText(const char* format) {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
   char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  std::strftime(buf, sizeof buf, format, &tm);
   return buf;
 }
 

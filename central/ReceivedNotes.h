@@ -51,7 +51,7 @@ class ReceivedNotes {
   CentralDatabase::Transaction& tx_;
 };
 
-// "yyyy-mm-dd hh:nn:ss" of the local time now.
-std::string NowText();
+// The local time now, as strftime writes it (by default "yyyy-mm-dd hh:nn:ss").
+std::string NowText(const char* format = "%Y-%m-%d %H:%M:%S");
 
 }  // namespace central

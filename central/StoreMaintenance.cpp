@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "central/ConnectionPool.h"
+#include "central/ReceivedNotes.h"
 
 namespace central {
 namespace {
@@ -51,15 +52,6 @@ Db OpenExisting(const fs::path& file, int& rc) {
 std::string MegaBytes(std::uintmax_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  return text;
-}
-
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
 }
 
@@ -233,7 +225,7 @@ std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy) {
     // The replaced file, with its log, is kept beside it: nothing the
     // administrator may still need is deleted. Its shared-memory index
     // describes that log and goes.
-    kept = (dataDir / ("central.db.substituido-" + Stamp())).string();
+    kept = (dataDir / ("central.db.substituido-" + NowText("%Y%m%d-%H%M%S"))).string();
     fs::rename(file, kept);
     if (fs::exists(dataDir / "central.db-wal", ec)) fs::rename(dataDir / "central.db-wal", kept + "-wal");
     fs::remove(dataDir / "central.db-shm", ec);

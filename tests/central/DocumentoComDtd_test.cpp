@@ -44,17 +44,7 @@ std::string NFeComEntidades(const std::string& chave) {
 class DocumentoComDtd : public testcentral::ServiceOnDemo {
  protected:
   void Queue(int id, const std::string& chave, const std::string& xml) {
-    const json linha = {{"NFPROC_ID", id},
-                        {"NFPROC_FK_EMPRESA", 2},
-                        {"NFPROC_CHAVE", chave},
-                        {"NFPROC_TIPO", "N"},
-                        {"NFPROC_SITUACAO_NFE", 1},
-                        {"NFPROC_DATA_HORA_GRAVACAO", "2025-05-03 10:00:00"},
-                        {"NFPROC_REGISTRO_PROCESSADO", "N"},
-                        {"NFPROC_SITUACAO_MANIFESTO", "S"},
-                        {"NFPROC_FK_USUARIO", 3},
-                        {"NFPROC_XML", platform::EncodeBase64(xml)}};
-    const auto r = Call("PUT", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO", linha);
+    const auto r = QueueNFe(id, chave, xml);
     ASSERT_TRUE(Success(r)) << r.body;
   }
   central::QueueIntegrator integrador{db_};

@@ -59,18 +59,9 @@ TEST_F(VersaoDoEsquema, ArquivoAntigoGanhaOsGatilhosPerdeOQueSobraEDerivaTudoDeN
   // did not follow changes; an event stored before the integration existed
   // (no trigger marked its note); objects the schema no longer declares.
   const std::string chave = "32250561585865000151550010000047111123456780";
-  json fila = {{"NFPROC_ID", 30001},
-               {"NFPROC_FK_EMPRESA", 2},
-               {"NFPROC_CHAVE", chave},
-               {"NFPROC_TIPO", "N"},
-               {"NFPROC_SITUACAO_NFE", 1},
-               {"NFPROC_DATA_HORA_GRAVACAO", "2025-05-03 10:00:00"},
-               {"NFPROC_REGISTRO_PROCESSADO", "N"},
-               {"NFPROC_SITUACAO_MANIFESTO", "S"},
-               {"NFPROC_FK_USUARIO", 3},
-               {"NFPROC_XML", platform::EncodeBase64(testsupport::NFeProcComItens(
-                                  chave, "11444777000161", "2025-05-03T08:15:00-03:00", testsupport::ItensDeExemplo()))}};
-  ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO", fila)));
+  ASSERT_TRUE(Success(QueueNFe(30001, chave,
+                                testsupport::NFeProcComItens(chave, "11444777000161", "2025-05-03T08:15:00-03:00",
+                                                             testsupport::ItensDeExemplo()))));
   {
     central::QueueIntegrator integrador(db_);
     EXPECT_EQ(integrador.RunPass().integrated, 1);

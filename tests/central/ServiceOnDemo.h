@@ -16,6 +16,7 @@
 #include "central/CentralDatabase.h"
 #include "central/CentralService.h"
 #include "central/DemoSeed.h"
+#include "platform/Base64.h"
 #include "server/CNUtils.h"
 #include "support/TempDir.h"
 
@@ -49,6 +50,21 @@ class ServiceOnDemo : public ::testing::Test {
   }
   static bool Success(const central::CentralReply& r) {
     return r.status == 200 && r.body.find("Sucess:") != std::string::npos;
+  }
+  // An NF-e of the demo's second company queued as the download queues it,
+  // not yet integrated.
+  central::CentralReply QueueNFe(int id, const std::string& chave, const std::string& xml) {
+    const nlohmann::json linha = {{"NFPROC_ID", id},
+                                  {"NFPROC_FK_EMPRESA", 2},
+                                  {"NFPROC_CHAVE", chave},
+                                  {"NFPROC_TIPO", "N"},
+                                  {"NFPROC_SITUACAO_NFE", 1},
+                                  {"NFPROC_DATA_HORA_GRAVACAO", "2025-05-03 10:00:00"},
+                                  {"NFPROC_REGISTRO_PROCESSADO", "N"},
+                                  {"NFPROC_SITUACAO_MANIFESTO", "S"},
+                                  {"NFPROC_FK_USUARIO", 3},
+                                  {"NFPROC_XML", platform::EncodeBase64(xml)}};
+    return Call("PUT", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO", linha);
   }
 
   testsupport::TempDir dir_;
