@@ -120,7 +120,6 @@ std::string EventosDaChave(char tipo) {
 struct EventoLido {
   LinhaFila linha;
   std::optional<DocumentEvent> evento;
-  bool operator==(const EventoLido& o) const { return linha == o.linha; }
 };
 
 std::vector<EventoLido> LeEventos(const nlohmann::ordered_json& linhas) {
@@ -183,6 +182,12 @@ struct RecebidaLida {
   std::vector<EventoLido> eventos;            // the key's event rows, for a document
 };
 
+// Ready: complete ("N"); an NF-e event is known also while the note it
+// concerns waits for its download ("P") or was closed without it ("S").
+bool Pronta(const LinhaFila& l) {
+  return l.processado == "N" || (l.tipo == 'E' && (l.processado == "P" || l.processado == "S"));
+}
+
 // The row; none when it is not ready (or gone). Throws what makes it refused.
 std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
   auto r = db.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {std::to_string(id)});
@@ -190,9 +195,7 @@ std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
   RecebidaLida row;
   LinhaFila& l = row.linha;
   l = LinhaDe(r[0]);
-  // Ready: complete ("N"); an NF-e event is known also while the note it
-  // concerns waits for its download ("P") or was closed without it ("S").
-  if (l.processado != "N" && !(l.tipo == 'E' && (l.processado == "P" || l.processado == "S"))) return std::nullopt;
+  if (!Pronta(l)) return std::nullopt;
   if (l.tipo != 'N' && l.tipo != 'E' && l.tipo != 'C')
     throw QueuedXmlError("tipo de documento desconhecido na fila: \"" + AsText(r[0]["TIPO"]) + "\"");
   const char tipoNota = l.tipo == 'C' ? 'C' : 'N';
@@ -278,20 +281,21 @@ const char* const kLeServico =
     "SELECT NFSEPROC_FK_EMPRESA AS EMPRESA, NFSEPROC_CHAVE AS CHAVE, NFSEPROC_SITUACAO AS SITUACAO, "
     "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ?1 AND NFSEPROC_PROCESSADO = 'N'";
 
+ServicoLido ServicoDe(const nlohmann::ordered_json& r) {
+  return {AsInt(r["EMPRESA"]), AsText(r["CHAVE"]), AsText(r["SITUACAO"]), AsBytes(r["XML"]), std::nullopt};
+}
+
 std::optional<ServicoLido> LeServico(CentralDatabase& db, std::int64_t id) {
   auto r = db.Query(kLeServico, {std::to_string(id)});
   if (r.empty()) return std::nullopt;
-  ServicoLido row{AsInt(r[0]["EMPRESA"]), AsText(r[0]["CHAVE"]), AsText(r[0]["SITUACAO"]), AsBytes(r[0]["XML"]),
-                 std::nullopt};
+  ServicoLido row = ServicoDe(r[0]);
   if (!row.xml.empty()) row.documento = ReadNationalNFSe(row.xml);
   return row;
 }
 
 bool GravaServico(CentralDatabase::Transaction& tx, std::int64_t id, const ServicoLido& row) {
   auto r = tx.Query(kLeServico, {id});
-  if (r.empty() || !(ServicoLido{AsInt(r[0]["EMPRESA"]), AsText(r[0]["CHAVE"]), AsText(r[0]["SITUACAO"]),
-                                AsBytes(r[0]["XML"]), std::nullopt} == row))
-    return false;
+  if (r.empty() || !(ServicoDe(r[0]) == row)) return false;
   const std::int64_t empresa = row.empresa;
   const std::string& chave = row.chave;
   const bool linhaCancelada = row.situacao == "C";
@@ -320,6 +324,13 @@ bool GravaServico(CentralDatabase::Transaction& tx, std::int64_t id, const Servi
   return true;
 }
 
+// Whether the row is ready now, as the transaction sees it.
+bool ProntaAgora(CentralDatabase::Transaction& tx, bool recebida, std::int64_t id) {
+  if (!recebida) return !tx.Query(kLeServico, {id}).empty();
+  auto r = tx.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {id});
+  return !r.empty() && Pronta(LinhaDe(r[0]));
+}
+
 }  // namespace
 
 QueueIntegrator::Outcome QueueIntegrator::Integrate(const char* table, std::int64_t id) {
@@ -338,6 +349,8 @@ QueueIntegrator::Outcome QueueIntegrator::Integrate(const char* table, std::int6
       const bool pronta = recebida ? nfe.has_value() : nfse.has_value();
       CentralDatabase::Transaction tx(db_);
       if (pronta && !(recebida ? GravaRecebida(tx, id, *nfe) : GravaServico(tx, id, *nfse))) continue;
+      // Made ready since it was read: its queue entry stays, and it is read again.
+      if (!pronta && ProntaAgora(tx, recebida, id)) continue;
       if (pronta)
         tx.Run(
             "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
