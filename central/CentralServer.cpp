@@ -67,7 +67,6 @@ struct CentralServer::Impl {
   std::unique_ptr<QueueIntegrator> integrator;
   std::unique_ptr<TempDocuments> temp;
   std::unique_ptr<HttpsServer> server;
-  std::string expectedAuth;
 
   std::mutex maintenanceMutex;
   std::condition_variable maintenanceWake;
@@ -128,6 +127,8 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   d.options = options;
   const auto& dir = options.dataDir;
   std::filesystem::create_directories(dir);
+  // One stand-in per folder, before anything in it is made or changed.
+  d.lock = std::make_unique<DataDirLock>(dir);
   PrivateFolder(dir, std::filesystem::path("Documents") / "Temp");
   std::filesystem::create_directories(dir / "updates");
 
@@ -137,14 +138,12 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
     user = ini.ReadString("ACESSO", "USUARIO", kDefaultUser);
     password = ini.ReadString("ACESSO", "SENHA", kDefaultPassword);
   }
-  d.expectedAuth = "Basic " + platform::EncodeBase64(user + ":" + password);
+  const std::string authorization = "Basic " + platform::EncodeBase64(user + ":" + password);
 
   auto tls = EnsureServerCertificates(dir / "tls");
   // The database holds every company's PFX and certificate password: it is
   // its user's alone, and its log and shared-memory files take its mode
   // when SQLite creates them (those an older stand-in left are narrowed).
-  // One stand-in per folder.
-  d.lock = std::make_unique<DataDirLock>(dir);
   platform::ProtegerArquivoSecreto(dir / "central.db");
   for (const char* anexo : {"central.db-wal", "central.db-shm"})
     if (std::filesystem::exists(dir / anexo)) platform::ProtegerArquivoSecreto(dir / anexo);
@@ -165,7 +164,7 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   http.certFile = tls.serverCert.string();
   http.keyFile = tls.serverKey.string();
   http.workers = options.threads > 0 ? static_cast<unsigned>(options.threads) : 0;
-  http.authorization = d.expectedAuth;
+  http.authorization = authorization;
   http.headerTimeout = options.headerTimeout;
   http.bodyTimeout = options.bodyTimeout;
   http.writeTimeout = options.replyTimeout;

@@ -469,7 +469,6 @@ struct Loop {
         continue;
       }
       c->state = State::Writing;
-      server->Refresh(c);
       Advance(c);
     }
   }
@@ -489,9 +488,9 @@ struct Loop {
           c->watched = true;
           Arm(c, EPOLLRDHUP);
         }
-      } else if ((c->state == State::Writing ? (server->Refresh(c), now >= c->deadline) : now >= c->deadline)) {
-        // (A reply's client may have taken more meanwhile without the
-        // socket saying so: its deadline is looked at anew.)
+      } else if (c->state == State::Writing ? (server->Refresh(c), now >= c->deadline) : now >= c->deadline) {
+        // (A reply's deadline is worked out here only: its client may have
+        // taken more meanwhile without the socket saying so.)
         expired.push_back(c);
       } else if (c->state == State::Writing && c->stream && !c->detached && c->blocked &&
                  (now - c->blockedSince >= kStalled || now - c->since >= kLongestOpenRead)) {
@@ -594,10 +593,7 @@ struct Loop {
         case State::Writing: {
           const std::size_t before = c->moved;
           Io io = WritePending(c);
-          if (c->moved != before) {
-            server->Refresh(c);
-            c->blocked = false;
-          }
+          if (c->moved != before) c->blocked = false;
           if (io != Io::Done) {
             if (io == Io::WantWrite && !c->blocked) {
               c->blocked = true;

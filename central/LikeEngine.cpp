@@ -214,19 +214,16 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     esc = e[0];
   }
+  std::unique_ptr<CompiledLike> own;  // this call's, when SQLite keeps none
   auto* compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
   if (!compiled || compiled->escape != esc) {
     compiled = Compile(TextOf(argv[0]), esc);
     sqlite3_set_auxdata(ctx, 0, compiled, DeleteCompiled);
-    // SQLite may have let it go at once (a pattern that is no constant).
+    // SQLite may have let it go at once (when it cannot keep it).
     compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
     if (!compiled) {
-      std::unique_ptr<CompiledLike> own(Compile(TextOf(argv[0]), esc));
-      if (!own->error.empty()) return sqlite3_result_error(ctx, own->error.c_str(), -1);
-      bool stopped = false;
-      const bool match = LikeMatch(own->pattern, own->steps, CodePoints(FoldCase(std::string(TextOf(argv[1])))), stopped);
-      if (stopped) return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
-      return sqlite3_result_int(ctx, match ? 1 : 0);
+      own.reset(Compile(TextOf(argv[0]), esc));
+      compiled = own.get();
     }
   }
   if (!compiled->error.empty()) return sqlite3_result_error(ctx, compiled->error.c_str(), -1);

@@ -73,7 +73,7 @@ size_t Utf8Length(const std::string& s) {
   return n;
 }
 
-
+// A number sent as text: blanks around it, a sign, digits with "." or ","
 // before the decimals, an exponent. Never "nan", "inf" or hexadecimal.
 bool ParseNumberText(const std::string& text, bool& integral, std::int64_t& whole, double& real, bool& inRange) {
   static const std::regex number(R"(^\s*[+-]?(?:\d+(?:[.,]\d*)?|[.,]\d+)(?:[eE][+-]?\d+)?\s*$)");

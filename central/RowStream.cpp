@@ -92,6 +92,9 @@ bool CentralDatabase::RowStream::Next(std::string& out, std::size_t bytes) {
 void CentralDatabase::RowStream::Detach() {
   State& s = *s_;
   if (s.spool || s.ended || !s.st) return;
+  // Beside the database file, or where temporary files go when it has none.
+  if (s.spoolFolder.empty() || !std::filesystem::is_directory(s.spoolFolder))
+    s.spoolFolder = std::filesystem::temp_directory_path();
   auto spool = std::make_unique<ReplySpool>(s.spoolFolder);
   std::string piece;
   for (bool more = true; more;) {
@@ -117,8 +120,6 @@ std::unique_ptr<CentralDatabase::RowStream> CentralDatabase::ReadStream(const st
     return std::unique_ptr<RowStream>(new RowStream(std::move(s)));
   }
   s->spoolFolder = std::filesystem::path(path_).parent_path();
-  if (s->spoolFolder.empty() || !std::filesystem::is_directory(s->spoolFolder))
-    s->spoolFolder = std::filesystem::temp_directory_path();
   s->lease = std::make_unique<Lease>(*this);
   s->st = s->lease->connection().Prepared(t.sql);
   if (!sqlite3_stmt_readonly(s->st)) store::Fail(400, "somente leituras são aceitas");

@@ -132,18 +132,19 @@ std::size_t TempDocuments::RemoveExpired() const {
     const auto& entry = *it;
     std::error_code e2;
     if (entry.is_directory(e2)) continue;
+    const auto written = fs::last_write_time(entry.path(), e2);
+    if (e2) continue;
+    const auto age = fs::file_time_type::clock::now() - written;
     if (IsWritingName(entry.path())) {
       // Being written: never cut short, unless a render that died left it.
-      auto written = fs::last_write_time(entry.path(), e2);
-      if (!e2 && fs::file_time_type::clock::now() - written >= lifetime_ + kLongestRender && fs::remove(entry.path(), e2))
-        ++removed;
+      if (age >= lifetime_ + kLongestRender && fs::remove(entry.path(), e2)) ++removed;
       continue;
     }
-    if (Expired(entry.path())) {
+    if (age >= lifetime_) {
       if (fs::remove(entry.path(), e2)) ++removed;
       continue;
     }
-    Kept k{fs::last_write_time(entry.path(), e2), entry.file_size(e2), entry.path()};
+    Kept k{written, entry.file_size(e2), entry.path()};
     if (e2) continue;
     bytes += k.bytes;
     kept.push_back(std::move(k));
