@@ -1,5 +1,8 @@
 #include "windows/download/AcessoCentral.h"
 
+#include <random>
+
+#include "admin/GravacaoCentral.h"
 #include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
 
@@ -26,7 +29,7 @@ void Le(TMemTable& t, const std::string& sql, const std::string& tabela, const s
 }
 
 void ExigeSucesso(const std::string& reply) {
-  if (reply.find("Sucess:") == std::string::npos)
+  if (!admin::GravouComSucesso(reply))
     throw EErroCentral(reply.empty() ? std::string("o servidor não confirmou a gravação.") : reply);
 }
 
@@ -34,7 +37,7 @@ void GravaUmaVez(TRestEntityTrelvano& rest, const std::function<std::string()>& 
   constexpr int kTentativas = 3;
   for (int tentativa = 1;; ++tentativa) {
     const std::string reply = envia();
-    const bool perdida = reply.find("Sucess:") == std::string::npos && rest.rest() && rest.rest()->UltimaInterrompida();
+    const bool perdida = !admin::GravouComSucesso(reply) && rest.rest() && rest.rest()->UltimaInterrompida();
     if (!perdida || tentativa >= kTentativas) return ExigeSucesso(reply);
   }
 }
@@ -51,6 +54,20 @@ std::string PrimeiroTexto(TMemTable& t, const char* campo) {
   if (!f || t.RecordCount() < 1) return {};
   t.First();
   return f->AsString();
+}
+
+std::string NovaMarca() {
+  // Seeded with 64 bits, so that no two processes are likely to share a
+  // sequence.
+  static thread_local std::mt19937_64 gerador = [] {
+    std::random_device fonte;
+    return std::mt19937_64((static_cast<uint64_t>(fonte()) << 32) ^ fonte());
+  }();
+  static const char* hex = "0123456789abcdef";
+  std::string marca;
+  for (int i = 0; i < 2; ++i)
+    for (uint64_t v = gerador(), k = 0; k < 16; ++k, v >>= 4) marca += hex[v & 15];
+  return marca;
 }
 
 }  // namespace download::central

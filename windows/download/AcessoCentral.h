@@ -51,6 +51,9 @@ void GravaUmaVez(TRestEntityTrelvano& rest, const std::function<std::string()>& 
 // The first row's value of a field; 0 or empty when there is no row or field.
 long long PrimeiroInteiro(platform::TMemTable& t, const char* campo);
 std::string PrimeiroTexto(platform::TMemTable& t, const char* campo);
+// A mark told apart from every other workstation's and run's: 32
+// hexadecimal digits, which travel in an update's path as they are.
+std::string NovaMarca();
 
 }  // namespace central
 }  // namespace download

@@ -1,8 +1,8 @@
 #include "windows/download/OrcamentoDownload.h"
 
 #include <algorithm>
-#include <random>
 
+#include "admin/GravacaoCentral.h"
 #include "platform/MemTable.h"
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
@@ -59,16 +59,6 @@ std::string DonoDaVaga(const std::string& empresaID, int64_t vaga) {
   return central::PrimeiroTexto(t, "ORCDL_RESERVA");
 }
 
-// A mark of one reservation, told apart from every other workstation's.
-std::string NovaMarca() {
-  static thread_local std::mt19937_64 gerador{std::random_device{}()};
-  static const char* hex = "0123456789abcdef";
-  std::string marca;
-  for (int i = 0; i < 2; ++i)
-    for (uint64_t v = gerador(), k = 0; k < 16; ++k, v >>= 4) marca += hex[v & 15];
-  return marca;
-}
-
 enum class TVaga { Tomada, DeOutro };
 
 // Takes call number `vaga` for the company by inserting its row. The server
@@ -92,7 +82,7 @@ TVaga TomaVaga(const std::string& empresaID, int64_t vaga, TDateTime agora, cons
   constexpr int kTentativas = 3;
   for (int tentativa = 1;; ++tentativa) {
     const std::string reply = rest.put(t);
-    if (reply.find("Sucess:") != std::string::npos) return TVaga::Tomada;
+    if (admin::GravouComSucesso(reply)) return TVaga::Tomada;
     const bool interrompida = rest.rest() && rest.rest()->UltimaInterrompida();
     const std::string dono = DonoDaVaga(empresaID, vaga);
     if (dono == marca) return TVaga::Tomada;
@@ -120,7 +110,7 @@ bool TOrcamentoDownload::Reserva(const std::string& empresaID, TDateTime agora) 
     std::lock_guard<std::mutex> lock(mutex_);
     if (auto gasto = gastoAte_.find(empresaID); gasto != gastoAte_.end() && agora < gasto->second) return false;
   }
-  const std::string marca = NovaMarca();
+  const std::string marca = central::NovaMarca();
   // Another workstation may take the number this one wanted: the count is
   // made again with its calls.
   constexpr int kTentativas = 2 * kLimite;

@@ -86,7 +86,7 @@ void TRegistroPaginas::Registra(const std::string& consulta, const TPaginaPenden
   ini.WriteString(secao, "FIM", DataDoRegistro(p.Fim));
   ini.WriteInteger(secao, "PAGINA", p.Pagina);
   ini.WriteInteger(secao, "CONSULTAS", p.Consultas);
-  fs::create_directories(arquivo_.parent_path());
+  ini.SetSecret(true);  // a company's file: readable by this account alone
   ini.UpdateFile();
 }
 
@@ -96,6 +96,7 @@ void TRegistroPaginas::Conclui(const std::string& consulta, TDateTime inicio, TD
   const std::string secao = Secao(consulta, inicio, fim);
   if (!ini.SectionExists(secao)) return;
   ini.EraseSection(secao);
+  ini.SetSecret(true);
   ini.UpdateFile();
 }
 

@@ -1,5 +1,6 @@
 #include "windows/download/RepositorioDownload.h"
 
+#include "admin/GravacaoCentral.h"
 #include "windows/download/AcessoCentral.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ bool TRepositorioDownload::GravaUltimaConsulta(platform::TDateTime agora) const 
     t.FieldByName("CONS_FK_CT_USUARIO").SetAsString(usuarioID_);
     t.Post();
     auto reply = novo ? rest.put(t) : rest.post(t, empresaID_);
-    return reply.find("Sucess:") != std::string::npos;
+    return admin::GravouComSucesso(reply);
   } catch (...) {
     return false;
   }
@@ -243,7 +244,7 @@ int64_t TRepositorioDownload::GravaUltimoNSU(TConsultaPorNSU consulta, int64_t n
       continue;
     }
     TRestEntityTrelvano rest("CONFIGURACAO", "CONFIG_FK_EMP", u.coluna, false);
-    if (rest.post(t, empresaID_, TextoDoValor(guardado)).find("Sucess:") != std::string::npos) return nsu;
+    if (admin::GravouComSucesso(rest.post(t, empresaID_, TextoDoValor(guardado)))) return nsu;
     // The row no longer held what was read (another workstation stored
     // meanwhile), or the answer did not come: what is stored now decides.
   }
@@ -311,7 +312,7 @@ void TRepositorioDownload::GravaNSUs(TFamiliaDFe familia, const std::vector<std:
   }
   const auto respostas = rest.putVarios(enviar);
   for (std::size_t i = 0; i < nsus.size(); ++i)
-    if (respostas[i].find("Sucess:") != std::string::npos) memoria_->NSUGravado(familia, nsus[i].first, nsus[i].second);
+    if (admin::GravouComSucesso(respostas[i])) memoria_->NSUGravado(familia, nsus[i].first, nsus[i].second);
 }
 
 std::optional<TNotaProcessamento> TRepositorioDownload::ExisteNotaProcessamento(const std::string& chave) const {

@@ -1,8 +1,8 @@
 #include "windows/download/ReservaConsulta.h"
 
-#include <random>
 #include <utility>
 
+#include "admin/GravacaoCentral.h"
 #include "platform/Codepage.h"
 #include "platform/MemTable.h"
 #include "server/RestEntityTrelvano.h"
@@ -18,20 +18,6 @@ namespace {
 
 const char* const kTabelaReserva = "EMPRESA_CONSULTA_RESERVA";
 
-// The holding of one run: 32 hexadecimal digits, which travel in an
-// update's path as they are.
-std::string NovaIdentificacao() {
-  std::random_device fonte;
-  std::mt19937_64 gerador((static_cast<uint64_t>(fonte()) << 32) ^ fonte());
-  static const char* const kDigitos = "0123456789ABCDEF";
-  std::string id;
-  for (int i = 0; i < 2; ++i) {
-    uint64_t n = gerador();
-    for (int d = 0; d < 16; ++d, n >>= 4) id += kDigitos[n & 15];
-  }
-  return id;
-}
-
 // Turns a reservation takes when the row keeps changing under it.
 constexpr int kVoltas = 4;
 
@@ -44,8 +30,6 @@ void DeclaraReserva(TMemTable& t) {
               {"CRES_INICIO", TFieldType::ftDateTime},
               {"CRES_VALIDADE", TFieldType::ftDateTime}});
 }
-
-bool Confirmada(const std::string& resposta) { return resposta.find("Sucess:") != std::string::npos; }
 
 // The first characters of a text, as many as the column holds.
 std::string AteCaracteres(const std::string& texto, std::size_t n) {
@@ -72,7 +56,7 @@ TReservaConsulta::TReservaConsulta(std::string empresaID, std::string usuarioID,
       usuarioID_(std::move(usuarioID)),
       usuarioNome_(AteCaracteres(usuarioNome, 60)),
       estacao_(AteCaracteres(estacao, 60)),
-      identificacao_(NovaIdentificacao()),
+      identificacao_(central::NovaMarca()),
       validade_(validade) {}
 
 TReservaConsulta::~TReservaConsulta() { Libera(); }
@@ -115,10 +99,10 @@ bool TReservaConsulta::Grava(const std::string& anterior, platform::TDateTime ag
   t.Post();
   if (anterior.empty()) {
     TRestEntityTrelvano rest(kTabelaReserva, "CRES_FK_EMPRESA", false);
-    return Confirmada(rest.put(t));
+    return admin::GravouComSucesso(rest.put(t));
   }
   TRestEntityTrelvano rest(kTabelaReserva, "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);
-  return Confirmada(rest.post(t, empresaID_, anterior));
+  return admin::GravouComSucesso(rest.post(t, empresaID_, anterior));
 }
 
 std::optional<TOcupacaoConsulta> TReservaConsulta::Reserva() {
