@@ -594,6 +594,10 @@ void TfrmPrincipal::CabecalhoECertificado() {
   }
   lblEmpresaAtiva->setText(Q(TextoEmpresaAtiva(*DadosBasicos)).replace("\r\n", "\n"));
   lblEmpresaAtiva->setVisible(true);
+  MostraAvisoCertificado();
+}
+
+void TfrmPrincipal::MostraAvisoCertificado() {
   // By the authority's time once a consult has heard it (a wrong clock of
   // this computer does not hide an expired certificate).
   const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, download::RelogioDoPrograma().Agora());
@@ -603,11 +607,7 @@ void TfrmPrincipal::CabecalhoECertificado() {
 
 void TfrmPrincipal::AvisoRelogio(const std::string& texto) {
   lblRelogio->setText(Q(texto));
-  if (DadosBasicos && !DadosBasicos->EmpresaAtivaID.empty()) {
-    const auto aviso = AvisoCertificado(empresaAtiva_.EMP_DATA_VENC_CERT, download::RelogioDoPrograma().Agora());
-    lblCertificadoVencendo->setText(Q(aviso.Texto));
-    lblDataVencCertificado->setText(Q(aviso.Data));
-  }
+  if (DadosBasicos && !DadosBasicos->EmpresaAtivaID.empty()) MostraAvisoCertificado();
 }
 
 void TfrmPrincipal::LimpaEmpresaAtiva() {

@@ -190,6 +190,8 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   void PreencheListaEmpresas();
   void FiltraEmpresas(const QString& texto);
   void CabecalhoECertificado();
+  // The active company's certificate warning, by the program's clock.
+  void MostraAvisoCertificado();
   void AplicaPermissoes(const TPermissoesMenu& p);
   void MostraFundo(bool visivel);
   void EncerraTrabalhos();

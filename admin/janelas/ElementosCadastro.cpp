@@ -131,12 +131,15 @@ TMolduraCadastro MontaMoldura(ui::TForm* janela, int larguraMenu,
   acoes->addStretch();
   m.Dados->addLayout(acoes);
   m.Paginas->addTab(m.tbDados, "Dados");
-  janela->SetEmEdicao([paginas = m.Paginas, dados = m.tbDados] { return paginas->currentWidget() == dados; });
-  // The record's fields are filled before its page is shown: what they hold
-  // then is where the edit starts.
-  m.Edicao = new ui::TEdicao(m.tbDados, [paginas = m.Paginas, dados = m.tbDados] { return paginas->currentWidget() == dados; });
-  QObject::connect(m.Paginas, &QTabWidget::currentChanged, m.Edicao, [edicao = m.Edicao, paginas = m.Paginas, dados = m.tbDados] {
-    if (paginas->currentWidget() == dados) edicao->Inicio();
+  const auto naPaginaDeDados = [paginas = m.Paginas, dados = m.tbDados] { return paginas->currentWidget() == dados; };
+  janela->SetEmEdicao(naPaginaDeDados);
+  // The record on the data page: every way out of the window, and "Voltar"
+  // (DescartaEdicao), asks before it throws away what the user changed. Its
+  // fields are filled before the page is shown: what they hold then is where
+  // the edit starts.
+  auto* edicao = new ui::TEdicao(m.tbDados, naPaginaDeDados);
+  QObject::connect(m.Paginas, &QTabWidget::currentChanged, edicao, [edicao, naPaginaDeDados] {
+    if (naPaginaDeDados()) edicao->Inicio();
   });
   corpo->addWidget(m.Paginas, 1);
   raiz->addLayout(corpo, 1);
@@ -175,10 +178,6 @@ void SemBotaoPadrao(QWidget* janela) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
-}
-
-void MostraMotivoMenu(const TMolduraCadastro& m, const std::string& motivo) {
-  MostraMotivoMenu(m.lblMotivoMenu, m.Menu, motivo);
 }
 
 void MostraMotivoMenu(QLabel* rotulo, const std::vector<QPushButton*>& botoes, const std::string& motivo) {

@@ -25,7 +25,6 @@ class QVBoxLayout;
 class QWidget;
 
 namespace ui {
-class TEdicao;
 class TForm;
 }  // namespace ui
 
@@ -62,10 +61,6 @@ struct TMolduraCadastro {
   QPushButton* btnVoltar = nullptr;
   QVBoxLayout* Dados = nullptr;  // where the data page's groups go
   QLabel* lblCopyright = nullptr;
-  // The record on the data page: it starts each time the page is shown, and
-  // every way out of the window, and "Voltar" (DescartaEdicao), asks before
-  // it throws away what the user changed.
-  ui::TEdicao* Edicao = nullptr;
 };
 // The top bar (a title label and the button "Sair", the window's way out
 // that Esc takes) and the footer (the copyright label), added to `raiz`;
@@ -93,7 +88,6 @@ void SemBotaoPadrao(QWidget* janela);
 
 // Shows `motivo` under the side menu and as the tip of its buttons (empty:
 // hides it and clears the tips).
-void MostraMotivoMenu(const TMolduraCadastro& m, const std::string& motivo);
 void MostraMotivoMenu(QLabel* rotulo, const std::vector<QPushButton*>& botoes, const std::string& motivo);
 
 // A group of labelled fields on the data page, one per line.
