@@ -84,8 +84,6 @@ const char* const kCabecalhoTabela =
 
 }  // namespace
 
-platform::TDateTime AgoraEmBrasilia() { return platform::IncMinute(platform::NowUTC(), -180); }
-
 TSefazDemo::TSefazDemo(platform::TDateTime agora, const std::vector<TEmpresaDemo>& empresas)
     : agora_(agora),
       pki_("AC DEMONSTRACAO TRELVANO"),
@@ -196,7 +194,7 @@ fakes::RespostaDistribuicao TSefazDemo::Atende(const std::vector<fakes::DocDistr
                                                const fakes::PedidoDistribuicao& pedido) const {
   fakes::RespostaDistribuicao r;
   r.tpAmb = pedido.tpAmb.empty() ? "2" : pedido.tpAmb;
-  r.dhResp = DataHora(AgoraEmBrasilia());
+  r.dhResp = DataHora(fakes::AgoraEmBrasilia());
   const int64_t maximo = docs.empty() ? 0 : dfe::NSUParaInteiro(docs.back().nsu);
   r.maxNSU = dfe::FormatarNSU(maximo);
   if (pedido.forma == "consNSU") {
@@ -222,7 +220,7 @@ fakes::RespostaDistribuicao TSefazDemo::Atende(const std::vector<fakes::DocDistr
 
 fakes::RespostaDistribuicao TSefazDemo::PorChave(const std::string& chave, const std::string& cnpj) const {
   fakes::RespostaDistribuicao r;
-  r.dhResp = DataHora(AgoraEmBrasilia());
+  r.dhResp = DataHora(fakes::AgoraEmBrasilia());
   // The company's own notes as they were delivered; any other key of an
   // NF-e gets the note its fields describe, addressed to the company.
   std::string xml;

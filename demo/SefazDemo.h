@@ -53,14 +53,10 @@
 
 namespace demo {
 
-// The time on Brasília's clock now, whatever this machine's zone: the time
-// the tax services write in their replies and documents ("-03:00").
-platform::TDateTime AgoraEmBrasilia();
-
 class TSefazDemo {
  public:
   // Documents dated relative to `agora`, a time on Brasília's clock.
-  explicit TSefazDemo(platform::TDateTime agora = AgoraEmBrasilia(),
+  explicit TSefazDemo(platform::TDateTime agora = fakes::AgoraEmBrasilia(),
                       const std::vector<TEmpresaDemo>& empresas = EmpresasDemo());
 
   int Porta() const { return srv_.port(); }

@@ -78,12 +78,14 @@ RespostaDistribuicao UmDocumento(std::string schema, std::string_view xml) {
   return r;
 }
 
+platform::TDateTime AgoraEmBrasilia() { return platform::IncMinute(platform::NowUTC(), -180); }
+
 std::string RespostaDistribuicao::Xml(FamiliaDist familia) const {
   const Nomes n = NomesDe(familia);
   std::string x = "<retDistDFeInt xmlns=\"" + n.ns + "\" versao=\"" + (familia == FamiliaDist::NFe ? "1.01" : "1.00") +
                   "\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + verAplic + "</verAplic><cStat>" +
                   std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><dhResp>" +
-                  (dhResp.empty() ? platform::DateToISO8601(platform::IncMinute(platform::NowUTC(), -180), "-03:00")
+                  (dhResp.empty() ? platform::DateToISO8601(AgoraEmBrasilia(), "-03:00")
                                   : dhResp) +
                   "</dhResp><ultNSU>" + ultNSU + "</ultNSU><maxNSU>" + maxNSU + "</maxNSU>";
   if (!docs.empty()) {

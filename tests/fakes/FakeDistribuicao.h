@@ -17,8 +17,13 @@
 #include <vector>
 
 #include "fakes/TlsServer.h"
+#include "platform/DateTime.h"
 
 namespace fakes {
+
+// The time on Brasília's clock now, whatever this machine's zone: the time
+// the tax services write in their replies and documents ("-03:00").
+platform::TDateTime AgoraEmBrasilia();
 
 enum class FamiliaDist { NFe, CTe };
 

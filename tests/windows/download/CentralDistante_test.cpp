@@ -44,11 +44,6 @@ constexpr int kDocumentos = 100;
 
 const std::string kFornecedores[] = {"61585865000151", "02012862000160", "33000167000101"};
 
-std::string Nsu(std::size_t n) {
-  std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
 std::string DataHora(platform::TDateTime t) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", t); }
 
 // A busy company's day as the distribution delivers it: of every ten

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +20,7 @@
 
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
+#include "support/EscDaJanela.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -224,11 +224,7 @@ TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
     std::function<void()> toma;
   } caminhos[] = {
       {"Sair", [&] { janela->btnSair->click(); }},
-      {"Esc", [&] {
-         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-         janela->cbkConsultarNFe->setFocus();
-         QApplication::sendEvent(janela->cbkConsultarNFe, &esc);
-       }},
+      {"Esc", [&] { testsupport::TeclaEsc(janela->cbkConsultarNFe); }},
       {"barra de título", [&] { janela->close(); }},
   };
   for (const auto& c : caminhos) {

@@ -16,11 +16,6 @@ namespace {
 const std::string kFornecedorA = "61585865000151";
 const std::string kFornecedorB = "60746948000112";
 
-std::string Nsu(int n) {
-  std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
 class ConsultaNFe : public DownloadTest {
  protected:
   TOpcoesConsulta SoNFe() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dfe/core/ChaveAcesso.h"
+#include "dfe/nfe/NSU.h"
 #include "fakes/FakeNFSe.h"
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
@@ -36,6 +37,16 @@
 #include "../../nfse/framework/ProvedorTeste.h"
 
 namespace downloadtest {
+
+// An NSU as the distribution writes it (15 digits).
+inline std::string Nsu(std::int64_t n) { return dfe::FormatarNSU(n); }
+
+// How many times `trecho` appears in `texto`.
+inline int Ocorrencias(const std::string& texto, const std::string& trecho) {
+  int n = 0;
+  for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + trecho.size())) ++n;
+  return n;
+}
 
 using namespace download;
 namespace fs = std::filesystem;
@@ -537,6 +548,12 @@ class DownloadTest : public testsupport::CentralFixture {
   }
 
   std::string Id() const { return dados.EmpresaAtivaID; }
+  // The company's consult reservation runs out (as the server's clock would
+  // move it past its time).
+  void ExpiraReserva() const {
+    Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
+           "01/01/2020 08:00:00");
+  }
   std::string CNPJ() const { return download::DigitosCNPJ(dados.EmpresaAtivaCNPJ); }
   fs::path PastaDownload() const { return home.path() / CNPJ() / "Download"; }
 

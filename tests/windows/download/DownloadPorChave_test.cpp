@@ -12,12 +12,6 @@ namespace {
 
 using namespace downloadtest;
 
-int Ocorrencias(const std::string& texto, const std::string& trecho) {
-  int n = 0;
-  for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + trecho.size())) ++n;
-  return n;
-}
-
 class DownloadPorChave : public DownloadTest {
  protected:
   void SetUp() override {

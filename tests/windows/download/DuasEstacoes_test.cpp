@@ -28,6 +28,7 @@
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
+#include "support/Files.h"
 #include "support/Caminhos.h"
 #include "support/DocumentosRecebidos.h"
 #include "support/EstacaoDeTeste.h"
@@ -47,19 +48,7 @@ constexpr int kCTesPorDia = 3;
 constexpr std::size_t kPorLote = 50;
 constexpr auto kLimiteConsulta = std::chrono::seconds(120);
 
-std::string Nsu(std::size_t n) {
-  const std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
 std::string DataHora(platform::TDateTime t) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", t); }
-
-std::string LeArquivo(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // How the two workstations start each day's consult.
 enum class Largada {
@@ -213,7 +202,7 @@ struct Estacao {
   std::unique_ptr<testsupport::TEstacaoDeTeste> processo;
 
   std::string Log(const std::string& fim) const {
-    return LeArquivo(pasta.path() / ("consulta-" + fim.substr(4) + ".log"));
+    return testsupport::ReadFileBytes(pasta.path() / ("consulta-" + fim.substr(4) + ".log"));
   }
 };
 
@@ -368,8 +357,7 @@ TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
           EXPECT_NE(logB.find(emAndamento + platform::AnsiUpperCase(TCNUtils::GetComputerNameFunc())),
                     std::string::npos)
               << logB;
-          Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE",
-                 platform::TFieldType::ftDateTime, "01/01/2020 08:00:00");
+          ExpiraReserva();
           Solta(b, dia);
           logB = Fim(b);
           EXPECT_EQ(logB.find(emAndamento), std::string::npos) << logB;

@@ -27,11 +27,6 @@ using testsupport::TFalhaCentral;
 const std::string kFornecedorA = "61585865000151";
 const std::string kFornecedorB = "60746948000112";
 
-std::string Nsu(int n) {
-  std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
 class LeituraSemPerdas : public DownloadTest {
  protected:
   TOpcoesConsulta SoNFe() {

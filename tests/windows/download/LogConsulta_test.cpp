@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "DownloadFixture.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "ui/Application.h"
 #include "windows/download/ConsultaDFe.h"
@@ -25,13 +26,6 @@ namespace logconsulta_test {
 
 using download::TLogConsulta;
 using download::UltimasLinhas;
-
-std::string LeArquivo(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(LogConsulta, UmLeitorRecebeSoONovoERecomecaDepoisDeLimpo) {
   TLogConsulta log;
@@ -86,10 +80,10 @@ TEST(LogConsulta, OArquivoRecebeOLogInteiro) {
   EXPECT_EQ(log.Arquivo(), arquivo);
   log.AdicionaLog("primeira");
   log.AdicionaLog("ação em C:\\Dados\\Notas");
-  EXPECT_EQ(LeArquivo(arquivo), "\r\nPRIMEIRA\r\nAÇÃO EM C:\\Dados\\Notas");
+  EXPECT_EQ(testsupport::ReadFileBytes(arquivo), "\r\nPRIMEIRA\r\nAÇÃO EM C:\\Dados\\Notas");
   ASSERT_TRUE(log.GravaTambemEm({}, motivo));
   log.AdicionaLog("depois");
-  EXPECT_EQ(LeArquivo(arquivo), "\r\nPRIMEIRA\r\nAÇÃO EM C:\\Dados\\Notas");
+  EXPECT_EQ(testsupport::ReadFileBytes(arquivo), "\r\nPRIMEIRA\r\nAÇÃO EM C:\\Dados\\Notas");
   EXPECT_TRUE(log.Arquivo().empty());
 
   // A folder that cannot be made: said why, in Portuguese; the log goes on.
@@ -162,7 +156,7 @@ TEST_F(VisaoDoLog, UmDiaDeSeteMilDocumentosCustaAsLinhasNovas) {
             "PASSO 16 DO DOCUMENTO: RESUMO GRAVADO, CIÊNCIA ENVIADA, XML BAIXADO.");
   // The run's file holds all of it.
   ASSERT_TRUE(log.GravaTambemEm({}, motivo));
-  EXPECT_EQ(LeArquivo(pasta.path() / "consulta.log"), inteiro);
+  EXPECT_EQ(testsupport::ReadFileBytes(pasta.path() / "consulta.log"), inteiro);
 
   // What copying the whole log once costs now, beside the ticks.
   QPlainTextEdit inteira;

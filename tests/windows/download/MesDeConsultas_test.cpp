@@ -39,11 +39,6 @@ const std::string kTransportadora = "02012862000160";
 // Documents per reply, as the national services deliver them.
 constexpr std::size_t kPorLote = 50;
 
-std::string Nsu(std::size_t n) {
-  std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
 // A date-time of the layouts, in Brasília time.
 std::string DataHora(platform::TDateTime t) { return platform::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss\"-03:00\"", t); }
 
@@ -640,8 +635,7 @@ TEST_F(MesDeConsultasNacional, ABreakBetweenTheQueueWriteAndItsNSUStoreQueuesNoN
     // A day passed since the last run: a reservation a killed run left has
     // run out.
     if (!Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), "CRES_FK_EMPRESA").empty())
-      Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
-             "01/01/2020 08:00:00");
+      ExpiraReserva();
     if (quebra == QuebraNacional::Nenhuma)
       Servidor().WriteClientSettings(home.path());
     else

@@ -84,8 +84,7 @@ TEST_F(NacionalUmaVez, ABreakBetweenTheQueueWriteAndTheNSUStoreQueuesNothingTwic
       // time passes; then (the test moves it to the past) the company is free.
       EXPECT_NE(ExecutaNFSe(false, true).find("CONSULTA DESTA EMPRESA EM ANDAMENTO NA ESTAÇÃO"), std::string::npos);
       EXPECT_EQ(ContaLinhas(FilaNacional()), 1);
-      Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
-             "01/01/2020 08:00:00");
+      ExpiraReserva();
     }
     log += ExecutaNFSe(false, true);
     EXPECT_EQ(log.find("NFS-E JÁ REGISTRADA NO PROCESSAMENTO.") != std::string::npos, c.achaNaFila) << log;

@@ -18,17 +18,6 @@ constexpr double kMinuto = 1.0 / platform::MinsPerDay;
 constexpr double kHora = 1.0 / platform::HoursPerDay;
 const std::string kFornecedor = "61585865000151";
 
-std::string Nsu(int n) {
-  std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
-int Ocorrencias(const std::string& texto, const std::string& trecho) {
-  int n = 0;
-  for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
-  return n;
-}
-
 TEST(RelogioReceita, AntesDaPrimeiraRespostaEDentroDaToleranciaValeOComputador) {
   Relogio r;
   TRelogioReceita relogio(r.Funcao(), r.Decorrido());

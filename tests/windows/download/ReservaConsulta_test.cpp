@@ -45,11 +45,6 @@ class ReservaConsulta : public DownloadTest {
     t.First();
     return t.FieldByName("CRES_VALIDADE").AsDateTime();
   }
-  // The reservation's time passes (as the server's clock would move it).
-  void Expira() {
-    Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_VALIDADE", platform::TFieldType::ftDateTime,
-           "01/01/2020 08:00:00");
-  }
 };
 
 TEST_F(ReservaConsulta, OneHolderAtATimeGivenBackOrTakenOverOnceItsTimePassed) {
@@ -76,7 +71,7 @@ TEST_F(ReservaConsulta, OneHolderAtATimeGivenBackOrTakenOverOnceItsTimePassed) {
   EXPECT_EQ(Linha("CRES_ESTACAO"), "ESTACAO-B");
   // B's time passes (its workstation went down): A takes it over; B's
   // renewal tells it who took it, and B giving it back touches nothing.
-  Expira();
+  ExpiraReserva();
   EXPECT_FALSE(a->Reserva().has_value());
   auto tomada = b->Renova();
   ASSERT_TRUE(tomada.has_value());
@@ -99,7 +94,7 @@ TEST_F(ReservaConsulta, OfRunsAskingAtTheSameMomentExactlyOneHoldsIt) {
     if (expirada) {
       antiga = Estacao("ANTIGA");
       ASSERT_FALSE(antiga->Reserva().has_value());
-      Expira();
+      ExpiraReserva();
     }
     std::vector<std::unique_ptr<TReservaConsulta>> estacoes;
     for (int i = 0; i < kEstacoes; ++i) estacoes.push_back(Estacao("ESTACAO-" + std::to_string(i)));
@@ -137,7 +132,7 @@ TEST_F(ReservaConsulta, AWriteWhoseAnswerWasLostIsFoundToBeTheRunsOwn) {
     if (std::string(metodo) == "POST") {
       auto antiga = Estacao("ANTIGA");
       ASSERT_FALSE(antiga->Reserva().has_value());
-      Expira();
+      ExpiraReserva();
     }
     std::atomic<bool> perdida{false};
     falhas.Regra([&](const fakes::Request& r) {
@@ -181,7 +176,7 @@ TEST_F(ReservaConsulta, TheRenewalKeepsTheReservationAndTellsWhoTookIt) {
   EXPECT_TRUE(a->Detida());
   EXPECT_GT(Validade(), primeira);
   // Its time passes and another workstation takes the company.
-  Expira();
+  ExpiraReserva();
   auto b = Estacao("ESTACAO-B");
   ASSERT_FALSE(b->Reserva().has_value());
   std::optional<TOcupacaoConsulta> outra;

@@ -14,12 +14,6 @@ namespace download_TravaEValidade_test {
 
 const std::string kFornecedor = "61585865000151";
 
-int Ocorrencias(const std::string& texto, const std::string& trecho) {
-  int n = 0;
-  for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
-  return n;
-}
-
 class TravaEValidade : public DownloadTest {
  protected:
   std::string UltNSU() {

@@ -44,11 +44,6 @@ const std::vector<std::string> kSufixos{"-nfe.xml",  "-cte.xml",
                                         "105102001-procEveNFSe.xml", "101101001-procEveNFSe.xml",
                                         "-NFSe.xml"};
 
-std::string Nsu(int n) {
-  std::string s = std::to_string(n);
-  return std::string(15 - s.size(), '0') + s;
-}
-
 struct TValorDeFora {
   const char* nome;
   std::string valor;
