@@ -26,6 +26,9 @@
 //       with the clock that many days ahead (a test's days pass within
 //       minutes): its log in "consulta-<n>.log" of the application folder,
 //       then "fim <n>"
+//   orcamento <company> <now> <calls>
+//       that many downloads by key reserved through a budget of its own at
+//       <now> (day-count date and time): "reservadas <how many it got>"
 //   sai
 // Messages go on one line (line breaks as " | ").
 #include <atomic>
@@ -45,6 +48,7 @@
 #include "platform/Text.h"
 #include "server/RestEntityTrelvano.h"
 #include "platform/DateTime.h"
+#include "windows/download/OrcamentoDownload.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
 #include "windows/items/CadCentroCustoControle.h"
@@ -116,6 +120,20 @@ class TVisaoSemTela : public download::IVisaoConsultaDFe {
 class TEstacao {
  public:
   explicit TEstacao(admin::TDadosBasico dados) : dados_(std::move(dados)) {}
+
+  // Calls of the download budget by key, as a program start makes them.
+  static void Orcamento(const std::string& argumentos) {
+    std::istringstream in(argumentos);
+    std::string empresa;
+    double agora = 0;
+    int chamadas = 0;
+    if (!(in >> empresa >> agora >> chamadas)) throw std::runtime_error("uso: orcamento EMPRESA AGORA CHAMADAS");
+    download::TOrcamentoDownload orcamento;
+    int reservadas = 0;
+    for (int i = 0; i < chamadas; ++i)
+      if (orcamento.Reserva(empresa, agora)) ++reservadas;
+    std::cout << "reservadas " << reservadas << std::endl;
+  }
 
   // One run of the download window, which lives on between runs as the
   // window does: "fim <n>", its log in the folder.
@@ -310,6 +328,8 @@ int main(int argc, char** argv) {
         estacao.CentroCusto(comando, argumentos);
       else if (area == "consulta")
         estacao.Consulta(resto);
+      else if (area == "orcamento")
+        TEstacao::Orcamento(resto);
       else
         std::cout << "erro comando desconhecido: " << area << std::endl;
     } catch (const std::exception& e) {

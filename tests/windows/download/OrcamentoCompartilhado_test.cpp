@@ -1,118 +1,25 @@
 // The budget of NF-e downloads by access key, kept per company on the real
 // central stand-in: nineteen calls in any hour, whatever run, program start
 // or workstation makes them. Program starts and workstations are processes
-// of their own (estacao/EstacaoOrcamento.cpp).
+// of their own (the test workstation, tests/estacao).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
+#include <cstdio>
+#include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
+#include <stdexcept>
 #include <vector>
 
 #include "DownloadFixture.h"
+#include "support/EstacaoDeTeste.h"
 #include "windows/download/OrcamentoDownload.h"
-
-extern char** environ;
 
 namespace downloadtest {
 namespace {
 namespace download_OrcamentoCompartilhado_test {
 
 constexpr double kMinuto = 1.0 / platform::MinsPerDay;
-
-// A workstation: the program started with the test's application folder
-// (TRELVANO_HOME), held after it said "pronto" until Vai, then read to its
-// end.
-class Estacao {
- public:
-  Estacao(const std::string& empresa, double agora, int chamadas) {
-    const auto programa = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "orcamento_estacao";
-    if (!std::filesystem::exists(programa)) throw std::runtime_error("falta o programa " + programa.string());
-    char agoraTexto[64];
-    std::snprintf(agoraTexto, sizeof agoraTexto, "%.10f", agora);
-    // Through setpriv, which ends it with the thread that started it.
-    std::vector<std::string> args = {"setpriv",         "--pdeathsig", "TERM",    "--", programa.string(),
-                                     empresa,           agoraTexto,    std::to_string(chamadas)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int entrada[2], saida[2];
-    if (pipe2(entrada, O_CLOEXEC) != 0 || pipe2(saida, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, entrada[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
-    const int rc = posix_spawnp(&pid_, argv[0], &acoes, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&acoes);
-    close(entrada[0]);
-    close(saida[1]);
-    entrada_ = entrada[1];
-    saida_ = saida[0];
-    if (rc != 0) throw std::runtime_error("não foi possível iniciar " + programa.string());
-    Linha("pronto");
-  }
-  ~Estacao() {
-    if (entrada_ >= 0) close(entrada_);
-    if (saida_ >= 0) close(saida_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Estacao(const Estacao&) = delete;
-  Estacao& operator=(const Estacao&) = delete;
-
-  void Vai() {
-    if (write(entrada_, "\n", 1) != 1) throw std::runtime_error("a estação não recebeu o sinal");
-  }
-
-  // The reservations it made; its error when it failed.
-  int Reservadas() {
-    const std::string linha = Linha("");
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    if (linha.rfind("reservadas ", 0) != 0) throw std::runtime_error("a estação falhou: " + linha);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << linha;
-    return std::stoi(linha.substr(11));
-  }
-
- private:
-  // The next line of its output (which must start with `inicio`).
-  std::string Linha(const std::string& inicio) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-      if (const auto fim = lido_.find('\n'); fim != std::string::npos) {
-        std::string linha = lido_.substr(0, fim);
-        lido_.erase(0, fim + 1);
-        if (linha.rfind(inicio, 0) != 0) throw std::runtime_error("a estação disse: " + linha);
-        return linha;
-      }
-      const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
-      pollfd p{saida_, POLLIN, 0};
-      if (falta.count() <= 0 || poll(&p, 1, static_cast<int>(falta.count())) <= 0)
-        throw std::runtime_error("a estação não respondeu: " + lido_);
-      char buf[256];
-      const auto n = read(saida_, buf, sizeof buf);
-      if (n <= 0) throw std::runtime_error("a estação terminou sem responder: " + lido_);
-      lido_.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-
-  pid_t pid_ = -1;
-  int entrada_ = -1;
-  int saida_ = -1;
-  std::string lido_;
-};
 
 class OrcamentoCompartilhado : public DownloadTest {
  protected:
@@ -125,11 +32,26 @@ class OrcamentoCompartilhado : public DownloadTest {
     for (t.First(); !t.Eof(); t.Next()) v.push_back(t.FieldByName("ORCDL_VAGA").AsInteger());
     return v;
   }
+  // A workstation started with the test's application folder.
+  std::unique_ptr<testsupport::TEstacaoDeTeste> Estacao() const {
+    return std::make_unique<testsupport::TEstacaoDeTeste>(home.path(), std::vector<std::string>{});
+  }
+  static std::string Pedido(const std::string& empresa, double agora, int chamadas) {
+    char agoraTexto[64];
+    std::snprintf(agoraTexto, sizeof agoraTexto, "%.10f", agora);
+    return "orcamento " + empresa + " " + agoraTexto + " " + std::to_string(chamadas);
+  }
+  // The calls its budget reserved, from its answer.
+  static int Reservadas(testsupport::TEstacaoDeTeste& e) {
+    const std::string linha = e.Linha();
+    if (linha.rfind("reservadas ", 0) != 0) throw std::runtime_error("a estação falhou: " + linha);
+    return std::stoi(linha.substr(11));
+  }
   // A program start of one workstation that tries `chamadas` calls at `agora`.
-  static int Inicio(const std::string& empresa, double agora, int chamadas) {
-    Estacao e(empresa, agora, chamadas);
-    e.Vai();
-    return e.Reservadas();
+  int Inicio(const std::string& empresa, double agora, int chamadas) const {
+    auto e = Estacao();
+    e->Envia(Pedido(empresa, agora, chamadas));
+    return Reservadas(*e);
   }
 };
 
@@ -172,10 +94,11 @@ TEST_F(OrcamentoCompartilhado, ProgramStartsShareTheHour) {
 // each number taken by one of them.
 TEST_F(OrcamentoCompartilhado, TwoWorkstationsAtOnceShareTheHour) {
   const double agora = relogio.agora;
-  Estacao a(Id(), agora, 15), b(Id(), agora, 15);
-  a.Vai();
-  b.Vai();
-  const int ra = a.Reservadas(), rb = b.Reservadas();
+  // Both started and ready, then asked back to back.
+  auto a = Estacao(), b = Estacao();
+  a->Envia(Pedido(Id(), agora, 15));
+  b->Envia(Pedido(Id(), agora, 15));
+  const int ra = Reservadas(*a), rb = Reservadas(*b);
   EXPECT_EQ(ra + rb, TOrcamentoDownload::kLimite) << ra << " + " << rb;
   EXPECT_GE(ra, 4);
   EXPECT_GE(rb, 4);
