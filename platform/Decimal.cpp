@@ -21,12 +21,12 @@ Int Potencia10(int n) {
   return p;
 }
 
-const Int kLimite = Potencia10(kDigitosLimite);
+const Int kLimiteDecimal = Potencia10(kDigitosLimite);
 
 [[noreturn]] void ForaDoLimite() { throw EConvertError("Valor decimal fora do limite."); }
 
 Int Confere(Int m) {
-  if (m >= kLimite || m <= -kLimite) ForaDoLimite();
+  if (m >= kLimiteDecimal || m <= -kLimiteDecimal) ForaDoLimite();
   return m;
 }
 
@@ -52,7 +52,7 @@ Int Multiplica10(Int m, int n) {
     return 0;
   }
   const Int p = Potencia10(n);
-  if (Absoluto(m) >= kLimite / p) ForaDoLimite();
+  if (Absoluto(m) >= kLimiteDecimal / p) ForaDoLimite();
   return m * p;
 }
 
@@ -189,7 +189,7 @@ TDecimal operator*(const TDecimal& a, const TDecimal& b) {
   // Both below 10^37: the product of the magnitudes may pass 2^127, so it is
   // checked before it is taken.
   const Int x = Absoluto(a.m_), y = Absoluto(b.m_);
-  if (x != 0 && y > (kLimite * 10) / x) ForaDoLimite();
+  if (x != 0 && y > (kLimiteDecimal * 10) / x) ForaDoLimite();
   Int m = a.m_ * b.m_;
   int e = a.escala_ + b.escala_;
   if (e > TDecimal::kEscalaMaxima) {
