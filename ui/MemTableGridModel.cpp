@@ -1,11 +1,9 @@
 #include "ui/MemTableGridModel.h"
 
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/DateTime.h"
+#include "platform/Decimal.h"
 
 namespace ui {
 
@@ -13,20 +11,11 @@ using platform::TFieldType;
 
 namespace {
 
-// "1.234.567,89": two decimals, dots between thousands, a decimal comma.
-QString ComMilhar(double valor) {
-  const bool negativo = valor < 0;
-  const auto centavos = static_cast<std::int64_t>(std::llround(std::fabs(valor) * 100.0));
-  std::string inteiro = std::to_string(centavos / 100);
-  std::string agrupado;
-  for (std::size_t i = 0; i < inteiro.size(); ++i) {
-    if (i > 0 && (inteiro.size() - i) % 3 == 0) agrupado += '.';
-    agrupado += inteiro[i];
-  }
-  const auto resto = static_cast<int>(centavos % 100);
-  std::string texto = (negativo && centavos != 0 ? "-" : "") + agrupado + "," + (resto < 10 ? "0" : "") +
-                      std::to_string(resto);
-  return QString::fromStdString(texto);
+// "1.234.567,89": `minCasas` to `maxCasas` decimals (trailing zeros dropped
+// in between), dots between thousands, a decimal comma; rounded on the
+// decimal value, halves to the even last digit.
+QString ComMilhar(double valor, int minCasas = 2, int maxCasas = 2) {
+  return QString::fromStdString(platform::TDecimal::DeDouble(valor).TextoBR(minCasas, maxCasas));
 }
 
 }  // namespace
@@ -48,6 +37,8 @@ QString MemTableGridModel::Formata(const platform::TFieldValue& value, TFieldTyp
         return QString::fromStdString(
             platform::FormatDateTime("dd/mm/yyyy hh:nn", platform::ValueAsDateTime(value)));
       case TFormato::Milhar: return ComMilhar(platform::ValueAsFloat(value));
+      case TFormato::Milhar4: return ComMilhar(platform::ValueAsFloat(value), 4, 4);
+      case TFormato::Unitario: return ComMilhar(platform::ValueAsFloat(value), 2, 10);
       case TFormato::Moeda: return "R$ " + ComMilhar(platform::ValueAsFloat(value));
     }
   } catch (const std::exception&) {

@@ -18,6 +18,8 @@ class MemTableGridModel : public MemTableModel {
     Data,      // dd/mm/yyyy
     DataHora,  // dd/mm/yyyy hh:nn
     Milhar,    // 1.234,56
+    Milhar4,   // 1.234,5678 (percentages and quantities of four decimals)
+    Unitario,  // 1.234,899: the decimals the value has, two to ten (unit values)
     Moeda,     // R$ 1.234,56
   };
 

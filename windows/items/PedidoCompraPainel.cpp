@@ -21,6 +21,7 @@
 
 #include "admin/GravacaoCentral.h"
 #include "platform/DateTime.h"
+#include "platform/Decimal.h"
 #include "ui/Loading.h"
 #include "ui/Synchronize.h"
 #include "windows/items/ElementosItens.h"
@@ -39,6 +40,15 @@ using ui::S;
 const QLocale kBR(QLocale::Portuguese, QLocale::Brazil);
 
 QString Valor(double v) { return kBR.toString(v, 'f', 2); }
+// A quantity or a unit value of the note with the decimals it has, at least
+// two and at most `maxCasas` (the four of a quantity, the ten of a unit value).
+QString ComDecimais(double v, int maxCasas) {
+  try {
+    return Q(platform::TDecimal::DeDouble(v).TextoBR(2, maxCasas));
+  } catch (const std::exception&) {
+    return Valor(v);
+  }
+}
 
 // "dd/mm/yyyy" of a date cell; empty when there is none.
 QString Data(const platform::TMemTable& t, int linha, const char* campo) {
@@ -209,8 +219,7 @@ void TPedidoCompraItens::MontaPainelPedidos() {
                      {"PCPROD_DESC_PRODUTO", "PCPROD_DESC_PRODUTO", 240},
                      {"PCPROD_QTDE", "Quantidade", 90, TFormato::Milhar},
                      {"PCPROD_VALOR_UNITARIO", "PCPROD_VALOR_UNITARIO", 130, TFormato::Moeda},
-                     {"PCPROD__VALOR_TOTAL", "PCPROD__VALOR_TOTAL", 130, TFormato::Moeda},
-                     {"SALDO", "Saldo", 90, TFormato::Milhar}});
+                     {"PCPROD__VALOR_TOTAL", "PCPROD__VALOR_TOTAL", 130, TFormato::Moeda}});
   vi->addWidget(gridItemPedCompra, 1);
   std::tie(btnConfirmaItemPedido, btnVoltar) =
       BotoesDoRodape(tbItensPedido, vi, {"btnConfirmaItemPedido", "Confirmar"}, {"btnVoltar", "Voltar"});
@@ -420,8 +429,8 @@ void TPedidoCompraItens::btnSelPedidoNotasClick() {
 
 void TPedidoCompraItens::MostraItem(QLabel* rotulo, QLineEdit* qtde, QLineEdit* unitario, QLineEdit* total) {
   rotulo->setText(Q(item_.Codigo + " - " + item_.Descricao));
-  qtde->setText(Valor(item_.Quantidade));
-  unitario->setText(Valor(item_.ValorUnitario));
+  qtde->setText(ComDecimais(item_.Quantidade, 4));
+  unitario->setText(ComDecimais(item_.ValorUnitario, 10));
   total->setText(Valor(item_.ValorTotal));
 }
 

@@ -1,7 +1,7 @@
 #include "windows/items/RateioCentroCusto.h"
 
-#include <cfenv>
-#include <cmath>
+#include <algorithm>
+#include <variant>
 
 #include "admin/ConstantesCliente.h"
 #include "admin/GravacaoCentral.h"
@@ -15,11 +15,26 @@
 namespace itens {
 namespace {
 
+using platform::TDecimal;
 using platform::TFieldType;
 
 const char* const kTabela = "NFE_PROD_CENTRO_CUSTO";
 const char* const kChave = "NFPRODCC_ID";
 const char* const kSequencia = "GERA_ID_NFPROD_CENTRO_CUSTO";
+
+// Percentages and quantities of a share: the four decimals of an NF-e's
+// quantity. Values: cents.
+constexpr int kCasasParte = 4;
+constexpr int kCasasValor = 2;
+
+const char* const kCompletoP = "O percentual do centro de custo já foi completado.";
+const char* const kCompletoV = "A quantidade centro de custo já foi completada.";
+const char* const kSuperiorP =
+    "O percentual informado, é superior ao permitido. \rO percentual permitid é:\r100 - soma dos percentuais "
+    "informados anteriormente.";
+const char* const kSuperiorV = "A quantidade informada, é superior ao permitido. ";
+const char* const kAoMesmoTempo =
+    "Outro usuário informou um centro de custo para este item ao mesmo tempo; este centro de custo não foi gravado.";
 
 // The columns this program writes, in the write buffer.
 void DeclaraGravacao(platform::TMemTable& t) {
@@ -34,13 +49,15 @@ void DeclaraGravacao(platform::TMemTable& t) {
                            {"VLR_TOTAL_ITEM", TFieldType::ftFloat}});
 }
 
-std::optional<double> Soma(const platform::TMemTable& t, const char* campo) {
-  const platform::TField* f = t.Active() ? t.FindField(campo) : nullptr;
-  if (!f || t.IsEmpty()) return std::nullopt;
-  double soma = 0;
-  for (int r = 0; r < t.RecordCount(); ++r) soma += platform::ValueAsFloat(t.Cell(r, static_cast<std::size_t>(f->Index())));
-  return soma;
+// The number of a cell as the decimal it holds, rounded to `casas`.
+TDecimal DecimalDaCelula(const platform::TMemTable& t, int linha, const platform::TField* f, int casas) {
+  if (!f) return {};
+  return TDecimal::DeDouble(platform::ValueAsFloat(t.Cell(linha, static_cast<std::size_t>(f->Index()))))
+      .Arredondado(casas);
 }
+
+// A typed percentage or quantity, to four decimals.
+TDecimal Parte(double valor) { return TDecimal::DeDouble(valor).Arredondado(kCasasParte); }
 
 // A share row of the write buffer removed: its user set to the logged one,
 // then deleted.
@@ -52,34 +69,84 @@ bool ExcluiLinha(platform::TMemTable& t, const std::string& usuario) {
   return Atualiza(kTabela, kChave, t, id) && Exclui(kTabela, kChave, t, id);
 }
 
+// The shares of item `idItem` as the server holds them; false when the read failed.
+bool LeRateios(const std::string& idItem, platform::TMemTable& t) {
+  DeclaraGravacao(t);
+  return Le(t, "SELECT NFC.* FROM dbo.NFE_PROD_CENTRO_CUSTO NFC WHERE NFPRODCC_FK_NFPROD = " + idItem +
+                   " ORDER BY NFC.NFPRODCC_ID");
+}
+
+// A share as read: its id and every amount it holds, to tell whether another
+// workstation wrote or changed it.
+std::string Assinatura(const platform::TMemTable& t, int linha) {
+  std::string a;
+  for (const char* campo : {"NFPRODCC_ID", "NFPRODCC_TIPO", "NFPRODCC_VALOR", "QTD_ITEM", "VLR_TOTAL_ITEM"})
+    a += TextoDaCelula(t, linha, campo) + '|';
+  return a;
+}
+
+// Whether `depois` holds a share, other than `proprio`, that `antes` did not
+// hold as it is now.
+bool OutroGravouNoMeio(const platform::TMemTable& antes, const platform::TMemTable& depois, const std::string& proprio) {
+  std::vector<std::string> vistos;
+  for (int r = 0; r < antes.RecordCount(); ++r) vistos.push_back(Assinatura(antes, r));
+  for (int r = 0; r < depois.RecordCount(); ++r) {
+    if (TextoDaCelula(depois, r, kChave) == proprio) continue;
+    if (std::find(vistos.begin(), vistos.end(), Assinatura(depois, r)) == vistos.end()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TTipoRateio TipoRateio(const std::string& tipoCC) {
   return tipoCC == "V" ? TTipoRateio::Quantidade : TTipoRateio::Percentual;
 }
 
-double ArredondaPar(double v) {
-  // The scaled value is rounded in the current rounding mode, which the
-  // program never leaves from "to nearest, halves to even".
-  return std::nearbyint(v * 100.0) / 100.0;
+double ArredondaPar(double v) { return TDecimal::DeDouble(v).Arredondado(kCasasValor).ParaDouble(); }
+
+std::int64_t Centesimos(double v) { return TDecimal::DeDouble(v).EmUnidades(kCasasValor); }
+
+TValoresItem ValoresItem(const TItemRateio& item) {
+  TValoresItem v;
+  const TDecimal quantidade = TDecimal::DeDouble(item.Quantidade);
+  v.Quantidade = quantidade.Arredondado(kCasasParte);
+  v.ValorUnitario = TDecimal::DeDouble(item.ValorUnitario);
+  v.ValorTotal = (v.ValorUnitario * quantidade).Arredondado(kCasasValor);
+  if (item.ValorTotal) {
+    const TDecimal proprio = TDecimal::DeDouble(*item.ValorTotal).Arredondado(kCasasValor);
+    const TDecimal diferenca = proprio - v.ValorTotal;
+    const TDecimal centavo = TDecimal::Unidades(1, kCasasValor);
+    if (diferenca <= centavo && TDecimal() - diferenca <= centavo) v.ValorTotal = proprio;
+  }
+  return v;
 }
 
-double ArredondaLonge(double v) { return std::round(v * 100.0) / 100.0; }
-
-std::int64_t Centesimos(double v) { return static_cast<std::int64_t>(std::nearbyint(v * 100.0)); }
+TDecimal ValorDaParte(const TValoresItem& item, const TDecimal& quantidadeAntes, const TDecimal& valorAntes,
+                      const TDecimal& quantidade) {
+  const TDecimal aberto = std::max(item.ValorTotal - valorAntes, TDecimal());
+  if (quantidadeAntes + quantidade >= item.Quantidade) return aberto;
+  const TDecimal valor = std::max((item.ValorUnitario * quantidade).Arredondado(kCasasValor), TDecimal());
+  return std::min(valor, aberto);
+}
 
 std::vector<TItemRateio> TRateioCentroCustoControle::ItensRateio(const platform::TMemTable& itens) {
   std::vector<TItemRateio> lista;
   if (!itens.Active() || !itens.FindField("NFPROD_ID")) return lista;
+  const auto* q = itens.FindField("NFPROD_QTDE");
+  const auto* v = itens.FindField("NFPROD_VALOR_UNITARIO");
+  const auto* total = itens.FindField("NFPROD_VALOR_TOTAL");
   for (int r = 0; r < itens.RecordCount(); ++r) {
     if (InteiroDaCelula(itens, r, "NFPROD_ID") <= 0) continue;
     TItemRateio i;
     i.Id = TextoDaCelula(itens, r, "NFPROD_ID");
     i.CFOP = TextoDaCelula(itens, r, "NFPROD_CFOP");
-    const auto* q = itens.FindField("NFPROD_QTDE");
-    const auto* v = itens.FindField("NFPROD_VALOR_UNITARIO");
     if (q) i.Quantidade = platform::ValueAsFloat(itens.Cell(r, static_cast<std::size_t>(q->Index())));
     if (v) i.ValorUnitario = platform::ValueAsFloat(itens.Cell(r, static_cast<std::size_t>(v->Index())));
+    if (total) {
+      const auto& celula = itens.Cell(r, static_cast<std::size_t>(total->Index()));
+      if (!std::holds_alternative<std::monostate>(celula)) i.ValorTotal = platform::ValueAsFloat(celula);
+    }
     lista.push_back(std::move(i));
   }
   return lista;
@@ -92,11 +159,7 @@ void TRateioCentroCustoControle::DeclaraRateiosItem(platform::TMemTable& t) {
 
 void TRateioCentroCustoControle::DeclaraRateiosNota(platform::TMemTable& t) {
   DeclaraRateiosItem(t);
-  // What the firm works out of each share, shown on the items page.
-  AcrescentaCampos(t, {{"NFPROD_ID", TFieldType::ftInteger},
-                       {"NFPRODCC_QTD", TFieldType::ftFloat},
-                       {"NFPRODCC_VLR_UNIT", TFieldType::ftFloat},
-                       {"NFPRODCC_VLR_TOTAL", TFieldType::ftFloat}});
+  AcrescentaCampos(t, {{"NFPROD_ID", TFieldType::ftInteger}});
 }
 
 bool TRateioCentroCustoControle::CarregaCentroCustoItem(const std::string& idItem,
@@ -133,20 +196,32 @@ bool TRateioCentroCustoControle::VerificaCodigoCentroCusto(const std::string& co
   return admin::PrimeiroInteiro(t, "CC_ID") > 0;
 }
 
+TSomaRateios TRateioCentroCustoControle::Somas(const platform::TMemTable& rateios) {
+  TSomaRateios s;
+  if (!rateios.Active()) return s;
+  const platform::TField* p = rateios.FindField("NFPRODCC_VALOR");
+  const platform::TField* q = rateios.FindField("QTD_ITEM");
+  const platform::TField* v = rateios.FindField("VLR_TOTAL_ITEM");
+  for (int r = 0; r < rateios.RecordCount(); ++r) {
+    s.Percentual += DecimalDaCelula(rateios, r, p, kCasasParte);
+    s.Quantidade += DecimalDaCelula(rateios, r, q, kCasasParte);
+    s.Valor += DecimalDaCelula(rateios, r, v, kCasasValor);
+  }
+  return s;
+}
+
 std::optional<double> TRateioCentroCustoControle::Total(const platform::TMemTable& rateios) {
-  return Soma(rateios, "NFPRODCC_VALOR");
+  if (!rateios.Active() || rateios.IsEmpty()) return std::nullopt;
+  return Somas(rateios).Percentual.ParaDouble();
 }
 
 std::optional<double> TRateioCentroCustoControle::TotaQde(const platform::TMemTable& rateios) {
-  return Soma(rateios, "QTD_ITEM");
+  if (!rateios.Active() || rateios.IsEmpty()) return std::nullopt;
+  return Somas(rateios).Quantidade.ParaDouble();
 }
 
-TEditorRateio TRateioCentroCustoControle::AbreEditor(const TItemRateio& item, const platform::TMemTable& rateios) {
-  FSaldo = 0;
+TDecimal TRateioCentroCustoControle::Aberto(const TItemRateio& item, const platform::TMemTable& rateios) const {
   const bool percentual = Tipo() == TTipoRateio::Percentual;
-  TEditorRateio e;
-  e.Maximo = percentual ? 100.0 : 1e13;
-  e.Rotulo = percentual ? "Percentual do centro de custo" : "Informe a quantidade.";
   // Shares recorded under the other kind cannot be added to.
   const char* proprio = percentual ? "P" : "V";
   const platform::TField* tipo = rateios.Active() ? rateios.FindField("NFPRODCC_TIPO") : nullptr;
@@ -160,66 +235,104 @@ TEditorRateio TRateioCentroCustoControle::AbreEditor(const TItemRateio& item, co
                              (percentual ? "VALOR" : "PERCENTUAL") +
                              " ].\rAcerte na configuração do sistema, ou exclua os centros de custos informados "
                              "anteriormente.");
-  if (percentual) {
-    const auto total = Total(rateios);
-    FSaldo = 10000 - (total ? Centesimos(*total) : 0);
-  } else {
-    const auto total = TotaQde(rateios);
-    FSaldo = Centesimos(item.Quantidade) -
-             (total ? static_cast<std::int64_t>(std::llround(ArredondaLonge(*total) * 100.0)) : 0);
-  }
+  const TSomaRateios soma = Somas(rateios);
+  return percentual ? TDecimal::Unidades(100, 0) - soma.Percentual : ValoresItem(item).Quantidade - soma.Quantidade;
+}
+
+void TRateioCentroCustoControle::RecusaAcimaDoAberto(const TDecimal& aberto, const char* motivo) const {
+  const bool percentual = Tipo() == TTipoRateio::Percentual;
+  if (aberto <= TDecimal() && !motivo) throw EVORuException(percentual ? kCompletoP : kCompletoV);
+  throw EVORuException(std::string(motivo ? motivo : percentual ? kSuperiorP : kSuperiorV) +
+                       "\rEm aberto no item: " + std::max(aberto, TDecimal()).TextoBR(kCasasParte, kCasasParte) +
+                       (percentual ? " %" : ""));
+}
+
+TEditorRateio TRateioCentroCustoControle::AbreEditor(const TItemRateio& item, const platform::TMemTable& rateios) {
+  FSaldo = 0;
+  const bool percentual = Tipo() == TTipoRateio::Percentual;
+  TEditorRateio e;
+  e.Maximo = percentual ? 100.0 : 1e13;
+  e.Rotulo = percentual ? "Percentual do centro de custo" : "Informe a quantidade.";
+  const TDecimal aberto = Aberto(item, rateios);
   // Nothing left (or, from shares written elsewhere, less than nothing).
-  if (FSaldo <= 0)
-    throw EVORuException(percentual ? "O percentual do centro de custo já foi completado."
-                                    : "A quantidade centro de custo já foi completada.");
+  if (aberto <= TDecimal()) throw EVORuException(percentual ? kCompletoP : kCompletoV);
+  FSaldo = aberto.EmUnidades(kCasasParte);
   e.Saldo = SaldoCentroCusto();
   return e;
 }
 
 void TRateioCentroCustoControle::ValidaValor(double valor) const {
   const bool percentual = Tipo() == TTipoRateio::Percentual;
-  // A number that rounds to no hundredth at all is no share either.
-  if (Centesimos(valor) <= 0)
-    throw EVORuException(percentual ? "Percentual não informado!" : "Quantidade não informada!");
-  // The number as typed counts: 2.125 does not fit in an open 2.12, even
-  // though the share written would be rounded to it.
-  if (valor * 100.0 > static_cast<double>(FSaldo) + 1e-6)
-    throw EVORuException(percentual ? "O percentual informado, é superior ao permitido. \rO percentual permitid "
-                                      "é:\r100 - soma dos percentuais informados anteriormente."
-                                    : "A quantidade informada, é superior ao permitido. ");
+  // A number that rounds to nothing at the fourth decimal is no share either.
+  const TDecimal parte = Parte(valor);
+  if (parte <= TDecimal()) throw EVORuException(percentual ? "Percentual não informado!" : "Quantidade não informada!");
+  if (parte > TDecimal::Unidades(FSaldo, kCasasParte)) throw EVORuException(percentual ? kSuperiorP : kSuperiorV);
 }
 
 void TRateioCentroCustoControle::PoeValores(platform::TMemTable& t, const TItemRateio& item, int idCentro,
-                                            double valor, bool inteiro) const {
+                                            const TDecimal& parte, const TDecimal& valor) const {
   t.FieldByName("NFPRODCC_FK_NFPROD").SetAsString(item.Id);
   t.FieldByName("NFPRODCC_FK_CENTRO_CUSTO").SetAsInteger(idCentro);
   t.FieldByName("NFPRODCC_TIPO").SetAsString(FDados.EmpresaAtivaTipoCC);
+  // Each amount goes as the double nearest to its decimal, which the record
+  // sends as that decimal's text.
   if (Tipo() == TTipoRateio::Percentual) {
-    t.FieldByName("NFPRODCC_VALOR").SetAsFloat(inteiro ? 100.0 : ArredondaPar(valor));
+    t.FieldByName("NFPRODCC_VALOR").SetAsFloat(parte.ParaDouble());
     t.FieldByName("QTD_ITEM").SetAsFloat(0);
     t.FieldByName("VLR_UNIT_ITEM").SetAsFloat(0);
     t.FieldByName("VLR_TOTAL_ITEM").SetAsFloat(0);
   } else {
-    const double quantidade = inteiro ? item.Quantidade : valor;
-    t.FieldByName("QTD_ITEM").SetAsFloat(inteiro ? quantidade : ArredondaPar(quantidade));
-    t.FieldByName("VLR_UNIT_ITEM").SetAsFloat(item.ValorUnitario);
-    t.FieldByName("VLR_TOTAL_ITEM").SetAsFloat(ArredondaPar(item.ValorUnitario * quantidade));
+    t.FieldByName("QTD_ITEM").SetAsFloat(parte.ParaDouble());
+    t.FieldByName("VLR_UNIT_ITEM").SetAsFloat(ValoresItem(item).ValorUnitario.ParaDouble());
+    t.FieldByName("VLR_TOTAL_ITEM").SetAsFloat(valor.ParaDouble());
     t.FieldByName("NFPRODCC_VALOR").SetAsFloat(0);
   }
   t.FieldByName("NFPRODCC_FK_USUARIO").SetAsString(FDados.UsuarioLogadoID);
 }
 
-bool TRateioCentroCustoControle::GravaCentroCustoItem(const TItemRateio& item, int idCentro, double valor) const {
+bool TRateioCentroCustoControle::GravaCentroCustoItem(const TItemRateio& item, int idCentro, double valor) {
   if (!admin::IdValido(item.Id) || idCentro <= 0) return false;
+  const bool percentual = Tipo() == TTipoRateio::Percentual;
+  const TDecimal parte = Parte(valor);
+  if (parte <= TDecimal()) throw EVORuException(percentual ? "Percentual não informado!" : "Quantidade não informada!");
+
+  // What is open now, on the server.
+  platform::TMemTable antes;
+  if (!LeRateios(item.Id, antes)) return false;
+  const TDecimal aberto = Aberto(item, antes);
+  FSaldo = std::max(aberto, TDecimal()).EmUnidades(kCasasParte);
+  if (parte > aberto) RecusaAcimaDoAberto(aberto, nullptr);
+
+  TDecimal valorDaParte;
+  if (!percentual) {
+    const TSomaRateios soma = Somas(antes);
+    valorDaParte = ValorDaParte(ValoresItem(item), soma.Quantidade, soma.Valor, parte);
+  }
   platform::TMemTable t;
   DeclaraGravacao(t);
   const int id = NovoId(kSequencia);
   if (id <= 0) return false;
   NovoRegistro(t);
   t.FieldByName(kChave).SetAsInteger(id);
-  PoeValores(t, item, idCentro, valor, false);
+  PoeValores(t, item, idCentro, parte, valorDaParte);
   t.Post();
-  return Insere(kTabela, kChave, t);
+  if (!Insere(kTabela, kChave, t)) return false;
+
+  // Another workstation may have written a share of the item between the
+  // read above and this write: this share then goes again, so that two
+  // shares each within what was open never pass the whole together. (A
+  // share kept was written with every other kept share in sight.)
+  platform::TMemTable depois;
+  if (!LeRateios(item.Id, depois) || !OutroGravouNoMeio(antes, depois, std::to_string(id))) return true;
+  if (!ExcluiLinha(t, FDados.UsuarioLogadoID))
+    throw EVORuException(
+        "Outro usuário informou um centro de custo para este item ao mesmo tempo, e o centro de custo gravado agora "
+        "não pôde ser retirado.\rConfira os centros de custo do item.");
+  depois.SetFilter(std::string(kChave) + " <> " + std::to_string(id));
+  depois.SetFiltered(true);
+  const TDecimal restante = Aberto(item, depois);
+  FSaldo = std::max(restante, TDecimal()).EmUnidades(kCasasParte);
+  RecusaAcimaDoAberto(restante, kAoMesmoTempo);
 }
 
 bool TRateioCentroCustoControle::ExcluiCentroCustoItem(const std::string& idRateio) const {
@@ -271,6 +384,7 @@ TResultadoRateioTodos TRateioCentroCustoControle::GravaCentroCustoTodosItens(con
     return r;
   }
   const bool regra = RegraCFOPSemCentroCusto();
+  const bool percentual = Tipo() == TTipoRateio::Percentual;
   for (const auto& item : itens) {
     if (parar && *parar) {
       r.Interrompido = true;
@@ -285,9 +399,7 @@ TResultadoRateioTodos TRateioCentroCustoControle::GravaCentroCustoTodosItens(con
       continue;
     }
     platform::TMemTable t;
-    DeclaraGravacao(t);
-    if (!Le(t, "SELECT NFC.* FROM dbo.NFE_PROD_CENTRO_CUSTO NFC WHERE NFPRODCC_FK_NFPROD = " + item.Id +
-                   " ORDER BY NFC.NFPRODCC_ID")) {
+    if (!LeRateios(item.Id, t)) {
       ++r.Falhas;
       continue;
     }
@@ -302,13 +414,16 @@ TResultadoRateioTodos TRateioCentroCustoControle::GravaCentroCustoTodosItens(con
       ++r.Falhas;
       continue;
     }
+    // The whole item: 100 %, or its whole quantity at its whole total.
+    const TValoresItem valores = ValoresItem(item);
+    const TDecimal inteiro = percentual ? TDecimal::Unidades(100, 0) : valores.Quantidade;
     bool gravado = false;
     if (t.IsEmpty()) {
       const int id = NovoId(kSequencia);
       if (id > 0) {
         NovoRegistro(t);
         t.FieldByName(kChave).SetAsInteger(id);
-        PoeValores(t, item, idCentro, 0, true);
+        PoeValores(t, item, idCentro, inteiro, valores.ValorTotal);
         t.Post();
         gravado = Insere(kTabela, kChave, t);
       }
@@ -316,7 +431,7 @@ TResultadoRateioTodos TRateioCentroCustoControle::GravaCentroCustoTodosItens(con
       t.First();
       const std::string id = t.FieldByName(kChave).AsString();
       t.Edit();
-      PoeValores(t, item, idCentro, 0, true);
+      PoeValores(t, item, idCentro, inteiro, valores.ValorTotal);
       t.Post();
       gravado = Atualiza(kTabela, kChave, t, id);
     }

@@ -5,9 +5,12 @@
 // or a quantity of it (kind "V", its value following from the item's unit
 // value), never a mix.
 //
-// What an item may still receive is kept in cents (hundredths of a
-// percentage point or of the quantity), so that entering exactly what is
-// open is always accepted and nothing above it ever is.
+// Percentages and quantities are kept to four decimals (a quantity of an
+// NF-e has up to four), values to cents, all as exact decimals: what an item
+// may still receive is worked out from its shares as the central server
+// holds them, so that entering exactly what is open is always accepted and
+// nothing above it ever is, and the values of an item's shares add up to its
+// total to the cent.
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "admin/DadosBasico.h"
+#include "platform/Decimal.h"
 #include "platform/MemTable.h"
 
 namespace itens {
@@ -25,6 +29,35 @@ struct TItemRateio {
   double Quantidade = 0;      // NFPROD_QTDE
   double ValorUnitario = 0;   // NFPROD_VALOR_UNITARIO
   std::string CFOP;           // NFPROD_CFOP
+  std::optional<double> ValorTotal;  // NFPROD_VALOR_TOTAL; none: quantity times unit value
+};
+
+// The amounts of an item as its shares use them, exact: the quantity to four
+// decimals, the unit value as stored, and the total in cents. The total is
+// the item's own when it is within a cent of quantity times unit value (the
+// most an NF-e's item total may differ from that product); a total farther
+// from it is not the note's, and the product, rounded, is taken instead.
+struct TValoresItem {
+  platform::TDecimal Quantidade;
+  platform::TDecimal ValorUnitario;
+  platform::TDecimal ValorTotal;
+};
+TValoresItem ValoresItem(const TItemRateio& item);
+
+// The value of a share of quantity `quantidade` of `item`, whose other
+// shares hold `quantidadeAntes` and are worth `valorAntes`: unit value times
+// quantity rounded to cents, but never more than is still open of the
+// item's total; the share that completes the item's quantity takes all that
+// is open, so that the values of the item's shares add up to its total.
+platform::TDecimal ValorDaParte(const TValoresItem& item, const platform::TDecimal& quantidadeAntes,
+                                const platform::TDecimal& valorAntes, const platform::TDecimal& quantidade);
+
+// Sums of a shares table, each share as stored to its decimals:
+// percentages and quantities to four, values to cents.
+struct TSomaRateios {
+  platform::TDecimal Percentual;  // NFPRODCC_VALOR
+  platform::TDecimal Quantidade;  // QTD_ITEM
+  platform::TDecimal Valor;       // VLR_TOTAL_ITEM
 };
 
 enum class TTipoRateio { Percentual, Quantidade };
@@ -32,11 +65,9 @@ enum class TTipoRateio { Percentual, Quantidade };
 // Kind "V" shares by quantity; "P" and every other kind by percentage.
 TTipoRateio TipoRateio(const std::string& tipoCC);
 
-// Rounded to two decimals: halves to the even hundredth (2.125 -> 2.12,
-// 2.135 -> 2.14), or halves away from zero (2.125 -> 2.13).
+// An amount rounded to cents on its decimal value, halves to the even cent
+// (2.125 -> 2.12, 1.015 -> 1.02), and the same as a count of cents.
 double ArredondaPar(double v);
-double ArredondaLonge(double v);
-// The value rounded to hundredths (halves to even) as a count of them.
 std::int64_t Centesimos(double v);
 
 // The share editor as it opens for an item.
@@ -71,9 +102,7 @@ class TRateioCentroCustoControle {
   // NFPRODCC_TIPO, NFPRODCC_VALOR, NFPRODCC_FK_USUARIO, QTD_ITEM,
   // VLR_UNIT_ITEM, VLR_TOTAL_ITEM, CC_CODIGO, CC_DESCRICAO).
   static void DeclaraRateiosItem(platform::TMemTable& t);
-  // The same with NFPROD_ID and the firm's quantity, unit value and total of
-  // each share (NFPRODCC_QTD, NFPRODCC_VLR_UNIT, NFPRODCC_VLR_TOTAL), for the
-  // shares of every item of a note.
+  // The same with NFPROD_ID, for the shares of every item of a note.
   static void DeclaraRateiosNota(platform::TMemTable& t);
   // Reads the shares of item `idItem`; true when it has any. Here and below
   // a failed read raises EFalhaLeitura.
@@ -88,25 +117,34 @@ class TRateioCentroCustoControle {
   // (QTD_ITEM); none when the table has no row.
   static std::optional<double> Total(const platform::TMemTable& rateios);
   static std::optional<double> TotaQde(const platform::TMemTable& rateios);
+  static TSomaRateios Somas(const platform::TMemTable& rateios);
 
   // --- One share ---
   // Opens the share editor for `item` whose shares are `rateios`: works out
   // what is still open (SaldoCentroCusto) and raises the message that stops
   // the opening (shares of the other kind, nothing left to share).
   TEditorRateio AbreEditor(const TItemRateio& item, const platform::TMemTable& rateios);
-  // The checks of "Salvar" for the typed number, each raising its message:
-  // nothing typed, or more than is open.
+  // The checks of "Salvar" for the typed number (rounded to four decimals),
+  // each raising its message: nothing typed, or more than is open.
   void ValidaValor(double valor) const;
   // Inserts a share of `valor` (percentage or quantity, by the company's
-  // kind) of cost centre `idCentro` on `item`. False, with nothing written,
-  // without an id; false when the server refused the row.
-  bool GravaCentroCustoItem(const TItemRateio& item, int idCentro, double valor) const;
+  // kind, rounded to four decimals) of cost centre `idCentro` on `item`.
+  // What is open is worked out again from the item's shares as the server
+  // holds them now (another workstation may have shared the item since the
+  // editor opened; SaldoCentroCusto follows): more than that raises the
+  // refusal with what is open. By quantity, the share's value follows
+  // ValorDaParte. When another workstation wrote a share of the item while
+  // this one was written, this one is removed again and the refusal raised,
+  // so the item is never shared beyond the whole. False, with nothing
+  // written, without an id or when a read failed; false when the server
+  // refused the row.
+  bool GravaCentroCustoItem(const TItemRateio& item, int idCentro, double valor);
   // Removes share `idRateio` (its user set to the logged one first). True
   // only when both writes were taken.
   bool ExcluiCentroCustoItem(const std::string& idRateio) const;
 
   // What is open for the item of the editor, as its number box shows it.
-  double SaldoCentroCusto() const { return static_cast<double>(FSaldo) / 100.0; }
+  double SaldoCentroCusto() const { return static_cast<double>(FSaldo) / 10000.0; }
 
   // --- A cost centre created on the spot ---
   // The checks of the new-cost-centre page, in order, each raising its
@@ -123,8 +161,8 @@ class TRateioCentroCustoControle {
   bool TemItemSemCentroCusto(const std::vector<TItemRateio>& itens) const;
   // Gives cost centre `idCentro` to every item (under the company rule,
   // those of the fixed-type CFOPs are passed over): each item ends with one
-  // share, the whole item (100 % or its whole quantity), whatever shares it
-  // had. Its other shares are removed first, so an item is never shared
+  // share, the whole item (100 %, or its whole quantity at its whole total),
+  // whatever shares it had. Its other shares are removed first, so an item is never shared
   // beyond the whole even when a write fails. Stops between items when
   // `parar` is set.
   TResultadoRateioTodos GravaCentroCustoTodosItens(const std::vector<TItemRateio>& itens, int idCentro,
@@ -132,12 +170,18 @@ class TRateioCentroCustoControle {
 
  private:
   // Sets the share's fields of the company's kind on the current record of
-  // the write buffer.
-  void PoeValores(platform::TMemTable& t, const TItemRateio& item, int idCentro, double valor,
-                  bool inteiro) const;
+  // the write buffer: `parte` is the percentage or the quantity, `valor`
+  // the value of a share by quantity.
+  void PoeValores(platform::TMemTable& t, const TItemRateio& item, int idCentro, const platform::TDecimal& parte,
+                  const platform::TDecimal& valor) const;
+  // What `item` still has open given its shares `rateios` (percentage
+  // points or quantity); raises the message of shares of the other kind.
+  platform::TDecimal Aberto(const TItemRateio& item, const platform::TMemTable& rateios) const;
+  // The refusal of a share of more than `aberto`.
+  [[noreturn]] void RecusaAcimaDoAberto(const platform::TDecimal& aberto, const char* motivo) const;
 
   admin::TDadosBasico FDados;
-  std::int64_t FSaldo = 0;  // in hundredths
+  std::int64_t FSaldo = 0;  // in ten-thousandths
 };
 
 }  // namespace itens

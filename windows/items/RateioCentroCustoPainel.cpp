@@ -71,10 +71,11 @@ void TRateioCentroCustoItens::MontaPagina() {
   modeloDetalhe_ = std::make_unique<ui::MemTableGridModel>(tableExibeCentroCusto);
   PreparaGradeItens(gridDetalheCentroCusto, modeloDetalhe_.get(),
                     {{"CC_CODIGO", "Código", 140},
-                     {"CC_DESCRICAO", "Descrição", 360},
-                     {"NFPRODCC_QTD", "Qtde", 110, TFormato::Milhar},
-                     {"NFPRODCC_VLR_UNIT", "Valor Unitário", 130, TFormato::Moeda},
-                     {"NFPRODCC_VLR_TOTAL", "Valor Total", 130, TFormato::Moeda}});
+                     {"CC_DESCRICAO", "Descrição", 320},
+                     {"QTD_ITEM", "Qtde", 110, TFormato::Milhar4},
+                     {"VLR_UNIT_ITEM", "Valor Unitário", 140, TFormato::Unitario},
+                     {"VLR_TOTAL_ITEM", "Valor Total", 130, TFormato::Moeda},
+                     {"NFPRODCC_VALOR", "Percentual", 100, TFormato::Milhar4}});
   pagina_.tbCentroCustoItem->layout()->addWidget(gridDetalheCentroCusto);
 }
 
@@ -100,11 +101,11 @@ void TRateioCentroCustoItens::MontaSecaoItem() {
   gridCentroCustoProduto->setMinimumHeight(130);
   modeloItem_ = std::make_unique<ui::MemTableGridModel>(tableViewNFProdCentroCusto);
   PreparaGradeItens(gridCentroCustoProduto, modeloItem_.get(),
-                    {{"CC_CODIGO", "Cód. Centro Custo", 150},
-                     {"CC_DESCRICAO", "Descrição", 230},
-                     {"NFPRODCC_VALOR", "Percentual", 95, TFormato::Milhar},
-                     {"QTD_ITEM", "Qtde", 85, TFormato::Milhar},
-                     {"VLR_UNIT_ITEM", "Valor Unitário", 120, TFormato::Moeda},
+                    {{"CC_CODIGO", "Cód. Centro Custo", 140},
+                     {"CC_DESCRICAO", "Descrição", 210},
+                     {"NFPRODCC_VALOR", "Percentual", 95, TFormato::Milhar4},
+                     {"QTD_ITEM", "Qtde", 95, TFormato::Milhar4},
+                     {"VLR_UNIT_ITEM", "Valor Unitário", 120, TFormato::Unitario},
                      {"VLR_TOTAL_ITEM", "Valor Total", 120, TFormato::Moeda}});
   v->addWidget(gridCentroCustoProduto);
   pagina_.layCentroCustoItem->addWidget(grpCentroCustoItem);
@@ -275,15 +276,14 @@ void TRateioCentroCustoItens::PainelItemAberto(TPaginaItensNFe& pagina, const st
 }
 
 void TRateioCentroCustoItens::MostraRateiosItem() {
-  const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+  const auto soma = TRateioCentroCustoControle::Somas(tableViewNFProdCentroCusto);
   if (controle_.Tipo() == TTipoRateio::Percentual) {
-    const auto total = TRateioCentroCustoControle::Total(tableViewNFProdCentroCusto);
-    lblTotalCentroCusto->setText(QString::fromUtf8("Total informado: %1 %").arg(br.toString(total.value_or(0), 'f', 2)));
+    lblTotalCentroCusto->setText(Q("Total informado: " + soma.Percentual.TextoBR(4, 4) + " %"));
   } else {
-    const auto total = TRateioCentroCustoControle::TotaQde(tableViewNFProdCentroCusto);
-    lblTotalCentroCusto->setText(QString::fromUtf8("Quantidade informada: %1 de %2")
-                                     .arg(br.toString(total.value_or(0), 'g', 12))
-                                     .arg(br.toString(item_.Quantidade, 'g', 12)));
+    const auto item = ValoresItem(item_);
+    lblTotalCentroCusto->setText(Q("Quantidade informada: " + soma.Quantidade.TextoBR(4, 4) + " de " +
+                                   item.Quantidade.TextoBR(4, 4) + " (R$ " + soma.Valor.TextoBR(2, 2) + " de R$ " +
+                                   item.ValorTotal.TextoBR(2, 2) + ")"));
   }
 }
 
@@ -377,11 +377,31 @@ void TRateioCentroCustoItens::btnSalvaCentroCustoClick() {
     Falha("Informe um centro de custo antes de gravar!");
     return;
   }
+  // A share the server no longer has room for (another workstation shared
+  // the item meanwhile) is refused with what is open: the editor then stays,
+  // showing that, unless nothing is left.
+  auto recusa = std::make_shared<std::string>();
   GravaERecarrega(
       PopupCentroCustoItem, "aguarde. gravando dados...",
-      [this, centro, valor, rateado = item_] { return controle_.GravaCentroCustoItem(rateado, centro, valor); },
-      [this](bool ok) {
-        if (!ok) Falha(kErroGravacao);
+      [this, centro, valor, recusa, rateado = item_] {
+        try {
+          return controle_.GravaCentroCustoItem(rateado, centro, valor);
+        } catch (const EVORuException& e) {
+          *recusa = e.what();
+          return false;
+        }
+      },
+      [this, recusa](bool ok) {
+        if (!recusa->empty()) {
+          Falha(*recusa);
+          if (controle_.SaldoCentroCusto() > 0) {
+            edtVrCentroCusto->setValue(controle_.SaldoCentroCusto());
+            edtVrCentroCusto->setFocus();
+            return;
+          }
+        } else if (!ok) {
+          Falha(kErroGravacao);
+        }
         btnCancelaEditCentroCustoClick();
       });
 }

@@ -1,8 +1,8 @@
 // The relation of items to purchase orders and issued notes on the items page
 // of demo notes, offscreen, against the real stand-in: the orders of the
 // current item in the tab under the grid, the order panel (search, the
-// order's items with what is open of each, the relation and a second one kept
-// beside it, the items read again while the panel opens), and the
+// order's items, the note's quantity and unit value with their decimals, the
+// relation and a second one kept beside it, the items read again while the panel opens), and the
 // issued-notes panel opened by a return CFOP with the referenced keys.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <string>
+#include <vector>
 
 #include "JanelasItensTeste.h"
 #include "platform/IniFile.h"
@@ -75,6 +77,9 @@ class PedidosNaPagina : public PaginaItensFixture {
 };
 
 TEST_F(PedidosNaPagina, RelacaoComPedidoENovaRelacao) {
+  // The oil item with a quantity of three decimals and a unit value of three.
+  Executa("UPDATE NFE_PROD SET NFPROD_QTDE = 45.678, NFPROD_VALOR_UNITARIO = 5.899, NFPROD_VALOR_TOTAL = 269.45 "
+          "WHERE NFPROD_ID = 9103");
   Abre(NotaHoje());
   EXPECT_FALSE(pedidos->btnSelPedidoNotas->isHidden());
   EXPECT_TRUE(pagina->tcItemDadosExtra->isTabVisible(1));
@@ -112,10 +117,19 @@ TEST_F(PedidosNaPagina, RelacaoComPedidoENovaRelacao) {
   ASSERT_EQ(pedidos->tbcPedCompra->currentWidget(), pedidos->tbItensPedido);
   EXPECT_EQ(pedidos->lblNumeroPedido->text().toStdString(), "PC-2025-019");
   EXPECT_EQ(pedidos->lblItemNotaPedido->text().toStdString(), "OL-900 - OLEO DE SOJA REFINADO 900 ML CAIXA 20 UN");
-  EXPECT_EQ(pedidos->edtQtdeItemPedido->text().toStdString(), "10,00");
-  EXPECT_EQ(pedidos->edtVrTotalItemPedido->text().toStdString(), "1.399,00");
+  // The note's quantity and unit value with the decimals they have.
+  EXPECT_EQ(pedidos->edtQtdeItemPedido->text().toStdString(), "45,678");
+  EXPECT_EQ(pedidos->edtVrUnitItemPedido->text().toStdString(), "5,899");
+  EXPECT_EQ(pedidos->edtVrTotalItemPedido->text().toStdString(), "269,45");
   ASSERT_EQ(pedidos->gridItemPedCompra->model()->rowCount(), 2);
-  EXPECT_EQ(Celula(pedidos->gridItemPedCompra, 1, 7), "24,00");  // what is open of 1004
+  // The order's items as the ERP keeps them, without a balance of our own.
+  std::vector<std::string> cabecalhos;
+  for (int col = 0; col < pedidos->gridItemPedCompra->model()->columnCount(); ++col)
+    cabecalhos.push_back(
+        pedidos->gridItemPedCompra->model()->headerData(col, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ(cabecalhos, (std::vector<std::string>{"PCPROD_ID", "PCPROD_FK_PC", "PCPROD_COD_PRODUTO",
+                                                  "PCPROD_DESC_PRODUTO", "Quantidade", "PCPROD_VALOR_UNITARIO",
+                                                  "PCPROD__VALOR_TOTAL"}));
   // "Voltar" goes back to the list with the search emptied.
   pedidos->btnVoltarClick();
   EXPECT_EQ(pedidos->tbcPedCompra->currentWidget(), pedidos->tbListaPedido);

@@ -14,6 +14,9 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "JanelasItensTeste.h"
 #include "platform/IniFile.h"
@@ -82,7 +85,7 @@ TEST_F(RateioNaPagina, RateioPorPercentualNoPainelDoItem) {
   AbrePainel(2);  // OL-900: no share
   EXPECT_FALSE(rateio->grpCentroCustoItem->isHidden());
   EXPECT_EQ(rateio->gridCentroCustoProduto->model()->rowCount(), 0);
-  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 0,00 %");
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 0,0000 %");
   ASSERT_TRUE(AbreEditor());
   EXPECT_EQ(rateio->tbcCentroCusto->currentWidget(), rateio->tbRateioCentroCusto);
   EXPECT_EQ(rateio->lblValorCentroCusto->text().toStdString(), "Percentual do centro de custo");
@@ -99,7 +102,7 @@ TEST_F(RateioNaPagina, RateioPorPercentualNoPainelDoItem) {
   Salva("COMERCIAL", 60);
   EXPECT_FALSE(rateio->PopupCentroCustoItem->Aberto());
   EXPECT_EQ(rateio->gridCentroCustoProduto->model()->rowCount(), 1);
-  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 60,00 %");
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 60,0000 %");
 
   // 40 open: 50 is refused and the number falls back to 40.
   ASSERT_TRUE(AbreEditor());
@@ -112,7 +115,7 @@ TEST_F(RateioNaPagina, RateioPorPercentualNoPainelDoItem) {
   EXPECT_EQ(Rateios(kItemOleo), 1);
   Salva("LOGÍSTICA E EXPEDIÇÃO", 40);
   EXPECT_EQ(Rateios(kItemOleo), 2);
-  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 100,00 %");
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 100,0000 %");
   // The tab under the grid follows.
   EXPECT_EQ(rateio->tableExibeCentroCusto.RecordCount(), 2);
 
@@ -151,29 +154,98 @@ TEST_F(RateioNaPagina, RateioPorPercentualNoPainelDoItem) {
 
 TEST_F(RateioNaPagina, RateioPorQuantidadeEOutroTipo) {
   Contexto("V");
-  Executa("UPDATE NFE_PROD SET NFPROD_QTDE = 2.125 WHERE NFPROD_ID = 9103");
+  // A quantity of three decimals, whose total in the note is 297,29.
+  Executa("UPDATE NFE_PROD SET NFPROD_QTDE = 2.125, NFPROD_VALOR_TOTAL = 297.29 WHERE NFPROD_ID = 9103");
   Abre(NotaHoje());
   AbrePainel(2);
   ASSERT_TRUE(AbreEditor());
   EXPECT_EQ(rateio->lblValorCentroCusto->text().toStdString(), "Informe a quantidade.");
   EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->maximum(), 1e13);
-  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 2.12);
-  Salva("ADMINISTRATIVO", 2.125);
+  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 2.125);
+  Salva("ADMINISTRATIVO", 2.1251);
   EXPECT_EQ(UltimoDialogo(), "A quantidade informada, é superior ao permitido. ");
-  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 2.12);
-  Salva("ADMINISTRATIVO", 2.12);
+  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 2.125);
+  Salva("ADMINISTRATIVO", 1.3333);
   EXPECT_FALSE(rateio->PopupCentroCustoItem->Aberto());
-  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Quantidade informada: 2,12 de 2,125");
-  EXPECT_EQ(Valor("SELECT * FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = 9103", "VLR_TOTAL_ITEM"), "296.59");
-  pagina->btnCancelarItemClick();
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(),
+            "Quantidade informada: 1,3333 de 2,1250 (R$ 186,53 de R$ 297,29)");
+  // The rest completes the item: its value is what is open of the total.
+  ASSERT_TRUE(AbreEditor());
+  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 0.7917);
+  Salva("COMERCIAL", 0.7917);
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(),
+            "Quantidade informada: 2,1250 de 2,1250 (R$ 297,29 de R$ 297,29)");
 
-  // The rice item's shares are percentages: the editor refuses to mix.
+  // The item's shares and the tab under the grid show them as stored: the
+  // quantity with its four decimals, the unit value with its own.
+  auto texto = [](QTableView* g, int linha, int coluna) {
+    return g->model()->data(g->model()->index(linha, coluna)).toString().toStdString();
+  };
+  auto* item = rateio->gridCentroCustoProduto;
+  ASSERT_EQ(item->model()->rowCount(), 2);
+  std::vector<std::string> cabecalhos;
+  for (int col = 0; col < item->model()->columnCount(); ++col)
+    cabecalhos.push_back(item->model()->headerData(col, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ(cabecalhos, (std::vector<std::string>{"Cód. Centro Custo", "Descrição", "Percentual", "Qtde",
+                                                  "Valor Unitário", "Valor Total"}));
+  EXPECT_EQ(texto(item, 0, 3), "1,3333");
+  EXPECT_EQ(texto(item, 0, 4), "139,90");
+  EXPECT_EQ(texto(item, 0, 5), "R$ 186,53");
+  EXPECT_EQ(texto(item, 1, 3), "0,7917");
+  EXPECT_EQ(texto(item, 1, 5), "R$ 110,76");
+  pagina->btnCancelarItemClick();
+  pagina->gridItensNFe->selectRow(2);
+  auto* aba = rateio->gridDetalheCentroCusto;
+  ASSERT_FALSE(aba->isHidden());
+  ASSERT_EQ(aba->model()->rowCount(), 2);
+  cabecalhos.clear();
+  for (int col = 0; col < aba->model()->columnCount(); ++col)
+    cabecalhos.push_back(aba->model()->headerData(col, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ(cabecalhos,
+            (std::vector<std::string>{"Código", "Descrição", "Qtde", "Valor Unitário", "Valor Total", "Percentual"}));
+  std::vector<std::string> linhas;
+  for (int r = 0; r < 2; ++r)
+    linhas.push_back(texto(aba, r, 0) + " " + texto(aba, r, 2) + " " + texto(aba, r, 3) + " " + texto(aba, r, 4) +
+                     " " + texto(aba, r, 5));
+  std::sort(linhas.begin(), linhas.end());
+  EXPECT_EQ(linhas, (std::vector<std::string>{"ADM 1,3333 139,90 R$ 186,53 0,0000", "COM 0,7917 139,90 R$ 110,76 0,0000"}));
+
+  // The rice item's shares are percentages, shown with four decimals; the
+  // editor refuses to mix.
+  Executa("UPDATE NFE_PROD_CENTRO_CUSTO SET NFPRODCC_VALOR = 33.3333 WHERE NFPRODCC_ID = 9601");
+  pagina->gridItensNFe->selectRow(0);
   AbrePainel(0);
+  EXPECT_EQ(texto(rateio->gridCentroCustoProduto, 0, 2), "33,3333");
   EXPECT_FALSE(AbreEditor());
   EXPECT_EQ(UltimoDialogo(),
             "Já existem registros informados anteriormente, para trabalhar com outro tipo de centro de custo [ "
             "PERCENTUAL ].\rAcerte na configuração do sistema, ou exclua os centros de custos informados "
             "anteriormente.");
+}
+
+// Another workstation shares the item while the editor is open: the save is
+// refused with what is open, and the editor stays, showing it.
+TEST_F(RateioNaPagina, OutraEstacaoRateouEnquantoOEditorEstavaAberto) {
+  Abre(NotaHoje());
+  AbrePainel(2);
+  ASSERT_TRUE(AbreEditor());
+  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 100);
+  Executa("INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, "
+          "NFPRODCC_TIPO, NFPRODCC_VALOR, QTD_ITEM, VLR_UNIT_ITEM, VLR_TOTAL_ITEM) VALUES (9950, 9103, 9552, 'P', "
+          "66.6667, 0, 0, 0)");
+  Salva("ADMINISTRATIVO", 60);
+  EXPECT_EQ(UltimoDialogo(),
+            "O percentual informado, é superior ao permitido. \rO percentual permitid é:\r100 - soma dos percentuais "
+            "informados anteriormente.\rEm aberto no item: 33,3333 %");
+  EXPECT_TRUE(rateio->PopupCentroCustoItem->Aberto());
+  EXPECT_DOUBLE_EQ(rateio->edtVrCentroCusto->value(), 33.3333);
+  // The other share is shown now.
+  EXPECT_EQ(rateio->gridCentroCustoProduto->model()->rowCount(), 1);
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 66,6667 %");
+  Salva("ADMINISTRATIVO", 33.3333);
+  EXPECT_FALSE(rateio->PopupCentroCustoItem->Aberto());
+  EXPECT_EQ(rateio->lblTotalCentroCusto->text().toStdString(), "Total informado: 100,0000 %");
+  EXPECT_EQ(Rateios(kItemOleo), 2);
 }
 
 TEST_F(RateioNaPagina, CentroDeCustoCriadoNoEditor) {
