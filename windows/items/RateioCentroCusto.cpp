@@ -418,24 +418,45 @@ TResultadoRateioTodos TRateioCentroCustoControle::GravaCentroCustoTodosItens(con
     const TValoresItem valores = ValoresItem(item);
     const TDecimal inteiro = percentual ? TDecimal::Unidades(100, 0) : valores.Quantidade;
     bool gravado = false;
+    std::string id;
     if (t.IsEmpty()) {
-      const int id = NovoId(kSequencia);
-      if (id > 0) {
+      const int novo = NovoId(kSequencia);
+      if (novo > 0) {
+        id = std::to_string(novo);
         NovoRegistro(t);
-        t.FieldByName(kChave).SetAsInteger(id);
+        t.FieldByName(kChave).SetAsInteger(novo);
         PoeValores(t, item, idCentro, inteiro, valores.ValorTotal);
         t.Post();
         gravado = Insere(kTabela, kChave, t);
       }
     } else {
       t.First();
-      const std::string id = t.FieldByName(kChave).AsString();
+      id = t.FieldByName(kChave).AsString();
       t.Edit();
       PoeValores(t, item, idCentro, inteiro, valores.ValorTotal);
       t.Post();
       gravado = Atualiza(kTabela, kChave, t, id);
     }
-    gravado ? ++r.Gravados : ++r.Falhas;
+    if (!gravado) {
+      ++r.Falhas;
+      continue;
+    }
+    // Another workstation may have shared the item while it was made whole
+    // here: the whole share then goes again (its user was told the other
+    // share was saved), so the item never ends above the whole.
+    platform::TMemTable depois;
+    if (!LeRateios(item.Id, depois)) {
+      ++r.Falhas;
+      continue;
+    }
+    bool outra = false;
+    for (int l = 0; l < depois.RecordCount() && !outra; ++l) outra = TextoDaCelula(depois, l, kChave) != id;
+    if (!outra) {
+      ++r.Gravados;
+      continue;
+    }
+    t.First();
+    ExcluiLinha(t, FDados.UsuarioLogadoID) ? ++r.AoMesmoTempo : ++r.Falhas;
   }
   return r;
 }

@@ -82,8 +82,9 @@ struct TResultadoRateioTodos {
   int Gravados = 0;   // items that now have the one share
   int Ignorados = 0;  // items passed over by the company rule
   int Falhas = 0;     // items whose read or write failed
+  int AoMesmoTempo = 0;  // items another workstation shared meanwhile: left with its shares
   bool Interrompido = false;
-  bool Sucesso() const { return Falhas == 0 && !Interrompido; }
+  bool Sucesso() const { return Falhas == 0 && AoMesmoTempo == 0 && !Interrompido; }
 };
 
 class TRateioCentroCustoControle {

@@ -528,6 +528,10 @@ void TRateioCentroCustoItens::Rectangle39Click() {
         if (r->Sucesso())
           ui::Dialogs::MessageDlg("Centro de custo gravado com sucesso!", ui::TMsgDlgType::mtInformation,
                                   {ui::TMsgDlgBtn::mbOK});
+        else if (r->Falhas == 0 && r->AoMesmoTempo > 0)
+          Falha("Outro usuário informou centros de custo ao mesmo tempo em " + std::to_string(r->AoMesmoTempo) +
+                (r->AoMesmoTempo == 1 ? " item; nele" : " itens; neles") +
+                " este centro de custo não foi gravado.\rConfira os centros de custo desses itens.");
         else
           Falha(kErroGravacao);
         PopupCentroCustoUnico->Fecha();

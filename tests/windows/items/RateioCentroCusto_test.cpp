@@ -631,4 +631,37 @@ TEST_F(Rateio, UmCentroParaTodosNumaNotaDeQuinhentosItens) {
   EXPECT_EQ(valores, totalNota);
 }
 
+// "One cost centre for all items" while another workstation shares an item
+// at the same moment (the stand-in adds the other share as this one's
+// whole share arrives, by insert or by update): the whole share goes again,
+// the item keeps only the other one, and the result says so.
+TEST_F(Rateio, UmCentroParaTodosComOutraEstacaoNoMesmoItem) {
+  Usa("P");
+  for (const char* evento : {"INSERT", "UPDATE"}) {
+    SCOPED_TRACE(evento);
+    Rateios(kItemOleo, {});
+    if (std::string(evento) == "UPDATE") Rateios(kItemOleo, {{"P", 30}});
+    Executa(std::string("CREATE TRIGGER outra_estacao AFTER ") + evento +
+            " ON NFE_PROD_CENTRO_CUSTO WHEN NEW.NFPRODCC_ID <> 9950 AND NOT EXISTS (SELECT 1 FROM "
+            "NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_ID = 9950) BEGIN "
+            "INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, "
+            "NFPRODCC_TIPO, NFPRODCC_VALOR, QTD_ITEM, VLR_UNIT_ITEM, VLR_TOTAL_ITEM) VALUES (9950, "
+            "NEW.NFPRODCC_FK_NFPROD, 9552, 'P', 60, 0, 0, 0); END;");
+    const auto r = c.GravaCentroCustoTodosItens({ItemRateio(kItemOleo)}, kLOG);
+    Executa("DROP TRIGGER outra_estacao;");
+    EXPECT_FALSE(r.Sucesso());
+    EXPECT_EQ(r.Gravados, 0);
+    EXPECT_EQ(r.AoMesmoTempo, 1);
+    EXPECT_EQ(Rateios(kItemOleo), 1);
+    EXPECT_EQ(Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_ID = 9950"), 1);
+  }
+  // Alone, the item is made whole.
+  const auto r = c.GravaCentroCustoTodosItens({ItemRateio(kItemOleo)}, kLOG);
+  EXPECT_TRUE(r.Sucesso());
+  EXPECT_EQ(Rateios(kItemOleo), 1);
+  EXPECT_EQ(Conta("NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = 9103 AND NFPRODCC_FK_CENTRO_CUSTO = 9553 AND "
+                  "NFPRODCC_VALOR = 100"),
+            1);
+}
+
 }  // namespace
