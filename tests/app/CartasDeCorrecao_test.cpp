@@ -32,7 +32,7 @@
 #include "windows/download/ConsultaDFeControle.h"
 #include "windows/manager/RepositorioGerenciar.h"
 
-namespace app_CartasDeCorrecaoFimAFim_test {
+namespace app_CartasDeCorrecao_test {
 
 namespace {
 
@@ -105,9 +105,9 @@ struct Caso {
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
-class CartasDeCorrecaoFimAFim : public apptest::JanelaComServidor, public ::testing::WithParamInterface<Caso> {};
+class CartasDeCorrecao : public apptest::JanelaComServidor, public ::testing::WithParamInterface<Caso> {};
 
-TEST_P(CartasDeCorrecaoFimAFim, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
+TEST_P(CartasDeCorrecao, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
   const Caso& caso = GetParam();
   testsupport::ServicosNacionaisFalsos servicos(home.path());
   ASSERT_EQ(testsupport::ServicosNacionaisFalsos::CertificadoNoServidor(kEmpresa), "");
@@ -284,7 +284,7 @@ TEST_P(CartasDeCorrecaoFimAFim, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ordens, CartasDeCorrecaoFimAFim,
+    Ordens, CartasDeCorrecao,
     ::testing::Values(Caso{"NFeInteirasEmConsultasSeparadas", true, {"E1", "E2"}},
                       Caso{"NFeResumosJuntosEInteirasJuntas", true, {"R1 R2", "E1 E2"}},
                       Caso{"NFeOrdemInversa", true, {"R2 R1", "E2 E1"}},
@@ -299,4 +299,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-}  // namespace app_CartasDeCorrecaoFimAFim_test
+}  // namespace app_CartasDeCorrecao_test
