@@ -56,6 +56,13 @@ double Decimal(const std::string& text) {
   return report::LerDecimal(text, v) ? v : 0;
 }
 
+// An event's sequence number (1 to 999 in the layouts); 0 for a text that is
+// none.
+int EventSequence(const std::string& text) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoi(text);
+}
+
 // A number without the zeros on its left ("001" -> "1"; "000" -> "0").
 std::string WithoutLeadingZeros(const std::string& s) {
   auto p = s.find_first_not_of('0');
@@ -205,6 +212,7 @@ DocumentEvent ReadNFeEvent(const std::string& xml) {
   if (XmlNode res = Find(*tree, "resEvento")) {
     e.key = res.Text("chNFe");
     e.code = res.Text("tpEvento");
+    e.sequence = EventSequence(res.Text("nSeqEvento"));
     e.when = LayoutDateTime(res.Text("dhRecbto"));
     if (e.when.empty()) e.when = LayoutDateTime(res.Text("dhEvento"));
     return e;
@@ -214,6 +222,7 @@ DocumentEvent ReadNFeEvent(const std::string& xml) {
   if (!inf) NotA("um evento de NF-e", *tree);
   e.key = inf.Text("chNFe");
   e.code = inf.Text("tpEvento");
+  e.sequence = EventSequence(inf.Text("nSeqEvento"));
   e.when = LayoutDateTime(tree->Root().Text("retEvento/infEvento/dhRegEvento"));
   if (e.when.empty()) e.when = LayoutDateTime(inf.Text("dhEvento"));
   XmlNode det = inf.Child("detEvento");
@@ -242,6 +251,7 @@ DocumentEvent ReadCTeEvent(const std::string& bytes) {
   DocumentEvent e;
   e.key = inf.Text("chCTe");
   e.code = inf.Text("tpEvento");
+  e.sequence = EventSequence(inf.Text("nSeqEvento"));
   e.when = LayoutDateTime(tree->Root().Text("retEventoCTe/infEvento/dhRegEvento"));
   if (e.when.empty()) e.when = LayoutDateTime(inf.Text("dhEvento"));
   XmlNode det = inf.Child("detEvento");

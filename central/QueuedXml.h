@@ -52,6 +52,7 @@ struct DocumentEvent {
   std::string code;           // six digits ("110111", "210200" ...)
   std::string when;           // registration (else event) time, "yyyy-mm-dd hh:nn:ss"; may be empty
   std::string justification;  // the event's justification, correction or observation text
+  int sequence = 0;           // nSeqEvento: the event's number among those of its type (0: not said)
 };
 
 // procEventoNFe, evento or resEvento.

@@ -14,7 +14,7 @@ namespace {
 // Event types of TIPO_EVENTOS the derivation reads (fixed ids of the schema).
 constexpr std::int64_t kCancelamento = 181, kConfirmacao = 184, kCiencia = 185, kDesconhecimento = 186,
                        kNaoRealizada = 187, kDesacordoCTe = 210, kConfirmacaoCTePelm = 226;
-// The correction letter may be registered again; every other event once.
+// The correction letter: a note may have several, numbered by their sequence.
 const char* const kCodigoCartaCorrecao = "110110";
 
 // The issuer's CNPJ or CPF as the lists show it ("61.585.865/0001-51").
@@ -132,16 +132,40 @@ bool ReceivedNotes::AddEvent(std::int64_t id, const DocumentEvent& e) {
   if (tipo.empty()) return false;
   const std::int64_t tpe = AsInt(tipo[0]["TPE_ID"]);
   const std::string when = e.when.empty() ? NowText() : e.when;
-  const bool repeatable = e.code == kCodigoCartaCorrecao;
-  auto existing = repeatable ? tx_.Query(
-                                   "SELECT NFE_EVENTOS_ID FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ? AND "
-                                   "NFE_EVENTOS_FK_TP_EVENTO = ? AND NFE_EVENTOS_DATA_HORA = ? LIMIT 1",
-                                   {id, tpe, when})
-                             : tx_.Query(
-                                   "SELECT NFE_EVENTOS_ID FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ? AND "
-                                   "NFE_EVENTOS_FK_TP_EVENTO = ? LIMIT 1",
-                                   {id, tpe});
-  if (!existing.empty()) return true;
+  const std::int64_t sequence = e.sequence > 0 ? e.sequence : 1;
+  // An event is the document's, its type's and its sequence's: each
+  // correction letter of a note is an event of its own. A row without a
+  // sequence (a manifest the management window recorded, a row written
+  // before the sequence was kept) stands for the first event of its type;
+  // a correction letter's, only for the one registered at its time.
+  const auto rows = tx_.Query(
+      "SELECT NFE_EVENTOS_ID AS ID, NFE_EVENTOS_SEQUENCIA AS SEQ, NFE_EVENTOS_DATA_HORA = ?1 AS MESMA_HORA, "
+      "NFE_EVENTOS_JUSTIFICATIVA AS JUSTIFICATIVA FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = ?2 AND "
+      "NFE_EVENTOS_FK_TP_EVENTO = ?3 ORDER BY NFE_EVENTOS_ID",
+      {when, id, tpe});
+  const nlohmann::ordered_json* same = nullptr;
+  for (const auto& r : rows)
+    if (AsInt(r["SEQ"]) == sequence) {
+      same = &r;
+      break;
+    }
+  if (!same)
+    for (const auto& r : rows)
+      if (AsInt(r["SEQ"]) == 0 &&
+          (AsInt(r["MESMA_HORA"]) == 1 || (e.code != kCodigoCartaCorrecao && sequence == 1))) {
+        same = &r;
+        break;
+      }
+  if (same) {
+    // The event itself, after its summary: the row takes what the summary
+    // did not say.
+    SqlFields f;
+    if (AsInt((*same)["SEQ"]) == 0) f.emplace_back("NFE_EVENTOS_SEQUENCIA", sequence);
+    if (AsText((*same)["JUSTIFICATIVA"]).empty() && !e.justification.empty())
+      f.emplace_back("NFE_EVENTOS_JUSTIFICATIVA", e.justification);
+    if (!f.empty()) tx_.Update("NFE_EVENTOS", f, "NFE_EVENTOS_ID = ?", {AsInt((*same)["ID"])});
+    return true;
+  }
   // The id comes from the sequence the management window takes its ids from.
   tx_.Insert("NFE_EVENTOS", {{"NFE_EVENTOS_ID", tx_.NextValue("GERA_ID_NFE_EVENTO", "NFE_EVENTOS", "NFE_EVENTOS_ID")},
                              {"NFE_EVENTOS_FK_NFE", id},
@@ -149,7 +173,8 @@ bool ReceivedNotes::AddEvent(std::int64_t id, const DocumentEvent& e) {
                              {"NFE_EVENTOS_DATA_HORA", when},
                              {"NFE_DATA_CADASTRO", NowText()},
                              {"NFE_EVENTOS_INTEGRADO", std::string("N")},
-                             {"NFE_EVENTOS_JUSTIFICATIVA", TextOrNull(e.justification)}});
+                             {"NFE_EVENTOS_JUSTIFICATIVA", TextOrNull(e.justification)},
+                             {"NFE_EVENTOS_SEQUENCIA", sequence}});
   return true;
 }
 

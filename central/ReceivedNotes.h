@@ -34,8 +34,9 @@ class ReceivedNotes {
   // replaces either.
   void RaiseSituation(std::int64_t id, char situation);
 
-  // Records an event of the document once (a correction letter once per
-  // registration time); false when TIPO_EVENTOS does not know its code.
+  // Records an event of the document once: one row per type and sequence
+  // (each correction letter its own row); the event itself completes the
+  // row its summary made. False when TIPO_EVENTOS does not know its code.
   bool AddEvent(std::int64_t id, const DocumentEvent& e);
 
   // The situation (cancelled by a cancellation event) and the manifest state

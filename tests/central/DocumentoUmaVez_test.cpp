@@ -1,8 +1,9 @@
 // The download's queues and NSU records keep each document, event and NSU
-// once: an insert that finds its key already there writes nothing and is
-// answered as a success (two workstations that read the same batch, a write
-// sent again after its answer was lost). What differs in its key is written:
-// another company, kind, event, event form or NSU. A file that holds
+// once, and the repository each uploaded file: an insert that finds its key
+// already there writes nothing and is answered as a success (two
+// workstations that read the same batch, a write sent again after its
+// answer was lost). What differs in its key is written: another company,
+// kind, event, event form or sequence, or NSU. A file that holds
 // repeated rows from before keeps them and opens as always; the keys are
 // looked up through the indexes of the company and key or NSU.
 #include <gmock/gmock.h>
@@ -67,6 +68,15 @@ json NFSe(int id, const std::string& chave, int nsu) {
 
 json NSU(const std::string& prefixo, int id, int nsu, const std::string& chave) {
   return {{prefixo + "_ID", id}, {prefixo + "_FK_EMP", 2}, {prefixo + "_NUMERO", nsu}, {prefixo + "_CHAVE", chave}};
+}
+
+json Repositorio(int id, const std::string& arquivo) {
+  return {{"REP_ID", id},
+          {"REP_FK_EMP", 2},
+          {"REP_NOME_ARQIVO", "emitida.xml"},
+          {"REP_EXT", ".xml"},
+          {"REP_INTEGRADO", "N"},
+          {"REP_ARQUIVO", platform::EncodeBase64(arquivo)}};
 }
 
 json NSUTomados(int id, int nsu, const std::string& chave) {
@@ -135,6 +145,11 @@ TEST_F(DocumentoUmaVez, ARepeatedKeyIsASuccessThatWritesNothing) {
        NSUTomados(30051, 41, kNacional), false},
       {"o nsu nacional de outra empresa", "CONFIGURACAO_NSU_TOMADOS", "CFGNSU_SERV_ID",
        NSUTomados(30052, 44, kNacional), Com(NSUTomados(30053, 44, kNacional), "CFGNSU_SERV_FK_EMP", 2), true},
+      {"a segunda carta de correção da nota", "NFE_PROCESSAMENTO", "NFPROC_ID",
+       Evento(30060, K(11), "E", "110110", "<procEventoNFe><nSeqEvento>1</nSeqEvento></procEventoNFe>"),
+       Evento(30061, K(11), "E", "110110", "<procEventoNFe><nSeqEvento>2</nSeqEvento></procEventoNFe>"), true},
+      {"o arquivo do repositório enviado de novo (resposta perdida)", "REPOSITORIO_ARQUIVOS", "REP_ID",
+       Repositorio(30070, "<nfeProc>1</nfeProc>"), Repositorio(30070, "<nfeProc>1</nfeProc>"), false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -156,6 +171,8 @@ TEST_F(DocumentoUmaVez, ARepeatedKeyIsASuccessThatWritesNothing) {
                 c.gravaSegunda ? 1u : 0u);
     }
   }
+  // Another file under an id of the repository that is taken is refused.
+  EXPECT_EQ(Put("REPOSITORIO_ARQUIVOS", Repositorio(30070, "<nfeProc>2</nfeProc>")).status, 409);
   // Other tables keep refusing a key that is there.
   json perfil = {{"PERF_ID", 30060}, {"PERF_DESCRICAO", "FISCAL"}, {"PERF_FK_EMPRESA", 2}};
   ASSERT_TRUE(Success(Put("PERFIL_USUARIO", perfil)));
@@ -168,7 +185,7 @@ TEST(DocumentoUmaVezIndices, EachKeyIsFoundThroughAnIndex) {
   central::CentralDatabase db(dir.path() / "central.db");
   const auto gatilhos =
       db.Query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'TG!_%!_UNICO' ESCAPE '!'");
-  ASSERT_EQ(gatilhos.size(), 5u);
+  ASSERT_EQ(gatilhos.size(), 6u);
   static const std::regex existe(R"(WHEN EXISTS \(([\s\S]*)\)\s*BEGIN)", std::regex::icase);
   static const std::regex novo(R"(NEW\.\w+)");
   for (const auto& g : gatilhos) {
@@ -189,7 +206,8 @@ TEST(DocumentoUmaVezArquivoAnterior, RepeatedRowsOfAnOlderFileAreKeptAndTheFileO
   {
     central::CentralDatabase velho(arquivo);
     for (const char* g : {"TG_NFE_PROCESSAMENTO_UNICO", "TG_NFSE_PROCESSAMENTO_UNICO", "TG_CONFIGURACAO_NSU_UNICO",
-                          "TG_CONFIGURACAO_NSU_CTE_UNICO", "TG_CONFIGURACAO_NSU_TOMADOS_UNICO"})
+                          "TG_CONFIGURACAO_NSU_CTE_UNICO", "TG_CONFIGURACAO_NSU_TOMADOS_UNICO",
+                          "TG_REPOSITORIO_ARQUIVOS_UNICO"})
       velho.Execute(std::string("DROP TRIGGER ") + g);
     for (int id : {1, 2}) {
       EXPECT_TRUE(velho.Insert("NFE_PROCESSAMENTO", Fila(id, kNota, "N")));
@@ -204,7 +222,7 @@ TEST(DocumentoUmaVezArquivoAnterior, RepeatedRowsOfAnOlderFileAreKeptAndTheFileO
     EXPECT_EQ(db.Upgrade().fromVersion, abertura == 0 ? 2 : central::kSchemaVersion);
     EXPECT_EQ(db.Query("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%!_UNICO' ESCAPE '!'")
                   .size(),
-              5u);
+              6u);
     EXPECT_FALSE(db.Insert("NFE_PROCESSAMENTO", Fila(3 + abertura, kNota, "N")));
     EXPECT_FALSE(db.Insert("CONFIGURACAO_NSU", NSU("CONFIG_NSU", 3 + abertura, 7, kNota)));
     EXPECT_EQ(db.Query("SELECT NFPROC_ID FROM NFE_PROCESSAMENTO ORDER BY NFPROC_ID").dump(),

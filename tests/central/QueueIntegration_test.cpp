@@ -237,6 +237,54 @@ TEST_F(QueueIntegration, SummaryEventsAndLaterDocumentMeetOnTheKey) {
   EXPECT_EQ(Nota(outra)["NFE_SIT_MANIFESTO"], "S");
 }
 
+// An event is its note's, its type's and its sequence's: a second
+// correction letter is an event of its own, while a row that says no
+// sequence (a manifest the management window recorded, a letter an older
+// stand-in integrated) is taken for the first of its type, a letter's only
+// at its own time, and learns its sequence and correction.
+TEST_F(QueueIntegration, EachSequenceOfAnEventTypeIsAnEventOfItsOwn) {
+  const std::string chave = Chave(kFornecedor, 55, 4714);
+  Queue("NFE_PROCESSAMENTO", FilaNFe(20021, chave, "N", NFeProc(chave)));
+  integrador.RunPass();
+  const std::string id = Nota(chave)["NFE_ID"].dump();
+  // Ids far above those the sequence hands out: the rows kept are these.
+  int proximo = 99500;
+  for (const auto& [tipo, quando] : {std::pair{180, "2024-05-04 09:00:03"}, std::pair{184, "2024-05-05 08:00:00"}})
+    ASSERT_TRUE(Success(Call("PUT", "TDSViewTrelvano/Trelvano/NFE_EVENTOS",
+                             {{"NFE_EVENTOS_ID", ++proximo},
+                              {"NFE_EVENTOS_FK_NFE", std::stoi(id)},
+                              {"NFE_EVENTOS_FK_TP_EVENTO", tipo},
+                              {"NFE_EVENTOS_DATA_HORA", quando}})));
+  auto evento = [&](int fila, const char* codigo, int seq, const std::string& registro) {
+    std::string xml = platform::ReplaceAll(fakes::XmlProcEventoNFe(chave, codigo, seq), "2024-05-04T09:00:03-03:00",
+                                           registro);
+    if (std::string(codigo) == "110110")
+      xml = platform::ReplaceAll(xml, "<descEvento>Ciencia da Operacao</descEvento>",
+                                 "<descEvento>Carta de Correcao</descEvento><xCorrecao>Letra " + std::to_string(seq) +
+                                     "</xCorrecao>");
+    json linha = FilaNFe(fila, chave, "E", "");
+    linha["NFPROC_XML_EVENTO"] = platform::EncodeBase64(xml);
+    linha["NFPROD_COD_EVENTO"] = codigo;
+    Queue("NFE_PROCESSAMENTO", linha);
+  };
+  evento(20022, "110110", 1, "2024-05-04T09:00:03-03:00");
+  evento(20023, "110110", 2, "2024-05-06T09:00:00-03:00");
+  evento(20024, "210200", 1, "2024-05-05T08:00:05-03:00");
+  for (int passagem = 0; passagem < 2; ++passagem) {
+    integrador.RunPass();
+    EXPECT_EQ(Read("SELECT CASE WHEN NFE_EVENTOS_ID > 99500 THEN NFE_EVENTOS_ID ELSE 0 END AS I, "
+                   "NFE_EVENTOS_FK_TP_EVENTO AS T, NFE_EVENTOS_SEQUENCIA AS S, NFE_EVENTOS_JUSTIFICATIVA AS J FROM "
+                   "NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = " + id +
+                   " AND NFE_EVENTOS_FK_TP_EVENTO IN (180, 184) ORDER BY NFE_EVENTOS_FK_TP_EVENTO, NFE_EVENTOS_SEQUENCIA"),
+              json::parse(R"([{"I":99501,"T":180,"S":1,"J":"Letra 1"},{"I":0,"T":180,"S":2,"J":"Letra 2"},)"
+                          R"({"I":99502,"T":184,"S":1,"J":null}])"));
+    // A pass that integrates the same rows again changes nothing.
+    for (int fila : {20022, 20023, 20024})
+      ASSERT_TRUE(Success(Call("POST", "TDSViewTrelvano/Trelvano/NFE_PROCESSAMENTO/NFPROC_ID/" + std::to_string(fila) + "/",
+                               {{"NFPROC_REGISTRO_PROCESSADO", "N"}})));
+  }
+}
+
 TEST_F(QueueIntegration, CTeWithItsTakerAndDisagreementEvent) {
   const std::string chave = Chave(kTransportadora, 57, 1234);
   json cte = FilaNFe(20021, chave, "C", CTeProc(chave));

@@ -77,6 +77,7 @@ struct TDocumentoDistribuido {
     std::string chDFe, CNPJCPF;
     platform::TDateTime dhEvento = 0;
     dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teNaoMapeado;
+    int nSeqEvento = 0;  // 0: not said (the first)
   } resEvento;
   struct {
     std::string CNPJ, chDFe;
@@ -84,6 +85,7 @@ struct TDocumentoDistribuido {
     dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teNaoMapeado;
     std::string emitCNPJ, emitxNome;      // detEvento.emit (CT-e)
     platform::TDateTime CTedhEmi = 0;     // detEvento.CTe.dhEmi (CT-e)
+    int nSeqEvento = 0;                   // 0: not said (the first)
     struct {
       std::string chDFe, CNPJDest;
       dfe::TpcnTpEvento tpEvento = dfe::TpcnTpEvento::teNaoMapeado;

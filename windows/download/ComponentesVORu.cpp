@@ -86,6 +86,7 @@ TDocumentoDistribuido Documento(const dfe::TdocZipCollectionItem& d) {
   o.resEvento.CNPJCPF = d.resEvento.CNPJCPF;
   o.resEvento.dhEvento = d.resEvento.dhEvento;
   o.resEvento.tpEvento = d.resEvento.tpEvento;
+  o.resEvento.nSeqEvento = d.resEvento.nSeqEvento;
   const auto& p = d.procEvento;
   o.procEvento.CNPJ = p.CNPJ;
   o.procEvento.chDFe = p.chDFe;
@@ -94,6 +95,7 @@ TDocumentoDistribuido Documento(const dfe::TdocZipCollectionItem& d) {
   o.procEvento.emitCNPJ = p.detEvento().emit.CNPJ;
   o.procEvento.emitxNome = p.detEvento().emit.xNome;
   o.procEvento.CTedhEmi = p.detEvento().CTe.dhEmi;
+  o.procEvento.nSeqEvento = p.nSeqEvento != 0 ? p.nSeqEvento : p.RetinfEvento().nSeqEvento;
   o.procEvento.RetinfEvento.chDFe = p.RetinfEvento().chDFe;
   o.procEvento.RetinfEvento.CNPJDest = p.RetinfEvento().CNPJDest;
   o.procEvento.RetinfEvento.tpEvento = p.RetinfEvento().tpEvento;

@@ -1,5 +1,6 @@
 #include "windows/download/ConsultaCTe.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dfe/nfe/NSU.h"
@@ -157,7 +158,11 @@ TConsultaCTe::TResultado TConsultaCTe::EventoCTe(const TDocumentoDistribuido& do
   if (AntesDoInicio(p.dhEvento, "DT Evento: ") || p.chDFe.empty()) return TResultado::Avanca;
   try {
     const std::string codigo = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(p.tpEvento));
-    if (ctx_.Repositorio.JaNaFila(p.chDFe, "C", codigo)) {
+    // The same event (key, code and sequence) is queued once; another
+    // sequence of its type (a second correction letter) is another event.
+    const int seq = SequenciaEvento(p.nSeqEvento);
+    const auto fila = ctx_.Repositorio.EventosNaFila(p.chDFe, "C", codigo);
+    if (std::any_of(fila.begin(), fila.end(), [seq](const auto& l) { return l.Sequencia == seq; })) {
       ctx_.AdicionaLog("evento ct-e já registrado no processamento. " + p.chDFe);
       return TResultado::Avanca;
     }

@@ -253,10 +253,15 @@ TConsultaNFe::TResultado TConsultaNFe::ManifestoNaFila(int id, const TLinhaProce
 }
 
 std::optional<std::vector<TRepositorioDownload::TEventoNaFila>> TConsultaNFe::EventoNaFila(
-    const std::string& chave, dfe::TpcnTpEvento tpEvento, std::string& codigo) {
+    const std::string& chave, dfe::TpcnTpEvento tpEvento, int nSeqEvento, std::string& codigo) {
   try {
     codigo = ctx_.Repositorio.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(tpEvento));
-    return ctx_.Repositorio.EventosNaFila(chave, codigo);
+    auto linhas = ctx_.Repositorio.EventosNaFila(chave, "E", codigo);
+    // Another sequence of the same type (a note's other correction letter)
+    // is another event.
+    const int seq = SequenciaEvento(nSeqEvento);
+    std::erase_if(linhas, [seq](const auto& l) { return l.Sequencia != seq; });
+    return linhas;
   } catch (const std::exception& e) {
     // Without the answer the event could be queued twice: it waits.
     ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. ") + e.what());
@@ -381,7 +386,7 @@ TConsultaNFe::TResultado TConsultaNFe::ResumoEvento(const TDocumentoDistribuido&
   if (AntesDoInicio(r.dhEvento, "DT Evento: ")) return TResultado::Salta;
   if (r.chDFe.empty() || CNPJDaChave(r.chDFe) == ctx_.CNPJ()) return TResultado::Avanca;
   std::string codigo;
-  const auto naFila = EventoNaFila(r.chDFe, r.tpEvento, codigo);
+  const auto naFila = EventoNaFila(r.chDFe, r.tpEvento, r.nSeqEvento, codigo);
   if (!naFila) return TResultado::Retem;
   // The summary or the event itself is queued already.
   if (!naFila->empty()) {
@@ -417,13 +422,14 @@ TConsultaNFe::TResultado TConsultaNFe::Evento(const TDocumentoDistribuido& doc) 
   TLinhaProcessamento linha;
   linha.NFPROC_CHAVE = ret.chDFe.empty() ? p.chDFe : ret.chDFe;
   std::string codigo;
-  const auto naFila = EventoNaFila(linha.NFPROC_CHAVE, ret.tpEvento, codigo);
+  const auto naFila = EventoNaFila(linha.NFPROC_CHAVE, ret.tpEvento, p.nSeqEvento, codigo);
   if (!naFila) return TResultado::Retem;
   if (std::any_of(naFila->begin(), naFila->end(), [](const auto& l) { return !l.Resumo; })) {
     ctx_.AdicionaLog("evento já registrado no processamento. " + linha.NFPROC_CHAVE);
     return TResultado::Avanca;
   }
-  // Only its summary came before: its row takes the event.
+  // Only its summary came before: its row (that of the same sequence) takes
+  // the event.
   if (!naFila->empty()) return CompletaResumo(naFila->front().NFPROC_ID, doc);
   ctx_.AdicionaLog("novo evento encontrado para nota: " + p.chDFe);
   ctx_.AdicionaLog("");

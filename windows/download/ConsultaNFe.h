@@ -10,9 +10,10 @@
 // with (or from the reply's ultNSU after a whole batch, never going back);
 // a document that cannot be dealt with ends the consult with the NSU just
 // before it stored (see TLeituraNSU). A document already queued (a note, or
-// an event of the same key and code) is not queued again when a range is
-// read a second time; the event itself, delivered after its summary was
-// queued, completes the summary's row.
+// an event of the same key, code and sequence) is not queued again when a
+// range is read a second time; the event itself, delivered after its
+// summary was queued, completes the row of that summary (of its own
+// sequence: a note's correction letters are events of their own).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,11 +45,11 @@ class TConsultaNFe : public TLeituraNSU {
   // XML when the row has none).
   TResultado ManifestoNaFila(int id, const TLinhaProcessamento& linha);
   // The event's code as TIPO_EVENTOS registers it, and the event rows of
-  // that key and code queued already; nullopt (logged, the document held)
-  // when either read failed.
+  // that key, code and sequence queued already; nullopt (logged, the
+  // document held) when either read failed.
   std::optional<std::vector<TRepositorioDownload::TEventoNaFila>> EventoNaFila(const std::string& chave,
                                                                              dfe::TpcnTpEvento tpEvento,
-                                                                             std::string& codigo);
+                                                                             int nSeqEvento, std::string& codigo);
   // The full event of a key whose summary's row is queued: the row takes the
   // event's document in place of the summary's.
   TResultado CompletaResumo(int id, const TDocumentoDistribuido& doc);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/Text.h"
+#include "platform/Zip.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/download/MemoriaConsulta.h"
 
@@ -332,38 +333,58 @@ std::optional<TNotaProcessamento> TRepositorioDownload::ExisteNotaProcessamento(
                             PrimeiroTexto(t, "NFPROC_SITUACAO_MANIFESTO")};
 }
 
-std::optional<TRepositorioDownload::TNaFila> TRepositorioDownload::JaNaFila(
-    const std::string& chave, const std::string& tipo, const std::optional<std::string>& codEvento) const {
-  std::string sql =
-      "SELECT N.NFPROC_ID, CASE WHEN ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML FROM "
-      "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + empresaID_ + " AND N.NFPROC_CHAVE = " +
-      QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr(tipo);
-  if (codEvento)
-    sql += " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) > 0 AND ISNULL(N.NFPROD_COD_EVENTO, '') = " + QuotedStr(*codEvento);
-  else
-    sql += " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0";
+std::optional<TRepositorioDownload::TNaFila> TRepositorioDownload::JaNaFila(const std::string& chave,
+                                                                          const std::string& tipo) const {
   TMemTable t;
-  Le(t, sql);
+  Le(t, "SELECT N.NFPROC_ID, CASE WHEN ISNULL(LEN(N.NFPROC_XML), 0) = 0 THEN 'N' ELSE 'S' END AS TEM_XML FROM "
+        "dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " + empresaID_ + " AND N.NFPROC_CHAVE = " +
+            QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr(tipo) +
+            " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) = 0");
   long long id = PrimeiroInteiro(t, "NFPROC_ID");
   if (id < 1) return std::nullopt;
   return TNaFila{static_cast<int>(id), PrimeiroTexto(t, "TEM_XML") == "S"};
 }
 
 std::vector<TRepositorioDownload::TEventoNaFila> TRepositorioDownload::EventosNaFila(
-    const std::string& chave, const std::string& codEvento) const {
+    const std::string& chave, const std::string& tipo, const std::string& codEvento) const {
   TMemTable t;
   Declara(t, {{"NFPROC_ID", TFieldType::ftInteger}, {"NFPROC_XML_EVENTO", TFieldType::ftBlob}});
   Le(t, "SELECT N.NFPROC_ID, N.NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " +
-            empresaID_ + " AND N.NFPROC_CHAVE = " + QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr("E") +
+            empresaID_ + " AND N.NFPROC_CHAVE = " + QuotedStr(chave) + " AND N.NFPROC_TIPO = " + QuotedStr(tipo) +
             " AND ISNULL(LEN(N.NFPROC_XML_EVENTO), 0) > 0 AND ISNULL(N.NFPROD_COD_EVENTO, '') = " +
             QuotedStr(codEvento));
   std::vector<TEventoNaFila> linhas;
   if (!t.Active()) return linhas;
   for (t.First(); !t.Eof(); t.Next()) {
     const int id = t.FieldByName("NFPROC_ID").AsInteger();
-    if (id > 0) linhas.push_back({id, ResumoDeEvento(t.FieldByName("NFPROC_XML_EVENTO").AsBytes())});
+    const std::string documento = t.FieldByName("NFPROC_XML_EVENTO").AsBytes();
+    if (id > 0) linhas.push_back({id, SequenciaDoEvento(documento), ResumoDeEvento(documento)});
   }
   return linhas;
+}
+
+int SequenciaDoEvento(const std::string& documento) {
+  // A CT-e event travels packed; an archive that cannot be read holds no
+  // sequence (nor anything else a later run could tell apart).
+  std::string xml = documento;
+  if (documento.rfind("PK\x03\x04", 0) == 0) {
+    constexpr std::size_t kMaxEvento = 4u * 1024 * 1024;
+    try {
+      if (platform::UnzipFirstEntry(documento, kMaxEvento, xml) != platform::ZipFirstEntryStatus::Ok) return 1;
+    } catch (const std::exception&) {
+      return 1;
+    }
+  }
+  // The first nSeqEvento is the event's own (its registration repeats it).
+  for (std::size_t p = xml.find("nSeqEvento>"); p != std::string::npos; p = xml.find("nSeqEvento>", p + 1)) {
+    const char antes = p > 0 ? xml[p - 1] : '\0';
+    if (antes != '<' && antes != ':') continue;
+    std::size_t i = p + 11;
+    int n = 0, digitos = 0;
+    for (; i < xml.size() && xml[i] >= '0' && xml[i] <= '9' && digitos < 4; ++i, ++digitos) n = n * 10 + (xml[i] - '0');
+    if (digitos > 0 && digitos < 4 && i < xml.size() && xml[i] == '<') return SequenciaEvento(n);
+  }
+  return 1;
 }
 
 bool ResumoDeEvento(const std::string& xml) {

@@ -30,6 +30,14 @@ std::string QuotedStr(const std::string& s);
 // (resEvento), not the event itself.
 bool ResumoDeEvento(const std::string& xml);
 
+// An event's sequence number (nSeqEvento): with its key and type it tells
+// the event apart (a note's second correction letter from its first). An
+// event that says none is the first.
+inline int SequenciaEvento(int nSeqEvento) { return nSeqEvento > 0 ? nSeqEvento : 1; }
+// The sequence number of a queued event document (an NF-e event or its
+// summary, or a CT-e event as it is or packed alone in a ZIP archive).
+int SequenciaDoEvento(const std::string& documento);
+
 // One row of the processing queue NFE_PROCESSAMENTO; unset optionals and
 // empty blobs are sent as null.
 struct TLinhaProcessamento {
@@ -120,23 +128,24 @@ class TRepositorioDownload {
                  platform::TDateTime agora) const;
 
   std::optional<TNotaProcessamento> ExisteNotaProcessamento(const std::string& chave) const;
-  // A queue row of this key and kind, whatever its state: a document row
-  // (no event code given) or the row of that event. Its id and whether it
-  // holds the document's XML. An empty blob counts as none: unset blobs
-  // travel as empty texts.
+  // The document row (not an event's) of this key and kind, whatever its
+  // state: its id and whether it holds the document's XML. An empty blob
+  // counts as none: unset blobs travel as empty texts.
   struct TNaFila {
     int NFPROC_ID = 0;
     bool TemXML = false;
   };
-  std::optional<TNaFila> JaNaFila(const std::string& chave, const std::string& tipo,
-                                  const std::optional<std::string>& codEvento = std::nullopt) const;
-  // The NF-e event rows of this key and event code, each with whether it
-  // holds only the event's summary (resEvento) or the event itself.
+  std::optional<TNaFila> JaNaFila(const std::string& chave, const std::string& tipo) const;
+  // The event rows of this key, kind ("E" an NF-e event, "C" a CT-e one)
+  // and event code, each with the event's sequence and whether it holds
+  // only the event's summary (resEvento) or the event itself.
   struct TEventoNaFila {
     int NFPROC_ID = 0;
+    int Sequencia = 1;
     bool Resumo = false;
   };
-  std::vector<TEventoNaFila> EventosNaFila(const std::string& chave, const std::string& codEvento) const;
+  std::vector<TEventoNaFila> EventosNaFila(const std::string& chave, const std::string& tipo,
+                                           const std::string& codEvento) const;
   bool VerificaNFeGravada(const std::string& chave) const;
   std::string BuscaCodigoTipoEvento(const std::string& codigo) const;
 

@@ -53,18 +53,24 @@ void TRepositorioArquivos::DefineCampos(platform::TMemTable& t) {
   d.Add("REP_EXT", TFieldType::ftWideString, 10);
 }
 
-std::string TRepositorioArquivos::Envia(const std::filesystem::path& arquivo, const std::string& conteudo) {
+std::string TRepositorioArquivos::Envia(const std::filesystem::path& arquivo, const std::string& conteudo,
+                                        TEnvio& envio) {
   TRestEntityTrelvano rest("REPOSITORIO_ARQUIVOS", "REP_ID", false);
-  const int id = rest.getID("GERA_ID_REPOSITORIO");
-  if (id < 1) return "não foi possível obter o código do registro no servidor";
+  // The id is taken once per file: an attempt after one whose answer was
+  // lost sends the same row again, which the server keeps once.
+  if (envio.id < 1) {
+    envio.id = rest.getID("GERA_ID_REPOSITORIO");
+    if (envio.id < 1) return "não foi possível obter o código do registro no servidor";
+    envio.inclusao = platform::Now();
+  }
   platform::TMemTable tableRepositorio;
   DefineCampos(tableRepositorio);
   tableRepositorio.Open();
   tableRepositorio.Append();
-  tableRepositorio.FieldByName("REP_ID").SetAsInteger(id);
+  tableRepositorio.FieldByName("REP_ID").SetAsInteger(envio.id);
   tableRepositorio.FieldByName("REP_FK_EMP").SetAsString(empresaID_);
   tableRepositorio.FieldByName("REP_ARQUIVO").SetAsBytes(conteudo);
-  tableRepositorio.FieldByName("REP_DATA_INCLUSAO").SetAsDateTime(platform::Now());
+  tableRepositorio.FieldByName("REP_DATA_INCLUSAO").SetAsDateTime(envio.inclusao);
   tableRepositorio.FieldByName("REP_INTEGRADO").SetAsString("N");
   tableRepositorio.FieldByName("REP_NOME_ARQIVO").SetAsString(arquivo.filename().string());
   tableRepositorio.FieldByName("REP_EXT").SetAsString(arquivo.extension().string());
@@ -108,12 +114,13 @@ TResultadoUpload TRepositorioArquivos::ImportaXMLRepositorio(const std::vector<s
         continue;
       }
       std::string motivo;
+      TEnvio envio;
       for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
         if (tentativa > 1) {
           progresso.Rotulo("Erro ao fazer upload: " + nome + " - Nova tentativa.");
           if (!Espera(interromper)) break;
         }
-        motivo = Envia(arquivo, conteudo);
+        motivo = Envia(arquivo, conteudo, envio);
         if (motivo.empty()) break;
       }
       if (motivo.empty()) {

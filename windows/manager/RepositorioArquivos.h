@@ -1,7 +1,9 @@
 #pragma once
 // Upload of XML files of documents the company issued into the central file
 // repository (REPOSITORIO_ARQUIVOS): one row per file, marked as not yet
-// integrated. A refused insert is tried again a few times; the result says
+// integrated. A refused insert is tried again a few times, always as the
+// same row (the same REP_ID), so that an attempt whose answer was lost on
+// the way back leaves no second row; the result says
 // which files were stored, which failed (and why) and which were skipped.
 // Runs on a worker thread; progress goes through IProgressoUpload.
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DateTime.h"
 #include "platform/MemTable.h"
 
 namespace manager {
@@ -62,8 +65,14 @@ class TRepositorioArquivos {
   static void DefineCampos(platform::TMemTable& tabela);
 
  private:
+  // The row of one file, the same in every attempt: its id (0 until the
+  // sequence gave one) and time of inclusion.
+  struct TEnvio {
+    int id = 0;
+    platform::TDateTime inclusao = 0;
+  };
   // One insert; empty on success, else the reason.
-  std::string Envia(const std::filesystem::path& arquivo, const std::string& conteudo);
+  std::string Envia(const std::filesystem::path& arquivo, const std::string& conteudo, TEnvio& envio);
   bool Espera(const std::atomic<bool>& interromper) const;
 
   std::string empresaID_;

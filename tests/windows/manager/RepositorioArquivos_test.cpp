@@ -1,7 +1,9 @@
 // Upload of XML files into the company's repository on the real central
 // stand-in. The stand-in refuses a row whose file name is longer than the
 // column (150 characters): such a file fails after its attempts while the
-// others are stored.
+// others are stored. An attempt whose answer is lost on the way back (the
+// stand-in stored the row) is followed by one that sends the same row, and
+// the file is stored once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include "platform/MemTable.h"
 #include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
+#include "support/CentralComFalhas.h"
 #include "support/CentralFixture.h"
 #include "support/TempDir.h"
 #include "windows/manager/RepositorioArquivos.h"
@@ -104,6 +107,36 @@ TEST_F(Upload, TresArquivosUmRecusadoOsOutrosArmazenados) {
   EXPECT_EQ(msg.rfind("Upload concluído: 2 de 3 arquivo(s) armazenado(s) no repositório.", 0), 0u) << msg;
   EXPECT_NE(msg.find("Não foi possível enviar:\n" + arquivos[1] + " - "), std::string::npos) << msg;
   EXPECT_NE(msg.find("Ignorados (não são arquivos .xml):\n" + arquivos[2]), std::string::npos) << msg;
+}
+
+TEST_F(Upload, RespostaPerdidaNoCaminhoDeVoltaGuardaOArquivoUmaVez) {
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
+  bool perdida = false;
+  falhas.Regra([&](const fakes::Request& r) {
+    if (r.method != "PUT" || r.path.find("REPOSITORIO_ARQUIVOS") == std::string::npos || perdida)
+      return testsupport::TFalhaCentral::Nenhuma;
+    perdida = true;
+    return testsupport::TFalhaCentral::PerdeResposta;
+  });
+  testsupport::TempDir pasta;
+  const std::string arquivo = Escreve(pasta.path(), "emitida.xml", "<nota>emitida</nota>").string();
+  Progresso progresso;
+  std::atomic<bool> interromper{false};
+  TRepositorioArquivos repositorio("2", std::chrono::milliseconds(0));
+  const TResultadoUpload r = repositorio.ImportaXMLRepositorio({arquivo}, progresso, interromper);
+
+  EXPECT_EQ(falhas.Falhas(), 1);
+  EXPECT_EQ(r.Armazenados, 1);
+  EXPECT_TRUE(r.Falhas.empty());
+  EXPECT_EQ(progresso.rotulos.back(), "Erro ao fazer upload: " + arquivo + " - Nova tentativa.");
+  // (The demo company holds an uploaded file of its own.)
+  std::vector<Linha> linhas;
+  for (const auto& l : Repositorio("2"))
+    if (l.nome == "emitida.xml") linhas.push_back(l);
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].arquivo, "<nota>emitida</nota>");
+
 }
 
 TEST_F(Upload, MensagemQuandoTudoFoiArmazenadoEArquivoIlegivel) {
