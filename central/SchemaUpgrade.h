@@ -16,7 +16,7 @@ namespace central {
 // change of the objects the schema script declares (a test holds the
 // script's digest per version): a stand-in refuses a file of a newer
 // version, whose tables it would otherwise take back to its own.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // What an upgrade did to the file.
 struct SchemaUpgradeReport {
