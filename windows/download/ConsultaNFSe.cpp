@@ -60,7 +60,11 @@ void RemoveJaNaFila(const std::string& empresa, const std::string& chave, int64_
   if (xml.empty()) return;
   for (const auto& p : arquivos) {
     std::error_code ec;
-    if (fs::is_regular_file(p, ec) && LeArquivo(p) == xml) fs::remove(p, ec);
+    try {
+      if (fs::is_regular_file(p, ec) && LeArquivo(p) == xml) fs::remove(p, ec);
+    } catch (const EErroCentral&) {
+      // A file that cannot be read is left as it is.
+    }
   }
 }
 
