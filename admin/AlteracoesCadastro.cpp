@@ -28,6 +28,34 @@ TAlteracoes Alteracoes(const TValoresLinha& lidos, const TValoresLinha& digitado
   return a;
 }
 
+TResultadoGravacao GravaAlteracoes(
+    const TValoresLinha& lidos, const TValoresLinha& digitados, const std::function<TLinhaServidor()>& le,
+    const std::function<bool(const std::vector<std::string>& gravar, const std::string& revisao)>& grava,
+    const TDecisaoConflitos& decisao) {
+  // Turns a save takes when every write finds the row changed again.
+  constexpr int kVoltas = 4;
+  TResultadoGravacao r;
+  try {
+    for (int volta = 0; volta < kVoltas; ++volta) {
+      const TLinhaServidor servidor = le();
+      TAlteracoes a = Alteracoes(lidos, digitados, servidor.Valores, decisao);
+      if (!a.Conflitos.empty()) {
+        r.Conflitos = std::move(a.Conflitos);
+        return r;
+      }
+      if (grava(a.Gravar, servidor.Revisao)) {
+        r.Ok = true;
+        r.Gravados = std::move(a.Gravar);
+        return r;
+      }
+    }
+    r.Erro = "O servidor não confirmou a gravação.";
+  } catch (const std::exception& e) {
+    r.Erro = e.what();
+  }
+  return r;
+}
+
 std::string PerguntaConflitos(const std::vector<TCampoEmConflito>& conflitos, const TApresentacaoCampos& apresentacao) {
   const auto valor = [&](const TCampoEmConflito& c, const std::string& v) {
     const std::string texto = apresentacao.Valor ? apresentacao.Valor(c.Campo, v) : v;

@@ -55,7 +55,29 @@ struct TResultadoGravacao {
   bool Ok = false;
   std::string Erro;                          // why it failed
   std::vector<TCampoEmConflito> Conflitos;   // nothing written: the user chooses first
+  std::vector<std::string> Gravados;         // the columns written, with the typed values
 };
+
+// A register row as the save reads it from the server: its values, as the
+// save writes them, and the revision the server gave the row (raised at
+// every change of it).
+struct TLinhaServidor {
+  TValoresLinha Valores;
+  std::string Revisao;
+};
+
+// The save of the user's changes to a row, written only over the row as it
+// compared it: reads the row (`le`, which raises when it cannot), finds the
+// changes and conflicts (Alteracoes) and writes the columns to change with
+// `grava`, an update the server applies only while the row keeps the
+// revision read (keyed by the row's key and that revision; true when the
+// server confirmed). A change that lands between the read and the write
+// makes the write find nothing: the save reads and compares again, so that
+// a conflict it brings is asked about before anything is written.
+TResultadoGravacao GravaAlteracoes(
+    const TValoresLinha& lidos, const TValoresLinha& digitados, const std::function<TLinhaServidor()>& le,
+    const std::function<bool(const std::vector<std::string>& gravar, const std::string& revisao)>& grava,
+    const TDecisaoConflitos& decisao);
 
 // How a register names its fields and shows their values to the user.
 struct TApresentacaoCampos {

@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kTabela = "CONFIGURACAO";
 constexpr const char* kChave = "CONFIG_FK_EMP";
+// The row's revision, raised by the server at every change: a save is
+// written only over the revision it compared.
+constexpr const char* kRevisao = "CONFIG_REVISAO";
 
 const char* SN(bool v) { return v ? "S" : "N"; }
 
@@ -72,7 +75,7 @@ bool TConfigSistemaControle::PodeEditar(const TDadosBasico& dados, const TPerfil
   return perfil && perfil->ConfigSistemaEditar;
 }
 
-void TConfigSistemaControle::LeConfiguracao(platform::TMemTable& tabela) const {
+void TConfigSistemaControle::LeConfiguracao(platform::TMemTable& tabela, bool comRevisao) const {
   TRestEntityTrelvano rest(kTabela, kChave, false);
   const std::string resposta = rest.get(
       tabela,
@@ -82,7 +85,8 @@ void TConfigSistemaControle::LeConfiguracao(platform::TMemTable& tabela) const {
           "C.CONFIG_ULT_NSU ,C.CONFIG_PATH_GRAVAR_XML_ENT,     C.CONFIG_USAR_CAPICOM,C.CONFIG_UTL_NSU_CTE, "
           "C.CONFIG_USAR_CENTRO_CUSTO,C.CONFIG_TIPO_CENTRO_CUSTO,CONFIG_USA_CERTIF_BD,    "
           "C.CONFIG_NAO_EXIBIR_ESTOQUE, C.CONFIG_REL_PROD_COD_FORNECEDOR, C.CONFIG_GERA_COD_AUT, "
-          "C.CONFIG_ULT_NSU_SERV_NACIONAL  FROM dbo.CONFIGURACAO C  WHERE C.CONFIG_FK_EMP =   " +
+          "C.CONFIG_ULT_NSU_SERV_NACIONAL" +
+          std::string(comRevisao ? ", C.CONFIG_REVISAO" : "") + "  FROM dbo.CONFIGURACAO C  WHERE C.CONFIG_FK_EMP =   " +
           dados_.EmpresaAtivaID));
   // Without the row the window would show defaults and a save would write
   // them over the stored settings: a read the server did not answer stops here.
@@ -186,29 +190,32 @@ TValoresLinha TConfigSistemaControle::ValoresGravados(const TCamposConfiguracao&
 TResultadoGravacao TConfigSistemaControle::GravaConfiguracao(const TCamposConfiguracao& c,
                                                              const TDecisaoConflitos& decisao) {
   TResultadoGravacao r;
+  TValoresLinha digitados;
   try {
     if (!Carregada) throw EVORuException("A configuração da empresa não foi carregada.");
-    const TValoresLinha digitados = ValoresGravados(c);
-    // The row as the server holds it now: what another workstation saved,
-    // or a download stored, since this opening read it.
+    digitados = ValoresGravados(c);
+  } catch (const std::exception& e) {
+    r.Erro = e.what();
+    return r;
+  }
+  // The row as the server holds it now: what another workstation saved,
+  // or a download stored, since this opening read it.
+  const auto le = [&] {
     platform::TMemTable atual;
-    LeConfiguracao(atual);
+    LeConfiguracao(atual, true);
     if (PrimeiroInteiro(atual, kChave) < 1)
       throw EVORuException("A configuração da empresa não foi encontrada no servidor.");
-    const TAlteracoes alteracoes = Alteracoes(lidos_, digitados, ValoresGravados(CamposDaLinha(atual)), decisao);
-    if (!alteracoes.Conflitos.empty()) {
-      r.Conflitos = alteracoes.Conflitos;
-      return r;
-    }
-
-    // Only the columns that change, beside the ones every save writes.
+    return TLinhaServidor{ValoresGravados(CamposDaLinha(atual)), atual.FieldByName(kRevisao).AsString()};
+  };
+  // Only the columns that change, beside the ones every save writes.
+  const auto grava = [&](const std::vector<std::string>& gravar, const std::string& revisao) {
     platform::TMemTable t;
     t.FieldDefs().Add(kChave, TFieldType::ftInteger);
     t.FieldDefs().Add("CONFIG_USAR_CAPICOM", TFieldType::ftString, 2);
     t.FieldDefs().Add("CONFIG_FK_USUARIO", TFieldType::ftInteger);
     t.FieldDefs().Add("CONFIG_PROXY_PORTA", TFieldType::ftInteger);
     t.FieldDefs().Add("CONFIG_INTERVALO_CONSUL", TFieldType::ftInteger);
-    for (const auto& campo : alteracoes.Gravar) {
+    for (const auto& campo : gravar) {
       const auto* def = tableConfiguracao.FieldDefs().Find(campo);
       t.FieldDefs().Add(campo, def ? def->DataType : TFieldType::ftString, def ? def->Size : 0);
     }
@@ -219,7 +226,7 @@ TResultadoGravacao TConfigSistemaControle::GravaConfiguracao(const TCamposConfig
     t.FieldByName("CONFIG_FK_USUARIO").SetAsString(dados_.UsuarioLogadoID);
     t.FieldByName("CONFIG_PROXY_PORTA").SetAsInteger(0);
     t.FieldByName("CONFIG_INTERVALO_CONSUL").SetAsInteger(0);
-    for (const auto& campo : alteracoes.Gravar) {
+    for (const auto& campo : gravar) {
       const std::string& valor = digitados.at(campo);
       auto& f = t.FieldByName(campo);
       if (campo == "CONFIG_DATA_INICIO_CONSULTA")
@@ -230,18 +237,20 @@ TResultadoGravacao TConfigSistemaControle::GravaConfiguracao(const TCamposConfig
         f.SetAsString(valor);
     }
     t.Post();
-    {
-      TRestEntityTrelvano rest(kTabela, kChave, false);
-      ConfirmaGravacao(rest.post(t, dados_.EmpresaAtivaID), "O servidor não confirmou a gravação.");
-    }
-    for (const auto& campo : alteracoes.Gravar) lidos_[campo] = digitados.at(campo);
+    TRestEntityTrelvano rest(kTabela, kChave, kRevisao, false);
+    return GravouComSucesso(rest.post(t, dados_.EmpresaAtivaID, revisao));
+  };
+  r = GravaAlteracoes(lidos_, digitados, le, grava, decisao);
+  if (!r.Ok) return r;
+  for (const auto& campo : r.Gravados) lidos_[campo] = digitados.at(campo);
+  try {
     TRestEntityTrelvano rest(kTabela, kChave, false);
     LeTabela(rest, tableConfigGravada,
              "SELECT C.CONFIG_FK_EMP, C.CONFIG_USAR_CAPICOM, C.CONFIG_AMBIENTE_WEBSERVICE,C.CONFIG_USAR_CENTRO_CUSTO,"
              "C.CONFIG_TIPO_CENTRO_CUSTO FROM dbo.CONFIGURACAO C WHERE C.CONFIG_FK_EMP = " +
                  dados_.EmpresaAtivaID);
-    r.Ok = true;
   } catch (const std::exception& e) {
+    r.Ok = false;
     r.Erro = e.what();
   }
   return r;

@@ -80,7 +80,9 @@ class TConfigSistemaControle {
   platform::TMemTable tableConfigGravada;  // the row read back after a save
 
  private:
-  void LeConfiguracao(platform::TMemTable& tabela) const;
+  // The window's read of the row; `comRevisao`: with the revision the
+  // server gave it, as the save compares it.
+  void LeConfiguracao(platform::TMemTable& tabela, bool comRevisao = false) const;
   // The values the controls show for a row (as CarregaCampos for a row that exists).
   TCamposConfiguracao CamposDaLinha(const platform::TMemTable& t) const;
   // The columns as the save writes them from the controls' values; raises

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -248,6 +249,98 @@ std::string ComputerName() {
   char buf[HOST_NAME_MAX + 1] = {};
   if (gethostname(buf, sizeof buf - 1) != 0) return {};
   return buf;
+}
+
+namespace {
+
+// The first line of a small system file, trimmed; empty when it cannot be read.
+std::string PrimeiraLinha(const char* arquivo) {
+  std::FILE* f = std::fopen(arquivo, "r");
+  if (!f) return {};
+  char buf[256] = {};
+  const bool lida = std::fgets(buf, sizeof buf, f) != nullptr;
+  std::fclose(f);
+  return lida ? Trim(buf) : std::string();
+}
+
+// The machine as it stays from one boot to the next; its name when the
+// system keeps no id of it.
+const std::string& IdDaMaquina() {
+  static const std::string id = [] {
+    for (const char* arquivo : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+      if (std::string m = PrimeiraLinha(arquivo); !m.empty()) return m;
+    return ComputerName();
+  }();
+  return id;
+}
+
+const std::string& IdDoBoot() {
+  static const std::string id = PrimeiraLinha("/proc/sys/kernel/random/boot_id");
+  return id;
+}
+
+// The state letter and the start (clock ticks after the boot) of a process
+// of this machine; false when it does not exist.
+bool EstadoEInicio(int pid, char& estado, std::string& inicio) {
+  const std::string arquivo = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* f = std::fopen(arquivo.c_str(), "r");
+  if (!f) return false;
+  std::string texto;
+  char buf[1024];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) texto.append(buf, n);
+  std::fclose(f);
+  // The command's name, between parentheses, may hold blanks and
+  // parentheses itself: the fields are counted after the last ")".
+  const auto fim = texto.rfind(')');
+  if (fim == std::string::npos) return false;
+  std::vector<std::string> campos;
+  std::size_t i = fim + 1;
+  while (i < texto.size()) {
+    while (i < texto.size() && texto[i] == ' ') ++i;
+    const std::size_t j = texto.find(' ', i);
+    campos.push_back(texto.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) break;
+    i = j;
+  }
+  // Field 3 is the state, field 22 the start.
+  if (campos.size() < 20 || campos[0].empty()) return false;
+  estado = campos[0][0];
+  inicio = Trim(campos[19]);
+  return !inicio.empty();
+}
+
+}  // namespace
+
+std::string IdentidadeDoProcesso() { return IdentidadeDoProcesso(static_cast<int>(getpid())); }
+
+std::string IdentidadeDoProcesso(int pid) {
+  char estado = 0;
+  std::string inicio;
+  if (IdDaMaquina().empty() || !EstadoEInicio(pid, estado, inicio)) return {};
+  return IdDaMaquina() + "/" + IdDoBoot() + "/" + std::to_string(pid) + "/" + inicio;
+}
+
+TEstadoProcesso EstadoDoProcesso(const std::string& identidade) {
+  std::vector<std::string> partes;
+  for (std::size_t i = 0;;) {
+    const std::size_t j = identidade.find('/', i);
+    partes.push_back(identidade.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  if (partes.size() != 4 || partes[0].empty() || partes[0] != IdDaMaquina()) return TEstadoProcesso::Desconhecido;
+  const std::string& pidTexto = partes[2];
+  if (pidTexto.empty() || pidTexto.size() > 9 || pidTexto.find_first_not_of("0123456789") != std::string::npos ||
+      partes[3].empty())
+    return TEstadoProcesso::Desconhecido;
+  // The machine started again since: every process of the earlier boot ended.
+  if (!partes[1].empty() && !IdDoBoot().empty() && partes[1] != IdDoBoot()) return TEstadoProcesso::Encerrado;
+  char estado = 0;
+  std::string inicio;
+  if (!EstadoEInicio(std::stoi(pidTexto), estado, inicio)) return TEstadoProcesso::Encerrado;
+  // Another process took the id since, or it ended and waits to be collected.
+  if (inicio != partes[3] || estado == 'Z' || estado == 'X' || estado == 'x') return TEstadoProcesso::Encerrado;
+  return TEstadoProcesso::Vivo;
 }
 
 std::vector<std::string> SetProbeAddresses(std::vector<std::string> urls) {

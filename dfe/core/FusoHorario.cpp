@@ -4,6 +4,7 @@
 
 #include "dfe/core/TimeZoneConf.h"
 #include "dfe/core/pcnConversao.h"
+#include "platform/Text.h"
 
 namespace dfe {
 
@@ -55,6 +56,14 @@ std::string GetUTC(std::string_view UF, platform::TDateTime DataHora) {
 std::string GetUTCPorCodigoUF(int CodigoUF, platform::TDateTime DataHora) {
   if (CodigoUF == 90 || CodigoUF == 91) return GetUTC("DF", DataHora);
   return GetUTC(CodigoUFToUF(CodigoUF), DataHora);
+}
+
+platform::TDateTime MomentoUTC(std::string_view texto) {
+  platform::TDateTime v = 0;
+  int fuso = 0;
+  bool temFuso = false;
+  if (!platform::TryISO8601ToDate(platform::Trim(texto), v, &fuso, &temFuso) || v == 0) return 0;
+  return platform::IncMinute(v, -(temFuso ? fuso : kBrasilia));
 }
 
 }  // namespace dfe

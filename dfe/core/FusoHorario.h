@@ -30,4 +30,8 @@ std::string GetUTC(std::string_view UF, platform::TDateTime DataHora);
 // the Federal District.
 std::string GetUTCPorCodigoUF(int CodigoUF, platform::TDateTime DataHora);
 
+// A date-time of the layouts as the moment in UTC: the zone written after it,
+// Brasília's (-03:00) when none is; 0 for a text that is no date-time.
+platform::TDateTime MomentoUTC(std::string_view texto);
+
 }  // namespace dfe

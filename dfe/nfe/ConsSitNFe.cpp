@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "dfe/core/FusoHorario.h"
 #include "dfe/core/XmlDocument.h"
 #include "dfe/nfe/LeituraXml.h"
 #include "dfe/nfe/NFeWebService.h"
@@ -51,6 +52,7 @@ bool TRetConsSitNFe::LerXml() {
     cStat = Inteiro(*root, "cStat");
     xMotivo = Texto(*root, "xMotivo");
     dhRecbto = DataHora(*root, "dhRecbto");
+    dhRecbtoUTC = MomentoUTC(Texto(*root, "dhRecbto"));
     chNfe = Texto(*root, "chNFe");
 
     const TVORuXmlNode* prot = Filho(*root, "protNFe");

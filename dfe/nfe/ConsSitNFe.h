@@ -57,6 +57,9 @@ class TRetConsSitNFe {
   std::string xMotivo;
   int32_t cUF = 0;
   platform::TDateTime dhRecbto = 0;
+  // The same moment in UTC, by the zone written after it; 0 when the reply
+  // gives no time.
+  platform::TDateTime dhRecbtoUTC = 0;
   std::string chNfe;
   std::string nRec;
   std::string XMLprotNFe;

@@ -29,6 +29,8 @@ void TNFeConsulta::Clear() {
   FRetNFeDFe.clear();
   FcStat = 0;
   FDhRecbto = 0;
+  FDhResposta = 0;
+  FDhRespostaUTC = 0;
   FTpAmb = FPConfiguracoesNFe->WebServices().Ambiente();
   FcUF = FPConfiguracoesNFe->WebServices().UFCodigo();
   FprotNFe = std::make_unique<TProcNFe>();
@@ -96,6 +98,8 @@ bool TNFeConsulta::TratarResposta() {
   FcStat = retorno.cStat;
   FXMotivo = retorno.xMotivo;
   FcUF = retorno.cUF;
+  FDhResposta = retorno.dhRecbto;
+  FDhRespostaUTC = retorno.dhRecbtoUTC;
   FPMsg = FXMotivo;
 
   bool achouProtocolo = false;

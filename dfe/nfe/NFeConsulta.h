@@ -55,6 +55,10 @@ class TNFeConsulta : public TNFeWebService {
   int32_t cStat() const { return FcStat; }
   int32_t cUF() const { return FcUF; }
   const std::string& RetNFeDFe() const { return FRetNFeDFe; }
+  // When the authorizer answered this consult (the reply's own dhRecbto):
+  // as it wrote it, and in UTC; 0 when the reply said nothing.
+  platform::TDateTime DhResposta() const { return FDhResposta; }
+  platform::TDateTime DhRespostaUTC() const { return FDhRespostaUTC; }
   TProcNFe& protNFe() { return *FprotNFe; }
   TRetCancNFe& retCancNFe() { return *FretCancNFe; }
   TRetEventoNFeCollection& procEventoNFe() { return *FprocEventoNFe; }
@@ -72,6 +76,8 @@ class TNFeConsulta : public TNFeWebService {
   std::string FNFeChave;
   std::string FProtocolo;
   platform::TDateTime FDhRecbto = 0;
+  platform::TDateTime FDhResposta = 0;
+  platform::TDateTime FDhRespostaUTC = 0;
   std::string FXMotivo;
   std::string Fversao;
   TpcnTipoAmbiente FTpAmb = TpcnTipoAmbiente::taHomologacao;

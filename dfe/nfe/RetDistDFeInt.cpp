@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "dfe/core/FusoHorario.h"
 #include "dfe/nfe/Descompactacao.h"
 #include "dfe/nfe/NSU.h"
 #include "platform/Errors.h"
@@ -20,16 +21,6 @@ constexpr std::string_view kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8
 std::string Texto(TLeitor& l, std::string_view tag) { return l.rCampo(TC::tcStr, tag).AsString(); }
 int32_t Inteiro(TLeitor& l, std::string_view tag) { return static_cast<int32_t>(l.rCampo(TC::tcInt, tag).AsInteger()); }
 platform::TDateTime DataHora(TLeitor& l, std::string_view tag) { return l.rCampo(TC::tcDatHor, tag).AsDateTime(); }
-
-// A date-time of the layouts as the moment in UTC: the zone written after it,
-// Brasília's (-03:00) when none is; 0 for a text that is no date-time.
-platform::TDateTime MomentoUTC(const std::string& texto) {
-  platform::TDateTime v = 0;
-  int fuso = 0;
-  bool temFuso = false;
-  if (!platform::TryISO8601ToDate(platform::Trim(texto), v, &fuso, &temFuso) || v == 0) return 0;
-  return platform::IncMinute(v, -(temFuso ? fuso : -180));
-}
 
 TpcnTipoAmbiente Ambiente(TLeitor& l) {
   bool ok = false;

@@ -6,7 +6,9 @@
 //
 // Arguments: the login context, as key=value: empresa, usuario, cnpj (as
 // masked in the register), uf, cliente (S: a client user of the firm), and
-// for the download nome (the user's) and razao (the company's).
+// for the download nome (the user's), razao (the company's) and estacao (the
+// workstation's name in the company's reservation, in place of the
+// computer's: workstations that share a machine in a test are told apart).
 //
 //   arma <operation 0..2> <NFE_ID>[,<NFE_ID>...]
 //       those notes ticked and the arming's check run: "armada <notes left>"
@@ -119,7 +121,7 @@ class TVisaoSemTela : public download::IVisaoConsultaDFe {
 
 class TEstacao {
  public:
-  explicit TEstacao(admin::TDadosBasico dados) : dados_(std::move(dados)) {}
+  TEstacao(admin::TDadosBasico dados, std::string estacao) : dados_(std::move(dados)), estacao_(std::move(estacao)) {}
 
   // Calls of the download budget by key, as a program start makes them.
   static void Orcamento(const std::string& argumentos) {
@@ -142,6 +144,7 @@ class TEstacao {
     if (!download_) {
       download_ = std::make_unique<download::TConsultaDFeControle>(
           visao_, download::CriaComponentesVORu(), [this] { return platform::Now() + dia_.load(); });
+      if (!estacao_.empty()) download_->SetEstacao(estacao_);
       download_->ChamaForm(dados_);
     }
     download::TOpcoesConsulta opcoes;
@@ -270,6 +273,7 @@ class TEstacao {
   }
 
   admin::TDadosBasico dados_;
+  std::string estacao_;
   gerenciar::TOperacao op_ = gerenciar::TOperacao::opConfirmacao;
   std::unique_ptr<platform::TMemTable> lista_;
   std::unique_ptr<admin::TConfigSistemaControle> config_;
@@ -306,7 +310,7 @@ int main(int argc, char** argv) {
   for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))
     std::cerr << "estação: " << falha << std::endl;
 
-  TEstacao estacao(dados);
+  TEstacao estacao(dados, args["estacao"]);
   std::cout << "pronta" << std::endl;
   std::string linha;
   while (std::getline(std::cin, linha)) {

@@ -10,6 +10,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include "fakes/FakeDistribuicao.h"
 #include "fakes/SoapXml.h"
 #include "support/Xmlsec1.h"
 
@@ -296,6 +297,7 @@ struct FakeConsultaProtocolo::Estado {
   std::mutex trava;
   std::map<std::string, Situacao> situacoes;
   bool consumoIndevido = false;
+  std::string dhResposta;
   std::vector<PedidoConsulta> pedidos;
   std::function<std::vector<std::string>(const std::string&)> eventos;
 };
@@ -321,6 +323,11 @@ void FakeConsultaProtocolo::Cancelada(const std::string& chave, std::string nPro
 void FakeConsultaProtocolo::Denegada(const std::string& chave, std::string nProt) {
   std::lock_guard<std::mutex> g(FEstado->trava);
   FEstado->situacoes[chave] = {110, std::move(nProt), "2024-05-03T08:00:10-03:00", {}, {}};
+}
+
+void FakeConsultaProtocolo::HoraDaResposta(std::string dhRecbto) {
+  std::lock_guard<std::mutex> g(FEstado->trava);
+  FEstado->dhResposta = std::move(dhRecbto);
 }
 
 void FakeConsultaProtocolo::ConsumoIndevido() {
@@ -371,7 +378,8 @@ Reply FakeConsultaProtocolo::Estado::Atender(const Request& req) {
   auto cabecalho = [&](int cStat, const std::string& xMotivo) {
     return "<retConsSitNFe xmlns=\"" + std::string(kNsNFe) + "\" versao=\"4.00\">" + Elemento("tpAmb", p.tpAmb) +
            Elemento("verAplic", "SP_NFE_PL009_V4") + Elemento("cStat", std::to_string(cStat)) +
-           Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF) + Elemento("dhRecbto", "2024-05-10T11:00:00-03:00") +
+           Elemento("xMotivo", xMotivo) + Elemento("cUF", cUF) +
+           Elemento("dhRecbto", dhResposta.empty() ? platform::DateToISO8601(AgoraEmBrasilia(), "-03:00") : dhResposta) +
            Elemento("chNFe", p.chNFe);
   };
   auto protocolo = [&](int cStat, const std::string& xMotivo, const Situacao& s) {

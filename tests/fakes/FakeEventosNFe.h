@@ -136,6 +136,9 @@ class FakeConsultaProtocolo {
   void Denegada(const std::string& chave, std::string nProt);
   // 656 for every key from now on.
   void ConsumoIndevido();
+  // When the replies say the authority answered (their dhRecbto); empty:
+  // the time in Brasília as each reply goes.
+  void HoraDaResposta(std::string dhRecbto);
   // The registered events of a key (procEventoNFe texts) the reply lists
   // after the protocol, for the authorised and cancelled notes.
   void EventosDe(std::function<std::vector<std::string>(const std::string& chave)> eventos);

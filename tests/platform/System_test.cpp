@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -362,4 +363,53 @@ TEST(AlocadorDeMemoria, BlocoDeMegabytesLiberadoVoltaSemPaginasNovas) {
   const long antes = FaltasDePagina();
   usar();
   EXPECT_LT(FaltasDePagina() - antes, 64) << "o bloco não foi reusado";
+}
+
+// A process of this machine is told alive while it runs and ended once it
+// has (a process that took its id since is another one); another machine's,
+// or an identity that names no process, cannot be told.
+TEST(System, AProcessIsToldAliveOrEndedByItsIdentity) {
+  const std::string eu = IdentidadeDoProcesso();
+  ASSERT_FALSE(eu.empty());
+  EXPECT_EQ(IdentidadeDoProcesso(), eu);
+  EXPECT_EQ(EstadoDoProcesso(eu), TEstadoProcesso::Vivo);
+
+  int canal[2];
+  ASSERT_EQ(pipe(canal), 0);
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    char c;
+    close(canal[1]);
+    while (read(canal[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(canal[0]);
+  const std::string dele = IdentidadeDoProcesso(filho);
+  ASSERT_FALSE(dele.empty());
+  EXPECT_NE(dele, eu);
+  EXPECT_EQ(EstadoDoProcesso(dele), TEstadoProcesso::Vivo);
+  close(canal[1]);
+  waitpid(filho, nullptr, 0);
+  EXPECT_EQ(EstadoDoProcesso(dele), TEstadoProcesso::Encerrado);
+  EXPECT_EQ(IdentidadeDoProcesso(filho), "");
+
+  // The parts: machine, boot, process id, start.
+  const auto barra1 = eu.find('/'), barra2 = eu.find('/', barra1 + 1), barra3 = eu.find('/', barra2 + 1);
+  ASSERT_NE(barra3, std::string::npos);
+  const std::string maquina = eu.substr(0, barra1), boot = eu.substr(barra1 + 1, barra2 - barra1 - 1),
+                    pid = eu.substr(barra2 + 1, barra3 - barra2 - 1), inicio = eu.substr(barra3 + 1);
+  const struct {
+    std::string identidade;
+    TEstadoProcesso estado;
+  } casos[] = {
+      {maquina + "/" + boot + "/" + pid + "/" + inicio + "1", TEstadoProcesso::Encerrado},  // another start: reused id
+      {maquina + "/outro-boot/" + pid + "/" + inicio, TEstadoProcesso::Encerrado},          // the machine started again
+      {"outra-maquina/" + boot + "/" + pid + "/" + inicio, TEstadoProcesso::Desconhecido},
+      {maquina + "/" + boot + "/x1/" + inicio, TEstadoProcesso::Desconhecido},
+      {"", TEstadoProcesso::Desconhecido},
+      {maquina + "/" + boot + "/" + pid, TEstadoProcesso::Desconhecido},
+  };
+  for (const auto& c : casos) EXPECT_EQ(EstadoDoProcesso(c.identidade), c.estado) << c.identidade;
 }

@@ -69,7 +69,7 @@ void TChavesPendentes::Processa(bool informadas) {
   for (size_t i = 0; i < linhas.size();) {
     if (informadas) ++contador;
     if (ctx_.InterrompeConsulta()) {
-      ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+      ctx_.LogaInterrupcao();
       break;
     }
     if (contador >= 20) {
@@ -143,7 +143,6 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
     t.Post();
     ctx_.Repositorio.AtualizaProcessamento(t, linha.NFPROC_ID);
   };
-  const platform::TDateTime inicio = ctx_.Agora();
   if (!informadas || linha.NFPROC_TIPO != "C") ctx_.AdicionaLog("CONSULTANDO SITUAÇÃO DA NF-E NA SEFAZ. AGUARDE...");
   const std::string situacao = ConsultaSituacaoNFe(chave);
   // The component could not be set up (the set-up has logged why): the
@@ -171,9 +170,12 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
     grava();
     return;
   }
-  if (!informadas) {
-    platform::TDateTime referencia = ultimaSituacao_.cStat == 100 ? ultimaSituacao_.dhRecbto : inicio;
-    if (ctx_.Agora() - 90.0 > referencia) {
+  // The note's age is measured by the authority's own clock: the time its
+  // reply to this consult carries against the time of the note's protocol,
+  // both as the authority wrote them. A reply that tells no time, or no
+  // authorisation, closes nothing; neither does this computer's clock.
+  if (!informadas && ultimaSituacao_.cStat == 100 && ultimaSituacao_.dhResp != 0) {
+    if (ultimaSituacao_.dhResp - kDiasParaDownload > ultimaSituacao_.dhRecbto) {
       ctx_.AdicionaLog("");
       ctx_.AdicionaLog("NF-E: " + chave + " - Data de emissão menor que 90 dias.");
       if (LinhaDeEvento(t)) {

@@ -19,6 +19,9 @@ class TChavesPendentes {
  public:
   // Tries a failing row gets before it is logged and passed over.
   static constexpr int kTentativasPorLinha = 3;
+  // A note authorised longer ago than this (days) can no longer be
+  // downloaded: its pending row is closed.
+  static constexpr double kDiasParaDownload = 90.0;
 
   TChavesPendentes(TContextoConsulta& ctx, TConfiguradorComponentes& configurador, TDownloadPorChave& download,
                    TManifestoDestinatario& manifesto)

@@ -124,7 +124,11 @@ struct TRetornoEvento {
 struct TSituacaoConsultada {
   int cStat = 0;
   int cStatCancelamento = 0;         // of the cancellation record, 0 when none
-  platform::TDateTime dhRecbto = 0;  // of the authorisation protocol
+  platform::TDateTime dhRecbto = 0;  // of the authorisation protocol, as the authority wrote it
+  // When the authority answered the consult: as it wrote it (the zone of the
+  // protocol's time), and in UTC; 0 when the reply said nothing.
+  platform::TDateTime dhResp = 0;
+  platform::TDateTime dhRespUTC = 0;
 };
 
 class IComponenteDFe {

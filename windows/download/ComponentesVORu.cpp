@@ -175,9 +175,10 @@ class TComponenteNFeVORu : public IComponenteNFe {
     try {
       consulta.Executar();
     } catch (const std::exception& e) {
-      throw EServicoDFe(e.what(), consulta.cStat());
+      throw EServicoDFe(e.what(), consulta.cStat(), consulta.DhRespostaUTC());
     }
-    return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto};
+    return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto, consulta.DhResposta(),
+            consulta.DhRespostaUTC()};
   }
 
  private:

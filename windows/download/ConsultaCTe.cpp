@@ -32,7 +32,7 @@ bool TConsultaCTe::getConsultaCTe() {
   auto& cte = *ctx_.Componentes.CTeConsulta;
   while (true) {
     if (ctx_.InterrompeConsulta()) {
-      ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+      ctx_.LogaInterrupcao();
       return true;
     }
     TRetornoDistribuicao ret;
@@ -41,7 +41,7 @@ bool TConsultaCTe::getConsultaCTe() {
     } catch (const std::exception& e) {
       auto* s = dynamic_cast<const EServicoDFe*>(&e);
       if (ctx_.InterrompeConsulta())
-        ctx_.AdicionaLog(ctx_.LinhaInterrupcao());  // the stop request cancelled the request in flight
+        ctx_.LogaInterrupcao();  // the stop request cancelled the request in flight
       else if (s && s->cStat() == 656)
         ctx_.AdicionaLog("consumo indevido do serviço de distribuição ct-e. realize uma nova consulta, após uma hora.");
       else
@@ -58,7 +58,7 @@ bool TConsultaCTe::getConsultaCTe() {
       for (const auto& doc : ret.docZip) {
         ctx_.Visao.AvancaProgresso();
         if (ctx_.InterrompeConsulta()) {
-          ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+          ctx_.LogaInterrupcao();
           parou = true;
           break;
         }

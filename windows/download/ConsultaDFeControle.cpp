@@ -1,6 +1,8 @@
 #include "windows/download/ConsultaDFeControle.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <initializer_list>
 
@@ -76,6 +78,16 @@ TAbertura TConsultaDFeControle::ChamaForm(const admin::TDadosBasico& pDadosBasic
   DadosConsulta_ = pDadosBasicos;
   EmpresaConsultaID_ = pDadosBasicos.EmpresaAtivaID;
   return TAbertura::NovaEmpresa;
+}
+
+std::string TConsultaDFeControle::Estacao() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return estacao_.empty() ? TCNUtils::GetComputerNameFunc() : estacao_;
+}
+
+void TConsultaDFeControle::SetEstacao(std::string nome) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  estacao_ = std::move(nome);
 }
 
 std::string TConsultaDFeControle::Cabecalho() const { return admin::CabecalhoEmpresa(DadosConsulta_); }
@@ -164,7 +176,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   auto interrompido = [&] {
     visao_.SetProgresso(0, 100);
     if (!ctx.InterrompeConsulta()) return false;
-    ctx.AdicionaLog(ctx.LinhaInterrupcao());
+    ctx.LogaInterrupcao();
     return true;
   };
   // A kind whose set-up failed earlier in this run is not consulted; the log
@@ -261,14 +273,37 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   return true;
 }
 
+namespace {
+
+// "2 minutos e 40 segundos", "1 minuto", "40 segundos": a wait of up to a
+// few minutes, in whole seconds.
+std::string Espera(platform::TDateTime dias) {
+  const long long segundos = std::max(0LL, std::llround(dias * platform::SecsPerDay));
+  const long long m = segundos / 60, s = segundos % 60;
+  auto parte = [](long long n, const char* um, const char* varios) {
+    return std::to_string(n) + " " + (n == 1 ? um : varios);
+  };
+  if (m == 0) return parte(s, "segundo", "segundos");
+  return parte(m, "minuto", "minutos") + (s == 0 ? "" : " e " + parte(s, "segundo", "segundos"));
+}
+
+}  // namespace
+
+std::vector<std::string> TConsultaDFeControle::LinhasReservaOcupada(const TOcupacaoConsulta& ocupada) {
+  return {"consulta desta empresa em andamento na estação " + ocupada.Estacao,
+          "usuário: " + ocupada.Usuario + ". esta consulta não foi realizada.",
+          "a empresa está reservada para aquela estação até " + platform::FormatDateTime("hh:nn:ss", ocupada.Validade) +
+              " (horário do servidor, daqui a " + Espera(ocupada.Validade - ocupada.Agora) +
+              "). enquanto aquela consulta continua, ela renova a reserva; se aquela estação parou, a reserva "
+              "termina sozinha nesse horário e a empresa pode ser consultada de novo."};
+}
+
 bool TConsultaDFeControle::ReservaEmpresa(TContextoConsulta& ctx, TReservaConsulta& reserva) {
   try {
     const auto ocupada = reserva.Reserva();
     if (!ocupada) return true;
     ctx.AdicionaLog("");
-    ctx.AdicionaLog("consulta desta empresa em andamento na estação " + ocupada->Estacao);
-    ctx.AdicionaLog("usuário: " + ocupada->Usuario + ". esta consulta não foi realizada; consulte novamente quando "
-                    "aquela terminar.");
+    for (const auto& linha : LinhasReservaOcupada(*ocupada)) ctx.AdicionaLog(linha);
   } catch (const std::exception& e) {
     ctx.AdicionaLog("");
     ctx.AdicionaLog(std::string("não foi possível reservar a consulta desta empresa no servidor. a consulta não foi "
@@ -288,7 +323,7 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
     // One workstation at a time consults the company: the run holds its
     // reservation from here to its end (given back when `reserva` goes).
     TReservaConsulta reserva(ctx.Dados.EmpresaAtivaID, ctx.Dados.UsuarioLogadoID, ctx.Dados.UsuarioLogadoNome,
-                             TCNUtils::GetComputerNameFunc());
+                             Estacao());
     if (!ReservaEmpresa(ctx, reserva)) {
       Fim(true);
       return;
@@ -296,10 +331,8 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
     TManutencaoReserva manutencao(reserva, [&](const TOcupacaoConsulta& outra) {
       // Its time passed without a renewal (the server out of reach) and
       // another workstation took the company: this run stops at its next
-      // test point, so that the two do not consult together.
-      const std::string motivo = "consulta encerrada: a reserva desta empresa passou para a estação " + outra.Estacao;
-      ctx.DefineMotivoParada(motivo);
-      ctx.AdicionaLog(motivo);
+      // test point, which says why, so that the two do not consult together.
+      ctx.DefineMotivoParada("consulta encerrada: a reserva desta empresa passou para a estação " + outra.Estacao);
       reservaPerdida = true;
       InterrompeConsulta_ = true;
     });
@@ -331,6 +364,8 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
         concluido = true;
       }
     }
+    // A reservation lost after the last test point is told all the same.
+    if (reservaPerdida) ctx.LogaInterrupcao();
   } catch (const std::exception& e) {
     log_.AdicionaLog(std::string("erro. a consulta foi encerrada por um erro inesperado. ") + e.what());
     concluido = true;

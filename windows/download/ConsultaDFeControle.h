@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "admin/DadosBasico.h"
 #include "admin/PerfilUsuario.h"
@@ -90,6 +91,13 @@ class TConsultaDFeControle {
   const std::string& FalhaArquivoLog() const { return falhaArquivoLog_; }
   // The clock the runs measure their rules by.
   TRelogioReceita& Relogio() { return *relogio_; }
+  // The name the company's reservation gives this workstation: the
+  // computer's, unless one is set.
+  std::string Estacao() const;
+  void SetEstacao(std::string nome);
+  // What a run refused by another workstation's reservation says: who holds
+  // the company, until when, and that the hold ends by itself.
+  static std::vector<std::string> LinhasReservaOcupada(const struct TOcupacaoConsulta& ocupada);
 
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
@@ -118,8 +126,9 @@ class TConsultaDFeControle {
   std::atomic<bool> ConsultaEmAndamento_{false};
   std::atomic<bool> InterrompeConsulta_{false};
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable fim_;
+  std::string estacao_;
   std::thread worker_;
 };
 

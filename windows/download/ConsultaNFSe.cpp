@@ -45,6 +45,29 @@ std::string LeArquivo(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Removes those of `arquivos` whose content the company's queued row of the
+// national document holds (a write that queued it had its answers lost, and
+// the run that sent it stopped before it removed them).
+void RemoveJaNaFila(const std::string& empresa, const std::string& chave, int64_t nsu,
+                    const std::vector<fs::path>& arquivos) {
+  TMemTable t;
+  Declara(t, {{"NFSEPROC_XML", TFieldType::ftBlob}});
+  Le(t, "SELECT NFSEPROC_XML FROM dbo.NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + empresa +
+            " AND NFSEPROC_CHAVE = " + platform::QuotedStr(chave) + " AND NFSEPROC_NSU = " + std::to_string(nsu));
+  if (t.RecordCount() < 1) return;
+  t.First();
+  const std::string xml = t.FieldByName("NFSEPROC_XML").AsBytes();
+  if (xml.empty()) return;
+  for (const auto& p : arquivos) {
+    std::error_code ec;
+    try {
+      if (fs::is_regular_file(p, ec) && LeArquivo(p) == xml) fs::remove(p, ec);
+    } catch (const EErroCentral&) {
+      // A file that cannot be read is left as it is.
+    }
+  }
+}
+
 // A new id of a sequence; raises when the server gives none.
 int NovoID(TRestEntityTrelvano& rest, const char* sequencia) {
   const int id = rest.getID(sequencia);
@@ -223,7 +246,7 @@ TPaginaLida TConsultaNFSe::PaginaPrestados(const std::string& cnpjEmpresa, TDate
       lida.Notas.push_back(IdentificacaoDaNota(nota));
       ctx_.AdicionaLog("NOTA FISCAL SERVIÇO PRESTADO: " + n.Numero);
       if (ctx_.InterrompeConsulta()) {
-        ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+        ctx_.LogaInterrupcao();
         lida.Gravada = false;
         return lida;
       }
@@ -323,7 +346,7 @@ void TConsultaNFSe::ConsultaNFSeTomados(bool Tomados) {
   if (!Tomados) {
     for (const auto& m : MunicipiosTomados()) {
       if (ctx_.InterrompeConsulta()) {
-        ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+        ctx_.LogaInterrupcao();
         break;
       }
       PassoMunicipal(m, inicio, fim, cnpj);
@@ -700,13 +723,15 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
   // store refused or its answer lost, the queue write's answer lost) asks
   // for the batch again: a document already queued is neither asked for by
   // its key nor queued again.
+  const char* const eventos[] = {"105102001-procEveNFSe.xml", "101101001-procEveNFSe.xml"};
   if (NacionalNaFila(r.ChaveDFe, r.NSU)) {
     ctx_.AdicionaLog("nfs-e já registrada no processamento. nsu " + std::to_string(r.NSU));
     if (!ExisteNSUServicoTomado(r.NSU, r.ChaveDFe)) GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
+    RemoveJaNaFila(ctx_.Dados.EmpresaAtivaID, r.ChaveDFe, r.NSU, {arquivo(eventos[0]), arquivo(eventos[1]), nota});
     return true;
   }
   fs::path evento;
-  for (const char* sufixo : {"105102001-procEveNFSe.xml", "101101001-procEveNFSe.xml"}) {
+  for (const char* sufixo : eventos) {
     if (fs::exists(arquivo(sufixo))) {
       evento = arquivo(sufixo);
       break;
@@ -760,7 +785,9 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
   if (!xml.empty()) t.FieldByName("NFSEPROC_XML").SetAsBytes(xml);
   t.FieldByName("NFSEPROC_PROCESSADO").SetAsString("N");
   t.Post();
-  ExigeSucesso(rest.put(t));
+  // The server keeps the document once however often it comes: a write
+  // whose answer was lost is sent again.
+  GravaUmaVez(rest, [&] { return rest.put(t); });
   // The files go only once their content is queued.
   for (const auto& p : lidos) {
     std::error_code ec;
@@ -815,7 +842,7 @@ void TConsultaNFSe::ConsultaNacional() {
   int falhas = 0;
   for (;;) {
     if (ctx_.InterrompeConsulta()) {
-      ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+      ctx_.LogaInterrupcao();
       return;
     }
     try {
@@ -843,7 +870,7 @@ void TConsultaNFSe::ConsultaNacional() {
     try {
       for (const auto& d : OrdenaLote(resumos, naoLidos)) {
         if (ctx_.InterrompeConsulta()) {
-          ctx_.AdicionaLog(ctx_.LinhaInterrupcao());
+          ctx_.LogaInterrupcao();
           return;
         }
         if (!d.resumo) {

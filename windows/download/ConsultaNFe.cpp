@@ -113,7 +113,7 @@ void TConsultaNFe::getConsultaNFe() {
   bool Continua = true;
   while (Continua) {
     if (ctx_.InterrompeConsulta()) {
-      ctx_.AdicionaLog(ctx_.LinhaInterrupcao() + " - " + platform::DateTimeToStr(ctx_.Agora()));
+      ctx_.LogaInterrupcao(" - " + platform::DateTimeToStr(ctx_.Agora()));
       return;
     }
     // An NF-e set-up that failed during the last batch (its failure is
@@ -137,7 +137,7 @@ void TConsultaNFe::getConsultaNFe() {
       auto* s = dynamic_cast<const EServicoDFe*>(&e);
       if (ctx_.InterrompeConsulta()) {
         // The stop request cancelled the request in flight.
-        ctx_.AdicionaLog(ctx_.LinhaInterrupcao() + " - " + platform::DateTimeToStr(ctx_.Agora()));
+        ctx_.LogaInterrupcao(" - " + platform::DateTimeToStr(ctx_.Agora()));
       } else if (s && s->cStat() == 656) {
         RegistraConsumoIndevido();
       } else {

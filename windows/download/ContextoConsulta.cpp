@@ -25,12 +25,17 @@ int TContextoConsulta::CodigoUF() const { return dfe::UFToCodigoUF(Dados.Empresa
 
 std::filesystem::path TContextoConsulta::PastaEmpresa() const { return download::PastaEmpresa(Dados.EmpresaAtivaCNPJ); }
 
-std::string TContextoConsulta::LinhaInterrupcao() const {
+void TContextoConsulta::LogaInterrupcao(const std::string& complemento) {
   {
     std::lock_guard<std::mutex> l(motivoMutex_);
-    if (!motivoParada_.empty()) return motivoParada_;
+    if (!motivoParada_.empty()) {
+      if (motivoDito_) return;
+      motivoDito_ = true;
+      AdicionaLog(motivoParada_);
+      return;
+    }
   }
-  return "Processo interrompido pelo usuário: " + Dados.UsuarioLogadoNome;
+  AdicionaLog("Processo interrompido pelo usuário: " + Dados.UsuarioLogadoNome + complemento);
 }
 
 void TContextoConsulta::DefineMotivoParada(const std::string& motivo) {

@@ -80,9 +80,11 @@ class TContextoConsulta {
   std::string CNPJ() const;
   int CodigoUF() const;
   std::filesystem::path PastaEmpresa() const;
-  // "Processo interrompido pelo usuário: " and the user's name, or the
-  // reason the run stopped itself (DefineMotivoParada).
-  std::string LinhaInterrupcao() const;
+  // Logs why the run stops at a test point: "Processo interrompido pelo
+  // usuário: " and the user's name followed by `complemento` at every test
+  // point that meets the user's request, or the reason the run stopped
+  // itself (DefineMotivoParada), said once in the run.
+  void LogaInterrupcao(const std::string& complemento = {});
   // The run stops for a reason of its own, not the user's (its stop request
   // is set by whoever calls this, afterwards).
   void DefineMotivoParada(const std::string& motivo);
@@ -90,8 +92,9 @@ class TContextoConsulta {
  private:
   const std::atomic<bool>& interrompe_;
   TRelogio agora_;
-  mutable std::mutex motivoMutex_;
+  std::mutex motivoMutex_;
   std::string motivoParada_;
+  bool motivoDito_ = false;
   std::array<std::optional<std::string>, 4> falhasConfiguracao_;
   std::array<bool, 4> falhasDitas_{};
 };

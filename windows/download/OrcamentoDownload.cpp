@@ -137,16 +137,47 @@ bool TOrcamentoDownload::Reserva(const std::string& empresaID, TDateTime agora) 
       std::lock_guard<std::mutex> lock(mutex_);
       conhecidas_[empresaID] = chamadas;
     }
-    if (vaga > kGuardadas) {
-      // The rows that no count reads any more; one that cannot be removed
-      // now goes with a later call.
-      TMemTable t;
-      TRestEntityTrelvano(kTabela, "ORCDL_CHAVE", false).Delete(t, ChaveDaVaga(empresaID, vaga - kGuardadas));
-    }
+    if (vaga > kGuardadas) Descarta(empresaID, vaga - kGuardadas);
     return true;
   }
   throw EErroCentral("o limite de downloads por chave da empresa " + empresaID +
                      " não pôde ser reservado no servidor: outras estações tomaram cada número pedido.");
+}
+
+void TOrcamentoDownload::Descarta(const std::string& empresaID, int64_t ate) {
+  bool varrer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    varrer = !varridas_.count(empresaID);
+  }
+  auto apaga = [&](int64_t vaga) {
+    TMemTable t;
+    return admin::GravouComSucesso(TRestEntityTrelvano(kTabela, "ORCDL_CHAVE", false).Delete(t, ChaveDaVaga(empresaID, vaga)));
+  };
+  if (!varrer) {
+    if (apaga(ate)) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    varridas_.erase(empresaID);
+    return;
+  }
+  // The first removal of the company in this process, or the first after
+  // one failed (here, or in a process that ended before it tried again):
+  // every row older than the kept ones goes, a batch per call.
+  try {
+    TMemTable t;
+    central::Declara(t, {{"ORCDL_VAGA", TFieldType::ftLargeint}});
+    central::Le(t, "SELECT TOP " + std::to_string(kVarredura) +
+                       " O.ORCDL_VAGA FROM dbo.ORCAMENTO_DOWNLOAD O WHERE O.ORCDL_FK_EMPRESA = " + empresaID +
+                       " AND O.ORCDL_VAGA <= " + std::to_string(ate) + " ORDER BY O.ORCDL_VAGA");
+    bool todas = t.RecordCount() < kVarredura;
+    for (t.First(); !t.Eof(); t.Next())
+      if (!apaga(t.FieldByName("ORCDL_VAGA").AsLargeInt())) todas = false;
+    if (!todas) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    varridas_.insert(empresaID);
+  } catch (const EErroCentral&) {
+    // The read failed: the next call looks again.
+  }
 }
 
 int TOrcamentoDownload::Usadas(const std::string& empresaID, TDateTime agora) {

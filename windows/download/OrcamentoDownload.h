@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class TOrcamentoDownload {
   static constexpr int kLimite = 19;
   // Rows kept per company: the older ones are removed as new calls come.
   static constexpr int kGuardadas = 2 * kLimite + 2;
+  // Older rows removed at most by one call, when some were left behind.
+  static constexpr int kVarredura = 50;
 
   // Takes one call for the company at time `agora`: true and counted when
   // fewer than kLimite calls were made in the 60 minutes before it. Raises
@@ -48,12 +51,18 @@ class TOrcamentoDownload {
   // after the newest shows that no one took a later one; when another
   // workstation took it, the calls are read again.
   std::vector<TChamada> Conhecidas(const std::string& empresaID);
+  // Removes the company's rows up to call number `ate`, which no count
+  // reads any more: that row, and every older one a removal that failed
+  // left behind (a later call takes what one cannot remove).
+  void Descarta(const std::string& empresaID, int64_t ate);
 
   std::mutex mutex_;
   std::map<std::string, std::vector<TChamada>> conhecidas_;
   // Until when a company's budget is known to be spent (a refusal seen
   // here): no call is asked of the server before that.
   std::map<std::string, platform::TDateTime> gastoAte_;
+  // The companies none of whose old rows is known to be left behind.
+  std::set<std::string> varridas_;
 };
 
 }  // namespace download

@@ -74,7 +74,9 @@ class TNFeComRelogio : public TComRelogioBase<IComponenteNFe> {
   std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& evento) override {
     return c_->EnviarEvento(evento);
   }
-  TSituacaoConsultada ConsultaSituacao(const std::string& chNFe) override { return c_->ConsultaSituacao(chNFe); }
+  TSituacaoConsultada ConsultaSituacao(const std::string& chNFe) override {
+    return Hora([&] { return c_->ConsultaSituacao(chNFe); });
+  }
 };
 
 using TCTeComRelogio = TComRelogioBase<IComponenteCTe>;

@@ -4,15 +4,23 @@
 // (EMPRESA_CONSULTA_RESERVA, one row per company), keeps it while it runs
 // and gives it back at its end; a second workstation finds it held and does
 // not run. The reservation has a time limit that the run renews while it
-// goes on (TManutencaoReserva), so that a workstation that crashed or lost
-// its network blocks the company for that long at most.
+// goes on (TManutencaoReserva), so that a workstation that lost its network
+// blocks the company for that long at most; a workstation whose program
+// died takes its own reservation over as soon as the program is opened
+// again there (the row names the process that holds it, and the station
+// sees that process has ended), and a run whose predecessor in the same
+// program could not give it back takes it at once.
 //
 // It is made of the facade's own calls and decided on the server: the row
 // is taken by an insert (the company's key refuses a second one) or, once
-// its time has passed or it was given back, by an update keyed by the
-// company and the holding it had (two workstations cannot both match it);
-// the holder is read back whenever an answer does not settle it. Every
-// time is the server's (GETDATE()), so the workstations' clocks play no part.
+// its time has passed, it was given back or its holder is known dead, by an
+// update keyed by the company and the holding's mark (CRES_IDENTIFICACAO).
+// Every renewal writes a fresh mark over the one it read, so a takeover that
+// read the row before a renewal matches nothing, and a renewal that comes
+// after a takeover matches nothing either: of two writes that read the same
+// row, one wins. The holder is read back whenever an answer does not settle
+// it. Every time is the server's (GETDATE()), so the workstations' clocks
+// play no part; the row keeps when the run took the company (CRES_INICIO).
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,7 +38,8 @@ namespace download {
 struct TOcupacaoConsulta {
   std::string Estacao;
   std::string Usuario;
-  platform::TDateTime Validade = 0;  // server time
+  platform::TDateTime Validade = 0;  // until when, by the server's clock
+  platform::TDateTime Agora = 0;     // the server's clock when the row was read
 };
 
 class TReservaConsulta {
@@ -38,15 +47,19 @@ class TReservaConsulta {
   // How long a reservation lasts without being renewed.
   static constexpr std::chrono::seconds kValidade{180};
 
+  // `processo`: this program's process as the machine names it
+  // (platform::IdentidadeDoProcesso), which the row keeps.
   TReservaConsulta(std::string empresaID, std::string usuarioID, std::string usuarioNome, std::string estacao,
-                   std::chrono::seconds validade = kValidade);
+                   std::chrono::seconds validade = kValidade, std::string processo = {});
   // Gives the reservation back when this run holds it.
   ~TReservaConsulta();
   TReservaConsulta(const TReservaConsulta&) = delete;
   TReservaConsulta& operator=(const TReservaConsulta&) = delete;
 
   // Takes the company's reservation: empty when this run holds it now,
-  // else who holds it. Raises EErroCentral when the server could not tell.
+  // else who holds it. A reservation of this station whose process has
+  // ended (the program died and was opened again) is taken over at once.
+  // Raises EErroCentral when the server could not tell.
   std::optional<TOcupacaoConsulta> Reserva();
   // Renews its time: empty while this run still holds it, else who took it
   // (its time passed and another workstation reserved the company). Raises
@@ -58,20 +71,39 @@ class TReservaConsulta {
   bool Detida() const { return detida_; }
   std::chrono::seconds Validade() const { return validade_; }
 
+  // Runs between a read of the row and the write that follows from it
+  // (tests put another workstation's step there).
+  void SetAntesDeGravar(std::function<void()> passo) { antesDeGravar_ = std::move(passo); }
+
  private:
   struct TLida;
   TLida LeReserva() const;
-  // Writes the reservation of this run: a new row, or over the row of the
-  // holding `anterior` (empty: a new row). True when the server confirmed.
-  bool Grava(const std::string& anterior, platform::TDateTime agora) const;
+  // True when the holder read is a process of this station that has ended,
+  // or a run of this process that has.
+  bool DetentorEncerrado(const TLida& l) const;
+  bool TemMarca(const std::string& marca) const;
+  // Another reservation alive in this process has that holding.
+  bool MarcaDeOutraViva(const std::string& marca) const;
+  // Takes the company: a new row, or over the row whose holding is
+  // `anterior` (empty: a new row). True when the server confirmed.
+  bool Toma(const std::string& anterior, platform::TDateTime agora) const;
+  // Moves the holding from `atual` to `nova` with a new time limit. True
+  // when the server confirmed.
+  bool Prorroga(const std::string& atual, const std::string& nova, platform::TDateTime agora) const;
+  std::string Marca() const;
 
   std::string empresaID_;
   std::string usuarioID_;
   std::string usuarioNome_;
   std::string estacao_;
-  std::string identificacao_;  // this run's holding
+  std::string processo_;
   std::chrono::seconds validade_;
-  // Written by the renewal thread too.
+  std::function<void()> antesDeGravar_;
+  // This run's holding, and the one a renewal whose answer did not come may
+  // have written; the renewal thread changes them.
+  mutable std::mutex mutex_;
+  std::string marca_;
+  std::string pendente_;
   std::atomic<bool> detida_{false};
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "windows/items/GravacaoItens.h"
 #include "server/LeituraLista.h"
+#include "server/RestEntityTrelvano.h"
 
 namespace itens {
 namespace {
@@ -65,43 +66,45 @@ admin::TValoresLinha Valores(const TCentroCusto& c) {
 
 admin::TResultadoGravacao AtualizaCentroCusto(const admin::TDadosBasico& dados, const TCentroCusto& centro,
                                               const TCentroCusto* lido, const admin::TDecisaoConflitos& decisao) {
-  admin::TResultadoGravacao r;
   if (!admin::IdValido(centro.Id) || !admin::IdValido(dados.EmpresaAtivaID)) {
+    admin::TResultadoGravacao r;
     r.Erro = "Centro de custo inválido.";
     return r;
   }
-  platform::TMemTable t;
-  DeclaraCentroCusto(t);
-  if (!Le(t, "SELECT * FROM CENTRO_CUSTO WHERE CC_ID = " + centro.Id + " AND CC_FK_EMPRESA = " +
-                 dados.EmpresaAtivaID) ||
-      admin::PrimeiroInteiro(t, "CC_ID") <= 0) {
-    r.Erro = "Centro de custo não encontrado no servidor.";
-    return r;
-  }
-  t.First();
-  TCentroCusto servidor;
-  servidor.Codigo = t.FieldByName("CC_CODIGO").AsString();
-  servidor.Descricao = t.FieldByName("CC_DESCRICAO").AsString();
-  servidor.Ativo = t.FieldByName("CC_SITUACAO").AsString() == "A";
+  const auto le = [&] {
+    platform::TMemTable t;
+    DeclaraCentroCusto(t);
+    AcrescentaCampos(t, {{"CC_REVISAO", TFieldType::ftLargeint}});
+    if (!Le(t, "SELECT * FROM CENTRO_CUSTO WHERE CC_ID = " + centro.Id + " AND CC_FK_EMPRESA = " +
+                   dados.EmpresaAtivaID) ||
+        admin::PrimeiroInteiro(t, "CC_ID") <= 0)
+      throw std::runtime_error("Centro de custo não encontrado no servidor.");
+    t.First();
+    TCentroCusto servidor;
+    servidor.Codigo = t.FieldByName("CC_CODIGO").AsString();
+    servidor.Descricao = t.FieldByName("CC_DESCRICAO").AsString();
+    servidor.Ativo = t.FieldByName("CC_SITUACAO").AsString() == "A";
+    return admin::TLinhaServidor{Valores(servidor), t.FieldByName("CC_REVISAO").AsString()};
+  };
   const admin::TValoresLinha digitados = Valores(centro);
-  const auto alteracoes = admin::Alteracoes(lido && lido->Id == centro.Id ? Valores(*lido) : Valores(servidor),
-                                            digitados, Valores(servidor), decisao);
-  if (!alteracoes.Conflitos.empty()) {
-    r.Conflitos = alteracoes.Conflitos;
-    return r;
-  }
-  // Only what changes goes, with the user of the edit.
-  platform::TMemTable alteracao;
-  alteracao.FieldDefs().Add("CC_FK_USUARIO", platform::TFieldType::ftInteger);
-  for (const auto& campo : alteracoes.Gravar) alteracao.FieldDefs().Add(campo, platform::TFieldType::ftString);
-  alteracao.Open();
-  alteracao.Append();
-  alteracao.FieldByName("CC_FK_USUARIO").SetAsString(dados.UsuarioLogadoID);
-  for (const auto& campo : alteracoes.Gravar) alteracao.FieldByName(campo).SetAsString(digitados.at(campo));
-  alteracao.Post();
-  r.Ok = Atualiza("CENTRO_CUSTO", "CC_ID", alteracao, centro.Id);
-  if (!r.Ok) r.Erro = "O servidor não confirmou a gravação.";
-  return r;
+  // Only what changes goes, with the user of the edit, over the row as it
+  // was compared.
+  const auto grava = [&](const std::vector<std::string>& gravar, const std::string& revisao) {
+    platform::TMemTable alteracao;
+    alteracao.FieldDefs().Add("CC_FK_USUARIO", platform::TFieldType::ftInteger);
+    for (const auto& campo : gravar) alteracao.FieldDefs().Add(campo, platform::TFieldType::ftString);
+    alteracao.Open();
+    alteracao.Append();
+    alteracao.FieldByName("CC_FK_USUARIO").SetAsString(dados.UsuarioLogadoID);
+    for (const auto& campo : gravar) alteracao.FieldByName(campo).SetAsString(digitados.at(campo));
+    alteracao.Post();
+    TRestEntityTrelvano rest("CENTRO_CUSTO", "CC_ID", "CC_REVISAO", false);
+    return admin::GravouComSucesso(rest.post(alteracao, centro.Id, revisao));
+  };
+  // A window that did not read this row compares with the row as it is now
+  // (a column not read counts as read with the server's value).
+  return admin::GravaAlteracoes(lido && lido->Id == centro.Id ? Valores(*lido) : admin::TValoresLinha{}, digitados, le,
+                                grava, decisao);
 }
 
 const admin::TApresentacaoCampos& ApresentacaoCentroCusto() {

@@ -333,7 +333,7 @@ TEST_F(ConsultaNFe, PendingRowsOldOnesLeaveAndExcessiveUseIsFinalForTheRun) {
   }
   NovoControle();
   // The oldest was authorised 100 days ago; the next answers 656.
-  nfeConsulta->situacoes = {{100, 0, platform::Now() - 100}, {656, 0, 0}};
+  nfeConsulta->situacoes = {Autorizada(platform::Now() - 100), {656, 0, 0}};
   auto log = Executa(SoNFe());
   EXPECT_TRUE(Fila(velha, "NFPROC_ID").empty()) << "removed by age";
   EXPECT_NE(log.find("DATA DE EMISSÃO MENOR QUE 90 DIAS."), std::string::npos);
@@ -342,6 +342,54 @@ TEST_F(ConsultaNFe, PendingRowsOldOnesLeaveAndExcessiveUseIsFinalForTheRun) {
   EXPECT_TRUE(nfeDownload->pedidosChave.empty());
   EXPECT_EQ(Fila(p1, "NFPROC_REGISTRO_PROCESSADO"), "P");
   EXPECT_EQ(Fila(p2, "NFPROC_REGISTRO_PROCESSADO"), "P");
+}
+
+// The 90 days after which a pending note is closed are counted by the
+// authority's clock: its reply to the situation consult says when it
+// answered, and the note's protocol when it was authorised. This computer's
+// clock a day ahead or behind moves nothing; a reply that tells no time
+// closes nothing.
+TEST_F(ConsultaNFe, TheNinetyDaysOfAPendingNoteGoByTheAuthoritysClock) {
+  const struct {
+    const char* nome;
+    double estacao;     // this computer's clock minus the authority's, in days
+    double autorizada;  // days between the authorisation and the authority's answer
+    bool comHora;       // the reply tells when it was given
+    bool fecha;
+  } casos[] = {{"relógio um dia adiantado, 89,5 dias", 1, 89.5, true, false},
+               {"relógio certo, 89,5 dias", 0, 89.5, true, false},
+               {"relógio certo, 90,5 dias", 0, 90.5, true, true},
+               {"relógio um dia atrasado, 90,5 dias", -1, 90.5, true, true},
+               {"resposta sem hora, 100 dias", 0, 100, false, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dados = NovaEmpresa();
+    const std::string chave = Chave(kFornecedorA, 801);
+    TRestEntityTrelvano seq("", "", false);
+    using platform::TFieldType;
+    Insere("NFE_PROCESSAMENTO",
+           {{"NFPROC_ID", TFieldType::ftInteger, std::to_string(seq.getID("GERA_ID_PROCESSAMENTO"))},
+            {"NFPROC_FK_EMPRESA", TFieldType::ftInteger, Id()},
+            {"NFPROC_CHAVE", TFieldType::ftString, chave},
+            {"NFPROC_TIPO", TFieldType::ftString, "N"},
+            {"NFPROC_SITUACAO_NFE", TFieldType::ftInteger, "1"},
+            {"NFPROC_REGISTRO_PROCESSADO", TFieldType::ftString, "P"},
+            {"NFPROC_SITUACAO_MANIFESTO", TFieldType::ftString, "C"},
+            {"NFPROC_DATA_HORA_GRAVACAO", TFieldType::ftDateTime,
+             platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", platform::Now() - 3)}});
+    const platform::TDateTime receita = platform::Now();
+    relogio.agora = receita + c.estacao;
+    NovoControle();
+    nfeConsulta->situacoes = {c.comHora ? Autorizada(receita - c.autorizada, receita)
+                                        : TSituacaoConsultada{100, 0, receita - c.autorizada}};
+    const std::string log = Executa(SoNFe());
+    EXPECT_EQ(nfeConsulta->situacoesPedidas, std::vector<std::string>{chave});
+    EXPECT_EQ(Fila(chave, "NFPROC_ID").empty(), c.fecha) << log;
+    EXPECT_EQ(log.find("DATA DE EMISSÃO MENOR QUE 90 DIAS.") != std::string::npos, c.fecha) << log;
+    if (!c.fecha) {
+      EXPECT_EQ(Fila(chave, "NFPROC_REGISTRO_PROCESSADO"), "P") << "it waits for its XML";
+    }
+  }
 }
 
 // What the by-key steps learn of a note (stored on the server, too old to
@@ -407,7 +455,7 @@ TEST_F(ConsultaNFe, WhatBecameOfANoteSettlesItsOwnRowOnlyNeverItsEvents) {
              platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", platform::Now() - 1 + ordem++ / 1440.0)}});
   }
   NovoControle();
-  nfeConsulta->situacoes = {{100, 0, platform::Now() - 100}, {100, 0, platform::Now() - 100}};
+  nfeConsulta->situacoes = {Autorizada(platform::Now() - 100), Autorizada(platform::Now() - 100)};
   const std::string log = Executa(SoNFe());
 
   for (std::size_t i = 0; i < std::size(casos); ++i) {

@@ -161,6 +161,13 @@ class NFeRoteirizada : public ComponenteRoteirizado<IComponenteNFe> {
 
 class CTeRoteirizada : public ComponenteRoteirizado<IComponenteCTe> {};
 
+// A situation consult's answer: the note authorised at `dhRecbto`, the
+// reply given at `receita` (the authority's time, local), both as the
+// authority writes them.
+inline TSituacaoConsultada Autorizada(platform::TDateTime dhRecbto, platform::TDateTime receita = platform::Now()) {
+  return {100, 0, dhRecbto, receita, platform::LocalToUTC(receita)};
+}
+
 // A screen that records what the run shows.
 class VisaoGravada : public IVisaoConsultaDFe {
  public:

@@ -5,7 +5,9 @@
 // NF-e, 2 cancellations and 3 CT-e each. The workstations are released at
 // the same moment (a start barrier), 1.5 s apart, the second while the first
 // is in the middle of its batch, or the first is killed in the middle of its
-// batch; one workstation alone is the measure. Whatever the start, every
+// batch (the other is refused until the dead one's hold runs out, and the
+// first, opened again, takes its hold over at once); one workstation alone
+// is the measure. Whatever the start, every
 // document, event and NSU is on the central server once, the stored NSUs are
 // exact, and the services received each acknowledgement and download by key
 // as one workstation alone sends them (one more for the note in flight when a
@@ -27,7 +29,6 @@
 #include "DownloadFixture.h"
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Text.h"
-#include "server/CNUtils.h"
 #include "support/Files.h"
 #include "support/Caminhos.h"
 #include "support/DocumentosRecebidos.h"
@@ -227,7 +228,8 @@ class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<C
     }
     e.processo = std::make_unique<testsupport::TEstacaoDeTeste>(
         p, std::vector<std::string>{"empresa=" + Id(), "usuario=1", "cnpj=" + dados.EmpresaAtivaCNPJ, "uf=SP",
-                                    "nome=USUARIO " + e.nome, "razao=" + dados.EmpresaAtivaRazao});
+                                    "nome=USUARIO " + e.nome, "razao=" + dados.EmpresaAtivaRazao,
+                                    "estacao=ESTACAO-" + e.nome});
   }
   static void Solta(Estacao& e, int dia) { e.processo->Envia("consulta " + std::to_string(dia)); }
   // The end of its consult; its log.
@@ -351,18 +353,18 @@ TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
           // The note whose download was in flight may be acknowledged and
           // asked for again.
           chaveEmVoo = baixando;
-          // The dead workstation still holds the company until its time passes.
+          // For another workstation the dead one still holds the company,
+          // until a time that passes by itself.
           Solta(b, dia);
           logB = Fim(b);
-          EXPECT_NE(logB.find(emAndamento + platform::AnsiUpperCase(TCNUtils::GetComputerNameFunc())),
-                    std::string::npos)
-              << logB;
-          ExpiraReserva();
-          Solta(b, dia);
-          logB = Fim(b);
-          EXPECT_EQ(logB.find(emAndamento), std::string::npos) << logB;
-          // The program is opened again on the first workstation.
+          EXPECT_NE(logB.find(emAndamento + "ESTACAO-A"), std::string::npos) << logB;
+          EXPECT_NE(logB.find("A RESERVA TERMINA SOZINHA NESSE HORÁRIO"), std::string::npos) << logB;
+          // The program is opened again on the first workstation: it takes
+          // over the hold its dead process left, at once, and consults.
           Inicia(a);
+          Solta(a, dia);
+          logA = Fim(a);
+          EXPECT_EQ(logA.find(emAndamento), std::string::npos) << logA;
         } else {
           Solta(b, dia);
           logA = Fim(a);

@@ -4,7 +4,8 @@
 // request of the run lost), the NSU store refused or its answers lost, the
 // queue write's answer lost or the write refused. The run that asks for the
 // batch again (the same run or the next one) finds what was queued and only
-// stores its NSU.
+// stores its NSU, and removes the document's files the write left behind:
+// once every document is queued, none of their files is left.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -77,21 +78,17 @@ TEST_F(NacionalUmaVez, ABreakBetweenTheQueueWriteAndTheNSUStoreQueuesNothingTwic
     std::string log = ExecutaNFSe(false, true);
     EXPECT_TRUE(quebrou) << log;
     falhas.Regra({});
-    // The program opened anew.
+    // The program opened anew: the company a killed run could not give back
+    // is taken over at once.
     NovoControleNFSe();
-    if (c.morre) {
-      // The killed run still holds the company until its reservation's
-      // time passes; then (the test moves it to the past) the company is free.
-      EXPECT_NE(ExecutaNFSe(false, true).find("CONSULTA DESTA EMPRESA EM ANDAMENTO NA ESTAÇÃO"), std::string::npos);
-      EXPECT_EQ(ContaLinhas(FilaNacional()), 1);
-      ExpiraReserva();
-    }
     log += ExecutaNFSe(false, true);
+    EXPECT_EQ(log.find("CONSULTA DESTA EMPRESA EM ANDAMENTO NA ESTAÇÃO"), std::string::npos) << log;
     EXPECT_EQ(log.find("NFS-E JÁ REGISTRADA NO PROCESSAMENTO.") != std::string::npos, c.achaNaFila) << log;
     for (const auto& [nsu, chave] : docs) {
       SCOPED_TRACE(nsu);
       EXPECT_EQ(ContaLinhas(FilaNacional() + " AND NFSEPROC_CHAVE = '" + chave + "'"), 1);
       EXPECT_EQ(ContaLinhas(NSUsNacionais() + " AND CFGNSU_SERV_NSU = " + std::to_string(nsu)), 1);
+      EXPECT_FALSE(fs::exists(PastaTomados() / "NACIONAL" / (chave + "-nfse.xml"))) << "its file, once queued";
     }
     EXPECT_EQ(ContaLinhas(FilaNacional()), 3);
     EXPECT_EQ(UltimoNSUNacional(), "3");

@@ -4,6 +4,7 @@
 // of their own (the test workstation, tests/estacao).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "DownloadFixture.h"
+#include "support/CentralComFalhas.h"
 #include "support/EstacaoDeTeste.h"
 #include "windows/download/OrcamentoDownload.h"
 
@@ -20,6 +22,7 @@ namespace {
 namespace download_OrcamentoCompartilhado_test {
 
 constexpr double kMinuto = 1.0 / platform::MinsPerDay;
+using testsupport::TFalhaCentral;
 
 class OrcamentoCompartilhado : public DownloadTest {
  protected:
@@ -76,6 +79,46 @@ TEST_F(OrcamentoCompartilhado, NineteenCallsPerCompanyInAnyHour) {
   EXPECT_EQ(static_cast<int>(vagas.size()), TOrcamentoDownload::kGuardadas);
   EXPECT_EQ(vagas.back(), 4 * TOrcamentoDownload::kLimite + 1) << "the newest are kept";
   EXPECT_EQ(o.Usadas(Id(), t0 + 4 * 61 * kMinuto + kMinuto), TOrcamentoDownload::kLimite);
+}
+
+// A row whose removal the server refused goes with a later call: of the
+// same program, or of the next program start when the program ended first.
+TEST_F(OrcamentoCompartilhado, ARowWhoseRemovalFailedGoesWithALaterCall) {
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
+  std::atomic<int> recusas{0};
+  falhas.Regra([&](const fakes::Request& r) {
+    if (r.method != "DELETE" || r.path.find("ORCAMENTO_DOWNLOAD") == std::string::npos) return TFalhaCentral::Nenhuma;
+    return recusas.fetch_sub(1) > 0 ? TFalhaCentral::Recusa : TFalhaCentral::Nenhuma;
+  });
+  const platform::TDateTime t0 = platform::EncodeDateTime(2025, 3, 4, 8, 0, 0);
+  int chamadas = 0;
+  // Four minutes apart: fifteen calls an hour, all allowed.
+  auto chama = [&](TOrcamentoDownload& o) { EXPECT_TRUE(o.Reserva(Id(), t0 + 4 * kMinuto * chamadas++)); };
+  const auto guardadas = static_cast<std::size_t>(TOrcamentoDownload::kGuardadas);
+  {
+    TOrcamentoDownload o;
+    for (std::size_t i = 0; i < guardadas; ++i) chama(o);
+    ASSERT_EQ(Vagas(Id()).size(), guardadas);
+    recusas = 1;
+    chama(o);
+    EXPECT_EQ(Vagas(Id()).size(), guardadas + 1) << "its removal refused";
+    chama(o);
+    auto vagas = Vagas(Id());
+    EXPECT_EQ(vagas.size(), guardadas) << "the row left behind went with the next call";
+    EXPECT_EQ(vagas.front(), 3);
+    // The program ends right after a refused removal.
+    recusas = 1;
+    chama(o);
+    EXPECT_EQ(Vagas(Id()).size(), guardadas + 1);
+  }
+  TOrcamentoDownload proximoInicio;
+  chama(proximoInicio);
+  const auto vagas = Vagas(Id());
+  EXPECT_EQ(vagas.size(), guardadas);
+  EXPECT_EQ(vagas.front(), 5);
+  EXPECT_EQ(vagas.back(), TOrcamentoDownload::kGuardadas + 4);
+  falhas.Regra({});
 }
 
 // Three program starts two minutes apart, each wanting every call of the

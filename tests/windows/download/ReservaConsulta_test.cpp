@@ -2,8 +2,11 @@
 // on the real central stand-in, taken by one of several runs that ask at the
 // same moment, refused to the others with who holds it, given back, taken
 // over once its time passed (and then never given back by the run that lost
-// it), renewed, and settled by reading it back when an answer was lost. The
-// run of the download window that finds the company reserved says so and
+// it), renewed, and settled by reading it back when an answer was lost; a
+// renewal and a takeover that read the row at the same time, step by step in
+// each order: one of them holds it; a holder of this station whose process
+// ended is taken over at once. The run of the download window that finds the
+// company reserved says so, until when and that the hold ends by itself, and
 // consults nothing.
 #include <gtest/gtest.h>
 
@@ -16,7 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "DownloadFixture.h"
+#include "platform/System.h"
 #include "server/CNUtils.h"
 #include "support/CentralComFalhas.h"
 #include "windows/download/ReservaConsulta.h"
@@ -29,8 +36,10 @@ using testsupport::TFalhaCentral;
 
 class ReservaConsulta : public DownloadTest {
  protected:
-  std::unique_ptr<TReservaConsulta> Estacao(const std::string& nome, std::chrono::seconds validade = TReservaConsulta::kValidade) {
-    return std::make_unique<TReservaConsulta>(Id(), "1", "USUÁRIO DA " + nome, nome, validade);
+  std::unique_ptr<TReservaConsulta> Estacao(const std::string& nome,
+                                            std::chrono::seconds validade = TReservaConsulta::kValidade,
+                                            const std::string& processo = {}) {
+    return std::make_unique<TReservaConsulta>(Id(), "1", "USUÁRIO DA " + nome, nome, validade, processo);
   }
   std::string Linha(const char* campo) {
     return Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), campo);
@@ -195,11 +204,158 @@ TEST_F(ReservaConsulta, TheRenewalKeepsTheReservationAndTellsWhoTookIt) {
   falhas.Regra({});
 }
 
+// A renewal and a takeover that read the row at the same moment (the
+// holder's time has passed, and it renews just then): driven one step at a
+// time, the second's write put between the first's read and write, in each
+// order. Exactly one holds the company; the other knows it does not; the
+// row keeps when the holder took it.
+TEST_F(ReservaConsulta, ARenewalAndATakeoverThatReadTogetherLeaveOneHolder) {
+  const struct {
+    const char* nome;
+    bool renovacaoPrimeiro;  // the renewal's read comes first (the takeover writes in between)
+  } casos[] = {{"a tomada lê, a renovação grava antes dela", false},
+               {"a renovação lê, a tomada grava antes dela", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dados = NovaEmpresa();
+    auto a = Estacao("ESTACAO-A"), b = Estacao("ESTACAO-B");
+    ASSERT_FALSE(a->Reserva().has_value());
+    const std::string inicio = Linha("CRES_INICIO");
+    ASSERT_FALSE(inicio.empty());
+    ExpiraReserva();
+    std::optional<TOcupacaoConsulta> renovacao, tomada;
+    if (c.renovacaoPrimeiro) {
+      a->SetAntesDeGravar([&] { tomada = b->Reserva(); });
+      renovacao = a->Renova();
+    } else {
+      b->SetAntesDeGravar([&] { renovacao = a->Renova(); });
+      tomada = b->Reserva();
+    }
+    a->SetAntesDeGravar({});
+    b->SetAntesDeGravar({});
+    // The one whose write came first holds it; the other was told who does.
+    TReservaConsulta& dono = c.renovacaoPrimeiro ? *b : *a;
+    TReservaConsulta& outro = c.renovacaoPrimeiro ? *a : *b;
+    const std::optional<TOcupacaoConsulta>& recusa = c.renovacaoPrimeiro ? renovacao : tomada;
+    EXPECT_TRUE(dono.Detida());
+    EXPECT_FALSE(outro.Detida());
+    ASSERT_TRUE(recusa.has_value());
+    const std::string estacaoDona = c.renovacaoPrimeiro ? "ESTACAO-B" : "ESTACAO-A";
+    EXPECT_EQ(recusa->Estacao, estacaoDona);
+    EXPECT_EQ(Linha("CRES_ESTACAO"), estacaoDona);
+    EXPECT_FALSE(dono.Renova().has_value()) << "the holder goes on renewing";
+    EXPECT_TRUE(outro.Renova().has_value()) << "the other holds nothing";
+    EXPECT_EQ(Linha("CRES_ESTACAO"), estacaoDona);
+    if (!c.renovacaoPrimeiro) {
+      EXPECT_EQ(Linha("CRES_INICIO"), inicio) << "renewals keep when the run took the company";
+    }
+    outro.Libera();
+    EXPECT_EQ(Linha("CRES_ESTACAO"), estacaoDona) << "the other's giving back touches nothing";
+    EXPECT_FALSE(Linha("CRES_VALIDADE").empty());
+  }
+}
+
+// A run that lost the company to another workstation stops at its next test
+// point and says so once, however many test points it passes on its way out;
+// the user's stop is said at each, as before.
+TEST_F(ReservaConsulta, ARunThatLostTheCompanySaysSoOnce) {
+  TLogConsulta log;
+  std::atomic<bool> interrompe{true};
+  TComponentesDFe vazios;
+  TContextoConsulta ctx(dados, log, interrompe, visao, vazios, TOrcamentoDownload::Global(), {});
+  ctx.LogaInterrupcao(" - 01/01/2025 10:00:00");
+  ctx.LogaInterrupcao();
+  ctx.DefineMotivoParada("consulta encerrada: a reserva desta empresa passou para a estação ESTACAO-B");
+  for (int pontos = 0; pontos < 3; ++pontos) ctx.LogaInterrupcao(" - 01/01/2025 10:00:01");
+  const std::string texto = log.Texto();
+  EXPECT_EQ(Ocorrencias(texto, "PROCESSO INTERROMPIDO PELO USUÁRIO: FUNCIONARIO PELM"), 2) << texto;
+  EXPECT_EQ(Ocorrencias(texto, "\r\nCONSULTA ENCERRADA: A RESERVA DESTA EMPRESA PASSOU PARA A ESTAÇÃO ESTACAO-B"), 1)
+      << texto;
+}
+
+// This machine's processes: one that runs until the test lets it end.
+class ProcessoFilho {
+ public:
+  ProcessoFilho() {
+    if (pipe(canal_) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      char c;
+      close(canal_[1]);
+      while (read(canal_[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(canal_[0]);
+  }
+  ~ProcessoFilho() { Encerra(); }
+  std::string Identidade() const { return platform::IdentidadeDoProcesso(pid_); }
+  void Encerra() {
+    if (pid_ <= 0) return;
+    close(canal_[1]);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int canal_[2] = {-1, -1};
+  pid_t pid_ = -1;
+};
+
+// The program of a workstation died while it held the company (its time has
+// not passed): opened again on that station it takes the company at once;
+// another station waits for the time, and so does the same station while
+// that process still runs. Within one program, a run takes at once what an
+// ended run of it could not give back.
+TEST_F(ReservaConsulta, AStationTakesOverAtOnceTheHoldOfItsOwnDeadProcess) {
+  const struct {
+    const char* nome;
+    const char* estacao;  // the station that asks
+    bool vivo;            // the holding process still runs
+    bool toma;
+  } casos[] = {{"a mesma estação, o processo morreu", "ESTACAO-A", false, true},
+               {"outra estação", "ESTACAO-B", false, false},
+               {"a mesma estação, o processo ainda roda", "ESTACAO-A", true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dados = NovaEmpresa();
+    ProcessoFilho antigo;
+    const std::string processo = antigo.Identidade();
+    ASSERT_FALSE(processo.empty());
+    auto morta = Estacao("ESTACAO-A", TReservaConsulta::kValidade, processo);
+    ASSERT_FALSE(morta->Reserva().has_value());
+    if (!c.vivo) antigo.Encerra();
+    auto nova = Estacao(c.estacao);
+    const auto ocupada = nova->Reserva();
+    EXPECT_EQ(!ocupada.has_value(), c.toma);
+    EXPECT_EQ(nova->Detida(), c.toma);
+    EXPECT_EQ(Linha("CRES_ESTACAO"), c.toma ? c.estacao : "ESTACAO-A");
+    if (ocupada) {
+      EXPECT_EQ(ocupada->Estacao, "ESTACAO-A");
+      EXPECT_GT(ocupada->Validade, ocupada->Agora + 170.0 / 86400);
+    }
+  }
+  // This very program: while a run of it holds the company the next is
+  // refused; a holding of it that no run has any more (a run that ended
+  // without giving it back) is taken at once.
+  SCOPED_TRACE("o mesmo programa");
+  dados = NovaEmpresa();
+  auto viva = Estacao("ESTACAO-A");
+  ASSERT_FALSE(viva->Reserva().has_value());
+  EXPECT_TRUE(Estacao("ESTACAO-A")->Reserva().has_value());
+  Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_IDENTIFICACAO", platform::TFieldType::ftString,
+         "0123456789abcdef0123456789abcdef");
+  auto seguinte = Estacao("ESTACAO-A");
+  EXPECT_FALSE(seguinte->Reserva().has_value());
+  EXPECT_TRUE(seguinte->Detida());
+}
+
 // The download window's run on a company another workstation consults:
 // it says which, asks the services nothing and writes nothing; the other
 // workstation's reservation stays as it was. A run that held it gives it back.
 TEST_F(ReservaConsulta, ARunOnACompanyAnotherWorkstationConsultsDoesNotRun) {
-  auto outra = Estacao("ESTACAO-FISCAL-02");
+  // Its time: two and a half minutes.
+  auto outra = Estacao("ESTACAO-FISCAL-02", std::chrono::seconds(150));
   ASSERT_FALSE(outra->Reserva().has_value());
   const std::string validade = Linha("CRES_VALIDADE");
   NovoControle();
@@ -208,7 +364,15 @@ TEST_F(ReservaConsulta, ARunOnACompanyAnotherWorkstationConsultsDoesNotRun) {
   todas.Nacional = true;
   std::string log = Executa(todas);
   EXPECT_NE(log.find("CONSULTA DESTA EMPRESA EM ANDAMENTO NA ESTAÇÃO ESTACAO-FISCAL-02"), std::string::npos) << log;
-  EXPECT_NE(log.find("USUÁRIO: USUÁRIO DA ESTACAO-FISCAL-02."), std::string::npos) << log;
+  EXPECT_NE(log.find("USUÁRIO: USUÁRIO DA ESTACAO-FISCAL-02. ESTA CONSULTA NÃO FOI REALIZADA."), std::string::npos)
+      << log;
+  // Until when, and that the hold ends by itself.
+  EXPECT_NE(log.find("A EMPRESA ESTÁ RESERVADA PARA AQUELA ESTAÇÃO ATÉ " +
+                     platform::FormatDateTime("hh:nn:ss", Validade()) + " (HORÁRIO DO SERVIDOR, DAQUI A 2 MINUTOS E "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("A RESERVA TERMINA SOZINHA NESSE HORÁRIO"), std::string::npos) << log;
+  EXPECT_EQ(log.find("QUANDO AQUELA TERMINAR"), std::string::npos) << log;
   EXPECT_NE(log.find("END-PROC"), std::string::npos) << log;
   EXPECT_EQ(log.find("CONSULTANDO NOTAS SEM ARQUIVOS XML"), std::string::npos) << log;
   EXPECT_TRUE(nfeConsulta->pedidosNSU.empty());
