@@ -10,10 +10,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Base64.h"
+#include "platform/GravacaoDuravel.h"
 #include "platform/MemTableJson.h"
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -48,13 +51,6 @@ void ParaCadaMembroUpdate(const nlohmann::json& j, F&& f) {
 std::string ComoTexto(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
   return v.dump();
-}
-
-void GravaArquivo(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("não foi possível gravar " + p.string());
 }
 
 // A file or folder of the unpacked package, relative to its folder.
@@ -241,60 +237,22 @@ std::optional<TDiario> LeDiario(const fs::path& arquivo) {
   return std::nullopt;
 }
 
-bool SincronizaPasta(const fs::path& pasta) {
-  const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// Writes the journal whole (a new file renamed over the old), on disk before
-// it returns.
+// Writes the journal whole (a new file synced and renamed over the old), on
+// disk before it returns.
 bool GravaDiario(const fs::path& download, const TDiario& d) {
-  const std::string texto = TextoDoDiario(d);
-  const fs::path temporario = ArquivoDiario(download).string() + ".novo";
-  const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  std::size_t escrito = 0;
-  bool ok = true;
-  while (ok && escrito < texto.size()) {
-    const ssize_t n = ::write(fd, texto.data() + escrito, texto.size() - escrito);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) escrito += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temporario.c_str(), ArquivoDiario(download).c_str()) == 0;
-  if (!ok) ::unlink(temporario.c_str());
-  return ok && SincronizaPasta(download);
-}
-
-bool Sobrescrever(const fs::path& de, const fs::path& para) { return ::rename(de.c_str(), para.c_str()) == 0; }
-
-// A rename that never takes the place of an existing name (looked at first
-// on a file system that cannot tell the rename so).
-bool MoverParaNomeLivre(const fs::path& de, const fs::path& para) {
-  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  std::error_code ec;
-  return !fs::exists(fs::symlink_status(para, ec)) && !ec && Sobrescrever(de, para);
-}
-
-// The content of `arquivo` kept at `guarda` (a new name): a second link to
-// it, or, where the file system has no links, a whole copy that takes the
-// name only once it is complete.
-bool Guarda(const fs::path& arquivo, const fs::path& guarda) {
-  if (::link(arquivo.c_str(), guarda.c_str()) == 0) return true;
-  if (errno == EEXIST) return false;
-  const fs::path parcial = guarda.string() + ".parcial";
-  std::error_code ec;
-  if (fs::copy_file(arquivo, parcial, fs::copy_options::overwrite_existing, ec) && !ec &&
-      MoverParaNomeLivre(parcial, guarda))
+  try {
+    platform::GravarArquivoInteiro(ArquivoDiario(download), TextoDoDiario(d), true);
     return true;
-  fs::remove(parcial, ec);
-  return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Sobrescrever(const fs::path& de, const fs::path& para) { return platform::Renomeia(de, para); }
+
+// Syncs the content of a regular file; anything else needs no sync.
+bool SincronizaSeArquivo(const fs::path& p) {
+  return Tipo(p) != fs::file_type::regular || platform::SincronizaArquivo(p);
 }
 
 class TTroca {
@@ -325,19 +283,42 @@ class TTroca {
         return {};
       }
       case 'M':
-        if (!MoverParaNomeLivre(f_ / p.a, f_ / p.b)) return MensagemDoMovimento(p);
+        // What is moved in is on the disk before it takes its name.
+        if (!SincronizaSeArquivo(f_ / p.a)) return "não foi possível gravar " + Aspas(p.a) + " no disco";
+        if (!platform::RenomeiaSemSubstituir(f_ / p.a, f_ / p.b)) return MensagemDoMovimento(p);
         Passou();
         return {};
       default: {
-        std::error_code ec;
-        fs::create_directories((f_ / p.c).parent_path(), ec);
-        if (!Guarda(f_ / p.b, f_ / p.c)) return "não foi possível retirar " + Aspas(p.b) + " da pasta do sistema";
+        if (!platform::SincronizaArquivo(f_ / p.a)) return "não foi possível gravar " + Aspas(p.a) + " no disco";
+        // The keeper is on the disk before the name is replaced: a power cut
+        // in between never leaves the old content kept nowhere.
+        const fs::path guarda = (f_ / p.c).parent_path();
+        if (!platform::CriaPastasDuraveis(guarda, 0777) || !platform::GuardaComoLink(f_ / p.b, f_ / p.c) ||
+            !platform::SincronizaPasta(guarda))
+          return "não foi possível retirar " + Aspas(p.b) + " da pasta do sistema";
         Passou();
         if (!Sobrescrever(f_ / p.a, f_ / p.b)) return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
         Passou();
         return {};
       }
     }
+  }
+
+  // Syncs every folder the steps changed (the program folder's folders that
+  // received or lost a name, and those of the download folder), so that the
+  // swap, or its undoing, is on the disk before the journal says it ended.
+  bool SincronizaPastas() const {
+    std::set<fs::path> pastas{f_, download_, download_ / PastaArquivosAnteriores};
+    for (const TPasso& p : diario_.passos) {
+      pastas.insert((f_ / p.a).parent_path());
+      if (p.tipo == 'P') pastas.insert(f_ / p.a);
+      if (!p.b.empty()) pastas.insert((f_ / p.b).parent_path());
+      if (!p.c.empty()) pastas.insert((f_ / p.c).parent_path());
+    }
+    bool ok = true;
+    for (const fs::path& pasta : pastas)
+      if (Tipo(pasta) == fs::file_type::directory) ok = platform::SincronizaPasta(pasta) && ok;
+    return ok;
   }
 
   // Undoes a step that may or may not have been made; false when what it
@@ -353,7 +334,7 @@ class TTroca {
         return true;
       case 'M':
         if (Existe(f_ / p.b) && !Existe(f_ / p.a)) {
-          if (!MoverParaNomeLivre(f_ / p.b, f_ / p.a)) return false;
+          if (!platform::RenomeiaSemSubstituir(f_ / p.b, f_ / p.a)) return false;
           Passou();
         }
         return true;
@@ -429,10 +410,12 @@ void Conclui(TTroca& troca, const fs::path& download) {
   for (const auto& [exe, backup] : {std::pair{NomeExecutavel, NomeExecutavelBackup},
                                     std::pair{NomeExecutavelVestra, NomeExecutavelVestraBackup}})
     if (Existe(anterior / exe) && Sobrescrever(anterior / exe, f / backup)) troca.Passou();
+  // The backups are on the disk before what they were kept as goes.
+  platform::SincronizaPasta(f);
   std::error_code ec;
   if (fs::remove_all(download / PastaPacoteAberto, ec) + fs::remove_all(anterior, ec) > 0) troca.Passou();
   fs::remove(ArquivoDiario(download), ec);
-  SincronizaPasta(download);
+  platform::SincronizaPasta(download);
 }
 
 // A swap undone whole: the files set aside are back, so the folders of the
@@ -440,11 +423,13 @@ void Conclui(TTroca& troca, const fs::path& download) {
 // kept in "anterior".
 bool LimpaDesfeita(TTroca& troca, const fs::path& download) {
   const fs::path anterior = download / PastaArquivosAnteriores;
-  if (GuardaArquivos(anterior)) return false;
+  // What was put back is on the disk before the journal that would put it
+  // back again goes.
+  if (GuardaArquivos(anterior) || !troca.SincronizaPastas()) return false;
   std::error_code ec;
   if (fs::remove_all(anterior, ec) + fs::remove_all(download / PastaPacoteAberto, ec) > 0) troca.Passou();
   fs::remove(ArquivoDiario(download), ec);
-  SincronizaPasta(download);
+  platform::SincronizaPasta(download);
   return true;
 }
 
@@ -468,7 +453,7 @@ TRetomadaAtualizacao RetomaComTrava(const fs::path& f, const fs::path& download,
   const bool programaNovo = !passos.empty() && passos.back().tipo != 'P' && passos.back().b == NomeExecutavel &&
                             !Existe(f / passos.back().a) && Existe(f / passos.back().b);
   if (lido->estado == "concluida" || (lido->estado == "trocando" && programaNovo)) {
-    if (lido->estado != "concluida" && !troca.Registra("concluida")) {
+    if (lido->estado != "concluida" && (!troca.SincronizaPastas() || !troca.Registra("concluida"))) {
       r.Pendente = true;
       r.Erro = "não foi possível gravar o registro da troca de arquivos";
       return r;
@@ -544,7 +529,9 @@ std::string TrocaOsArquivos(const fs::path& f, const fs::path& download, const s
     if (naoRestaurados.empty() && !LimpaDesfeita(troca, download)) naoRestaurados.push_back(anterior.generic_string());
     return motivo;
   }
-  if (!troca.Registra("concluida")) {
+  // Every file moved in, and every folder changed, is on the disk before the
+  // journal says the swap is whole.
+  if (!troca.SincronizaPastas() || !troca.Registra("concluida")) {
     // The program is in place: the next start finishes what is left.
     return {};
   }
@@ -586,7 +573,7 @@ bool SalvaPacoteDaResposta(const std::string& resposta) {
     ParaCadaMembroUpdate(j, [&](const nlohmann::json& valor) {
       const std::string bytes = platform::DecodeBase64(ComoTexto(valor));
       ObterDiretorioDoDownload();
-      GravaArquivo(ArquivoPacote(), bytes);
+      platform::GravarArquivoInteiro(ArquivoPacote(), bytes, false);
       std::error_code ec;
       salvo = fs::exists(ArquivoPacote(), ec);
     });

@@ -1,9 +1,9 @@
 #include "app/CopiaXMLFornecedor.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "admin/GravacaoCentral.h"
+#include "platform/ArquivoSecreto.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/download/PastasXML.h"
 
@@ -74,17 +74,11 @@ int TCopiaXMLFornecedor::CopiaXMLFornecedor(const fs::path& pasta, const std::st
           // unmarked, and the others are copied.
           continue;
         }
-        fs::create_directories(arquivo.parent_path());
-        {
-          std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
-          const std::string xml = t.FieldByName("NFEXML_ARQUIVO").AsBytes();
-          saida.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-          if (!saida) throw std::runtime_error("não foi possível gravar " + arquivo.string());
-        }
-        if (fs::exists(arquivo, ec)) {
-          MarcaNFeIntegrada(t.FieldByName("NFE_ID").AsString());
-          ++marcadas;
-        }
+        // Written whole and on the disk before the note is marked: once
+        // marked it is never copied again.
+        platform::GravarArquivoInteiro(arquivo, t.FieldByName("NFEXML_ARQUIVO").AsBytes(), true);
+        MarcaNFeIntegrada(t.FieldByName("NFE_ID").AsString());
+        ++marcadas;
       }
     }
   } catch (const std::exception&) {

@@ -31,7 +31,8 @@ const ColumnInfo* TableInfo::Find(const std::string& column) const {
   return nullptr;
 }
 
-CentralDatabase::CentralDatabase(const std::filesystem::path& file) : path_(file.string()) {
+CentralDatabase::CentralDatabase(const std::filesystem::path& file)
+    : path_(file.string()), spoolBudget_(std::make_shared<SpoolBudget>(std::filesystem::path(), kDefaultSpoolBytes)) {
   // SQLite's memory statistics take a process-wide lock at every allocation,
   // which the request threads would queue on; they are not needed. (Only
   // possible before SQLite's first use in the process; later it is a no-op.)

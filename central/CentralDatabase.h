@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "central/ReplySpool.h"
 #include "central/SchemaUpgrade.h"
 #include "central/SqlTranslator.h"
 
@@ -130,6 +131,13 @@ class CentralDatabase {
   // Runs SQLite statements (seeding, maintenance).
   void Execute(const std::string& sqliteScript);
 
+  // Where the rest of a reply is kept for a reader that stopped reading, and
+  // how much all such replies may keep on disk (central/ReplySpool.h); by
+  // default the system's temporary folder and kDefaultSpoolBytes. Set
+  // before the reads begin.
+  void SetSpoolBudget(std::shared_ptr<SpoolBudget> budget) { spoolBudget_ = std::move(budget); }
+  std::shared_ptr<SpoolBudget> SpoolBudgetInUse() const { return spoolBudget_; }
+
   // Copies the write-ahead log into the database and truncates it when it
   // grew past a few megabytes; readers that hold it make it wait for the next call.
   void Checkpoint();
@@ -212,6 +220,7 @@ class CentralDatabase {
   void Observe(const std::string& sqliteText);
 
   std::string path_;
+  std::shared_ptr<SpoolBudget> spoolBudget_;
   std::mutex poolMutex_;
   std::vector<Connection*> idle_;
   std::vector<std::unique_ptr<Connection>> all_;

@@ -141,6 +141,12 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   const std::string authorization = "Basic " + platform::EncodeBase64(user + ":" + password);
 
   auto tls = EnsureServerCertificates(dir / "tls");
+  // A restore cut short is taken to its end; a folder whose database is
+  // missing beside what a restore or the database leaves is refused, never
+  // served as a new empty store.
+  const std::string restored = FinishInterruptedRestore(dir);
+  if (!restored.empty()) std::cerr << "trelvano-central: " << restored << std::endl;
+  RefuseStoreLeftovers(dir);
   // The database holds every company's PFX and certificate password: it is
   // its user's alone, and its log and shared-memory files take its mode
   // when SQLite creates them (those an older stand-in left are narrowed).
@@ -150,6 +156,7 @@ CentralServer::CentralServer(const CentralOptions& options) : impl_(std::make_un
   // A damaged file is refused before it is served from (or upgraded).
   CheckAtStart(dir, options.checkLimit);
   d.db = std::make_unique<CentralDatabase>(dir / "central.db");
+  d.db->SetSpoolBudget(std::make_shared<SpoolBudget>(std::filesystem::path(), options.spoolMaxBytes));
   ReportUpgrade(d.db->Upgrade());
   if (options.demo) SeedDemoData(*d.db);
   d.service = std::make_unique<CentralService>(*d.db, dir);
@@ -204,7 +211,7 @@ void Usage() {
   std::cerr << "uso: trelvano-central --data-dir PASTA [--port 8893] [--demo] "
                "[--user USUARIO --password SENHA] [--threads N] [--header-timeout SEG] "
                "[--body-timeout SEG] [--reply-timeout SEG] [--query-timeout SEG] [--temp-lifetime SEG] "
-               "[--max-body MB] [--check-seconds SEG]\n"
+               "[--max-body MB] [--spool-max MB] [--check-seconds SEG]\n"
                "     trelvano-central --data-dir PASTA --backup ARQUIVO   (cópia de segurança, com o servidor em uso)\n"
                "     trelvano-central --data-dir PASTA --restore ARQUIVO  (restaura uma cópia, com o servidor parado)\n"
                "     trelvano-central --data-dir PASTA --check            (verificação completa do arquivo)\n";
@@ -258,6 +265,10 @@ int CentralMain(int argc, char** argv) {
       int mb = std::atoi(value().c_str());
       ok = mb > 0 && mb <= 4096;
       options.maxBodyBytes = static_cast<std::size_t>(mb) * 1024 * 1024;
+    } else if (a == "--spool-max") {
+      int mb = std::atoi(value().c_str());
+      ok = mb > 0 && mb <= 1048576;
+      options.spoolMaxBytes = static_cast<std::uint64_t>(mb) << 20;
     } else {
       ok = false;
     }

@@ -5,9 +5,12 @@
 // rendered files and keeps the database's write-ahead log small.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "central/ReplySpool.h"
 
 namespace central {
 
@@ -33,6 +36,10 @@ struct CentralOptions {
   // Largest request body: the biggest record (an XML or binary column in
   // Base64 inside JSON) fits with room to spare.
   std::size_t maxBodyBytes = 64u * 1024 * 1024;
+  // Most bytes the rest of the replies of readers that stopped reading may
+  // keep on disk together (in the system's temporary folder, outside the
+  // data folder); a reader past it is cut off.
+  std::uint64_t spoolMaxBytes = kDefaultSpoolBytes;
   // Longest check of the database file at start (a large file is checked
   // as far as this allows; `--check` checks it whole).
   std::chrono::milliseconds checkLimit{std::chrono::seconds(20)};
@@ -63,7 +70,7 @@ class CentralServer {
 // Command line: trelvano-central --data-dir DIR [--port N] [--demo]
 //   [--user U --password P] [--threads N] [--header-timeout SEC]
 //   [--body-timeout SEC] [--reply-timeout SEC] [--query-timeout SEC]
-//   [--temp-lifetime SEC] [--max-body MB] [--check-seconds SEC]
+//   [--temp-lifetime SEC] [--max-body MB] [--spool-max MB] [--check-seconds SEC]
 // or, without serving: --backup FILE, --restore FILE, --check
 int CentralMain(int argc, char** argv);
 

@@ -8,9 +8,13 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "platform/ArquivoSecreto.h"
 
@@ -82,34 +86,148 @@ void WritePem(const std::filesystem::path& file, X509* cert, EVP_PKEY* key) {
   platform::GravarArquivoInteiro(file, std::string_view(data, static_cast<std::size_t>(n)), key != nullptr);
 }
 
+// ---- The files found at start
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file, bool& present) {
+  std::ifstream in(file, std::ios::binary);
+  present = static_cast<bool>(in);
+  return present ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+}
+
+// What to do about a file of the folder that is missing, empty or damaged.
+std::string WhatToDo(const fs::path& tlsDir, bool serverFile) {
+  const std::string folder = tlsDir.string();
+  std::string text = "Restaure a pasta " + folder + " da cópia de segurança (veja \"Cópias de segurança\" no README)";
+  if (serverFile)
+    return text + "; sem cópia, apague " + (tlsDir / "server.pem").string() + " e " +
+           (tlsDir / "server-key.pem").string() +
+           " e inicie o servidor de novo: ele faz um certificado novo com a mesma autoridade, em que os programas "
+           "continuam confiando.";
+  return text + "; sem cópia, apague a pasta " + folder +
+         " e inicie o servidor de novo: ele faz uma autoridade nova, e o CA do servidor.ini de cada programa deve "
+         "então apontar para o novo " + (tlsDir / "ca.pem").string() + ".";
+}
+
+[[noreturn]] void Refuse(const fs::path& tlsDir, const fs::path& file, const std::string& what, bool serverFile) {
+  throw std::runtime_error("o arquivo " + file.string() + " " + what + " e o servidor não foi iniciado. " +
+                           WhatToDo(tlsDir, serverFile));
+}
+
+// The PEM text of a file; empty, with why in `problem`, when it is missing
+// or empty.
+std::string ReadPem(const fs::path& file, std::string& problem) {
+  bool present = false;
+  std::string text = ReadAll(file, present);
+  if (!present) problem = "não existe";
+  else if (text.find_first_not_of(" \t\r\n") == std::string::npos) problem = "está vazio";
+  return problem.empty() ? text : std::string();
+}
+
+CertPtr ReadCert(const fs::path& file, std::string& problem) {
+  const std::string text = ReadPem(file, problem);
+  if (!problem.empty()) return CertPtr(nullptr, X509_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> mem(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
+  CertPtr cert(mem ? PEM_read_bio_X509(mem.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
+  if (!cert) problem = "está danificado (não contém um certificado PEM)";
+  return cert;
+}
+
+KeyPtr ReadKey(const fs::path& file, std::string& problem) {
+  const std::string text = ReadPem(file, problem);
+  if (!problem.empty()) return KeyPtr(nullptr, EVP_PKEY_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> mem(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
+  KeyPtr key(mem ? PEM_read_bio_PrivateKey(mem.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+  if (!key) problem = "está danificado (não contém uma chave privada PEM)";
+  return key;
+}
+
+CertPtr LoadCert(const fs::path& tlsDir, const fs::path& file, bool serverFile) {
+  std::string problem;
+  CertPtr cert = ReadCert(file, problem);
+  if (!cert) Refuse(tlsDir, file, problem, serverFile);
+  return cert;
+}
+
+KeyPtr LoadKey(const fs::path& tlsDir, const fs::path& file, bool serverFile) {
+  std::string problem;
+  KeyPtr key = ReadKey(file, problem);
+  if (!key) Refuse(tlsDir, file, problem, serverFile);
+  return key;
+}
+
+CertPtr NewServerCert(EVP_PKEY* key, X509* ca, EVP_PKEY* caKey) {
+  auto server = NewCert(key, "localhost", ca, caKey, 3650, 2);
+  AddExt(server.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
+  AddExt(server.get(), ca, NID_key_usage, "critical,digitalSignature");
+  AddExt(server.get(), ca, NID_ext_key_usage, "serverAuth");
+  AddExt(server.get(), ca, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+  Check(X509_sign(server.get(), caKey, EVP_sha256()) > 0, "assinar o certificado do servidor");
+  return server;
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
 }  // namespace
 
-TlsFiles EnsureServerCertificates(const std::filesystem::path& tlsDir) {
+TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
   TlsFiles files{tlsDir / "ca.pem", tlsDir / "server.pem", tlsDir / "server-key.pem"};
-  if (std::filesystem::exists(files.caCert) && std::filesystem::exists(files.serverCert) &&
-      std::filesystem::exists(files.serverKey))
+  const fs::path caKeyFile = tlsDir / "ca-key.pem";
+  // Each file is written whole and synced, the keys first and the CA the
+  // clients trust last: a start cut anywhere leaves the files of an earlier
+  // start, or none of this one under its name but those already complete.
+  if (!Exists(files.caCert) && !Exists(caKeyFile) && !Exists(files.serverCert) && !Exists(files.serverKey)) {
+    auto caKey = NewTlsKey();
+    auto ca = NewCert(caKey.get(), "Trelvano Central CA local", nullptr, nullptr, 3650, 1);
+    // Extensions of a CA must be set before signing: re-sign after adding them.
+    AddExt(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
+    AddExt(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+    Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "assinar o certificado da CA");
+    auto key = NewTlsKey();
+    auto server = NewServerCert(key.get(), ca.get(), caKey.get());
+    WritePem(caKeyFile, nullptr, caKey.get());
+    WritePem(files.serverKey, nullptr, key.get());
+    WritePem(files.serverCert, server.get(), nullptr);
+    WritePem(files.caCert, ca.get(), nullptr);
     return files;
-  std::filesystem::create_directories(tlsDir);
-
-  auto caKey = NewTlsKey();
-  auto ca = NewCert(caKey.get(), "Trelvano Central CA local", nullptr, nullptr, 3650, 1);
-  // Extensions of a CA must be set before signing: re-sign after adding them.
-  AddExt(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
-  AddExt(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
-  Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "assinar o certificado da CA");
-
-  auto key = NewTlsKey();
-  auto server = NewCert(key.get(), "localhost", ca.get(), caKey.get(), 3650, 2);
-  AddExt(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
-  AddExt(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature");
-  AddExt(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-  AddExt(server.get(), ca.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-  Check(X509_sign(server.get(), caKey.get(), EVP_sha256()) > 0, "assinar o certificado do servidor");
-
-  WritePem(tlsDir / "ca-key.pem", nullptr, caKey.get());
-  WritePem(files.serverKey, nullptr, key.get());
-  WritePem(files.serverCert, server.get(), nullptr);
-  WritePem(files.caCert, ca.get(), nullptr);
+  }
+  // Files an earlier start made: each must read as what it is, or the start
+  // says which one is not and what to do, instead of serving a TLS that
+  // fails every client.
+  auto ca = LoadCert(tlsDir, files.caCert, false);
+  if (!Exists(files.serverCert) && !Exists(files.serverKey)) {
+    // Removed to be made again, by the same authority.
+    auto caKey = LoadKey(tlsDir, caKeyFile, false);
+    if (X509_check_private_key(ca.get(), caKey.get()) != 1)
+      Refuse(tlsDir, caKeyFile, "não é a chave da autoridade " + files.caCert.string(), false);
+    auto key = NewTlsKey();
+    auto server = NewServerCert(key.get(), ca.get(), caKey.get());
+    WritePem(files.serverKey, nullptr, key.get());
+    WritePem(files.serverCert, server.get(), nullptr);
+    return files;
+  }
+  // The authority's key serves only to make a server certificate again: a
+  // start without it serves, and says what it will lack.
+  std::string caKeyProblem;
+  if (KeyPtr caKey = ReadKey(caKeyFile, caKeyProblem)) {
+    if (X509_check_private_key(ca.get(), caKey.get()) != 1)
+      Refuse(tlsDir, files.caCert, "não corresponde à chave da autoridade " + caKeyFile.string(), false);
+  } else {
+    std::cerr << "trelvano-central: aviso: o arquivo " << caKeyFile.string() << " " << caKeyProblem
+              << "; sem ele o certificado do servidor não pode ser refeito. Restaure a pasta " << tlsDir.string()
+              << " da cópia de segurança." << std::endl;
+  }
+  auto server = LoadCert(tlsDir, files.serverCert, true);
+  auto key = LoadKey(tlsDir, files.serverKey, true);
+  if (X509_check_private_key(server.get(), key.get()) != 1)
+    Refuse(tlsDir, files.serverKey, "não é a chave do certificado " + files.serverCert.string(), true);
+  EVP_PKEY* caPublic = X509_get0_pubkey(ca.get());
+  if (!caPublic || X509_verify(server.get(), caPublic) != 1)
+    Refuse(tlsDir, files.serverCert, "não foi emitido pela autoridade " + files.caCert.string(), true);
   return files;
 }
 

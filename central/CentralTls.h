@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in's own certificates: a local CA and a server certificate for
-// 127.0.0.1 and localhost, made with OpenSSL on first start.
+// 127.0.0.1 and localhost, made with OpenSSL on first start and checked at
+// every start.
 #include <filesystem>
 #include <string>
 
@@ -12,8 +13,14 @@ struct TlsFiles {
   std::filesystem::path serverKey;   // server-key.pem
 };
 
-// Creates the CA and the server certificate in `tlsDir` unless both exist.
-// Throws std::runtime_error when OpenSSL fails or a file cannot be written.
+// Creates the CA and the server certificate in `tlsDir` when none of its
+// files exists (each written whole and synced, ca.pem last), and a new
+// server certificate of the same authority when only the server's two
+// files are missing. Files found are checked: each must read as the
+// certificate or key it is, the server's key must be its certificate's and
+// the certificate the authority's. Throws std::runtime_error naming the file
+// that is missing, empty or damaged and saying what to do, or when OpenSSL
+// fails or a file cannot be written.
 TlsFiles EnsureServerCertificates(const std::filesystem::path& tlsDir);
 
 // A self-signed certificate with its key packed as PKCS#12 (PFX) under

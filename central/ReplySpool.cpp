@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "central/CentralDatabase.h"
+#include "platform/System.h"
 
 namespace central {
 
@@ -33,10 +35,22 @@ int NamelessFile(const std::filesystem::path& folder) {
 
 }  // namespace
 
-ReplySpool::ReplySpool(std::filesystem::path folder) : folder_(std::move(folder)) {}
+SpoolBudget::SpoolBudget(std::filesystem::path folder, std::uint64_t maxBytes)
+    : folder_(folder.empty() ? std::filesystem::temp_directory_path() : std::move(folder)), max_(maxBytes) {}
+
+bool SpoolBudget::Take(std::uint64_t n) {
+  std::uint64_t used = used_.load();
+  do {
+    if (n > max_ || used > max_ - n) return false;
+  } while (!used_.compare_exchange_weak(used, used + n));
+  return true;
+}
+
+ReplySpool::ReplySpool(std::shared_ptr<SpoolBudget> budget) : budget_(std::move(budget)) {}
 
 ReplySpool::~ReplySpool() {
   if (fd_ >= 0) close(fd_);
+  budget_->Give(written_);
 }
 
 void ReplySpool::Append(const std::string& bytes) {
@@ -44,13 +58,24 @@ void ReplySpool::Append(const std::string& bytes) {
     memory_ += bytes;
     return;
   }
-  if (fd_ < 0 && (fd_ = NamelessFile(folder_)) < 0) Refused(std::strerror(errno));
+  if (!budget_->Take(bytes.size()))
+    throw CentralError(507, "ERRO: a lista de um cliente que parou de ler passou do limite de " +
+                                std::to_string(budget_->Max() >> 20) +
+                                " MB que o servidor guarda em disco para esses clientes (--spool-max); a conexão "
+                                "foi encerrada");
+  struct Unused {
+    SpoolBudget& budget;
+    std::uint64_t n;
+    ~Unused() { budget.Give(n); }
+  } unused{*budget_, bytes.size()};
+  if (fd_ < 0 && (fd_ = NamelessFile(budget_->Folder())) < 0) Refused(platform::TextoDaCausa(std::error_code(errno, std::generic_category())));
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(written_));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Refused(n < 0 ? std::strerror(errno) : "disco cheio");
+    if (n <= 0) Refused(n < 0 ? platform::TextoDaCausa(std::error_code(errno, std::generic_category())) : "disco cheio");
     done += static_cast<std::size_t>(n);
     written_ += static_cast<std::uint64_t>(n);
+    unused.n -= static_cast<std::uint64_t>(n);
   }
 }
 
@@ -76,7 +101,7 @@ bool ReplySpool::Read(std::string& out, std::size_t n) {
     }
     if (got <= 0) {
       out.resize(old);
-      Refused(got < 0 ? std::strerror(errno) : "arquivo truncado");
+      Refused(got < 0 ? platform::TextoDaCausa(std::error_code(errno, std::generic_category())) : "arquivo truncado");
     }
     out.resize(old + static_cast<std::size_t>(got));
     fileRead_ += static_cast<std::uint64_t>(got);

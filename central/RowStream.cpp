@@ -1,6 +1,8 @@
 // Reads whose reply is written as their rows are read.
 #include <sqlite3.h>
 
+#include <iostream>
+
 #include "central/ConnectionPool.h"
 #include "central/JsonRows.h"
 #include "central/QueryLimit.h"
@@ -27,7 +29,7 @@ struct CentralDatabase::RowStream::State {
   const std::atomic<bool>* clientGone = nullptr;
   // Once detached: the rest of the reply, and where it may go on disk.
   std::unique_ptr<ReplySpool> spool;
-  std::filesystem::path spoolFolder;
+  std::shared_ptr<SpoolBudget> spoolBudget;
 
   // The statement ends and its connection goes back to the pool: the read's
   // snapshot of the database is let go.
@@ -92,15 +94,18 @@ bool CentralDatabase::RowStream::Next(std::string& out, std::size_t bytes) {
 void CentralDatabase::RowStream::Detach() {
   State& s = *s_;
   if (s.spool || s.ended || !s.st) return;
-  // Beside the database file, or where temporary files go when it has none.
-  if (s.spoolFolder.empty() || !std::filesystem::is_directory(s.spoolFolder))
-    s.spoolFolder = std::filesystem::temp_directory_path();
-  auto spool = std::make_unique<ReplySpool>(s.spoolFolder);
+  auto spool = std::make_unique<ReplySpool>(s.spoolBudget);
   std::string piece;
-  for (bool more = true; more;) {
-    piece.clear();
-    more = s.Produce(piece, 1u << 20);
-    spool->Append(piece);
+  try {
+    for (bool more = true; more;) {
+      piece.clear();
+      more = s.Produce(piece, 1u << 20);
+      spool->Append(piece);
+    }
+  } catch (const std::exception& e) {
+    // The reader is cut off (the caller ends its connection): the log says why.
+    std::cerr << "trelvano-central: leitura de um cliente encerrada: " << e.what() << std::endl;
+    throw;
   }
   s.Finish();
   s.spool = std::move(spool);
@@ -119,7 +124,7 @@ std::unique_ptr<CentralDatabase::RowStream> CentralDatabase::ReadStream(const st
     s->whole = Read(sqlServerText).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return std::unique_ptr<RowStream>(new RowStream(std::move(s)));
   }
-  s->spoolFolder = std::filesystem::path(path_).parent_path();
+  s->spoolBudget = SpoolBudgetInUse();
   s->lease = std::make_unique<Lease>(*this);
   s->st = s->lease->connection().Prepared(t.sql);
   if (!sqlite3_stmt_readonly(s->st)) store::Fail(400, "somente leituras são aceitas");

@@ -6,14 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "central/ConnectionPool.h"
 #include "central/ReceivedNotes.h"
+#include "platform/ArquivoSecreto.h"
+#include "platform/GravacaoDuravel.h"
 
 namespace central {
 namespace {
@@ -53,14 +58,6 @@ std::string MegaBytes(std::uintmax_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
   return text;
-}
-
-// Flushes a file (or a folder, so that a rename in it is on the disk).
-void SyncPath(const fs::path& p, bool folder) {
-  int fd = ::open(p.c_str(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 const char kRestoreHint[] =
@@ -191,50 +188,187 @@ std::string BackUpDatabase(const fs::path& dataDir, const fs::path& copy) {
     throw std::runtime_error("a cópia gravada em " + copy.string() + " não passou na verificação e foi apagada; " +
                              "verifique o disco de destino e tente de novo");
   }
-  SyncPath(partial, false);
-  fs::rename(partial, copy);
-  SyncPath(copy.parent_path().empty() ? fs::path(".") : copy.parent_path(), true);
+  if (!platform::SincronizaArquivo(partial) || !platform::RenomeiaDuravel(partial, copy)) {
+    fs::remove(partial, ec);
+    throw std::runtime_error("a cópia " + copy.string() + " não pôde ser gravada no disco");
+  }
   return "cópia de segurança gravada e verificada em " + copy.string() + " (" + MegaBytes(fs::file_size(copy)) +
          " MB)";
 }
 
-std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy) {
+// ---- Restore
+//
+// A restore is a few steps on the folder, each on the disk before the next
+// (platform/GravacaoDuravel.h), so that a power cut anywhere leaves a store
+// under the name "central.db" (the old one or the copy, never none) and the
+// next start, or the next restore, takes it to its end:
+//   1. the copy written whole as "central.db.restaurando" and synced;
+//   2. the record "central.db.restauracao", naming where the replaced file
+//      is kept, written whole and synced: from here on the restore is taken
+//      to its end;
+//   3. the replaced file (and its log) kept by a second link under that
+//      name, the folder synced;
+//   4. the copy renamed over "central.db" in one step, the folder synced;
+//   5. the log of the replaced file (kept beside it) and its shared-memory
+//      index removed: the copy must not be read through them;
+//   6. the record removed.
+
+namespace {
+
+const char kRestoreRecordHeader[] = "trelvano-restauracao 1";
+
+fs::path Incoming(const fs::path& dataDir) { return dataDir / "central.db.restaurando"; }
+fs::path RestoreRecord(const fs::path& dataDir) { return dataDir / "central.db.restauracao"; }
+
+bool Present(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+void Step(const RestoreStep& step, const char* name) {
+  if (step) step(name);
+}
+
+[[noreturn]] void RestoreFailed(const std::string& what, const fs::path& dataDir) {
+  throw std::runtime_error(what + "; a restauração não terminou e será concluída ao iniciar o servidor ou na próxima "
+                                  "restauração da pasta " + dataDir.string());
+}
+
+// Steps 3 to 6 of a restore whose record is there; `kept` is the name the
+// record gives (empty: there was no file to replace). Returns the name the
+// replaced file is kept under (empty when none).
+std::string FinishRestore(const fs::path& dataDir, const std::string& kept, const RestoreStep& step) {
+  const fs::path file = dataDir / "central.db", wal = dataDir / "central.db-wal", shm = dataDir / "central.db-shm";
+  const fs::path incoming = Incoming(dataDir);
+  std::error_code ec;
+  if (Present(incoming)) {
+    if (!kept.empty()) {
+      const fs::path keptFile = dataDir / kept, keptWal = dataDir / (kept + "-wal");
+      if (Present(file) && !Present(keptFile) && !platform::GuardaComoLink(file, keptFile))
+        RestoreFailed("não foi possível guardar " + file.string() + " como " + keptFile.string(), dataDir);
+      if (Present(wal) && !Present(keptWal) && !platform::GuardaComoLink(wal, keptWal))
+        RestoreFailed("não foi possível guardar " + wal.string() + " como " + keptWal.string(), dataDir);
+      if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+      Step(step, "guardado");
+    }
+    fs::remove(shm, ec);
+    if (!platform::RenomeiaDuravel(incoming, file))
+      RestoreFailed("não foi possível pôr a cópia no lugar de " + file.string(), dataDir);
+    Step(step, "trocado");
+  } else if (!Present(file)) {
+    throw std::runtime_error("a restauração registrada em " + RestoreRecord(dataDir).string() +
+                             " não encontrou nem a cópia " + incoming.string() + " nem " + file.string() + ". " +
+                             kRestoreHint);
+  }
+  // The log and index beside the copy are the replaced file's (kept by its
+  // own link): read with the copy they would be taken as the copy's.
+  if (!kept.empty() || Present(wal)) {
+    fs::remove(wal, ec);
+    fs::remove(shm, ec);
+    if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+    Step(step, "log");
+  }
+  fs::remove(RestoreRecord(dataDir), ec);
+  if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+  Step(step, "fim");
+  return kept;
+}
+
+// The name the record gives for the replaced file; throws when the record
+// cannot be read.
+std::string ReadRestoreRecord(const fs::path& dataDir) {
+  std::ifstream in(RestoreRecord(dataDir), std::ios::binary);
+  std::string header, line;
+  if (in && std::getline(in, header) && header == kRestoreRecordHeader && std::getline(in, line) &&
+      line.rfind("guardado ", 0) == 0) {
+    const std::string kept = line.substr(9);
+    if (kept.empty() || (kept.rfind("central.db.substituido-", 0) == 0 && kept.find('/') == std::string::npos))
+      return kept;
+  }
+  throw std::runtime_error("o registro de restauração " + RestoreRecord(dataDir).string() +
+                           " não pôde ser lido e o servidor não foi iniciado. Confira " + (dataDir / "central.db").string() +
+                           " e apague o registro, ou restaure de novo a cópia: trelvano-central --data-dir PASTA "
+                           "--restore ARQUIVO");
+}
+
+std::string KeptLine(const fs::path& dataDir, const std::string& kept) {
+  return kept.empty() ? std::string() : "; o arquivo substituído ficou em " + (dataDir / kept).string();
+}
+
+}  // namespace
+
+std::string FinishInterruptedRestore(const fs::path& dataDir) {
+  if (!Present(RestoreRecord(dataDir))) return {};
+  const std::string kept = FinishRestore(dataDir, ReadRestoreRecord(dataDir), {});
+  return "a restauração interrompida de uma cópia em " + (dataDir / "central.db").string() + " foi concluída" +
+         KeptLine(dataDir, kept);
+}
+
+void RefuseStoreLeftovers(const fs::path& dataDir) {
+  const fs::path file = dataDir / "central.db";
+  std::error_code ec;
+  if (Present(file) && fs::file_size(file, ec) > 0) return;
+  std::vector<std::string> left;
+  for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == "central.db.restaurando" || name == "central.db-wal" || name.rfind("central.db.substituido-", 0) == 0)
+      left.push_back(name);
+  }
+  if (left.empty()) return;
+  std::sort(left.begin(), left.end());
+  std::string names;
+  for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
+  throw std::runtime_error("a pasta " + dataDir.string() + " não tem " + file.string() +
+                           ", mas guarda o que uma restauração ou o banco deixam ao lado dele (" + names +
+                           "): o servidor não cria um banco vazio em seu lugar e não foi iniciado. Restaure o banco "
+                           "que deve ser servido: trelvano-central --data-dir " + dataDir.string() +
+                           " --restore ARQUIVO, com a última cópia de segurança ou um dos arquivos acima (veja "
+                           "\"Cópias de segurança\" no README).");
+}
+
+std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy, const RestoreStep& step) {
   std::error_code ec;
   if (!fs::is_regular_file(copy, ec)) throw std::runtime_error("a cópia " + copy.string() + " não existe");
-  fs::create_directories(dataDir, ec);
+  if (!platform::CriaPastasDuraveis(dataDir, 0777))
+    throw std::runtime_error("não foi possível criar a pasta " + dataDir.string());
   DataDirLock lock(dataDir);
+  // A restore cut short before is taken to its end first.
+  FinishInterruptedRestore(dataDir);
   FileCheck c = CheckDatabaseFile(copy, true, std::chrono::milliseconds(0));
   if (c.damaged)
     throw std::runtime_error("a cópia " + copy.string() + " está danificada e não foi restaurada; use outra cópia");
   const fs::path file = dataDir / "central.db";
-  const fs::path incoming = dataDir / "central.db.restaurando";
+  const fs::path incoming = Incoming(dataDir);
   fs::remove(incoming, ec);
   {
     const mode_t before = ::umask(077);
     fs::copy_file(copy, incoming, ec);
     ::umask(before);
-    if (ec) {
+    if (ec || ::chmod(incoming.c_str(), 0600) != 0 || !platform::SincronizaArquivo(incoming)) {
       fs::remove(incoming, ec);
       throw std::runtime_error("não foi possível copiar " + copy.string() + " para " + dataDir.string());
     }
   }
-  ::chmod(incoming.c_str(), 0600);
-  SyncPath(incoming, false);
+  Step(step, "copiado");
+  // The replaced file, with its log, is kept beside it: nothing the
+  // administrator may still need is deleted.
   std::string kept;
-  if (fs::exists(file, ec)) {
-    // The replaced file, with its log, is kept beside it: nothing the
-    // administrator may still need is deleted. Its shared-memory index
-    // describes that log and goes.
-    kept = (dataDir / ("central.db.substituido-" + NowText("%Y%m%d-%H%M%S"))).string();
-    fs::rename(file, kept);
-    if (fs::exists(dataDir / "central.db-wal", ec)) fs::rename(dataDir / "central.db-wal", kept + "-wal");
-    fs::remove(dataDir / "central.db-shm", ec);
+  if (Present(file) || Present(dataDir / "central.db-wal")) {
+    kept = "central.db.substituido-" + NowText("%Y%m%d-%H%M%S");
+    for (int n = 2; Present(dataDir / kept); ++n)
+      kept = "central.db.substituido-" + NowText("%Y%m%d-%H%M%S") + "-" + std::to_string(n);
   }
-  fs::rename(incoming, file);
-  SyncPath(dataDir, true);
-  std::string line = "cópia " + copy.string() + " restaurada em " + file.string();
-  if (!kept.empty()) line += "; o arquivo substituído ficou em " + kept;
-  return line;
+  try {
+    platform::GravarArquivoInteiro(RestoreRecord(dataDir),
+                                   std::string(kRestoreRecordHeader) + "\nguardado " + kept + "\n", true);
+  } catch (const std::exception&) {
+    fs::remove(incoming, ec);
+    throw std::runtime_error("não foi possível gravar " + RestoreRecord(dataDir).string() +
+                             "; nada foi restaurado");
+  }
+  Step(step, "registrado");
+  FinishRestore(dataDir, kept, step);
+  return "cópia " + copy.string() + " restaurada em " + file.string() + KeptLine(dataDir, kept);
 }
 
 }  // namespace central

@@ -5,6 +5,7 @@
 // message is Portuguese and says what to do next.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace central {
@@ -44,10 +45,31 @@ class DataDirLock {
 // it takes its name. Returns the line to print. Throws std::runtime_error.
 std::string BackUpDatabase(const std::filesystem::path& dataDir, const std::filesystem::path& copy);
 
+// Called after each step of a restore that changed the folder, with the
+// step's name: tests stop the restore there, as a power cut would.
+using RestoreStep = std::function<void(const char* step)>;
+
 // Puts a copy in place of the folder's database, refusing while a stand-in
-// serves the folder or when the copy is damaged; the replaced file is kept
-// beside it under a name with the time. Returns the line to print. Throws
-// std::runtime_error.
-std::string RestoreDatabase(const std::filesystem::path& dataDir, const std::filesystem::path& copy);
+// serves the folder or when the copy is damaged; the replaced file (and its
+// log) is kept beside it under a name with the time. The folder never
+// stands without a database under its name: the old one is kept by a
+// second link and the copy takes the name in one rename over it, each step
+// on the disk before the next, and a restore cut anywhere is taken to its
+// end by the next start or restore (FinishInterruptedRestore). Returns the
+// line to print. Throws std::runtime_error.
+std::string RestoreDatabase(const std::filesystem::path& dataDir, const std::filesystem::path& copy,
+                            const RestoreStep& step = {});
+
+// Takes a restore that was cut short to its end (with the folder's lock
+// held); the line to print, empty when there was none. Throws
+// std::runtime_error when its record cannot be read.
+std::string FinishInterruptedRestore(const std::filesystem::path& dataDir);
+
+// The start's refusal of a folder that has no database (or an empty file
+// under its name) but holds what a restore or a database leaves beside it
+// (the copy being restored, a replaced file, a log): a new empty store is
+// never made in its place. Throws std::runtime_error naming them and saying
+// what to do.
+void RefuseStoreLeftovers(const std::filesystem::path& dataDir);
 
 }  // namespace central

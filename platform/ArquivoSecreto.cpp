@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "platform/Errors.h"
+#include "platform/GravacaoDuravel.h"
+#include "platform/System.h"
 
 namespace platform {
 
@@ -18,8 +20,11 @@ namespace {
 
 constexpr mode_t kSoDono = S_IRUSR | S_IWUSR;
 
-[[noreturn]] void Falhar(const fs::path& arquivo) {
-  throw EVORuException("Erro ao gravar o arquivo " + arquivo.string());
+// The failure, with its cause when the system gave one (`erro`, an errno).
+[[noreturn]] void Falhar(const fs::path& arquivo, int erro = 0) {
+  std::string texto = "Erro ao gravar o arquivo " + arquivo.string();
+  if (erro != 0) texto += ": " + TextoDaCausa(std::error_code(erro, std::generic_category()));
+  throw EVORuException(texto);
 }
 
 // Closes the descriptor when it goes out of scope.
@@ -54,14 +59,7 @@ bool EscreverTudo(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool CriarPastasPrivadas(const fs::path& pasta) {
-  std::error_code ec;
-  if (pasta.empty() || fs::is_directory(pasta, ec)) return !pasta.empty();
-  if (pasta.has_parent_path() && pasta.parent_path() != pasta && !CriarPastasPrivadas(pasta.parent_path()))
-    return false;
-  if (::mkdir(pasta.c_str(), S_IRWXU) != 0 && errno != EEXIST) return false;
-  return fs::is_directory(pasta, ec);
-}
+bool CriarPastasPrivadas(const fs::path& pasta) { return CriaPastasDuraveis(pasta, S_IRWXU); }
 
 bool FecharPastaPrivada(const fs::path& pasta) {
   struct stat st {};
@@ -91,25 +89,28 @@ bool GravarArquivoPrivado(const fs::path& arquivo, std::string_view bytes) {
 
 void GravarArquivoInteiro(const fs::path& arquivo, std::string_view bytes, bool secreto) {
   std::error_code ec;
-  if (arquivo.has_parent_path()) {
-    if (secreto) CriarPastasPrivadas(arquivo.parent_path());
-    else fs::create_directories(arquivo.parent_path(), ec);
-  }
+  if (arquivo.has_parent_path() && !CriaPastasDuraveis(arquivo.parent_path(), secreto ? S_IRWXU : 0777))
+    Falhar(arquivo, errno);
   const fs::path temporario = arquivo.string() + ".tmp";
   {
-    // A temporary left by an earlier failure is reused, narrowed first.
+    // A temporary left by an earlier failure is reused, narrowed first. Its
+    // content is on the disk before it takes the name: a power cut leaves
+    // the old file or the new one whole, never a name over an empty file.
     Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                         secreto ? kSoDono : 0666));
-    const bool ok = fd.get() >= 0 && (!secreto || ::fchmod(fd.get(), kSoDono) == 0) && EscreverTudo(fd.get(), bytes);
+    const bool ok = fd.get() >= 0 && (!secreto || ::fchmod(fd.get(), kSoDono) == 0) &&
+                    EscreverTudo(fd.get(), bytes) && SincronizaDescritor(fd.get(), arquivo);
     if (!ok || !fd.Fechar()) {
+      const int erro = errno;
       fs::remove(temporario, ec);
-      Falhar(arquivo);
+      Falhar(arquivo, erro);
     }
   }
-  fs::rename(temporario, arquivo, ec);
-  if (ec) {
+  // The rename is on the disk once the folder is synced.
+  if (!RenomeiaDuravel(temporario, arquivo)) {
+    const int erro = errno;
     fs::remove(temporario, ec);
-    Falhar(arquivo);
+    Falhar(arquivo, erro);
   }
 }
 

@@ -9,10 +9,13 @@
 namespace platform {
 
 // Writes `bytes` as the whole content of `arquivo`: into a new file beside
-// it, then renamed over it, so that a failed write never leaves half a file.
-// With `secreto` the new file has mode 0600 before its first byte (whatever
-// the old one had) and its missing folders are made 0700; otherwise the
-// process's usual modes. Throws
+// it, synced, then renamed over it and its folder synced
+// (platform/GravacaoDuravel.h), so that neither a failed write nor a power
+// cut ever leaves half a file or an empty one under the name: once it
+// returns, the file is on the disk whole. With `secreto` the new file has
+// mode 0600 before its first byte (whatever the old one had) and its
+// missing folders are made 0700; otherwise the process's usual modes; the
+// folders it makes are synced into their parents. Throws
 // EVORuException ("Erro ao gravar o arquivo ...") when it cannot.
 void GravarArquivoInteiro(const std::filesystem::path& arquivo, std::string_view bytes, bool secreto);
 
@@ -25,8 +28,9 @@ void GravarArquivoSecreto(const std::filesystem::path& arquivo, std::string_view
 // process's umask. Its folders are made with mode 0700 and its files
 // written with mode 0600.
 
-// The folders of `pasta` that are missing, each made with mode 0700 (those
-// that exist are left as they are). False when `pasta` is then no folder.
+// The folders of `pasta` that are missing, each made with mode 0700 and
+// synced into its parent (those that exist are left as they are). False
+// when `pasta` is then no folder.
 bool CriarPastasPrivadas(const std::filesystem::path& pasta);
 
 // Closes a folder of the data that an older program made with the process's

@@ -91,7 +91,7 @@ PrivateKey CertStore::LoadKey(const CertStoreEntry& entry, const std::string& pi
 fs::path CertStore::Add(const fs::path& folder, const X509Certificate& certificate,
                         const PrivateKey* key, const std::string& tokenReference,
                         const std::string& name) {
-  fs::create_directories(folder);
+  // The folder is made, and synced into its parent, by the first write.
   std::string base = name.empty() ? certificate.SerialHex() : name;
   fs::path certFile = folder / (base + ".crt");
   WriteFile(certFile, certificate.Pem(), false);

@@ -420,10 +420,7 @@ std::string MotivoDocumentoNaoAberto(OpenOutcome outcome, const std::string& pat
   return causa + (endereco ? "\nO arquivo pode ser obtido no endereço:\n" : "\nO arquivo está em:\n") + pathOrUrl;
 }
 
-std::string TextoDaFalha(const std::exception& e) {
-  const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e);
-  if (!f) return e.what();
-  const std::error_code c = f->code();
+std::string TextoDaCausa(const std::error_code& c) {
   static const std::pair<std::errc, const char*> kCausas[] = {
       {std::errc::file_exists, "o arquivo já existe"},
       {std::errc::permission_denied, "permissão negada"},
@@ -434,10 +431,17 @@ std::string TextoDaFalha(const std::exception& e) {
       {std::errc::not_a_directory, "o caminho não é uma pasta"},
       {std::errc::is_a_directory, "o caminho é uma pasta"},
       {std::errc::filename_too_long, "nome de arquivo longo demais"},
+      {std::errc::io_error, "erro de leitura ou gravação no disco"},
   };
-  std::string causa = "erro do sistema de arquivos nº " + std::to_string(c.value());
   for (const auto& [codigo, texto] : kCausas)
-    if (c == codigo) causa = texto;
+    if (c == codigo) return texto;
+  return "erro do sistema de arquivos nº " + std::to_string(c.value());
+}
+
+std::string TextoDaFalha(const std::exception& e) {
+  const auto* f = dynamic_cast<const std::filesystem::filesystem_error*>(&e);
+  if (!f) return e.what();
+  const std::string causa = TextoDaCausa(f->code());
   std::string r = "Falha ao gravar ou ler arquivo: " + causa;
   if (!f->path1().empty()) r += " [" + f->path1().string() + "]";
   if (!f->path2().empty()) r += " [" + f->path2().string() + "]";

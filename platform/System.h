@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,9 @@ void AjustarAlocadorDeMemoria();
 // failure (std::filesystem_error) in Portuguese, named by its cause (the
 // library's own text is English); any other exception's own text.
 std::string TextoDaFalha(const std::exception& e);
+// The cause of a file-system failure in Portuguese ("permissão negada",
+// "não há espaço no disco" ...).
+std::string TextoDaCausa(const std::error_code& c);
 
 // Plain-HTTP addresses the connectivity probe tries in order. Replaceable
 // (tests point it at a local server); returns the previous list.

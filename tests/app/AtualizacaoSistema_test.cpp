@@ -18,6 +18,7 @@
 #include "platform/Base64.h"
 #include "platform/System.h"
 #include "platform/Zip.h"
+#include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 
 namespace app_AtualizacaoSistema_test {
@@ -233,6 +234,49 @@ TEST_F(AtualizacaoSistema, AplicaOPacoteGuardandoOsExecutaveis) {
   const auto perms = fs::status(F() / app::NomeExecutavel).permissions();
   EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
   SoOPacoteNoDownload();
+}
+
+// A power cut after the journal says the swap is whole must find every file
+// of the package whole: each file moved in was synced before it took its
+// name, and each folder it changed synced after, before the journal's last
+// write ("concluida").
+TEST_F(AtualizacaoSistema, CadaArquivoMovidoEstaNoDiscoAntesDoRegistroDizerConcluida) {
+  ProgramaInstalado();
+  const std::vector<std::string> nomes = {app::NomeExecutavel, app::NomeExecutavelVestra, "lib.txt",
+                                          "Schemas/NFe/nfe.xsd", "Novidades/leia.txt"};
+  std::vector<platform::ZipEntry> entradas;
+  for (const auto& n : nomes) entradas.push_back({n, n == app::NomeExecutavel ? ProgramaNovo() : Script(n + " 7.02")});
+  PacoteNoDisco(Pacote(entradas));
+  testsupport::RegistroDeDisco disco;
+  std::atomic<bool> aplicada{false};
+  const auto r = app::AplicaAtualizacao(aplicada);
+  ASSERT_TRUE(r.Aplicada) << r.Erro;
+  const auto eventos = disco.Eventos();
+  const auto normal = [](const fs::path& p) { return testsupport::RegistroDeDisco::Normal(p); };
+  const fs::path diario = normal(F() / app::PastaDownload / app::NomeDiarioAtualizacao);
+  std::size_t concluida = 0;  // the journal's last write
+  for (std::size_t i = 0; i < eventos.size(); ++i)
+    if (eventos[i].passo == platform::TPassoDeDisco::Renomeado && eventos[i].caminho == diario) concluida = i;
+  ASSERT_GT(concluida, 0u);
+  for (const auto& n : nomes) {
+    SCOPED_TRACE(n);
+    const fs::path destino = normal(F() / n),
+                   novo = normal(F() / app::PastaDownload / app::PastaPacoteAberto / n);
+    std::size_t sincronizado = eventos.size(), movido = eventos.size(), pasta = eventos.size();
+    for (std::size_t i = 0; i < eventos.size(); ++i) {
+      const auto& e = eventos[i];
+      if (e.passo == platform::TPassoDeDisco::ArquivoSincronizado && e.caminho == novo && movido == eventos.size())
+        sincronizado = i;
+      if (e.passo == platform::TPassoDeDisco::Renomeado && e.caminho == destino) movido = i;
+      if (e.passo == platform::TPassoDeDisco::PastaSincronizada && e.caminho == destino.parent_path() &&
+          movido < i && pasta == eventos.size())
+        pasta = i;
+    }
+    EXPECT_LT(sincronizado, movido) << "synced before it took its name";
+    EXPECT_LT(movido, pasta) << "its folder synced after";
+    EXPECT_LT(pasta, concluida) << "both before the journal says the swap is whole";
+    EXPECT_EQ(Le(F() / n), entradas[static_cast<std::size_t>(&n - nomes.data())].data);
+  }
 }
 
 TEST_F(AtualizacaoSistema, SemVestraSoOProgramaEGuardado) {

@@ -148,6 +148,50 @@ TEST(CentralDatabase, ADetachedReadLetsGoOfTheDatabaseAndGivesTheSameText) {
   EXPECT_EQ(texto.size(), inteira.size());
 }
 
+// The rest of the replies of readers that stopped reading is kept outside
+// the data folder and bounded in bytes, all of them together: a reader whose
+// reply would pass the bound is cut off (the read refused, its reason in the
+// log) and gives its room back; a reader within it gets its whole reply.
+TEST(CentralDatabase, ReadersThatStoppedReadingKeepAtMostTheBoundOnDisk) {
+  testsupport::TempDir dir;
+  central::CentralDatabase db(dir.path() / "central.db");
+  EXPECT_EQ(db.SpoolBudgetInUse()->Folder(), std::filesystem::temp_directory_path()) << "outside the data folder";
+  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+             "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
+             "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(500)), '0', 'x'), 1, 1000) FROM n");
+  const std::string sql = "SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
+  const std::string inteira = db.Read(sql).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  ASSERT_GT(inteira.size(), 3u << 20);
+  std::filesystem::create_directories(dir.path() / "espera");
+  auto limite = std::make_shared<central::SpoolBudget>(dir.path() / "espera", inteira.size());
+  db.SetSpoolBudget(limite);
+
+  auto primeira = db.ReadStream(sql), segunda = db.ReadStream(sql);
+  std::string texto, outro;
+  ASSERT_TRUE(primeira->Next(texto, 64 * 1024));
+  ASSERT_TRUE(segunda->Next(outro, 64 * 1024));
+  primeira->Detach();
+  const auto usados = limite->Used();
+  EXPECT_GT(usados, 1u << 20);
+  testing::internal::CaptureStderr();
+  try {
+    segunda->Detach();
+    FAIL() << "two replies kept beyond the bound";
+  } catch (const central::CentralError& e) {
+    EXPECT_EQ(e.Status(), 507);
+  }
+  const std::string registro = testing::internal::GetCapturedStderr();
+  EXPECT_NE(registro.find("leitura de um cliente encerrada"), std::string::npos) << registro;
+  EXPECT_NE(registro.find("passou do limite de"), std::string::npos) << registro;
+  EXPECT_EQ(limite->Used(), usados) << "the refused reply gave its room back";
+  segunda.reset();
+  while (primeira->Next(texto, 64 * 1024)) {
+  }
+  EXPECT_TRUE(texto == inteira);
+  primeira.reset();
+  EXPECT_EQ(limite->Used(), 0u);
+}
+
 // LIKE as SQL Server answers it ("%", "_", sets and ranges, ESCAPE, letters
 // without regard to case or accent order), a "%" taking back what it gave.
 TEST(CentralDatabase, LikeMatchesAsTheServerDoes) {

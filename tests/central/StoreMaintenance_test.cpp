@@ -17,6 +17,7 @@
 
 #include "central/CentralDatabase.h"
 #include "central/CentralServer.h"
+#include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 
 namespace store_maintenance_test {
@@ -156,6 +157,154 @@ TEST(CopiaDeSeguranca, RestauracaoRecusadaComOServidorEmUsoOuCopiaDanificadaEGua
     }
   }
   EXPECT_EQ(guardados, 1);
+}
+
+// A folder as a stand-in killed while it served leaves it: rows 1 and 2,
+// row 2 only in the write-ahead log beside the file. Made once in
+// `modelo`, copied into `dados`.
+void BancoComLog(const fs::path& dados, const fs::path& modelo) {
+  fs::create_directories(dados);
+  if (!fs::exists(modelo / "central.db")) {
+    fs::create_directories(modelo);
+    central::CentralDatabase aberto(modelo / "central.db");  // copied while open: its log is there
+    aberto.Insert("SERVICOS", {{"SERV_ID", 1}, {"SERV_XML", "eA=="}});
+    aberto.Insert("SERVICOS", {{"SERV_ID", 2}, {"SERV_XML", "eA=="}});
+    ASSERT_GT(fs::file_size(modelo / "central.db-wal"), 0u);
+    for (const char* nome : {"central.db", "central.db-wal"})
+      fs::copy_file(modelo / nome, modelo / (std::string(nome) + ".modelo"));
+  }
+  for (const char* nome : {"central.db", "central.db-wal"})
+    fs::copy_file(modelo / (std::string(nome) + ".modelo"), dados / nome, fs::copy_options::overwrite_existing);
+}
+
+std::set<std::int64_t> LinhasDe(const fs::path& arquivo) {
+  central::CentralDatabase db(arquivo);
+  return Linhas(db);
+}
+
+// A restore stopped after any of its steps, as a power cut stops it: the
+// folder always has a store under its name, the next start serves the old
+// one (with what its log held) or the copy and takes the restore to its
+// end, and the replaced store is kept whole beside it. The steps are on the
+// disk in order: the copy before the record, the record before the copy
+// takes the name, the folder after.
+TEST(CopiaDeSeguranca, RestauracaoCortadaEmQualquerPassoNuncaServeUmBancoVazio) {
+  testsupport::TempDir dir;
+  const fs::path copia = dir.path() / "copia.db";
+  {
+    const fs::path origem = dir.path() / "origem";
+    fs::create_directories(origem);
+    { central::CentralDatabase db(origem / "central.db"); db.Insert("SERVICOS", {{"SERV_ID", 9}, {"SERV_XML", "eA=="}}); }
+    central::BackUpDatabase(origem, copia);
+  }
+  struct Corte : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  for (const std::string corte : {"copiado", "registrado", "guardado", "trocado", "log", "fim"}) {
+    SCOPED_TRACE("cortada após " + corte);
+    const fs::path dados = dir.path() / ("dados-" + corte);
+    BancoComLog(dados, dir.path() / "modelo");
+    testsupport::RegistroDeDisco disco;
+    try {
+      central::RestoreDatabase(dados, copia, [&](const char* passo) {
+        EXPECT_TRUE(fs::exists(dados / "central.db")) << passo;
+        if (corte == passo) throw Corte(passo);
+      });
+      ADD_FAILURE() << "not cut";
+    } catch (const Corte&) {
+    }
+    const bool restaurada = corte != "copiado";
+    if (corte == "fim") {  // every step was made
+      const auto n = [](const fs::path& p) { return testsupport::RegistroDeDisco::Normal(p); };
+      const auto ev = disco.Eventos();
+      std::vector<std::size_t> ordem;
+      const std::pair<platform::TPassoDeDisco, fs::path> esperados[] = {
+          {platform::TPassoDeDisco::ArquivoSincronizado, n(dados / "central.db.restaurando")},
+          {platform::TPassoDeDisco::Renomeado, n(dados / "central.db.restauracao")},
+          {platform::TPassoDeDisco::PastaSincronizada, n(dados)},
+          {platform::TPassoDeDisco::Renomeado, n(dados / "central.db")},
+          {platform::TPassoDeDisco::PastaSincronizada, n(dados)}};
+      std::size_t i = 0;
+      for (const auto& [passo, caminho] : esperados) {
+        while (i < ev.size() && !(ev[i].passo == passo && ev[i].caminho == caminho)) ++i;
+        EXPECT_LT(i, ev.size()) << caminho;
+        ++i;
+      }
+    }
+    // The start after the cut.
+    central::CentralOptions opcoes;
+    opcoes.dataDir = dados;
+    opcoes.port = 0;
+    { central::CentralServer servidor(opcoes); }
+    const std::set<std::int64_t> esperadas = restaurada ? std::set<std::int64_t>{9} : std::set<std::int64_t>{1, 2};
+    EXPECT_EQ(LinhasDe(dados / "central.db"), esperadas);
+    EXPECT_FALSE(fs::exists(dados / "central.db.restauracao"));
+    int guardados = 0;
+    for (const auto& e : fs::directory_iterator(dados)) {
+      const auto nome = e.path().filename().string();
+      if (nome.rfind("central.db.substituido-", 0) != 0 || nome.find("-wal") != std::string::npos) continue;
+      ++guardados;
+      EXPECT_EQ(LinhasDe(e.path()), (std::set<std::int64_t>{1, 2})) << "the replaced store with its log";
+    }
+    EXPECT_EQ(guardados, restaurada ? 1 : 0);
+  }
+}
+
+// A folder without a store, beside what a restore of an older stand-in cut
+// between its renames left (the replaced file set aside, the copy not yet in
+// place), or beside a log without its file: the start refuses, naming them
+// and what to do, and makes no empty store; the store restored from the
+// file set aside is served again.
+TEST(CopiaDeSeguranca, SemBancoAoLadoDeRestosOInicioRecusaENaoCriaUmBancoVazio) {
+  testsupport::TempDir dir;
+  const struct {
+    const char* nome;
+    std::vector<const char*> restos;
+    bool bancoVazio;
+  } casos[] = {
+      {"restauração antiga cortada", {"central.db.substituido-20250101-101010", "central.db.restaurando"}, false},
+      {"só o log", {"central.db-wal"}, false},
+      {"banco vazio ao lado do substituído", {"central.db.substituido-20250101-101010"}, true},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path dados = dir.path() / ("dados" + std::to_string(++n));
+    BancoComLog(dados, dir.path() / "modelo");
+    for (const char* resto : c.restos) {
+      if (std::string(resto) == "central.db-wal") continue;
+      fs::copy_file(dados / "central.db", dados / resto);
+      if (std::string(resto).find("substituido") != std::string::npos)
+        fs::rename(dados / "central.db-wal", dados / (std::string(resto) + "-wal"));
+    }
+    fs::remove(dados / "central.db");
+    if (c.bancoVazio) std::ofstream(dados / "central.db").flush();
+    central::CentralOptions opcoes;
+    opcoes.dataDir = dados;
+    opcoes.port = 0;
+    try {
+      central::CentralServer servidor(opcoes);
+      FAIL() << "iniciado sem o banco";
+    } catch (const std::runtime_error& e) {
+      const std::string msg = e.what();
+      for (const char* resto : c.restos) EXPECT_NE(msg.find(resto), std::string::npos) << msg;
+      EXPECT_NE(msg.find("--restore"), std::string::npos) << msg;
+      EXPECT_NE(msg.find("não cria um banco vazio"), std::string::npos) << msg;
+    }
+    EXPECT_EQ(fs::exists(dados / "central.db"), c.bancoVazio);
+    if (c.bancoVazio) {
+      EXPECT_EQ(fs::file_size(dados / "central.db"), 0u);
+    }
+  }
+  // What the message says: the file set aside restored, and served.
+  const fs::path dados = dir.path() / "dados1";
+  const fs::path guardado = dados / "central.db.substituido-20250101-101010";
+  central::RestoreDatabase(dados, guardado);
+  central::CentralOptions opcoes;
+  opcoes.dataDir = dados;
+  opcoes.port = 0;
+  { central::CentralServer servidor(opcoes); }
+  EXPECT_EQ(LinhasDe(dados / "central.db"), (std::set<std::int64_t>{1, 2}));
 }
 
 // Fills a file with rows, then writes over one of its pages in the middle.

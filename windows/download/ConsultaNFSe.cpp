@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "nfse/nacional/ProvedorPadraoNacional.h"
 #include "platform/ArquivoSecreto.h"
@@ -274,14 +273,18 @@ void TConsultaNFSe::GravaNotaPrestada(nfse::TVORuNFSe& comp, nfse::TNotaFiscal& 
   if (!numero) throw EErroCentral("o número \"" + n.Numero + "\" da nota não é um número inteiro.");
   const fs::path arquivo = fs::path(comp.Configuracoes().Arquivos().PathNFSe) /
                           (platform::ExigeNomeSeguro(n.Numero + n.SeriePrestacao, "número e série da nfs-e") + "-NFSe.xml");
-  if (!fs::exists(arquivo)) {
+  // A file already there is kept as it is; one that holds no document (left
+  // empty by a power cut, cut short) is written again.
+  std::optional<std::string> gravado = DocumentoGravado(arquivo);
+  if (!gravado) {
     ctx_.AdicionaLog("salvando arquivo xml nfs-e. " + n.Numero);
     // The note's XML as the service gave it (its declared encoding is kept
     // true), then a line break.
-    if (!platform::GravarArquivoPrivado(arquivo, nota.XmlNfse() + "\r\n"))
+    gravado = nota.XmlNfse() + "\r\n";
+    if (!platform::GravarArquivoPrivado(arquivo, *gravado))
       throw EErroCentral("não foi possível gravar o arquivo " + arquivo.string() + ".");
   }
-  const std::string bytes = LeArquivo(arquivo);
+  const std::string bytes = std::move(*gravado);
 
   TMemTable t;
   Declara(t, kServicos);
@@ -500,7 +503,9 @@ std::string TConsultaNFSe::XmlDaNotaTomada(const nfse::TNotaFiscal& nota) {
   if (!DentroDaPasta(arquivo, fs::u8path(ctx_.Componentes.NFSTomados->Configuracoes().Arquivos().PathNFSe)))
     throw platform::ENomeInseguro("o arquivo da nfs-e " + platform::ValorNaMensagem(nota.NFSe().Numero) +
                                   " fica fora da pasta da consulta: " + platform::ValorNaMensagem(nota.NomeArq));
-  return LeArquivo(arquivo);
+  std::optional<std::string> xml = DocumentoGravado(arquivo);
+  if (!xml) throw EErroCentral("o arquivo " + arquivo.string() + " não contém o xml da nfs-e.");
+  return std::move(*xml);
 }
 
 void TConsultaNFSe::GravaNotaTomada(nfse::TNotaFiscal& nota) {
@@ -730,34 +735,35 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     RemoveJaNaFila(ctx_.Dados.EmpresaAtivaID, r.ChaveDFe, r.NSU, {arquivo(eventos[0]), arquivo(eventos[1]), nota});
     return true;
   }
-  fs::path evento;
+  // A file that holds no document (left empty by a power cut, cut short) is
+  // not there: the note is asked for by its key.
+  std::vector<fs::path> lidos;
   for (const char* sufixo : eventos) {
-    if (fs::exists(arquivo(sufixo))) {
-      evento = arquivo(sufixo);
+    if (auto documento = DocumentoGravado(arquivo(sufixo))) {
+      situacao = "C";
+      xml = std::move(*documento);
+      lidos.push_back(arquivo(sufixo));
       break;
     }
   }
-  std::vector<fs::path> lidos;
-  if (!evento.empty()) {
-    situacao = "C";
-    xml = LeArquivo(evento);
-    lidos.push_back(evento);
-  } else if (fs::exists(nota)) {
-    xml = LeArquivo(nota);
-    lidos.push_back(nota);
-  } else {
-    ctx_.AdicionaLog("TENTATIVA DE BAIXAR XML PELA CHAVE...");
-    try {
-      comp.ConsultarDFe(r.ChaveDFe);
-    } catch (const std::exception& e) {
-      ctx_.AdicionaLog(e.what());
-    }
-    if (fs::exists(nota)) {
-      ctx_.AdicionaLog("DOWNLOAD EFETUADO COM SUCESSO!");
-      xml = LeArquivo(nota);
+  if (lidos.empty()) {
+    if (auto documento = DocumentoGravado(nota)) {
+      xml = std::move(*documento);
       lidos.push_back(nota);
     } else {
-      ctx_.AdicionaLog("ERRO NÃO FOI POSSIVEL BAIXAR O XML.");
+      ctx_.AdicionaLog("TENTATIVA DE BAIXAR XML PELA CHAVE...");
+      try {
+        comp.ConsultarDFe(r.ChaveDFe);
+      } catch (const std::exception& e) {
+        ctx_.AdicionaLog(e.what());
+      }
+      if (auto baixado = DocumentoGravado(nota)) {
+        ctx_.AdicionaLog("DOWNLOAD EFETUADO COM SUCESSO!");
+        xml = std::move(*baixado);
+        lidos.push_back(nota);
+      } else {
+        ctx_.AdicionaLog("ERRO NÃO FOI POSSIVEL BAIXAR O XML.");
+      }
     }
   }
   // A document the reply gave in a form that cannot be read, and that could

@@ -1,8 +1,8 @@
 #include "windows/download/DownloadPorChave.h"
 
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
+#include "platform/ArquivoSecreto.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "windows/download/PastasXML.h"
@@ -11,14 +11,6 @@ namespace download {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LeArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw std::runtime_error("não foi possível ler o arquivo " + arquivo.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const char* OQueChave(bool nfe) { return nfe ? "chave de acesso da nf-e" : "chave de acesso do ct-e"; }
 
@@ -38,17 +30,14 @@ fs::path TDownloadPorChave::ArquivoBaixado(const fs::path& pasta, const std::str
   return ArquivoDaChave(pasta, Chave, platform::kDigitosChaveDFe, nfe ? "-nfe.xml" : "-cte.xml", OQueChave(nfe));
 }
 
-void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave, const std::string& RazaoEmitente,
-                               bool nfe) {
+void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& bytes, const std::string& Chave,
+                               const std::string& RazaoEmitente, bool nfe) {
   const std::string nome = arquivo.string();
   std::vector<std::string> pastas;
   try {
     const std::string& raiz = ctx_.Dados.COnfigPathXMLFornecedor;
-    if (!raiz.empty() && !RazaoEmitente.empty()) {
-      auto destino = ArquivoFornecedor(raiz, Chave, RazaoEmitente);
-      fs::create_directories(destino.parent_path());
-      fs::copy_file(arquivo, destino, fs::copy_options::overwrite_existing);
-    }
+    if (!raiz.empty() && !RazaoEmitente.empty())
+      platform::GravarArquivoInteiro(ArquivoFornecedor(raiz, Chave, RazaoEmitente), bytes, true);
     pastas = ctx_.Repositorio.DiretoriosCopia(nfe ? TFamiliaDFe::NFe : TFamiliaDFe::CTe);
   } catch (const std::exception& e) {
     ctx_.AdicionaLog(std::string("erro. Ocorreu um erro ao localizar diretorio de copia do xml ") +
@@ -57,12 +46,14 @@ void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave
   }
   for (const auto& pasta : pastas) {
     try {
-      fs::create_directories(pasta);
+      const fs::path copia = fs::path(pasta) / arquivo.filename();
       // A CT-e copy already there is never overwritten: the copy fails and
       // the failure line below says the file exists (the consult reads CT-e
-      // again after its rewind of the NSU).
-      fs::copy_file(arquivo, fs::path(pasta) / arquivo.filename(),
-                    nfe ? fs::copy_options::overwrite_existing : fs::copy_options::none);
+      // again after its rewind of the NSU). One that holds no document is
+      // not there.
+      if (!nfe && DocumentoGravado(copia))
+        throw fs::filesystem_error("cópia", copia, std::make_error_code(std::errc::file_exists));
+      platform::GravarArquivoInteiro(copia, bytes, true);
       ctx_.AdicionaLog("Copia de Arquivo realizada [" + nome + "]");
     } catch (const std::exception& e) {
       ctx_.AdicionaLog("*** ERRO *** - Ocorreu Erro ao gravar cópia do arquivo [" + nome + "]\n" +
@@ -71,10 +62,10 @@ void TDownloadPorChave::Copias(const fs::path& arquivo, const std::string& Chave
   }
 }
 
-bool TDownloadPorChave::Carrega(const fs::path& arquivo, std::string& Stream, const std::string& Chave,
-                                const std::string& RazaoEmitente, bool nfe) {
-  Copias(arquivo, Chave, RazaoEmitente, nfe);
-  Stream = LeArquivo(arquivo);
+bool TDownloadPorChave::Carrega(const fs::path& arquivo, std::string documento, std::string& Stream,
+                                const std::string& Chave, const std::string& RazaoEmitente, bool nfe) {
+  Copias(arquivo, documento, Chave, RazaoEmitente, nfe);
+  Stream = std::move(documento);
   return true;
 }
 
@@ -109,9 +100,9 @@ bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string&
       auto ret = nfe.DistribuicaoDFePorChaveNFe(ctx_.CodigoUF(), ctx_.CNPJ(), Chave);
       ultimoCStat_ = ret.cStat;
       ctx_.AdicionaLog("VERIFICANDO LIBERAÇÃO DO DOWNLOAD. ");
-      if (fs::exists(arquivo)) {
+      if (auto documento = DocumentoGravado(arquivo)) {
         ctx_.AdicionaLog("download liberado...");
-        return Carrega(arquivo, Stream, Chave, RazaoEmitente, true);
+        return Carrega(arquivo, std::move(*documento), Stream, Chave, RazaoEmitente, true);
       }
       ctx_.AdicionaLog("");
       ctx_.AdicionaLog("download não liberado. iniciando uma nova tentativa.");
@@ -147,9 +138,9 @@ bool TDownloadPorChave::BaixaXMLConsultaNSU(std::string& Stream, const std::stri
       ctx_.AdicionaLog("download não liberado. aguardar nova consultar.");
       continue;
     }
-    if (fs::exists(arquivo)) {
+    if (auto documento = DocumentoGravado(arquivo)) {
       ctx_.AdicionaLog("download realizado com sucesso.");
-      return Carrega(arquivo, Stream, Chave, RazaoEmitente, true);
+      return Carrega(arquivo, std::move(*documento), Stream, Chave, RazaoEmitente, true);
     }
     ctx_.AdicionaLog("download não liberado, iniciando nova tentativa: " + std::to_string(tentativa + 1));
   }
@@ -166,9 +157,9 @@ bool TDownloadPorChave::BaixaXMLCTePorChave(std::string& Stream, const std::stri
   try {
     for (int tentativa = 1; tentativa <= 3; ++tentativa) {
       ctx_.AdicionaLog("COMUNICANDO COM A SEFAZ - AGUARDANDO RETORNO DA SEFAZ");
-      if (fs::exists(arquivo)) {
+      if (auto documento = DocumentoGravado(arquivo)) {
         ctx_.AdicionaLog("tentativa download = " + std::to_string(tentativa));
-        return Carrega(arquivo, Stream, Chave, RazaoEmitente, false);
+        return Carrega(arquivo, std::move(*documento), Stream, Chave, RazaoEmitente, false);
       }
     }
   } catch (const std::exception& e) {

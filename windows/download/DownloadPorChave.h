@@ -4,7 +4,8 @@
 // by-key budget), the NF-e or CT-e that a distribution reply left in the
 // download folder, and the copies to the supplier tree and to the
 // company's NF-e or CT-e copy folders. A key that is not the 44 digits of an
-// access key is refused with a log line naming it.
+// access key is refused with a log line naming it. A file that is empty or
+// no document (DocumentoGravado) counts as not there.
 #include <filesystem>
 #include <string>
 
@@ -36,10 +37,13 @@ class TDownloadPorChave {
   bool ChaveAceita(const std::string& Chave, bool nfe);
   // The file a distribution reply leaves for the document in the folder.
   static std::filesystem::path ArquivoBaixado(const std::filesystem::path& pasta, const std::string& Chave, bool nfe);
-  bool Carrega(const std::filesystem::path& arquivo, std::string& Stream, const std::string& Chave,
-               const std::string& RazaoEmitente, bool nfe);
-  void Copias(const std::filesystem::path& arquivo, const std::string& Chave, const std::string& RazaoEmitente,
-              bool nfe);
+  // The document read from the file copied and given to the caller.
+  bool Carrega(const std::filesystem::path& arquivo, std::string documento, std::string& Stream,
+               const std::string& Chave, const std::string& RazaoEmitente, bool nfe);
+  // Each copy written whole (a new file synced and renamed over the name),
+  // so that neither a failure nor a power cut leaves half a copy.
+  void Copias(const std::filesystem::path& arquivo, const std::string& bytes, const std::string& Chave,
+              const std::string& RazaoEmitente, bool nfe);
 
   TContextoConsulta& ctx_;
   TConfiguradorComponentes& configurador_;

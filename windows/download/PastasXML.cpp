@@ -1,5 +1,9 @@
 #include "windows/download/PastasXML.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "dfe/core/XmlLibrary.h"
 #include "platform/AppFolder.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
@@ -39,6 +43,17 @@ std::filesystem::path ArquivoFornecedor(const std::filesystem::path& raiz, const
 std::filesystem::path ArquivoDaChave(const std::filesystem::path& pasta, const std::string& chave,
                                      std::size_t digitos, const std::string& sufixo, const std::string& oQue) {
   return pasta / (platform::ExigeChaveDeAcesso(chave, digitos, oQue) + sufixo);
+}
+
+std::optional<std::string> DocumentoGravado(const std::filesystem::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad() || bytes.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
+  xmlDocPtr doc = dfe::ParseXmlMemorySafely(bytes);
+  if (!doc) return std::nullopt;
+  xmlFreeDoc(doc);
+  return bytes;
 }
 
 bool DentroDaPasta(const std::filesystem::path& arquivo, const std::filesystem::path& pasta) {

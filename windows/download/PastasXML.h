@@ -7,6 +7,7 @@
 // it.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/NomeSeguro.h"
@@ -40,6 +41,13 @@ std::filesystem::path ArquivoFornecedor(const std::filesystem::path& raiz, const
 // naming the key (as `oQue`) otherwise.
 std::filesystem::path ArquivoDaChave(const std::filesystem::path& pasta, const std::string& chave,
                                      std::size_t digitos, const std::string& sufixo, const std::string& oQue);
+
+// The document a file of the company's folders holds: its bytes when the
+// file reads as a well-formed XML document; nothing when it is missing,
+// empty, cut short or otherwise no document (what a power cut or a failed
+// write may leave under the name). Such a file is absent: the document is
+// written or asked for again, and never queued from it.
+std::optional<std::string> DocumentoGravado(const std::filesystem::path& arquivo);
 
 // True when the file lies in the folder or below it (compared as written,
 // ".." parts resolved): a name a component gave is read only there.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ConsultaNFSeFixture.h"
+#include "support/RegistroDeDisco.h"
 #include "windows/download/PaginasNFSe.h"
 
 namespace downloadtest {
@@ -69,7 +70,9 @@ class PaginasMunicipais : public ConsultaNFSeTest {
 
 // The test dialect: Itatiba's taken services in three pages, the company's
 // own issued notes in two; every note recorded, each page asked once, in
-// order, and the log counts them.
+// order, and the log counts them. Every file the consult writes (the notes,
+// the exchanges, each write of the pending pages) is on the disk when it
+// takes its name: synced before the rename, its folder after.
 TEST_F(PaginasMunicipais, EveryPageOfBothConsultsIsRecorded) {
   Tabela();
   RespondeTomados({});
@@ -81,6 +84,7 @@ TEST_F(PaginasMunicipais, EveryPageOfBothConsultsIsRecorded) {
   servico.ResponderCom("/proprio", testnfse::kAcaoFaixa,
                        Paginas("ConsultarNfseFaixa", {{{"501", meu}, {"502", meu}}, {{"503", meu}}}));
   NovoControleNFSe();
+  testsupport::RegistroDeDisco disco;
   const std::string log = ExecutaNFSe(true, false);
   EsperaEmOrdem(log, {"NOTA FISCAL SERVIÇO PRESTADO: 502", "consultando página 2...",
                       "NOTA FISCAL SERVIÇO PRESTADO: 503", "páginas lidas: 2.", "[ itatiba ]",
@@ -99,6 +103,28 @@ TEST_F(PaginasMunicipais, EveryPageOfBothConsultsIsRecorded) {
   const TRegistroPaginas registro(home.path() / CNPJ() / "paginas_nfse.ini");
   EXPECT_TRUE(registro.Pendentes("Tomados 3523404").empty());
   EXPECT_TRUE(registro.Pendentes("Prestados 9999001").empty());
+
+  int notas = 0;
+  for (const auto& e : fs::recursive_directory_iterator(home.path() / CNPJ())) {
+    if (!e.is_regular_file()) continue;
+    EXPECT_TRUE(disco.UltimaEscrita(e.path()).duravel) << e.path();
+    notas += platform::LowerCase(e.path().filename().string()).find("nfse.xml") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(notas, 8) << "five taken, three issued";
+  int escritasPaginas = 0;
+  const fs::path paginas = testsupport::RegistroDeDisco::Normal(home.path() / CNPJ() / "paginas_nfse.ini");
+  const auto eventos = disco.Eventos();
+  for (std::size_t i = 0; i < eventos.size(); ++i) {
+    if (eventos[i].passo != platform::TPassoDeDisco::Renomeado || eventos[i].caminho != paginas) continue;
+    ++escritasPaginas;
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(eventos[i - 1].passo, platform::TPassoDeDisco::ArquivoSincronizado);
+    EXPECT_EQ(eventos[i - 1].caminho, paginas);
+    ASSERT_LT(i + 1, eventos.size());
+    EXPECT_EQ(eventos[i + 1].passo, platform::TPassoDeDisco::PastaSincronizada);
+    EXPECT_EQ(eventos[i + 1].caminho, paginas.parent_path());
+  }
+  EXPECT_GE(escritasPaginas, 4) << "each page after the first written down before it is asked, then forgotten";
 }
 
 // GestaoISS 2.02: page 2 of Itatiba fails on the first day; the next day's

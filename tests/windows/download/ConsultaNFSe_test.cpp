@@ -519,6 +519,34 @@ TEST_F(ConsultaNFSeTest, NacionalFilaRecusadaRegistraONSUUmaVez) {
 
 // A provider that masks the issuer's CNPJ: the note is stored with the
 // CNPJ's digits and found again on the next run (one row).
+// Files a power cut left empty or cut short are no documents: the issued
+// note's file is written again and its row gets the note, and an empty
+// cancellation event beside a national note does not make it cancelled nor
+// go to the queue as its XML.
+TEST_F(ConsultaNFSeTest, ArquivoVazioOuCortadoNaoEhDocumento) {
+  Tabela();
+  const std::string meu = CNPJ();
+  servico.ResponderSequencia("/proprio", testnfse::kAcaoFaixa, {Lista("ConsultarNfseFaixa", {{"601", meu}})});
+  const fs::path prestada = home.path() / CNPJ() / "NFSe" / "XML" / "601-NFSe.xml";
+  fs::create_directories(prestada.parent_path());
+  std::ofstream(prestada, std::ios::binary) << "<CompNfse><Nfse><InfNfse><Numero>6";
+  const std::string k1 = ChaveNacional(61);
+  api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, k1, NotaNacional(k1, 1))}));
+  api.ResponderDFe(2, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
+  fs::create_directories(PastaTomados() / "NACIONAL");
+  std::ofstream(PastaTomados() / "NACIONAL" / (k1 + "105102001-procEveNFSe.xml"), std::ios::binary);
+  NovoControleNFSe();
+  const std::string log = ExecutaNFSe(true, true);
+
+  const std::string servicos = "SELECT * FROM SERVICOS WHERE SERV_FK_EMPRESA = " + Id() + " AND SERV_NUMERO = 601";
+  EXPECT_NE(log.find("SALVANDO ARQUIVO XML NFS-E. 601"), std::string::npos) << log;
+  EXPECT_NE(platform::DecodeBase64(Valor(servicos, "SERV_XML")).find("601"), std::string::npos) << log;
+  EXPECT_EQ(platform::DecodeBase64(Valor(servicos, "SERV_XML")), testsupport::ReadFileBytes(prestada));
+  const std::string fila = FilaNacional() + " AND NFSEPROC_CHAVE = '" + k1 + "'";
+  EXPECT_EQ(Valor(fila, "NFSEPROC_SITUACAO"), "R") << log;
+  EXPECT_NE(platform::DecodeBase64(Valor(fila, "NFSEPROC_XML")).find(k1), std::string::npos) << log;
+}
+
 TEST_F(ConsultaNFSeTest, TomadaComCNPJMascaradoNaoDuplica) {
   Tabela();
   RespondeTomados({{"/m3523404", Lista("ConsultarNfseServicoTomado", {{"31", "33.444.555/0001-66"}})}});

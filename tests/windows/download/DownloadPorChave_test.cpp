@@ -144,5 +144,41 @@ TEST_F(DownloadPorChave, TheNoteTheScanSavedIsTakenWithoutACall) {
   EXPECT_EQ(Ocorrencias(log.Texto(), "VERIFICANDO, LIBERAÇÃO DO DOWNLOAD PELA RECEITA FEDERAL."), 2);
 }
 
+// The note file of the download folder holds no document (a power cut left
+// it empty, or cut it short): it is not taken, the note is fetched by its key
+// again, and what is given to the queue is the note fetched.
+TEST_F(DownloadPorChave, AnEmptyOrCutNoteFileIsFetchedAgainAndNeverTaken) {
+  const struct {
+    const char* nome;
+    std::string conteudo;
+  } casos[] = {
+      {"vazio", ""},
+      {"só espaços", "\r\n"},
+      {"cortado", "<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe35"},
+      {"zeros", std::string(512, '\0')},
+  };
+  ASSERT_TRUE(configurador->ConfiguraComponenteNFe(*consulta));
+  const fs::path pasta = consulta->Configuracao().PathDownload;
+  fs::create_directories(pasta);
+  int numero = 90;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string chave = Chave("02012862000160", ++numero);
+    std::ofstream(pasta / (chave + "-nfe.xml"), std::ios::binary) << c.conteudo;
+    log.Limpa();
+    download->pedidosChave.clear();
+    download->porChave = {Lote(138, "0", "0", {}, {chave + "-nfe.xml"})};
+    EXPECT_TRUE(baixa->BaixaXMLConsultaNSU(stream, chave, ""));
+    EXPECT_EQ(download->pedidosChave, std::vector<std::string>{chave}) << "fetched again by its key";
+    EXPECT_EQ(stream, "<xml chave=\"" + chave + "-nfe.xml\"/>");
+    // The service gave nothing again: the empty file is still no document.
+    std::ofstream(pasta / (chave + "-nfe.xml"), std::ios::binary | std::ios::trunc) << c.conteudo;
+    download->porChave = {Lote(138, "0", "0", {}), Lote(138, "0", "0", {}), Lote(138, "0", "0", {})};
+    stream.clear();
+    EXPECT_FALSE(baixa->BaixaXMLConsultaNSU(stream, chave, ""));
+    EXPECT_TRUE(stream.empty());
+  }
+}
+
 }  // namespace
 }  // namespace downloadporchavetest
