@@ -93,6 +93,9 @@ std::string FormatarComoNoDocumento(const std::string& decimal, int minDecimals)
   if (inteira.empty() || !digitos(inteira) || !digitos(fracao) || (ponto != std::string::npos && fracao.empty()))
     return FormatarQuantidade(decimal, minDecimals);
   inteira.erase(0, std::min(inteira.find_first_not_of('0'), inteira.size() - 1));
+  // Places past the fourth only when they say something: a layout that
+  // writes ten places for every value ("105.5000000000") shows four.
+  if (fracao.size() > 4 && fracao.find_first_not_of('0', 4) == std::string::npos) fracao.resize(4);
   if (static_cast<int>(fracao.size()) < minDecimals) fracao.append(static_cast<size_t>(minDecimals) - fracao.size(), '0');
   const bool zero = inteira == "0" && fracao.find_first_not_of('0') == std::string::npos;
   return (negativo && !zero ? "-" : "") + GroupThousands(inteira) + (fracao.empty() ? "" : "," + fracao);

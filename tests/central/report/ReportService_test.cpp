@@ -420,8 +420,9 @@ TEST_F(Relatorios, DanfeItemAmountsWholeWithTheNotesOwnDecimals) {
   const std::string text = PdfText(Folder("2") / "ITENS-nfe.pdf");
   for (const char* s : {"1.234.567,89", "0,1234567890", "10.000.000,0000", "148.148,15"})
     EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
-  // The other item keeps its own places too.
-  EXPECT_NE(text.find("89,9000000000"), std::string::npos) << text;
+  // The other item's ten places, zeros past the fourth, show four.
+  EXPECT_NE(text.find("89,9000"), std::string::npos) << text;
+  EXPECT_EQ(text.find("89,90000"), std::string::npos) << text;
 }
 
 // The DACTE's cargo quantities with their decimals and units, and the

@@ -38,6 +38,7 @@
 #include "server/CNUtils.h"
 #include "support/CentralComFalhas.h"
 #include "support/Files.h"
+#include "support/Xmlsec1.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
 #include "windows/download/ConsultaNFSe.h"
@@ -366,13 +367,17 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
 TEST_F(ConsultaNFSeTest, NacionalNaFilaComoOServicoEnviou) {
   Tabela();
   const std::string chave = ChaveNacional(31);
-  const std::string nota = platform::ReplaceAll(NotaNacional(chave, 31), "Desenvolvimento do módulo;Manutenção mensal",
-                                                "Desenvolvimento do módulo\n    Manutenção mensal");
+  // The fixture's indentation on lines of its own, and a description of two lines.
+  std::string nota = platform::ReplaceAll(NotaNacional(chave, 31), ">  <", ">\n  <");
+  nota = platform::ReplaceAll(platform::ReplaceAll(nota, ">  ", ">\n  "), "Desenvolvimento do módulo;Manutenção mensal",
+                              "Desenvolvimento do módulo\n    Manutenção mensal");
   auto ssl = fakes::FacadeWithPfx(fakes::SharedPki().Client());
-  const std::string assinada = ssl->Assinar(nota, "NFSe", "infNFSe");
+  const auto& certificado = fakes::SharedPki().Client();
+  const std::string assinada = testsupport::AssinarEnvelopadoComXmlsec1(
+      nota, "NFSe", "infNFSe", "NFS" + chave, certificado.key.Pem(), certificado.certificate.Pem());
   std::string erro;
   ASSERT_TRUE(ssl->VerificarAssinatura(assinada, erro, "infNFSe")) << erro;
-  ASSERT_NE(assinada.find("\n    <infNFSe"), std::string::npos) << assinada;
+  ASSERT_NE(assinada.find("\n  <infNFSe"), std::string::npos) << assinada;
   api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, chave, assinada)}));
   for (int nsu : {1, 2}) api.ResponderDFe(nsu, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
   NovoControleNFSe();

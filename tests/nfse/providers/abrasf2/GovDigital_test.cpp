@@ -4,7 +4,9 @@
 
 #include "nfse/support/HarnessDialeto.h"
 #include "platform/Text.h"
+#include "fakes/TestPki.h"
 #include "support/Files.h"
+#include "support/Xmlsec1.h"
 
 namespace nfse {
 namespace {
@@ -50,12 +52,16 @@ TEST(DialetoGovDigital, NotaGuardadaComoOServicoEnviou) {
       "    </InfNfse>\n"
       "  </Nfse>\n"
       "</CompNfse>";
-  const std::string assinada = a.nfse.SSL().Assinar(nota, "Nfse", "InfNfse");
+  const auto& certificado = fakes::SharedPki().Client();
+  const std::string assinada = testsupport::AssinarEnvelopadoComXmlsec1(nota, "Nfse", "InfNfse", "nfse2002",
+                                                                        certificado.key.Pem(), certificado.certificate.Pem());
   std::string erro;
   ASSERT_TRUE(a.nfse.SSL().VerificarAssinatura(assinada, erro, "InfNfse")) << erro;
   // The answer as the service writes it: a document whose list holds the
   // note, escaped in "outputXML".
-  const std::string corpo = platform::ReplaceAll(assinada, " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"", "");
+  // The note as the list holds it: without a declaration, in the list's namespace.
+  std::string corpo = assinada.substr(assinada.find("<CompNfse"));
+  corpo = platform::ReplaceAll(corpo, " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"", "");
   const std::string resposta =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarNfseServicoTomadoResposta "
       "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">\n<ListaNfse>\n" + corpo +
