@@ -88,20 +88,29 @@ void Percorrer(xmlNodePtr ARaiz, Entrada entrada, Saida saida) {
   }
 }
 
-void AcrescentarSemBrancos(std::string& out, const xmlChar* texto) {
+// The text without blanks and line breaks, and without AMarca, the text a
+// dialect's clean-up writes in place of a line break (empty: none).
+void AcrescentarSemBrancos(std::string& out, const xmlChar* texto, std::string_view AMarca) {
   if (!texto) return;
-  for (const xmlChar* p = texto; *p; ++p)
-    if (!Branco(static_cast<char>(*p))) out += static_cast<char>(*p);
+  std::string_view t(reinterpret_cast<const char*>(texto));
+  while (!t.empty()) {
+    if (!AMarca.empty() && t.substr(0, AMarca.size()) == AMarca) {
+      t.remove_prefix(AMarca.size());
+      continue;
+    }
+    if (!Branco(t.front())) out += t.front();
+    t.remove_prefix(1);
+  }
 }
 
 // What the clean-ups of a reply leave of an element: its local names, its
 // attributes' local names and values and its texts, blanks and line breaks
 // aside.
-std::string Assinatura(xmlNodePtr AElemento) {
+std::string Assinatura(xmlNodePtr AElemento, std::string_view AMarca = {}) {
   std::string out;
   Percorrer(
       AElemento,
-      [&out](xmlNodePtr n) {
+      [&out, AMarca](xmlNodePtr n) {
         if (n->type == XML_ELEMENT_NODE) {
           out += '<';
           out += reinterpret_cast<const char*>(n->name);
@@ -110,13 +119,13 @@ std::string Assinatura(xmlNodePtr AElemento) {
             out += reinterpret_cast<const char*>(a->name);
             out += '=';
             if (xmlChar* v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a))) {
-              AcrescentarSemBrancos(out, v);
+              AcrescentarSemBrancos(out, v, AMarca);
               xmlFree(v);
             }
           }
           out += '>';
         } else if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-          AcrescentarSemBrancos(out, n->content);
+          AcrescentarSemBrancos(out, n->content, AMarca);
         }
       },
       [&out](xmlNodePtr) { out += "</>"; });
@@ -242,21 +251,30 @@ const TNotasComoVieram::TIndice& TNotasComoVieram::IndiceDe(const std::string& A
   return *FIndices.emplace(ANomeLocal, std::move(indice)).first->second;
 }
 
-std::string TNotasComoVieram::Original(std::string_view ANota) {
+std::string TNotasComoVieram::Original(std::string_view ANota, std::string_view AMarcaDeQuebra) {
   const std::string nome = PrimeiroElemento(ANota);
   if (nome.empty()) return {};
   const TIndice& indice = IndiceDe(nome);
   if (indice.PorAssinatura.empty()) return {};
   xmlDocPtr nota = LerDocumento(ANota, false);
   if (!nota) return {};
-  std::string assinatura;
-  if (xmlNodePtr raiz = xmlDocGetRootElement(nota)) assinatura = Assinatura(raiz);
+  xmlNodePtr raiz = xmlDocGetRootElement(nota);
+  const auto procurar = [&](std::string_view marca) -> std::string {
+    const std::string assinatura = Assinatura(raiz, marca);
+    const auto [de, ate] = indice.PorAssinatura.equal_range(std::hash<std::string>{}(assinatura));
+    for (auto it = de; it != ate; ++it)
+      if (Assinatura(it->second) == assinatura) return Escrever(it->second);
+    return {};
+  };
+  // The note as read; then, where the clean-up wrote a marker in place of
+  // each line break, without the marker.
+  std::string achado;
+  if (raiz) {
+    achado = procurar({});
+    if (achado.empty() && !AMarcaDeQuebra.empty()) achado = procurar(AMarcaDeQuebra);
+  }
   xmlFreeDoc(nota);
-  if (assinatura.empty()) return {};
-  const auto [de, ate] = indice.PorAssinatura.equal_range(std::hash<std::string>{}(assinatura));
-  for (auto it = de; it != ate; ++it)
-    if (Assinatura(it->second) == assinatura) return Escrever(it->second);
-  return {};
+  return achado;
 }
 
 }  // namespace nfse

@@ -35,8 +35,9 @@ class TNotasComoVieram {
 
   // The element of the reply that ANota (an element as a reply step read it)
   // stands for, written out; empty when the reply holds none (a note the
-  // step built itself, a reply of another kind).
-  std::string Original(std::string_view ANota);
+  // step built itself, a reply of another kind). AMarcaDeQuebra: the text
+  // the dialect's clean-up writes in place of a line break, when it does.
+  std::string Original(std::string_view ANota, std::string_view AMarcaDeQuebra = {});
 
  private:
   struct TDocumentos;

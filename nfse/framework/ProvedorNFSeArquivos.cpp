@@ -96,7 +96,7 @@ std::string TVORuNFSeProvider::NotaComoVeio(const std::string& AXml) {
     FNotasComoVieram = std::make_unique<TNotasComoVieram>(FRespostaEmLeitura->EnvelopeRetorno);
     FNotasComoVieramDe = FRespostaEmLeitura;
   }
-  return FNotasComoVieram->Original(AXml);
+  return FNotasComoVieram->Original(AXml, FConfigGeral.QuebradeLinha);
 }
 
 TNotaFiscal* TVORuNFSeProvider::NotaDoRps(const std::string& ANumeroRps, const std::string& ANumeroNfse) {
