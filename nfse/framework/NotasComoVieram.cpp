@@ -11,6 +11,7 @@
 #include "dfe/core/XmlLibrary.h"
 #include "nfse/framework/EntidadesXml.h"
 #include "platform/Codepage.h"
+#include "platform/MemTableJson.h"
 
 namespace nfse {
 
@@ -190,6 +191,9 @@ struct TNotasComoVieram::TDocumentos {
     };
     const std::string_view inicio = SemBrancosNasPontas(ARetorno);
     if (!inicio.empty() && (inicio.front() == '{' || inicio.front() == '[')) {
+      // Walked level by level: a reply nested deeper than any service's is
+      // not walked at all.
+      if (platform::AninhamentoJson(inicio) > platform::kMaiorAninhamentoJson) return;
       const auto json = nlohmann::json::parse(inicio, nullptr, false);
       if (!json.is_discarded()) {
         std::function<void(const nlohmann::json&)> strings = [&](const nlohmann::json& j) {
