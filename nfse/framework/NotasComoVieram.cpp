@@ -207,7 +207,8 @@ struct TNotasComoVieram::TDocumentos {
       acrescentar(ARetorno, false, 0);
     }
     while (!fila.empty()) {
-      const auto [doc, nivel] = fila.front();
+      xmlDocPtr doc = fila.front().first;
+      const int nivel = fila.front().second;
       fila.pop_front();
       xmlNodePtr raiz = xmlDocGetRootElement(doc);
       if (!raiz) continue;
