@@ -157,10 +157,16 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
   switch (kind) {
     case Kind::Danfe:
     case Kind::Dacte:
-      row = db_.Query("SELECT NFE_FK_EMPRESA AS EMPRESA, NFE_CHAVE AS CHAVE FROM NFE WHERE NFE_ID = ?1", {id});
+      // Cancelled: the row says so, or a cancellation event of the note is
+      // stored and its row not brought up to date yet.
+      row = db_.Query("SELECT NFE_FK_EMPRESA AS EMPRESA, NFE_CHAVE AS CHAVE, CASE WHEN NFE_SITUACAO = 'C' OR EXISTS "
+                      "(SELECT 1 FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE = NFE_ID AND NFE_EVENTOS_FK_TP_EVENTO = 181) "
+                      "THEN 'C' ELSE '' END AS CANCELADA FROM NFE WHERE NFE_ID = ?1",
+                      {id});
       break;
     case Kind::DanfeSaida:
-      row = db_.Query("SELECT NFSAIDA_FK_EMPRESA AS EMPRESA, NFSAIDA_CHAVE AS CHAVE, NFSAIDA_XML_AUTORIZADO AS XML "
+      row = db_.Query("SELECT NFSAIDA_FK_EMPRESA AS EMPRESA, NFSAIDA_CHAVE AS CHAVE, NFSAIDA_XML_AUTORIZADO AS XML, "
+                      "CASE WHEN NFSAIDA_SITUACAO = '2' THEN 'C' ELSE '' END AS CANCELADA "
                       "FROM NF_SAIDA WHERE NFSAIDA_ID = ?1",
                       {id});
       break;
@@ -228,11 +234,12 @@ CentralReply ReportService::Document(Kind kind, const std::string& id, const std
     auto folder = CompanyFolder(company);
     PrivateFolder(dataDir_, folder);
     auto relative = folder / (file + info.suffix);
+    const bool cancelled = AsText(row[0]["CANCELADA"]) == "C";
     WriteAtomically(dataDir_ / relative, [&](const std::filesystem::path& out) {
       switch (kind) {
         case Kind::Danfe:
-        case Kind::DanfeSaida: rep::GerarDanfe(tree.Root(), out); break;
-        case Kind::Dacte: rep::GerarDacte(tree.Root(), out); break;
+        case Kind::DanfeSaida: rep::GerarDanfe(tree.Root(), out, cancelled); break;
+        case Kind::Dacte: rep::GerarDacte(tree.Root(), out, cancelled); break;
         case Kind::Danfse: break;
       }
     });
@@ -317,8 +324,9 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   // The select runs as any read: translated, one statement, read only. A
   // select that fails is an error, never an empty report.
   TranslatedSql t;
+  const std::string pedido = UnescapePathSql(select);
   try {
-    t = TranslateSql(UnescapePathSql(select), [this](const std::string& c) { return db_.KindOf(c); });
+    t = TranslateSql(pedido, [this](const std::string& c) { return db_.KindOf(c); });
   } catch (const SqlTranslationError& e) {
     Refuse(400, std::string("a consulta do relatório não pôde ser executada: ") + e.what());
   }
@@ -336,6 +344,7 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   dados.cnpj = AsText(emp[0]["EMP_CNPJ"]);
   dados.de = from;
   dados.ate = to;
+  dados.pedido = rep::DescreverPedido(pedido, from, to);
   for (const auto& r : rows) {
     // The reports list notes: a select whose rows are no notes is refused
     // rather than printed as a table of blanks.

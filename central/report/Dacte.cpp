@@ -23,8 +23,10 @@ XmlNode Endereco(const XmlNode& parte) {
 
 class Dacte {
  public:
-  Dacte(const XmlNode& inf, const XmlNode& prot, const XmlNode& supl, const std::filesystem::path& arquivo)
-      : inf_(inf), prot_(prot), supl_(supl), ide_(inf.Child("ide")), pdf_(arquivo, kA4Largura, kA4Altura) {
+  Dacte(const XmlNode& inf, const XmlNode& prot, const XmlNode& supl, bool cancelado,
+        const std::filesystem::path& arquivo)
+      : inf_(inf), prot_(prot), supl_(supl), ide_(inf.Child("ide")), pdf_(arquivo, kA4Largura, kA4Altura),
+        cancelado_(cancelado) {
     chave_ = inf.Attr("Id");
     if (chave_.rfind("CTe", 0) == 0) chave_ = chave_.substr(3);
     if (chave_.empty()) chave_ = prot.Text("chCTe");
@@ -35,6 +37,7 @@ class Dacte {
       pdf_.MarcaDagua(kA4Largura / 2, kA4Altura / 2, -40,
                       ide_.Text("tpAmb") == "2" ? "SEM VALOR FISCAL" : "SEM PROTOCOLO DE AUTORIZAÇÃO",
                       Fonte{44, true, false}, 0.85);
+    if (cancelado_) MarcaCancelada(pdf_, "CT-E CANCELADO", ide_.Text("tpAmb") == "2" || !prot_);
     double y = Cabecalho(kMargem);
     y = Prestacao(y);
     y = Partes(y);
@@ -85,7 +88,12 @@ class Dacte {
     pdf_.Campo(x, y + 62, wk, 22, "PROTOCOLO DE AUTORIZAÇÃO DE USO", protocolo, Alinhamento::Centro,
                Fonte{7, true, false});
     pdf_.Retangulo(x, y + 84, wk, h - 84);
-    pdf_.Texto(x + 4, y + 88, wk - 8, h - 90, kConsultaCTe, Fonte{6.5, false, false}, Alinhamento::Centro);
+    if (cancelado_) {
+      pdf_.Texto(x + 4, y + 86, wk - 8, 11, "CT-E CANCELADO", Fonte{9, true, false}, Alinhamento::Centro);
+      pdf_.Texto(x + 4, y + 98, wk - 8, h - 99, kConsultaCTe, Fonte{5.5, false, false}, Alinhamento::Centro);
+    } else {
+      pdf_.Texto(x + 4, y + 88, wk - 8, h - 90, kConsultaCTe, Fonte{6.5, false, false}, Alinhamento::Centro);
+    }
     y += h;
 
     std::string toma = ide_.Text("toma3/toma");
@@ -111,8 +119,10 @@ class Dacte {
     pdf_.Texto(x + 2, y + 1.5, w - 4, 7, titulo, Fonte{5.5, true, false});
     if (!p) return;
     auto e = Endereco(p);
-    std::string t = p.Text("xNome") + "\n" + e.Text("xLgr") + ", " + e.Text("nro") +
-                    (e.Text("xBairro").empty() ? "" : " - " + e.Text("xBairro")) + "\n" + e.Text("xMun") + " - " +
+    std::string t = p.Text("xNome") + "\n" + Juntar({Juntar({e.Text("xLgr"), e.Text("nro")}, ", "), e.Text("xCpl"),
+                                                      e.Text("xBairro")},
+                                                     " - ") +
+                    "\n" + e.Text("xMun") + " - " +
                     e.Text("UF") + (e.Text("CEP").empty() ? "" : "   CEP " + FormatarCep(e.Text("CEP"))) +
                     "\nCNPJ/CPF: " + Documento(p) + "   IE: " + p.Text("IE");
     if (!p.Text("fone").empty()) t += "   Fone: " + FormatarFone(p.Text("fone"));
@@ -154,7 +164,8 @@ class Dacte {
       std::string rotulo = "QUANTIDADE", valor;
       if (i < static_cast<int>(qs.size())) {
         rotulo = "QTDE. / " + qs[i].Text("tpMed");
-        valor = FormatarQuantidade(qs[i].Text("qCarga"), 0);
+        // The quantity with the places the CT-e gives it and its unit.
+        valor = Juntar({FormatarComoNoDocumento(qs[i].Text("qCarga"), 0), UnidadeCargaCTe(qs[i].Text("cUnid"))}, " ");
       }
       pdf_.Campo(kMargem + i * w, y, w, kLinha, rotulo, valor, Alinhamento::Direita);
     }
@@ -248,14 +259,15 @@ class Dacte {
   XmlNode inf_, prot_, supl_, ide_;
   PdfCanvas pdf_;
   std::string chave_;
+  bool cancelado_ = false;
 };
 
 }  // namespace
 
-void GerarDacte(const XmlNode& documento, const std::filesystem::path& pdf) {
+void GerarDacte(const XmlNode& documento, const std::filesystem::path& pdf, bool cancelado) {
   auto inf = documento.Name() == "infCte" ? documento : documento.Descendant("infCte");
   if (!inf) throw RenderError("o XML armazenado não é de um CT-e");
-  Dacte(inf, documento.Descendant("infProt"), documento.Descendant("infCTeSupl"), pdf).Gerar();
+  Dacte(inf, documento.Descendant("infProt"), documento.Descendant("infCTeSupl"), cancelado, pdf).Gerar();
 }
 
 }  // namespace central::report

@@ -10,8 +10,9 @@
 
 namespace central::report {
 
-// `documento` is the root of the stored XML (cteProc or CTe).
-// Throws RenderError when it holds no CT-e.
-void GerarDacte(const XmlNode& documento, const std::filesystem::path& pdf);
+// `documento` is the root of the stored XML (cteProc or CTe); `cancelado`:
+// the CT-e was cancelled, and the page carries the mark. Throws RenderError
+// when it holds no CT-e.
+void GerarDacte(const XmlNode& documento, const std::filesystem::path& pdf, bool cancelado = false);
 
 }  // namespace central::report

@@ -46,8 +46,9 @@ std::string Documento(const XmlNode& n) { return FormatarCnpjCpf(CnpjCpfDe(n)); 
 
 class Danfe {
  public:
-  Danfe(const XmlNode& inf, const XmlNode& prot, const std::filesystem::path& pdf)
-      : inf_(inf), prot_(prot), ide_(inf.Child("ide")), emit_(inf.Child("emit")), pdf_(pdf, kA4Largura, kA4Altura) {
+  Danfe(const XmlNode& inf, const XmlNode& prot, bool cancelada, const std::filesystem::path& pdf)
+      : inf_(inf), prot_(prot), ide_(inf.Child("ide")), emit_(inf.Child("emit")), pdf_(pdf, kA4Largura, kA4Altura),
+        cancelada_(cancelada) {
     chave_ = inf.Attr("Id");
     if (chave_.rfind("NFe", 0) == 0) chave_ = chave_.substr(3);
     if (chave_.empty()) chave_ = prot.Text("chNFe");
@@ -65,6 +66,7 @@ class Danfe {
       if (homologacao_ || !prot_)
         pdf_.MarcaDagua(kA4Largura / 2, kA4Altura / 2, -40,
                         homologacao_ ? "SEM VALOR FISCAL" : "SEM PROTOCOLO DE AUTORIZAÇÃO", Fonte{44, true, false}, 0.85);
+      if (cancelada_) MarcaCancelada(pdf_, "NF-E CANCELADA", homologacao_ || !prot_);
       double y = kMargem;
       if (p == 0) y = Canhoto(y);
       y = Cabecalho(y, static_cast<int>(p) + 1);
@@ -139,7 +141,12 @@ class Danfe {
     pdf_.CodigoBarras(x + 2, y + 4, wk - 4, 28, Code128(chave_));
     pdf_.Campo(x, y + 36, wk, 22, "CHAVE DE ACESSO", FormatarChave(chave_), Alinhamento::Centro, Fonte{6.8, true, false});
     pdf_.Retangulo(x, y + 58, wk, h - 58);
-    pdf_.Texto(x + 4, y + 64, wk - 8, h - 64, kConsultaNFe, Fonte{7, false, false}, Alinhamento::Centro);
+    if (cancelada_) {
+      pdf_.Texto(x + 4, y + 61, wk - 8, 11, "NF-E CANCELADA", Fonte{9, true, false}, Alinhamento::Centro);
+      pdf_.Texto(x + 4, y + 73, wk - 8, h - 74, kConsultaNFe, Fonte{6, false, false}, Alinhamento::Centro);
+    } else {
+      pdf_.Texto(x + 4, y + 64, wk - 8, h - 64, kConsultaNFe, Fonte{7, false, false}, Alinhamento::Centro);
+    }
     y += h;
 
     // Nature of the operation and protocol.
@@ -297,8 +304,10 @@ class Danfe {
       it.celulas[3] = icms.Text("orig") + cst;
       it.celulas[4] = prod.Text("CFOP");
       it.celulas[5] = prod.Text("uCom");
-      it.celulas[6] = FormatarQuantidade(prod.Text("qCom"));
-      it.celulas[7] = FormatarQuantidade(prod.Text("vUnCom"));
+      // Quantity and unit value with the places the note gives them (up
+      // to four and ten), never rounded.
+      it.celulas[6] = FormatarComoNoDocumento(prod.Text("qCom"));
+      it.celulas[7] = FormatarComoNoDocumento(prod.Text("vUnCom"));
       it.celulas[8] = FormatarValor(prod.Text("vProd"));
       it.celulas[9] = FormatarValor(icms.Text("vBC"));
       it.celulas[10] = FormatarValor(icms.Text("vICMS"));
@@ -307,7 +316,9 @@ class Danfe {
       it.celulas[13] = FormatarValor(ipi.Text("pIPI"));
       double h = 0;
       for (int c = 0; c < kNumColunas; ++c)
-        h = std::max(h, pdf_.AlturaTexto(kColunas[c].largura - 3, it.celulas[c], Fonte{kFonteItem, false, false}));
+        h = std::max(h, Numerica(c) ? pdf_.AlturaTexto(kA4Largura, it.celulas[c], Fonte{kFonteItem, false, false})
+                                    : pdf_.AlturaTexto(kColunas[c].largura - 3, it.celulas[c],
+                                                       Fonte{kFonteItem, false, false}));
       it.altura = std::min(h, 120.0) + 3;
       itens_.push_back(std::move(it));
     }
@@ -359,8 +370,12 @@ class Danfe {
       const auto& it = itens_[i];
       x = kMargem;
       for (int c = 0; c < kNumColunas; ++c) {
-        pdf_.Texto(x + 1.5, y + 1.5, kColunas[c].largura - 3, it.altura - 2, it.celulas[c],
-                   Fonte{kFonteItem, false, false}, kColunas[c].alinhamento);
+        if (Numerica(c))
+          pdf_.TextoInteiro(x + 1.5, y + 1.5, kColunas[c].largura - 3, it.altura - 2, it.celulas[c],
+                            Fonte{kFonteItem, false, false}, kColunas[c].alinhamento);
+        else
+          pdf_.Texto(x + 1.5, y + 1.5, kColunas[c].largura - 3, it.altura - 2, it.celulas[c],
+                     Fonte{kFonteItem, false, false}, kColunas[c].alinhamento);
         x += kColunas[c].largura;
       }
       y += it.altura;
@@ -403,18 +418,23 @@ class Danfe {
 
   static constexpr double kAlturaAdicionais = 78;
 
+  // Amounts, quantities and rates: one line, whole, however long.
+  static bool Numerica(int coluna) { return kColunas[coluna].alinhamento == Alinhamento::Direita; }
+
   XmlNode inf_, prot_, ide_, emit_;
   PdfCanvas pdf_;
   std::string chave_, numero_, serie_;
   bool homologacao_ = false;
+  bool cancelada_ = false;
   std::vector<Item> itens_;
   std::vector<std::vector<size_t>> paginas_;
 };
 
 // The one-page DANFE of a summary: issuer, key, number and series (read
 // from the key), issue date, value, protocol and situation.
-void DanfeSimplificado(const XmlNode& res, const std::filesystem::path& arquivo) {
+void DanfeSimplificado(const XmlNode& res, bool cancelada, const std::filesystem::path& arquivo) {
   PdfCanvas pdf(arquivo, kA4Largura, kA4Altura);
+  if (cancelada || res.Text("cSitNFe") == "3") MarcaCancelada(pdf, "NF-E CANCELADA", false);
   std::string chave = res.Text("chNFe");
   std::string serie = chave.size() == 44 ? chave.substr(22, 3) : "";
   std::string numero = chave.size() == 44 ? FormatarNumeroDocumento(chave.substr(25, 9)) : "";
@@ -459,15 +479,15 @@ void DanfeSimplificado(const XmlNode& res, const std::filesystem::path& arquivo)
 
 }  // namespace
 
-void GerarDanfe(const XmlNode& documento, const std::filesystem::path& pdf) {
-  if (documento.Name() == "resNFe") return DanfeSimplificado(documento, pdf);
+void GerarDanfe(const XmlNode& documento, const std::filesystem::path& pdf, bool cancelada) {
+  if (documento.Name() == "resNFe") return DanfeSimplificado(documento, cancelada, pdf);
   auto inf = documento.Name() == "infNFe" ? documento : documento.Descendant("infNFe");
   if (documento.Descendant("infCte")) inf = XmlNode();  // a CT-e's reference to the NF-e it carries
   if (!inf) {
-    if (auto res = documento.Descendant("resNFe")) return DanfeSimplificado(res, pdf);
+    if (auto res = documento.Descendant("resNFe")) return DanfeSimplificado(res, cancelada, pdf);
     throw RenderError("o XML armazenado não é de uma NF-e");
   }
-  Danfe(inf, documento.Descendant("infProt"), pdf).Gerar();
+  Danfe(inf, documento.Descendant("infProt"), cancelada, pdf).Gerar();
 }
 
 }  // namespace central::report

@@ -11,8 +11,9 @@
 
 namespace central::report {
 
-// `documento` is the root of the stored XML (nfeProc, NFe or resNFe).
-// Throws RenderError when it holds no NF-e.
-void GerarDanfe(const XmlNode& documento, const std::filesystem::path& pdf);
+// `documento` is the root of the stored XML (nfeProc, NFe or resNFe);
+// `cancelada`: the note was cancelled (its row or its events say so), and
+// every page carries the mark. Throws RenderError when it holds no NF-e.
+void GerarDanfe(const XmlNode& documento, const std::filesystem::path& pdf, bool cancelada = false);
 
 }  // namespace central::report

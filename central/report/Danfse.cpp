@@ -121,6 +121,12 @@ NotaServico LerAbrasf(const XmlNode& inf, const NomeMunicipio& nome) {
   auto rps = inf.Descendant("IdentificacaoRps");
   n.numeroDps = rps.Text("Numero");
   n.serieDps = rps.Text("Serie");
+  // The RPS's issue: its own date in the declaration (2.0x), or the note's
+  // DataEmissaoRps (1.00).
+  std::string emissaoRps = decl.Child("Rps").Text("DataEmissao");
+  if (emissaoRps.empty()) emissaoRps = inf.Text("DataEmissaoRps");
+  if (emissaoRps.empty()) emissaoRps = inf.Descendant("Rps").Text("DataEmissao");
+  n.emissaoDps = FormatarDataHora(emissaoRps);
   auto prest = inf.Child("PrestadorServico");
   n.prestador = ParteAbrasf(prest, prest.Child("IdentificacaoPrestador"), nome);
   if (!n.prestador.presente) n.prestador = ParteAbrasf(fonte.Child("Prestador"), fonte.Child("Prestador"), nome);
@@ -137,6 +143,12 @@ NotaServico LerAbrasf(const XmlNode& inf, const NomeMunicipio& nome) {
   n.municipioIncidencia = NomeDoMunicipio(nome, serv.Text("MunicipioIncidencia"), "");
   std::string retido = v.Text("IssRetido").empty() ? serv.Text("IssRetido") : v.Text("IssRetido");
   n.retencao = retido == "1" ? "Retido" : retido == "2" ? "Não Retido" : "";
+  // The taxation of the ISSQN: the service's exigibility (2.0x), or the
+  // nature of the operation (1.00).
+  if (auto exigibilidade = serv.Text("ExigibilidadeISS"); !exigibilidade.empty())
+    n.tributacao = ExigibilidadeIss(exigibilidade);
+  else if (auto natureza = inf.Text("NaturezaOperacao"); !natureza.empty())
+    n.tributacao = NaturezaOperacaoIss(natureza);
   auto vn = inf.Child("ValoresNfse");
   n.vServ = v.Text("ValorServicos");
   n.vDescIncond = v.Text("DescontoIncondicionado");
@@ -158,9 +170,7 @@ class Danfse {
     if (n_.homologacao)
       pdf_.MarcaDagua(kA4Largura / 2, kA4Altura / 2, -40, "SEM VALOR FISCAL", Fonte{44, true, false}, 0.85);
     // Beside the homologation mark, when there is one, not across it.
-    if (n_.cancelada)
-      pdf_.MarcaDagua(kA4Largura / 2 + (n_.homologacao ? 100 : 0), kA4Altura / 2 + (n_.homologacao ? 120 : 0), -40,
-                      "NFS-E CANCELADA", Fonte{44, true, false}, 0.8);
+    if (n_.cancelada) MarcaCancelada(pdf_, "NFS-E CANCELADA", n_.homologacao);
     double y = Cabecalho(kMargem);
     y = BlocoParte(y, "EMITENTE DA NFS-E / PRESTADOR DO SERVIÇO", n_.prestador, "PRESTADOR NÃO IDENTIFICADO NA NFS-E");
     y = BlocoParte(y, "TOMADOR DO SERVIÇO", n_.tomador, "TOMADOR DO SERVIÇO NÃO IDENTIFICADO NA NFS-E");
@@ -319,6 +329,30 @@ void Completar(NotaServico& n, const RegistroNFSe& r, const NomeMunicipio& munic
   if (!n.tomador.presente) parte(n.tomador, r.cnpjTomador, r.razaoTomador, "");
 }
 
+// The complementary information without the service's description, which
+// its own block prints already (some layouts and rows repeat it there).
+void SemDescricaoRepetida(NotaServico& n) {
+  const auto aparado = [](const std::string& t) {
+    const auto i = t.find_first_not_of(" \t\r\n");
+    return i == std::string::npos ? std::string() : t.substr(i, t.find_last_not_of(" \t\r\n") - i + 1);
+  };
+  const std::string descricao = aparado(n.descricao);
+  if (descricao.empty()) return;
+  for (auto p = n.informacoes.find(descricao); p != std::string::npos; p = n.informacoes.find(descricao, p))
+    n.informacoes.erase(p, descricao.size());
+  // What is left, without the empty lines the removal leaves.
+  std::string resto, linha;
+  for (std::size_t i = 0; i <= n.informacoes.size(); ++i) {
+    if (i < n.informacoes.size() && n.informacoes[i] != '\n') {
+      linha += n.informacoes[i];
+      continue;
+    }
+    if (!aparado(linha).empty()) resto += (resto.empty() ? "" : "\n") + linha;
+    linha.clear();
+  }
+  n.informacoes = resto;
+}
+
 }  // namespace
 
 NotaServicoDanfse LerNotaServico(const std::string& arquivo, const RegistroNFSe& registro,
@@ -347,6 +381,7 @@ NotaServicoDanfse LerNotaServico(const std::string& arquivo, const RegistroNFSe&
     nota = LerNFSeGenerica(campos, municipio);
   }
   Completar(nota, registro, municipio, !lido);
+  SemDescricaoRepetida(nota);
   return nota;
 }
 

@@ -1,5 +1,6 @@
 #include "central/report/Formatos.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -75,6 +76,29 @@ std::string FormatarQuantidade(const std::string& decimal, int minDecimals) {
   while (s.size() > keep && s.back() == '0') s.pop_back();
   if (s.back() == ',') s.pop_back();
   return s;
+}
+
+std::string FormatarComoNoDocumento(const std::string& decimal, int minDecimals) {
+  std::string t;
+  for (char c : decimal)
+    if (c != ' ') t += c;
+  const bool negativo = !t.empty() && t[0] == '-';
+  const std::string corpo = negativo ? t.substr(1) : t;
+  const auto ponto = corpo.find_first_of(".,");
+  std::string inteira = corpo.substr(0, ponto);
+  std::string fracao = ponto == std::string::npos ? std::string() : corpo.substr(ponto + 1);
+  const auto digitos = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  if (inteira.empty() || !digitos(inteira) || !digitos(fracao) || (ponto != std::string::npos && fracao.empty()))
+    return FormatarQuantidade(decimal, minDecimals);
+  inteira.erase(0, std::min(inteira.find_first_not_of('0'), inteira.size() - 1));
+  // Places past the fourth only when they say something: a layout that
+  // writes ten places for every value ("105.5000000000") shows four.
+  if (fracao.size() > 4 && fracao.find_first_not_of('0', 4) == std::string::npos) fracao.resize(4);
+  if (static_cast<int>(fracao.size()) < minDecimals) fracao.append(static_cast<size_t>(minDecimals) - fracao.size(), '0');
+  const bool zero = inteira == "0" && fracao.find_first_not_of('0') == std::string::npos;
+  return (negativo && !zero ? "-" : "") + GroupThousands(inteira) + (fracao.empty() ? "" : "," + fracao);
 }
 
 std::string FormatarCnpjCpf(const std::string& text) {

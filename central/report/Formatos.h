@@ -10,6 +10,12 @@ namespace central::report {
 std::string FormatarValor(const std::string& decimal, int decimals = 2);
 // Quantities: up to four places, at least `minDecimals`.
 std::string FormatarQuantidade(const std::string& decimal, int minDecimals = 2);
+// A decimal with the places the document writes ("0.1234567890" ->
+// "0,1234567890", "48.0000" -> "48,0000"), at least `minDecimals`, never
+// rounded; places past the fourth only when one of them is not zero
+// ("105.5000000000" -> "105,5000"). A text that is no plain decimal goes
+// through FormatarQuantidade.
+std::string FormatarComoNoDocumento(const std::string& decimal, int minDecimals = 2);
 // 14 digits as CNPJ, 11 as CPF; anything else unchanged.
 std::string FormatarCnpjCpf(const std::string& digits);
 std::string FormatarCep(const std::string& digits);

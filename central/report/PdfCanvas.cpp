@@ -160,6 +160,18 @@ double PdfCanvas::Texto(double x, double y, double w, double h, const std::strin
   return altura;
 }
 
+double PdfCanvas::TextoInteiro(double x, double y, double w, double h, const std::string& texto, Fonte fonte,
+                               Alinhamento alinhamento) {
+  if (texto.empty() || w <= 0 || h <= 0) return 0;
+  const double natural = LarguraTexto(texto, fonte);
+  if (natural > w) {
+    const double antes = fonte.tamanho;
+    fonte.tamanho *= w / natural * 0.99;
+    y += (antes - fonte.tamanho) * 0.6;  // keeps the baseline near its place
+  }
+  return Texto(x, y, w, h, texto, fonte, alinhamento, false);
+}
+
 double PdfCanvas::AlturaTexto(double w, const std::string& texto, Fonte fonte) {
   if (texto.empty()) return 0;
   Layout lay(pango_, w, texto, fonte, Alinhamento::Esquerda, true);

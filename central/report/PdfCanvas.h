@@ -49,6 +49,10 @@ class PdfCanvas {
   // without it, one line cut with an ellipsis. Returns the height drawn.
   double Texto(double x, double y, double w, double h, const std::string& texto, Fonte fonte = {},
                Alinhamento alinhamento = Alinhamento::Esquerda, bool quebrar = true);
+  // One line made as small as it must be to fit w, never wrapped nor cut:
+  // an amount or a code is read whole or not at all. Returns the height.
+  double TextoInteiro(double x, double y, double w, double h, const std::string& texto, Fonte fonte = {},
+                      Alinhamento alinhamento = Alinhamento::Direita);
   // Height the text needs when wrapped at width w.
   double AlturaTexto(double w, const std::string& texto, Fonte fonte = {});
   // Width the text takes on one line.

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -69,6 +70,10 @@ std::string DataPedido(const std::string& d) {
   return s;
 }
 
+// The words a row's situation is shown by when the select brings only its
+// letter.
+constexpr const char* kCancelada = "Cancelada";
+
 std::string Celula(const Coluna& c, const std::string& v) {
   switch (c.tipo) {
     case Tipo::Data: return FormatarData(v.substr(0, 10));
@@ -79,11 +84,32 @@ std::string Celula(const Coluna& c, const std::string& v) {
   }
 }
 
-double Total(const DadosRelatorio& d) {
-  double total = 0, v = 0;
-  for (const auto& l : d.linhas)
-    if (LerDecimal(Valor(l, "NFE_VALOR"), v)) total += v;
-  return total;
+// A cell's text of a row: the situation of a cancelled note says so even
+// when the select brings only its letter.
+std::string CelulaDaLinha(const Coluna& c, const LinhaRelatorio& l) {
+  std::string v = Valor(l, c.campo);
+  if (std::string(c.campo) == "NFSITUACAO" && v.empty() && NotaCancelada(l)) v = kCancelada;
+  return Celula(c, v);
+}
+
+// The notes and the sum of their values: the valid ones, or the cancelled.
+struct Soma {
+  size_t notas = 0;
+  double valor = 0;
+};
+Soma Total(const DadosRelatorio& d, bool canceladas) {
+  Soma s;
+  double v = 0;
+  for (const auto& l : d.linhas) {
+    if (NotaCancelada(l) != canceladas) continue;
+    ++s.notas;
+    if (LerDecimal(Valor(l, "NFE_VALOR"), v)) s.valor += v;
+  }
+  return s;
+}
+
+std::string Pedido(const DadosRelatorio& d) {
+  return d.pedido.empty() ? "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate) : d.pedido;
 }
 
 std::string Agora() {
@@ -119,12 +145,12 @@ std::vector<double> Larguras(PdfCanvas& pdf, const Colunas& colunas, const Dados
     double celula = 0;
     if (c.tipo == Tipo::Texto) {
       std::set<std::string> textos;
-      for (const auto& l : d.linhas) textos.insert(Celula(c, Valor(l, c.campo)));
+      for (const auto& l : d.linhas) textos.insert(CelulaDaLinha(c, l));
       for (const auto& t : textos) celula = std::max(celula, pdf.LarguraTexto(t, kFonteCelula));
     } else {
       std::string maisLongo;
       for (const auto& l : d.linhas) {
-        std::string t = Celula(c, Valor(l, c.campo));
+        std::string t = CelulaDaLinha(c, l);
         if (t.size() > maisLongo.size()) maisLongo = std::move(t);
       }
       celula = pdf.LarguraTexto(maisLongo, kFonteCelula);
@@ -171,14 +197,60 @@ std::vector<double> Larguras(PdfCanvas& pdf, const Colunas& colunas, const Dados
 
 }  // namespace
 
+bool NotaCancelada(const LinhaRelatorio& l) {
+  const std::string letra = Valor(l, "NFE_SITUACAO");
+  if (!letra.empty()) return letra == "C";
+  return Valor(l, "NFSITUACAO").rfind("Cancel", 0) == 0;
+}
+
+std::string DescreverPedido(const std::string& select, const std::string& de, const std::string& ate) {
+  std::vector<std::string> partes;
+  // The search of a number, key or issuer: "<column> LIKE '%text%'".
+  const std::pair<const char*, const char*> pesquisas[] = {
+      {"NFE_NUMERO LIKE ", "Número"}, {"NFE_CHAVE LIKE ", "Chave de acesso"}, {"NFE_RAZAO_EMIT LIKE ", "Emitente"}};
+  for (const auto& [coluna, nome] : pesquisas) {
+    const auto p = select.find(coluna);
+    if (p == std::string::npos) continue;
+    auto i = select.find('\'', p + std::string(coluna).size());
+    if (i == std::string::npos) continue;
+    std::string texto;
+    for (++i; i < select.size(); ++i) {
+      if (select[i] == '\'') {
+        if (i + 1 < select.size() && select[i + 1] == '\'') {
+          texto += '\'';
+          ++i;
+          continue;
+        }
+        break;
+      }
+      texto += select[i];
+    }
+    while (!texto.empty() && texto.front() == '%') texto.erase(texto.begin());
+    while (!texto.empty() && texto.back() == '%') texto.pop_back();
+    partes.push_back(std::string("Pesquisa por ") + nome + ": " + texto);
+  }
+  // The period, when the select searched by it (its first day as the
+  // request gave it, written in the select).
+  if (!de.empty() && select.find(de) != std::string::npos)
+    partes.insert(partes.begin(), "Período: " + DataPedido(de) + " a " + DataPedido(ate));
+  else
+    partes.push_back("todas as datas");
+  std::string r;
+  for (const auto& p : partes) r += (r.empty() ? "" : " - ") + p;
+  r[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[0])));
+  return r;
+}
+
 void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arquivo) {
   const double largura = kA4Altura, altura = kA4Largura, margem = 20;
   const double util = largura - 2 * margem, alturaLinha = 13, topoTabela = margem + 58;
   const double fundo = altura - margem - 14;
   auto colunas = ColunasDe(d.tipo);
   const size_t porPagina = static_cast<size_t>((fundo - topoTabela - alturaLinha) / alturaLinha);
-  // The totals need two more lines after the last row.
-  const size_t linhasTotal = d.linhas.size() + 2;
+  const Soma validas = Total(d, false), canceladas = Total(d, true);
+  // The totals need two more lines after the last row (three with the
+  // cancelled notes).
+  const size_t linhasTotal = d.linhas.size() + (canceladas.notas ? 3 : 2);
   const size_t paginas = std::max<size_t>(1, (linhasTotal + porPagina - 1) / porPagina);
   const std::string emissao = Agora();
 
@@ -189,8 +261,7 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
     if (p) pdf.NovaPagina();
     pdf.Texto(margem, margem, util, 16, Titulo(d.tipo), Fonte{13, true, false});
     pdf.Texto(margem, margem + 18, util, 12, d.empresa + "  -  CNPJ " + FormatarCnpjCpf(d.cnpj), Fonte{9, true, false});
-    pdf.Texto(margem, margem + 31, util, 12, "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate),
-              Fonte{8.5, false, false});
+    pdf.Texto(margem, margem + 31, util * 0.75, 12, Pedido(d), Fonte{8.5, false, false});
     pdf.Texto(margem, margem + 31, util, 12, "Emitido em " + emissao, Fonte{7, false, false}, Alinhamento::Direita);
     pdf.Linha(margem, margem + 46, margem + util, margem + 46, 0.8);
     double y = topoTabela, x = margem;
@@ -206,24 +277,35 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
     size_t fim = std::min(d.linhas.size(), linha + porPagina);
     for (bool par = false; linha < fim; ++linha, par = !par) {
       if (par) pdf.Preencher(margem, y, util, alturaLinha, 0.95);
+      // A cancelled note is listed, in italics and struck through.
+      const bool cancelada = NotaCancelada(d.linhas[linha]);
+      const Fonte fonte{kFonteCelula.tamanho, false, cancelada};
       x = margem;
       for (size_t i = 0; i < colunas.n; ++i) {
         const Coluna& c = colunas.begin()[i];
         bool direita = c.tipo == Tipo::Valor || c.tipo == Tipo::Numero;
-        pdf.Texto(x + 2, y + 3, larguras[i] - kMargemCelula, 10, Celula(c, Valor(d.linhas[linha], c.campo)),
-                  kFonteCelula, direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
+        pdf.Texto(x + 2, y + 3, larguras[i] - kMargemCelula, 10, CelulaDaLinha(c, d.linhas[linha]), fonte,
+                  direita ? Alinhamento::Direita : Alinhamento::Esquerda, false);
         x += larguras[i];
       }
+      if (cancelada) pdf.Linha(margem, y + alturaLinha / 2, margem + util, y + alturaLinha / 2, 0.3);
       y += alturaLinha;
     }
     if (p + 1 == paginas) {
       pdf.Linha(margem, y + 2, margem + util, y + 2, 0.8);
-      std::string resumo = d.linhas.empty() ? "Nenhuma nota encontrada no período."
+      std::string resumo = d.linhas.empty() ? "Nenhuma nota encontrada."
                                             : "Total de notas: " + std::to_string(d.linhas.size());
+      if (canceladas.notas) resumo += " (" + std::to_string(validas.notas) + " válida(s))";
       pdf.Texto(margem + 2, y + 6, util / 2, 12, resumo, Fonte{8, true, false});
       pdf.Texto(margem + util / 2, y + 6, util / 2 - 2, 12,
-                "Valor total: R$ " + FormatarValor(std::to_string(Total(d))), Fonte{8, true, false},
-                Alinhamento::Direita);
+                std::string(canceladas.notas ? "Valor total das notas válidas: R$ " : "Valor total: R$ ") +
+                    FormatarValor(std::to_string(validas.valor)),
+                Fonte{8, true, false}, Alinhamento::Direita);
+      if (canceladas.notas)
+        pdf.Texto(margem + 2, y + 19, util - 4, 12,
+                  "Notas canceladas (fora do total): " + std::to_string(canceladas.notas) + "  -  R$ " +
+                      FormatarValor(std::to_string(canceladas.valor)),
+                  Fonte{8, false, true}, Alinhamento::Direita);
     }
     pdf.Texto(margem, altura - margem - 8, util, 10,
               "Página " + std::to_string(p + 1) + " de " + std::to_string(paginas), Fonte{6.5, false, false},
@@ -292,14 +374,15 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
   auto colunas = ColunasDe(d.tipo);
   texto(0, 0, Titulo(d.tipo), titulo);
   texto(1, 0, d.empresa + " - CNPJ " + FormatarCnpjCpf(d.cnpj), negrito);
-  texto(2, 0, "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate));
+  texto(2, 0, Pedido(d));
   const lxw_row_t cab = 4;
-  lxw_col_t c = 0, colValor = 0;
+  lxw_col_t c = 0, colValor = 0, colSituacao = 0;
   for (const auto& col : colunas) {
     texto(cab, c, col.titulo, cabecalho);
     double largura = col.tipo == Tipo::Chave ? 48 : col.largura / 5.5;
     worksheet_set_column(ws, c, c, largura, nullptr);
     if (col.tipo == Tipo::Valor) colValor = c;
+    if (std::string(col.campo) == "NFSITUACAO") colSituacao = c;
     ++c;
   }
   lxw_row_t r = cab + 1;
@@ -309,7 +392,7 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
       std::string v = Valor(l, col.campo);
       double num = 0;
       lxw_datetime dt{};
-      if (v.empty()) {
+      if (v.empty() && !(std::string(col.campo) == "NFSITUACAO" && NotaCancelada(l))) {
         // leaves the cell blank
       } else if ((col.tipo == Tipo::Valor || col.tipo == Tipo::Numero) && LerDecimal(v, num)) {
         worksheet_write_number(ws, r, c, num, col.tipo == Tipo::Valor ? moeda : nullptr);
@@ -317,22 +400,34 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
         if (col.tipo == Tipo::Data) dt.hour = dt.min = 0, dt.sec = 0;
         worksheet_write_datetime(ws, r, c, &dt, col.tipo == Tipo::Data ? data : dataHora);
       } else {
-        texto(r, c, Celula(col, v));
+        texto(r, c, CelulaDaLinha(col, l));
       }
       ++c;
     }
     ++r;
   }
-  // Totals: the number of notes and the sum of their values (a formula, with
-  // its value cached so that readers without a calculator see it too).
+  // Totals: the number of notes and the sum of the values of the valid
+  // ones, the cancelled on a line of their own (formulas over the
+  // situation column, with their values cached so that readers without a
+  // calculator see them too).
+  const Soma validas = Total(d, false), canceladas = Total(d, true);
   lxw_row_t total = r + 1;
   texto(total, 0, "Total de notas: " + std::to_string(d.linhas.size()), negrito);
   if (colValor > 0) {
-    texto(total, colValor - 1, "Valor total", negrito);
-    std::string formula = d.linhas.empty() ? "=0"
-                                           : "=SUM(" + Coluna(colValor) + std::to_string(cab + 2) + ":" +
-                                                 Coluna(colValor) + std::to_string(r) + ")";
-    worksheet_write_formula_num(ws, total, colValor, formula.c_str(), moedaTotal, Total(d));
+    const std::string valores = Coluna(colValor) + std::to_string(cab + 2) + ":" + Coluna(colValor) + std::to_string(r);
+    const std::string situacoes =
+        Coluna(colSituacao) + std::to_string(cab + 2) + ":" + Coluna(colSituacao) + std::to_string(r);
+    const auto soma = [&](const char* criterio) {
+      return d.linhas.empty() ? std::string("=0")
+                              : "=SUMIF(" + situacoes + ",\"" + criterio + "\"," + valores + ")";
+    };
+    texto(total, colValor - 1, canceladas.notas ? "Valor total das notas válidas" : "Valor total", negrito);
+    worksheet_write_formula_num(ws, total, colValor, soma("<>Cancelada").c_str(), moedaTotal, validas.valor);
+    if (canceladas.notas) {
+      texto(total + 1, 0, "Notas canceladas (fora do total): " + std::to_string(canceladas.notas));
+      texto(total + 1, colValor - 1, "Valor das canceladas");
+      worksheet_write_formula_num(ws, total + 1, colValor, soma(kCancelada).c_str(), moeda, canceladas.valor);
+    }
   }
   worksheet_freeze_panes(ws, cab + 1, 0);
   if (!d.linhas.empty()) worksheet_autofilter(ws, cab, 0, r - 1, static_cast<lxw_col_t>(colunas.n - 1));

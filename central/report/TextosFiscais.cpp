@@ -43,6 +43,21 @@ const Codigo kModal[] = {{"01", "Rodoviário"}, {"02", "Aéreo"},    {"03", "Aqu
                          {"04", "Ferroviário"}, {"05", "Dutoviário"}, {"06", "Multimodal"}};
 const Codigo kTribIssqn[] = {{"1", "Operação Tributável"}, {"2", "Imunidade"}, {"3", "Exportação de Serviço"},
                              {"4", "Não Incidência"}};
+const Codigo kUnidCarga[] = {{"00", "M3"}, {"01", "KG"}, {"02", "TON"}, {"03", "UNIDADE"}, {"04", "LITROS"},
+                             {"05", "MMBTU"}};
+const Codigo kExigibilidade[] = {{"1", "Exigível"},
+                                 {"2", "Não Incidência"},
+                                 {"3", "Isenção"},
+                                 {"4", "Exportação"},
+                                 {"5", "Imunidade"},
+                                 {"6", "Exigibilidade Suspensa por Decisão Judicial"},
+                                 {"7", "Exigibilidade Suspensa por Processo Administrativo"}};
+const Codigo kNaturezaOperacao[] = {{"1", "Tributação no Município"},
+                                    {"2", "Tributação Fora do Município"},
+                                    {"3", "Isenção"},
+                                    {"4", "Imune"},
+                                    {"5", "Exigibilidade Suspensa por Decisão Judicial"},
+                                    {"6", "Exigibilidade Suspensa por Procedimento Administrativo"}};
 const Codigo kRetIssqn[] = {{"1", "Não Retido"}, {"2", "Retido pelo Tomador"}, {"3", "Retido pelo Intermediário"}};
 
 }  // namespace
@@ -55,5 +70,8 @@ std::string TomadorCTe(const std::string& v) { return Buscar(kToma, v, false); }
 std::string ModalCTe(const std::string& v) { return Buscar(kModal, v, false); }
 std::string TributacaoIssqn(const std::string& v) { return Buscar(kTribIssqn, v, false); }
 std::string RetencaoIssqn(const std::string& v) { return Buscar(kRetIssqn, v, false); }
+std::string UnidadeCargaCTe(const std::string& v) { return Buscar(kUnidCarga, v, false); }
+std::string ExigibilidadeIss(const std::string& v) { return Buscar(kExigibilidade, v, false); }
+std::string NaturezaOperacaoIss(const std::string& v) { return Buscar(kNaturezaOperacao, v, false); }
 
 }  // namespace central::report

@@ -17,5 +17,8 @@ std::string TomadorCTe(const std::string& toma);
 std::string ModalCTe(const std::string& modal);
 std::string TributacaoIssqn(const std::string& tribISSQN);     // national NFS-e
 std::string RetencaoIssqn(const std::string& tpRetISSQN);      // national NFS-e
+std::string UnidadeCargaCTe(const std::string& cUnid);         // CT-e infQ/cUnid ("01" -> "KG")
+std::string ExigibilidadeIss(const std::string& codigo);       // ABRASF 2.0x ExigibilidadeISS
+std::string NaturezaOperacaoIss(const std::string& codigo);    // ABRASF 1.00 NaturezaOperacao
 
 }  // namespace central::report

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "dfe/core/DeclaracaoXml.h"
+#include "nfse/framework/EntidadesXml.h"
 #include "nfse/framework/Exceptions.h"
 #include "nfse/framework/Respostas.h"
+#include "platform/Codepage.h"
 #include "platform/DateTime.h"
 #include "platform/Inteiros.h"
 #include "platform/NomeSeguro.h"
@@ -324,22 +326,48 @@ void TNotaFiscal::SetXmlNfse(const std::string& valor) {
   FXmlNfse = valor;
 }
 
-bool TNotaFiscal::LerXML(const std::string& AXML) {
+void TNotaFiscal::SetXmlNfse(const std::string& valor, const std::string& AComoVeio) {
+  std::string guardado;
+  LerXML(valor, AComoVeio, &guardado);
+  FXmlNfse = std::move(guardado);
+}
+
+bool TNotaFiscal::LerXML(const std::string& AXML) { return LerXML(AXML, AXML, nullptr); }
+
+bool TNotaFiscal::LerXML(const std::string& AXML, const std::string& AComoVeio) {
+  return LerXML(AXML, AComoVeio, nullptr);
+}
+
+bool TNotaFiscal::LerXML(const std::string& AXML, const std::string& AComoVeio, std::string* AGuardado) {
   TtpXML tipo = TtpXML::txmlRPS;
   std::string tratado;
   const bool resultado = Provider().LerXML(AXML, FNFSe, tipo, tratado);
+  std::string texto = TextoGuardado(AComoVeio, tratado);
+  if (AGuardado) *AGuardado = texto;
   switch (tipo) {
     case TtpXML::txmlNFSe:
-      FXmlNfse = tratado;
+      FXmlNfse = std::move(texto);
       break;
     case TtpXML::txmlEspelho:
-      XmlEspelho = tratado;
+      XmlEspelho = std::move(texto);
       break;
     default:
-      XmlRps = tratado;
+      XmlRps = std::move(texto);
       break;
   }
   return resultado;
+}
+
+std::string TNotaFiscal::TextoGuardado(const std::string& AComoVeio, const std::string& ATratado) {
+  // A text that is no markup (a JSON note) is kept as its reader left it.
+  const std::string_view t = platform::TrimmedView(AComoVeio);
+  if (t.empty() || t.front() != '<') return ATratado;
+  // Bytes that are no UTF-8 and declare no encoding are Windows-1252 (as the
+  // readers take them); then only what no parser takes as it is: the HTML
+  // entities of accented letters as the letters, a bare "&" escaped.
+  if (!platform::IsValidUtf8(AComoVeio) && !platform::StartsText("<?xml", t))
+    return entidades::NormatizarEntidadesTexto(platform::EnsureUtf8(AComoVeio));
+  return entidades::NormatizarEntidadesTexto(AComoVeio);
 }
 
 std::string TNotaFiscal::GerarXML() {
@@ -493,9 +521,13 @@ TNotaFiscal* TNotasFiscais::NotaDaDevolvida(TNotaFiscal* ACandidata, const TNota
 }
 
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFSe) {
+  return LoadFromString(AXMLString, AGerarNFSe, AXMLString);
+}
+
+bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFSe, const std::string& AComoVeio) {
   TNotaFiscal& nota = New();
   try {
-    nota.LerXML(AXMLString);
+    nota.LerXML(AXMLString, AComoVeio);
   } catch (...) {
     FNotas.Delete(Count() - 1);  // no empty note is left behind
     throw;

@@ -76,14 +76,23 @@ class TNotaFiscal {
 
   // The note's XML, with the UTF-8 declaration in front when it declares
   // none. Writing reads the text into the note first (through the provider)
-  // and then keeps it, whatever kind the reader reported.
+  // and then keeps it, whatever kind the reader reported; with AComoVeio,
+  // the reader reads valor and the note keeps AComoVeio (the same note as
+  // the service sent it).
   std::string XmlNfse() const;
   void SetXmlNfse(const std::string& valor);
+  void SetXmlNfse(const std::string& valor, const std::string& AComoVeio);
 
-  // Reads an XML into the note through the provider and keeps the treated
-  // text by the kind recognised. Raises "Nenhum provedor selecionado"
-  // without a provider; the reader's failures pass through.
+  // Reads an XML into the note through the provider and keeps, by the kind
+  // recognised, the document as it was given (AComoVeio when given): a
+  // fiscal document is kept as its issuer signed it, its line breaks and
+  // blanks included; the reader's clean-up is for its own reading. Only a
+  // text that is no well-formed XML as given (a bare "&", an accented
+  // letter's HTML entity) is kept as the reader treated it. Raises "Nenhum
+  // provedor selecionado" without a provider; the reader's failures pass
+  // through.
   bool LerXML(const std::string& AXML);
+  bool LerXML(const std::string& AXML, const std::string& AComoVeio);
   // The RPS XML of the note through the provider's writer (into XmlRps and
   // Alertas); returns XmlRps.
   std::string GerarXML();
@@ -101,6 +110,10 @@ class TNotaFiscal {
 
  private:
   IVORuNFSeProviderNotas& Provider();
+  // LerXML, the text kept also in AGuardado when given.
+  bool LerXML(const std::string& AXML, const std::string& AComoVeio, std::string* AGuardado);
+  // What the note keeps of a document given as AComoVeio (LerXML).
+  static std::string TextoGuardado(const std::string& AComoVeio, const std::string& ATratado);
 
   IVORuNFSeDonoNotas* FDono;
   TNFSe FNFSe;
@@ -184,6 +197,8 @@ class TNotasFiscais {
   // when the list is not empty afterwards. A text the provider cannot read
   // leaves no note behind.
   bool LoadFromString(const std::string& AXMLString, bool AGerarNFSe = false);
+  // The same, the note keeping AComoVeio (LerXML).
+  bool LoadFromString(const std::string& AXMLString, bool AGerarNFSe, const std::string& AComoVeio);
   bool LoadFromStream(std::istream& AStream, bool AGerarNFSe = false);
   bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFSe = false);
   // Splits a file (or, when no such file exists, the text given) holding

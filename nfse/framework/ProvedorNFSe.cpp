@@ -207,6 +207,9 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   } catch (...) {
     erroLeitura("falha desconhecida");
   }
+  // The reply's notes as sent are of this reading only.
+  FNotasComoVieram.reset();
+  FNotasComoVieramDe = nullptr;
   const TDialetoWebNFSe* dialeto = DialetoWeb();
   if (dialeto && dialeto->StatusHttpDeErro && R.Erros.Count() == 0) RecusaHttp(R);
   FOwner.SetStatus(TStatusVORuNFSe::stNFSeIdle);

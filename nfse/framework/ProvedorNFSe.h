@@ -34,6 +34,7 @@
 #include "nfse/framework/ConfigProvedor.h"
 #include "nfse/framework/Conversao.h"
 #include "nfse/framework/ConversoesProvedor.h"
+#include "nfse/framework/NotasComoVieram.h"
 #include "nfse/framework/NotasFiscais.h"
 #include "nfse/framework/Respostas.h"
 #include "nfse/framework/WebserviceNFSe.h"
@@ -287,7 +288,9 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // being read names the note (TNotasFiscais::NotaDaDevolvida). Returns the
   // note loaded (use it, not ANota); nullptr when AXml holds no note or none
   // was loaded. The reader's failures pass through and leave the list as it
-  // was.
+  // was. The reader reads AXml; the note keeps the note as the service sent
+  // it: the element of the reply being read that AXml stands for
+  // (NotasComoVieram.h), else AXml itself.
   TNotaFiscal* CarregarXmlNfse(TNotaFiscal* ANota, const std::string& AXml);
   // The same with the RPS and NFS-e numbers the reply step read for the
   // note: where the dialect's reader leaves them empty, the note takes them,
@@ -527,6 +530,13 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   // The response whose reply the operation's reading step reads (rows that
   // the loading of a returned note writes); nullptr outside it.
   TNFSeWebserviceResponse* FRespostaEmLeitura = nullptr;
+  // The notes of that response's reply as the service sent them, read once
+  // for the reply (FNotasComoVieramDe: the response they are of).
+  std::unique_ptr<TNotasComoVieram> FNotasComoVieram;
+  const TNFSeWebserviceResponse* FNotasComoVieramDe = nullptr;
+  // The note of the reply being read that AXml stands for, as sent; empty
+  // when there is none.
+  std::string NotaComoVeio(const std::string& AXml);
   // The table's values the messages take a namespace from (NameSpaceDaTabela).
   struct TNameSpaceDaTabela {
     bool Homologacao;

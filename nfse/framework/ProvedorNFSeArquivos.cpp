@@ -47,7 +47,11 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
   // note of another issuer or series that shares its RPS number, nor one
   // that holds another NFS-e number), and stays a note of its own otherwise.
   TNotasFiscais& notas = FOwner.NotasFiscais();
-  notas.LoadFromString(AXml, false);
+  // The note is kept as the service sent it; the reader reads it as the
+  // reply step gave it.
+  std::string comoVeio = NotaComoVeio(AXml);
+  if (comoVeio.empty()) comoVeio = AXml;
+  notas.LoadFromString(AXml, false, comoVeio);
   if (notas.Count() == 0) return nullptr;
   const int indice = notas.Count() - 1;
   TNotaFiscal& lida = notas.Items(indice);
@@ -62,7 +66,7 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
     notas.Delete(indice);
     // A returned note that names no issuer leaves the note its issuer.
     const TIdentificacao prestador = mesma->NFSe().Prestador.IdentificacaoPrestador;
-    mesma->SetXmlNfse(AXml);
+    mesma->SetXmlNfse(AXml, comoVeio);
     CompletarNumerosDaNota(mesma->NFSe(), ANumeroRps, ANumeroNfse);
     TIdentificacao& lido = mesma->NFSe().Prestador.IdentificacaoPrestador;
     if (platform::Trim(lido.CpfCnpj).empty() && platform::Trim(lido.InscricaoMunicipal).empty()) {
@@ -80,10 +84,19 @@ TNotaFiscal* TVORuNFSeProvider::CarregarXmlNfse(TNotaFiscal* ANota, const std::s
     return nullptr;
   }
   if (!lida.XmlRps.empty() && lida.XmlNfse().empty()) {
-    lida.SetXmlNfse(lida.XmlRps);
+    lida.SetXmlNfse(AXml, lida.XmlRps);
     CompletarNumerosDaNota(lida.NFSe(), ANumeroRps, ANumeroNfse);
   }
   return &lida;
+}
+
+std::string TVORuNFSeProvider::NotaComoVeio(const std::string& AXml) {
+  if (!FRespostaEmLeitura) return {};
+  if (FNotasComoVieramDe != FRespostaEmLeitura || !FNotasComoVieram) {
+    FNotasComoVieram = std::make_unique<TNotasComoVieram>(FRespostaEmLeitura->EnvelopeRetorno);
+    FNotasComoVieramDe = FRespostaEmLeitura;
+  }
+  return FNotasComoVieram->Original(AXml, FConfigGeral.QuebradeLinha);
 }
 
 TNotaFiscal* TVORuNFSeProvider::NotaDoRps(const std::string& ANumeroRps, const std::string& ANumeroNfse) {

@@ -65,8 +65,9 @@ bool TNFSeR_PadraoNacional::LerXml() {
   FpQuebradeLinha = Provider().ConfigGeral().QuebradeLinha;
   if (Arquivo().empty()) throw dfe::EVORuDFeException("Arquivo xml não carregado.");
   LerParamsTabIni(true);
-  // Line breaks go; an escaped text of a note ("&amp;lt;", a "&lt;" typed
-  // in it) stays for the parser, which decodes it once.
+  // Line breaks go from this reader's copy (the note keeps its document as
+  // the service sent it); an escaped text of a note ("&amp;lt;", a "&lt;"
+  // typed in it) stays for the parser, which decodes it once.
   SetArquivo(entidades::RetirarQuebrasDeLinhaXml(NormatizarXml(Arquivo())));
   if (!FDocument) FDocument = std::make_unique<dfe::TVORuXmlDocument>();
   FDocument->Clear();

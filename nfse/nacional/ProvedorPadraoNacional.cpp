@@ -249,7 +249,8 @@ void TVORuNFSeProviderPadraoNacional::CarregarNFSePorRps(const TJson& AJson, TNF
         dfe::ObterConteudoDoNo(inf.Childrens().FindAnyNs("dhProc"), dfe::TVORuTipoCampo::tcDatHor).AsFloat();
   }
   dfe::TVORuXmlNode& infDPS = FilhoProvedorPadraoNacional(&FilhoProvedorPadraoNacional(&inf, "DPS"), "infDPS");
-  CarregarNotaDoRps(TextoFilho(infDPS, "nDPS"), raiz.OuterXml());
+  // The note is kept as the service sent it (its signature covers its text).
+  CarregarNotaDoRps(TextoFilho(infDPS, "nDPS"), xml);
 }
 
 // ---- Distribution by NSU (ConsultarDFe) -------------------------------------------------------------
@@ -301,7 +302,8 @@ void TVORuNFSeProviderPadraoNacional::TratarRetornoConsultarDFe(TNFSeConsultarDF
           if (documento.empty()) documento = TextoFilho(prest, "CPF");
           TNotaFiscal* nota = Owner().NotasFiscais().FindByCnpjCpfSerieRps(documento, TextoFilho(infDPS, "serie"),
                                                                            TextoFilho(infDPS, "nDPS"));
-          nota = CarregarXmlNfse(nota, raiz.OuterXml());
+          // The document as the service sent it: its signature covers its text.
+          nota = CarregarXmlNfse(nota, xml);
           if (nota) {
             SalvarXmlNfse(*nota);
             resumo.NomeArq = nota->NomeArq;

@@ -126,4 +126,19 @@ std::string AssinarComXmlsec1(const std::string& modelo, const std::string& chav
   return ReadFileBytes(saida);
 }
 
+std::string AssinarEnvelopadoComXmlsec1(const std::string& xml, const std::string& pai, const std::string& elementoId,
+                                        const std::string& id, const std::string& chavePem, const std::string& certPem) {
+  const std::string ds = "http://www.w3.org/2000/09/xmldsig#";
+  const std::string c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+  const std::string modelo =
+      "<Signature xmlns=\"" + ds + "\"><SignedInfo><CanonicalizationMethod Algorithm=\"" + c14n +
+      "\"/><SignatureMethod Algorithm=\"" + ds + "rsa-sha1\"/><Reference URI=\"#" + id +
+      "\"><Transforms><Transform Algorithm=\"" + ds + "enveloped-signature\"/><Transform Algorithm=\"" + c14n +
+      "\"/></Transforms><DigestMethod Algorithm=\"" + ds + "sha1\"/><DigestValue/></Reference></SignedInfo>"
+      "<SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature>";
+  const std::size_t fim = xml.rfind("</" + pai + ">");
+  if (fim == std::string::npos) throw std::runtime_error("elemento " + pai + " não encontrado no documento");
+  return AssinarComXmlsec1(xml.substr(0, fim) + modelo + xml.substr(fim), chavePem, certPem, {elementoId});
+}
+
 }  // namespace testsupport

@@ -39,4 +39,11 @@ ResultadoXmlsec1 VerificarComXmlsec1(const std::string& xml, const std::string& 
 std::string AssinarComXmlsec1(const std::string& modelo, const std::string& chavePem, const std::string& certPem,
                               const std::vector<std::string>& elementosId = {"infEvento"});
 
+// A document signed as its issuer signs it, its blanks and line breaks kept
+// as they are: an enveloped signature (Canonical XML 1.0, RSA-SHA1) of the
+// element `elementoId` whose Id is `id`, put as the last child of the last
+// element `pai` ("</pai>"). Throws as AssinarComXmlsec1.
+std::string AssinarEnvelopadoComXmlsec1(const std::string& xml, const std::string& pai, const std::string& elementoId,
+                                        const std::string& id, const std::string& chavePem, const std::string& certPem);
+
 }  // namespace testsupport

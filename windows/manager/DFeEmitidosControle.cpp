@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "server/CNUtils.h"
 #include "server/LeituraLista.h"
+#include "windows/manager/DocumentosGerenciar.h"
 #include "server/RestConexaoTrelvano.h"
 #include "server/RestEntityTrelvano.h"
 #include "server/ServerSettings.h"
@@ -187,7 +188,7 @@ TResultadoXml GravaXMLSelecionados(const std::filesystem::path& pasta, const std
       r.Falhas.push_back("Chave inválida para nome de arquivo: \"" + n.Chave + "\"");
       continue;
     }
-    const std::filesystem::path arquivo = pasta / (n.Chave + "-NFe.xml");
+    const std::filesystem::path arquivo = pasta / gerenciar::NomeXmlExportado(n.Chave);
     std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
     saida.write(n.Xml.data(), static_cast<std::streamsize>(n.Xml.size()));
     saida.close();

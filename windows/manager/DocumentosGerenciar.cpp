@@ -155,6 +155,13 @@ std::string SalvaRelatorioExcel(const std::string& nomeArquivo, const std::strin
   return fs::is_regular_file(arquivo, ec) ? "Sucess:" : std::string();
 }
 
+std::string NomeXmlExportado(const std::string& chave) {
+  // The model: the two digits after the state, the year and month and the
+  // issuer's CNPJ.
+  const std::string modelo = chave.size() == 44 ? chave.substr(20, 2) : std::string();
+  return chave + (modelo == "57" || modelo == "67" ? "-CTe.xml" : "-NFe.xml");
+}
+
 TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& notas, const fs::path& pasta,
                                             std::chrono::milliseconds pausa, const std::atomic<bool>* parada,
                                             const std::function<void(int feitas, int total)>& progresso) {
@@ -189,7 +196,7 @@ TResultadoExportacao ExportaXMLSelecionadas(const std::vector<TNotaExportacao>& 
       r.Erro = "a nota " + nota.Numero + " não tem uma chave de acesso válida.";
       return r;
     }
-    const fs::path arquivo = pasta / (nota.Chave + "-NFe.xml");
+    const fs::path arquivo = pasta / NomeXmlExportado(nota.Chave);
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();

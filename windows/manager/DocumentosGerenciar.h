@@ -93,7 +93,12 @@ struct TResultadoExportacao {
   std::string Erro;                  // why the run stopped
 };
 
-// Writes the stored XML of each note as folder + key + "-NFe.xml"
+// The name an exported document's XML is written under: its access key and
+// "-NFe.xml", or "-CTe.xml" for a CT-e (model 57 or 67 in the key), so that
+// a CT-e is not saved as an NF-e.
+std::string NomeXmlExportado(const std::string& chave);
+
+// Writes the stored XML of each note as folder + NomeXmlExportado(key)
 // (replacing an earlier file), pausing `pausa` after each file. A note
 // without a stored XML is skipped and listed; a failed read, an XML that is
 // not Base64, a key that is not a 44-digit key or a file that cannot be

@@ -16,6 +16,7 @@
 #include "central/report/Formatos.h"
 #include "central/report/XmlTree.h"
 #include "platform/Base64.h"
+#include "platform/Text.h"
 #include "platform/Zip.h"
 #include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
@@ -362,6 +363,111 @@ TEST_F(Relatorios, DanfseOfEveryLayoutTheDownloadStores) {
   EXPECT_FALSE(std::filesystem::exists(Folder("2") / "X-nfse.pdf"));
 }
 
+// How often a text appears in another.
+size_t Vezes(const std::string& texto, const std::string& parte) {
+  size_t n = 0;
+  for (auto p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + parte.size())) ++n;
+  return n;
+}
+
+// A cancelled NF-e and a cancelled CT-e carry the mark of their
+// cancellation (the note's row says so, or its cancellation event is
+// stored); a valid one does not.
+TEST_F(Relatorios, CancelledDanfeAndDacteCarryTheMark) {
+  REQUIRE_TOOL("pdftotext");
+  NotaRecebida(880061, 2, kChaveNFe, Fixture("nfe-proc.xml"));
+  db_.Execute("UPDATE NFE SET NFE_SITUACAO = 'C' WHERE NFE_ID = 880061;");
+  NotaRecebida(880062, 2, kChaveCTe, Fixture("cte-proc.xml"), "C");
+  db_.Execute("INSERT INTO NFE_EVENTOS (NFE_EVENTOS_ID, NFE_EVENTOS_FK_NFE, NFE_EVENTOS_FK_TP_EVENTO) VALUES "
+              "(880062, 880062, 181);");
+  NotaRecebida(880063, 2, kChaveNFe, Fixture("nfe-proc.xml"));
+  const struct {
+    std::string pedido, arquivo, marca;
+    bool cancelado;
+  } casos[] = {{"getDanfe/880061/CANC1", "CANC1-nfe.pdf", "NF-E CANCELADA", true},
+               {"getDacte/880062/CANC2", "CANC2-cte.pdf", "CT-E CANCELADO", true},
+               {"getDanfe/880063/VALIDA", "VALIDA-nfe.pdf", "CANCELAD", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.pedido);
+    auto r = Get(c.pedido);
+    ASSERT_TRUE(Sucess(r)) << r.body;
+    const std::string text = Squeeze(PdfText(Folder("2") / c.arquivo));
+    if (c.cancelado)
+      EXPECT_NE(text.find(c.marca), std::string::npos) << text;
+    else
+      EXPECT_EQ(text.find(c.marca), std::string::npos) << text;
+  }
+}
+
+// An item's amounts are never split across lines of their cell, however
+// long (a seven-digit total), and its quantity and unit value keep the
+// places the note gives them (ten for the unit value), never rounded.
+TEST_F(Relatorios, DanfeItemAmountsWholeWithTheNotesOwnDecimals) {
+  REQUIRE_TOOL("pdftotext");
+  std::string xml = Fixture("nfe-proc.xml");
+  for (const auto& [de, para] :
+       {std::pair<std::string, std::string>{"<qCom>120.0000</qCom><vUnCom>105.5000000000</vUnCom><vProd>12660.00</vProd>",
+                                            "<qCom>10000000.0000</qCom><vUnCom>0.1234567890</vUnCom><vProd>1234567.89</vProd>"},
+        {"<vBC>12660.00</vBC><pICMS>12.00</pICMS><vICMS>1519.20</vICMS>",
+         "<vBC>1234567.89</vBC><pICMS>12.00</pICMS><vICMS>148148.15</vICMS>"}}) {
+    const auto p = xml.find(de);
+    ASSERT_NE(p, std::string::npos) << de;
+    xml.replace(p, de.size(), para);
+  }
+  NotaRecebida(880064, 2, kChaveNFe, xml);
+  auto r = Get("getDanfe/880064/ITENS");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  const std::string text = PdfText(Folder("2") / "ITENS-nfe.pdf");
+  for (const char* s : {"1.234.567,89", "0,1234567890", "10.000.000,0000", "148.148,15"})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  // The other item's ten places, zeros past the fourth, show four.
+  EXPECT_NE(text.find("89,9000"), std::string::npos) << text;
+  EXPECT_EQ(text.find("89,90000"), std::string::npos) << text;
+}
+
+// The DACTE's cargo quantities with their decimals and units, and the
+// sender's address with its complement.
+TEST_F(Relatorios, DacteCargoWithUnitsAndSenderComplement) {
+  REQUIRE_TOOL("pdftotext");
+  std::string xml = Fixture("cte-proc.xml");
+  const std::string de = "<xLgr>RODOVIA DO SOL</xLgr><nro>1500</nro>";
+  ASSERT_NE(xml.find(de), std::string::npos);
+  xml.replace(xml.find(de), de.size(), de + "<xCpl>GALPÃO 3</xCpl>");
+  NotaRecebida(880065, 2, kChaveCTe, xml, "C");
+  auto r = Get("getDacte/880065/CARGA");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  const std::string text = Squeeze(PdfText(Folder("2") / "CARGA-cte.pdf"));
+  for (const char* s : {"856,5000 KG", "160,0000 UNIDADE", "RODOVIA DO SOL, 1500 - GALPÃO 3 - PRAIA DE ITAPARICA"})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+}
+
+// The DANFSE of an ABRASF note fills the DPS's issue and the ISSQN's
+// taxation from the note, and prints the description once, in its block.
+TEST_F(Relatorios, DanfseAbrasfWithRpsIssueTaxationAndDescriptionOnce) {
+  REQUIRE_TOOL("pdftotext");
+  db_.Execute("INSERT INTO NFS_TOMADOS (NFSTM_ID, NFSTM_FK_EMPRESA, NFSTM_NUMERO, NFSTM_CNPJ_EMIT, NFSTM_SITUACAO, "
+              "NFSTM_OUTRAS_INFO) VALUES (880066, 2, '91', '27135790000179', 'R', 'Reforma do telhado do galpão');");
+  const std::string abrasf =
+      "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Nfse><InfNfse><Numero>91</Numero>"
+      "<DataEmissao>2025-01-23T11:00:00</DataEmissao><PrestadorServico><IdentificacaoPrestador><CpfCnpj><Cnpj>"
+      "27135790000179</Cnpj></CpfCnpj></IdentificacaoPrestador><RazaoSocial>PRESTADOR ABRASF LTDA</RazaoSocial>"
+      "</PrestadorServico><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps>"
+      "<Numero>55</Numero><Serie>A</Serie></IdentificacaoRps><DataEmissao>2025-01-22</DataEmissao></Rps>"
+      "<Servico><Valores><ValorServicos>410.00</ValorServicos></Valores><Discriminacao>Reforma do telhado do galpão"
+      "</Discriminacao><ExigibilidadeISS>1</ExigibilidadeISS></Servico><Tomador><IdentificacaoTomador><CpfCnpj><Cnpj>"
+      "11444777000161</Cnpj></CpfCnpj></IdentificacaoTomador><RazaoSocial>COMERCIO EXEMPLO DE VILA VELHA LTDA"
+      "</RazaoSocial></Tomador></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse>"
+      "</CompNfse>";
+  db_.Execute("INSERT INTO NFS_TOMADOS_XML (NFSTMDS_XML_ID, NFSTMDS_XML_FK_NFS, NFSTMDS_XML_ARQUIVO) VALUES "
+              "(880066, 880066, " + Hex(abrasf) + ");");
+  auto r = Get("getDanfse/880066/ABRASF");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  const std::string text = Squeeze(PdfText(Folder("2") / "ABRASF-nfse.pdf"));
+  for (const char* s : {"22/01/2025", "Exigível", "55"})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  EXPECT_EQ(Vezes(text, "Reforma do telhado do galpão"), 1u) << text;
+}
+
 TEST_F(Relatorios, DocumentRequestsThatMustBeRefusedLeaveNoFile) {
   NotaRecebida(880041, 1, kChaveNFe, Fixture("nfe-proc.xml"));   // company 1 is no party of this note
   NotaRecebida(880042, 2, kChaveNFe, "");                         // no XML anywhere
@@ -408,7 +514,7 @@ class RelatoriosNotas : public Relatorios {
         "(880102, 2, 4102, '1', '2025-01-20 10:00:00', '60746948000112', 'METALURGICA VALE DO PARAIBA S/A', "
         "'32250160746948000112550010000041021000000011', 'A', 'F', 'N', 1200.10, NULL),"
         "(880103, 2, 4103, '2', '2025-01-28 16:00:00', '60586582000151', 'INDUSTRIA PAULISTA DE EMBALAGENS S/A', "
-        "'35250160586582000151550020000041031000000012', 'C', 'S', 'N', 500.00, NULL),"
+        "'35250160586582000151550020000041031000000012', 'C', 'S', 'N', 857.00, NULL),"
         "(880104, 2, 4104, '1', '2025-02-03 08:00:00', '60586582000151', 'FORA DO PERIODO', "
         "'35250260586582000151550010000041041000000013', 'A', 'S', 'N', 99.99, NULL),"
         "(880105, 1, 5001, '1', '2025-01-10 08:00:00', '60586582000151', 'NOTA DA EMPRESA 1', "
@@ -476,8 +582,9 @@ TEST_F(RelatoriosNotas, SimpleReportAsLandscapePdfWithCompanyPeriodRowsAndTotals
        {std::string("Relatório de NF-e Recebidas"), std::string("COMERCIO EXEMPLO DE VILA VELHA LTDA"),
         std::string("11.444.777/0001-61"), std::string("Período: 01/01/2025 a 31/01/2025"), std::string("4101"),
         std::string("4102"), std::string("4103"), std::string("16.345,67"), std::string("1.200,10"),
-        std::string("500,00"), std::string("Cancelada"), std::string("Confirmada"), std::string("MERCADORIAS"),
-        std::string("Total de notas: 3"), std::string("Valor total: R$ 18.045,77"), std::string(kChaveNFe)})
+        std::string("857,00"), std::string("Cancelada"), std::string("Confirmada"), std::string("MERCADORIAS"),
+        std::string("Total de notas: 3 (2 válida(s))"), std::string("Valor total das notas válidas: R$ 17.545,77"),
+        std::string("Notas canceladas (fora do total): 1 - R$ 857,00"), std::string(kChaveNFe)})
     EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
   EXPECT_EQ(text.find("FORA DO PERIODO"), std::string::npos);
   EXPECT_EQ(text.find("NOTA DA EMPRESA 1"), std::string::npos);
@@ -553,7 +660,8 @@ TEST_F(RelatoriosNotas, ManyNotesMakeAReportOfSeveralPagesWithTheTotalsOnTheLast
   ASSERT_GE(pages, 2);
   auto last = Squeeze(PdfText(pdf, pages));
   EXPECT_NE(last.find("Total de notas: 83"), std::string::npos) << last;
-  EXPECT_NE(last.find("Valor total: R$ 18.845,77"), std::string::npos) << last;
+  EXPECT_NE(last.find("Valor total das notas válidas: R$ 18.345,77"), std::string::npos) << last;
+  EXPECT_NE(last.find("Notas canceladas (fora do total): 1 - R$ 857,00"), std::string::npos) << last;
   EXPECT_NE(last.find("Página " + std::to_string(pages) + " de " + std::to_string(pages)), std::string::npos);
   auto all = Squeeze(PdfText(pdf));
   for (int i = 0; i < 80; ++i) EXPECT_NE(all.find(std::to_string(7000 + i)), std::string::npos) << 7000 + i;
@@ -576,10 +684,16 @@ TEST_F(RelatoriosNotas, ExcelReportsAreRealWorkbooksWithTheRowsAndATotalFormula)
   EXPECT_EQ(cells["G8"], "Cancelada");
   EXPECT_EQ(cells["J6"], "16345.67");
   EXPECT_EQ(cells["C6"], "45672");  // 15/01/2025 as a date serial
+  // The total is of the valid notes; the cancelled one has a line of its own.
   EXPECT_EQ(cells["A10"], "Total de notas: 3");
-  auto total = cells["J10"];
-  ASSERT_EQ(total.rfind("=SUM(J6:J8)|", 0), 0u) << total;
-  EXPECT_NEAR(std::stod(total.substr(12)), 18045.77, 1e-6);
+  EXPECT_EQ(cells["I10"], "Valor total das notas válidas");
+  const std::string validas = "=SUMIF(G6:G8,\"<>Cancelada\",J6:J8)|";
+  ASSERT_EQ(cells["J10"].rfind(validas, 0), 0u) << cells["J10"];
+  EXPECT_NEAR(std::stod(cells["J10"].substr(validas.size())), 17545.77, 1e-6);
+  EXPECT_EQ(cells["A11"], "Notas canceladas (fora do total): 1");
+  const std::string canceladas = "=SUMIF(G6:G8,\"Cancelada\",J6:J8)|";
+  ASSERT_EQ(cells["J11"].rfind(canceladas, 0), 0u) << cells["J11"];
+  EXPECT_NEAR(std::stod(cells["J11"].substr(canceladas.size())), 857.0, 1e-6);
   // A workbook is not left on the server.
   EXPECT_TRUE(RenderedFiles().empty());
 
@@ -605,6 +719,52 @@ TEST_F(RelatoriosNotas, ConfirmedReportAsPdf) {
                                std::string("Valor total: R$ 17.545,77")})
     EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
   EXPECT_EQ(text.find("4103"), std::string::npos);
+}
+
+// A confirmed note cancelled afterwards stays in the confirmed report,
+// marked, out of the total of the valid notes (PDF and workbook).
+TEST_F(RelatoriosNotas, ConfirmedReportKeepsACancelledNoteOutOfTheTotal) {
+  REQUIRE_TOOL("pdftotext");
+  db_.Execute("UPDATE NFE SET NFE_SIT_MANIFESTO = 'F' WHERE NFE_ID = 880103;"
+              "INSERT INTO NFE_EVENTOS (NFE_EVENTOS_ID, NFE_EVENTOS_FK_NFE, NFE_EVENTOS_FK_TP_EVENTO, "
+              "NFE_EVENTOS_DATA_HORA) VALUES (880103, 880103, 184, '2025-01-29 09:00:00');");
+  // The management window's select names the cancelled situation too.
+  const std::string select = platform::ReplaceAll(
+      SelectConfirmadas(), TCNUtils::adjustParameter("THEN 'Autorizada'"),
+      TCNUtils::adjustParameter("THEN 'Autorizada'     WHEN N.NFE_SITUACAO = 'C' THEN 'Cancelada'"));
+  auto r = Get("GetRelatorioConfirmadas/2/CONFCANC/" + select + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto text = Squeeze(PdfText(Folder("2") / "CONFCANC.pdf"));
+  for (const std::string& s : {std::string("4103"), std::string("Cancelada"), std::string("Total de notas: 3"),
+                               std::string("Valor total das notas válidas: R$ 17.545,77"),
+                               std::string("Notas canceladas (fora do total): 1 - R$ 857,00")})
+    EXPECT_NE(text.find(s), std::string::npos) << "falta \"" << s << "\" em:\n" << text;
+  auto x = Get("GetRelatorioConfirmadasExcel/2/CONFCANCX/" + select + "/01.01.2025/31.01.2025");
+  ASSERT_TRUE(Sucess(x)) << x.body;
+  auto cells = Cells(platform::DecodeBase64(json::parse(x.body)["EXCEL"].get<std::string>()));
+  EXPECT_NEAR(std::stod(cells["J10"].substr(cells["J10"].find('|') + 1)), 17545.77, 1e-6) << cells["J10"];
+  EXPECT_NEAR(std::stod(cells["J11"].substr(cells["J11"].find('|') + 1)), 857.0, 1e-6) << cells["J11"];
+}
+
+// The header says what was asked: a search by number runs over every date,
+// and the header says so instead of printing the window's period.
+TEST_F(RelatoriosNotas, HeaderOfASearchByNumberNamesNoPeriod) {
+  REQUIRE_TOOL("pdftotext");
+  const std::string select = TCNUtils::adjustParameter(
+      "SELECT N.*, '0' AS selecionar, CAT_DESCRICAO FROM dbo.NFE N LEFT OUTER JOIN CATEGORIA ON(CAT_ID = "
+      "NFE_FK_CATEGORIA) WHERE N.NFE_TIPO = 'N' AND N.NFE_FK_EMPRESA = 2 AND NFE_NUMERO LIKE '%410%'  ORDER BY "
+      "NFE_NUMERO");
+  auto r = Get("GetRelatorioSimples/2/PORNUMERO/" + select + "/01.03.2025/31.03.2025");
+  ASSERT_TRUE(Sucess(r)) << r.body;
+  auto text = Squeeze(PdfText(Folder("2") / "PORNUMERO.pdf"));
+  EXPECT_NE(text.find("Pesquisa por Número: 410 - todas as datas"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Período"), std::string::npos) << text;
+  EXPECT_EQ(text.find("01/03/2025"), std::string::npos) << text;
+  for (const char* n : {"4101", "4102", "4103", "4104"}) EXPECT_NE(text.find(n), std::string::npos) << n;
+  auto x = Get("GetRelatorioSimplesExcel/2/PORNUMEROX/" + select + "/01.03.2025/31.03.2025");
+  ASSERT_TRUE(Sucess(x)) << x.body;
+  EXPECT_EQ(Cells(platform::DecodeBase64(json::parse(x.body)["EXCEL"].get<std::string>()))["A3"],
+            "Pesquisa por Número: 410 - todas as datas");
 }
 
 TEST_F(RelatoriosNotas, ReportRequestsThatMustBeRefused) {

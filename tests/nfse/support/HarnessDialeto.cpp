@@ -10,7 +10,9 @@
 #include "nfse/providers/RegistroProvedores.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
+#include "fakes/TestPki.h"
 #include "support/Files.h"
+#include "support/Xmlsec1.h"
 #include "support/Fixtures.h"
 
 namespace testnfse {
@@ -1143,6 +1145,59 @@ void TestarClassesDaFabrica(const std::vector<TClasseFabrica>& AClasses) {
     }
     EXPECT_EQ(linhas, 1);
   }
+}
+
+void TestarNotaComoVeio(const TCasoDialeto& c, const std::function<std::string(const std::string&)>& AResposta) {
+  AmbienteDialeto a(c);
+  const std::string nota =
+      "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\">\n"
+      "  <Nfse versao=\"2.00\">\n"
+      "    <InfNfse Id=\"nfse2002\">\n"
+      "      <Numero>2002</Numero>\n"
+      "      <CodigoVerificacao>AB-12</CodigoVerificacao>\n"
+      "      <DataEmissao>2024-03-06T11:00:00</DataEmissao>\n"
+      "      <PrestadorServico>\n"
+      "        <IdentificacaoPrestador><CpfCnpj><Cnpj>33444555000166</Cnpj></CpfCnpj></IdentificacaoPrestador>\n"
+      "        <RazaoSocial>Oficina Irm\u00e3os &amp; Cia</RazaoSocial>\n"
+      "      </PrestadorServico>\n"
+      "      <DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>\n"
+      "        <Servico>\n"
+      "          <Valores><ValorServicos>250.00</ValorServicos></Valores>\n"
+      "          <Discriminacao>Primeira linha do servi\u00e7o\nSegunda linha</Discriminacao>\n"
+      "        </Servico>\n"
+      "        <Tomador><IdentificacaoTomador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj></IdentificacaoTomador>"
+      "</Tomador>\n"
+      "      </InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>\n"
+      "    </InfNfse>\n"
+      "  </Nfse>\n"
+      "</CompNfse>";
+  const auto& certificado = fakes::SharedPki().Client();
+  const std::string assinada = testsupport::AssinarEnvelopadoComXmlsec1(nota, "Nfse", "InfNfse", "nfse2002",
+                                                                        certificado.key.Pem(), certificado.certificate.Pem());
+  std::string erro;
+  ASSERT_TRUE(a.nfse.SSL().VerificarAssinatura(assinada, erro, "InfNfse")) << erro;
+  // The answer as the service writes it: a document whose list holds the
+  // note (without a declaration, in the list's namespace).
+  const std::string corpo = platform::ReplaceAll(assinada.substr(assinada.find("<CompNfse")),
+                                                 " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"", "");
+  a.ResponderTexto(AResposta("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarNfseServicoTomadoResposta "
+                             "xmlns=\"http://www.abrasf.org.br/nfse.xsd\">\n<ListaNfse>\n" +
+                             corpo + "\n</ListaNfse>\n</ConsultarNfseServicoTomadoResposta>"));
+  a.Consultar();
+  const auto& erros = a.Resposta().Erros;
+  ASSERT_EQ(erros.Count(), 0) << erros.Items(0).Codigo << " " << erros.Items(0).Descricao;
+  ASSERT_EQ(a.nfse.NotasFiscais().Count(), 1);
+  const nfse::TNotaFiscal& lida = a.nfse.NotasFiscais().Items(0);
+  EXPECT_EQ(lida.NFSe().Numero, "2002");
+  const std::string guardada = lida.XmlNfse();
+  EXPECT_NE(guardada.find("Primeira linha do servi\u00e7o\nSegunda linha"), std::string::npos) << guardada;
+  EXPECT_NE(guardada.find("\n    <InfNfse Id=\"nfse2002\">\n      <Numero>"), std::string::npos) << guardada;
+  EXPECT_TRUE(a.nfse.SSL().VerificarAssinatura(guardada, erro, "InfNfse")) << erro << "\n" << guardada;
+  // The saved file is that text.
+  ASSERT_FALSE(lida.NomeArq.empty());
+  const std::string arquivo = testsupport::ReadFileBytes(lida.NomeArq);
+  EXPECT_EQ(arquivo, guardada);
+  EXPECT_TRUE(a.nfse.SSL().VerificarAssinatura(arquivo, erro, "InfNfse")) << erro;
 }
 
 }  // namespace testnfse

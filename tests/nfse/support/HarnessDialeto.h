@@ -215,6 +215,11 @@ void TestarRecusas(const TCasoDialeto& c);
 // fixture has it (the answer escaped) and with the answer in CDATA, give the
 // same notes and messages, and those of campos.tsv and erros.tsv.
 void TestarRespostaEmCDATA(const TCasoDialeto& c);
+// A signed note (signed by xmlsec1, its indentation and a description of two
+// lines kept) in the answer of the row's consult, the answer given to
+// AResposta to be made the service's reply: the note is read, and kept and
+// saved as the service sent it, its signature still verifying.
+void TestarNotaComoVeio(const TCasoDialeto& c, const std::function<std::string(const std::string&)>& AResposta);
 
 // ---- The program's four consults -------------------------------------------------------
 

@@ -27,6 +27,7 @@
 #include "fakes/FakeDistribuicao.h"
 #include "fakes/FakeNFSe.h"
 #include "fakes/FakeNFSeNacional.h"
+#include "fakes/DFeSSLFacade.h"
 #include "fakes/TestPki.h"
 #include "fakes/TlsServer.h"
 #include "nfse/framework/ProviderManager.h"
@@ -37,6 +38,7 @@
 #include "server/CNUtils.h"
 #include "support/CentralComFalhas.h"
 #include "support/Files.h"
+#include "support/Xmlsec1.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
 #include "windows/download/ConsultaNFSe.h"
@@ -357,6 +359,36 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
   EXPECT_EQ(PedidosNacionais(), (std::vector<std::string>{"5", "6"}));
   EXPECT_EQ(ContaLinhas(sql), 4);
   EXPECT_EQ(ContaLinhas(nsus), 5);
+}
+
+// A signed national note, indented and with a service description of two
+// lines, reaches the processing queue as the service sent it: the program's
+// own signature check still verifies it, its lines kept.
+TEST_F(ConsultaNFSeTest, NacionalNaFilaComoOServicoEnviou) {
+  Tabela();
+  const std::string chave = ChaveNacional(31);
+  // The fixture's indentation on lines of its own, and a description of two lines.
+  std::string nota = platform::ReplaceAll(NotaNacional(chave, 31), ">  <", ">\n  <");
+  nota = platform::ReplaceAll(platform::ReplaceAll(nota, ">  ", ">\n  "), "Desenvolvimento do módulo;Manutenção mensal",
+                              "Desenvolvimento do módulo\n    Manutenção mensal");
+  auto ssl = fakes::FacadeWithPfx(fakes::SharedPki().Client());
+  const auto& certificado = fakes::SharedPki().Client();
+  const std::string assinada = testsupport::AssinarEnvelopadoComXmlsec1(
+      nota, "NFSe", "infNFSe", "NFS" + chave, certificado.key.Pem(), certificado.certificate.Pem());
+  std::string erro;
+  ASSERT_TRUE(ssl->VerificarAssinatura(assinada, erro, "infNFSe")) << erro;
+  ASSERT_NE(assinada.find("\n  <infNFSe"), std::string::npos) << assinada;
+  api.ResponderDFe(0, FakeNFSeNacional::Lote("DOCUMENTOS_LOCALIZADOS", {FakeNFSeNacional::NFSe(1, chave, assinada)}));
+  for (int nsu : {1, 2}) api.ResponderDFe(nsu, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
+  NovoControleNFSe();
+  const std::string log = ExecutaNFSe(false, true);
+
+  const std::string fila = FilaNacional() + " AND NFSEPROC_CHAVE = '" + chave + "'";
+  ASSERT_EQ(ContaLinhas(fila), 1) << log;
+  const std::string guardada = platform::DecodeBase64(Valor(fila, "NFSEPROC_XML"));
+  EXPECT_EQ(guardada, assinada);
+  EXPECT_TRUE(ssl->VerificarAssinatura(guardada, erro, "infNFSe")) << erro;
+  EXPECT_NE(guardada.find("Desenvolvimento do módulo\n    Manutenção mensal"), std::string::npos);
 }
 
 // A batch given out of NSU order, with a document whose NSU is no number

@@ -182,6 +182,21 @@ TEST_F(DocumentosGerenciar, RespostasDoRelatorioExcel) {
   for (const char* n : {"A3", "A4", "A5", "A6", "A7"}) EXPECT_FALSE(fs::exists(ArquivoExcel(n))) << n;
 }
 
+// An exported document is named by its key and its own kind: a CT-e (model
+// 57, or 67 for passengers) is not saved as an NF-e.
+TEST(NomeXmlExportado, PeloModeloDaChave) {
+  const struct {
+    const char* chave;
+    const char* nome;
+  } casos[] = {
+      {"32250161585865000151550010000041011123456781", "32250161585865000151550010000041011123456781-NFe.xml"},
+      {"32250102012862000160570010000012341123456788", "32250102012862000160570010000012341123456788-CTe.xml"},
+      {"32250102012862000160670010000012341123456788", "32250102012862000160670010000012341123456788-CTe.xml"},
+      {"35250160586582000151650010000077771987654323", "35250160586582000151650010000077771987654323-NFe.xml"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(NomeXmlExportado(c.chave), c.nome) << c.chave;
+}
+
 TEST_F(DocumentosGerenciar, ExportacaoDoXMLDasNotasMarcadas) {
   testsupport::TempDir pasta;
   const std::vector<TNotaExportacao> duas = {{"9001", "4521", ""}, {"9002", "18230", ""}};

@@ -18,6 +18,18 @@ const testnfse::TCasoDialeto kFiorilli{
 
 NFSE_TESTES_DIALETO(Fiorilli, kFiorilli)
 
+// The reply's line breaks become the provider's marker before the notes are
+// read: the note is still kept as the service sent it.
+TEST(DialetoFiorilli, NotaGuardadaComoOServicoEnviou) {
+  testnfse::TestarNotaComoVeio(kFiorilli, [](const std::string& resposta) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+           "<ns2:consultarNfseServicoTomadoResponse xmlns:ns2=\"http://ws.issweb.fiorilli.com.br/\">" +
+           resposta.substr(resposta.find("<ConsultarNfse")) +
+           "</ns2:consultarNfseServicoTomadoResponse></soap:Body></soap:Envelope>";
+  });
+}
+
 // Assis is served by this provider in the embedded municipality table.
 TEST(Fiorilli, AssisSelecionaOProvedor) {
   testsupport::ScopedAppHome home;
