@@ -19,6 +19,8 @@ const char* const kFilaNFe = "NFE_PROCESSAMENTO";
 const char* const kFilaNFSe = "NFSE_PROCESSAMENTO";
 // Rows read per round of a pass.
 constexpr int kLote = 200;
+// The shortest time between the starts of two passes of the worker.
+constexpr auto kIntervaloPasses = std::chrono::milliseconds(200);
 // The XML a round reads ahead of its transaction, at most (about).
 constexpr std::size_t kBytesLidos = 16u << 20;
 // Queued rows looked at per transaction of the catch-up.
@@ -618,10 +620,14 @@ void QueueIntegrator::Work(std::chrono::milliseconds period) {
   std::unique_lock<std::mutex> lock(wakeMutex_);
   while (!stop_) {
     pending_ = false;
+    const auto inicio = std::chrono::steady_clock::now();
     lock.unlock();
     RunPass();
     lock.lock();
     wake_.wait_for(lock, period, [this] { return stop_ || pending_; });
+    // A pass at most every kIntervaloPasses: the rows written meanwhile are
+    // integrated together, one commit for all of them, however fast they come.
+    wake_.wait_until(lock, inicio + kIntervaloPasses, [this] { return stop_; });
   }
 }
 

@@ -58,7 +58,8 @@ class QueueIntegrator {
   void CatchUp();
 
   // Starts the worker: a pass at once, then one after every write to a
-  // table it integrates and every `period` (rows the program wrote while the
+  // table it integrates (at most five a second: the rows written meanwhile
+  // go in together) and every `period` (rows the program wrote while the
   // stand-in was down, rows left by a busy database).
   void Start(std::chrono::milliseconds period = std::chrono::seconds(30));
   // Stops the worker after the row it is integrating (the rows written
