@@ -506,7 +506,9 @@ void QueueIntegrator::IntegrateRound(const char* table, std::vector<std::int64_t
   for (int vez = 0; vez < 3 && !ids.empty(); ++vez) {
     std::vector<std::int64_t> mudaram;
     for (std::size_t proxima = 0; proxima < ids.size();) {
-      // Read and parsed ahead of the transaction, up to a bound of XML held.
+      // Read and parsed ahead of the transaction, up to a bound of XML held,
+      // never while it holds the write lock.
+      lote.Commit();
       std::vector<Lida> lidas;
       for (std::size_t bytes = 0; proxima < ids.size() && bytes < kBytesLidos;) {
         if ((s.interrupted = stopping_.load())) return lote.Commit();
