@@ -198,6 +198,13 @@ class CentralDatabase {
     // (a row written with an id of its own does not make a later write fail).
     std::int64_t NextValue(const std::string& sequence, const std::string& table = {},
                            const std::string& keyColumn = {});
+    // Runs `work` as a part of the transaction that may fail alone: when it
+    // throws, what it wrote is undone and the exception goes on, the rest
+    // of the transaction kept. Some failures (a full disk, an interrupted
+    // write) make SQLite undo the whole transaction: then Open() is false
+    // and nothing of it can be committed.
+    void Part(const std::function<void()>& work);
+    bool Open() const;
     void Commit();
 
    private:

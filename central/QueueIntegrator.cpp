@@ -19,6 +19,10 @@ const char* const kFilaNFe = "NFE_PROCESSAMENTO";
 const char* const kFilaNFSe = "NFSE_PROCESSAMENTO";
 // Rows read per round of a pass.
 constexpr int kLote = 200;
+// The shortest time between the starts of two passes of the worker.
+constexpr auto kIntervaloPasses = std::chrono::milliseconds(200);
+// The XML a round reads ahead of its transaction, at most (about).
+constexpr std::size_t kBytesLidos = 16u << 20;
 // Queued rows looked at per transaction of the catch-up.
 constexpr int kLoteRecuperacao = 5000;
 // The manifest events whose codes the download window's status letters mean.
@@ -180,7 +184,28 @@ struct RecebidaLida {
   DocumentEvent evento;                       // an event row's event
   std::optional<ReceivedDocument> documento;  // the document the row brings
   std::vector<EventoLido> eventos;            // the key's event rows, for a document
+  std::string recusa;                         // why the row cannot be integrated, when it cannot
 };
+
+// A failure that is no fault of the row (a busy database, a full or failing
+// disk) refuses no row: it ends the round, whose rows wait for the next pass.
+bool FalhaDoBanco(const std::exception& e) {
+  const auto* c = dynamic_cast<const CentralError*>(&e);
+  return c && (c->Status() == 503 || c->Status() == 507);
+}
+
+// Runs `f`; why it failed, empty when it did not. A failure of the database
+// goes on (FalhaDoBanco).
+template <class F>
+std::string MotivoDaFalha(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    if (FalhaDoBanco(e)) throw;
+    return e.what();
+  }
+  return {};
+}
 
 // Ready: complete ("N"); an NF-e event is known also while the note it
 // concerns waits for its download ("P") or was closed without it ("S").
@@ -188,16 +213,12 @@ bool Pronta(const LinhaFila& l) {
   return l.processado == "N" || (l.tipo == 'E' && (l.processado == "P" || l.processado == "S"));
 }
 
-// The row; none when it is not ready (or gone). Throws what makes it refused.
-std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
-  auto r = db.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {std::to_string(id)});
-  if (r.empty()) return std::nullopt;  // removed meanwhile
-  RecebidaLida row;
-  LinhaFila& l = row.linha;
-  l = LinhaDe(r[0]);
-  if (!Pronta(l)) return std::nullopt;
+// What the row brings: its event, its document and the key's events.
+// Throws what makes it refused.
+void LeDocumentoDaRecebida(CentralDatabase& db, const nlohmann::ordered_json& r, RecebidaLida& row) {
+  const LinhaFila& l = row.linha;
   if (l.tipo != 'N' && l.tipo != 'E' && l.tipo != 'C')
-    throw QueuedXmlError("tipo de documento desconhecido na fila: \"" + AsText(r[0]["TIPO"]) + "\"");
+    throw QueuedXmlError("tipo de documento desconhecido na fila: \"" + AsText(r["TIPO"]) + "\"");
   const char tipoNota = l.tipo == 'C' ? 'C' : 'N';
   if (l.tipo == 'E' || l.EventoCTe()) {
     row.evento = EventoDe(l);
@@ -207,7 +228,7 @@ std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
       ConfereChave(row.documento->key, row.evento.key, "da NF-e");
       row.eventos = LeEventos(db.Query(EventosDaChave('N'), {std::to_string(l.empresa), row.evento.key}));
     }
-    return row;
+    return;
   }
   if (!l.xml.empty()) {
     ReceivedDocument d = tipoNota == 'C' ? ReadCTe(l.xml) : ReadNFe(l.xml);
@@ -217,6 +238,18 @@ std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
     const std::string chave = l.chave.empty() ? row.documento->key : l.chave;
     row.eventos = LeEventos(db.Query(EventosDaChave(l.tipo), {std::to_string(l.empresa), chave}));
   }
+}
+
+// The row; none when it is not ready (or gone). A row whose document cannot
+// be read comes with the reason (recusa), so that its refusal is recorded
+// only while it is still the row that was read.
+std::optional<RecebidaLida> LeRecebida(CentralDatabase& db, std::int64_t id) {
+  auto r = db.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {std::to_string(id)});
+  if (r.empty()) return std::nullopt;  // removed meanwhile
+  RecebidaLida row;
+  row.linha = LinhaDe(r[0]);
+  if (!Pronta(row.linha)) return std::nullopt;
+  row.recusa = MotivoDaFalha([&] { LeDocumentoDaRecebida(db, r[0], row); });
   return row;
 }
 
@@ -227,6 +260,7 @@ bool GravaRecebida(CentralDatabase::Transaction& tx, std::int64_t id, const Rece
   // else the row is read again.
   auto r = tx.Query(std::string(kLeLinha) + "WHERE NFPROC_ID = ?1", {id});
   if (r.empty() || !(LinhaDe(r[0]) == row.linha)) return false;
+  if (!row.recusa.empty()) throw QueuedXmlError(row.recusa);
   LinhaFila l = row.linha;
   const auto mesmosEventos = [&](char tipo, const std::string& chave) {
     const auto agora = tx.Query(EventosDaChave(tipo), {l.empresa, chave});
@@ -272,6 +306,7 @@ struct ServicoLido {
   std::int64_t empresa = 0;
   std::string chave, situacao, xml;
   std::optional<NationalDocument> documento;
+  std::string recusa;  // why the row cannot be integrated, when it cannot
   bool operator==(const ServicoLido& o) const {
     return empresa == o.empresa && chave == o.chave && situacao == o.situacao && xml == o.xml;
   }
@@ -282,20 +317,23 @@ const char* const kLeServico =
     "CAST(NFSEPROC_XML AS BLOB) AS XML FROM NFSE_PROCESSAMENTO WHERE NFSEPROC_ID = ?1 AND NFSEPROC_PROCESSADO = 'N'";
 
 ServicoLido ServicoDe(const nlohmann::ordered_json& r) {
-  return {AsInt(r["EMPRESA"]), AsText(r["CHAVE"]), AsText(r["SITUACAO"]), AsBytes(r["XML"]), std::nullopt};
+  return {AsInt(r["EMPRESA"]), AsText(r["CHAVE"]), AsText(r["SITUACAO"]), AsBytes(r["XML"]), std::nullopt, {}};
 }
 
 std::optional<ServicoLido> LeServico(CentralDatabase& db, std::int64_t id) {
   auto r = db.Query(kLeServico, {std::to_string(id)});
   if (r.empty()) return std::nullopt;
   ServicoLido row = ServicoDe(r[0]);
-  if (!row.xml.empty()) row.documento = ReadNationalNFSe(row.xml);
+  row.recusa = MotivoDaFalha([&] {
+    if (!row.xml.empty()) row.documento = ReadNationalNFSe(row.xml);
+  });
   return row;
 }
 
 bool GravaServico(CentralDatabase::Transaction& tx, std::int64_t id, const ServicoLido& row) {
   auto r = tx.Query(kLeServico, {id});
   if (r.empty() || !(ServicoDe(r[0]) == row)) return false;
+  if (!row.recusa.empty()) throw QueuedXmlError(row.recusa);
   const std::int64_t empresa = row.empresa;
   const std::string& chave = row.chave;
   const bool linhaCancelada = row.situacao == "C";
@@ -333,55 +371,169 @@ bool ProntaAgora(CentralDatabase::Transaction& tx, bool recebida, std::int64_t i
 
 }  // namespace
 
-QueueIntegrator::Outcome QueueIntegrator::Integrate(const char* table, std::int64_t id) {
-  const bool recebida = std::string(table) == kFilaNFe;
-  // A row the program writes again between its reading and its transaction
-  // is read again; one that keeps changing waits for the next pass, which
-  // its writes wake.
-  for (int vez = 0; vez < 3; ++vez) {
-    try {
-      std::optional<RecebidaLida> nfe;
-      std::optional<ServicoLido> nfse;
-      if (recebida)
-        nfe = LeRecebida(db_, id);
-      else
-        nfse = LeServico(db_, id);
-      const bool pronta = recebida ? nfe.has_value() : nfse.has_value();
-      CentralDatabase::Transaction tx(db_);
-      if (pronta && !(recebida ? GravaRecebida(tx, id, *nfe) : GravaServico(tx, id, *nfse))) continue;
-      // Made ready since it was read: its queue entry stays, and it is read again.
-      if (!pronta && ProntaAgora(tx, recebida, id)) continue;
-      if (pronta)
-        tx.Run(
-            "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
-            "WHERE INTF_TABELA = ? AND INTF_ID = ?",
-            {NowText(), std::string(table), id});
-      else
-        // Not ready yet: the program's next write of the row makes it wait again.
-        tx.Run("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
-      tx.Commit();
-      return pronta ? Outcome::Integrated : Outcome::NotReady;
-    } catch (const CentralError& e) {
-      if (e.Status() == 503) throw;  // busy: the row waits for the next pass
-      Refuse(table, id, e.what());
-    } catch (const std::exception& e) {
-      Refuse(table, id, e.what());
-    }
-    return Outcome::Refused;
+namespace {
+
+// A waiting row read, and its document parsed, before the transaction that
+// writes it.
+struct Lida {
+  std::int64_t id = 0;
+  std::optional<RecebidaLida> nfe;
+  std::optional<ServicoLido> nfse;
+  std::string recusa;  // why it could not be read at all
+
+  bool Pronta() const { return nfe.has_value() || nfse.has_value(); }
+  std::size_t Bytes() const {
+    return nfe ? nfe->linha.xml.size() + nfe->linha.xmlEvento.size() : nfse ? nfse->xml.size() : 0;
   }
-  return Outcome::NotReady;
+};
+
+Lida LeDaFila(CentralDatabase& db, bool recebida, std::int64_t id) {
+  Lida l;
+  l.id = id;
+  l.recusa = MotivoDaFalha([&] {
+    if (recebida)
+      l.nfe = LeRecebida(db, id);
+    else
+      l.nfse = LeServico(db, id);
+  });
+  return l;
 }
 
-void QueueIntegrator::Refuse(const char* table, std::int64_t id, const std::string& reason) {
-  std::cerr << "trelvano-central: integração: " << table << " " << id << " não integrado: " << reason << std::endl;
-  try {
-    CentralDatabase::Transaction tx(db_);
-    tx.Update("INTEGRACAO_FILA",
-              {{"INTF_SITUACAO", std::string("E")}, {"INTF_ERRO", reason}, {"INTF_DATA_HORA", NowText()}},
-              "INTF_TABELA = ? AND INTF_ID = ?", {std::string(table), id});
-    tx.Commit();
-  } catch (const std::exception& e) {
-    std::cerr << "trelvano-central: integração: não foi possível registrar a recusa: " << e.what() << std::endl;
+enum class Desfecho { Integrada, Recusada, NaoPronta, Mudou };
+
+// Writes a row read before and takes it off the queue; Mudou when the row
+// changed since it was read (it is read again). Throws what refuses it.
+Desfecho EscreveDaFila(CentralDatabase::Transaction& tx, const std::string& tabela, bool recebida, const Lida& l) {
+  if (!l.recusa.empty()) throw QueuedXmlError(l.recusa);
+  const bool pronta = l.Pronta();
+  if (pronta && !(recebida ? GravaRecebida(tx, l.id, *l.nfe) : GravaServico(tx, l.id, *l.nfse)))
+    return Desfecho::Mudou;
+  // Made ready since it was read: its queue entry stays, and it is read again.
+  if (!pronta && ProntaAgora(tx, recebida, l.id)) return Desfecho::Mudou;
+  if (pronta)
+    tx.Run(
+        "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'I', INTF_ERRO = NULL, INTF_DATA_HORA = ? "
+        "WHERE INTF_TABELA = ? AND INTF_ID = ?",
+        {NowText(), tabela, l.id});
+  else
+    // Not ready yet: the program's next write of the row makes it wait again.
+    tx.Run("DELETE FROM INTEGRACAO_FILA WHERE INTF_TABELA = ? AND INTF_ID = ?", {tabela, l.id});
+  return pronta ? Desfecho::Integrada : Desfecho::NaoPronta;
+}
+
+}  // namespace
+
+// The write transaction of the integration: many rows, each a part of it
+// that may fail alone, committed at once, so that the log is synced once
+// for all of them. It commits what it holds once it has held the write lock
+// for a tenth of a second (the clients' writes wait no longer for it) and
+// then goes on in a new one. Before every commit it derives the notes whose
+// events changed. What it did is counted, and its refusals logged, only
+// once it is committed: a transaction that fails leaves every row of it
+// waiting, as it was.
+class QueueIntegrator::Batch {
+ public:
+  Batch(CentralDatabase& db, IntegrationSummary& s) : db_(db), s_(s) {}
+
+  CentralDatabase::Transaction& Tx() {
+    if (!tx_) {
+      tx_.emplace(db_);
+      inicio_ = std::chrono::steady_clock::now();
+    }
+    return *tx_;
+  }
+
+  // The row's outcome, written in the transaction.
+  void Count(Desfecho d) {
+    if (d == Desfecho::Integrada) ++feito_.integrated;
+    if (d == Desfecho::Recusada) ++feito_.refused;
+  }
+
+  // Records why a row cannot be integrated; it stays in its queue as the
+  // program wrote it.
+  void Refuse(const std::string& tabela, std::int64_t id, const std::string& motivo) {
+    Tx().Update("INTEGRACAO_FILA",
+                {{"INTF_SITUACAO", std::string("E")}, {"INTF_ERRO", motivo}, {"INTF_DATA_HORA", NowText()}},
+                "INTF_TABELA = ? AND INTF_ID = ?", {tabela, id});
+    recusas_.push_back(tabela + " " + std::to_string(id) + " não integrado: " + motivo);
+    Count(Desfecho::Recusada);
+  }
+
+  // Derives up to a round of the notes whose events changed.
+  void Derive() {
+    auto ids = Tx().Query("SELECT INTEV_FK_NFE AS ID FROM INTEGRACAO_EVENTOS_NOTA ORDER BY INTEV_FK_NFE LIMIT " +
+                          std::to_string(kLote));
+    for (const auto& r : ids) {
+      const std::int64_t nota = AsInt(r["ID"]);
+      if (ReceivedNotes(*tx_).DeriveFromEvents(nota)) ++feito_.derived;
+      tx_->Run("DELETE FROM INTEGRACAO_EVENTOS_NOTA WHERE INTEV_FK_NFE = ?", {nota});
+    }
+  }
+
+  void CommitWhenLong() {
+    if (tx_ && std::chrono::steady_clock::now() - inicio_ >= std::chrono::milliseconds(100)) Commit();
+  }
+
+  void Commit() {
+    if (!tx_) return;
+    Derive();
+    tx_->Commit();
+    tx_.reset();
+    s_.integrated += feito_.integrated;
+    s_.refused += feito_.refused;
+    s_.derived += feito_.derived;
+    feito_ = {};
+    for (const auto& r : recusas_) std::cerr << "trelvano-central: integração: " << r << std::endl;
+    recusas_.clear();
+  }
+
+ private:
+  CentralDatabase& db_;
+  IntegrationSummary& s_;
+  std::optional<CentralDatabase::Transaction> tx_;
+  std::chrono::steady_clock::time_point inicio_;
+  IntegrationSummary feito_;
+  std::vector<std::string> recusas_;
+};
+
+void QueueIntegrator::IntegrateRound(const char* table, std::vector<std::int64_t> ids, IntegrationSummary& s) {
+  const std::string tabela = table;
+  const bool recebida = tabela == kFilaNFe;
+  Batch lote(db_, s);
+  // A row the program writes again between its reading and the transaction
+  // is read again; one that keeps changing waits for the next pass, which
+  // its writes wake.
+  for (int vez = 0; vez < 3 && !ids.empty(); ++vez) {
+    std::vector<std::int64_t> mudaram;
+    for (std::size_t proxima = 0; proxima < ids.size();) {
+      // Read and parsed ahead of the transaction, up to a bound of XML held,
+      // never while it holds the write lock.
+      lote.Commit();
+      std::vector<Lida> lidas;
+      for (std::size_t bytes = 0; proxima < ids.size() && bytes < kBytesLidos;) {
+        if ((s.interrupted = stopping_.load())) return lote.Commit();
+        lidas.push_back(LeDaFila(db_, recebida, ids[proxima++]));
+        bytes += lidas.back().Bytes();
+      }
+      for (const Lida& l : lidas) {
+        if ((s.interrupted = stopping_.load())) return lote.Commit();
+        Desfecho d = Desfecho::Recusada;
+        CentralDatabase::Transaction& tx = lote.Tx();
+        try {
+          tx.Part([&] { d = EscreveDaFila(tx, tabela, recebida, l); });
+          if (d == Desfecho::Mudou)
+            mudaram.push_back(l.id);
+          else
+            lote.Count(d);
+        } catch (const std::exception& e) {
+          if (!tx.Open() || FalhaDoBanco(e)) throw;
+          lote.Refuse(tabela, l.id, e.what());
+        }
+        lote.CommitWhenLong();
+      }
+    }
+    lote.Commit();
+    ids = std::move(mudaram);
   }
 }
 
@@ -427,46 +579,31 @@ void QueueIntegrator::CatchUp() {
 IntegrationSummary QueueIntegrator::RunPass() {
   std::lock_guard<std::mutex> pass(passMutex_);
   IntegrationSummary s;
-  auto parar = [&] { return s.interrupted = stopping_.load(); };
   try {
     for (const char* tabela : {kFilaNFe, kFilaNFSe}) {
       // Each row once per pass, even one whose refusal could not be recorded.
       std::int64_t ultimo = -1;
       for (;;) {
-        auto ids = db_.Query(
+        auto r = db_.Query(
             "SELECT INTF_ID AS ID FROM INTEGRACAO_FILA WHERE INTF_SITUACAO = 'P' AND INTF_TABELA = ?1 AND "
             "INTF_ID > ?2 ORDER BY INTF_ID LIMIT " +
                 std::to_string(kLote),
             {tabela, std::to_string(ultimo)});
-        if (ids.empty()) break;
-        for (const auto& r : ids) {
-          if (parar()) return s;
-          ultimo = AsInt(r["ID"]);
-          switch (Integrate(tabela, ultimo)) {
-            case Outcome::Integrated:
-              ++s.integrated;
-              break;
-            case Outcome::Refused:
-              ++s.refused;
-              break;
-            case Outcome::NotReady:
-              break;
-          }
-        }
+        if (r.empty()) break;
+        std::vector<std::int64_t> ids;
+        for (const auto& linha : r) ids.push_back(AsInt(linha["ID"]));
+        ultimo = ids.back();
+        IntegrateRound(tabela, std::move(ids), s);
+        if (s.interrupted) return s;
       }
     }
-    for (;;) {
-      auto ids = db_.Query("SELECT INTEV_FK_NFE AS ID FROM INTEGRACAO_EVENTOS_NOTA ORDER BY INTEV_FK_NFE LIMIT " +
-                           std::to_string(kLote));
-      if (ids.empty()) break;
-      for (const auto& r : ids) {
-        if (parar()) return s;
-        const std::int64_t nota = AsInt(r["ID"]);
-        CentralDatabase::Transaction tx(db_);
-        if (ReceivedNotes(tx).DeriveFromEvents(nota)) ++s.derived;
-        tx.Run("DELETE FROM INTEGRACAO_EVENTOS_NOTA WHERE INTEV_FK_NFE = ?", {nota});
-        tx.Commit();
-      }
+    // The notes whose events the clients changed (the management window's
+    // manifests), those of the rows above derived already.
+    while (!db_.Query("SELECT INTEV_FK_NFE FROM INTEGRACAO_EVENTOS_NOTA LIMIT 1").empty()) {
+      if ((s.interrupted = stopping_.load())) return s;
+      Batch lote(db_, s);
+      lote.Tx();
+      lote.Commit();
     }
   } catch (const std::exception& e) {
     // A busy database (or a failure outside any row): the next pass goes on.
@@ -485,10 +622,14 @@ void QueueIntegrator::Work(std::chrono::milliseconds period) {
   std::unique_lock<std::mutex> lock(wakeMutex_);
   while (!stop_) {
     pending_ = false;
+    const auto inicio = std::chrono::steady_clock::now();
     lock.unlock();
     RunPass();
     lock.lock();
     wake_.wait_for(lock, period, [this] { return stop_ || pending_; });
+    // A pass at most every kIntervaloPasses: the rows written meanwhile are
+    // integrated together, one commit for all of them, however fast they come.
+    wake_.wait_until(lock, inicio + kIntervaloPasses, [this] { return stop_; });
   }
 }
 

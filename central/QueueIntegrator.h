@@ -9,10 +9,14 @@
 // document's events (the management window's manifests among them) into
 // the document's situation and manifest state.
 //
-// Each queued row is integrated in one transaction, and only once: the
-// database marks every row the program writes as waiting in
-// INTEGRACAO_FILA, where the integration records its outcome; a row the
-// program writes again waits again. Integrating the same document twice changes
+// Each queued row is integrated once, in the same transaction as its
+// outcome: the database marks every row the program writes as waiting in
+// INTEGRACAO_FILA, where the integration records what became of it; a row
+// the program writes again waits again. The rows that wait together are
+// written in one transaction (each a part of it that may fail alone), so
+// that the log is synced once for all of them rather than once per row; a
+// crash in the middle leaves every row of that transaction waiting, as it
+// was. Integrating the same document twice changes
 // nothing. A row that cannot be integrated (a malformed XML, a document of
 // another kind) stays in its queue as the program wrote it, with the reason
 // recorded; the others go on. The request threads only wake the worker.
@@ -23,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "central/CentralDatabase.h"
 
@@ -53,10 +58,12 @@ class QueueIntegrator {
   void CatchUp();
 
   // Starts the worker: a pass at once, then one after every write to a
-  // table it integrates and every `period` (rows the program wrote while the
+  // table it integrates (at most five a second: the rows written meanwhile
+  // go in together) and every `period` (rows the program wrote while the
   // stand-in was down, rows left by a busy database).
   void Start(std::chrono::milliseconds period = std::chrono::seconds(30));
-  // Stops the worker after the row it is integrating.
+  // Stops the worker after the row it is integrating (the rows written
+  // before it committed).
   void Stop();
 
   // A write to `table` was done: wakes the worker when the table is one it
@@ -65,11 +72,11 @@ class QueueIntegrator {
 
  private:
   void Work(std::chrono::milliseconds period);
-  enum class Outcome { Integrated, Refused, NotReady };
-  // One waiting row: read and parsed first, then written in its own
-  // transaction; throws a busy database (CentralError 503) for the next pass.
-  Outcome Integrate(const char* table, std::int64_t id);
-  void Refuse(const char* table, std::int64_t id, const std::string& reason);
+  class Batch;
+  // Waiting rows of one queue: each read and parsed first, then all written
+  // in one transaction (more when it would hold the write lock long); throws
+  // a busy database or disk (CentralError 503, 507) for the next pass.
+  void IntegrateRound(const char* table, std::vector<std::int64_t> ids, IntegrationSummary& s);
 
   CentralDatabase& db_;
   std::mutex passMutex_;  // one pass at a time

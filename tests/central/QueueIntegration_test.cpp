@@ -9,10 +9,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ServiceOnDemo.h"
+#include "central/DiscoCheio.h"
 #include "central/QueueIntegrator.h"
 #include "central/QueuedXml.h"
 #include "fakes/FakeDistribuicao.h"
@@ -565,6 +567,48 @@ TEST_F(QueueIntegration, CatchUpGoesOnFromWhereItStoppedAndNeverWalksTheQueueAga
   integrador.CatchUp();
   EXPECT_EQ(aguardando("INTF_ID = 100001"), 0);
   EXPECT_EQ(aguardando("INTF_ID > 112000"), 7);
+}
+
+// The same service on a disk that fills up when the test says so (the
+// disk is made before the database opens on it).
+struct DiscoDaIntegracao {
+  testsupport::DiscoCheio disco;
+};
+class QueueIntegrationOnAFullDisk : protected DiscoDaIntegracao, public QueueIntegration {};
+
+// The rows that wait together are written in one transaction: when it
+// cannot be committed (here the disk is full) none of its rows is left
+// half-written, none is refused for it, and every one is integrated once
+// space comes back.
+TEST_F(QueueIntegrationOnAFullDisk, AFailedRoundLeavesEveryRowWaitingAndRefusesNone) {
+  std::vector<std::string> chaves;
+  for (int i = 0; i < 30; ++i) {
+    chaves.push_back(Chave(kFornecedor, 55, 4800 + i));
+    Queue("NFE_PROCESSAMENTO", FilaNFe(20100 + i, chaves.back(), "N", NFeProc(chaves.back()), "N", "C"));
+  }
+  const std::string daRodada =
+      "SELECT * FROM INTEGRACAO_FILA WHERE INTF_TABELA = 'NFE_PROCESSAMENTO' AND INTF_ID BETWEEN 20100 AND 20129 AND ";
+  // The log emptied, so that every write of the integration makes it longer.
+  db_.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  disco.Encher();
+  auto s = integrador.RunPass();
+  disco.Esvaziar();
+  EXPECT_TRUE(s.interrupted);
+  EXPECT_EQ(s.integrated + s.refused, 0);
+  EXPECT_GT(disco.Recusas(), 0);
+  EXPECT_EQ(Count(daRodada + "INTF_SITUACAO = 'P'"), 30);
+  for (const auto& chave : chaves) EXPECT_TRUE(Nota(chave).is_null()) << chave;
+
+  s = integrador.RunPass();
+  EXPECT_EQ(s.integrated, 30);
+  EXPECT_EQ(s.refused, 0);
+  EXPECT_EQ(Count(daRodada + "INTF_SITUACAO = 'I'"), 30);
+  for (const auto& chave : chaves) {
+    const json n = Nota(chave);
+    ASSERT_FALSE(n.is_null()) << chave;
+    // Derived from the manifest in the same transaction.
+    EXPECT_EQ(n["NFE_SIT_MANIFESTO"], "C") << chave;
+  }
 }
 
 TEST(QueuedXml, LayoutDatesAndTimes) {

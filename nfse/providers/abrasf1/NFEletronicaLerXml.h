@@ -16,7 +16,7 @@ class TNFSeR_NFEletronica : public TNFSeR_ABRASFv1 {
   // Raises "Arquivo xml não carregado." for an empty text and "Arquivo xml
   // vazio." for a document without root.
   bool LerXml() override;
-  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode);
+  bool LerXmlNfse(const dfe::TVORuXmlNode* ANode) override;
 
  private:
   void LerNF(const dfe::TVORuXmlNode* ANode);
