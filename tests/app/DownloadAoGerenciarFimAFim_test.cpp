@@ -191,11 +191,17 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
   ASSERT_TRUE(Le(eventos, gerenciar::DeclaraEventos, gerenciar::SQLEventosNota(idNFe)));
   EXPECT_TRUE(Localiza(eventos, "TPE_CODIGO", "210210"));
 
-  // The CT-e list.
+  // The CT-e list, once the central server integrated the CT-e (it may come
+  // in a later round of the integration than the note).
   TMemTable cte;
-  ASSERT_TRUE(
-      Le(cte, gerenciar::DeclaraNotaFiscal, gerenciar::MontaSQLCTe(Periodo(gerenciar::TFiltroCTe{}), kEmpresa)));
-  ASSERT_TRUE(Localiza(cte, "NFE_CHAVE", chaveCTe)) << log;
+  ASSERT_TRUE(EsperaAte(
+      [&] {
+        return Le(cte, gerenciar::DeclaraNotaFiscal,
+                  gerenciar::MontaSQLCTe(Periodo(gerenciar::TFiltroCTe{}), kEmpresa)) &&
+               Localiza(cte, "NFE_CHAVE", chaveCTe);
+      },
+      60000))
+      << log;
   EXPECT_EQ(cte.FieldByName("NFE_NUMERO").AsString(), "1234");
   EXPECT_EQ(cte.FieldByName("NFSITUACAO").AsString(), "Autorizado");
   EXPECT_EQ(cte.FieldByName("NFATUAL").AsString(), "Não Manifestada");
