@@ -200,6 +200,11 @@ TResultadoGravacao TConfigSistemaControle::GravaConfiguracao(const TCamposConfig
       r.Conflitos = alteracoes.Conflitos;
       return r;
     }
+    if (alteracoes.Gravar.empty()) {
+      // Nothing of the user's to write: no write, and the user is told so.
+      r.Ok = r.SemAlteracoes = true;
+      return r;
+    }
 
     // Only the columns that change, beside the ones every save writes.
     platform::TMemTable t;
