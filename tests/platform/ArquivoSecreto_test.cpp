@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "fakes/TestPki.h"
 #include "platform/CertStore.h"
@@ -147,6 +149,40 @@ TEST(ArquivoSecreto, DadosDaEmpresaSoParaODono) {
   for (const fs::path& p : {antiga / "Salvar" / "a.xml", antiga / "Salvar" / "sub" / "b.xml"}) EXPECT_EQ(Modo(p), 0600u) << p;
   EXPECT_EQ(Modo(dir.path() / "fora.xml"), 0644u) << "o alvo de um link mudou";
   EXPECT_FALSE(platform::FecharPastaPrivada(dir.path() / "fora.xml"));
+}
+
+// A new file of the data (a run's log) is its owner's from the start,
+// whatever the umask, in a folder made 0700; it never opens a file that
+// exists: the name taken, it makes the next free one.
+TEST(ArquivoSecreto, ArquivoNovoNuncaAbreUmQueExiste) {
+  for (mode_t mascara : {mode_t(0), mode_t(022)}) {
+    SCOPED_TRACE(mascara);
+    Umask umask(mascara);
+    testsupport::TempDir dir;
+    const fs::path pedido = dir.path() / "Log" / "consulta-7-20250101-080000.log";
+    std::vector<fs::path> criados;
+    for (int i = 0; i < 3; ++i) {
+      fs::path criado;
+      std::error_code erro;
+      platform::TArquivoAberto f = platform::CriarArquivoPrivadoNovo(pedido, criado, erro);
+      ASSERT_TRUE(f) << erro.message();
+      std::fputs(("execução " + std::to_string(i)).c_str(), f.get());
+      criados.push_back(criado);
+    }
+    EXPECT_EQ(criados, (std::vector<fs::path>{pedido, dir.path() / "Log" / "consulta-7-20250101-080000-2.log",
+                                             dir.path() / "Log" / "consulta-7-20250101-080000-3.log"}));
+    EXPECT_EQ(Modo(dir.path() / "Log"), 0700u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(Modo(criados[i]), 0600u);
+      EXPECT_EQ(testsupport::ReadFileBytes(criados[i]), "execução " + std::to_string(i));
+    }
+    // A folder that cannot be made: no file, and why.
+    fs::path criado;
+    std::error_code erro;
+    EXPECT_FALSE(platform::CriarArquivoPrivadoNovo(criados[0] / "x.log", criado, erro));
+    EXPECT_TRUE(erro);
+    EXPECT_TRUE(criado.empty());
+  }
 }
 
 }  // namespace arquivo_secreto_test

@@ -1,11 +1,15 @@
 #include "windows/download/ComponentesVORu.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "dfe/core/Configuracoes.h"
 #include "dfe/core/DFeSSL.h"
+#include "dfe/core/DFeWebService.h"
+#include "dfe/core/Exceptions.h"
 
 #if defined(TRELVANO_COM_COMPONENTES_DFE)
 #include "dfe/cte/VORuCTe.h"
@@ -112,14 +116,25 @@ TRetornoDistribuicao Retorno(dfe::TRetDistDFeInt& r) {
   return o;
 }
 
-// Runs a distribution call; a refusal carries the reply's status. The
-// reply is looked up after the call: the service object renews it on every run.
+// Why a call failed, as the user reads it. The components' texts are
+// Portuguese but for the time-out's, the exchange template's own ("Connection
+// Time Out"): it says how long the service was waited for.
+std::string MotivoDaFalha(const std::exception& e, int timeOutMs) {
+  if (dynamic_cast<const dfe::EVORuDFeExceptionTimeOut*>(&e))
+    return "o serviço não respondeu em " + std::to_string((std::max(timeOutMs, 0) + 999) / 1000) +
+           " s (tempo de espera esgotado)";
+  return e.what();
+}
+
+// Runs a distribution call; a refusal carries the reply's status and the
+// service's address. The reply is looked up after the call: the service
+// object renews it on every run.
 template <class Fn, class Resposta>
-TRetornoDistribuicao Distribui(Resposta resposta, Fn chamada) {
+TRetornoDistribuicao Distribui(Resposta resposta, const dfe::TDFeWebService& servico, int timeOutMs, Fn chamada) {
   try {
     chamada();
   } catch (const std::exception& e) {
-    throw EServicoDFe(e.what(), resposta().cStat, resposta().dhRespUTC);
+    throw EServicoDFe(MotivoDaFalha(e, timeOutMs), resposta().cStat, resposta().dhRespUTC, servico.URL());
   }
   return Retorno(resposta());
 }
@@ -138,10 +153,12 @@ class TComponenteNFeVORu : public IComponenteNFe {
   void SetInterrupcao(const std::atomic<bool>* interrompe) override { nfe().SSL().Interrupcao = interrompe; }
 
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
-    return Distribui(Resposta(), [&] { nfe().DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
+    return Distribui(Resposta(), nfe().WebServices().DistribuicaoDFe(), config_.TimeOut,
+                     [&] { nfe().DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
   }
   TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int cUF, const std::string& cnpj, const std::string& chave) override {
-    return Distribui(Resposta(), [&] { nfe().DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
+    return Distribui(Resposta(), nfe().WebServices().DistribuicaoDFe(), config_.TimeOut,
+                     [&] { nfe().DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
   }
 
   std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& ev) override {
@@ -157,7 +174,8 @@ class TComponenteNFeVORu : public IComponenteNFe {
     try {
       nfe().EnviarEvento(1);
     } catch (const std::exception& e) {
-      throw EServicoDFe(e.what(), nfe().WebServices().EnvEvento().EventoRetorno().cStat);
+      auto& envio = nfe().WebServices().EnvEvento();
+      throw EServicoDFe(MotivoDaFalha(e, config_.TimeOut), envio.EventoRetorno().cStat, 0, envio.URL());
     }
     auto& retorno = nfe().WebServices().EnvEvento().EventoRetorno();
     std::vector<TRetornoEvento> r;
@@ -173,7 +191,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
     try {
       consulta.Executar();
     } catch (const std::exception& e) {
-      throw EServicoDFe(e.what(), consulta.cStat());
+      throw EServicoDFe(MotivoDaFalha(e, config_.TimeOut), consulta.cStat(), 0, consulta.URL());
     }
     return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto};
   }
@@ -202,6 +220,7 @@ class TComponenteCTeVORu : public IComponenteCTe {
   void SetInterrupcao(const std::atomic<bool>* interrompe) override { cte_->SSL().Interrupcao = interrompe; }
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
     return Distribui([this]() -> dfe::TRetDistDFeInt& { return cte_->WebServices().DistribuicaoDFe().retDistDFeInt(); },
+                     cte_->WebServices().DistribuicaoDFe(), config_.TimeOut,
                      [&] { cte_->DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
   }
 

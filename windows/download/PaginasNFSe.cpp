@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "platform/IniFile.h"
 #include "platform/Inteiros.h"
@@ -38,6 +39,19 @@ bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas
   for (int i = 0; i < resposta.Erros.Count(); ++i)
     if (resposta.Erros.Items(i).Codigo != "X203") return false;
   return true;
+}
+
+std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta) {
+  if (resposta.Sucesso) return {};
+  std::string texto;
+  for (int i = 0; i < resposta.Erros.Count(); ++i) {
+    const std::string& d = resposta.Erros.Items(i).Descricao;
+    for (std::string_view semServico :
+         {nfse::kURLProducaoNaoInformada, nfse::kURLHomologacaoNaoInformada, nfse::kServicoNaoImplementado})
+      if (d.find(semServico) != std::string::npos) return {};
+    texto += (texto.empty() ? "" : "; ") + d;
+  }
+  return texto;
 }
 
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota) {
@@ -148,6 +162,14 @@ void TConsultaPaginada::LePeriodo(TDateTime inicio, TDateTime fim, int pagina, c
     }
     const TPaginaLida p = ler_(inicio, fim, pagina);
     ++pedidas;
+    if (!p.Lida && !p.Erro.empty()) {
+      // The service was not reached: the run's end says so, the failure on
+      // one line.
+      ctx_.RegistraFalhaEtapa("consulta NFS-e " + consulta_,
+                              "a página " + std::to_string(pagina) + " de " + Periodo(inicio, fim) +
+                                  " não foi lida: " +
+                                  platform::Trim(platform::ReplaceAll(platform::ReplaceAll(p.Erro, "\r", ""), "\n", " ")));
+    }
     if (!p.Lida) {
       // A first page not read tells nothing of the others: the period's
       // record stays as it was (the next run asks the first page anyway).

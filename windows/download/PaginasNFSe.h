@@ -45,6 +45,9 @@ struct TPaginaLida {
   // The reply was read: the request did not fail and the service did not
   // answer an error without any note.
   bool Lida = false;
+  // Why it was not read when its request did not reach the service (the
+  // run's end names it); empty when the service answered.
+  std::string Erro;
   // Every note of the page was recorded.
   bool Gravada = true;
   // The page the reply announces next (TNFSeConsultaNFSeResponse::ProximaPagina).
@@ -57,6 +60,12 @@ struct TPaginaLida {
 // Whether a page's reply was read: the service did not answer errors alone
 // ("X203", no note returned, is the layouts' empty page, not an error).
 bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas);
+// Why a page's request did not reach its service (a send that failed: no
+// connection, no answer in time), its errors on one line; empty when the
+// service answered, and when the municipality's provider has no address or
+// no such consult (the table's, not the run's failure: that municipality is
+// never consulted).
+std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta);
 // What names a returned note among a consult's pages: its issuer, number
 // and series, or its XML when it has no number.
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota);
