@@ -218,9 +218,8 @@ void TfrmConsultaDFe::FormShow() {
   // A run that went on while the window was closed: what it logged since.
   MostraLogNovo();
   if (controle_->ConsultaEmAndamento()) Timer1->start();
-  // The window shows the run itself again.
-  informado_.clear();
-  if (principal_.SituacaoConsulta) principal_.SituacaoConsulta("");
+  // The window shows the run itself again: the main window no longer does.
+  InformaPrincipal();
 }
 
 void TfrmConsultaDFe::AplicaBotoes() {

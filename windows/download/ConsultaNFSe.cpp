@@ -190,6 +190,7 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
   // Every page the service announces, each recorded before the next is
   // asked; a page left unread is asked again by the next run.
   TConsultaPaginada paginas(ctx_, "Prestados " + std::to_string(comp.Configuracoes().Geral().CodigoMunicipio()),
+                            TContextoConsulta::Etapa(TTipoConsulta::NFSePrestados),
                             [&](TDateTime de, TDateTime ate, int pagina) {
                               return PaginaPrestados(cnpjEmpresa, de, ate, pagina);
                             });
@@ -372,6 +373,7 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
   // Every page the service announces, each recorded before the next is
   // asked; a page left unread is asked again by the next run.
   TConsultaPaginada paginas(ctx_, "Tomados " + std::to_string(m.CodigoIBGE),
+                            TContextoConsulta::Etapa(TTipoConsulta::NFSeTomados) + " [ " + m.Log + " ]",
                             [&](TDateTime de, TDateTime ate, int pagina) {
                               return PaginaTomados(m, cnpj, de, ate, pagina);
                             });

@@ -42,14 +42,14 @@ bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas
 }
 
 std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta) {
-  if (resposta.Sucesso) return {};
   std::string texto;
   for (int i = 0; i < resposta.Erros.Count(); ++i) {
-    const std::string& d = resposta.Erros.Items(i).Descricao;
+    const auto& e = resposta.Erros.Items(i);
+    if (e.Codigo.rfind('X', 0) != 0 || e.Codigo == "X203") continue;
     for (std::string_view semServico :
          {nfse::kURLProducaoNaoInformada, nfse::kURLHomologacaoNaoInformada, nfse::kServicoNaoImplementado})
-      if (d.find(semServico) != std::string::npos) return {};
-    texto += (texto.empty() ? "" : "; ") + d;
+      if (e.Descricao.find(semServico) != std::string::npos) return {};
+    texto += (texto.empty() ? "" : "; ") + e.Descricao;
   }
   return texto;
 }
@@ -116,9 +116,10 @@ void TRegistroPaginas::Conclui(const std::string& consulta, TDateTime inicio, TD
 
 // ---- The consult ----------------------------------------------------------------------------------
 
-TConsultaPaginada::TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, TLerPagina ler)
+TConsultaPaginada::TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, std::string etapa, TLerPagina ler)
     : ctx_(ctx),
       consulta_(std::move(consulta)),
+      etapa_(std::move(etapa)),
       ler_(std::move(ler)),
       registro_(ctx.PastaEmpresa() / "paginas_nfse.ini") {}
 
@@ -165,7 +166,7 @@ void TConsultaPaginada::LePeriodo(TDateTime inicio, TDateTime fim, int pagina, c
     if (!p.Lida && !p.Erro.empty()) {
       // The service was not reached: the run's end says so, the failure on
       // one line.
-      ctx_.RegistraFalhaEtapa("consulta NFS-e " + consulta_,
+      ctx_.RegistraFalhaEtapa(etapa_,
                               "a página " + std::to_string(pagina) + " de " + Periodo(inicio, fim) +
                                   " não foi lida: " +
                                   platform::Trim(platform::ReplaceAll(platform::ReplaceAll(p.Erro, "\r", ""), "\n", " ")));

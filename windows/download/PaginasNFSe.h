@@ -60,10 +60,12 @@ struct TPaginaLida {
 // Whether a page's reply was read: the service did not answer errors alone
 // ("X203", no note returned, is the layouts' empty page, not an error).
 bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas);
-// Why a page's request did not reach its service (a send that failed: no
-// connection, no answer in time), its errors on one line; empty when the
-// service answered, and when the municipality's provider has no address or
-// no such consult (the table's, not the run's failure: that municipality is
+// Why a page's request did not reach its service, or brought no reply that
+// could be read: the consult's own errors (codes "X...": no connection, no
+// answer in time, a request refused before it was sent, a reply that could
+// not be read) on one line. Empty when the service answered (its errors are
+// its answer), and when the municipality's provider has no address or no
+// such consult (the table's, not the run's failure: that municipality is
 // never consulted).
 std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta);
 // What names a returned note among a consult's pages: its issuer, number
@@ -105,8 +107,10 @@ class TConsultaPaginada {
   using TLerPagina = std::function<TPaginaLida(platform::TDateTime inicio, platform::TDateTime fim, int pagina)>;
 
   // `consulta`: the consult and municipality the pending pages are kept
-  // under ("Tomados 3523404").
-  TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, TLerPagina ler);
+  // under ("Tomados 3523404"); `etapa`: the consult as the run's end names
+  // it when a page could not be read ("consulta NFS-e de serviços tomados
+  // [ ITATIBA ]").
+  TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, std::string etapa, TLerPagina ler);
 
   // The periods former runs left unfinished, each from its pending page,
   // then the period given from its first page.
@@ -122,6 +126,7 @@ class TConsultaPaginada {
 
   TContextoConsulta& ctx_;
   const std::string consulta_;
+  const std::string etapa_;
   TLerPagina ler_;
   TRegistroPaginas registro_;
 };
