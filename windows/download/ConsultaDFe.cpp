@@ -130,6 +130,7 @@ void TfrmConsultaDFe::FormCreate() {
   lblSituacao->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblSituacao->setWordWrap(true);
   lblSituacao->hide();
+  raiz->addWidget(lblSituacao);
   lblArquivoLog = new QLabel(this);
   lblArquivoLog->setObjectName("lblArquivoLog");
   lblArquivoLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -275,10 +276,14 @@ void TfrmConsultaDFe::FormClose() {
 void TfrmConsultaDFe::InformaPrincipal() {
   std::string texto;
   if (!isVisible()) {
-    if (fimMostrado_)
-      texto = "Consulta DF-e em segundo plano: " + situacaoFinal_;
-    else if (controle_->ConsultaEmAndamento())
-      texto = "Consulta DF-e em andamento em segundo plano: " + ProgressBar->text().toStdString();
+    if (fimMostrado_) {
+      texto = "Consulta DF-e em segundo plano " + situacaoFinal_;
+    } else if (controle_->ConsultaEmAndamento()) {
+      // The bar's count of a consult by NSU says where the run is; its bare
+      // percentage says nothing.
+      texto = "Consulta DF-e em andamento em segundo plano";
+      texto += etapaNSU_.empty() ? std::string(".") : ": " + ProgressBar->text().toStdString();
+    }
   }
   if (texto == informado_) return;
   informado_ = texto;
@@ -445,7 +450,7 @@ void TfrmConsultaDFe::FimDaConsulta(const TFimConsulta& fim) {
     const std::string detalhe = fim.Detalhe();
     lblSituacao->setText(Q(detalhe));
     lblSituacao->setVisible(!detalhe.empty());
-    situacaoFinal_ = fim.Titulo() + (detalhe.empty() ? std::string(".") : ".\n" + detalhe);
+    situacaoFinal_ = fim.Situacao() + (detalhe.empty() ? std::string(".") : ".\n" + detalhe);
     fimMostrado_ = true;
     InformaPrincipal();
   });

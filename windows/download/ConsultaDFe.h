@@ -144,7 +144,8 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   // The end of the last run as FimDaConsulta showed it (UI thread): the run
   // has nothing left to stop, though its worker may still be finishing.
   bool fimMostrado_ = false;
-  // The status of the last run's end, and what the main window was last told.
+  // How the last run ended ("encerrada com falhas." and the detail), and
+  // what the main window was last told.
   std::string situacaoFinal_;
   std::string informado_;
 };

@@ -50,15 +50,17 @@ std::vector<std::string> TFimConsulta::LinhasFinais() const {
   return linhas;
 }
 
-std::string TFimConsulta::Titulo() const {
+std::string TFimConsulta::Situacao() const {
   switch (Desfecho) {
-    case TDesfecho::Concluida: return "Consulta concluída";
-    case TDesfecho::ComFalhas: return "Consulta encerrada com falhas";
-    case TDesfecho::NaoRealizada: return "Consulta não realizada";
-    case TDesfecho::Interrompida: return "Consulta interrompida";
+    case TDesfecho::Concluida: return "concluída";
+    case TDesfecho::ComFalhas: return "encerrada com falhas";
+    case TDesfecho::NaoRealizada: return "não realizada";
+    case TDesfecho::Interrompida: return "interrompida";
   }
   return {};
 }
+
+std::string TFimConsulta::Titulo() const { return "Consulta " + Situacao(); }
 
 std::string TFimConsulta::Detalhe() const {
   if (Desfecho == TDesfecho::NaoRealizada) return PrimeiraMaiuscula(Motivo);

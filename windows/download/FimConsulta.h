@@ -35,8 +35,10 @@ struct TFimConsulta {
   // interrupted run (its line was written when the user stopped it). Steps
   // that failed for one cause are named together, the cause said once.
   std::vector<std::string> LinhasFinais() const;
-  // The status in a few words ("Consulta concluída", "Consulta não
-  // realizada", ...).
+  // How the consult ended, in a word or two ("concluída", "não
+  // realizada", "encerrada com falhas", "interrompida").
+  std::string Situacao() const;
+  // The status in a few words: "Consulta " and the Situacao.
   std::string Titulo() const;
   // What the title does not say: the reason the company was not consulted,
   // or each step that failed with its cause, one per line; empty for a run

@@ -5,7 +5,6 @@
 // documents, suppliers and users), and a folder an older program left open
 // is closed at the next run.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,23 +22,8 @@ namespace downloadtest {
 namespace {
 namespace download_ArquivoDoLog_test {
 
-// The process's umask while it lives (the workstations started meanwhile inherit it).
-class Umask {
- public:
-  explicit Umask(mode_t m) : anterior_(::umask(m)) {}
-  ~Umask() { ::umask(anterior_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t anterior_;
-};
-
-mode_t Modo(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 07777;
-}
+using Umask = testsupport::TUmask;
+using testsupport::ModoDoArquivo;
 
 std::vector<fs::path> Arquivos(const fs::path& pasta) {
   std::vector<fs::path> r;
@@ -65,7 +49,7 @@ void UmaExecucaoPorArquivo(const std::vector<fs::path>& arquivos) {
                   Ocorrencias(log, "PROCESSO ENCERRADO SEM CONSULTA"),
               1)
         << log;
-    EXPECT_EQ(Modo(a), 0600u);
+    EXPECT_EQ(ModoDoArquivo(a), 0600u);
   }
 }
 
@@ -95,13 +79,7 @@ TEST_F(ArquivoDoLog, TwoRunsOfOneSecondWriteTwoFilesForThisAccountAlone) {
   };
   nfeConsulta->distribuicao = {lote};
   VisaoGravada outraVisao;
-  TComponentesDFe outros;
-  outros.NFeConsulta = std::make_unique<NFeRoteirizada>();
-  outros.NFeCiencia = std::make_unique<NFeRoteirizada>();
-  outros.NFeDownload = std::make_unique<NFeRoteirizada>();
-  outros.CTeConsulta = std::make_unique<CTeRoteirizada>();
-  outros.CTeDownload = std::make_unique<CTeRoteirizada>();
-  TConsultaDFeControle outro(outraVisao, std::move(outros), relogio.Funcao(), [] {}, relogio.Decorrido());
+  TConsultaDFeControle outro(outraVisao, ComponentesRoteirizados(), relogio.Funcao(), [] {}, relogio.Decorrido());
   outro.ChamaForm(dados);
 
   // The first run holds the company while the second starts and ends.
@@ -112,8 +90,8 @@ TEST_F(ArquivoDoLog, TwoRunsOfOneSecondWriteTwoFilesForThisAccountAlone) {
   libera.set_value();
   ASSERT_TRUE(controle->AguardaFim(std::chrono::seconds(60)));
 
-  EXPECT_EQ(Modo(pasta), 0700u);
-  EXPECT_EQ(Modo(pasta / "consulta-1-20240101-080000.log"), 0600u) << "the older file is closed too";
+  EXPECT_EQ(ModoDoArquivo(pasta), 0700u);
+  EXPECT_EQ(ModoDoArquivo(pasta / "consulta-1-20240101-080000.log"), 0600u) << "the older file is closed too";
   std::vector<fs::path> arquivos;
   for (const auto& a : Arquivos(pasta))
     if (a.filename() != "consulta-1-20240101-080000.log") arquivos.push_back(a);
@@ -145,7 +123,7 @@ TEST_F(ArquivoDoLog, TwoInstancesOfTheProgramWriteAFileEach) {
   EXPECT_EQ(a.LinhasAte("fim ").back(), "fim 1");
   EXPECT_EQ(b.LinhasAte("fim ").back(), "fim 1");
   const fs::path pasta = p / "Log";
-  EXPECT_EQ(Modo(pasta), 0700u);
+  EXPECT_EQ(ModoDoArquivo(pasta), 0700u);
   const auto arquivos = Arquivos(pasta);
   ASSERT_EQ(arquivos.size(), 2u);
   ProximoNomeLivre(arquivos);

@@ -74,6 +74,30 @@ class JanelaConsulta : public JanelaDownloadTest {
     janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), std::move(c), relogio.Funcao());
   }
 
+  // Starts a run of NF-e alone whose distribution holds `lote` until the
+  // test lets it go (Libera); returns once the request arrived.
+  void IniciaRetida(Resposta lote) {
+    lote.antes = [this] {
+      chegou_ = true;
+      liberada_.wait();
+    };
+    nfeConsulta->distribuicao = {lote};
+    ASSERT_TRUE(janela->ChamaForm(dados));
+    janela->cbkCOnsultarCTe->setChecked(false);
+    janela->cbkConsultarNFSe->setChecked(false);
+    janela->cbkNacional->setChecked(false);
+    janela->btnConsultarDFe->click();
+    ASSERT_TRUE(Espera([&] { return chegou_.load(); }));
+  }
+  void Libera() {
+    if (!liberado_.exchange(true)) libera_.set_value();
+  }
+  void TearDown() override {
+    Libera();  // a run held by a test that failed ends too
+    janela.reset();
+    JanelaDownloadTest::TearDown();
+  }
+
   // Serves the event loop until the condition holds (or 30 s pass).
   template <class Fn>
   bool Espera(Fn condicao) {
@@ -93,6 +117,10 @@ class JanelaConsulta : public JanelaDownloadTest {
   int terminadas = 0;
   std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
   std::unique_ptr<TfrmConsultaDFe> janela;
+  std::promise<void> libera_;
+  std::shared_future<void> liberada_ = libera_.get_future().share();
+  std::atomic<bool> chegou_{false};
+  std::atomic<bool> liberado_{false};
 };
 
 TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
@@ -206,21 +234,7 @@ TEST_F(JanelaConsulta, TheProgressBarCountsTheWholeConsult) {
 // buttons are ready when it is opened again; "Sim" stops the run.
 TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
   CriaJanela();
-  std::promise<void> libera;
-  std::shared_future<void> liberada = libera.get_future().share();
-  std::atomic<bool> chegou{false};
-  auto lote = Lote(137, "0", "0", {});
-  lote.antes = [&] {
-    chegou = true;
-    liberada.wait();
-  };
-  nfeConsulta->distribuicao = {lote};
-  ASSERT_TRUE(janela->ChamaForm(dados));
-  janela->cbkCOnsultarCTe->setChecked(false);
-  janela->cbkConsultarNFSe->setChecked(false);
-  janela->cbkNacional->setChecked(false);
-  janela->btnConsultarDFe->click();
-  ASSERT_TRUE(Espera([&] { return chegou.load(); }));
+  IniciaRetida(Lote(137, "0", "0", {}));
 
   const std::vector<std::string> pergunta{TfrmConsultaDFe::kPerguntaFecharDuranteConsulta};
   ui::TDialogRecorder dialogos;
@@ -261,7 +275,7 @@ TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
   dialogos.Clear();
   dialogos.Answer(ui::TModalResult::mrNo);
   janela->close();
-  libera.set_value();
+  Libera();
   ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
   EXPECT_FALSE(janela->isVisible()) << "the window came back by itself";
   EXPECT_EQ(terminadas, 1);
@@ -297,6 +311,11 @@ TEST_F(JanelaConsulta, TheWindowSaysWhatTheRunDidNotDo) {
   EXPECT_EQ(janela->ProgressBar->text().toStdString(), "Consulta não realizada");
   EXPECT_EQ(janela->ProgressBar->value(), 0);
   EXPECT_TRUE(janela->lblSituacao->isVisible());
+  // Laid out between the log and the bar, not over the header.
+  janela->resize(1100, 700);
+  QCoreApplication::processEvents();
+  EXPECT_GT(janela->lblSituacao->geometry().top(), janela->MemoConsulta->geometry().bottom());
+  EXPECT_LT(janela->lblSituacao->geometry().bottom(), janela->ProgressBar->geometry().top());
   EXPECT_EQ(janela->lblSituacao->text().toStdString(),
             "Esta empresa está sendo consultada na estação ESTACAO-FISCAL-02 (usuário OUTRA PESSOA); consulte "
             "novamente quando aquela consulta terminar.");
@@ -379,35 +398,21 @@ TEST_F(JanelaConsulta, LeavingAsTheRunEndsAsksNothing) {
 // shows it itself.
 TEST_F(JanelaConsulta, ARunInTheBackgroundShowsOnTheMainWindow) {
   CriaJanela();
-  std::promise<void> libera;
-  std::shared_future<void> liberada = libera.get_future().share();
-  std::atomic<bool> chegou{false};
-  auto lote = Lote(138, "1", "1", {ResumoNFe("1", Chave(CNPJ(), 901), CNPJ(), "NÓS", platform::Now() - 1)});
-  lote.antes = [&] {
-    chegou = true;
-    liberada.wait();
-  };
-  nfeConsulta->distribuicao = {lote};
-  ASSERT_TRUE(janela->ChamaForm(dados));
-  janela->cbkCOnsultarCTe->setChecked(false);
-  janela->cbkConsultarNFSe->setChecked(false);
-  janela->cbkNacional->setChecked(false);
-  janela->btnConsultarDFe->click();
-  ASSERT_TRUE(Espera([&] { return chegou.load(); }));
+  IniciaRetida(Lote(138, "1", "1", {ResumoNFe("1", Chave(CNPJ(), 901), CNPJ(), "NÓS", platform::Now() - 1)}));
   EXPECT_TRUE(situacoes.empty()) << "nothing while the window shows the run";
   ui::TDialogRecorder dialogos;
   dialogos.Answer(ui::TModalResult::mrNo);
   janela->btnSair->click();
   ASSERT_FALSE(janela->isVisible());
   ASSERT_FALSE(situacoes.empty());
-  EXPECT_EQ(situacoes.back().rfind("Consulta DF-e em andamento em segundo plano: ", 0), 0u) << situacoes.back();
-  libera.set_value();
+  EXPECT_EQ(situacoes.back(), "Consulta DF-e em andamento em segundo plano.");
+  Libera();
   ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
-  EXPECT_NE(std::find_if(situacoes.begin(), situacoes.end(),
-                         [](const std::string& t) { return t.find("NF-e: 1 de 1 documentos") != std::string::npos; }),
+  EXPECT_NE(std::find(situacoes.begin(), situacoes.end(),
+                      "Consulta DF-e em andamento em segundo plano: NF-e: 1 de 1 documentos (100%)"),
             situacoes.end())
       << "the progress of the batch";
-  EXPECT_EQ(situacoes.back(), "Consulta DF-e em segundo plano: Consulta concluída.");
+  EXPECT_EQ(situacoes.back(), "Consulta DF-e em segundo plano concluída.");
   ASSERT_TRUE(janela->ChamaForm(dados));
   EXPECT_EQ(situacoes.back(), "") << "the window shows it again";
 }

@@ -162,6 +162,18 @@ class NFeRoteirizada : public ComponenteRoteirizado<IComponenteNFe> {
 
 class CTeRoteirizada : public ComponenteRoteirizado<IComponenteCTe> {};
 
+// The window's components, every one scripted with nothing to answer but
+// empty batches.
+inline TComponentesDFe ComponentesRoteirizados() {
+  TComponentesDFe c;
+  c.NFeConsulta = std::make_unique<NFeRoteirizada>();
+  c.NFeCiencia = std::make_unique<NFeRoteirizada>();
+  c.NFeDownload = std::make_unique<NFeRoteirizada>();
+  c.CTeConsulta = std::make_unique<CTeRoteirizada>();
+  c.CTeDownload = std::make_unique<CTeRoteirizada>();
+  return c;
+}
+
 // A screen that records what the run shows.
 class VisaoGravada : public IVisaoConsultaDFe {
  public:

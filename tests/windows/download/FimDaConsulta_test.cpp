@@ -23,6 +23,14 @@ namespace download_FimDaConsulta_test {
 const std::string kEndereco = "https://sefaz.teste.local/NFeDistribuicaoDFe/NFeDistribuicaoDFe.asmx";
 const std::string kUltimaAntes = "02/01/2020 08:00:00";
 
+// The distribution fails as the service at kEndereco would: `cStat` 0 when
+// no reply came.
+Resposta RecusaEm(int cStat, const std::string& motivo) {
+  Resposta r = Recusa(cStat, motivo);
+  r.endereco = kEndereco;
+  return r;
+}
+
 class FimDaConsulta : public DownloadTest {
  protected:
   // The company's last consult, as the dashboard reads it.
@@ -54,9 +62,7 @@ TEST_F(FimDaConsulta, TheEndSaysWhatTheRunDidAndTheLastConsultMovesOnlyForAnAnsw
        TDesfecho::Concluida, {}, "", {"\r\nPROCESSO CONCLUIDO...\r\n\r\n************* END-PROC ************"}, true},
       {"the service does not answer",
        [](NFeRoteirizada& n) {
-         auto r = Recusa(0, "o serviço não respondeu em 45 s (tempo de espera esgotado)");
-         r.endereco = kEndereco;
-         n.distribuicao = {r};
+         n.distribuicao = {RecusaEm(0, "o serviço não respondeu em 45 s (tempo de espera esgotado)")};
        },
        TDesfecho::ComFalhas,
        {{"consulta NF-e", "não foi possível comunicação com a SEFAZ em " + kEndereco +
@@ -68,11 +74,7 @@ TEST_F(FimDaConsulta, TheEndSaysWhatTheRunDidAndTheLastConsultMovesOnlyForAnAnsw
         "COMUNICAÇÃO COM A SEFAZ EM " + kEndereco + ": O SERVIÇO NÃO RESPONDEU EM 45 S (TEMPO DE ESPERA ESGOTADO)"},
        false},
       {"the service refuses the consult",
-       [](NFeRoteirizada& n) {
-         auto r = Recusa(215, "Rejeição: Falha no schema XML");
-         r.endereco = kEndereco;
-         n.distribuicao = {r};
-       },
+       [](NFeRoteirizada& n) { n.distribuicao = {RecusaEm(215, "Rejeição: Falha no schema XML")}; },
        TDesfecho::ComFalhas,
        {{"consulta NF-e", "a SEFAZ recusou a consulta em " + kEndereco + ": Rejeição: Falha no schema XML"}}, "",
        {"PROCESSO ENCERRADO COM FALHAS"}, false},

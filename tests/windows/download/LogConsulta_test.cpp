@@ -109,13 +109,7 @@ TEST(LogConsulta, OArquivoRecebeOLogInteiro) {
 class VisaoDoLog : public JanelaDownloadTest {};
 
 TEST_F(VisaoDoLog, UmDiaDeSeteMilDocumentosCustaAsLinhasNovas) {
-  TComponentesDFe c;
-  c.NFeConsulta = std::make_unique<NFeRoteirizada>();
-  c.NFeCiencia = std::make_unique<NFeRoteirizada>();
-  c.NFeDownload = std::make_unique<NFeRoteirizada>();
-  c.CTeConsulta = std::make_unique<CTeRoteirizada>();
-  c.CTeDownload = std::make_unique<CTeRoteirizada>();
-  download::TfrmConsultaDFe janela({}, std::move(c), relogio.Funcao());
+  download::TfrmConsultaDFe janela({}, ComponentesRoteirizados(), relogio.Funcao());
   ASSERT_TRUE(janela.ChamaForm(dados));
   auto& log = janela.Controle().Log();
   testsupport::TempDir pasta;
