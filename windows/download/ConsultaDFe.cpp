@@ -275,15 +275,18 @@ void TfrmConsultaDFe::FormClose() {
 
 void TfrmConsultaDFe::InformaPrincipal() {
   std::string texto;
-  if (!isVisible()) {
-    if (fimMostrado_) {
-      texto = "Consulta DF-e em segundo plano " + situacaoFinal_;
-    } else if (controle_->ConsultaEmAndamento()) {
-      // The bar's count of a consult by NSU says where the run is; its bare
-      // percentage says nothing.
-      texto = "Consulta DF-e em andamento em segundo plano";
-      texto += etapaNSU_.empty() ? std::string(".") : ": " + ProgressBar->text().toStdString();
-    }
+  if (isVisible()) {
+    // The window shows the run itself.
+    segundoPlano_ = false;
+  } else if (ConsultaParaInterromper()) {
+    segundoPlano_ = true;
+    // The bar's count of a consult by NSU says where the run is; its bare
+    // percentage says nothing.
+    texto = "Consulta DF-e em andamento em segundo plano";
+    texto += etapaNSU_.empty() ? std::string(".") : ": " + ProgressBar->text().toStdString();
+  } else if (fimMostrado_ && segundoPlano_) {
+    // A run that ended in the background; one that ended on screen was seen.
+    texto = "Consulta DF-e em segundo plano " + situacaoFinal_;
   }
   if (texto == informado_) return;
   informado_ = texto;

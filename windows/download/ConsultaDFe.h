@@ -144,6 +144,9 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   // The end of the last run as FimDaConsulta showed it (UI thread): the run
   // has nothing left to stop, though its worker may still be finishing.
   bool fimMostrado_ = false;
+  // The last run went on with the window closed: its end is the main
+  // window's to show, until the window is opened again.
+  bool segundoPlano_ = false;
   // How the last run ended ("encerrada com falhas." and the detail), and
   // what the main window was last told.
   std::string situacaoFinal_;

@@ -156,9 +156,10 @@ std::string TConsultaDFeControle::ObtemUltimaConsulta(TContextoConsulta& ctx) {
     texto = ctx.Repositorio.LeUltimaConsulta();
   } catch (...) {
   }
-  if (texto.empty() || texto == "0" || texto == "[{}]" || texto == "null" ||
-      platform::ContainsText(texto, "Erro"))
-    return platform::DateTimeToStr(ctx.Agora());
+  // No consult on record, or none known, is said as such: the moment of
+  // this run in its place would read as a consult made now.
+  if (texto.empty() || texto == "0" || texto == "[{}]" || texto == "null") return "nenhuma consulta registrada";
+  if (platform::ContainsText(texto, "Erro")) return "não foi possível obter a data da última consulta";
   return texto;
 }
 

@@ -98,8 +98,10 @@ class TConsultaDFeControle {
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
   // False when the run stopped early (an interrupt test, or a CT-e component
-  // that could not be set up): no end step.
+  // that could not be set up): the company's last consult is not recorded.
   bool ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes, class TPassosConsulta& passos);
+  // The company's last consult on record, or that there is none (or that
+  // it could not be read).
   std::string ObtemUltimaConsulta(TContextoConsulta& ctx);
   // Takes the company's reservation for the run; when the run must not go
   // on (another workstation's run, or a server that could not tell), logs

@@ -353,6 +353,7 @@ TEST_F(JanelaConsulta, TheWindowSaysWhatTheRunDidNotDo) {
   EXPECT_FALSE(memo.contains("PROCESSO CONCLUIDO")) << memo.toStdString();
   EXPECT_TRUE(memo.contains("PROCESSO ENCERRADO COM FALHAS")) << memo.toStdString();
   EXPECT_TRUE(memo.contains(QString::fromStdString("ENDEREÇO DO SERVIÇO: " + endereco))) << memo.toStdString();
+  EXPECT_TRUE(memo.contains("ULTIMA CONSULTA:  NENHUMA CONSULTA REGISTRADA")) << "no moment of a consult never made";
   janela->resize(1100, 700);
   janela->grab().save(QString::fromStdString(std::string(TRELVANO_BINARY_DIR) + "/consulta-com-falhas.png"));
   EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 0)
@@ -389,6 +390,7 @@ TEST_F(JanelaConsulta, LeavingAsTheRunEndsAsksNothing) {
     EXPECT_TRUE(saiu);
     EXPECT_TRUE(dialogos.Texts().empty()) << dialogos.Texts().front();
     EXPECT_FALSE(janela->isVisible());
+    EXPECT_TRUE(situacoes.empty()) << "a run that ended on screen is no background run: " << situacoes.back();
     aoSetConsultaNotas = nullptr;
   }
 }
