@@ -1,6 +1,5 @@
 #include "windows/download/ComponentesVORu.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -116,16 +115,6 @@ TRetornoDistribuicao Retorno(dfe::TRetDistDFeInt& r) {
   return o;
 }
 
-// Why a call failed, as the user reads it. The components' texts are
-// Portuguese but for the time-out's, the exchange template's own ("Connection
-// Time Out"): it says how long the service was waited for.
-std::string MotivoDaFalha(const std::exception& e, int timeOutMs) {
-  if (dynamic_cast<const dfe::EVORuDFeExceptionTimeOut*>(&e))
-    return "o serviço não respondeu em " + std::to_string((std::max(timeOutMs, 0) + 999) / 1000) +
-           " s (tempo de espera esgotado)";
-  return e.what();
-}
-
 // Runs a distribution call; a refusal carries the reply's status and the
 // service's address. The reply is looked up after the call: the service
 // object renews it on every run.
@@ -134,7 +123,7 @@ TRetornoDistribuicao Distribui(Resposta resposta, const dfe::TDFeWebService& ser
   try {
     chamada();
   } catch (const std::exception& e) {
-    throw EServicoDFe(MotivoDaFalha(e, timeOutMs), resposta().cStat, resposta().dhRespUTC, servico.URL());
+    throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, timeOutMs), resposta().cStat, resposta().dhRespUTC, servico.URL());
   }
   return Retorno(resposta());
 }
@@ -175,7 +164,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
       nfe().EnviarEvento(1);
     } catch (const std::exception& e) {
       auto& envio = nfe().WebServices().EnvEvento();
-      throw EServicoDFe(MotivoDaFalha(e, config_.TimeOut), envio.EventoRetorno().cStat, 0, envio.URL());
+      throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), envio.EventoRetorno().cStat, 0, envio.URL());
     }
     auto& retorno = nfe().WebServices().EnvEvento().EventoRetorno();
     std::vector<TRetornoEvento> r;
@@ -191,7 +180,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
     try {
       consulta.Executar();
     } catch (const std::exception& e) {
-      throw EServicoDFe(MotivoDaFalha(e, config_.TimeOut), consulta.cStat(), 0, consulta.URL());
+      throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), consulta.cStat(), 0, consulta.URL());
     }
     return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto};
   }

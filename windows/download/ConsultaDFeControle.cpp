@@ -180,10 +180,9 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   };
   // A kind left out because its component could not be set up: the run's
   // end names it with the cause.
-  auto naoRealizada = [&](TTipoConsulta tipo) {
+  auto naoRealizada = [&](TTipoConsulta tipo, const std::string& etapa) {
     const std::string* causa = ctx.FalhaConfiguracao(tipo);
-    ctx.RegistraFalhaEtapa(TContextoConsulta::Etapa(tipo),
-                           "não realizada: " + (causa ? *causa : ctx.CausaConfiguracao(tipo)));
+    ctx.RegistraFalhaEtapa(etapa, "não realizada: " + (causa ? *causa : ctx.CausaConfiguracao(tipo)));
   };
   if (opcoes.ConsultarNFe) {
     const std::string UltimaConsulta = ObtemUltimaConsulta(ctx);
@@ -204,7 +203,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
           ctx.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe), std::string("erro: ") + e.what());
       }
     } else {
-      naoRealizada(TTipoConsulta::NFe);
+      naoRealizada(TTipoConsulta::NFe, TContextoConsulta::Etapa(TTipoConsulta::NFe));
     }
     if (interrompido()) return false;
   }
@@ -222,7 +221,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
       try {
         configurado = passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
       } catch (const EConfiguracaoDFe& e) {
-        naoRealizada(TTipoConsulta::CTe);
+        naoRealizada(TTipoConsulta::CTe, TContextoConsulta::Etapa(TTipoConsulta::CTe));
         if (!e.Transitoria()) return false;  // the set-up has logged the company and the cause
       } catch (const std::exception& e) {
         ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
@@ -230,7 +229,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
         return false;
       }
     } else {
-      naoRealizada(TTipoConsulta::CTe);
+      naoRealizada(TTipoConsulta::CTe, TContextoConsulta::Etapa(TTipoConsulta::CTe));
     }
     if (configurado) {
       ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
@@ -250,7 +249,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("");
     ctx.AdicionaLog(linha);
     if (cancelada(tipo)) {
-      naoRealizada(tipo);
+      naoRealizada(tipo, etapa);
       return;
     }
     try {
@@ -265,16 +264,14 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   };
   const bool temNFSe = componentes_.NFSeConsultaNew && componentes_.NFSTomados;
   if (opcoes.ConsultarNFSe && temNFSe) {
-    const std::string prestados = TContextoConsulta::Etapa(TTipoConsulta::NFSePrestados);
-    passoNFSe("iniciando consulta nota fiscal serviço prestado.", TTipoConsulta::NFSePrestados, prestados, [&] {
-      if (!passos.configurador.ConfiguraComponenteNFSe(componentes_.NFSeConsultaNew)) {
-        ctx.RegistraFalhaEtapa(prestados,
-                               "não realizada: " + ctx.CausaConfiguracao(TTipoConsulta::NFSePrestados));
-        return;
-      }
-      ctx.AdicionaLog("ambiente nfs-e configurado: produção");
-      passos.nfse.ConsultaNFSePrestados();
-    });
+    passoNFSe("iniciando consulta nota fiscal serviço prestado.", TTipoConsulta::NFSePrestados,
+              TContextoConsulta::Etapa(TTipoConsulta::NFSePrestados), [&] {
+                // A company without a municipal registration issues no
+                // NFS-e: the set-up says so, and there is nothing to consult.
+                if (!passos.configurador.ConfiguraComponenteNFSe(componentes_.NFSeConsultaNew)) return;
+                ctx.AdicionaLog("ambiente nfs-e configurado: produção");
+                passos.nfse.ConsultaNFSePrestados();
+              });
     if (interrompido()) return false;
     passoNFSe("iniciando consulta nota fiscal serviço tomados.", TTipoConsulta::NFSeTomados,
               TContextoConsulta::Etapa(TTipoConsulta::NFSeTomados), [&] {
