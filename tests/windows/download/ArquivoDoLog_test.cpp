@@ -122,7 +122,9 @@ TEST_F(ArquivoDoLog, TwoInstancesOfTheProgramWriteAFileEach) {
   b.Envia(comando);
   EXPECT_EQ(a.LinhasAte("fim ").back(), "fim 1");
   EXPECT_EQ(b.LinhasAte("fim ").back(), "fim 1");
-  EXPECT_FALSE(servicos.distNFe.Pedidos().empty()) << "a run consulted the company";
+  // A run consulted the company (the requests are read before the fakes go).
+  EXPECT_FALSE(servicos.distNFe.Pedidos().empty());
+  EXPECT_FALSE(servicos.distCTe.Pedidos().empty());
   const fs::path pasta = p / "Log";
   EXPECT_EQ(ModoDoArquivo(pasta), 0700u);
   const auto arquivos = Arquivos(pasta);
