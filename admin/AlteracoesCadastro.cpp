@@ -43,6 +43,11 @@ TResultadoGravacao GravaAlteracoes(
         r.Conflitos = std::move(a.Conflitos);
         return r;
       }
+      if (a.Gravar.empty()) {
+        // Nothing of the user's to write: no write, and the user is told so.
+        r.Ok = r.SemAlteracoes = true;
+        return r;
+      }
       if (grava(a.Gravar, servidor.Revisao)) {
         r.Ok = true;
         r.Gravados = std::move(a.Gravar);

@@ -53,6 +53,8 @@ TAlteracoes Alteracoes(const TValoresLinha& lidos, const TValoresLinha& digitado
 // The outcome of a register's save.
 struct TResultadoGravacao {
   bool Ok = false;
+  // Ok, and the user had changed nothing: nothing was written.
+  bool SemAlteracoes = false;
   std::string Erro;                          // why it failed
   std::vector<TCampoEmConflito> Conflitos;   // nothing written: the user chooses first
   std::vector<std::string> Gravados;         // the columns written, with the typed values

@@ -62,7 +62,9 @@ class TConfigSistemaControle {
   // stores meanwhile, unless the user typed another value. A setting the
   // user changed that was changed on the server too since the opening is
   // not written: the result lists the conflicts and nothing is written
-  // until a save comes with the user's answer about them (`decisao`). Not
+  // until a save comes with the user's answer about them (`decisao`). When
+  // the user changed nothing (or keeps the server's values of all that
+  // changed), nothing is written and the result says so. Not
   // Ok, with the reason, when a value is not valid or the server does not
   // confirm the update; nothing is refreshed then. Settings a user who is
   // not a client user never sees keep their stored values.

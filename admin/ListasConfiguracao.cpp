@@ -67,14 +67,27 @@ void LeLista(TListaDiretorio lista, const std::string& idEmpresa, TMemTable& t, 
   LeListaCentral(t, std::string(abertura && d.SqlAbertura ? d.SqlAbertura : d.SqlLista) + idEmpresa);
 }
 
+namespace {
+
+bool Listado(TListaDiretorio lista, const std::string& diretorio, const TMemTable& atual) {
+  if (const auto* campo = atual.FindField(DefinicaoLista(lista).CampoDiretorio))
+    for (int r = 0; r < atual.RecordCount(); ++r)
+      if (atual.CellText(r, campo->Index()) == diretorio) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string DiretorioParaAdicionar(TListaDiretorio lista, const std::string& texto, const TMemTable& atual) {
   const std::string diretorio = platform::Trim(texto);
   if (diretorio.empty()) throw EVORuException("Informe o local do diretório antes de gravar!");
-  const auto& d = DefinicaoLista(lista);
-  if (const auto* campo = atual.FindField(d.CampoDiretorio))
-    for (int r = 0; r < atual.RecordCount(); ++r)
-      if (atual.CellText(r, campo->Index()) == diretorio) throw EVORuException(d.JaListado);
+  if (Listado(lista, diretorio, atual)) throw EVORuException(DefinicaoLista(lista).JaListado);
   return diretorio;
+}
+
+std::string DiretorioDigitado(TListaDiretorio lista, const std::string& texto, const TMemTable& atual) {
+  const std::string diretorio = platform::Trim(texto);
+  return diretorio.empty() || Listado(lista, diretorio, atual) ? std::string() : diretorio;
 }
 
 void AdicionaDiretorio(TListaDiretorio lista, const TDadosBasico& dados, const std::string& diretorio,

@@ -46,6 +46,10 @@ void LeLista(TListaDiretorio lista, const std::string& idEmpresa, platform::TMem
 // "Informe o local do diretório antes de gravar!" when empty and with the
 // list's message when `atual` already holds exactly that folder.
 std::string DiretorioParaAdicionar(TListaDiretorio lista, const std::string& texto, const platform::TMemTable& atual);
+// The folder a user typed in a list's edit and did not add, which "Salvar"
+// adds so that nothing typed is lost: the trimmed text; empty when the edit
+// is blank or `atual` already holds exactly that folder.
+std::string DiretorioDigitado(TListaDiretorio lista, const std::string& texto, const platform::TMemTable& atual);
 // Inserts `diretorio` for the active company (and the logged user on the
 // copy lists) with a new id from the list's sequence, then reads the list
 // again into `lido`. A new id below 1 or a reply without "Sucess:" raises.

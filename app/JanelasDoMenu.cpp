@@ -39,6 +39,9 @@ download::TLigacaoPrincipal LigacaoConsultaDFe() {
   l.AvisoRelogio = [](const std::string& texto) {
     if (principalDaConsulta) principalDaConsulta->AvisoRelogio(texto);
   };
+  l.SituacaoConsulta = [](const std::string& texto) {
+    if (principalDaConsulta) principalDaConsulta->SituacaoConsultaDFe(texto);
+  };
   return l;
 }
 

@@ -80,6 +80,7 @@ QLabel[class="valorTile"] { color: #395997; font-size: 20pt; font-weight: bold; 
 QLabel#lblCertificadoVencendo { color: #D32F2F; font-weight: bold; }
 QLabel#lblDataVencCertificado { color: #D32F2F; }
 QLabel#lblRelogio { color: #D32F2F; }
+QLabel#lblSituacaoConsulta { color: #24324A; background: #E6F1FB; border-radius: 6px; padding: 6px; }
 QLabel#imgAjuda, QLabel#imgTeamviewer { background: #395997; color: white; border-radius: 16px; font-weight: bold; }
 QFrame#rodape { background: #FFFFFF; border-top: 1px solid #D5DCE8; }
 QFrame#rodape QLabel { color: #6B7586; }
@@ -338,9 +339,15 @@ void TfrmPrincipal::MontaTela() {
   lblRelogio = new QLabel(this);
   lblRelogio->setObjectName("lblRelogio");
   lblRelogio->setWordWrap(true);
+  lblSituacaoConsulta = new QLabel(this);
+  lblSituacaoConsulta->setObjectName("lblSituacaoConsulta");
+  lblSituacaoConsulta->setWordWrap(true);
+  lblSituacaoConsulta->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblSituacaoConsulta->hide();
   direita->addWidget(lblCertificadoVencendo);
   direita->addWidget(lblDataVencCertificado);
   direita->addWidget(lblRelogio);
+  direita->addWidget(lblSituacaoConsulta);
   direita->addStretch();
   auto* icones = new QHBoxLayout;
   icones->addStretch();
@@ -610,6 +617,11 @@ void TfrmPrincipal::AvisoRelogio(const std::string& texto) {
   if (DadosBasicos && !DadosBasicos->EmpresaAtivaID.empty()) MostraAvisoCertificado();
 }
 
+void TfrmPrincipal::SituacaoConsultaDFe(const std::string& texto) {
+  lblSituacaoConsulta->setText(Q(texto));
+  lblSituacaoConsulta->setVisible(!texto.empty());
+}
+
 void TfrmPrincipal::LimpaEmpresaAtiva() {
   lblEmpresaAtiva->setVisible(false);
   lblEmpresaAtiva->clear();
@@ -626,6 +638,8 @@ void TfrmPrincipal::PreparaAtivacao() {
   lblInfoDownload->setVisible(true);
   lblCertificadoVencendo->clear();
   lblDataVencCertificado->clear();
+  // How the last company's consult ended is no news of this one.
+  SituacaoConsultaDFe("");
 }
 
 void TfrmPrincipal::AplicaPermissoes(const TPermissoesMenu& p) {

@@ -58,6 +58,9 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   // text is shown under the certificate lines, and the certificate warning
   // is measured again by the authority's time.
   void AvisoRelogio(const std::string& texto);
+  // A consult left running with the download window closed: its progress,
+  // then how it ended (empty: nothing to show).
+  void SituacaoConsultaDFe(const std::string& texto);
 
   // How the company's notice is shown (default: the notice window, modal).
   using TAbreComunicado = std::function<void(const std::string& texto, int cmempId)>;
@@ -124,6 +127,9 @@ class TfrmPrincipal : public QWidget, public IPrincipalVisao, public IPainelVisa
   QLabel* lblCertificadoVencendo;
   QLabel* lblDataVencCertificado;
   QLabel* lblRelogio;
+  // The consult running (or ended) in the background, while the download
+  // window is closed.
+  QLabel* lblSituacaoConsulta;
   QLabel* imgAjuda;
   QLabel* imgTeamviewer;
   QLabel* lblVersao;

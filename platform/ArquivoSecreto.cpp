@@ -125,4 +125,51 @@ void ProtegerArquivoSecreto(const fs::path& arquivo) {
   if ((st.st_mode & 07777) != kSoDono && ::fchmod(fd.get(), kSoDono) != 0) Falhar(arquivo);
 }
 
+void TFechaArquivo::operator()(std::FILE* f) const {
+  if (f) std::fclose(f);
+}
+
+TArquivoAberto CriarArquivoPrivadoNovo(const fs::path& arquivo, fs::path& criado, std::error_code& erro) {
+  criado.clear();
+  erro.clear();
+  errno = 0;
+  if (arquivo.has_parent_path() && !CriarPastasPrivadas(arquivo.parent_path())) {
+    // The folder could not be made (errno says why), or a file holds its name.
+    erro = std::error_code(errno != 0 && errno != EEXIST ? errno : ENOTDIR, std::generic_category());
+    return {};
+  }
+  // Bounded: a folder that holds that many runs of one second is no log folder.
+  constexpr int kTentativas = 1000;
+  for (int n = 1; n <= kTentativas; ++n) {
+    const fs::path nome =
+        n == 1 ? arquivo
+               : arquivo.parent_path() / (arquivo.stem().string() + "-" + std::to_string(n) + arquivo.extension().string());
+    const int fd = ::open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kSoDono);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      erro = std::error_code(errno, std::generic_category());
+      return {};
+    }
+    // The mode asked for may have been narrowed by the umask, never widened;
+    // set it all the same, so the file is the owner's whatever the umask.
+    if (::fchmod(fd, kSoDono) != 0) {
+      erro = std::error_code(errno, std::generic_category());
+      ::close(fd);
+      ::unlink(nome.c_str());
+      return {};
+    }
+    TArquivoAberto f(::fdopen(fd, "wb"));
+    if (!f) {
+      erro = std::error_code(errno, std::generic_category());
+      ::close(fd);
+      ::unlink(nome.c_str());
+      return {};
+    }
+    criado = nome;
+    return f;
+  }
+  erro = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
 }  // namespace platform

@@ -3,8 +3,11 @@
 // PFX, a stored password, the stand-in's database of certificates and
 // passwords): those are readable by their owner alone from the moment they
 // exist, created with mode 0600, never written first and narrowed after.
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -42,6 +45,21 @@ bool FecharPastaPrivada(const std::filesystem::path& pasta);
 // Writes a file of the data: GravarArquivoSecreto, its missing folders made
 // by CriarPastasPrivadas. False (and no half file left) when it cannot.
 bool GravarArquivoPrivado(const std::filesystem::path& arquivo, std::string_view bytes);
+
+// A file of the data opened for writing, closed when it goes.
+struct TFechaArquivo {
+  void operator()(std::FILE* f) const;
+};
+using TArquivoAberto = std::unique_ptr<std::FILE, TFechaArquivo>;
+
+// A new file of the data (a run's log): made with mode 0600 before its first
+// byte, never a file that exists, its missing folders made by
+// CriarPastasPrivadas. When `arquivo` exists (another run, or another
+// instance of the program, took the name first), the first free one of
+// "<name>-2<ext>", "<name>-3<ext>", ... The file made is named in `criado`;
+// empty, with the cause in `erro`, when none could be made.
+TArquivoAberto CriarArquivoPrivadoNovo(const std::filesystem::path& arquivo, std::filesystem::path& criado,
+                                       std::error_code& erro);
 
 // A file another library will write a secret into (a database): created
 // empty with mode 0600 when missing, set to 0600 when it exists with

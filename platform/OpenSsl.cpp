@@ -1,6 +1,9 @@
 #include "platform/OpenSsl.h"
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -29,9 +32,29 @@ uint32_t LastOpenSslErrorCode() { return static_cast<uint32_t>(ERR_peek_last_err
 std::string LastOpenSslErrorText() {
   unsigned long code = ERR_peek_last_error();
   if (code == 0) return {};
-  char buf[256];
-  ERR_error_string_n(code, buf, sizeof buf);
-  return buf;
+  static const std::pair<const char*, const char*> kMotivos[] = {
+      {"bad decrypt", "senha incorreta ou dados corrompidos"},
+      {"mac verify failure", "senha incorreta ou arquivo corrompido"},
+      {"unsupported", "algoritmo não suportado"},
+      {"unsupported algorithm", "algoritmo não suportado"},
+      {"no start line", "o conteúdo não está no formato PEM"},
+      {"bad base64 decode", "conteúdo Base64 inválido"},
+      {"wrong tag", "conteúdo em formato inválido"},
+      {"nested asn1 error", "conteúdo em formato inválido"},
+      {"header too long", "conteúdo em formato inválido"},
+      {"too long", "conteúdo em formato inválido"},
+      {"not enough data", "conteúdo incompleto"},
+      {"key values mismatch", "a chave privada não corresponde ao certificado"},
+      {"digest too big for rsa key", "chave RSA pequena demais para o resumo"},
+      {"invalid padding", "preenchimento inválido"},
+      {"malloc failure", "memória insuficiente"},
+  };
+  char codigo[48];
+  std::snprintf(codigo, sizeof codigo, "código OpenSSL %08lX", code);
+  if (const char* motivo = ERR_reason_error_string(code))
+    for (const auto& [ingles, portugues] : kMotivos)
+      if (std::strcmp(motivo, ingles) == 0) return std::string(portugues) + " (" + codigo + ")";
+  return std::string("erro da biblioteca de criptografia (") + codigo + ")";
 }
 
 void ClearOpenSslErrors() { ERR_clear_error(); }

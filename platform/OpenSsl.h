@@ -17,7 +17,9 @@ namespace platform {
 bool EnsureOpenSslProviders();
 
 // The code of the most recent error in OpenSSL's queue of this thread (0 when
-// none), and its text. Neither clears the queue.
+// none), and its text in Portuguese (OpenSSL's own is English): the reasons
+// met in practice translated, any other named by its code. Neither clears
+// the queue.
 uint32_t LastOpenSslErrorCode();
 std::string LastOpenSslErrorText();
 // Empties this thread's OpenSSL error queue.

@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 #include <clocale>
@@ -100,7 +101,22 @@ bool ConfiguraInterface(QApplication& app) {
   return traducao != nullptr;
 }
 
+namespace {
+
+// The window the dialogs belong to while a TDialogosDe names one (UI thread only).
+QPointer<QWidget>& JanelaNomeada() {
+  static QPointer<QWidget> janela;
+  return janela;
+}
+
+}  // namespace
+
+TDialogosDe::TDialogosDe(QWidget* janela) : anterior_(JanelaNomeada().data()) { JanelaNomeada() = janela; }
+
+TDialogosDe::~TDialogosDe() { JanelaNomeada() = anterior_; }
+
 QWidget* JanelaDosDialogos() {
+  if (QWidget* nomeada = JanelaNomeada().data(); nomeada && nomeada->isVisible()) return nomeada;
   if (QWidget* ativa = QApplication::activeWindow()) return ativa;
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -49,9 +49,25 @@ void SetExceptionHandler(TExceptionHandler handler);
 // keep Qt's English texts).
 bool ConfiguraInterface(QApplication& app);
 
-// The window a dialog belongs to: the active window, else the modal window
+// The window a dialog belongs to: the window a question is about while a
+// TDialogosDe names one, else the active window, else the modal window
 // open, else a visible window of the program; nullptr when none is shown.
 QWidget* JanelaDosDialogos();
+
+// While it lives (UI thread), the dialogs shown belong to `janela`: they
+// come up over it, whichever window the system still holds active (a
+// window just raised becomes the active one only later), so the window a
+// question names is in view beside it.
+class TDialogosDe {
+ public:
+  explicit TDialogosDe(QWidget* janela);
+  ~TDialogosDe();
+  TDialogosDe(const TDialogosDe&) = delete;
+  TDialogosDe& operator=(const TDialogosDe&) = delete;
+
+ private:
+  QWidget* anterior_;
+};
 
 class TApplication : public QApplication {
   Q_OBJECT

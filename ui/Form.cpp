@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <vector>
 
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Edicao.h"
 
@@ -77,10 +78,13 @@ bool TForm::JanelasPermitemEncerrar() {
   for (const QPointer<TForm>& f : FormsAbertos()) {
     if (!f) continue;
     if (f->isVisible()) {
-      // The user sees which window asks.
+      // The user sees which window asks: it comes to the front (from behind
+      // the main window too) and its question comes up over it.
+      if (f->isMinimized()) f->showNormal();
       f->raise();
       f->activateWindow();
     }
+    TDialogosDe dialogos(f);
     if (!f->PodeEncerrarPrograma()) return false;
   }
   return true;

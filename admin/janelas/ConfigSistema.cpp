@@ -161,6 +161,13 @@ void TfrmConfigSistema::FormCreate() {
   auto* acoes = new QHBoxLayout;
   btnExcluir = Botao(this, "btnExcluir", "Excluir", "secundaria");
   btnExcluir->hide();
+  lblSomenteLeitura = new QLabel(
+      QString::fromUtf8("Seu perfil permite apenas consultar a configuração: nada pode ser alterado nesta janela."),
+      this);
+  lblSomenteLeitura->setObjectName("lblSomenteLeitura");
+  lblSomenteLeitura->setWordWrap(true);
+  lblSomenteLeitura->hide();
+  acoes->addWidget(lblSomenteLeitura, 1);
   btnCancelar = Botao(this, "btnCancelar", "Cancelar", "secundaria");
   btnSalvar = Botao(this, "btnSalvar", "Salvar", "acao");
   btnSalvar->setEnabled(false);
@@ -356,15 +363,26 @@ void TfrmConfigSistema::FormShow() {
 }
 
 void TfrmConfigSistema::AplicaPermissao() {
-  // The edit right locks the settings panel and the folder lists only:
-  // "Salvar", "Cancelar" and the product-code rules work for every user who
-  // may open the window. "Salvar" waits for the company's row to be read.
+  // Without the edit right the window only shows the configuration: every
+  // field is locked (the settings, the folders typed and browsed for, the
+  // lists' buttons, the rules), and there is no "Salvar", which would have
+  // nothing to write; the window says why. "Salvar" waits for the company's
+  // row to be read.
   recPersonalizacao->setEnabled(podeEditar_);
-  for (auto& l : listas_) {
+  for (std::size_t i = 0; i < kQuantidadeListas; ++i) {
+    auto& l = listas_[i];
+    l.Diretorio->setReadOnly(!podeEditar_);
+    l.Diretorio->setEnabled(podeEditar_);
+    l.Procura->setEnabled(podeEditar_ && kNomes[i].ProcuraAtiva);
     l.Adiciona->setEnabled(podeEditar_);
     l.Remove->setEnabled(podeEditar_);
   }
-  btnSalvar->setEnabled(controle_ && controle_->Carregada);
+  GridRegaCodProduto->setEditTriggers(podeEditar_ ? QAbstractItemView::AllEditTriggers
+                                                  : QAbstractItemView::NoEditTriggers);
+  MostraRegras();
+  btnSalvar->setVisible(podeEditar_);
+  btnSalvar->setEnabled(podeEditar_ && controle_ && controle_->Carregada);
+  lblSomenteLeitura->setVisible(!podeEditar_);
 }
 
 void TfrmConfigSistema::FormCloseQuery(bool& canClose) { canClose = !trabalho_.EmExecucao(); }
@@ -571,11 +589,13 @@ void TfrmConfigSistema::MostraRegras() {
       tipo->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       tipo->setData(Qt::UserRole, static_cast<qlonglong>(platform::ValueAsInt64(t.Cell(r, t.FieldByName("CDA_ID").Index()))));
       auto* gera = new QTableWidgetItem;
-      gera->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      gera->setFlags(podeEditar_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                                 : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       gera->setCheckState(platform::ValueAsBoolean(t.Cell(r, t.FieldByName("CDA_GERA_CODIGO").Index())) ? Qt::Checked
                                                                                                       : Qt::Unchecked);
       auto* prefixo = new QTableWidgetItem(celula(r, "CDA_TXT_INICIAL"));
-      prefixo->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+      prefixo->setFlags(podeEditar_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       auto* sequencial = new QTableWidgetItem(celula(r, "CDA_ULT_SEQUENCIAL"));
       sequencial->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       sequencial->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -604,7 +624,7 @@ void TfrmConfigSistema::LeRegras(int manterCDA) {
 }
 
 void TfrmConfigSistema::GridRegaCodProdutoEditingDone(int ACol, int ARow) {
-  if (ACol != cGera && ACol != cIdentificador) return;
+  if (!podeEditar_ || (ACol != cGera && ACol != cIdentificador)) return;
   auto* tipo = GridRegaCodProduto->item(ARow, cTipo);
   auto* gera = GridRegaCodProduto->item(ARow, cGera);
   auto* prefixo = GridRegaCodProduto->item(ARow, cIdentificador);
@@ -645,14 +665,53 @@ void TfrmConfigSistema::btnCancelarClick() {
 
 void TfrmConfigSistema::btnSalvarClick() { Salva({}); }
 
+namespace {
+
+// A folder typed in a list's edit and never added: "Salvar" adds it.
+struct TPastaDigitada {
+  TListaDiretorio Lista;
+  std::string Diretorio;
+  std::shared_ptr<platform::TMemTable> Lido = std::make_shared<platform::TMemTable>();  // the list read after the add
+};
+
+}  // namespace
+
 void TfrmConfigSistema::Salva(const TDecisaoConflitos& decisao) {
-  if (!btnSalvar->isEnabled() || !controle_) return;
+  if (!podeEditar_ || !btnSalvar->isEnabled() || !controle_) return;
   const TCamposConfiguracao campos = LeCampos();
+  // What the user typed is saved: a folder left in a list's edit goes into
+  // its list first, as its "+" would have put it.
+  auto pastas = std::make_shared<std::vector<TPastaDigitada>>();
+  for (std::size_t i = 0; i < kQuantidadeListas; ++i) {
+    const auto lista = static_cast<TListaDiretorio>(i);
+    const std::string pasta = DiretorioDigitado(lista, S(Lista(lista).Diretorio->text()), Lista(lista).Tabela);
+    if (!pasta.empty()) pastas->push_back({lista, pasta});
+  }
   auto resultado = std::make_shared<TResultadoGravacao>();
+  auto erroPasta = std::make_shared<std::string>();
   auto* controle = controle_.get();
+  const TDadosBasico dados = controle_->Dados();
   trabalho_.Inicia(
-      "gravando dados. aguarde...", [=] { *resultado = controle->GravaConfiguracao(campos, decisao); },
-      [this, resultado] {
+      "gravando dados. aguarde...",
+      [=] {
+        for (auto& p : *pastas) {
+          try {
+            AdicionaDiretorio(p.Lista, dados, p.Diretorio, *p.Lido);
+          } catch (const std::exception& e) {
+            *erroPasta = "O diretório \"" + p.Diretorio + "\" da lista \"" +
+                              kNomes[static_cast<std::size_t>(p.Lista)].Aba + "\" não foi gravado: " + e.what();
+            return;
+          }
+        }
+        *resultado = controle->GravaConfiguracao(campos, decisao);
+      },
+      [this, resultado, erroPasta, pastas] {
+        // The folders added are in their lists, whatever came after.
+        for (auto& p : *pastas) {
+          if (!p.Lido->Active()) continue;
+          CopiaTabela(*p.Lido, Lista(p.Lista).Tabela);
+          Lista(p.Lista).Diretorio->clear();
+        }
         if (!resultado->Conflitos.empty()) {
           // Another workstation changed some of these settings meanwhile:
           // nothing was written, the user chooses (or keeps typing).
@@ -663,13 +722,20 @@ void TfrmConfigSistema::Salva(const TDecisaoConflitos& decisao) {
         }
         if (!resultado->Ok) {
           // The values stay as typed, so the user can correct and save again.
-          ui::Dialogs::MessageDlg("Não foi possivel gravar os dados!", ui::TMsgDlgType::mtError,
-                                  {ui::TMsgDlgBtn::mbOK});
+          ui::Dialogs::MessageDlg("Não foi possivel gravar os dados!" + (erroPasta->empty() ? "" : "\r" + *erroPasta),
+                                  ui::TMsgDlgType::mtError, {ui::TMsgDlgBtn::mbOK});
+          return;
+        }
+        EncerraEdicao();
+        LimpaCampos();
+        if (resultado->SemAlteracoes && pastas->empty()) {
+          // Nothing was written: no "gravado".
+          ui::Dialogs::MessageDlg("Nenhuma alteração a gravar: a configuração continua como estava.",
+                                  ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
+          fechar_.OnClickClose(btnSalvar);
           return;
         }
         controle_->AtualizaContexto();
-        EncerraEdicao();
-        LimpaCampos();
         ui::Dialogs::MessageDlg("Dados gravado com sucesso!", ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});
         ui::Dialogs::MessageDlg("Para que as alterações tenha efeito, ative a empresa novamente!",
                                 ui::TMsgDlgType::mtInformation, {ui::TMsgDlgBtn::mbOK});

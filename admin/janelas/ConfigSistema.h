@@ -119,6 +119,8 @@ class TfrmConfigSistema : public ui::TForm {
   QPushButton* btnCancelar;
   QPushButton* btnSalvar;
   QPushButton* btnExcluir;
+  // Says why a user whose profile may not edit finds every field locked.
+  QLabel* lblSomenteLeitura;
 
  protected:
   void FormShow() override;

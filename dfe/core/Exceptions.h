@@ -42,6 +42,16 @@ class EVORuDFeExceptionTimeOut : public EVORuDFeException {
   using EVORuDFeException::EVORuDFeException;
 };
 
+// What a failed DF-e call says to a user: its message, which the layer
+// writes in Portuguese, but for the time-out, whose text is the exchange's
+// own ("Connection Time Out"): then how long the service was waited for
+// (`timeOutMs`, the configured time-out).
+inline std::string TextoDaFalhaParaUsuario(const std::exception& e, int32_t timeOutMs) {
+  if (!dynamic_cast<const EVORuDFeExceptionTimeOut*>(&e)) return e.what();
+  const int32_t segundos = timeOutMs > 0 ? (timeOutMs + 999) / 1000 : 0;
+  return "o serviço não respondeu em " + std::to_string(segundos) + " s (tempo de espera esgotado)";
+}
+
 // Failures of the XML document model (parse errors, refused names, attributes
 // or namespaces, list misuse). Not an EVORuException.
 class EVORuXmlException : public std::runtime_error {

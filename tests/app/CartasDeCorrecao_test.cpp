@@ -224,7 +224,9 @@ TEST_P(CartasDeCorrecao, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
     ASSERT_TRUE(controle.ConsultarDFe(opcoes));
     ASSERT_TRUE(controle.AguardaFim(std::chrono::seconds(120)));
     log = controle.Log().Texto();
-    ASSERT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+    // A lost answer holds its document for the next consult, and the run
+    // ends saying so.
+    ASSERT_NE(log.find(perde ? "PROCESSO ENCERRADO COM FALHAS" : "PROCESSO CONCLUIDO"), std::string::npos) << log;
     EXPECT_EQ(falhas.Falhas() - falhasAntes, perde ? 1 : 0) << log;
   }
   falhas.Regra({});

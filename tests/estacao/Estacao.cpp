@@ -23,10 +23,11 @@
 //       "erro <reason>"
 //   config decide sim|nao / cc decide sim|nao
 //       the save again with the user's answer about the last conflicts
-//   consulta <day>
+//   consulta <day> [<moment>]
 //       the download window's run of NF-e and CT-e over the real components,
 //       with the clock that many days ahead (a test's days pass within
-//       minutes): its log in "consulta-<n>.log" of the application folder,
+//       minutes), or standing at <moment> (day-count date and time) when
+//       given: its log in "consulta-<n>.log" of the application folder,
 //       then "fim <n>"
 //   orcamento <company> <now> <calls>
 //       that many downloads by key reserved through a budget of its own at
@@ -140,10 +141,18 @@ class TEstacao {
   // One run of the download window, which lives on between runs as the
   // window does: "fim <n>", its log in the folder.
   void Consulta(const std::string& argumentos) {
-    dia_ = std::stoi(argumentos);
+    std::istringstream in(argumentos);
+    int dia = 0;
+    double momento = 0;
+    if (!(in >> dia)) throw std::runtime_error("uso: consulta DIA [MOMENTO]");
+    if (!(in >> momento)) momento = 0;
+    dia_ = dia;
+    momento_ = momento;
     if (!download_) {
-      download_ = std::make_unique<download::TConsultaDFeControle>(
-          visao_, download::CriaComponentesVORu(), [this] { return platform::Now() + dia_.load(); });
+      download_ = std::make_unique<download::TConsultaDFeControle>(visao_, download::CriaComponentesVORu(), [this] {
+        const double fixo = momento_.load();
+        return fixo != 0 ? fixo : platform::Now() + dia_.load();
+      });
       if (!estacao_.empty()) download_->SetEstacao(estacao_);
       download_->ChamaForm(dados_);
     }
@@ -284,6 +293,7 @@ class TEstacao {
   std::vector<admin::TCampoEmConflito> conflitos_;
   TVisaoSemTela visao_;
   std::atomic<int> dia_{0};
+  std::atomic<double> momento_{0};
   std::unique_ptr<download::TConsultaDFeControle> download_;
   int consultas_ = 0;
 };

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "fakes/TestPki.h"
 #include "platform/CertStore.h"
@@ -21,23 +23,8 @@ namespace arquivo_secreto_test {
 
 namespace fs = std::filesystem;
 
-// The process's umask while it lives.
-class Umask {
- public:
-  explicit Umask(mode_t m) : anterior_(::umask(m)) {}
-  ~Umask() { ::umask(anterior_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t anterior_;
-};
-
-mode_t Modo(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 07777;
-}
+using Umask = testsupport::TUmask;
+using testsupport::ModoDoArquivo;
 
 TEST(ArquivoSecreto, CadaGravadorDeSegredoCriaOArquivoSoParaODono) {
   // Without a mode of its own, a new file would be readable and writable by all.
@@ -91,10 +78,10 @@ TEST(ArquivoSecreto, CadaGravadorDeSegredoCriaOArquivoSoParaODono) {
       if (haviaUmAntigo) {
         const fs::path antigo = c.gravar(dir.path());
         fs::permissions(antigo, fs::perms(0644), fs::perm_options::replace);
-        ASSERT_EQ(Modo(antigo), 0644u);
+        ASSERT_EQ(ModoDoArquivo(antigo), 0644u);
       }
       const fs::path arquivo = c.gravar(dir.path());
-      EXPECT_EQ(Modo(arquivo), 0600u);
+      EXPECT_EQ(ModoDoArquivo(arquivo), 0600u);
       EXPECT_EQ(c.ler(arquivo), c.esperado);
       EXPECT_FALSE(fs::exists(arquivo.string() + ".tmp"));
     }
@@ -107,9 +94,9 @@ TEST(ArquivoSecreto, OutrosArquivosGuardamOModoDeSempre) {
   platform::TMemIniFile ini(dir.path() / "ultima_data.ini");
   ini.WriteString("GERAL", "01/2025", "CONSULTADO");
   ini.UpdateFile();
-  EXPECT_EQ(Modo(dir.path() / "ultima_data.ini"), 0644u);
+  EXPECT_EQ(ModoDoArquivo(dir.path() / "ultima_data.ini"), 0644u);
   platform::GravarArquivoInteiro(dir.path() / "nota.xml", "<a/>", false);
-  EXPECT_EQ(Modo(dir.path() / "nota.xml"), 0644u);
+  EXPECT_EQ(ModoDoArquivo(dir.path() / "nota.xml"), 0644u);
   // A folder that cannot hold the file: the failure names it.
   EXPECT_THROW(platform::GravarArquivoSecreto(dir.path() / "nota.xml" / "x.pfx", "PFX"), EVORuException);
 }
@@ -122,14 +109,14 @@ TEST(ArquivoSecreto, DadosDaEmpresaSoParaODono) {
   Umask usual(022);
   testsupport::TempDir dir;
   const fs::path empresa = dir.path() / "11222333000181";
-  const mode_t modoDaRaiz = Modo(dir.path());
+  const mode_t modoDaRaiz = ModoDoArquivo(dir.path());
   ASSERT_TRUE(platform::CriarPastasPrivadas(empresa / "NFSe" / "Salvar"));
-  for (const fs::path& p : {empresa, empresa / "NFSe", empresa / "NFSe" / "Salvar"}) EXPECT_EQ(Modo(p), 0700u) << p;
-  EXPECT_EQ(Modo(dir.path()), modoDaRaiz) << "a pasta que já existia mudou";
+  for (const fs::path& p : {empresa, empresa / "NFSe", empresa / "NFSe" / "Salvar"}) EXPECT_EQ(ModoDoArquivo(p), 0700u) << p;
+  EXPECT_EQ(ModoDoArquivo(dir.path()), modoDaRaiz) << "a pasta que já existia mudou";
   ASSERT_TRUE(platform::GravarArquivoPrivado(empresa / "Download" / "2025" / "nota-nfe.xml", "<nfeProc/>"));
-  EXPECT_EQ(Modo(empresa / "Download"), 0700u);
-  EXPECT_EQ(Modo(empresa / "Download" / "2025"), 0700u);
-  EXPECT_EQ(Modo(empresa / "Download" / "2025" / "nota-nfe.xml"), 0600u);
+  EXPECT_EQ(ModoDoArquivo(empresa / "Download"), 0700u);
+  EXPECT_EQ(ModoDoArquivo(empresa / "Download" / "2025"), 0700u);
+  EXPECT_EQ(ModoDoArquivo(empresa / "Download" / "2025" / "nota-nfe.xml"), 0600u);
   EXPECT_EQ(testsupport::ReadFileBytes(empresa / "Download" / "2025" / "nota-nfe.xml"), "<nfeProc/>");
   EXPECT_FALSE(platform::GravarArquivoPrivado(empresa / "Download" / "2025" / "nota-nfe.xml" / "x.xml", "x"));
   EXPECT_FALSE(platform::CriarPastasPrivadas(empresa / "Download" / "2025" / "nota-nfe.xml"));
@@ -141,12 +128,46 @@ TEST(ArquivoSecreto, DadosDaEmpresaSoParaODono) {
   testsupport::WriteFileBytes(antiga / "Salvar" / "sub" / "b.xml", "b");
   testsupport::WriteFileBytes(dir.path() / "fora.xml", "fora");
   fs::create_symlink(dir.path() / "fora.xml", antiga / "link.xml");
-  ASSERT_EQ(Modo(antiga), 0755u);
+  ASSERT_EQ(ModoDoArquivo(antiga), 0755u);
   EXPECT_TRUE(platform::FecharPastaPrivada(antiga));
-  for (const fs::path& p : {antiga, antiga / "Salvar", antiga / "Salvar" / "sub"}) EXPECT_EQ(Modo(p), 0700u) << p;
-  for (const fs::path& p : {antiga / "Salvar" / "a.xml", antiga / "Salvar" / "sub" / "b.xml"}) EXPECT_EQ(Modo(p), 0600u) << p;
-  EXPECT_EQ(Modo(dir.path() / "fora.xml"), 0644u) << "o alvo de um link mudou";
+  for (const fs::path& p : {antiga, antiga / "Salvar", antiga / "Salvar" / "sub"}) EXPECT_EQ(ModoDoArquivo(p), 0700u) << p;
+  for (const fs::path& p : {antiga / "Salvar" / "a.xml", antiga / "Salvar" / "sub" / "b.xml"}) EXPECT_EQ(ModoDoArquivo(p), 0600u) << p;
+  EXPECT_EQ(ModoDoArquivo(dir.path() / "fora.xml"), 0644u) << "o alvo de um link mudou";
   EXPECT_FALSE(platform::FecharPastaPrivada(dir.path() / "fora.xml"));
+}
+
+// A new file of the data (a run's log) is its owner's from the start,
+// whatever the umask, in a folder made 0700; it never opens a file that
+// exists: the name taken, it makes the next free one.
+TEST(ArquivoSecreto, ArquivoNovoNuncaAbreUmQueExiste) {
+  for (mode_t mascara : {mode_t(0), mode_t(022)}) {
+    SCOPED_TRACE(mascara);
+    Umask umask(mascara);
+    testsupport::TempDir dir;
+    const fs::path pedido = dir.path() / "Log" / "consulta-7-20250101-080000.log";
+    std::vector<fs::path> criados;
+    for (int i = 0; i < 3; ++i) {
+      fs::path criado;
+      std::error_code erro;
+      platform::TArquivoAberto f = platform::CriarArquivoPrivadoNovo(pedido, criado, erro);
+      ASSERT_TRUE(f) << erro.message();
+      std::fputs(("execução " + std::to_string(i)).c_str(), f.get());
+      criados.push_back(criado);
+    }
+    EXPECT_EQ(criados, (std::vector<fs::path>{pedido, dir.path() / "Log" / "consulta-7-20250101-080000-2.log",
+                                             dir.path() / "Log" / "consulta-7-20250101-080000-3.log"}));
+    EXPECT_EQ(ModoDoArquivo(dir.path() / "Log"), 0700u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(ModoDoArquivo(criados[i]), 0600u);
+      EXPECT_EQ(testsupport::ReadFileBytes(criados[i]), "execução " + std::to_string(i));
+    }
+    // A folder that cannot be made: no file, and why.
+    fs::path criado;
+    std::error_code erro;
+    EXPECT_FALSE(platform::CriarArquivoPrivadoNovo(criados[0] / "x.log", criado, erro));
+    EXPECT_TRUE(erro);
+    EXPECT_TRUE(criado.empty());
+  }
 }
 
 }  // namespace arquivo_secreto_test

@@ -6,6 +6,7 @@
 
 #include "fakes/TestPki.h"
 #include "platform/CertStore.h"
+#include "platform/OpenSsl.h"
 #include "platform/Pkcs12.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,18 @@ TEST(X509Certificate, NamesSerialAndOtherNames) {
   high.subject = {{"CN", "x"}};
   high.serialHex = "80";
   EXPECT_EQ(SharedPki().Issue(high).certificate.SerialHex(), "0080");
+}
+
+// OpenSSL explains its failures in English: the program says them in
+// Portuguese, by their code when it has no words for the reason.
+TEST(X509Certificate, OpenSslFailuresAreToldInPortuguese) {
+  platform::ClearOpenSslErrors();
+  EXPECT_THROW(platform::X509Certificate::FromPem("isto não é um certificado"), platform::ECryptoError);
+  const std::string texto = platform::LastOpenSslErrorText();
+  EXPECT_EQ(texto.rfind("o conteúdo não está no formato PEM (código OpenSSL ", 0), 0u) << texto;
+  EXPECT_EQ(texto.find("start line"), std::string::npos) << texto;
+  platform::ClearOpenSslErrors();
+  EXPECT_EQ(platform::LastOpenSslErrorText(), "");
 }
 
 TEST(Pkcs12, ErrorKinds) {

@@ -1,5 +1,7 @@
 #include "support/Files.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -16,5 +18,14 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+unsigned ModoDoArquivo(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+}
+
+TUmask::TUmask(unsigned mascara) : anterior_(::umask(static_cast<mode_t>(mascara))) {}
+
+TUmask::~TUmask() { ::umask(static_cast<mode_t>(anterior_)); }
 
 }  // namespace testsupport

@@ -608,6 +608,40 @@ TEST(UiForm, OsCaminhosDeSaidaPerguntamAntesDeDescartar) {
 
 // The overlay's "Parar" (and Esc on the overlay) runs the stop once and
 // says it is stopping.
+// The question at the program's end names a window that may lie behind
+// another (the main window): that window comes to the front, and the
+// question comes up over it, not over the window that was active.
+TEST(UiForm, APerguntaAoEncerrarTrazAJanelaQueNomeiaParaAFrente) {
+  TDialogRecorder dialogos;
+  QWidget principal;
+  principal.setWindowTitle("principal");
+  JanelaComEdicao j;
+  j.SetCaption("Cadastro de Usuários");
+  j.show();
+  ASSERT_TRUE(PumpUntil([&] { return j.isVisible(); }));
+  j.edicao->Inicio();
+  j.texto->setText("digitado");
+  // The main window comes over it and is the active one.
+  principal.show();
+  principal.raise();
+  principal.activateWindow();
+  PumpUntil([&] { return QApplication::activeWindow() == &principal; });
+  j.showMinimized();
+  QWidget* donoDaPergunta = nullptr;
+  bool minimizada = true;
+  const auto anterior = Dialogs::SetHook([&](const TDialogRequest&) {
+    donoDaPergunta = JanelaDosDialogos();
+    minimizada = j.isMinimized();
+    return TModalResult::mrNo;
+  });
+  EXPECT_FALSE(TForm::JanelasPermitemEncerrar());
+  Dialogs::SetHook(anterior);
+  EXPECT_EQ(donoDaPergunta, &j) << "the question came up over another window";
+  EXPECT_FALSE(minimizada);
+  j.edicao->Fim();
+  j.close();
+}
+
 TEST(UiLoading, PararNoAvisoDeEspera) {
   QWidget janela;
   janela.resize(400, 300);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dfe/core/pcnConversao.h"
@@ -21,20 +22,41 @@
 
 namespace download {
 
-// A refused call: the message is the reply's reason or the transport error.
-// A refusal that came as a reply carries the moment the authority answered
-// (UTC; 0 when no reply came or it said none).
+// A refused call: the message is the reply's reason or the transport error,
+// in Portuguese. A refusal that came as a reply carries the moment the
+// authority answered (UTC; 0 when no reply came or it said none). The
+// service's address, when the call got as far as choosing it.
 class EServicoDFe : public std::runtime_error {
  public:
-  EServicoDFe(const std::string& msg, int cStat, platform::TDateTime dhRespUTC = 0)
-      : std::runtime_error(msg), cStat_(cStat), dhRespUTC_(dhRespUTC) {}
+  EServicoDFe(const std::string& msg, int cStat, platform::TDateTime dhRespUTC = 0, std::string endereco = {})
+      : std::runtime_error(msg), cStat_(cStat), dhRespUTC_(dhRespUTC), endereco_(std::move(endereco)) {}
   int cStat() const { return cStat_; }
   platform::TDateTime dhRespUTC() const { return dhRespUTC_; }
+  const std::string& Endereco() const { return endereco_; }
 
  private:
   int cStat_;
   platform::TDateTime dhRespUTC_;
+  std::string endereco_;
 };
+
+// What a failed call says in the log: its message, and the address of the
+// service when the failure carries one.
+inline std::string TextoFalhaServico(const std::exception& e) {
+  const auto* s = dynamic_cast<const EServicoDFe*>(&e);
+  return s && !s->Endereco().empty() ? std::string(e.what()) + ". endereço do serviço: " + s->Endereco() : e.what();
+}
+
+// Why a step whose call failed did not do its work, as the run's end says
+// it: `servico` ("SEFAZ") refused it (a reply came) or could not be reached,
+// at its address when known, and the cause.
+inline std::string CausaFalhaServico(const std::exception& e, const std::string& servico) {
+  const auto* s = dynamic_cast<const EServicoDFe*>(&e);
+  std::string causa = s && s->cStat() != 0 ? "a " + servico + " recusou a consulta"
+                                           : "não foi possível comunicação com a " + servico;
+  if (s && !s->Endereco().empty()) causa += " em " + s->Endereco();
+  return causa + ": " + e.what();
+}
 
 // Everything the set-up decides for one component.
 struct TConfigComponenteDFe {

@@ -3,9 +3,12 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "dfe/core/Configuracoes.h"
 #include "dfe/core/DFeSSL.h"
+#include "dfe/core/DFeWebService.h"
+#include "dfe/core/Exceptions.h"
 
 #if defined(TRELVANO_COM_COMPONENTES_DFE)
 #include "dfe/cte/VORuCTe.h"
@@ -114,14 +117,15 @@ TRetornoDistribuicao Retorno(dfe::TRetDistDFeInt& r) {
   return o;
 }
 
-// Runs a distribution call; a refusal carries the reply's status. The
-// reply is looked up after the call: the service object renews it on every run.
+// Runs a distribution call; a refusal carries the reply's status and the
+// service's address. The reply is looked up after the call: the service
+// object renews it on every run.
 template <class Fn, class Resposta>
-TRetornoDistribuicao Distribui(Resposta resposta, Fn chamada) {
+TRetornoDistribuicao Distribui(Resposta resposta, const dfe::TDFeWebService& servico, int timeOutMs, Fn chamada) {
   try {
     chamada();
   } catch (const std::exception& e) {
-    throw EServicoDFe(e.what(), resposta().cStat, resposta().dhRespUTC);
+    throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, timeOutMs), resposta().cStat, resposta().dhRespUTC, servico.URL());
   }
   return Retorno(resposta());
 }
@@ -140,10 +144,12 @@ class TComponenteNFeVORu : public IComponenteNFe {
   void SetInterrupcao(const std::atomic<bool>* interrompe) override { nfe().SSL().Interrupcao = interrompe; }
 
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
-    return Distribui(Resposta(), [&] { nfe().DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
+    return Distribui(Resposta(), nfe().WebServices().DistribuicaoDFe(), config_.TimeOut,
+                     [&] { nfe().DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
   }
   TRetornoDistribuicao DistribuicaoDFePorChaveNFe(int cUF, const std::string& cnpj, const std::string& chave) override {
-    return Distribui(Resposta(), [&] { nfe().DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
+    return Distribui(Resposta(), nfe().WebServices().DistribuicaoDFe(), config_.TimeOut,
+                     [&] { nfe().DistribuicaoDFePorChaveNFe(cUF, cnpj, chave); });
   }
 
   std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& ev) override {
@@ -159,7 +165,8 @@ class TComponenteNFeVORu : public IComponenteNFe {
     try {
       nfe().EnviarEvento(1);
     } catch (const std::exception& e) {
-      throw EServicoDFe(e.what(), nfe().WebServices().EnvEvento().EventoRetorno().cStat);
+      auto& envio = nfe().WebServices().EnvEvento();
+      throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), envio.EventoRetorno().cStat, 0, envio.URL());
     }
     auto& retorno = nfe().WebServices().EnvEvento().EventoRetorno();
     std::vector<TRetornoEvento> r;
@@ -175,7 +182,8 @@ class TComponenteNFeVORu : public IComponenteNFe {
     try {
       consulta.Executar();
     } catch (const std::exception& e) {
-      throw EServicoDFe(e.what(), consulta.cStat(), consulta.DhRespostaUTC());
+      throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), consulta.cStat(), consulta.DhRespostaUTC(),
+                        consulta.URL());
     }
     return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto, consulta.DhResposta(),
             consulta.DhRespostaUTC()};
@@ -205,6 +213,7 @@ class TComponenteCTeVORu : public IComponenteCTe {
   void SetInterrupcao(const std::atomic<bool>* interrompe) override { cte_->SSL().Interrupcao = interrompe; }
   TRetornoDistribuicao DistribuicaoDFePorUltNSU(int cUF, const std::string& cnpj, const std::string& ultNSU) override {
     return Distribui([this]() -> dfe::TRetDistDFeInt& { return cte_->WebServices().DistribuicaoDFe().retDistDFeInt(); },
+                     cte_->WebServices().DistribuicaoDFe(), config_.TimeOut,
                      [&] { cte_->DistribuicaoDFePorUltNSU(cUF, cnpj, ultNSU); });
   }
 

@@ -48,6 +48,7 @@ void TConfiguradorComponentes::Configura(TTipoConsulta tipo, Prepara prepara, Li
   try {
     prepara();
   } catch (const std::exception& e) {
+    ctx_.AnotaCausaConfiguracao(tipo, e.what());
     // Whatever the set-up had written (the next company's folders beside the
     // previous company's certificate, say) goes with the component.
     limpa();

@@ -40,12 +40,17 @@ bool TConsultaCTe::getConsultaCTe() {
       ret = cte.DistribuicaoDFePorUltNSU(ctx_.CodigoUF(), ctx_.CNPJ(), std::to_string(NSUAtual_));
     } catch (const std::exception& e) {
       auto* s = dynamic_cast<const EServicoDFe*>(&e);
-      if (ctx_.InterrompeConsulta())
+      const std::string etapa = TContextoConsulta::Etapa(TTipoConsulta::CTe);
+      if (ctx_.InterrompeConsulta()) {
         ctx_.LogaInterrupcao();  // the stop request cancelled the request in flight
-      else if (s && s->cStat() == 656)
+      } else if (s && s->cStat() == 656) {
         ctx_.AdicionaLog("consumo indevido do serviço de distribuição ct-e. realize uma nova consulta, após uma hora.");
-      else
-        ctx_.AdicionaLog(e.what());
+        ctx_.RegistraFalhaEtapa(etapa, "a SEFAZ recusou a consulta por consumo indevido; realize uma nova consulta "
+                                       "após uma hora.");
+      } else {
+        ctx_.AdicionaLog(TextoFalhaServico(e));
+        ctx_.RegistraFalhaEtapa(etapa, CausaFalhaServico(e, "SEFAZ"));
+      }
       return false;
     }
     const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : dfe::NSUParaInteiro(ret.maxNSU);

@@ -38,6 +38,7 @@ QPushButton:disabled { background: #AAB4C3; }
 QPushButton#btnInterromper { background: #C8453C; }
 QPushButton#btnSair { background: #5B6578; }
 QPlainTextEdit#MemoConsulta { font-family: monospace; background: white; border: 1px solid #C9D0DB; }
+QLabel#lblSituacao { color: #B3261E; font-weight: bold; }
 )";
 
 // The log's line breaks as the view takes them.
@@ -124,6 +125,12 @@ void TfrmConsultaDFe::FormCreate() {
   // A long day's log stays cheap to show: the view keeps its last lines.
   MemoConsulta->setMaximumBlockCount(static_cast<int>(kLinhasNaTela));
   raiz->addWidget(MemoConsulta, 1);
+  lblSituacao = new QLabel(this);
+  lblSituacao->setObjectName("lblSituacao");
+  lblSituacao->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblSituacao->setWordWrap(true);
+  lblSituacao->hide();
+  raiz->addWidget(lblSituacao);
   lblArquivoLog = new QLabel(this);
   lblArquivoLog->setObjectName("lblArquivoLog");
   lblArquivoLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -190,6 +197,7 @@ bool TfrmConsultaDFe::ChamaForm(const admin::TDadosBasico& pDadosBasicos) {
         ProgressBar->setRange(0, 100);
         ProgressBar->setValue(0);
         ProgressBar->resetFormat();
+        lblSituacao->hide();
         break;
       case TAbertura::MesmaEmpresa:
         break;
@@ -211,6 +219,8 @@ void TfrmConsultaDFe::FormShow() {
   // A run that went on while the window was closed: what it logged since.
   MostraLogNovo();
   if (controle_->ConsultaEmAndamento()) Timer1->start();
+  // The window shows the run itself again: the main window no longer does.
+  InformaPrincipal();
 }
 
 void TfrmConsultaDFe::AplicaBotoes() {
@@ -223,8 +233,14 @@ void TfrmConsultaDFe::AplicaBotoes() {
   btnInterromper->setEnabled(estadoBotoes_.InterromperHabilitado);
 }
 
+bool TfrmConsultaDFe::ConsultaParaInterromper() const {
+  return controle_->ConsultaEmAndamento() && !controle_->InterrompeConsultaSolicitada() && !fimMostrado_;
+}
+
 void TfrmConsultaDFe::FormCloseQuery(bool& canClose) {
-  if (!controle_->ConsultaEmAndamento() || controle_->InterrompeConsultaSolicitada()) return;
+  // A run whose end the window already shows is over for the user, though
+  // its worker may be finishing: nothing to ask.
+  if (!ConsultaParaInterromper()) return;
   if (SaidaConfirmada()) {
     controle_->Interromper();
     return;
@@ -243,7 +259,7 @@ void TfrmConsultaDFe::FormCloseQuery(bool& canClose) {
 }
 
 bool TfrmConsultaDFe::PodeEncerrarPrograma() {
-  if (!controle_->ConsultaEmAndamento() || controle_->InterrompeConsultaSolicitada()) return true;
+  if (!ConsultaParaInterromper()) return true;
   if (ui::Dialogs::MessageDlg(kPerguntaSairDuranteConsulta, ui::TMsgDlgType::mtConfirmation,
                               {ui::TMsgDlgBtn::mbYes, ui::TMsgDlgBtn::mbNo},
                               ui::TMsgDlgBtn::mbNo) != ui::TModalResult::mrYes)
@@ -254,6 +270,27 @@ bool TfrmConsultaDFe::PodeEncerrarPrograma() {
 
 void TfrmConsultaDFe::FormClose() {
   if (principal_.JanelaFechada) principal_.JanelaFechada();
+  InformaPrincipal();
+}
+
+void TfrmConsultaDFe::InformaPrincipal() {
+  std::string texto;
+  if (isVisible()) {
+    // The window shows the run itself.
+    segundoPlano_ = false;
+  } else if (ConsultaParaInterromper()) {
+    segundoPlano_ = true;
+    // The bar's count of a consult by NSU says where the run is; its bare
+    // percentage says nothing.
+    texto = "Consulta DF-e em andamento em segundo plano";
+    texto += etapaNSU_.empty() ? std::string(".") : ": " + ProgressBar->text().toStdString();
+  } else if (fimMostrado_ && segundoPlano_) {
+    // A run that ended in the background; one that ended on screen was seen.
+    texto = "Consulta DF-e em segundo plano " + situacaoFinal_;
+  }
+  if (texto == informado_) return;
+  informado_ = texto;
+  if (principal_.SituacaoConsulta) principal_.SituacaoConsulta(texto);
 }
 
 void TfrmConsultaDFe::btnConsultarDFeClick() {
@@ -267,6 +304,9 @@ void TfrmConsultaDFe::btnConsultarDFeClick() {
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
   ProgressBar->resetFormat();
+  lblSituacao->hide();
+  // Set before the worker starts: its end is shown after this handler.
+  fimMostrado_ = false;
   if (controle_->ConsultarDFe(opcoes)) Timer1->start();
   MostraArquivoLog();
 }
@@ -349,6 +389,7 @@ void TfrmConsultaDFe::SetProgresso(int valor, int maximo) {
     ProgressBar->resetFormat();
     ProgressBar->setRange(0, maximo);
     ProgressBar->setValue(valor);
+    InformaPrincipal();
   });
 }
 
@@ -371,6 +412,7 @@ void TfrmConsultaDFe::LoteNSU(const std::string& etapa, std::int64_t nsuConsulta
                                           .arg(Milhares(nsuConsultado - inicioNSU_), Milhares(total)));
     ProgressBar->setRange(0, static_cast<int>(total / passo));
     ProgressBar->setValue(static_cast<int>(std::clamp<std::int64_t>(nsuConsultado - inicioNSU_, 0, total) / passo));
+    InformaPrincipal();
   });
 }
 
@@ -384,19 +426,36 @@ void TfrmConsultaDFe::AvancaProgresso() {
                                                      Milhares(maximoNSU_ - inicioNSU_)));
     }
     ProgressBar->setValue(v);
+    InformaPrincipal();
   });
 }
 
-void TfrmConsultaDFe::FimDaConsulta(bool concluida) {
+void TfrmConsultaDFe::FimDaConsulta(const TFimConsulta& fim) {
   ui::Synchronize([&] {
     etapaNSU_.clear();
-    if (concluida) {
-      ProgressBar->setRange(0, 100);
-      ProgressBar->setValue(100);
-      ProgressBar->setFormat(QString::fromUtf8("Consulta concluída (%p%)"));
-    } else {
-      ProgressBar->setFormat(QString::fromUtf8("Consulta interrompida (%p%)"));
+    // The bar says in a few words how the run ended, and with a percentage
+    // only where one means something: a run that did not do its work is
+    // never shown full.
+    switch (fim.Desfecho) {
+      case TDesfecho::Concluida:
+        ProgressBar->setRange(0, 100);
+        ProgressBar->setValue(100);
+        ProgressBar->setFormat(Q(fim.Titulo()) + " (%p%)");
+        break;
+      case TDesfecho::Interrompida: ProgressBar->setFormat(Q(fim.Titulo()) + " (%p%)"); break;
+      case TDesfecho::NaoRealizada:
+        ProgressBar->setRange(0, 100);
+        ProgressBar->setValue(0);
+        ProgressBar->setFormat(Q(fim.Titulo()));
+        break;
+      case TDesfecho::ComFalhas: ProgressBar->setFormat(Q(fim.Titulo())); break;
     }
+    const std::string detalhe = fim.Detalhe();
+    lblSituacao->setText(Q(detalhe));
+    lblSituacao->setVisible(!detalhe.empty());
+    situacaoFinal_ = fim.Situacao() + (detalhe.empty() ? std::string(".") : ".\n" + detalhe);
+    fimMostrado_ = true;
+    InformaPrincipal();
   });
 }
 

@@ -39,6 +39,11 @@ struct TLigacaoPrincipal {
   // This computer's clock is not the authority's (the text says by how much;
   // empty: it is right again).
   std::function<void(const std::string&)> AvisoRelogio;
+  // While the window is closed, what the main window shows of the run left
+  // running in the background: its progress, then how it ended; empty when
+  // there is nothing to show (the window is open, or no run went on
+  // without it).
+  std::function<void(const std::string&)> SituacaoConsulta;
 };
 
 class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
@@ -76,7 +81,7 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   void SetProgresso(int valor, int maximo) override;
   void AvancaProgresso() override;
   void LoteNSU(const std::string& etapa, std::int64_t nsuConsultado, std::int64_t nsuMaximo, int documentos) override;
-  void FimDaConsulta(bool concluida) override;
+  void FimDaConsulta(const TFimConsulta& fim) override;
   void SetBotoes(const TEstadoBotoes& estado) override;
   void MostraJanela() override;
   void SetConsultaNotas(bool emAndamento) override;
@@ -96,6 +101,9 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   QLineEdit* edtCodMunicipio;
   QPlainTextEdit* MemoConsulta;
   QProgressBar* ProgressBar;
+  // How the last run ended, when the bar's few words do not say it all: why
+  // the company was not consulted, or each step that failed and its cause.
+  QLabel* lblSituacao;
   // Where the run's whole log is (or why it could not be written).
   QLabel* lblArquivoLog;
   QDialog* popDownload;
@@ -118,6 +126,12 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   // Adds to the view what the log gained since the last look.
   void MostraLogNovo();
   void MostraArquivoLog();
+  // Tells the main window what it shows of the run (TLigacaoPrincipal::
+  // SituacaoConsulta), when that changed.
+  void InformaPrincipal();
+  // A run is going that the user could still stop: the end step has not
+  // shown its end yet.
+  bool ConsultaParaInterromper() const;
 
   TLigacaoPrincipal principal_;
   std::unique_ptr<TConsultaDFeControle> controle_;
@@ -127,6 +141,16 @@ class TfrmConsultaDFe : public ui::TForm, public IVisaoConsultaDFe {
   std::string etapaNSU_;
   std::int64_t inicioNSU_ = 0;
   std::int64_t maximoNSU_ = 0;
+  // The end of the last run as FimDaConsulta showed it (UI thread): the run
+  // has nothing left to stop, though its worker may still be finishing.
+  bool fimMostrado_ = false;
+  // The last run went on with the window closed: its end is the main
+  // window's to show, until the window is opened again.
+  bool segundoPlano_ = false;
+  // How the last run ended ("encerrada com falhas." and the detail), and
+  // what the main window was last told.
+  std::string situacaoFinal_;
+  std::string informado_;
 };
 
 // The program's download window (frmConsultaDFe): made on the first call,

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/IniFile.h"
 #include "platform/NomeSeguro.h"
 #include "platform/Text.h"
@@ -40,9 +42,6 @@ class TPassosConsulta {
   TConsultaNFe nfe;
   TConsultaCTe cte;
   TConsultaNFSe nfse;
-  // The NF-e consult was made in this run (not left out for a set-up that
-  // failed): only then is it the company's last consult.
-  bool nfeConsultada = false;
 };
 
 const char* const TConsultaDFeControle::kMensagemTrocaEmpresa =
@@ -122,6 +121,10 @@ bool TConsultaDFeControle::ConsultarDFe(const TOpcoesConsulta& opcoes) {
 void TConsultaDFeControle::AbreArquivoDoLog() {
   falhaArquivoLog_.clear();
   const auto pasta = PastaDosLogs();
+  // The logs name the company's documents, suppliers and users: the folder
+  // and its files are this account's alone, also those an older program
+  // left open.
+  platform::FecharPastaPrivada(pasta);
   // The files of runs older than the days kept go away first.
   std::error_code ec;
   const auto limite = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * kDiasDosLogs);
@@ -165,9 +168,10 @@ std::string TConsultaDFeControle::ObtemUltimaConsulta(TContextoConsulta& ctx) {
     texto = ctx.Repositorio.LeUltimaConsulta();
   } catch (...) {
   }
-  if (texto.empty() || texto == "0" || texto == "[{}]" || texto == "null" ||
-      platform::ContainsText(texto, "Erro"))
-    return platform::DateTimeToStr(ctx.Agora());
+  // No consult on record, or none known, is said as such: the moment of
+  // this run in its place would read as a consult made now.
+  if (texto.empty() || texto == "0" || texto == "[{}]" || texto == "null") return "nenhuma consulta registrada";
+  if (platform::ContainsText(texto, "Erro")) return "não foi possível obter a data da última consulta";
   return texto;
 }
 
@@ -186,6 +190,12 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     if (!ctx.FalhaDita(tipo)) ctx.AdicionaLog(ctx.LinhaConsultaCancelada(tipo));
     return true;
   };
+  // A kind left out because its component could not be set up: the run's
+  // end names it with the cause.
+  auto naoRealizada = [&](TTipoConsulta tipo, const std::string& etapa) {
+    const std::string* causa = ctx.FalhaConfiguracao(tipo);
+    ctx.RegistraFalhaEtapa(etapa, "não realizada: " + (causa ? *causa : ctx.CausaConfiguracao(tipo)));
+  };
   if (opcoes.ConsultarNFe) {
     const std::string UltimaConsulta = ObtemUltimaConsulta(ctx);
     ctx.AdicionaLog("iniciando consulta nf-e.");
@@ -196,12 +206,16 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     // would ask with what an earlier set-up left on it.
     if (!cancelada(TTipoConsulta::NFe) && passos.configurador.ConfiguraComponenteNFe(*componentes_.NFeConsulta)) {
       ctx.AdicionaLog("ambiente nf-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.NFeConsulta));
-      passos.nfeConsultada = true;
       try {
         passos.nfe.getConsultaNFe();
       } catch (const std::exception& e) {
         ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+        // The consult's own silent end has said its cause.
+        if (!dynamic_cast<const EAbort*>(&e))
+          ctx.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe), std::string("erro: ") + e.what());
       }
+    } else {
+      naoRealizada(TTipoConsulta::NFe, TContextoConsulta::Etapa(TTipoConsulta::NFe));
     }
     if (interrompido()) return false;
   }
@@ -211,19 +225,23 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
     ctx.AdicionaLog("iniciando consulta ct-e.");
     // A kind left out for the whole run (an expired certificate, said once)
     // is passed. A CT-e component that cannot be set up ends the run here:
-    // the later steps and the closing lines do not follow. One that could
-    // not be set up because a read of the central server failed leaves this
-    // consult out, and the run goes on.
+    // the later steps do not follow, and the run's end says why. One that
+    // could not be set up because a read of the central server failed
+    // leaves this consult out, and the run goes on.
     bool configurado = false;
     if (!cancelada(TTipoConsulta::CTe)) {
       try {
         configurado = passos.configurador.ConfiguraComponenteCTe(*componentes_.CTeConsulta);
       } catch (const EConfiguracaoDFe& e) {
+        naoRealizada(TTipoConsulta::CTe, TContextoConsulta::Etapa(TTipoConsulta::CTe));
         if (!e.Transitoria()) return false;  // the set-up has logged the company and the cause
       } catch (const std::exception& e) {
         ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+        ctx.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::CTe), std::string("erro: ") + e.what());
         return false;
       }
+    } else {
+      naoRealizada(TTipoConsulta::CTe, TContextoConsulta::Etapa(TTipoConsulta::CTe));
     }
     if (configurado) {
       ctx.AdicionaLog("ambiente ct-e configurado: " + TConfiguradorComponentes::Ambiente(*componentes_.CTeConsulta));
@@ -231,43 +249,55 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
         passos.cte.getConsultaCTe();
       } catch (const std::exception& e) {
         ctx.AdicionaLog(std::string("sefaz fora de operação. ") + e.what());
+        ctx.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::CTe), std::string("erro: ") + e.what());
       }
     }
     if (interrompido()) return false;
   }
   // The NFS-e steps: a failure of one is logged and the next still runs.
-  auto passoNFSe = [&](const char* linha, TTipoConsulta tipo, const std::function<void()>& passo) {
+  auto passoNFSe = [&](const char* linha, TTipoConsulta tipo, const std::string& etapa,
+                       const std::function<void()>& passo) {
     ctx.AdicionaLog("");
     ctx.AdicionaLog("");
     ctx.AdicionaLog(linha);
-    if (cancelada(tipo)) return;
+    if (cancelada(tipo)) {
+      naoRealizada(tipo, etapa);
+      return;
+    }
     try {
       passo();
-    } catch (const EConfiguracaoDFe&) {
+    } catch (const EConfiguracaoDFe& e) {
       // The set-up has logged the company and the cause.
+      ctx.RegistraFalhaEtapa(etapa, std::string("não realizada: ") + e.what());
     } catch (const std::exception& e) {
       ctx.AdicionaLog(std::string("erro. ") + e.what());
+      ctx.RegistraFalhaEtapa(etapa, std::string("erro: ") + e.what());
     }
   };
   const bool temNFSe = componentes_.NFSeConsultaNew && componentes_.NFSTomados;
   if (opcoes.ConsultarNFSe && temNFSe) {
-    passoNFSe("iniciando consulta nota fiscal serviço prestado.", TTipoConsulta::NFSePrestados, [&] {
-      if (!passos.configurador.ConfiguraComponenteNFSe(componentes_.NFSeConsultaNew)) return;
-      ctx.AdicionaLog("ambiente nfs-e configurado: produção");
-      passos.nfse.ConsultaNFSePrestados();
-    });
+    passoNFSe("iniciando consulta nota fiscal serviço prestado.", TTipoConsulta::NFSePrestados,
+              TContextoConsulta::Etapa(TTipoConsulta::NFSePrestados), [&] {
+                // A company without a municipal registration issues no
+                // NFS-e: the set-up says so, and there is nothing to consult.
+                if (!passos.configurador.ConfiguraComponenteNFSe(componentes_.NFSeConsultaNew)) return;
+                ctx.AdicionaLog("ambiente nfs-e configurado: produção");
+                passos.nfse.ConsultaNFSePrestados();
+              });
     if (interrompido()) return false;
-    passoNFSe("iniciando consulta nota fiscal serviço tomados.", TTipoConsulta::NFSeTomados, [&] {
-      ctx.AdicionaLog("");
-      passos.nfse.ConsultaNFSeTomados(false);
-    });
+    passoNFSe("iniciando consulta nota fiscal serviço tomados.", TTipoConsulta::NFSeTomados,
+              TContextoConsulta::Etapa(TTipoConsulta::NFSeTomados), [&] {
+                ctx.AdicionaLog("");
+                passos.nfse.ConsultaNFSeTomados(false);
+              });
     if (interrompido()) return false;
   }
   if (opcoes.Nacional && temNFSe) {
-    passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", TTipoConsulta::NFSeTomados, [&] {
-      ctx.AdicionaLog("");
-      passos.nfse.ConsultaNFSeTomados(true);
-    });
+    passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", TTipoConsulta::NFSeTomados,
+              "consulta NFS-e padrão nacional", [&] {
+                ctx.AdicionaLog("");
+                passos.nfse.ConsultaNFSeTomados(true);
+              });
     if (interrompido()) return false;
   }
   return true;
@@ -298,41 +328,51 @@ std::vector<std::string> TConsultaDFeControle::LinhasReservaOcupada(const TOcupa
               "termina sozinha nesse horário e a empresa pode ser consultada de novo."};
 }
 
-bool TConsultaDFeControle::ReservaEmpresa(TContextoConsulta& ctx, TReservaConsulta& reserva) {
+std::optional<std::string> TConsultaDFeControle::ReservaEmpresa(TContextoConsulta& ctx, TReservaConsulta& reserva) {
   try {
     const auto ocupada = reserva.Reserva();
-    if (!ocupada) return true;
+    if (!ocupada) return std::nullopt;
     ctx.AdicionaLog("");
     for (const auto& linha : LinhasReservaOcupada(*ocupada)) ctx.AdicionaLog(linha);
+    return "esta empresa está sendo consultada na estação " + ocupada->Estacao + " (usuário " + ocupada->Usuario +
+           "); a reserva vale até " + platform::FormatDateTime("hh:nn:ss", ocupada->Validade) +
+           " (horário do servidor) e termina sozinha se aquela estação parou.";
   } catch (const std::exception& e) {
     ctx.AdicionaLog("");
     ctx.AdicionaLog(std::string("não foi possível reservar a consulta desta empresa no servidor. a consulta não foi "
                                 "realizada. ") +
                     e.what());
+    return std::string("não foi possível reservar a consulta desta empresa no servidor central: ") + e.what();
   }
-  return false;
 }
 
 void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes) {
-  bool concluido = false;
+  TFimConsulta fim;
+  std::optional<TContextoConsulta> contexto;
   std::atomic<bool> reservaPerdida{false};
   try {
     visao_.SetConsultaNotas(true);
-    TContextoConsulta ctx(std::move(dados), log_, InterrompeConsulta_, visao_, componentes_,
-                          TOrcamentoDownload::Global(), [this] { return relogio_->Agora(); });
+    contexto.emplace(std::move(dados), log_, InterrompeConsulta_, visao_, componentes_, TOrcamentoDownload::Global(),
+                     [this] { return relogio_->Agora(); });
+    TContextoConsulta& ctx = *contexto;
     // One workstation at a time consults the company: the run holds its
     // reservation from here to its end (given back when `reserva` goes).
     TReservaConsulta reserva(ctx.Dados.EmpresaAtivaID, ctx.Dados.UsuarioLogadoID, ctx.Dados.UsuarioLogadoNome,
                              Estacao());
-    if (!ReservaEmpresa(ctx, reserva)) {
-      Fim(true);
+    if (auto recusa = ReservaEmpresa(ctx, reserva)) {
+      fim.Desfecho = TDesfecho::NaoRealizada;
+      fim.Motivo = *recusa;
+      Fim(fim);
       return;
     }
     TManutencaoReserva manutencao(reserva, [&](const TOcupacaoConsulta& outra) {
       // Its time passed without a renewal (the server out of reach) and
       // another workstation took the company: this run stops at its next
-      // test point, which says why, so that the two do not consult together.
+      // test point, which says why (once), so that the two do not consult
+      // together.
       ctx.DefineMotivoParada("consulta encerrada: a reserva desta empresa passou para a estação " + outra.Estacao);
+      ctx.RegistraFalhaEtapa("consulta", "encerrada antes do fim: a reserva desta empresa passou para a estação " +
+                                             outra.Estacao + " (usuário " + outra.Usuario + ").");
       reservaPerdida = true;
       InterrompeConsulta_ = true;
     });
@@ -354,51 +394,62 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
     }
     try {
       passos.pendentes.ProcessaChavesInformadas();
+    } catch (const std::exception& e) {
+      ctx.AdicionaLog("sefaz fora de operação. ");
+      ctx.RegistraFalhaEtapa("chaves informadas", std::string("não processadas: ") + e.what());
     } catch (...) {
       ctx.AdicionaLog("sefaz fora de operação. ");
+      ctx.RegistraFalhaEtapa("chaves informadas", "não processadas.");
     }
+    bool terminou = false;
     if (!ctx.InterrompeConsulta()) {
       if (opcoes.ConsultarNFe) passos.pendentes.ProcessaNotasPendentes();
-      if (ExecutaConsultas(ctx, opcoes, passos)) {
-        if (passos.nfeConsultada) ctx.Repositorio.GravaUltimaConsulta(ctx.Agora());
-        concluido = true;
-      }
+      terminou = ExecutaConsultas(ctx, opcoes, passos);
     }
     // A reservation lost after the last test point is told all the same.
     if (reservaPerdida) ctx.LogaInterrupcao();
+    // The company's last consult is a run that went to its end and whose
+    // NF-e consult the authority answered.
+    if (terminou && ctx.NFeConsultada()) ctx.Repositorio.GravaUltimaConsulta(ctx.Agora());
+    fim.Falhas = ctx.FalhasEtapas();
+    if (!terminou && ctx.InterrompeConsulta() && !reservaPerdida)
+      fim.Desfecho = TDesfecho::Interrompida;
+    else
+      fim.Desfecho = fim.Falhas.empty() ? TDesfecho::Concluida : TDesfecho::ComFalhas;
   } catch (const std::exception& e) {
     log_.AdicionaLog(std::string("erro. a consulta foi encerrada por um erro inesperado. ") + e.what());
-    concluido = true;
+    fim = FimPorErro(contexto ? contexto->FalhasEtapas() : std::vector<TFalhaEtapa>{}, e.what());
   } catch (...) {
     log_.AdicionaLog("erro. a consulta foi encerrada por um erro inesperado.");
-    concluido = true;
+    fim = FimPorErro(contexto ? contexto->FalhasEtapas() : std::vector<TFalhaEtapa>{}, "erro inesperado.");
   }
-  // A run the loss of its reservation stopped ends as a finished one: the
-  // window shows why and its closing lines.
-  Fim(concluido || reservaPerdida);
+  Fim(fim);
 }
 
-void TConsultaDFeControle::Fim(bool concluido) {
+TFimConsulta TConsultaDFeControle::FimPorErro(std::vector<TFalhaEtapa> falhas, const std::string& erro) {
+  TFimConsulta fim;
+  fim.Desfecho = TDesfecho::ComFalhas;
+  fim.Falhas = std::move(falhas);
+  fim.Falhas.push_back({"consulta", "encerrada por um erro inesperado: " + erro});
+  return fim;
+}
+
+void TConsultaDFeControle::Fim(const TFimConsulta& fim) {
   relogio_->SetAviso({});
+  // The closing lines come first: whoever sees the run ended (the window's
+  // status, the main window) finds them in the log.
+  for (const std::string& linha : fim.LinhasFinais()) log_.AdicionaLog(linha);
+  std::string semArquivo;
+  log_.GravaTambemEm({}, semArquivo);
   try {
-    visao_.FimDaConsulta(concluido);
+    visao_.FimDaConsulta(fim);
     // A clock found right again: the main window stops saying it is not.
     if (relogio_->Conhecida() && !relogio_->Diferenca()) visao_.AvisoRelogio("");
     visao_.SetBotoes({true, true, false, false});
     visao_.SetConsultaNotas(false);
-    if (concluido) visao_.MostraJanela();
+    if (fim.Desfecho != TDesfecho::Interrompida) visao_.MostraJanela();
   } catch (...) {
   }
-  if (concluido) {
-    log_.AdicionaLog("");
-    log_.AdicionaLog("");
-    log_.AdicionaLog("PROCESSO CONCLUIDO...");
-    log_.AdicionaLog("");
-    log_.AdicionaLog("************* END-PROC ************");
-    log_.AdicionaLog("");
-  }
-  std::string semArquivo;
-  log_.GravaTambemEm({}, semArquivo);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     InterrompeConsulta_ = false;

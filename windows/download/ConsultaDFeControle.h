@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "windows/download/ChavesPendentes.h"
 #include "windows/download/ComponentesDFe.h"
 #include "windows/download/ContextoConsulta.h"
+#include "windows/download/FimConsulta.h"
 #include "windows/download/LogConsulta.h"
 #include "windows/download/RelogioReceita.h"
 #include "windows/download/VisaoConsulta.h"
@@ -83,8 +85,9 @@ class TConsultaDFeControle {
   TChaveInformada SalvaChaveInformada(const std::string& edtChave);
 
   TLogConsulta& Log() { return log_; }
-  // The folder of the runs' log files ("Log" in the application folder);
-  // a file is kept kDiasDosLogs days.
+  // The folder of the runs' log files ("Log" in the application folder),
+  // one file per run, the folder and its files this account's alone; a
+  // file is kept kDiasDosLogs days.
   static std::filesystem::path PastaDosLogs();
   static constexpr int kDiasDosLogs = 30;
   // Why the last run's log could not go to its file (empty when it did).
@@ -102,16 +105,22 @@ class TConsultaDFeControle {
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
   // False when the run stopped early (an interrupt test, or a CT-e component
-  // that could not be set up): no end step.
+  // that could not be set up): the company's last consult is not recorded.
   bool ExecutaConsultas(TContextoConsulta& ctx, const TOpcoesConsulta& opcoes, class TPassosConsulta& passos);
+  // The company's last consult on record, or that there is none (or that
+  // it could not be read).
   std::string ObtemUltimaConsulta(TContextoConsulta& ctx);
-  // Takes the company's reservation for the run; false (and logged why:
-  // another workstation's run, or a server that could not tell) when the
-  // run must not go on.
-  bool ReservaEmpresa(TContextoConsulta& ctx, class TReservaConsulta& reserva);
+  // Takes the company's reservation for the run; when the run must not go
+  // on (another workstation's run, or a server that could not tell), logs
+  // why and returns the reason the run's end gives.
+  std::optional<std::string> ReservaEmpresa(TContextoConsulta& ctx, class TReservaConsulta& reserva);
   // The run's whole log goes to a file of its own in PastaDosLogs.
   void AbreArquivoDoLog();
-  void Fim(bool concluido);
+  // The end of a run that an error nobody caught ended.
+  static TFimConsulta FimPorErro(std::vector<TFalhaEtapa> falhas, const std::string& erro);
+  // The end step: the closing lines, the window's status and buttons, the
+  // flags cleared last.
+  void Fim(const TFimConsulta& fim);
 
   IVisaoConsultaDFe& visao_;
   std::unique_ptr<TRelogioReceita> relogioProprio_;

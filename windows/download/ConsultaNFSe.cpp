@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -212,6 +213,7 @@ void TConsultaNFSe::ConsultaNFSePrestados() {
   // Every page the service announces, each recorded before the next is
   // asked; a page left unread is asked again by the next run.
   TConsultaPaginada paginas(ctx_, "Prestados " + std::to_string(comp.Configuracoes().Geral().CodigoMunicipio()),
+                            TContextoConsulta::Etapa(TTipoConsulta::NFSePrestados),
                             [&](TDateTime de, TDateTime ate, int pagina) {
                               return PaginaPrestados(cnpjEmpresa, de, ate, pagina);
                             });
@@ -234,6 +236,7 @@ TPaginaLida TConsultaNFSe::PaginaPrestados(const std::string& cnpjEmpresa, TDate
     LogErros(erros);
     const int notas = comp.NotasFiscais().Count();
     lida.Lida = PaginaRespondida(resposta, notas);
+    if (!lida.Lida) lida.Erro = FalhaDeEnvio(resposta);
     lida.Proxima = resposta.ProximaPagina;
     if (notas == 0) {
       if (erros.Count() == 0 && pagina == 1) ctx_.AdicionaLog("Não há notas de serviços prestadas!");
@@ -261,6 +264,7 @@ TPaginaLida TConsultaNFSe::PaginaPrestados(const std::string& cnpjEmpresa, TDate
     ctx_.AdicionaLog("erro. ocorreu um erro ao consultar notas fiscais prestadas.");
     ctx_.AdicionaLog(e.what());
     lida.Lida = false;
+    lida.Erro = e.what();
   }
   return lida;
 }
@@ -396,6 +400,7 @@ void TConsultaNFSe::PassoMunicipal(const TMunicipioTomados& m, TDateTime inicio,
   // Every page the service announces, each recorded before the next is
   // asked; a page left unread is asked again by the next run.
   TConsultaPaginada paginas(ctx_, "Tomados " + std::to_string(m.CodigoIBGE),
+                            TContextoConsulta::Etapa(TTipoConsulta::NFSeTomados) + " [ " + m.Log + " ]",
                             [&](TDateTime de, TDateTime ate, int pagina) {
                               return PaginaTomados(m, cnpj, de, ate, pagina);
                             });
@@ -414,6 +419,7 @@ TPaginaLida TConsultaNFSe::PaginaTomados(const TMunicipioTomados& m, const std::
   } catch (const std::exception& e) {
     Alerta(e.what());
     levantou = true;
+    lida.Erro = e.what();
   }
   const auto& resposta = comp.WebService().ConsultaNFSe;
   if (resposta.Sucesso) {
@@ -423,6 +429,7 @@ TPaginaLida TConsultaNFSe::PaginaTomados(const TMunicipioTomados& m, const std::
   LogErros(resposta.Erros);
   const int notas = comp.NotasFiscais().Count();
   lida.Lida = !levantou && PaginaRespondida(resposta, notas);
+  if (!lida.Lida && lida.Erro.empty()) lida.Erro = FalhaDeEnvio(resposta);
   lida.Proxima = resposta.ProximaPagina;
   for (int i = 0; i < notas; ++i) {
     nfse::TNotaFiscal& nota = comp.NotasFiscais().Items(i);
@@ -805,7 +812,7 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
 TRetencaoLeitura::TRegistroNSU TConsultaNFSe::RegistroNacional() {
   TRetencaoLeitura::TRegistroNSU r;
   r.Secao = "NFSeNacional";
-  r.Consulta = "nfs-e padrão nacional";
+  r.Consulta = "NFS-e padrão nacional";
   r.ErroLeitura = "ERRO AO OBTER NSU SERVIÇOS TOMADOS NACIONAL COM A CHAVE: ";
   r.ErroGravacao = "ERRO. NÃO FOI POSSIVEL GRAVAR NSU SERVIÇOS TOMADOS NACIONAL. ";
   r.Existe = [this](const std::string&, int64_t nsu, const std::string& chave) {

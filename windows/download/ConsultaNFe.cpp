@@ -68,6 +68,9 @@ bool TConsultaNFe::VerificaTrava(const std::string& horaTrava, platform::TDateTi
     ctx_.AdicionaLog("realizar uma nova consulta somente após. " + platform::DateTimeToStr(fim));
     ctx_.AdicionaLog("");
     ctx_.AdicionaLog(asteriscos);
+    ctx_.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe),
+                            "não realizada: a consulta desta empresa está travada por consumo indevido até " +
+                                platform::DateTimeToStr(fim) + ".");
     return true;
   }
   ctx_.AdicionaLog("zerando hora da consulta");
@@ -89,6 +92,9 @@ void TConsultaNFe::RegistraConsumoIndevido() {
   ctx_.AdicionaLog("consumo indevido. registrando hora. " + platform::DateTimeToStr(agora));
   ctx_.AdicionaLog("realize uma nova consulta, após uma hora.");
   ctx_.AdicionaLog(asteriscos);
+  ctx_.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe),
+                          "a SEFAZ recusou a consulta por consumo indevido; realize uma nova consulta após " +
+                              platform::DateTimeToStr(platform::IncMinute(agora, 60)) + ".");
   ctx_.ConsumoIndevidoNFe = true;
   try {
     ctx_.Repositorio.GravaTrava(platform::TimeToStr(agora), agora);
@@ -143,11 +149,14 @@ void TConsultaNFe::getConsultaNFe() {
       } else {
         const std::string asteriscos(28, '*');
         ctx_.AdicionaLog(asteriscos);
-        ctx_.AdicionaLog(std::string("não foi possível comunicação com a sefaz. ") + e.what());
+        ctx_.AdicionaLog("não foi possível comunicação com a sefaz. " + TextoFalhaServico(e));
         ctx_.AdicionaLog(asteriscos);
+        ctx_.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe), CausaFalhaServico(e, "SEFAZ"));
       }
       return;
     }
+    // The authority answered: the company's NF-e were consulted.
+    ctx_.MarcaNFeConsultada();
 
     try {
       const int64_t NSUMaximo = ret.maxNSU.empty() ? NSUAtual_ : dfe::NSUParaInteiro(ret.maxNSU);
@@ -193,10 +202,13 @@ void TConsultaNFe::getConsultaNFe() {
         ctx_.AdicionaLog(" ");
         ctx_.AdicionaLog("sefaz fora de operação. por favor tente novamente mais tarde. \r" + msg);
         ctx_.AdicionaLog(" ");
+        ctx_.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe), "a SEFAZ está fora de operação: " + msg);
         return;
       }
       ctx_.AdicionaLog("erro. ocorreu um erro na rotina de consulta nf-e. Por favor tente novamente mais tarde.");
       ctx_.AdicionaLog(msg);
+      ctx_.RegistraFalhaEtapa(TContextoConsulta::Etapa(TTipoConsulta::NFe),
+                              "erro ao ler a resposta da SEFAZ: " + msg);
       throw EAbort();
     }
   }

@@ -53,22 +53,32 @@ void TContextoConsulta::RegistraFalhaConfiguracao(TTipoConsulta tipo, const std:
   falhasDitas_[static_cast<std::size_t>(tipo)] = dita;
 }
 
-namespace {
-
-constexpr const char* kNomesConsulta[] = {"nf-e", "ct-e", "nfs-e de serviços prestados", "nfs-e de serviços tomados"};
-
-}  // namespace
-
 std::string TContextoConsulta::LinhaConsultaCancelada(TTipoConsulta tipo) const {
   const std::string* causa = FalhaConfiguracao(tipo);
-  return std::string("consulta ") + kNomesConsulta[static_cast<std::size_t>(tipo)] + " cancelada para a empresa " +
-         Dados.EmpresaAtivaRazao + " (cnpj " + CNPJ() + "): " + (causa ? *causa : std::string());
+  return Etapa(tipo) + " cancelada para a empresa " + Dados.EmpresaAtivaRazao + " (cnpj " + CNPJ() +
+         "): " + (causa ? *causa : std::string());
 }
 
 std::string TContextoConsulta::LinhaConfiguracaoNaoLida(TTipoConsulta tipo, const std::string& causa) const {
   return "erro. a configuração da empresa " + Dados.EmpresaAtivaRazao + " (cnpj " + CNPJ() +
-         ") não pôde ser lida do servidor para a consulta " + kNomesConsulta[static_cast<std::size_t>(tipo)] +
-         "; será lida de novo na próxima etapa. motivo: " + causa;
+         ") não pôde ser lida do servidor para a " + Etapa(tipo) + "; será lida de novo na próxima etapa. motivo: " +
+         causa;
+}
+
+std::string TContextoConsulta::Etapa(TTipoConsulta tipo) {
+  static constexpr const char* kEtapas[] = {"consulta NF-e", "consulta CT-e", "consulta NFS-e de serviços prestados",
+                                            "consulta NFS-e de serviços tomados"};
+  return kEtapas[static_cast<std::size_t>(tipo)];
+}
+
+void TContextoConsulta::RegistraFalhaEtapa(const std::string& etapa, const std::string& causa) {
+  std::lock_guard<std::mutex> l(motivoMutex_);
+  falhasEtapas_.push_back({etapa, causa});
+}
+
+std::vector<TFalhaEtapa> TContextoConsulta::FalhasEtapas() const {
+  std::lock_guard<std::mutex> l(motivoMutex_);
+  return falhasEtapas_;
 }
 
 std::string CNPJDaChave(const std::string& chave) { return chave.size() >= 20 ? chave.substr(6, 14) : std::string(); }

@@ -12,11 +12,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "admin/DadosBasico.h"
 #include "platform/DateTime.h"
 #include "platform/MemTable.h"
 #include "windows/download/ComponentesDFe.h"
+#include "windows/download/FimConsulta.h"
 #include "windows/download/LogConsulta.h"
 #include "windows/download/OrcamentoDownload.h"
 #include "windows/download/RelogioReceita.h"
@@ -29,7 +31,7 @@ namespace download {
 // it once more after "sefaz fora de operação. ".
 class EAbort : public std::runtime_error {
  public:
-  EAbort() : std::runtime_error("Operation aborted") {}
+  EAbort() : std::runtime_error("operação abortada") {}
 };
 
 // The kinds of consult of a run, each with its own set-up.
@@ -63,12 +65,32 @@ class TContextoConsulta {
   // certificate, which every kind shares), and the steps say nothing more.
   void RegistraFalhaConfiguracao(TTipoConsulta tipo, const std::string& causa, bool dita = false);
   bool FalhaDita(TTipoConsulta tipo) const { return falhasDitas_[static_cast<std::size_t>(tipo)]; }
+  // The cause of the last set-up of a kind that failed in this run, whether
+  // or not the next one may succeed (empty while none failed).
+  void AnotaCausaConfiguracao(TTipoConsulta tipo, const std::string& causa) {
+    causasConfiguracao_[static_cast<std::size_t>(tipo)] = causa;
+  }
+  const std::string& CausaConfiguracao(TTipoConsulta tipo) const {
+    return causasConfiguracao_[static_cast<std::size_t>(tipo)];
+  }
   // The log line of a kind whose set-up failed: the consult, the company and
   // the cause.
   std::string LinhaConsultaCancelada(TTipoConsulta tipo) const;
   // The log line of a set-up that failed because a read of the central
   // server failed (the next set-up of the kind reads again).
   std::string LinhaConfiguracaoNaoLida(TTipoConsulta tipo, const std::string& causa) const;
+  // The step of a kind as the run's end names it ("consulta NF-e").
+  static std::string Etapa(TTipoConsulta tipo);
+
+  // A step that could not do its work: the run's end says so, with the
+  // cause (callable from any thread).
+  void RegistraFalhaEtapa(const std::string& etapa, const std::string& causa);
+  std::vector<TFalhaEtapa> FalhasEtapas() const;
+  // The national NF-e distribution answered this run with documents or
+  // with none to give (137, 138): the company's NF-e were consulted, and
+  // only then is it the company's last consult.
+  void MarcaNFeConsultada() { nfeConsultada_ = true; }
+  bool NFeConsultada() const { return nfeConsultada_; }
 
   void AdicionaLog(const std::string& linha) { Log.AdicionaLog(linha); }
   bool InterrompeConsulta() const { return interrompe_.load(); }
@@ -92,11 +114,14 @@ class TContextoConsulta {
  private:
   const std::atomic<bool>& interrompe_;
   TRelogio agora_;
-  std::mutex motivoMutex_;
+  mutable std::mutex motivoMutex_;
   std::string motivoParada_;
   bool motivoDito_ = false;
+  std::vector<TFalhaEtapa> falhasEtapas_;
+  bool nfeConsultada_ = false;
   std::array<std::optional<std::string>, 4> falhasConfiguracao_;
   std::array<bool, 4> falhasDitas_{};
+  std::array<std::string, 4> causasConfiguracao_;
 };
 
 // The access key of a document without the digits it cannot hold; the

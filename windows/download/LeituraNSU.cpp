@@ -92,6 +92,10 @@ void TRetencaoLeitura::RegistraRetencao(const std::string& nsuTexto, int64_t nsu
   const int consultas = retencao_.Registra(registro_.Secao, nsu, motivoRetencao_);
   ctx_.AdicionaLog("consulta " + registro_.Consulta + " encerrada no nsu " + std::to_string(nsuAtual) +
                    ". o documento com nsu " + nsuTexto + " será lido novamente na próxima consulta.");
+  // The documents after it were not read: the run does not end as concluded.
+  ctx_.RegistraFalhaEtapa("consulta " + registro_.Consulta,
+                          "encerrada no NSU " + std::to_string(nsuAtual) + ": o documento com NSU " + nsuTexto +
+                              " não pôde ser lido (" + motivoRetencao_ + ") e será lido novamente na próxima consulta.");
   if (consultas >= kConsultasRetido)
     ctx_.AdicionaLog("atenção: há " + std::to_string(consultas) +
                      " consultas seguidas a leitura para no documento com nsu " + nsuTexto +
@@ -109,7 +113,7 @@ TRetencaoLeitura::TRegistroNSU RegistroDaFamilia(TContextoConsulta& ctx, TFamili
   const bool nfe = familia == TFamiliaDFe::NFe;
   TRetencaoLeitura::TRegistroNSU r;
   r.Secao = nfe ? "NFe" : "CTe";
-  r.Consulta = nfe ? "nf-e" : "ct-e";
+  r.Consulta = nfe ? "NF-e" : "CT-e";
   r.ErroLeitura = nfe ? "ERRO AO OBTER NSU COM A CHAVE: " : "ERRO AO OBTER NSUCTE COM A CHAVE: ";
   r.ErroGravacao = nfe ? "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA NFE. " : "ERRO. NÃO FOI POSSIVEL GRAVAR NSU DA CTE. ";
   r.Existe = [&ctx, familia](const std::string& nsuTexto, int64_t, const std::string& chave) {

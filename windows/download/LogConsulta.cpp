@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cstdio>
 
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -32,6 +32,14 @@ bool AntesDeCaminho(std::string_view t, std::size_t i) {
   return Branco(c) || Fecho(c) != 0 || c == '=';
 }
 
+// A web address (a service's): its scheme, at a place where a path may start.
+bool ComecaEndereco(std::string_view t, std::size_t i) {
+  if (!AntesDeCaminho(t, i)) return false;
+  for (std::string_view esquema : {"https://", "http://"})
+    if (t.substr(i, esquema.size()) == esquema) return true;
+  return false;
+}
+
 bool ComecaCaminho(std::string_view t, std::size_t i) {
   if (!AntesDeCaminho(t, i)) return false;
   const std::string_view resto = t.substr(i);
@@ -49,13 +57,17 @@ std::string MaiusculasForaDosCaminhos(std::string_view texto) {
   std::size_t inicio = 0;  // start of the text not yet copied
   std::size_t i = 0;
   while (i < texto.size()) {
-    if (!ComecaCaminho(texto, i)) {
+    const bool endereco = ComecaEndereco(texto, i);
+    if (!endereco && !ComecaCaminho(texto, i)) {
       ++i;
       continue;
     }
     const char fecho = i > 0 ? Fecho(texto[i - 1]) : 0;
     std::size_t fim = i;
-    while (fim < texto.size() && !FimDeLinha(texto[fim]) && (fecho == 0 || texto[fim] != fecho)) ++fim;
+    // An address holds no blank: it ends at the first one.
+    while (fim < texto.size() && !FimDeLinha(texto[fim]) && (fecho == 0 || texto[fim] != fecho) &&
+           !(endereco && Branco(texto[fim])))
+      ++fim;
     saida += platform::AnsiUpperCase(texto.substr(inicio, i - inicio));
     saida.append(texto.substr(i, fim - i));
     inicio = i = fim;
@@ -68,7 +80,10 @@ void TLogConsulta::AdicionaLog(const std::string& Linha) {
   std::string linha = "\r\n" + MaiusculasForaDosCaminhos(Linha);
   std::lock_guard<std::mutex> lock(ctsLog);
   LogConsulta += linha;
-  if (arquivo_.is_open()) arquivo_.write(linha.data(), static_cast<std::streamsize>(linha.size())).flush();
+  if (arquivo_) {
+    std::fwrite(linha.data(), 1, linha.size(), arquivo_.get());
+    std::fflush(arquivo_.get());
+  }
 }
 
 std::string TLogConsulta::Texto() const {
@@ -93,21 +108,17 @@ std::string TLogConsulta::Novo(TLeitura& leitura, bool& recomecou) const {
 
 bool TLogConsulta::GravaTambemEm(const std::filesystem::path& arquivo, std::string& motivo) {
   std::lock_guard<std::mutex> lock(ctsLog);
-  if (arquivo_.is_open()) arquivo_.close();
-  arquivo_.clear();
+  arquivo_.reset();
   caminho_.clear();
   if (arquivo.empty()) return true;
-  std::error_code ec;
-  std::filesystem::create_directories(arquivo.parent_path(), ec);
-  errno = 0;
-  arquivo_.open(arquivo, std::ios::binary | std::ios::app);
-  if (!arquivo_.is_open()) {
-    const std::error_code causa = errno != 0 ? std::error_code(errno, std::generic_category()) : ec;
+  std::error_code causa;
+  std::filesystem::path criado;
+  arquivo_ = platform::CriarArquivoPrivadoNovo(arquivo, criado, causa);
+  if (!arquivo_) {
     motivo = platform::TextoDaFalha(std::filesystem::filesystem_error("", arquivo, causa));
-    arquivo_.clear();
     return false;
   }
-  caminho_ = arquivo;
+  caminho_ = criado;
   return true;
 }
 

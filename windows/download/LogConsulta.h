@@ -2,18 +2,19 @@
 // The consult log: a text buffer that the run's worker and the window's UI
 // thread append to and that the window's timer copies to the screen. Each
 // line is stored upper-cased after a CR LF, except the folder and file paths
-// in it, which keep their letter case: on this system's file systems a path
-// upper-cased names another place (or none).
+// and the web addresses in it, which keep their letter case: on this
+// system's file systems a path upper-cased names another place (or none).
 //
 // The window shows only what is new at each tick (Novo) and only the last
 // lines of a long day; the whole log also goes, line by line, to the run's
 // file (GravaTambemEm).
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/ArquivoSecreto.h"
 
 namespace download {
 
@@ -39,10 +40,12 @@ class TLogConsulta {
   // its start.
   std::string Novo(TLeitura& leitura, bool& recomecou) const;
 
-  // From now on every line also goes to `arquivo` (created or appended to;
-  // its folder is made when missing), as the buffer holds it; an empty path
-  // closes the file. False, with the reason, when it cannot be opened: the
-  // log goes on in the buffer alone.
+  // From now on every line also goes, as the buffer holds it, to a new file
+  // of its own: `arquivo`, or the next free name when that one exists (two
+  // runs of one second never share a file), made for this account alone
+  // (platform::CriarArquivoPrivadoNovo); an empty path closes the file.
+  // False, with the reason, when none could be made: the log goes on in the
+  // buffer alone.
   bool GravaTambemEm(const std::filesystem::path& arquivo, std::string& motivo);
   // The file the lines go to (empty when none).
   std::filesystem::path Arquivo() const;
@@ -51,7 +54,7 @@ class TLogConsulta {
   mutable std::mutex ctsLog;
   std::string LogConsulta;
   std::uint64_t inicio_ = 0;
-  std::ofstream arquivo_;
+  platform::TArquivoAberto arquivo_;
   std::filesystem::path caminho_;
 };
 
@@ -59,7 +62,9 @@ class TLogConsulta {
 // the whole text when it holds no more.
 std::string_view UltimasLinhas(std::string_view texto, std::size_t linhas);
 
-// The text upper-cased but for its paths. A path starts with "/" (followed
+// The text upper-cased but for its paths and web addresses. A web address
+// starts with "http://" or "https://" where a path may start, and ends at
+// the first blank (or where a path would end). A path starts with "/" (followed
 // by something other than a blank), with "\\" or with a drive letter and
 // ":\" or ":/", at the start of the text or after a blank, a line break, a
 // quote, "[", "(" or "="; it ends at the matching closing quote, "]" or ")"

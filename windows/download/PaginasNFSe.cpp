@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "platform/IniFile.h"
 #include "platform/Inteiros.h"
@@ -38,6 +39,19 @@ bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas
   for (int i = 0; i < resposta.Erros.Count(); ++i)
     if (resposta.Erros.Items(i).Codigo != "X203") return false;
   return true;
+}
+
+std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta) {
+  std::string texto;
+  for (int i = 0; i < resposta.Erros.Count(); ++i) {
+    const auto& e = resposta.Erros.Items(i);
+    if (e.Codigo.rfind('X', 0) != 0 || e.Codigo == "X203") continue;
+    for (std::string_view semServico :
+         {nfse::kURLProducaoNaoInformada, nfse::kURLHomologacaoNaoInformada, nfse::kServicoNaoImplementado})
+      if (e.Descricao.find(semServico) != std::string::npos) return {};
+    texto += (texto.empty() ? "" : "; ") + e.Descricao;
+  }
+  return texto;
 }
 
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota) {
@@ -102,9 +116,10 @@ void TRegistroPaginas::Conclui(const std::string& consulta, TDateTime inicio, TD
 
 // ---- The consult ----------------------------------------------------------------------------------
 
-TConsultaPaginada::TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, TLerPagina ler)
+TConsultaPaginada::TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, std::string etapa, TLerPagina ler)
     : ctx_(ctx),
       consulta_(std::move(consulta)),
+      etapa_(std::move(etapa)),
       ler_(std::move(ler)),
       registro_(ctx.PastaEmpresa() / "paginas_nfse.ini") {}
 
@@ -148,6 +163,14 @@ void TConsultaPaginada::LePeriodo(TDateTime inicio, TDateTime fim, int pagina, c
     }
     const TPaginaLida p = ler_(inicio, fim, pagina);
     ++pedidas;
+    if (!p.Lida && !p.Erro.empty()) {
+      // The service was not reached: the run's end says so, the failure on
+      // one line.
+      ctx_.RegistraFalhaEtapa(etapa_,
+                              "a página " + std::to_string(pagina) + " de " + Periodo(inicio, fim) +
+                                  " não foi lida: " +
+                                  platform::Trim(platform::ReplaceAll(platform::ReplaceAll(p.Erro, "\r", ""), "\n", " ")));
+    }
     if (!p.Lida) {
       // A first page not read tells nothing of the others: the period's
       // record stays as it was (the next run asks the first page anyway).

@@ -45,6 +45,9 @@ struct TPaginaLida {
   // The reply was read: the request did not fail and the service did not
   // answer an error without any note.
   bool Lida = false;
+  // Why it was not read when its request did not reach the service (the
+  // run's end names it); empty when the service answered.
+  std::string Erro;
   // Every note of the page was recorded.
   bool Gravada = true;
   // The page the reply announces next (TNFSeConsultaNFSeResponse::ProximaPagina).
@@ -57,6 +60,14 @@ struct TPaginaLida {
 // Whether a page's reply was read: the service did not answer errors alone
 // ("X203", no note returned, is the layouts' empty page, not an error).
 bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas);
+// Why a page's request did not reach its service, or brought no reply that
+// could be read: the consult's own errors (codes "X...": no connection, no
+// answer in time, a request refused before it was sent, a reply that could
+// not be read) on one line. Empty when the service answered (its errors are
+// its answer), and when the municipality's provider has no address or no
+// such consult (the table's, not the run's failure: that municipality is
+// never consulted).
+std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta);
 // What names a returned note among a consult's pages: its issuer, number
 // and series, or its XML when it has no number.
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota);
@@ -96,8 +107,10 @@ class TConsultaPaginada {
   using TLerPagina = std::function<TPaginaLida(platform::TDateTime inicio, platform::TDateTime fim, int pagina)>;
 
   // `consulta`: the consult and municipality the pending pages are kept
-  // under ("Tomados 3523404").
-  TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, TLerPagina ler);
+  // under ("Tomados 3523404"); `etapa`: the consult as the run's end names
+  // it when a page could not be read ("consulta NFS-e de serviços tomados
+  // [ ITATIBA ]").
+  TConsultaPaginada(TContextoConsulta& ctx, std::string consulta, std::string etapa, TLerPagina ler);
 
   // The periods former runs left unfinished, each from its pending page,
   // then the period given from its first page.
@@ -113,6 +126,7 @@ class TConsultaPaginada {
 
   TContextoConsulta& ctx_;
   const std::string consulta_;
+  const std::string etapa_;
   TLerPagina ler_;
   TRegistroPaginas registro_;
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "windows/download/FimConsulta.h"
+
 namespace download {
 
 struct TEstadoBotoes {
@@ -30,9 +32,8 @@ class IVisaoConsultaDFe {
     (void)nsuMaximo;
     SetProgresso(0, documentos);
   }
-  // The run has ended: `concluida` when it went to its end, false when it
-  // was interrupted or stopped early.
-  virtual void FimDaConsulta(bool concluida) { (void)concluida; }
+  // The run has ended, as `fim` says (its closing lines are in the log).
+  virtual void FimDaConsulta(const TFimConsulta& fim) { (void)fim; }
   virtual void SetBotoes(const TEstadoBotoes& estado) = 0;
   // Brings the window to the front (end of a run).
   virtual void MostraJanela() = 0;

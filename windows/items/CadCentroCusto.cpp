@@ -250,7 +250,10 @@ void TfrmCadCentroCusto::Grava(const TCentroCusto& c, const admin::TDecisaoConfl
           Toast("OCORREU EU ERRO AO GRAVAR OS DADOS. ", false);
           return;
         }
-        Toast("DADOS GRAVADO COM SUCESSO!", true);
+        // Nothing of the user's changed: nothing was written, and no "gravado".
+        Toast(gravado->SemAlteracoes ? "NENHUMA ALTERAÇÃO A GRAVAR: O CENTRO DE CUSTO CONTINUA COMO ESTAVA."
+                                     : "DADOS GRAVADO COM SUCESSO!",
+              true);
         LimpaCampos();
         Habilita(true);
         QTimer::singleShot(0, this, [this] { btnSearchClick(); });

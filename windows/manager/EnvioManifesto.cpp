@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "dfe/core/Exceptions.h"
 #include "platform/NomeSeguro.h"
 #include "platform/Text.h"
 #include "windows/download/PastasXML.h"
@@ -207,7 +208,8 @@ bool TEnvioManifesto::EventoNFe(const TDefinicaoOperacao& op, TMemTable& lista) 
         gravou = lista.FieldByName("Situacao_Temp").AsString() == kConcluido;
       }
     } catch (const std::exception& e) {
-      Falha(lista, Linhas(env.xMotivo(), e.what()));
+      Falha(lista,
+            Linhas(env.xMotivo(), dfe::TextoDaFalhaParaUsuario(e, nfe.Configuracoes().WebServices().TimeOut())));
       Status(kCabecalhoEnvio, contador_, lista, "sefaz fora do ar.");
     }
     acompanhamento_.AvancaProgresso();
@@ -352,7 +354,7 @@ bool TEnvioManifesto::BuscaEventoRegistrado(const TDefinicaoOperacao& op, const 
     motivo = "a consulta (" + std::to_string(consulta.cStat()) + " - " + consulta.XMotivo() +
              ") não traz o evento registrado";
   } catch (const std::exception& e) {
-    motivo = e.what();
+    motivo = dfe::TextoDaFalhaParaUsuario(e, nfe.Configuracoes().WebServices().TimeOut());
   }
   return false;
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -437,8 +438,9 @@ TEST_F(ConfigSistemaJanela, UsuarioQueNaoEhClienteNaoMexeNasOpcoesDoCliente) {
   EXPECT_EQ(Config(2, "CONFIG_FK_USUARIO"), "2");
 }
 
-// The edit right locks the settings panel and the folder lists; "Salvar",
-// "Cancelar" and the rules grid stay for everyone.
+// Without the edit right the window only shows the configuration: every
+// field locked (the settings, the folder edits and their buttons, the
+// rules), no "Salvar", and a line that says why; with it, all is open.
 TEST_F(ConfigSistemaJanela, EdicaoConformeOPerfilOuFuncionario) {
   struct Caso {
     const char* nome;
@@ -448,75 +450,94 @@ TEST_F(ConfigSistemaJanela, EdicaoConformeOPerfilOuFuncionario) {
                {"perfil so de acesso", 3, true, false, false},
                {"sem objeto de perfil", 2, false, false, false},
                {"funcionario sem perfil", 1, false, false, true}};
+  Executa("UPDATE CONFIGURACAO SET CONFIG_GERA_COD_AUT = 'S' WHERE CONFIG_FK_EMP = 1;");
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     perfil_ = c.temPerfil ? Perfil(c.editar) : nullptr;
     auto dados = Contexto(c.usuario, 1);
     ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
       EXPECT_EQ(j.recPersonalizacao->isEnabled(), c.podeEditar);
-      EXPECT_TRUE(j.btnSalvar->isEnabled());
+      EXPECT_EQ(j.btnSalvar->isVisible(), c.podeEditar);
+      EXPECT_EQ(j.btnSalvar->isEnabled(), c.podeEditar);
+      EXPECT_EQ(j.lblSomenteLeitura->isVisible(), !c.podeEditar);
       EXPECT_TRUE(j.btnCancelar->isEnabled());
       for (auto l : {TListaDiretorio::CopiaNFe, TListaDiretorio::CopiaCTe}) {
+        EXPECT_EQ(j.Lista(l).Diretorio->isEnabled(), c.podeEditar);
         EXPECT_EQ(j.Lista(l).Adiciona->isEnabled(), c.podeEditar);
         EXPECT_EQ(j.Lista(l).Remove->isEnabled(), c.podeEditar);
       }
-      EXPECT_TRUE(j.GridRegaCodProduto->isEnabled());
-      EXPECT_NE(j.GridRegaCodProduto->editTriggers(), QAbstractItemView::NoEditTriggers);
+      EXPECT_EQ(j.Lista(TListaDiretorio::CopiaNFe).Procura->isEnabled(), c.podeEditar);
+      EXPECT_EQ(j.GridRegaCodProduto->editTriggers() != QAbstractItemView::NoEditTriggers, c.podeEditar);
+      ASSERT_GT(j.GridRegaCodProduto->rowCount(), 0);
+      EXPECT_EQ((j.GridRegaCodProduto->item(0, 1)->flags() & Qt::ItemIsUserCheckable) != 0, c.podeEditar);
+      EXPECT_EQ((j.GridRegaCodProduto->item(0, 2)->flags() & Qt::ItemIsEditable) != 0, c.podeEditar);
     }));
     dialogos.Clear();
   }
+  Executa("UPDATE CONFIGURACAO SET CONFIG_GERA_COD_AUT = 'N' WHERE CONFIG_FK_EMP = 1;");
 }
 
-// A user without the edit flag saves the values the window shows, and edits
-// a product-code rule.
-TEST_F(ConfigSistemaJanela, UsuarioSemDireitoDeEdicaoSalvaOQueAJanelaMostra) {
+// A profile that only consults ("CONSULTA"): the window shows the company's
+// configuration and writes nothing, whatever is tried: no save, no folder,
+// no rule, and never "Dados gravado com sucesso!".
+TEST_F(ConfigSistemaJanela, PerfilQueSoConsultaNaoGravaNada) {
   Executa("UPDATE CONFIGURACAO SET CONFIG_USAR_CAPICOM = 'S', CONFIG_GERA_COD_AUT = 'S', CONFIG_ULT_NSU = 4321, "
-          "CONFIG_FK_USUARIO = 1 WHERE CONFIG_FK_EMP = 1;");
+          "CONFIG_FK_USUARIO = 1 WHERE CONFIG_FK_EMP = 1; DELETE FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1;");
+  const std::string regraAntes = Banco("SELECT CDA_TXT_INICIAL FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = 1 "
+                                       "AND CDA_FK_TIPO_ITEM = 13");
   perfil_ = Perfil(false);
   auto dados = Contexto(3, 1);
   ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
-    ASSERT_FALSE(j.recPersonalizacao->isEnabled());
-    EXPECT_EQ(S(j.edtNSUNFe->text()), "4321");
-    // The rule of one item type, edited in the grid.
+    EXPECT_EQ(S(j.edtNSUNFe->text()), "4321") << "the configuration is shown";
+    EXPECT_FALSE(j.btnSalvar->isVisible());
+    EXPECT_EQ(S(j.lblSomenteLeitura->text()),
+              "Seu perfil permite apenas consultar a configuração: nada pode ser alterado nesta janela.");
+    // Whatever reaches the window's steps writes nothing: a folder left in
+    // the copy edit, a save, a rule edited.
+    j.Lista(TListaDiretorio::CopiaNFe).Diretorio->setText("/copias/nfe");
+    j.edtNSUNFe->setText("9");
+    j.Salva({});
+    EXPECT_FALSE(j.Trabalhando());
     int r = -1;
     for (int i = 0; i < j.GridRegaCodProduto->rowCount(); ++i)
       if (S(j.GridRegaCodProduto->item(i, 0)->text()) == "EMBALAGEM") r = i;
     ASSERT_GE(r, 0);
-    j.GridRegaCodProduto->item(r, 2)->setText("PKX");
-    ASSERT_TRUE(EsperaAte([&] { return !j.Trabalhando(); }));
-    ASSERT_TRUE(j.btnSalvar->isEnabled());
-    Salva(j);
+    j.GridRegaCodProdutoEditingDone(2, r);
+    EXPECT_FALSE(j.Trabalhando());
+    j.btnCancelar->click();
   }));
-  ASSERT_FALSE(dialogos.Texts().empty());
-  EXPECT_EQ(dialogos.Texts().front(), "Dados gravado com sucesso!");
+  EXPECT_TRUE(dialogos.Texts().empty()) << dialogos.Texts().front();
   EXPECT_EQ(std::stod(Config(1, "CONFIG_ULT_NSU")), 4321.0);
-  EXPECT_EQ(Config(1, "CONFIG_USAR_CAPICOM"), "N");
-  EXPECT_EQ(Config(1, "CONFIG_FK_USUARIO"), "3");
+  EXPECT_EQ(Config(1, "CONFIG_USAR_CAPICOM"), "S");
+  EXPECT_EQ(Config(1, "CONFIG_FK_USUARIO"), "1");
+  EXPECT_EQ(Banco("SELECT COUNT(*) FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1"), "0");
   EXPECT_EQ(Banco("SELECT CDA_TXT_INICIAL FROM CONFIG_GERA_COD_PRODUTO WHERE CDA_FK_EMPRESA = 1 AND "
                   "CDA_FK_TIPO_ITEM = 13"),
-            "PKX");
+            regraAntes);
+  Executa("UPDATE CONFIGURACAO SET CONFIG_GERA_COD_AUT = 'N', CONFIG_USAR_CAPICOM = 'N' WHERE CONFIG_FK_EMP = 1;");
 }
 
-// A save by a user whose profile may not edit writes back what was loaded:
-// every column keeps its stored value but those every save sets (CAPICOM
-// "N", proxy port and interval 0, the saving user); the NSUs, the
-// certificate choice and the start date above all. Opened again, the window
-// shows the stored values. Both for a client of the firm and for a user who
-// does not see the client options.
-TEST_F(ConfigSistemaJanela, SalvarSemDireitoDeEdicaoDevolveOQueFoiCarregado) {
+// "Salvar" with nothing changed writes nothing and says so (never "Dados
+// gravado com sucesso!"): every column keeps its stored value, those a save
+// sets too (CAPICOM, proxy port and interval, the saving user). Both for a
+// client of the firm and for a user who does not see the client options.
+// The form is cleared and the window closes, as after a save.
+TEST_F(ConfigSistemaJanela, SalvarSemAlteracaoNaoGravaNemDizQueGravou) {
   const char* colunas[] = {
       "CONFIG_AMBIENTE_WEBSERVICE", "CAST(CONFIG_ULT_NSU AS INTEGER)", "CAST(CONFIG_UTL_NSU_CTE AS INTEGER)",
       "CAST(CONFIG_ULT_NSU_SERV_NACIONAL AS INTEGER)", "CONFIG_LOCAL_NFSAIDA", "CONFIG_LOCAL_CTESAIDA",
       "CONFIG_LOCAL_NFSERVICOS", "CONFIG_USAR_CENTRO_CUSTO", "CONFIG_TIPO_CENTRO_CUSTO", "CONFIG_RELACAO_PROD_DESC",
       "CONFIG_USA_CERTIF_BD", "CONFIG_DATA_INICIO_CONSULTA", "CONFIG_NAO_EXIBIR_ESTOQUE", "CONFIG_PATH_GRAVAR_XML_ENT",
-      "CONFIG_REL_PROD_COD_FORNECEDOR", "CONFIG_GERA_COD_AUT", "CONFIG_HORA_CONSULTA", "CONFIG_DATA_CONSULTA"};
+      "CONFIG_REL_PROD_COD_FORNECEDOR", "CONFIG_GERA_COD_AUT", "CONFIG_HORA_CONSULTA", "CONFIG_DATA_CONSULTA",
+      "CONFIG_USAR_CAPICOM", "CONFIG_PROXY_PORTA", "CONFIG_INTERVALO_CONSUL", "CONFIG_FK_USUARIO"};
   const struct {
     const char* nome;
     int usuario;
   } casos[] = {{"cliente da Pelm", 3}, {"usuario que nao eh cliente", 2}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 72;"
+    Executa("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = 72; DELETE FROM CONFIGURACAO_DIR_NFE WHERE "
+            "CFDIRNFE_FK_EMP = 72;"
             "INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_USAR_CAPICOM, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU, "
             "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_LOCAL_NFSAIDA, CONFIG_LOCAL_CTESAIDA, "
             "CONFIG_LOCAL_NFSERVICOS, CONFIG_USAR_CENTRO_CUSTO, CONFIG_TIPO_CENTRO_CUSTO, CONFIG_FK_USUARIO, "
@@ -527,33 +548,73 @@ TEST_F(ConfigSistemaJanela, SalvarSemDireitoDeEdicaoDevolveOQueFoiCarregado) {
             "3128, 30, '2023-05-06 00:00:00', 'S', '/dados/xml', 'S', 'N', '08:09:10', '2025-01-01 10:00:00');");
     std::map<std::string, std::string> antes;
     for (const char* col : colunas) antes[col] = Config(72, col);
-    perfil_ = Perfil(false);
     auto dados = Contexto(c.usuario, 72);
     ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
-      ASSERT_FALSE(j.recPersonalizacao->isEnabled());
+      ASSERT_TRUE(j.recPersonalizacao->isEnabled());
       Salva(j);
+      EXPECT_FALSE(j.isVisible());
+      EXPECT_TRUE(j.edtNSUNFe->text().isEmpty()) << "the form is cleared";
     }));
-    ASSERT_FALSE(dialogos.Texts().empty());
-    EXPECT_EQ(dialogos.Texts().front(), "Dados gravado com sucesso!");
+    EXPECT_EQ(dialogos.Texts(),
+              std::vector<std::string>{"Nenhuma alteração a gravar: a configuração continua como estava."});
     dialogos.Clear();
     for (const char* col : colunas) EXPECT_EQ(Config(72, col), antes[col]) << col;
-    EXPECT_EQ(Config(72, "CONFIG_USAR_CAPICOM"), "N");
-    EXPECT_EQ(Config(72, "CONFIG_PROXY_PORTA"), "0");
-    EXPECT_EQ(Config(72, "CONFIG_INTERVALO_CONSUL"), "0");
-    EXPECT_EQ(Config(72, "CONFIG_FK_USUARIO"), std::to_string(c.usuario));
-
-    ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
-      EXPECT_EQ(S(j.edtNSUNFe->text()), "123456789012");
-      EXPECT_EQ(S(j.edtUltimoNSUCte->text()), "654321");
-      EXPECT_EQ(S(j.edtUltNSUServNacional->text()), "77");
-      EXPECT_TRUE(j.cbkUsaCertificadoCadEmpresa->isChecked());
-      EXPECT_TRUE(j.cbkAmbienteWebService->isChecked());
-      EXPECT_EQ(j.edtDataInicio->Data(), QDate(2023, 5, 6));
-      EXPECT_EQ(S(j.edtDirXMLPorFornecedor->text()), "/dados/xml");
-      j.btnCancelar->click();
-    }));
-    dialogos.Clear();
   }
+}
+
+// What the user typed is saved: a copy folder typed and never added to its
+// list goes into it with "Salvar" (one already listed is not added twice);
+// one the server refuses is told, and the window keeps it.
+TEST_F(ConfigSistemaJanela, PastaDigitadaEntraNaListaAoSalvar) {
+  Executa("DELETE FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1; DELETE FROM CONFIGURACAO_DIR_CTE WHERE "
+          "CFDIRCTE_FK_EMP = 1;");
+  auto dados = Contexto(3, 1);
+  ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+    j.Lista(TListaDiretorio::CopiaNFe).Diretorio->setText("  /copias/nfe ");
+    j.Lista(TListaDiretorio::CopiaCTe).Diretorio->setText("/copias/cte");
+    Salva(j);
+    EXPECT_FALSE(j.isVisible());
+  }));
+  EXPECT_EQ(dialogos.Texts(), (std::vector<std::string>{"Dados gravado com sucesso!",
+                                                         "Para que as alterações tenha efeito, ative a empresa novamente!"}));
+  dialogos.Clear();
+  EXPECT_EQ(Banco("SELECT CFDIRNFE_DIR FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1"), "/copias/nfe");
+  EXPECT_EQ(Banco("SELECT CFDIRNFE_FK_USUARIO FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1"), "3");
+  EXPECT_EQ(Banco("SELECT CFDIRCTE_DIR FROM CONFIGURACAO_DIR_CTE WHERE CFDIRCTE_FK_EMP = 1"), "/copias/cte");
+
+  // Typed again, already listed: nothing to add and nothing else changed.
+  ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+    EXPECT_EQ(j.Lista(TListaDiretorio::CopiaNFe).Tabela.RecordCount(), 1);
+    j.Lista(TListaDiretorio::CopiaNFe).Diretorio->setText("/copias/nfe");
+    Salva(j);
+  }));
+  EXPECT_EQ(dialogos.Texts(),
+            std::vector<std::string>{"Nenhuma alteração a gravar: a configuração continua como estava."});
+  dialogos.Clear();
+  EXPECT_EQ(Banco("SELECT COUNT(*) FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1"), "1");
+
+  // Refused by the server: said, nothing else written, the window keeps it.
+  const std::string nsu = Config(1, "CAST(CONFIG_ULT_NSU AS INTEGER)");
+  ASSERT_TRUE(Abre(dados, [&](TJanela& j) {
+    {
+      testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "INSERT", "CONFIGURACAO_DIR_NFE");
+      j.Lista(TListaDiretorio::CopiaNFe).Diretorio->setText("/recusada");
+      j.edtNSUNFe->setText("31");
+      Salva(j);
+    }
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(S(j.Lista(TListaDiretorio::CopiaNFe).Diretorio->text()), "/recusada");
+    EXPECT_EQ(S(j.edtNSUNFe->text()), "31");
+    j.btnCancelar->click();
+  }));
+  ASSERT_EQ(dialogos.Texts().size(), 1u);
+  EXPECT_EQ(dialogos.Texts()[0].rfind("Não foi possivel gravar os dados!\rO diretório \"/recusada\" da lista \"Cópia "
+                                      "XML NF-e\" não foi gravado: ",
+                                      0),
+            0u)
+      << dialogos.Texts()[0];
+  EXPECT_EQ(Config(1, "CAST(CONFIG_ULT_NSU AS INTEGER)"), nsu);
+  EXPECT_EQ(Banco("SELECT COUNT(*) FROM CONFIGURACAO_DIR_NFE WHERE CFDIRNFE_FK_EMP = 1"), "1");
 }
 
 TEST_F(ConfigSistemaJanela, ListasDeDiretoriosAcrescentarERemover) {

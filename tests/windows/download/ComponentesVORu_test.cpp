@@ -114,6 +114,35 @@ TEST_F(ComponentesReais, TheSchemaFolderNamedInTheLogKeepsItsLetterCase) {
   EXPECT_EQ(log.find(platform::AnsiUpperCase(pasta.string())), std::string::npos) << log;
 }
 
+// A distribution service that does not answer within the time-out: the
+// failure says so in Portuguese (not the exchange's "Connection Time Out")
+// and carries the service's address for the run to name.
+TEST_F(ComponentesReais, AServiceThatDoesNotAnswerIsToldInPortugueseWithItsAddress) {
+  ASSERT_TRUE(ComponentesVORuDisponiveis()) << "the real NF-e and CT-e components are part of every build";
+  servicos->srv.On("/ws/distribuicao", fakes::Reply::Ok("<nunca/>").After(std::chrono::minutes(10)));
+  TComponentesDFe componentes = CriaComponentesVORu();
+  TConfigComponenteDFe c;
+  c.UF = "SP";
+  c.VersaoDF = "4.00";
+  c.PathSchemas = home.path() / "Schemas" / "NFe";
+  c.PathSalvar = home.path() / "Salvar";
+  c.PathDownload = home.path() / "Download";
+  c.DadosPFX = fakes::SharedPki().Pfx(fakes::SharedPki().Client(), "1234");
+  c.Senha = "1234";
+  c.TimeOut = 1000;
+  componentes.NFeConsulta->Configura(c);
+  try {
+    componentes.NFeConsulta->DistribuicaoDFePorUltNSU(35, "11222333000181", "0");
+    ADD_FAILURE() << "the call did not fail";
+  } catch (const EServicoDFe& e) {
+    EXPECT_STREQ(e.what(), "o serviço não respondeu em 1 s (tempo de espera esgotado)");
+    EXPECT_EQ(e.cStat(), 0);
+    EXPECT_EQ(e.Endereco(), servicos->distNFe.Url());
+    EXPECT_EQ(CausaFalhaServico(e, "SEFAZ"), "não foi possível comunicação com a SEFAZ em " + servicos->distNFe.Url() +
+                                                 ": o serviço não respondeu em 1 s (tempo de espera esgotado)");
+  }
+}
+
 // A set-up that describes no certificate leaves none loaded: the one an
 // earlier set-up loaded (same password, say) is never used for the next.
 TEST(DescricaoDoCertificado, AnEmptyDescriptionUnloadsTheCertificateLoadedBefore) {

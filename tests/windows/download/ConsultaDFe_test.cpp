@@ -28,6 +28,7 @@
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFe.h"
 #include "support/Caminhos.h"
+#include "windows/download/ReservaConsulta.h"
 
 namespace downloadtest {
 namespace {
@@ -39,7 +40,9 @@ class JanelaConsulta : public JanelaDownloadTest {
     p.SetConsultaNotas = [this](bool v) {
       consultaNotas = v;
       historico.push_back(v);
+      if (aoSetConsultaNotas) aoSetConsultaNotas(v);
     };
+    p.SituacaoConsulta = [this](const std::string& t) { situacoes.push_back(t); };
     p.ConsultaNotas = [this] { return consultaNotas; };
     p.JanelaFechada = [this] { ++fechada; };
     p.PerfilUsuario = [] { return nullptr; };
@@ -71,6 +74,30 @@ class JanelaConsulta : public JanelaDownloadTest {
     janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), std::move(c), relogio.Funcao());
   }
 
+  // Starts a run of NF-e alone whose distribution holds `lote` until the
+  // test lets it go (Libera); returns once the request arrived.
+  void IniciaRetida(Resposta lote) {
+    lote.antes = [this] {
+      chegou_ = true;
+      liberada_.wait();
+    };
+    nfeConsulta->distribuicao = {lote};
+    ASSERT_TRUE(janela->ChamaForm(dados));
+    janela->cbkCOnsultarCTe->setChecked(false);
+    janela->cbkConsultarNFSe->setChecked(false);
+    janela->cbkNacional->setChecked(false);
+    janela->btnConsultarDFe->click();
+    ASSERT_TRUE(Espera([&] { return chegou_.load(); }));
+  }
+  void Libera() {
+    if (!liberado_.exchange(true)) libera_.set_value();
+  }
+  void TearDown() override {
+    Libera();  // a run held by a test that failed ends too
+    janela.reset();
+    JanelaDownloadTest::TearDown();
+  }
+
   // Serves the event loop until the condition holds (or 30 s pass).
   template <class Fn>
   bool Espera(Fn condicao) {
@@ -84,10 +111,16 @@ class JanelaConsulta : public JanelaDownloadTest {
 
   bool consultaNotas = false;
   std::vector<bool> historico;
+  std::function<void(bool)> aoSetConsultaNotas;  // runs on the UI thread, when the run sets the flag
+  std::vector<std::string> situacoes;            // what the main window was told of a run in the background
   int fechada = 0;
   int terminadas = 0;
   std::unique_ptr<testsupport::ServicosNacionaisFalsos> servicos;
   std::unique_ptr<TfrmConsultaDFe> janela;
+  std::promise<void> libera_;
+  std::shared_future<void> liberada_ = libera_.get_future().share();
+  std::atomic<bool> chegou_{false};
+  std::atomic<bool> liberado_{false};
 };
 
 TEST_F(JanelaConsulta, RunsAConsultShowsItsLogAndRegistersATypedKey) {
@@ -201,21 +234,7 @@ TEST_F(JanelaConsulta, TheProgressBarCountsTheWholeConsult) {
 // buttons are ready when it is opened again; "Sim" stops the run.
 TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
   CriaJanela();
-  std::promise<void> libera;
-  std::shared_future<void> liberada = libera.get_future().share();
-  std::atomic<bool> chegou{false};
-  auto lote = Lote(137, "0", "0", {});
-  lote.antes = [&] {
-    chegou = true;
-    liberada.wait();
-  };
-  nfeConsulta->distribuicao = {lote};
-  ASSERT_TRUE(janela->ChamaForm(dados));
-  janela->cbkCOnsultarCTe->setChecked(false);
-  janela->cbkConsultarNFSe->setChecked(false);
-  janela->cbkNacional->setChecked(false);
-  janela->btnConsultarDFe->click();
-  ASSERT_TRUE(Espera([&] { return chegou.load(); }));
+  IniciaRetida(Lote(137, "0", "0", {}));
 
   const std::vector<std::string> pergunta{TfrmConsultaDFe::kPerguntaFecharDuranteConsulta};
   ui::TDialogRecorder dialogos;
@@ -256,7 +275,7 @@ TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
   dialogos.Clear();
   dialogos.Answer(ui::TModalResult::mrNo);
   janela->close();
-  libera.set_value();
+  Libera();
   ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
   EXPECT_FALSE(janela->isVisible()) << "the window came back by itself";
   EXPECT_EQ(terminadas, 1);
@@ -272,6 +291,138 @@ TEST_F(JanelaConsulta, ClosedDuringARunItAsksAndTheButtonsFollowTheRun) {
   janela->btnSair->click();
   EXPECT_TRUE(dialogos.Texts().empty());
   EXPECT_FALSE(janela->isVisible());
+}
+
+// A run that did not consult the company (another workstation holds it)
+// or whose consults could not reach their service says so on the bar and
+// beside it, step, cause and address, never "Consulta concluída"; the
+// dashboard's last consult stays as it was.
+TEST_F(JanelaConsulta, TheWindowSaysWhatTheRunDidNotDo) {
+  // Another workstation consults the company.
+  CriaJanela();
+  {
+    TReservaConsulta outra(Id(), "2", "OUTRA PESSOA", "ESTACAO-FISCAL-02");
+    ASSERT_FALSE(outra.Reserva().has_value());
+    ASSERT_TRUE(janela->ChamaForm(dados));
+    janela->btnConsultarDFe->click();
+    ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+    ASSERT_TRUE(Espera([&] { return janela->MemoConsulta->toPlainText().contains("END-PROC"); }));
+  }
+  EXPECT_EQ(janela->ProgressBar->text().toStdString(), "Consulta não realizada");
+  EXPECT_EQ(janela->ProgressBar->value(), 0);
+  EXPECT_TRUE(janela->lblSituacao->isVisible());
+  // Laid out between the log and the bar, not over the header.
+  janela->resize(1100, 700);
+  QCoreApplication::processEvents();
+  EXPECT_GT(janela->lblSituacao->geometry().top(), janela->MemoConsulta->geometry().bottom());
+  EXPECT_LT(janela->lblSituacao->geometry().bottom(), janela->ProgressBar->geometry().top());
+  // It says until when the company is held, and that the hold ends by itself.
+  const std::string recusa = janela->lblSituacao->text().toStdString();
+  EXPECT_EQ(recusa.rfind("Esta empresa está sendo consultada na estação ESTACAO-FISCAL-02 (usuário OUTRA PESSOA); a "
+                           "reserva vale até ",
+                           0),
+            0u)
+      << recusa;
+  EXPECT_NE(recusa.find("(horário do servidor) e termina sozinha se aquela estação parou."), std::string::npos)
+      << recusa;
+  QString memo = janela->MemoConsulta->toPlainText();
+  EXPECT_FALSE(memo.contains("PROCESSO CONCLUIDO")) << memo.toStdString();
+  EXPECT_TRUE(memo.contains("PROCESSO ENCERRADO SEM CONSULTA: ESTA EMPRESA ESTÁ SENDO CONSULTADA NA ESTAÇÃO "
+                            "ESTACAO-FISCAL-02"))
+      << memo.toStdString();
+  janela->resize(1100, 700);
+  janela->grab().save(QString::fromStdString(std::string(TRELVANO_BINARY_DIR) + "/consulta-nao-realizada.png"));
+  janela.reset();
+
+  // The national services out of reach: the real components, their server
+  // gone (its address refuses the connection).
+  ServicosQueNaoRespondem();
+  const std::string endereco = servicos->distNFe.Url();
+  servicos.reset();
+  janela = std::make_unique<TfrmConsultaDFe>(Ligacao(), CriaComponentesVORu(), relogio.Funcao());
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  janela->cbkConsultarNFSe->setChecked(false);
+  janela->cbkNacional->setChecked(false);
+  janela->btnConsultarDFe->click();
+  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+  ASSERT_TRUE(Espera([&] { return janela->MemoConsulta->toPlainText().contains("END-PROC"); }));
+  EXPECT_EQ(janela->ProgressBar->text().toStdString(), "Consulta encerrada com falhas");
+  const std::string situacao = janela->lblSituacao->text().toStdString();
+  EXPECT_TRUE(janela->lblSituacao->isVisible());
+  EXPECT_EQ(situacao.rfind("Consulta NF-e: não foi possível comunicação com a SEFAZ em " + endereco + ": ", 0), 0u)
+      << situacao;
+  EXPECT_NE(situacao.find("\nConsulta CT-e: não foi possível comunicação com a SEFAZ em https://127.0.0.1:"),
+            std::string::npos)
+      << situacao;
+  EXPECT_NE(situacao.find("Conexão com o Servidor falhou"), std::string::npos) << situacao;
+  memo = janela->MemoConsulta->toPlainText();
+  EXPECT_FALSE(memo.contains("PROCESSO CONCLUIDO")) << memo.toStdString();
+  EXPECT_TRUE(memo.contains("PROCESSO ENCERRADO COM FALHAS")) << memo.toStdString();
+  EXPECT_TRUE(memo.contains(QString::fromStdString("ENDEREÇO DO SERVIÇO: " + endereco))) << memo.toStdString();
+  EXPECT_TRUE(memo.contains("ULTIMA CONSULTA:  NENHUMA CONSULTA REGISTRADA")) << "no moment of a consult never made";
+  janela->resize(1100, 700);
+  janela->grab().save(QString::fromStdString(std::string(TRELVANO_BINARY_DIR) + "/consulta-com-falhas.png"));
+  EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 0)
+      << "\"Última consulta\" recorded for a consult that never reached the authority";
+}
+
+// Esc or "Sair" as soon as the bar shows the run's end: nothing is asked,
+// though the run's worker is still finishing its last step.
+TEST_F(JanelaConsulta, LeavingAsTheRunEndsAsksNothing) {
+  const struct {
+    const char* caminho;
+    std::function<void()> sai;
+  } caminhos[] = {
+      {"Esc", [&] { testsupport::TeclaEsc(janela->cbkConsultarNFe); }},
+      {"Sair", [&] { janela->btnSair->click(); }},
+  };
+  CriaJanela();
+  for (const auto& c : caminhos) {
+    SCOPED_TRACE(c.caminho);
+    ASSERT_TRUE(janela->ChamaForm(dados));
+    bool saiu = false;
+    // The end step clears the main window's flag after the bar shows the
+    // end and before the run is over: the user leaves right then.
+    aoSetConsultaNotas = [&](bool emAndamento) {
+      if (emAndamento || saiu) return;
+      saiu = true;
+      EXPECT_TRUE(janela->Controle().ConsultaEmAndamento()) << "the run is still finishing";
+      EXPECT_EQ(janela->ProgressBar->text().toStdString(), "Consulta concluída (100%)");
+      c.sai();
+    };
+    ui::TDialogRecorder dialogos;
+    janela->btnConsultarDFe->click();
+    ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+    EXPECT_TRUE(saiu);
+    EXPECT_TRUE(dialogos.Texts().empty()) << dialogos.Texts().front();
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_TRUE(situacoes.empty()) << "a run that ended on screen is no background run: " << situacoes.back();
+    aoSetConsultaNotas = nullptr;
+  }
+}
+
+// A run left going in the background: the main window shows its progress
+// while the window is closed, then how it ended; the window opened again
+// shows it itself.
+TEST_F(JanelaConsulta, ARunInTheBackgroundShowsOnTheMainWindow) {
+  CriaJanela();
+  IniciaRetida(Lote(138, "1", "1", {ResumoNFe("1", Chave(CNPJ(), 901), CNPJ(), "NÓS", platform::Now() - 1)}));
+  EXPECT_TRUE(situacoes.empty()) << "nothing while the window shows the run";
+  ui::TDialogRecorder dialogos;
+  dialogos.Answer(ui::TModalResult::mrNo);
+  janela->btnSair->click();
+  ASSERT_FALSE(janela->isVisible());
+  ASSERT_FALSE(situacoes.empty());
+  EXPECT_EQ(situacoes.back(), "Consulta DF-e em andamento em segundo plano.");
+  Libera();
+  ASSERT_TRUE(Espera([&] { return !janela->Controle().ConsultaEmAndamento(); }));
+  EXPECT_NE(std::find(situacoes.begin(), situacoes.end(),
+                      "Consulta DF-e em andamento em segundo plano: NF-e: 1 de 1 documentos (100%)"),
+            situacoes.end())
+      << "the progress of the batch";
+  EXPECT_EQ(situacoes.back(), "Consulta DF-e em segundo plano concluída.");
+  ASSERT_TRUE(janela->ChamaForm(dados));
+  EXPECT_EQ(situacoes.back(), "") << "the window shows it again";
 }
 
 // "Sim" stops the run on the way out; the program's end asks the same

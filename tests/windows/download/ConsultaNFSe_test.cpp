@@ -58,6 +58,7 @@ TEST_F(ConsultaNFSeTest, ServicosPrestadosInseridosEDepoisCancelados) {
       "/proprio", testnfse::kAcaoFaixa,
       {Lista("ConsultarNfseFaixa", {{"501", meu}, {"502", "99888777000155"}, {"503", meu, true}, {"X9", meu}}),
        Lista("ConsultarNfseFaixa", {{"501", meu, true}})});
+  RespondeTomados({});
   NovoControleNFSe();
   std::string log = ExecutaNFSe(true, false);
   EsperaEmOrdem(log, {"iniciando consulta nota fiscal serviço prestado.", "ambiente nfs-e configurado: produção",
@@ -102,7 +103,11 @@ TEST_F(ConsultaNFSeTest, ServicosPrestadosComSchemaQueNaoCompila) {
   EsperaEmOrdem(log, {"aguarde... consultando notas...", "ERRO(s):", "Código  : X800",
                       "Mensagem  : Erro de Validação: Erro: Schema inválido --> ",
                       "não foi possível compilar o schema", "que ele inclui, não foi encontrado",
-                      "PROCESSO CONCLUIDO"});
+                      // Nothing was consulted: the run's end says so.
+                      "processo encerrado com falhas: a consulta não foi concluída.",
+                      "consulta NFS-e de serviços prestados: a página 1 de ",
+                      " não foi lida: Erro de Validação: Erro: Schema inválido --> "});
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
   // The file names keep their letters.
   EXPECT_NE(log.find((schema.parent_path() / "tipos_nfse.xsd").string() + "\", "), std::string::npos) << log;
   EXPECT_EQ(log.find(platform::AnsiUpperCase("Não há notas de serviços prestadas!")), std::string::npos) << log;
@@ -170,7 +175,16 @@ TEST_F(ConsultaNFSeTest, VintePassagensMunicipais) {
                       "Não informado a URL de Produção", "[ SOROCABA ]", "alerta: ",
                       "não está associado a nenhum Provedor", "[ VILA VELHA - ES ]",
                       "[ MIRASSOL - SP ]", "NFS-e Numero....: 21", "NFS-e Numero....: 22",
-                      "fim consulta nfs-e tomados ************", "PROCESSO CONCLUIDO"});
+                      "fim consulta nfs-e tomados ************",
+                      // The service that did not answer in time is named at the
+                      // end; those that answered (São Paulo's refusal too), and
+                      // those the table gives no address, are not.
+                      "processo encerrado com falhas: a consulta não foi concluída.",
+                      "consulta NFS-e de serviços tomados [ MOGI DAS CRUZES ]: a página 1 de ",
+                      " não foi lida: Erro de Conexão: Erro Interno: 12002"});
+  const std::string fim = log.substr(log.find("PROCESSO ENCERRADO COM FALHAS"));
+  for (const char* nao : {"[ SÃO PAULO ]", "[ AMERICANA ]", "[ SOROCABA ]", "[ ITATIBA ]"})
+    EXPECT_EQ(fim.find(nao), std::string::npos) << nao << "\n" << fim;
   // São Paulo and Mirassol are asked by taker (the company's CNPJ), the
   // others by period.
   for (const auto& r : servico.Requisicoes()) {
@@ -223,7 +237,8 @@ TEST_F(ConsultaNFSeTest, RespostaComCemMilAtributosRecusadaDeImediato) {
 
   EsperaEmOrdem(log, {"[ itatiba ]", "Documento XML recusado: tem um elemento com mais de 256 atributos",
                       "[ MIRASSOL - SP ]", "NFS-e Numero....: 21", "fim consulta nfs-e tomados ************",
-                      "PROCESSO CONCLUIDO"});
+                      "consulta NFS-e de serviços tomados [ ITATIBA ]: a página 1 de ",
+                      " não foi lida: Erro ao ler o retorno: Documento XML recusado"});
   const std::string sql = "SELECT * FROM NFS_TOMADOS WHERE NFSTM_FK_EMPRESA = " + Id();
   EXPECT_EQ(ContaLinhas(sql), 1) << log;
   EXPECT_EQ(Valor(sql, "NFSTM_NUMERO"), "21");

@@ -157,7 +157,12 @@ TEST_F(ConsultaNFe, ExcessiveUseLocksTheCompanyForSixtyMinutes) {
   EXPECT_EQ(nfeConsulta->pedidosNSU.size(), 1u) << "no request while the lock holds";
   EXPECT_NE(log.find("CONSULTA NF-E TRAVADA..."), std::string::npos);
   EXPECT_EQ(log.find("SEFAZ FORA DE OPERAÇÃO"), std::string::npos) << "only the lock lines: " << log;
-  EXPECT_NE(log.find("PROCESSO CONCLUIDO..."), std::string::npos);
+  // The company was not consulted: not "concluded", and the end says why.
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\nCONSULTA NF-E: NÃO REALIZADA: A CONSULTA DESTA EMPRESA ESTÁ TRAVADA POR CONSUMO INDEVIDO "
+                     "ATÉ "),
+            std::string::npos)
+      << log;
 
   relogio.agora = relogio.agora + 2.0 / platform::MinsPerDay;
   log = Executa(SoNFe());
@@ -551,7 +556,12 @@ TEST_F(ConsultaNFe, ACTeComponentThatCannotBeSetUpEndsTheRunThere) {
                      causa),
             std::string::npos)
       << log;
-  EXPECT_EQ(log.find(causa, log.find(causa) + 1), std::string::npos) << "said once\n" << log;
+  // Said once in the run, and once more at its end, which names the consult
+  // it stopped.
+  const auto fim = log.find("PROCESSO ENCERRADO COM FALHAS");
+  ASSERT_NE(fim, std::string::npos) << log;
+  EXPECT_EQ(Ocorrencias(log, causa), 2) << log;
+  EXPECT_GT(log.find("\r\nCONSULTA CT-E: NÃO REALIZADA: " + causa), fim) << log;
   EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
   EXPECT_TRUE(cteConsulta->pedidosNSU.empty());
   EXPECT_EQ(ContaLinhas("SELECT * FROM EMPRESA_CONSULTA_SEFAZ WHERE CONS_FK_EMPRESA = " + Id()), 0)

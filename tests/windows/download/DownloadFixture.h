@@ -58,6 +58,7 @@ struct Resposta {
   std::vector<std::string> arquivos;  // names written into the download folder
   int erroCStat = -1;                 // >= 0: raise EServicoDFe with this status
   std::string erro = "Rejeição";
+  std::string endereco;               // the service's address the refusal names
   std::function<void()> antes;        // runs when the call arrives (e.g. waits on a latch)
 };
 
@@ -121,7 +122,7 @@ class ComponenteRoteirizado : public Base {
       fs::create_directories(config_.PathDownload);
       std::ofstream(config_.PathDownload / nome) << "<xml chave=\"" << nome << "\"/>";
     }
-    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat, r.ret.dhRespUTC);
+    if (r.erroCStat >= 0) throw EServicoDFe(r.erro, r.erroCStat, r.ret.dhRespUTC, r.endereco);
     return r.ret;
   }
   TConfigComponenteDFe config_;
@@ -168,6 +169,18 @@ inline TSituacaoConsultada Autorizada(platform::TDateTime dhRecbto, platform::TD
   return {100, 0, dhRecbto, receita, platform::LocalToUTC(receita)};
 }
 
+// The window's components, every one scripted with nothing to answer but
+// empty batches.
+inline TComponentesDFe ComponentesRoteirizados() {
+  TComponentesDFe c;
+  c.NFeConsulta = std::make_unique<NFeRoteirizada>();
+  c.NFeCiencia = std::make_unique<NFeRoteirizada>();
+  c.NFeDownload = std::make_unique<NFeRoteirizada>();
+  c.CTeConsulta = std::make_unique<CTeRoteirizada>();
+  c.CTeDownload = std::make_unique<CTeRoteirizada>();
+  return c;
+}
+
 // A screen that records what the run shows.
 class VisaoGravada : public IVisaoConsultaDFe {
  public:
@@ -179,6 +192,14 @@ class VisaoGravada : public IVisaoConsultaDFe {
   }
   void MostraJanela() override { ++mostrada; }
   void SetConsultaNotas(bool v) override { consultaNotas = v; }
+  void FimDaConsulta(const TFimConsulta& f) override {
+    std::lock_guard<std::mutex> l(m);
+    fim = f;
+  }
+  TFimConsulta Fim() {
+    std::lock_guard<std::mutex> l(m);
+    return fim;
+  }
   void AvisoRelogio(const std::string& texto) override {
     std::lock_guard<std::mutex> l(m);
     if (!texto.empty()) avisosRelogio.push_back(texto);
@@ -189,6 +210,7 @@ class VisaoGravada : public IVisaoConsultaDFe {
   TEstadoBotoes botoes;
   std::vector<std::string> avisosRelogio;  // each text said
   std::string avisoRelogio;                // what the main window shows now
+  TFimConsulta fim;                        // how the last run ended
   std::atomic<int> maximoProgresso{0}, avancos{0}, mostrada{0};
   std::atomic<bool> consultaNotas{false};
 };

@@ -72,7 +72,12 @@ TEST_F(LeituraDaConfiguracao, AFailedReadFailsOnlyTheSetUpThatMadeIt) {
                               "ANTES DE INICIAR A CONSULTA"})
       EXPECT_EQ(log.find(nunca), std::string::npos) << nunca << "\n" << log;
     EXPECT_FALSE(cteConsulta->pedidosNSU.empty()) << "the CT-e consult is made\n" << log;
-    EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+    // A run whose NF-e consult was left out says so at its end.
+    EXPECT_NE(log.find(c.consultaNFe ? "\r\nPROCESSO CONCLUIDO"
+                                     : "\r\nCONSULTA NF-E: NÃO REALIZADA: ERRO. NÃO FOI POSSÍVEL OBTER DADOS DA "
+                                       "CONFIGURAÇÃO DA EMPRESA."),
+              std::string::npos)
+        << log;
     if (c.consultaNFe) {
       EXPECT_EQ(nfeCiencia->eventosEnviados.size(), 2u) << log;
       for (const auto& chave : {k1, k2})
@@ -88,6 +93,7 @@ TEST_F(LeituraDaConfiguracao, AFailedReadFailsOnlyTheSetUpThatMadeIt) {
     const std::string seguinte = Executa();
     EXPECT_EQ(nfeCiencia->eventosEnviados.size(), 2u) << seguinte;
     EXPECT_EQ(seguinte.find("NÃO PÔDE SER LIDA"), std::string::npos) << seguinte;
+    EXPECT_NE(seguinte.find("\r\nPROCESSO CONCLUIDO"), std::string::npos) << seguinte;
   }
 }
 

@@ -86,6 +86,15 @@ TEST(LogConsulta, OArquivoRecebeOLogInteiro) {
   EXPECT_EQ(testsupport::ReadFileBytes(arquivo), "\r\nPRIMEIRA\r\nAÇÃO EM C:\\Dados\\Notas");
   EXPECT_TRUE(log.Arquivo().empty());
 
+  // A file of that name exists: the lines go to a new one, never into it.
+  ASSERT_TRUE(log.GravaTambemEm(arquivo, motivo)) << motivo;
+  EXPECT_EQ(log.Arquivo(), pasta.path() / "Log" / "consulta-2-20250101-080000-2.log");
+  log.AdicionaLog("outra execução");
+  ASSERT_TRUE(log.GravaTambemEm({}, motivo));
+  EXPECT_EQ(testsupport::ReadFileBytes(arquivo), "\r\nPRIMEIRA\r\nAÇÃO EM C:\\Dados\\Notas");
+  EXPECT_EQ(testsupport::ReadFileBytes(pasta.path() / "Log" / "consulta-2-20250101-080000-2.log"),
+            "\r\nOUTRA EXECUÇÃO");
+
   // A folder that cannot be made: said why, in Portuguese; the log goes on.
   std::ofstream(pasta.path() / "arquivo") << "x";
   EXPECT_FALSE(log.GravaTambemEm(pasta.path() / "arquivo" / "consulta.log", motivo));
@@ -100,13 +109,7 @@ TEST(LogConsulta, OArquivoRecebeOLogInteiro) {
 class VisaoDoLog : public JanelaDownloadTest {};
 
 TEST_F(VisaoDoLog, UmDiaDeSeteMilDocumentosCustaAsLinhasNovas) {
-  TComponentesDFe c;
-  c.NFeConsulta = std::make_unique<NFeRoteirizada>();
-  c.NFeCiencia = std::make_unique<NFeRoteirizada>();
-  c.NFeDownload = std::make_unique<NFeRoteirizada>();
-  c.CTeConsulta = std::make_unique<CTeRoteirizada>();
-  c.CTeDownload = std::make_unique<CTeRoteirizada>();
-  download::TfrmConsultaDFe janela({}, std::move(c), relogio.Funcao());
+  download::TfrmConsultaDFe janela({}, ComponentesRoteirizados(), relogio.Funcao());
   ASSERT_TRUE(janela.ChamaForm(dados));
   auto& log = janela.Controle().Log();
   testsupport::TempDir pasta;

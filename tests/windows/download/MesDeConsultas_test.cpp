@@ -824,9 +824,14 @@ TEST_F(MesDePaginas, EveryNoteOfEveryPageReachesTheServerOnce) {
     relogio.agora = inicio + d.dia + 8.0 / 24;
     NovoControleNFSe();
     const std::string log = ExecutaNFSe(true, false);
-    EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+    // A page not read is no concluded consult: the run's end names it.
     if (d.falhaTomados != 0 || d.falhaPrestados != 0) {
       EXPECT_NE(log.find("NA PRÓXIMA EXECUÇÃO."), std::string::npos) << log;
+      EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+      EXPECT_NE(log.find("PROCESSO ENCERRADO COM FALHAS"), std::string::npos) << log;
+      EXPECT_NE(log.find(" NÃO FOI LIDA: "), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
     }
     if (log.find("RETOMANDO A CONSULTA DE ") != std::string::npos) ++retomadas;
     // The notes of day 1 that reached the service on day 31 are on its

@@ -49,7 +49,7 @@ class PaginasNFSe : public DownloadTest {
     TContextoConsulta ctx(dados, log, interrompe, visao, vazios, TOrcamentoDownload::Global(), relogio.Funcao());
     interromper = [&interrompe] { interrompe = true; };
     std::vector<Pedido> pedidos;
-    TConsultaPaginada consulta(ctx, "Tomados 3523404", [&](TDateTime inicio, TDateTime, int pagina) {
+    TConsultaPaginada consulta(ctx, "Tomados 3523404", "consulta NFS-e de serviços tomados [ ITATIBA ]", [&](TDateTime inicio, TDateTime, int pagina) {
       pedidos.push_back({Data(inicio), pagina});
       return servico(inicio, pagina);
     });

@@ -53,8 +53,9 @@ TEST(LogConsulta, LinesAreUpperCasedAfterCrLf) {
   EXPECT_EQ(log.Texto(), "\r\nNENHUM ARQUIVO DE SCHEMA ENCONTRADO NA PASTA: \r\n/srv/Trelvano App/Schemas/NFe/");
 }
 
-// Paths keep their letter case wherever they stand in a line; the rest of
-// the line is upper-cased, slashes of dates, CNPJs and addresses included.
+// Paths and web addresses keep their letter case wherever they stand in a
+// line; the rest of the line is upper-cased, slashes of dates and CNPJs
+// included.
 TEST(LogConsulta, PathsKeepTheirLetterCase) {
   const struct {
     const char* linha;
@@ -71,7 +72,9 @@ TEST(LogConsulta, PathsKeepTheirLetterCase) {
       {"pasta C:\\Dados\\Xml e D:/Saida", "PASTA C:\\Dados\\Xml e D:/Saida"},
       {"rede \\\\Servidor\\Xml", "REDE \\\\Servidor\\Xml"},
       {"dt emissão: 01/02/2025, cnpj 11.222.333/0001-81, nf-e/ct-e, https://host/Path, <a/>, 5 / 10",
-       "DT EMISSÃO: 01/02/2025, CNPJ 11.222.333/0001-81, NF-E/CT-E, HTTPS://HOST/PATH, <A/>, 5 / 10"},
+       "DT EMISSÃO: 01/02/2025, CNPJ 11.222.333/0001-81, NF-E/CT-E, https://host/Path, <A/>, 5 / 10"},
+      {"sem comunicação em https://Sefaz.teste/Ws/Dist.asmx: o serviço não respondeu (http://x/Y)",
+       "SEM COMUNICAÇÃO EM https://Sefaz.teste/Ws/Dist.asmx: O SERVIÇO NÃO RESPONDEU (http://x/Y)"},
       {"/", "/"},
       {"", ""},
   };

@@ -47,7 +47,7 @@ TEST_F(TravaEValidade, The656LockLeavesTheStoredNsuAlone) {
 // by this computer's clock, or only by the authority's, which an earlier
 // reply told the window. The run says once that the certificate expired and
 // on which date, asks no service for anything (the typed key waits as it
-// is), and ends as a run ends.
+// is), and ends saying that the consults it stopped were not made.
 TEST_F(TravaEValidade, AnExpiredCertificateIsSaidOnceAndNothingIsAsked) {
   const double agora = platform::Now();
   struct {
@@ -82,7 +82,12 @@ TEST_F(TravaEValidade, AnExpiredCertificateIsSaidOnceAndNothingIsAsked) {
     const std::string log = Executa(todas);
     const std::string vencimento =
         platform::FormatDateTime("dd/mm/yyyy", platform::UTCToLocal(platform::UnixToDateTime(cert.certificate.NotAfter())));
-    EXPECT_EQ(Ocorrencias(log, "O CERTIFICADO DIGITAL DA EMPRESA"), 1) << log;
+    // Said once in the run, and once in its end, which names every consult
+    // it stopped: none is said to be done.
+    EXPECT_EQ(Ocorrencias(log, "O CERTIFICADO DIGITAL DA EMPRESA"), 2) << log;
+    EXPECT_NE(log.find("\r\nCONSULTA NF-E E CONSULTA CT-E: NÃO REALIZADA: O CERTIFICADO DIGITAL DA EMPRESA"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(") VENCEU EM " + vencimento + ". NENHUMA CONSULTA FOI FEITA PARA A EMPRESA."), std::string::npos)
         << log;
     for (const char* nunca : {"SEFAZ FORA DE OPERAÇÃO", "NÃO FOI POSSÍVEL COMUNICAÇÃO", "DOWNLOAD NÃO LIBERADO",
@@ -93,7 +98,8 @@ TEST_F(TravaEValidade, AnExpiredCertificateIsSaidOnceAndNothingIsAsked) {
     EXPECT_TRUE(nfeConsulta->situacoesPedidas.empty());
     EXPECT_TRUE(nfeCiencia->eventosEnviados.empty());
     EXPECT_TRUE(nfeDownload->pedidosChave.empty());
-    EXPECT_NE(log.find("PROCESSO CONCLUIDO..."), std::string::npos) << log;
+    EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+    EXPECT_NE(log.find("PROCESSO ENCERRADO COM FALHAS"), std::string::npos) << log;
     EXPECT_EQ(ContaLinhas("SELECT NFPROC_ID FROM NFE_PROCESSAMENTO WHERE NFPROC_REGISTRO_PROCESSADO = 'F' AND "
                           "NFPROC_FK_EMPRESA = " +
                           Id()),

@@ -450,7 +450,9 @@ TEST_F(FalhaDuranteAConsulta, NothingFollowsASituationConsultThatCouldNotBeSetUp
     EXPECT_EQ(Fila(k, "NFPROC_REGISTRO_PROCESSADO"), "P") << k;
     EXPECT_EQ(Fila(k, "NFPROC_SITUACAO_MANIFESTO"), "S") << k;
   }
-  EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  // The NF-e consult was not made: the run's end says so.
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\nCONSULTA NF-E: NÃO REALIZADA: "), std::string::npos) << log;
 }
 
 // The last NF-e consult on record is one that was made: a run that leaves
@@ -469,7 +471,9 @@ TEST_F(UltimaConsultaRegistrada, NotForAnNFeConsultLeftOutForAFailedSetUp) {
   std::string log = Executa();
   EXPECT_TRUE(nfeConsulta->pedidosNSU.empty()) << log;
   EXPECT_FALSE(cteConsulta->pedidosNSU.empty()) << "the CT-e consult is made: " << log;
-  EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  const std::string semNFe = "\r\nCONSULTA NF-E: NÃO REALIZADA: VERSÃO DO SCHEMA NF-E \"9.99\" NÃO RECONHECIDA.";
+  EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_NE(log.find(semNFe), std::string::npos) << log;
   EXPECT_EQ(ContaLinhas(SQL()), 0) << log;
 
   VersaoNFe("4.00");
@@ -484,7 +488,7 @@ TEST_F(UltimaConsultaRegistrada, NotForAnNFeConsultLeftOutForAFailedSetUp) {
   const auto pedidos = nfeConsulta->pedidosNSU.size();
   log = Executa();
   EXPECT_EQ(nfeConsulta->pedidosNSU.size(), pedidos) << log;
-  EXPECT_NE(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
+  EXPECT_NE(log.find(semNFe), std::string::npos) << log;
   EXPECT_EQ(ContaLinhas(SQL()), 1);
   EXPECT_EQ(Valor(SQL(), "CONS_DTHR_CONSULTA_SEFAZ"), registrada) << log;
 }
