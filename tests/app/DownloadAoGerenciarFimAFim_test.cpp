@@ -192,7 +192,7 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
   EXPECT_TRUE(Localiza(eventos, "TPE_CODIGO", "210210"));
 
   // The CT-e list, once the central server integrated the CT-e (it may come
-  // in a later round of the integration than the note).
+  // in a later round of the integration than the note; the NFS-e too).
   TMemTable cte;
   ASSERT_TRUE(EsperaAte(
       [&] {
@@ -207,10 +207,16 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
   EXPECT_EQ(cte.FieldByName("NFATUAL").AsString(), "Não Manifestada");
   EXPECT_EQ(cte.FieldByName("NFE_TOMADOR_CTE").AsString(), "S");
 
-  // The NFS-e list.
+  // The NFS-e list, once integrated too.
   TMemTable nfse;
-  ASSERT_TRUE(Le(nfse, gerenciar::DeclaraNFSe, gerenciar::MontaSQLNFSe(Periodo(gerenciar::TFiltroNFSe{}), kEmpresa)));
-  ASSERT_TRUE(Localiza(nfse, "NFSTM_COD_VERIFICACAO", chaveNFSe)) << log;
+  ASSERT_TRUE(EsperaAte(
+      [&] {
+        return Le(nfse, gerenciar::DeclaraNFSe,
+                  gerenciar::MontaSQLNFSe(Periodo(gerenciar::TFiltroNFSe{}), kEmpresa)) &&
+               Localiza(nfse, "NFSTM_COD_VERIFICACAO", chaveNFSe);
+      },
+      60000))
+      << log;
   EXPECT_EQ(nfse.FieldByName("NFSTM_NUMERO").AsString(), "77");
   EXPECT_EQ(nfse.FieldByName("NFSTM_SITUACAO").AsString(), "R");
   EXPECT_EQ(nfse.FieldByName("NFSTM_CNPJ_EMIT").AsString(), kPrestador);
