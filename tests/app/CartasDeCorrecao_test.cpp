@@ -30,6 +30,7 @@
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
+#include "tests/windows/download/VisaoMuda.h"
 #include "windows/manager/RepositorioGerenciar.h"
 
 namespace app_CartasDeCorrecao_test {
@@ -45,13 +46,7 @@ const std::string kEmpresa = "1";  // the demo company, holder of the test certi
 const std::string kFornecedor = "61585865000151";
 const std::string kTransportadora = "02012862000160";
 
-struct VisaoMuda : download::IVisaoConsultaDFe {
-  void SetProgresso(int, int) override {}
-  void AvancaProgresso() override {}
-  void SetBotoes(const download::TEstadoBotoes&) override {}
-  void MostraJanela() override {}
-  void SetConsultaNotas(bool) override {}
-};
+using downloadtest::VisaoMuda;
 
 // The registration of letter `seq`: a day apart, the later letter later.
 std::string Registro(int seq) { return "2024-05-1" + std::to_string(seq) + "T10:00:00-03:00"; }

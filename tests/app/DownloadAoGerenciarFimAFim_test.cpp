@@ -24,6 +24,7 @@
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
+#include "tests/windows/download/VisaoMuda.h"
 #include "windows/items/ItensNFe.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/EnvioManifesto.h"
@@ -44,13 +45,7 @@ const std::string kFornecedor = "61585865000151";
 const std::string kTransportadora = "02012862000160";
 const std::string kPrestador = "33444555000166";
 
-struct VisaoMuda : download::IVisaoConsultaDFe {
-  void SetProgresso(int, int) override {}
-  void AvancaProgresso() override {}
-  void SetBotoes(const download::TEstadoBotoes&) override {}
-  void MostraJanela() override {}
-  void SetConsultaNotas(bool) override {}
-};
+using downloadtest::VisaoMuda;
 
 struct SemAcompanhamento : gerenciar::IAcompanhamentoEnvio {
   void Status(const std::string&) override {}
@@ -154,15 +149,17 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
 
   // The management window's NF-e list, with its default filters, shows the
   // note once the central server integrated it.
+  // Each document comes in the round of the integration that took it: a
+  // list is read until it shows the document.
+  const auto integrado = [](TMemTable& lista, void (*declara)(TMemTable&), const std::string& sql,
+                            const char* campo, const std::string& valor) {
+    return EsperaAte([&] { return Le(lista, declara, sql) && Localiza(lista, campo, valor); }, 60000);
+  };
   TMemTable nfe;
   const auto filtroNFe = Periodo(gerenciar::TFiltroNFe{});
-  ASSERT_TRUE(EsperaAte(
-      [&] {
-        auto f = filtroNFe;
-        return Le(nfe, gerenciar::DeclaraNotaFiscal, gerenciar::MontaSQLNFe(f, kEmpresa)) &&
-               Localiza(nfe, "NFE_CHAVE", chaveNFe);
-      },
-      60000))
+  auto filtro = filtroNFe;
+  ASSERT_TRUE(integrado(nfe, gerenciar::DeclaraNotaFiscal, gerenciar::MontaSQLNFe(filtro, kEmpresa), "NFE_CHAVE",
+                        chaveNFe))
       << log;
   const std::string idNFe = nfe.FieldByName("NFE_ID").AsString();
   EXPECT_EQ(nfe.FieldByName("NFE_NUMERO").AsString(), "8101");
@@ -191,31 +188,21 @@ TEST_F(DownloadAoGerenciarFimAFim, DocumentosBaixadosAparecemNoGerenciarEAConfir
   ASSERT_TRUE(Le(eventos, gerenciar::DeclaraEventos, gerenciar::SQLEventosNota(idNFe)));
   EXPECT_TRUE(Localiza(eventos, "TPE_CODIGO", "210210"));
 
-  // The CT-e list, once the central server integrated the CT-e (it may come
-  // in a later round of the integration than the note; the NFS-e too).
+  // The CT-e list.
   TMemTable cte;
-  ASSERT_TRUE(EsperaAte(
-      [&] {
-        return Le(cte, gerenciar::DeclaraNotaFiscal,
-                  gerenciar::MontaSQLCTe(Periodo(gerenciar::TFiltroCTe{}), kEmpresa)) &&
-               Localiza(cte, "NFE_CHAVE", chaveCTe);
-      },
-      60000))
+  ASSERT_TRUE(integrado(cte, gerenciar::DeclaraNotaFiscal,
+                        gerenciar::MontaSQLCTe(Periodo(gerenciar::TFiltroCTe{}), kEmpresa), "NFE_CHAVE", chaveCTe))
       << log;
   EXPECT_EQ(cte.FieldByName("NFE_NUMERO").AsString(), "1234");
   EXPECT_EQ(cte.FieldByName("NFSITUACAO").AsString(), "Autorizado");
   EXPECT_EQ(cte.FieldByName("NFATUAL").AsString(), "Não Manifestada");
   EXPECT_EQ(cte.FieldByName("NFE_TOMADOR_CTE").AsString(), "S");
 
-  // The NFS-e list, once integrated too.
+  // The NFS-e list.
   TMemTable nfse;
-  ASSERT_TRUE(EsperaAte(
-      [&] {
-        return Le(nfse, gerenciar::DeclaraNFSe,
-                  gerenciar::MontaSQLNFSe(Periodo(gerenciar::TFiltroNFSe{}), kEmpresa)) &&
-               Localiza(nfse, "NFSTM_COD_VERIFICACAO", chaveNFSe);
-      },
-      60000))
+  ASSERT_TRUE(integrado(nfse, gerenciar::DeclaraNFSe,
+                        gerenciar::MontaSQLNFSe(Periodo(gerenciar::TFiltroNFSe{}), kEmpresa), "NFSTM_COD_VERIFICACAO",
+                        chaveNFSe))
       << log;
   EXPECT_EQ(nfse.FieldByName("NFSTM_NUMERO").AsString(), "77");
   EXPECT_EQ(nfse.FieldByName("NFSTM_SITUACAO").AsString(), "R");

@@ -31,6 +31,7 @@
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
+#include "tests/windows/download/VisaoMuda.h"
 #include "windows/download/ConsultaNFSe.h"
 #include "windows/manager/DocumentosGerenciar.h"
 #include "tests/central/report/ReportTools.h"
@@ -38,13 +39,7 @@
 
 namespace {
 
-struct VisaoMuda : download::IVisaoConsultaDFe {
-  void SetProgresso(int, int) override {}
-  void AvancaProgresso() override {}
-  void SetBotoes(const download::TEstadoBotoes&) override {}
-  void MostraJanela() override {}
-  void SetConsultaNotas(bool) override {}
-};
+using downloadtest::VisaoMuda;
 
 class SefazDemo : public testsupport::CentralFixture {
  protected:
