@@ -5,6 +5,7 @@
 
 #include "admin/DadosBasico.h"
 #include "dfe/core/DFeWinCrypt.h"
+#include "support/BancoCentral.h"
 
 namespace cadastrosteste {
 
@@ -52,5 +53,18 @@ class EscolhaNoRepositorio {
  private:
   dfe::TDFeWinCrypt::TSeletorCertificado anterior_;
 };
+
+// The configuration row of company `empresa` as the save tests start from
+// it: homologation, NSUs 5, 6 and 7, the supplier folder "/dados/xml".
+inline void ConfiguracaoInicial(const std::filesystem::path& dataDir, int empresa) {
+  const std::string id = std::to_string(empresa);
+  testsupport::ExecutaNoBanco(
+      dataDir,
+      ("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + id +
+       "; INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_USAR_CAPICOM, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU, "
+       "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_USA_CERTIF_BD, CONFIG_PATH_GRAVAR_XML_ENT) VALUES (" +
+       id + ", 'N', 'H', 5, 6, 7, 'N', '/dados/xml');")
+          .c_str());
+}
 
 }  // namespace cadastrosteste

@@ -4,6 +4,8 @@
 // and a setting both changed is written only with the second user's word.
 #include <gtest/gtest.h>
 
+#include "CadastrosTeste.h"
+
 #include "support/CentralFixture.h"
 #include "support/DuasEstacoesCadastro.h"
 
@@ -19,13 +21,7 @@ class DuasEstacoesConfiguracao : public testsupport::CentralFixture,
  protected:
   void SetUp() override {
     CentralFixture::SetUp();
-    testsupport::ExecutaNoBanco(
-        Servidor().dataDir(),
-        ("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + std::to_string(kEmpresa) +
-         "; INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_USAR_CAPICOM, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU, "
-         "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_USA_CERTIF_BD, CONFIG_PATH_GRAVAR_XML_ENT) VALUES (" +
-         std::to_string(kEmpresa) + ", 'N', 'H', 5, 6, 7, 'N', '/dados/xml');")
-            .c_str());
+    cadastrosteste::ConfiguracaoInicial(Servidor().dataDir(), kEmpresa);
   }
   static std::vector<std::string> Argumentos(const char* usuario) {
     return {"empresa=" + std::to_string(kEmpresa), std::string("usuario=") + usuario, "cnpj=11.444.777/0001-61",

@@ -7,6 +7,8 @@
 // it now is.
 #include <gtest/gtest.h>
 
+#include "CadastrosTeste.h"
+
 #include <map>
 #include <string>
 
@@ -27,13 +29,7 @@ class GravacaoSobreOLido : public testsupport::CentralFixture {
  protected:
   void SetUp() override {
     CentralFixture::SetUp();
-    testsupport::ExecutaNoBanco(
-        Servidor().dataDir(),
-        ("DELETE FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " + std::to_string(kEmpresa) +
-         "; INSERT INTO CONFIGURACAO (CONFIG_FK_EMP, CONFIG_USAR_CAPICOM, CONFIG_AMBIENTE_WEBSERVICE, CONFIG_ULT_NSU, "
-         "CONFIG_UTL_NSU_CTE, CONFIG_ULT_NSU_SERV_NACIONAL, CONFIG_USA_CERTIF_BD, CONFIG_PATH_GRAVAR_XML_ENT) VALUES (" +
-         std::to_string(kEmpresa) + ", 'N', 'H', 5, 6, 7, 'N', '/dados/xml');")
-            .c_str());
+    cadastrosteste::ConfiguracaoInicial(Servidor().dataDir(), kEmpresa);
   }
   static std::string Coluna(const char* coluna) {
     return testsupport::LeValor("SELECT CAST(CONFIG_ULT_NSU AS INTEGER) AS NSU, CONFIG_PATH_GRAVAR_XML_ENT AS PASTA, "

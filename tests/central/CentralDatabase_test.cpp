@@ -13,6 +13,15 @@
 
 namespace {
 
+// 3 000 notes of company 7 with a kilobyte of text each; the whole text of
+// `sql`, their read, as one reply carries it.
+std::string LeituraGrande(central::CentralDatabase& db, const std::string& sql) {
+  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+             "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
+             "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(500)), '0', 'x'), 1, 1000) FROM n");
+  return db.Read(sql).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 TEST(CentralDatabase, CheckpointEmptiesTheLogWhileReadersKeepComing) {
   testsupport::TempDir dir;
   central::CentralDatabase db(dir.path() / "central.db");
@@ -118,11 +127,8 @@ TEST(CentralDatabase, AReadStreamedInPiecesIsTheTextOfTheWholeRead) {
 TEST(CentralDatabase, ADetachedReadLetsGoOfTheDatabaseAndGivesTheSameText) {
   testsupport::TempDir dir;
   central::CentralDatabase db(dir.path() / "central.db");
-  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
-             "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
-             "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(500)), '0', 'x'), 1, 1000) FROM n");
   const std::string sql = "SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
-  const std::string inteira = db.Read(sql).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string inteira = LeituraGrande(db, sql);
   ASSERT_GT(inteira.size(), 3u << 20);
   const auto wal = dir.path() / "central.db-wal";
   const auto esvaziaOLog = [&](int vezes) {
@@ -156,11 +162,8 @@ TEST(CentralDatabase, ReadersThatStoppedReadingKeepAtMostTheBoundOnDisk) {
   testsupport::TempDir dir;
   central::CentralDatabase db(dir.path() / "central.db");
   EXPECT_EQ(db.SpoolBudgetInUse()->Folder(), std::filesystem::temp_directory_path()) << "outside the data folder";
-  db.Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
-             "INSERT INTO NFE (NFE_ID, NFE_FK_EMPRESA, NFE_TIPO, NFE_CHAVE, NFE_INFO_ADICIONAL) "
-             "SELECT 100000 + x, 7, 'N', 'K' || x, substr(replace(hex(zeroblob(500)), '0', 'x'), 1, 1000) FROM n");
   const std::string sql = "SELECT * FROM NFE WHERE NFE_FK_EMPRESA = 7 ORDER BY NFE_ID";
-  const std::string inteira = db.Read(sql).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string inteira = LeituraGrande(db, sql);
   ASSERT_GT(inteira.size(), 3u << 20);
   std::filesystem::create_directories(dir.path() / "espera");
   auto limite = std::make_shared<central::SpoolBudget>(dir.path() / "espera", inteira.size());
