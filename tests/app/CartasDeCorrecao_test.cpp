@@ -27,6 +27,7 @@
 #include "support/CentralComFalhas.h"
 #include "support/CentralRows.h"
 #include "support/DocumentosRecebidos.h"
+#include "support/EmpresaDemonstracao.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
@@ -160,19 +161,7 @@ TEST_P(CartasDeCorrecao, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
   falhas.WriteClientSettings(home.path());
   VisaoMuda visao;
   download::TConsultaDFeControle controle(visao, download::CriaComponentesVORu(), {}, [] {});
-  controle.ChamaForm([] {
-    admin::TDadosBasico d;
-    d.EmpresaAtivaID = kEmpresa;
-    d.EmpresaAtivaRazao = "EMPRESA DEMONSTRACAO LTDA";
-    d.EmpresaAtivaCNPJ = "11.222.333/0001-81";
-    d.EmpresaAtivaUF = "SP";
-    d.EmpresaAtivaMunicipio = "SÃO PAULO";
-    d.EmpresaAtivaCodIBGE = "3550308";
-    d.UsuarioLogadoID = "1";
-    d.UsuarioLogadoNome = "FUNCIONARIO PELM";
-    d.UsuarioFuncionarioPelm = "S";
-    return d;
-  }());
+  controle.ChamaForm(testsupport::EmpresaDemonstracao());
   download::TOpcoesConsulta opcoes;
   opcoes.ConsultarNFe = caso.nfe;
   opcoes.ConsultarCTe = !caso.nfe;

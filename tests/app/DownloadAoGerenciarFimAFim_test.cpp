@@ -18,6 +18,7 @@
 #include "nfse/nacional/RegistroNacional.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
+#include "support/EmpresaDemonstracao.h"
 #include "support/CentralRows.h"
 #include "support/DocumentosRecebidos.h"
 #include "support/Files.h"
@@ -66,19 +67,7 @@ bool Localiza(TMemTable& tabela, const char* campo, const std::string& valor) {
 
 class DownloadAoGerenciarFimAFim : public apptest::JanelaComServidor {
  protected:
-  static admin::TDadosBasico Empresa() {
-    admin::TDadosBasico d;
-    d.EmpresaAtivaID = kEmpresa;
-    d.EmpresaAtivaRazao = "EMPRESA DEMONSTRACAO LTDA";
-    d.EmpresaAtivaCNPJ = "11.222.333/0001-81";
-    d.EmpresaAtivaUF = "SP";
-    d.EmpresaAtivaMunicipio = "SÃO PAULO";
-    d.EmpresaAtivaCodIBGE = "3550308";
-    d.UsuarioLogadoID = "1";
-    d.UsuarioLogadoNome = "FUNCIONARIO PELM";
-    d.UsuarioFuncionarioPelm = "S";
-    return d;
-  }
+  static admin::TDadosBasico Empresa() { return testsupport::EmpresaDemonstracao(); }
 
   // The first day of the previous month to today: the lists' default period.
   template <class Filtro>
