@@ -28,6 +28,7 @@
 #include "support/Ambiente.h"
 #include "support/CentralFixture.h"
 #include "support/CentralRows.h"
+#include "support/EmpresaDemonstracao.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
@@ -44,18 +45,7 @@ using downloadtest::VisaoMuda;
 class SefazDemo : public testsupport::CentralFixture {
  protected:
   // The demo company as its activation leaves the login context.
-  static admin::TDadosBasico EmpresaDemo() {
-    admin::TDadosBasico d;
-    d.EmpresaAtivaID = "1";
-    d.EmpresaAtivaRazao = "EMPRESA DEMONSTRACAO LTDA";
-    d.EmpresaAtivaCNPJ = "11.222.333/0001-81";
-    d.EmpresaAtivaUF = "SP";
-    d.EmpresaAtivaMunicipio = "SÃO PAULO";
-    d.UsuarioLogadoID = "1";
-    d.UsuarioLogadoNome = "FUNCIONARIO PELM";
-    d.UsuarioFuncionarioPelm = "S";
-    return d;
-  }
+  static admin::TDadosBasico EmpresaDemo() { return testsupport::EmpresaDemonstracao(); }
   // The second demo company, the taker of the demo NFS-e.
   static admin::TDadosBasico TomadoraNFSe() {
     admin::TDadosBasico d = EmpresaDemo();
@@ -69,9 +59,7 @@ class SefazDemo : public testsupport::CentralFixture {
   }
   // Both demo companies as their activation leaves the login context.
   static std::vector<admin::TDadosBasico> AsDuasEmpresas() {
-    admin::TDadosBasico primeira = EmpresaDemo();
-    primeira.EmpresaAtivaCodIBGE = "3550308";
-    return {primeira, TomadoraNFSe()};
+    return {EmpresaDemo(), TomadoraNFSe()};
   }
   // The program as it starts (every provider registered) in a folder that
   // the demo's tables point at the demo.
