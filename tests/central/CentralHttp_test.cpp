@@ -625,11 +625,17 @@ TEST(CentralHttp, EachAttackIsRefusedOrCostsTheServerNothing) {
     EmCurso e;
     a.inicia(server.port(), e);
     // Meanwhile a client with credentials is served at once (within a
-    // loaded machine's seconds; what these attacks did cost tens of them).
+    // loaded machine's seconds, more of them when a sanitizer slows the
+    // server several times; what these attacks did cost tens of them).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr auto kAtOnce = seconds(10);
+#else
+    constexpr auto kAtOnce = seconds(3);
+#endif
     for (int i = 0; i < 3; ++i) {
       auto [reply, took] = TimedRead(server.port(), kEmpresa1);
       EXPECT_EQ(reply.status, 200) << reply.body;
-      EXPECT_LT(took, seconds(3));
+      EXPECT_LT(took, kAtOnce);
     }
     a.confere(server, e);
     EXPECT_LT(MemoriaKB(server.pid()).second - antes, 24 * 1024 + testsupport::FolgaDoSanitizadorKB());
