@@ -125,36 +125,37 @@ std::string ReadPem(const fs::path& file, std::string& problem) {
   return problem.empty() ? text : std::string();
 }
 
-CertPtr ReadCert(const fs::path& file, std::string& problem) {
+// A certificate or private key read from a PEM file: null, with why in
+// `problem`, when the file is missing, empty or holds no such object.
+template <typename T>
+std::unique_ptr<T, void (*)(T*)> ReadPemObject(const fs::path& file, std::string& problem,
+                                               T* (*read)(BIO*, T**, pem_password_cb*, void*), void (*release)(T*),
+                                               const char* what) {
+  std::unique_ptr<T, void (*)(T*)> object(nullptr, release);
   const std::string text = ReadPem(file, problem);
-  if (!problem.empty()) return CertPtr(nullptr, X509_free);
+  if (!problem.empty()) return object;
   std::unique_ptr<BIO, decltype(&BIO_free)> mem(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
-  CertPtr cert(mem ? PEM_read_bio_X509(mem.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
-  if (!cert) problem = "está danificado (não contém um certificado PEM)";
-  return cert;
+  if (mem) object.reset(read(mem.get(), nullptr, nullptr, nullptr));
+  if (!object) problem = std::string("está danificado (não contém ") + what + ")";
+  return object;
+}
+
+CertPtr ReadCert(const fs::path& file, std::string& problem) {
+  return ReadPemObject(file, problem, PEM_read_bio_X509, X509_free, "um certificado PEM");
 }
 
 KeyPtr ReadKey(const fs::path& file, std::string& problem) {
-  const std::string text = ReadPem(file, problem);
-  if (!problem.empty()) return KeyPtr(nullptr, EVP_PKEY_free);
-  std::unique_ptr<BIO, decltype(&BIO_free)> mem(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), BIO_free);
-  KeyPtr key(mem ? PEM_read_bio_PrivateKey(mem.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
-  if (!key) problem = "está danificado (não contém uma chave privada PEM)";
-  return key;
+  return ReadPemObject(file, problem, PEM_read_bio_PrivateKey, EVP_PKEY_free, "uma chave privada PEM");
 }
 
-CertPtr LoadCert(const fs::path& tlsDir, const fs::path& file, bool serverFile) {
+// What `read` reads of the file, or the start refused with what to do.
+template <typename Ptr>
+Ptr LoadOrRefuse(Ptr (*read)(const fs::path&, std::string&), const fs::path& tlsDir, const fs::path& file,
+                 bool serverFile) {
   std::string problem;
-  CertPtr cert = ReadCert(file, problem);
-  if (!cert) Refuse(tlsDir, file, problem, serverFile);
-  return cert;
-}
-
-KeyPtr LoadKey(const fs::path& tlsDir, const fs::path& file, bool serverFile) {
-  std::string problem;
-  KeyPtr key = ReadKey(file, problem);
-  if (!key) Refuse(tlsDir, file, problem, serverFile);
-  return key;
+  Ptr object = read(file, problem);
+  if (!object) Refuse(tlsDir, file, problem, serverFile);
+  return object;
 }
 
 CertPtr NewServerCert(EVP_PKEY* key, X509* ca, EVP_PKEY* caKey) {
@@ -198,10 +199,10 @@ TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
   // Files an earlier start made: each must read as what it is, or the start
   // says which one is not and what to do, instead of serving a TLS that
   // fails every client.
-  auto ca = LoadCert(tlsDir, files.caCert, false);
+  auto ca = LoadOrRefuse(ReadCert, tlsDir, files.caCert, false);
   if (!Exists(files.serverCert) && !Exists(files.serverKey)) {
     // Removed to be made again, by the same authority.
-    auto caKey = LoadKey(tlsDir, caKeyFile, false);
+    auto caKey = LoadOrRefuse(ReadKey, tlsDir, caKeyFile, false);
     if (X509_check_private_key(ca.get(), caKey.get()) != 1)
       Refuse(tlsDir, caKeyFile, "não é a chave da autoridade " + files.caCert.string(), false);
     auto key = NewTlsKey();
@@ -221,8 +222,8 @@ TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
               << "; sem ele o certificado do servidor não pode ser refeito. Restaure a pasta " << tlsDir.string()
               << " da cópia de segurança." << std::endl;
   }
-  auto server = LoadCert(tlsDir, files.serverCert, true);
-  auto key = LoadKey(tlsDir, files.serverKey, true);
+  auto server = LoadOrRefuse(ReadCert, tlsDir, files.serverCert, true);
+  auto key = LoadOrRefuse(ReadKey, tlsDir, files.serverKey, true);
   if (X509_check_private_key(server.get(), key.get()) != 1)
     Refuse(tlsDir, files.serverKey, "não é a chave do certificado " + files.serverCert.string(), true);
   EVP_PKEY* caPublic = X509_get0_pubkey(ca.get());
