@@ -430,9 +430,8 @@ void TfrmConfigSistema::BuscaDadosConfiguracao() {
         CopiaTabela(carga->CopiaNFe, Lista(TListaDiretorio::CopiaNFe).Tabela);
         CopiaTabela(carga->CopiaCTe, Lista(TListaDiretorio::CopiaCTe).Tabela);
         CopiaTabela(carga->Regras, tableConfigCodProduto);
-        MostraRegras();
         CarregaCampos();
-        AplicaPermissao();
+        AplicaPermissao();  // shows the rules as this profile may touch them
         edicao_->Inicio();
         if (carga->FalhaRegras) ui::HandleException(carga->FalhaRegras);
         if (!carga->AvisoRegras.empty())

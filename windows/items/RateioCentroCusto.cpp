@@ -56,8 +56,13 @@ TDecimal DecimalDaCelula(const platform::TMemTable& t, int linha, const platform
       .Arredondado(casas);
 }
 
-// A typed percentage or quantity, to four decimals.
-TDecimal Parte(double valor) { return TDecimal::DeDouble(valor).Arredondado(kCasasParte); }
+// A typed percentage or quantity, to four decimals; a number that rounds
+// to nothing there is no share, and is refused as not given.
+TDecimal ParteInformada(double valor, bool percentual) {
+  const TDecimal parte = TDecimal::DeDouble(valor).Arredondado(kCasasParte);
+  if (parte <= TDecimal()) throw EVORuException(percentual ? "Percentual não informado!" : "Quantidade não informada!");
+  return parte;
+}
 
 // A share row of the write buffer removed: its user set to the logged one,
 // then deleted.
@@ -102,10 +107,6 @@ bool OutroGravouNoMeio(const platform::TMemTable& antes, const platform::TMemTab
 TTipoRateio TipoRateio(const std::string& tipoCC) {
   return tipoCC == "V" ? TTipoRateio::Quantidade : TTipoRateio::Percentual;
 }
-
-double ArredondaPar(double v) { return TDecimal::DeDouble(v).Arredondado(kCasasValor).ParaDouble(); }
-
-std::int64_t Centesimos(double v) { return TDecimal::DeDouble(v).EmUnidades(kCasasValor); }
 
 TValoresItem ValoresItem(const TItemRateio& item) {
   TValoresItem v;
@@ -248,25 +249,22 @@ void TRateioCentroCustoControle::RecusaAcimaDoAberto(const TDecimal& aberto, con
 }
 
 TEditorRateio TRateioCentroCustoControle::AbreEditor(const TItemRateio& item, const platform::TMemTable& rateios) {
-  FSaldo = 0;
+  FSaldo = TDecimal();
   const bool percentual = Tipo() == TTipoRateio::Percentual;
   TEditorRateio e;
   e.Maximo = percentual ? 100.0 : 1e13;
   e.Rotulo = percentual ? "Percentual do centro de custo" : "Informe a quantidade.";
   const TDecimal aberto = Aberto(item, rateios);
   // Nothing left (or, from shares written elsewhere, less than nothing).
-  if (aberto <= TDecimal()) throw EVORuException(percentual ? kCompletoP : kCompletoV);
-  FSaldo = aberto.EmUnidades(kCasasParte);
+  if (aberto <= TDecimal()) RecusaAcimaDoAberto(aberto, nullptr);
+  FSaldo = aberto;
   e.Saldo = SaldoCentroCusto();
   return e;
 }
 
 void TRateioCentroCustoControle::ValidaValor(double valor) const {
   const bool percentual = Tipo() == TTipoRateio::Percentual;
-  // A number that rounds to nothing at the fourth decimal is no share either.
-  const TDecimal parte = Parte(valor);
-  if (parte <= TDecimal()) throw EVORuException(percentual ? "Percentual não informado!" : "Quantidade não informada!");
-  if (parte > TDecimal::Unidades(FSaldo, kCasasParte)) throw EVORuException(percentual ? kSuperiorP : kSuperiorV);
+  if (ParteInformada(valor, percentual) > FSaldo) throw EVORuException(percentual ? kSuperiorP : kSuperiorV);
 }
 
 void TRateioCentroCustoControle::PoeValores(platform::TMemTable& t, const TItemRateio& item, int idCentro,
@@ -293,14 +291,13 @@ void TRateioCentroCustoControle::PoeValores(platform::TMemTable& t, const TItemR
 bool TRateioCentroCustoControle::GravaCentroCustoItem(const TItemRateio& item, int idCentro, double valor) {
   if (!admin::IdValido(item.Id) || idCentro <= 0) return false;
   const bool percentual = Tipo() == TTipoRateio::Percentual;
-  const TDecimal parte = Parte(valor);
-  if (parte <= TDecimal()) throw EVORuException(percentual ? "Percentual não informado!" : "Quantidade não informada!");
+  const TDecimal parte = ParteInformada(valor, percentual);
 
   // What is open now, on the server.
   platform::TMemTable antes;
   if (!LeRateios(item.Id, antes)) return false;
   const TDecimal aberto = Aberto(item, antes);
-  FSaldo = std::max(aberto, TDecimal()).EmUnidades(kCasasParte);
+  FSaldo = std::max(aberto, TDecimal());
   if (parte > aberto) RecusaAcimaDoAberto(aberto, nullptr);
 
   TDecimal valorDaParte;
@@ -331,7 +328,7 @@ bool TRateioCentroCustoControle::GravaCentroCustoItem(const TItemRateio& item, i
   depois.SetFilter(std::string(kChave) + " <> " + std::to_string(id));
   depois.SetFiltered(true);
   const TDecimal restante = Aberto(item, depois);
-  FSaldo = std::max(restante, TDecimal()).EmUnidades(kCasasParte);
+  FSaldo = std::max(restante, TDecimal());
   RecusaAcimaDoAberto(restante, kAoMesmoTempo);
 }
 
@@ -449,9 +446,8 @@ TResultadoRateioTodos TRateioCentroCustoControle::GravaCentroCustoTodosItens(con
       ++r.Falhas;
       continue;
     }
-    bool outra = false;
-    for (int l = 0; l < depois.RecordCount() && !outra; ++l) outra = TextoDaCelula(depois, l, kChave) != id;
-    if (!outra) {
+    // (The write buffer holds this item's one share: any other is another's.)
+    if (!OutroGravouNoMeio(t, depois, id)) {
       ++r.Gravados;
       continue;
     }

@@ -12,7 +12,6 @@
 // nothing above it ever is, and the values of an item's shares add up to its
 // total to the cent.
 #include <atomic>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,11 +63,6 @@ enum class TTipoRateio { Percentual, Quantidade };
 
 // Kind "V" shares by quantity; "P" and every other kind by percentage.
 TTipoRateio TipoRateio(const std::string& tipoCC);
-
-// An amount rounded to cents on its decimal value, halves to the even cent
-// (2.125 -> 2.12, 1.015 -> 1.02), and the same as a count of cents.
-double ArredondaPar(double v);
-std::int64_t Centesimos(double v);
 
 // The share editor as it opens for an item.
 struct TEditorRateio {
@@ -145,7 +139,7 @@ class TRateioCentroCustoControle {
   bool ExcluiCentroCustoItem(const std::string& idRateio) const;
 
   // What is open for the item of the editor, as its number box shows it.
-  double SaldoCentroCusto() const { return static_cast<double>(FSaldo) / 10000.0; }
+  double SaldoCentroCusto() const { return FSaldo.ParaDouble(); }
 
   // --- A cost centre created on the spot ---
   // The checks of the new-cost-centre page, in order, each raising its
@@ -182,7 +176,7 @@ class TRateioCentroCustoControle {
   [[noreturn]] void RecusaAcimaDoAberto(const platform::TDecimal& aberto, const char* motivo) const;
 
   admin::TDadosBasico FDados;
-  std::int64_t FSaldo = 0;  // in ten-thousandths
+  platform::TDecimal FSaldo;  // to four decimals
 };
 
 }  // namespace itens

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "dfe/core/ChaveAcesso.h"
 #include "platform/AppFolder.h"
 #include "platform/Base64.h"
 #include "platform/MemTable.h"
@@ -156,9 +157,7 @@ std::string SalvaRelatorioExcel(const std::string& nomeArquivo, const std::strin
 }
 
 std::string NomeXmlExportado(const std::string& chave) {
-  // The model: the two digits after the state, the year and month and the
-  // issuer's CNPJ.
-  const std::string modelo = chave.size() == 44 ? chave.substr(20, 2) : std::string();
+  const std::string modelo = chave.size() == 44 ? dfe::util::ModeloDaChave(chave) : std::string();
   return chave + (modelo == "57" || modelo == "67" ? "-CTe.xml" : "-NFe.xml");
 }
 

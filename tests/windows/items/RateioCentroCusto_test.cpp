@@ -34,8 +34,10 @@ TEST(Arredondamento, MetadesAoParNoValorDecimal) {
   } casos[] = {{2.125, 2.12, 212}, {2.375, 2.38, 238},  {1.015, 1.02, 102},   {2.675, 2.68, 268},
                {-2.125, -2.12, -212}, {10.0, 10.0, 1000}, {33.3333, 33.33, 3333}, {99.995, 100.0, 10000}};
   for (const auto& c : casos) {
-    EXPECT_EQ(itens::ArredondaPar(c.v), c.par) << c.v;
-    EXPECT_EQ(itens::Centesimos(c.v), c.centavos) << c.v;
+    // An amount of a share goes to the cent as the decimal it is.
+    const auto centavos = platform::TDecimal::DeDouble(c.v).Arredondado(2);
+    EXPECT_EQ(centavos.ParaDouble(), c.par) << c.v;
+    EXPECT_EQ(centavos.EmUnidades(2), c.centavos) << c.v;
   }
   EXPECT_EQ(itens::TipoRateio("V"), itens::TTipoRateio::Quantidade);
   for (const char* t : {"P", "", "v", "X"}) EXPECT_EQ(itens::TipoRateio(t), itens::TTipoRateio::Percentual) << t;
