@@ -627,11 +627,7 @@ TEST(CentralHttp, EachAttackIsRefusedOrCostsTheServerNothing) {
     // Meanwhile a client with credentials is served at once (within a
     // loaded machine's seconds, more of them when a sanitizer slows the
     // server several times; what these attacks did cost tens of them).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr auto kAtOnce = seconds(10);
-#else
-    constexpr auto kAtOnce = seconds(3);
-#endif
+    constexpr auto kAtOnce = testsupport::kSobSanitizador ? seconds(10) : seconds(3);
     for (int i = 0; i < 3; ++i) {
       auto [reply, took] = TimedRead(server.port(), kEmpresa1);
       EXPECT_EQ(reply.status, 200) << reply.body;

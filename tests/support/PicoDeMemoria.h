@@ -21,6 +21,15 @@ struct TMedidaMemoria {
 // reset or the child does not report back.
 TMedidaMemoria MedirPicoDeMemoria(const std::function<std::string()>& trabalho);
 
+// Whether this build runs under AddressSanitizer or ThreadSanitizer, several
+// times slower than the program: a time it measures says nothing of the
+// program's, and a time bound must allow for it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSobSanitizador = true;
+#else
+inline constexpr bool kSobSanitizador = false;
+#endif
+
 // What a memory bound must allow on top under AddressSanitizer, whose
 // quarantine keeps freed memory resident (256 MB by default), or under
 // ThreadSanitizer, whose shadow and history of every access stay resident;

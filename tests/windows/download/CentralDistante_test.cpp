@@ -22,6 +22,7 @@
 #include "fakes/FakeDistribuicao.h"
 #include "platform/Text.h"
 #include "server/RestConexaoTrelvano.h"
+#include "support/PicoDeMemoria.h"
 #include "support/RelayAtrasado.h"
 #include "support/ServicosNacionaisFalsos.h"
 #include "windows/download/ComponentesVORu.h"
@@ -34,13 +35,6 @@ using testsupport::RelayAtrasado;
 using testsupport::TQueda;
 
 constexpr auto kAtraso = std::chrono::milliseconds(25);
-// A build with a sanitizer runs several times slower: its figures say
-// nothing of the program's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMedidaValida = false;
-#else
-constexpr bool kMedidaValida = true;
-#endif
 constexpr std::size_t kPorLote = 50;
 constexpr int kDocumentos = 100;
 
@@ -194,7 +188,7 @@ TEST_F(CentralDistante, AFewRequestsADocumentOverAFewConnections) {
               kDocumentos, m.segundos, porSegundo, static_cast<unsigned long long>(m.pedidos),
               static_cast<double>(m.pedidos) / kDocumentos, m.conexoes);
   EXPECT_LE(m.pedidos, 5u * kDocumentos);
-  if (!kMedidaValida) return;
+  if (testsupport::kSobSanitizador) return;  // its figures say nothing of the program's
   // The run's thread keeps its connections: the one of its calls, and those
   // of the requests it makes several at a time.
   EXPECT_LE(m.conexoes, 10);
