@@ -84,13 +84,15 @@ std::string Celula(const Coluna& c, const std::string& v) {
   }
 }
 
-// A cell's text of a row: the situation of a cancelled note says so even
+// A column's value in a row: the situation of a cancelled note says so even
 // when the select brings only its letter.
-std::string CelulaDaLinha(const Coluna& c, const LinhaRelatorio& l) {
+std::string ValorDaLinha(const Coluna& c, const LinhaRelatorio& l) {
   std::string v = Valor(l, c.campo);
   if (std::string(c.campo) == "NFSITUACAO" && v.empty() && NotaCancelada(l)) v = kCancelada;
-  return Celula(c, v);
+  return v;
 }
+
+std::string CelulaDaLinha(const Coluna& c, const LinhaRelatorio& l) { return Celula(c, ValorDaLinha(c, l)); }
 
 // The notes and the sum of their values: the valid ones, or the cancelled.
 struct Soma {
@@ -389,10 +391,10 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
   for (const auto& l : d.linhas) {
     c = 0;
     for (const auto& col : colunas) {
-      std::string v = Valor(l, col.campo);
+      const std::string v = ValorDaLinha(col, l);
       double num = 0;
       lxw_datetime dt{};
-      if (v.empty() && !(std::string(col.campo) == "NFSITUACAO" && NotaCancelada(l))) {
+      if (v.empty()) {
         // leaves the cell blank
       } else if ((col.tipo == Tipo::Valor || col.tipo == Tipo::Numero) && LerDecimal(v, num)) {
         worksheet_write_number(ws, r, c, num, col.tipo == Tipo::Valor ? moeda : nullptr);
@@ -400,7 +402,7 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
         if (col.tipo == Tipo::Data) dt.hour = dt.min = 0, dt.sec = 0;
         worksheet_write_datetime(ws, r, c, &dt, col.tipo == Tipo::Data ? data : dataHora);
       } else {
-        texto(r, c, CelulaDaLinha(col, l));
+        texto(r, c, Celula(col, v));
       }
       ++c;
     }
