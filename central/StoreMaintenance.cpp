@@ -19,6 +19,7 @@
 #include "central/ReceivedNotes.h"
 #include "platform/ArquivoSecreto.h"
 #include "platform/GravacaoDuravel.h"
+#include "platform/Text.h"
 
 namespace central {
 namespace {
@@ -316,10 +317,9 @@ void RefuseStoreLeftovers(const fs::path& dataDir) {
   }
   if (left.empty()) return;
   std::sort(left.begin(), left.end());
-  std::string names;
-  for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
   throw std::runtime_error("a pasta " + dataDir.string() + " não tem " + file.string() +
-                           ", mas guarda o que uma restauração ou o banco deixam ao lado dele (" + names +
+                           ", mas guarda o que uma restauração ou o banco deixam ao lado dele (" +
+                           platform::JoinStrings(left, ", ") +
                            "): o servidor não cria um banco vazio em seu lugar e não foi iniciado. Restaure o banco "
                            "que deve ser servido: trelvano-central --data-dir " + dataDir.string() +
                            " --restore ARQUIVO, com a última cópia de segurança ou um dos arquivos acima (veja "

@@ -13,6 +13,7 @@
 #include "central/report/Formatos.h"
 #include "central/report/PdfCanvas.h"
 #include "central/report/RenderError.h"
+#include "platform/Text.h"
 
 namespace central::report {
 namespace {
@@ -108,10 +109,6 @@ Soma Total(const DadosRelatorio& d, bool canceladas) {
     if (LerDecimal(Valor(l, "NFE_VALOR"), v)) s.valor += v;
   }
   return s;
-}
-
-std::string Pedido(const DadosRelatorio& d) {
-  return d.pedido.empty() ? "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate) : d.pedido;
 }
 
 std::string Agora() {
@@ -237,8 +234,7 @@ std::string DescreverPedido(const std::string& select, const std::string& de, co
     partes.insert(partes.begin(), "Período: " + DataPedido(de) + " a " + DataPedido(ate));
   else
     partes.push_back("todas as datas");
-  std::string r;
-  for (const auto& p : partes) r += (r.empty() ? "" : " - ") + p;
+  std::string r = platform::JoinStrings(partes, " - ");
   r[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[0])));
   return r;
 }
@@ -263,7 +259,7 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
     if (p) pdf.NovaPagina();
     pdf.Texto(margem, margem, util, 16, Titulo(d.tipo), Fonte{13, true, false});
     pdf.Texto(margem, margem + 18, util, 12, d.empresa + "  -  CNPJ " + FormatarCnpjCpf(d.cnpj), Fonte{9, true, false});
-    pdf.Texto(margem, margem + 31, util * 0.75, 12, Pedido(d), Fonte{8.5, false, false});
+    pdf.Texto(margem, margem + 31, util * 0.75, 12, d.pedido, Fonte{8.5, false, false});
     pdf.Texto(margem, margem + 31, util, 12, "Emitido em " + emissao, Fonte{7, false, false}, Alinhamento::Direita);
     pdf.Linha(margem, margem + 46, margem + util, margem + 46, 0.8);
     double y = topoTabela, x = margem;
@@ -376,7 +372,7 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
   auto colunas = ColunasDe(d.tipo);
   texto(0, 0, Titulo(d.tipo), titulo);
   texto(1, 0, d.empresa + " - CNPJ " + FormatarCnpjCpf(d.cnpj), negrito);
-  texto(2, 0, Pedido(d));
+  texto(2, 0, d.pedido);
   const lxw_row_t cab = 4;
   lxw_col_t c = 0, colValor = 0, colSituacao = 0;
   for (const auto& col : colunas) {
