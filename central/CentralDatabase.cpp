@@ -184,10 +184,7 @@ nlohmann::ordered_json CentralDatabase::ReadRows(const std::string& sql, const s
 void CentralDatabase::Execute(const std::string& script) {
   WriteTurn turn(*this);
   Lease lease(*this);
-  char* err = nullptr;
-  int rc = sqlite3_exec(lease.get(), script.c_str(), nullptr, nullptr, &err);
-  sqlite3_free(err);
-  if (rc != SQLITE_OK) store::FailSql(lease.get(), rc);
+  store::RunSql(lease.get(), script.c_str());
 }
 
 void CentralDatabase::Checkpoint() {

@@ -28,12 +28,6 @@ void BindValues(sqlite3_stmt* st, const std::vector<SqlValue>& params, int first
   }
 }
 
-// Runs a statement of the transaction's own (begin, savepoints, commit).
-void RunTransactionStatement(sqlite3* db, const char* sql) {
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) store::FailSql(db, rc);
-}
-
 // The first `width` characters of a UTF-8 text.
 std::string CutChars(const std::string& s, int width) {
   int chars = 0;
@@ -47,7 +41,7 @@ std::string CutChars(const std::string& s, int width) {
 
 CentralDatabase::Transaction::Transaction(CentralDatabase& db)
     : db_(db), turn_(std::make_unique<WriteTurn>(db)), lease_(std::make_unique<Lease>(db)) {
-  RunTransactionStatement(lease_->get(), "BEGIN IMMEDIATE");
+  store::RunSql(lease_->get(), "BEGIN IMMEDIATE");
 }
 
 CentralDatabase::Transaction::~Transaction() {
@@ -126,23 +120,23 @@ std::int64_t CentralDatabase::Transaction::NextValue(const std::string& sequence
 
 void CentralDatabase::Transaction::Part(const std::function<void()>& work) {
   sqlite3* db = lease_->get();
-  RunTransactionStatement(db, "SAVEPOINT parte");
+  store::RunSql(db, "SAVEPOINT parte");
   try {
     work();
   } catch (...) {
     if (Open()) {
-      RunTransactionStatement(db, "ROLLBACK TO parte");
-      RunTransactionStatement(db, "RELEASE parte");
+      store::RunSql(db, "ROLLBACK TO parte");
+      store::RunSql(db, "RELEASE parte");
     }
     throw;
   }
-  RunTransactionStatement(db, "RELEASE parte");
+  store::RunSql(db, "RELEASE parte");
 }
 
 bool CentralDatabase::Transaction::Open() const { return !done_ && !sqlite3_get_autocommit(lease_->get()); }
 
 void CentralDatabase::Transaction::Commit() {
-  RunTransactionStatement(lease_->get(), "COMMIT");
+  store::RunSql(lease_->get(), "COMMIT");
   done_ = true;
   store::NoteWriteDone();
 }

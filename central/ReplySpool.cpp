@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "central/CentralDatabase.h"
@@ -18,8 +17,10 @@ namespace {
 
 constexpr std::size_t kInMemory = 1u << 20;
 
-[[noreturn]] void Refused(const std::string& why) {
-  throw CentralError(503, "ERRO: não foi possível guardar o resto da lista para o cliente: " + why);
+// `why` the cause, or, when null, the cause errno gives.
+[[noreturn]] void Refused(const char* why = nullptr) {
+  const std::string cause = why ? why : platform::TextoDaCausa(std::error_code(errno, std::generic_category()));
+  throw CentralError(503, "ERRO: não foi possível guardar o resto da lista para o cliente: " + cause);
 }
 
 // A file of the folder without a name, readable by this process alone.
@@ -68,11 +69,11 @@ void ReplySpool::Append(const std::string& bytes) {
     std::uint64_t n;
     ~Unused() { budget.Give(n); }
   } unused{*budget_, bytes.size()};
-  if (fd_ < 0 && (fd_ = NamelessFile(budget_->Folder())) < 0) Refused(platform::TextoDaCausa(std::error_code(errno, std::generic_category())));
+  if (fd_ < 0 && (fd_ = NamelessFile(budget_->Folder())) < 0) Refused();
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(written_));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Refused(n < 0 ? platform::TextoDaCausa(std::error_code(errno, std::generic_category())) : "disco cheio");
+    if (n <= 0) Refused(n < 0 ? nullptr : "disco cheio");
     done += static_cast<std::size_t>(n);
     written_ += static_cast<std::uint64_t>(n);
     unused.n -= static_cast<std::uint64_t>(n);
@@ -101,7 +102,7 @@ bool ReplySpool::Read(std::string& out, std::size_t n) {
     }
     if (got <= 0) {
       out.resize(old);
-      Refused(got < 0 ? platform::TextoDaCausa(std::error_code(errno, std::generic_category())) : "arquivo truncado");
+      Refused(got < 0 ? nullptr : "arquivo truncado");
     }
     out.resize(old + static_cast<std::size_t>(got));
     fileRead_ += static_cast<std::uint64_t>(got);

@@ -342,8 +342,6 @@ CentralReply ReportService::Report(bool confirmed, bool excel, const std::string
   dados.tipo = confirmed ? rep::TipoRelatorio::Confirmadas : rep::TipoRelatorio::Simples;
   dados.empresa = AsText(emp[0]["EMP_RAZAO"]);
   dados.cnpj = AsText(emp[0]["EMP_CNPJ"]);
-  dados.de = from;
-  dados.ate = to;
   dados.pedido = rep::DescreverPedido(pedido, from, to);
   for (const auto& r : rows) {
     // The reports list notes: a select whose rows are no notes is refused

@@ -50,4 +50,9 @@ void StepWrite(sqlite3* db, sqlite3_stmt* st) {
   if (sqlite3_get_autocommit(db)) NoteWriteDone();
 }
 
+void RunSql(sqlite3* db, const char* sql) {
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) FailSql(db, rc);
+}
+
 }  // namespace central::store

@@ -37,4 +37,7 @@ int Synchronous(sqlite3* db);
 // Steps a write to its end.
 void StepWrite(sqlite3* db, sqlite3_stmt* st);
 
+// Runs SQL text that binds nothing (one statement or several) to its end.
+void RunSql(sqlite3* db, const char* sql);
+
 }  // namespace central::store

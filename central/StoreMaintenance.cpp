@@ -19,6 +19,7 @@
 #include "central/ReceivedNotes.h"
 #include "platform/ArquivoSecreto.h"
 #include "platform/GravacaoDuravel.h"
+#include "platform/Text.h"
 
 namespace central {
 namespace {
@@ -216,6 +217,8 @@ std::string BackUpDatabase(const fs::path& dataDir, const fs::path& copy) {
 namespace {
 
 const char kRestoreRecordHeader[] = "trelvano-restauracao 1";
+// The start of the name the replaced file is kept under.
+const char kKeptPrefix[] = "central.db.substituido-";
 
 fs::path Incoming(const fs::path& dataDir) { return dataDir / "central.db.restaurando"; }
 fs::path RestoreRecord(const fs::path& dataDir) { return dataDir / "central.db.restauracao"; }
@@ -241,6 +244,9 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
   const fs::path file = dataDir / "central.db", wal = dataDir / "central.db-wal", shm = dataDir / "central.db-shm";
   const fs::path incoming = Incoming(dataDir);
   std::error_code ec;
+  const auto syncFolder = [&] {
+    if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+  };
   if (Present(incoming)) {
     if (!kept.empty()) {
       const fs::path keptFile = dataDir / kept, keptWal = dataDir / (kept + "-wal");
@@ -248,7 +254,7 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
         RestoreFailed("não foi possível guardar " + file.string() + " como " + keptFile.string(), dataDir);
       if (Present(wal) && !Present(keptWal) && !platform::GuardaComoLink(wal, keptWal))
         RestoreFailed("não foi possível guardar " + wal.string() + " como " + keptWal.string(), dataDir);
-      if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+      syncFolder();
       Step(step, "guardado");
     }
     fs::remove(shm, ec);
@@ -265,11 +271,11 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
   if (!kept.empty() || Present(wal)) {
     fs::remove(wal, ec);
     fs::remove(shm, ec);
-    if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+    syncFolder();
     Step(step, "log");
   }
   fs::remove(RestoreRecord(dataDir), ec);
-  if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
+  syncFolder();
   Step(step, "fim");
   return kept;
 }
@@ -282,7 +288,7 @@ std::string ReadRestoreRecord(const fs::path& dataDir) {
   if (in && std::getline(in, header) && header == kRestoreRecordHeader && std::getline(in, line) &&
       line.rfind("guardado ", 0) == 0) {
     const std::string kept = line.substr(9);
-    if (kept.empty() || (kept.rfind("central.db.substituido-", 0) == 0 && kept.find('/') == std::string::npos))
+    if (kept.empty() || (kept.rfind(kKeptPrefix, 0) == 0 && kept.find('/') == std::string::npos))
       return kept;
   }
   throw std::runtime_error("o registro de restauração " + RestoreRecord(dataDir).string() +
@@ -308,18 +314,18 @@ void RefuseStoreLeftovers(const fs::path& dataDir) {
   const fs::path file = dataDir / "central.db";
   std::error_code ec;
   if (Present(file) && fs::file_size(file, ec) > 0) return;
+  const std::string incoming = Incoming(dataDir).filename().string();
   std::vector<std::string> left;
   for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name == "central.db.restaurando" || name == "central.db-wal" || name.rfind("central.db.substituido-", 0) == 0)
+    if (name == incoming || name == "central.db-wal" || name.rfind(kKeptPrefix, 0) == 0)
       left.push_back(name);
   }
   if (left.empty()) return;
   std::sort(left.begin(), left.end());
-  std::string names;
-  for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
   throw std::runtime_error("a pasta " + dataDir.string() + " não tem " + file.string() +
-                           ", mas guarda o que uma restauração ou o banco deixam ao lado dele (" + names +
+                           ", mas guarda o que uma restauração ou o banco deixam ao lado dele (" +
+                           platform::JoinStrings(left, ", ") +
                            "): o servidor não cria um banco vazio em seu lugar e não foi iniciado. Restaure o banco "
                            "que deve ser servido: trelvano-central --data-dir " + dataDir.string() +
                            " --restore ARQUIVO, com a última cópia de segurança ou um dos arquivos acima (veja "
@@ -354,9 +360,9 @@ std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy, const
   // administrator may still need is deleted.
   std::string kept;
   if (Present(file) || Present(dataDir / "central.db-wal")) {
-    kept = "central.db.substituido-" + NowText("%Y%m%d-%H%M%S");
-    for (int n = 2; Present(dataDir / kept); ++n)
-      kept = "central.db.substituido-" + NowText("%Y%m%d-%H%M%S") + "-" + std::to_string(n);
+    const std::string base = kKeptPrefix + NowText("%Y%m%d-%H%M%S");
+    kept = base;
+    for (int n = 2; Present(dataDir / kept); ++n) kept = base + "-" + std::to_string(n);
   }
   try {
     platform::GravarArquivoInteiro(RestoreRecord(dataDir),

@@ -13,6 +13,7 @@
 #include "central/report/Formatos.h"
 #include "central/report/PdfCanvas.h"
 #include "central/report/RenderError.h"
+#include "platform/Text.h"
 
 namespace central::report {
 namespace {
@@ -84,13 +85,15 @@ std::string Celula(const Coluna& c, const std::string& v) {
   }
 }
 
-// A cell's text of a row: the situation of a cancelled note says so even
+// A column's value in a row: the situation of a cancelled note says so even
 // when the select brings only its letter.
-std::string CelulaDaLinha(const Coluna& c, const LinhaRelatorio& l) {
+std::string ValorDaLinha(const Coluna& c, const LinhaRelatorio& l) {
   std::string v = Valor(l, c.campo);
   if (std::string(c.campo) == "NFSITUACAO" && v.empty() && NotaCancelada(l)) v = kCancelada;
-  return Celula(c, v);
+  return v;
 }
+
+std::string CelulaDaLinha(const Coluna& c, const LinhaRelatorio& l) { return Celula(c, ValorDaLinha(c, l)); }
 
 // The notes and the sum of their values: the valid ones, or the cancelled.
 struct Soma {
@@ -106,10 +109,6 @@ Soma Total(const DadosRelatorio& d, bool canceladas) {
     if (LerDecimal(Valor(l, "NFE_VALOR"), v)) s.valor += v;
   }
   return s;
-}
-
-std::string Pedido(const DadosRelatorio& d) {
-  return d.pedido.empty() ? "Período: " + DataPedido(d.de) + " a " + DataPedido(d.ate) : d.pedido;
 }
 
 std::string Agora() {
@@ -235,8 +234,7 @@ std::string DescreverPedido(const std::string& select, const std::string& de, co
     partes.insert(partes.begin(), "Período: " + DataPedido(de) + " a " + DataPedido(ate));
   else
     partes.push_back("todas as datas");
-  std::string r;
-  for (const auto& p : partes) r += (r.empty() ? "" : " - ") + p;
+  std::string r = platform::JoinStrings(partes, " - ");
   r[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(r[0])));
   return r;
 }
@@ -261,7 +259,7 @@ void GerarRelatorioPdf(const DadosRelatorio& d, const std::filesystem::path& arq
     if (p) pdf.NovaPagina();
     pdf.Texto(margem, margem, util, 16, Titulo(d.tipo), Fonte{13, true, false});
     pdf.Texto(margem, margem + 18, util, 12, d.empresa + "  -  CNPJ " + FormatarCnpjCpf(d.cnpj), Fonte{9, true, false});
-    pdf.Texto(margem, margem + 31, util * 0.75, 12, Pedido(d), Fonte{8.5, false, false});
+    pdf.Texto(margem, margem + 31, util * 0.75, 12, d.pedido, Fonte{8.5, false, false});
     pdf.Texto(margem, margem + 31, util, 12, "Emitido em " + emissao, Fonte{7, false, false}, Alinhamento::Direita);
     pdf.Linha(margem, margem + 46, margem + util, margem + 46, 0.8);
     double y = topoTabela, x = margem;
@@ -374,7 +372,7 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
   auto colunas = ColunasDe(d.tipo);
   texto(0, 0, Titulo(d.tipo), titulo);
   texto(1, 0, d.empresa + " - CNPJ " + FormatarCnpjCpf(d.cnpj), negrito);
-  texto(2, 0, Pedido(d));
+  texto(2, 0, d.pedido);
   const lxw_row_t cab = 4;
   lxw_col_t c = 0, colValor = 0, colSituacao = 0;
   for (const auto& col : colunas) {
@@ -389,10 +387,10 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
   for (const auto& l : d.linhas) {
     c = 0;
     for (const auto& col : colunas) {
-      std::string v = Valor(l, col.campo);
+      const std::string v = ValorDaLinha(col, l);
       double num = 0;
       lxw_datetime dt{};
-      if (v.empty() && !(std::string(col.campo) == "NFSITUACAO" && NotaCancelada(l))) {
+      if (v.empty()) {
         // leaves the cell blank
       } else if ((col.tipo == Tipo::Valor || col.tipo == Tipo::Numero) && LerDecimal(v, num)) {
         worksheet_write_number(ws, r, c, num, col.tipo == Tipo::Valor ? moeda : nullptr);
@@ -400,7 +398,7 @@ void GerarRelatorioXlsx(const DadosRelatorio& d, const std::filesystem::path& ar
         if (col.tipo == Tipo::Data) dt.hour = dt.min = 0, dt.sec = 0;
         worksheet_write_datetime(ws, r, c, &dt, col.tipo == Tipo::Data ? data : dataHora);
       } else {
-        texto(r, c, CelulaDaLinha(col, l));
+        texto(r, c, Celula(col, v));
       }
       ++c;
     }

@@ -22,9 +22,7 @@ struct DadosRelatorio {
   TipoRelatorio tipo = TipoRelatorio::Simples;
   std::string empresa;  // legal name
   std::string cnpj;     // digits
-  std::string de, ate;  // "dd.mm.yyyy" as the request gave them
-  // What was asked, as the header prints it (DescreverPedido); the period
-  // when empty.
+  // What was asked, as the header prints it (DescreverPedido).
   std::string pedido;
   std::vector<LinhaRelatorio> linhas;
 };
