@@ -543,13 +543,6 @@ std::string TrocaOsArquivos(const fs::path& f, const fs::path& download, const s
 
 fs::path ObterDiretorioDoExecutavel() { return platform::AppFolder(); }
 
-fs::path ObterDiretorioDoDownload() {
-  fs::path p = ObterDiretorioDoExecutavel() / PastaDownload;
-  std::error_code ec;
-  fs::create_directories(p, ec);
-  return p;
-}
-
 fs::path ArquivoPacote() { return ObterDiretorioDoExecutavel() / PastaDownload / NomePacote; }
 
 void ApagaBackupsAtualizacao() {
@@ -571,11 +564,10 @@ bool SalvaPacoteDaResposta(const std::string& resposta) {
   try {
     const nlohmann::json j = nlohmann::json::parse(resposta);
     ParaCadaMembroUpdate(j, [&](const nlohmann::json& valor) {
-      const std::string bytes = platform::DecodeBase64(ComoTexto(valor));
-      ObterDiretorioDoDownload();
-      platform::GravarArquivoInteiro(ArquivoPacote(), bytes, false);
-      std::error_code ec;
-      salvo = fs::exists(ArquivoPacote(), ec);
+      // The writer makes the download folder when missing, synced into its
+      // parent, and throws when the file is not on the disk whole.
+      platform::GravarArquivoInteiro(ArquivoPacote(), platform::DecodeBase64(ComoTexto(valor)), false);
+      salvo = true;
     });
   } catch (const std::exception&) {
     // The result reached so far stands.
