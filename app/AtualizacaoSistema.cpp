@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -240,15 +239,8 @@ std::optional<TDiario> LeDiario(const fs::path& arquivo) {
 // Writes the journal whole (a new file synced and renamed over the old), on
 // disk before it returns.
 bool GravaDiario(const fs::path& download, const TDiario& d) {
-  try {
-    platform::GravarArquivoInteiro(ArquivoDiario(download), TextoDoDiario(d), true);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return platform::GravarArquivoPrivado(ArquivoDiario(download), TextoDoDiario(d));
 }
-
-bool Sobrescrever(const fs::path& de, const fs::path& para) { return platform::Renomeia(de, para); }
 
 // Syncs the content of a regular file; anything else needs no sync.
 bool SincronizaSeArquivo(const fs::path& p) {
@@ -297,7 +289,8 @@ class TTroca {
             !platform::SincronizaPasta(guarda))
           return "não foi possível retirar " + Aspas(p.b) + " da pasta do sistema";
         Passou();
-        if (!Sobrescrever(f_ / p.a, f_ / p.b)) return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
+        if (!platform::Renomeia(f_ / p.a, f_ / p.b))
+          return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
         Passou();
         return {};
       }
@@ -344,7 +337,7 @@ class TTroca {
         // never came: the keeper alone goes.
         if (fs::equivalent(f_ / p.c, f_ / p.b, ec)) {
           if (!fs::remove(f_ / p.c, ec)) return false;
-        } else if (!Sobrescrever(f_ / p.c, f_ / p.b)) {
+        } else if (!platform::Renomeia(f_ / p.c, f_ / p.b)) {
           return false;
         }
         Passou();
@@ -409,7 +402,7 @@ void Conclui(TTroca& troca, const fs::path& download) {
   const fs::path f = troca.F(), anterior = download / PastaArquivosAnteriores;
   for (const auto& [exe, backup] : {std::pair{NomeExecutavel, NomeExecutavelBackup},
                                     std::pair{NomeExecutavelVestra, NomeExecutavelVestraBackup}})
-    if (Existe(anterior / exe) && Sobrescrever(anterior / exe, f / backup)) troca.Passou();
+    if (Existe(anterior / exe) && platform::Renomeia(anterior / exe, f / backup)) troca.Passou();
   // The backups are on the disk before what they were kept as goes.
   platform::SincronizaPasta(f);
   std::error_code ec;
