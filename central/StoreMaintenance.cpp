@@ -220,11 +220,6 @@ const char kRestoreRecordHeader[] = "trelvano-restauracao 1";
 fs::path Incoming(const fs::path& dataDir) { return dataDir / "central.db.restaurando"; }
 fs::path RestoreRecord(const fs::path& dataDir) { return dataDir / "central.db.restauracao"; }
 
-bool Present(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
-
 void Step(const RestoreStep& step, const char* name) {
   if (step) step(name);
 }
@@ -241,12 +236,12 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
   const fs::path file = dataDir / "central.db", wal = dataDir / "central.db-wal", shm = dataDir / "central.db-shm";
   const fs::path incoming = Incoming(dataDir);
   std::error_code ec;
-  if (Present(incoming)) {
+  if (platform::NomeExiste(incoming)) {
     if (!kept.empty()) {
       const fs::path keptFile = dataDir / kept, keptWal = dataDir / (kept + "-wal");
-      if (Present(file) && !Present(keptFile) && !platform::GuardaComoLink(file, keptFile))
+      if (platform::NomeExiste(file) && !platform::NomeExiste(keptFile) && !platform::GuardaComoLink(file, keptFile))
         RestoreFailed("não foi possível guardar " + file.string() + " como " + keptFile.string(), dataDir);
-      if (Present(wal) && !Present(keptWal) && !platform::GuardaComoLink(wal, keptWal))
+      if (platform::NomeExiste(wal) && !platform::NomeExiste(keptWal) && !platform::GuardaComoLink(wal, keptWal))
         RestoreFailed("não foi possível guardar " + wal.string() + " como " + keptWal.string(), dataDir);
       if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
       Step(step, "guardado");
@@ -255,14 +250,14 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
     if (!platform::RenomeiaDuravel(incoming, file))
       RestoreFailed("não foi possível pôr a cópia no lugar de " + file.string(), dataDir);
     Step(step, "trocado");
-  } else if (!Present(file)) {
+  } else if (!platform::NomeExiste(file)) {
     throw std::runtime_error("a restauração registrada em " + RestoreRecord(dataDir).string() +
                              " não encontrou nem a cópia " + incoming.string() + " nem " + file.string() + ". " +
                              kRestoreHint);
   }
   // The log and index beside the copy are the replaced file's (kept by its
   // own link): read with the copy they would be taken as the copy's.
-  if (!kept.empty() || Present(wal)) {
+  if (!kept.empty() || platform::NomeExiste(wal)) {
     fs::remove(wal, ec);
     fs::remove(shm, ec);
     if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
@@ -298,7 +293,7 @@ std::string KeptLine(const fs::path& dataDir, const std::string& kept) {
 }  // namespace
 
 std::string FinishInterruptedRestore(const fs::path& dataDir) {
-  if (!Present(RestoreRecord(dataDir))) return {};
+  if (!platform::NomeExiste(RestoreRecord(dataDir))) return {};
   const std::string kept = FinishRestore(dataDir, ReadRestoreRecord(dataDir), {});
   return "a restauração interrompida de uma cópia em " + (dataDir / "central.db").string() + " foi concluída" +
          KeptLine(dataDir, kept);
@@ -307,7 +302,7 @@ std::string FinishInterruptedRestore(const fs::path& dataDir) {
 void RefuseStoreLeftovers(const fs::path& dataDir) {
   const fs::path file = dataDir / "central.db";
   std::error_code ec;
-  if (Present(file) && fs::file_size(file, ec) > 0) return;
+  if (platform::NomeExiste(file) && fs::file_size(file, ec) > 0) return;
   std::vector<std::string> left;
   for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
@@ -353,9 +348,9 @@ std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy, const
   // The replaced file, with its log, is kept beside it: nothing the
   // administrator may still need is deleted.
   std::string kept;
-  if (Present(file) || Present(dataDir / "central.db-wal")) {
+  if (platform::NomeExiste(file) || platform::NomeExiste(dataDir / "central.db-wal")) {
     kept = "central.db.substituido-" + NowText("%Y%m%d-%H%M%S");
-    for (int n = 2; Present(dataDir / kept); ++n)
+    for (int n = 2; platform::NomeExiste(dataDir / kept); ++n)
       kept = "central.db.substituido-" + NowText("%Y%m%d-%H%M%S") + "-" + std::to_string(n);
   }
   try {

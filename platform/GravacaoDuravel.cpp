@@ -134,6 +134,11 @@ bool RenomeiaDuravel(const fs::path& de, const fs::path& para) {
   return ok;
 }
 
+bool NomeExiste(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
 bool RenomeiaSemSubstituir(const fs::path& de, const fs::path& para) {
   if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) return false;

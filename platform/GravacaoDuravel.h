@@ -53,6 +53,11 @@ bool RenomeiaDuravel(const std::filesystem::path& de, const std::filesystem::pat
 // when it failed.
 bool Renomeia(const std::filesystem::path& de, const std::filesystem::path& para);
 
+// Whether a file, folder or link has the name `p` (a link is not
+// followed). A name that cannot be looked at (too long, no access) counts as
+// missing.
+bool NomeExiste(const std::filesystem::path& p);
+
 // A rename that never takes the place of an existing name (looked at first
 // on a file system that cannot tell the rename so); nothing is synced.
 bool RenomeiaSemSubstituir(const std::filesystem::path& de, const std::filesystem::path& para);
