@@ -9,6 +9,7 @@
 // them in the order they are made.
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -34,6 +35,11 @@ TObservadorDeDisco ObservaDisco(TObservadorDeDisco observador);
 // replaces.
 using TSincronizacao = bool (*)(int fd);
 TSincronizacao TrocaSincronizacao(TSincronizacao sincronizacao);
+
+// Writes all of `bytes` to the open file `fd`, taking up a write that a
+// signal cut or that wrote only part; false when the system refused (errno
+// says why) or wrote nothing.
+bool EscreveTudo(int fd, std::string_view bytes);
 
 // Syncs the content of the open file `fd` (named `arquivo` to the observer);
 // false when the disk refused.
