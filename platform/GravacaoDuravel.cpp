@@ -147,8 +147,11 @@ bool NomeExiste(const fs::path& p) {
 bool RenomeiaSemSubstituir(const fs::path& de, const fs::path& para) {
   if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) return false;
+    // Only a name surely free is taken (the look sets `ec` for a missing
+    // name too: its type tells).
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(para, ec)) || ec || ::rename(de.c_str(), para.c_str()) != 0) return false;
+    if (fs::symlink_status(para, ec).type() != fs::file_type::not_found || ::rename(de.c_str(), para.c_str()) != 0)
+      return false;
   }
   Avisa(TPassoDeDisco::Renomeado, para);
   return true;
