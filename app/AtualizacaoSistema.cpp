@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -62,13 +61,6 @@ struct TItemDoPacote {
 fs::file_type Tipo(const fs::path& p) {
   std::error_code ec;
   return fs::symlink_status(p, ec).type();
-}
-
-// A path that cannot be looked at (too long, no access) counts as missing:
-// no step takes its place (renames into a name never replace one).
-bool Existe(const fs::path& p) {
-  const fs::file_type t = Tipo(p);
-  return t != fs::file_type::not_found && t != fs::file_type::none;
 }
 
 std::string Aspas(const fs::path& p) { return "\"" + p.generic_string() + "\""; }
@@ -178,7 +170,9 @@ std::string AbreEConferePacote(const fs::path& f, const fs::path& novo, const pl
 // The program itself is the last step: once it is in place the update is
 // whole and the journal is finished; before that, it is undone. The journal
 // says what the swap is doing ("trocando", "desfazendo", "concluida"); a
-// swap being undone is undone again from the start.
+// swap being undone is undone again from the start. A name that cannot be
+// looked at (too long, no access) counts as missing (platform::NomeExiste):
+// no step takes its place (renames into a name never replace one).
 
 constexpr const char* kCabecalhoDiario = "trelvano-troca 1";
 
@@ -240,15 +234,8 @@ std::optional<TDiario> LeDiario(const fs::path& arquivo) {
 // Writes the journal whole (a new file synced and renamed over the old), on
 // disk before it returns.
 bool GravaDiario(const fs::path& download, const TDiario& d) {
-  try {
-    platform::GravarArquivoInteiro(ArquivoDiario(download), TextoDoDiario(d), true);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  return platform::GravarArquivoPrivado(ArquivoDiario(download), TextoDoDiario(d));
 }
-
-bool Sobrescrever(const fs::path& de, const fs::path& para) { return platform::Renomeia(de, para); }
 
 // Syncs the content of a regular file; anything else needs no sync.
 bool SincronizaSeArquivo(const fs::path& p) {
@@ -297,7 +284,8 @@ class TTroca {
             !platform::SincronizaPasta(guarda))
           return "não foi possível retirar " + Aspas(p.b) + " da pasta do sistema";
         Passou();
-        if (!Sobrescrever(f_ / p.a, f_ / p.b)) return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
+        if (!platform::Renomeia(f_ / p.a, f_ / p.b))
+          return "não foi possível pôr " + Aspas(p.b) + " na pasta do sistema";
         Passou();
         return {};
       }
@@ -333,18 +321,18 @@ class TTroca {
         }
         return true;
       case 'M':
-        if (Existe(f_ / p.b) && !Existe(f_ / p.a)) {
+        if (platform::NomeExiste(f_ / p.b) && !platform::NomeExiste(f_ / p.a)) {
           if (!platform::RenomeiaSemSubstituir(f_ / p.b, f_ / p.a)) return false;
           Passou();
         }
         return true;
       default:
-        if (!Existe(f_ / p.c)) return true;
+        if (!platform::NomeExiste(f_ / p.c)) return true;
         // The keeper and the name are links to one file when the new file
         // never came: the keeper alone goes.
         if (fs::equivalent(f_ / p.c, f_ / p.b, ec)) {
           if (!fs::remove(f_ / p.c, ec)) return false;
-        } else if (!Sobrescrever(f_ / p.c, f_ / p.b)) {
+        } else if (!platform::Renomeia(f_ / p.c, f_ / p.b)) {
           return false;
         }
         Passou();
@@ -396,7 +384,7 @@ class TTravaDaAtualizacao {
 // True when the folder holds a file anywhere below it (its folders aside).
 bool GuardaArquivos(const fs::path& pasta) {
   std::error_code ec;
-  if (Tipo(pasta) != fs::file_type::directory) return Existe(pasta);
+  if (Tipo(pasta) != fs::file_type::directory) return platform::NomeExiste(pasta);
   for (auto it = fs::recursive_directory_iterator(pasta, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
     if (Tipo(it->path()) != fs::file_type::directory) return true;
@@ -409,7 +397,7 @@ void Conclui(TTroca& troca, const fs::path& download) {
   const fs::path f = troca.F(), anterior = download / PastaArquivosAnteriores;
   for (const auto& [exe, backup] : {std::pair{NomeExecutavel, NomeExecutavelBackup},
                                     std::pair{NomeExecutavelVestra, NomeExecutavelVestraBackup}})
-    if (Existe(anterior / exe) && Sobrescrever(anterior / exe, f / backup)) troca.Passou();
+    if (platform::NomeExiste(anterior / exe) && platform::Renomeia(anterior / exe, f / backup)) troca.Passou();
   // The backups are on the disk before what they were kept as goes.
   platform::SincronizaPasta(f);
   std::error_code ec;
@@ -438,7 +426,7 @@ bool LimpaDesfeita(TTroca& troca, const fs::path& download) {
 // lock held.
 TRetomadaAtualizacao RetomaComTrava(const fs::path& f, const fs::path& download, const TAoPassoDaTroca& aoPasso) {
   TRetomadaAtualizacao r;
-  if (!Existe(ArquivoDiario(download))) return r;
+  if (!platform::NomeExiste(ArquivoDiario(download))) return r;
   r.Havia = true;
   const std::optional<TDiario> lido = LeDiario(ArquivoDiario(download));
   if (!lido) {
@@ -451,7 +439,7 @@ TRetomadaAtualizacao RetomaComTrava(const fs::path& f, const fs::path& download,
   const auto& passos = troca.Diario().passos;
   // The program, the last step, is in place: every step before it was made.
   const bool programaNovo = !passos.empty() && passos.back().tipo != 'P' && passos.back().b == NomeExecutavel &&
-                            !Existe(f / passos.back().a) && Existe(f / passos.back().b);
+                            !platform::NomeExiste(f / passos.back().a) && platform::NomeExiste(f / passos.back().b);
   if (lido->estado == "concluida" || (lido->estado == "trocando" && programaNovo)) {
     if (lido->estado != "concluida" && (!troca.SincronizaPastas() || !troca.Registra("concluida"))) {
       r.Pendente = true;
@@ -484,9 +472,9 @@ std::vector<TPasso> PlanoDaTroca(const fs::path& f, const std::vector<TItemDoPac
                  anterior = download / PastaArquivosAnteriores;
   std::vector<TPasso> passos, executaveis;
   for (const char* backup : {NomeExecutavelBackup, NomeExecutavelVestraBackup})
-    if (Existe(f / backup)) passos.push_back({'M', backup, anterior / backup, {}});
+    if (platform::NomeExiste(f / backup)) passos.push_back({'M', backup, anterior / backup, {}});
   for (const auto& item : itens) {
-    const bool existe = Existe(f / item.caminho);
+    const bool existe = platform::NomeExiste(f / item.caminho);
     if (item.pasta) {
       if (!existe) passos.push_back({'P', item.caminho, {}, {}});
       continue;
@@ -543,13 +531,6 @@ std::string TrocaOsArquivos(const fs::path& f, const fs::path& download, const s
 
 fs::path ObterDiretorioDoExecutavel() { return platform::AppFolder(); }
 
-fs::path ObterDiretorioDoDownload() {
-  fs::path p = ObterDiretorioDoExecutavel() / PastaDownload;
-  std::error_code ec;
-  fs::create_directories(p, ec);
-  return p;
-}
-
 fs::path ArquivoPacote() { return ObterDiretorioDoExecutavel() / PastaDownload / NomePacote; }
 
 void ApagaBackupsAtualizacao() {
@@ -571,11 +552,10 @@ bool SalvaPacoteDaResposta(const std::string& resposta) {
   try {
     const nlohmann::json j = nlohmann::json::parse(resposta);
     ParaCadaMembroUpdate(j, [&](const nlohmann::json& valor) {
-      const std::string bytes = platform::DecodeBase64(ComoTexto(valor));
-      ObterDiretorioDoDownload();
-      platform::GravarArquivoInteiro(ArquivoPacote(), bytes, false);
-      std::error_code ec;
-      salvo = fs::exists(ArquivoPacote(), ec);
+      // The writer makes the download folder when missing, synced into its
+      // parent, and throws when the file is not on the disk whole.
+      platform::GravarArquivoInteiro(ArquivoPacote(), platform::DecodeBase64(ComoTexto(valor)), false);
+      salvo = true;
     });
   } catch (const std::exception&) {
     // The result reached so far stands.
@@ -598,7 +578,7 @@ TRetomadaAtualizacao RetomaAtualizacaoInterrompida(const TAoPassoDaTroca& aoPass
   if (Tipo(download) != fs::file_type::directory) return r;
   TTravaDaAtualizacao trava(download);
   if (!trava.Obtida()) {
-    r.Pendente = Existe(ArquivoDiario(download));
+    r.Pendente = platform::NomeExiste(ArquivoDiario(download));
     r.Havia = r.Pendente;
     r.Erro = "outro programa está atualizando o sistema nesta pasta";
     return r;
@@ -636,7 +616,9 @@ TResultadoAtualizacao AplicaAtualizacao(std::atomic<bool>& aplicada, const platf
   fs::remove_all(novo, ec);
   if (GuardaArquivos(anterior)) {
     fs::path guardada;
-    for (int i = 1; Existe(guardada = download / (std::string(PastaArquivosAnteriores) + "-" + std::to_string(i))); ++i) {
+    for (int i = 1;
+         platform::NomeExiste(guardada = download / (std::string(PastaArquivosAnteriores) + "-" + std::to_string(i)));
+         ++i) {
     }
     fs::rename(anterior, guardada, ec);
     if (ec) {

@@ -33,8 +33,6 @@ inline constexpr const char* CaminhoPacoteServidor = "TDSViewDocumento/GetFile";
 
 // The program folder (the application folder).
 std::filesystem::path ObterDiretorioDoExecutavel();
-// Its "upDownload" folder, created when missing.
-std::filesystem::path ObterDiretorioDoDownload();
 // The package file inside the download folder.
 std::filesystem::path ArquivoPacote();
 

@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "platform/ArquivoSecreto.h"
+#include "platform/GravacaoDuravel.h"
 
 namespace central {
 namespace {
@@ -168,11 +169,6 @@ CertPtr NewServerCert(EVP_PKEY* key, X509* ca, EVP_PKEY* caKey) {
   return server;
 }
 
-bool Exists(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
-
 }  // namespace
 
 TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
@@ -181,7 +177,8 @@ TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
   // Each file is written whole and synced, the keys first and the CA the
   // clients trust last: a start cut anywhere leaves the files of an earlier
   // start, or none of this one under its name but those already complete.
-  if (!Exists(files.caCert) && !Exists(caKeyFile) && !Exists(files.serverCert) && !Exists(files.serverKey)) {
+  if (!platform::NomeExiste(files.caCert) && !platform::NomeExiste(caKeyFile) &&
+      !platform::NomeExiste(files.serverCert) && !platform::NomeExiste(files.serverKey)) {
     auto caKey = NewTlsKey();
     auto ca = NewCert(caKey.get(), "Trelvano Central CA local", nullptr, nullptr, 3650, 1);
     // Extensions of a CA must be set before signing: re-sign after adding them.
@@ -200,7 +197,7 @@ TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
   // says which one is not and what to do, instead of serving a TLS that
   // fails every client.
   auto ca = LoadOrRefuse(ReadCert, tlsDir, files.caCert, false);
-  if (!Exists(files.serverCert) && !Exists(files.serverKey)) {
+  if (!platform::NomeExiste(files.serverCert) && !platform::NomeExiste(files.serverKey)) {
     // Removed to be made again, by the same authority.
     auto caKey = LoadOrRefuse(ReadKey, tlsDir, caKeyFile, false);
     if (X509_check_private_key(ca.get(), caKey.get()) != 1)

@@ -223,11 +223,6 @@ const char kKeptPrefix[] = "central.db.substituido-";
 fs::path Incoming(const fs::path& dataDir) { return dataDir / "central.db.restaurando"; }
 fs::path RestoreRecord(const fs::path& dataDir) { return dataDir / "central.db.restauracao"; }
 
-bool Present(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
-
 void Step(const RestoreStep& step, const char* name) {
   if (step) step(name);
 }
@@ -247,12 +242,12 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
   const auto syncFolder = [&] {
     if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
   };
-  if (Present(incoming)) {
+  if (platform::NomeExiste(incoming)) {
     if (!kept.empty()) {
       const fs::path keptFile = dataDir / kept, keptWal = dataDir / (kept + "-wal");
-      if (Present(file) && !Present(keptFile) && !platform::GuardaComoLink(file, keptFile))
+      if (platform::NomeExiste(file) && !platform::NomeExiste(keptFile) && !platform::GuardaComoLink(file, keptFile))
         RestoreFailed("não foi possível guardar " + file.string() + " como " + keptFile.string(), dataDir);
-      if (Present(wal) && !Present(keptWal) && !platform::GuardaComoLink(wal, keptWal))
+      if (platform::NomeExiste(wal) && !platform::NomeExiste(keptWal) && !platform::GuardaComoLink(wal, keptWal))
         RestoreFailed("não foi possível guardar " + wal.string() + " como " + keptWal.string(), dataDir);
       syncFolder();
       Step(step, "guardado");
@@ -261,14 +256,14 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
     if (!platform::RenomeiaDuravel(incoming, file))
       RestoreFailed("não foi possível pôr a cópia no lugar de " + file.string(), dataDir);
     Step(step, "trocado");
-  } else if (!Present(file)) {
+  } else if (!platform::NomeExiste(file)) {
     throw std::runtime_error("a restauração registrada em " + RestoreRecord(dataDir).string() +
                              " não encontrou nem a cópia " + incoming.string() + " nem " + file.string() + ". " +
                              kRestoreHint);
   }
   // The log and index beside the copy are the replaced file's (kept by its
   // own link): read with the copy they would be taken as the copy's.
-  if (!kept.empty() || Present(wal)) {
+  if (!kept.empty() || platform::NomeExiste(wal)) {
     fs::remove(wal, ec);
     fs::remove(shm, ec);
     syncFolder();
@@ -304,7 +299,7 @@ std::string KeptLine(const fs::path& dataDir, const std::string& kept) {
 }  // namespace
 
 std::string FinishInterruptedRestore(const fs::path& dataDir) {
-  if (!Present(RestoreRecord(dataDir))) return {};
+  if (!platform::NomeExiste(RestoreRecord(dataDir))) return {};
   const std::string kept = FinishRestore(dataDir, ReadRestoreRecord(dataDir), {});
   return "a restauração interrompida de uma cópia em " + (dataDir / "central.db").string() + " foi concluída" +
          KeptLine(dataDir, kept);
@@ -313,7 +308,7 @@ std::string FinishInterruptedRestore(const fs::path& dataDir) {
 void RefuseStoreLeftovers(const fs::path& dataDir) {
   const fs::path file = dataDir / "central.db";
   std::error_code ec;
-  if (Present(file) && fs::file_size(file, ec) > 0) return;
+  if (platform::NomeExiste(file) && fs::file_size(file, ec) > 0) return;
   const std::string incoming = Incoming(dataDir).filename().string();
   std::vector<std::string> left;
   for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -359,10 +354,10 @@ std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy, const
   // The replaced file, with its log, is kept beside it: nothing the
   // administrator may still need is deleted.
   std::string kept;
-  if (Present(file) || Present(dataDir / "central.db-wal")) {
+  if (platform::NomeExiste(file) || platform::NomeExiste(dataDir / "central.db-wal")) {
     const std::string base = kKeptPrefix + NowText("%Y%m%d-%H%M%S");
     kept = base;
-    for (int n = 2; Present(dataDir / kept); ++n) kept = base + "-" + std::to_string(n);
+    for (int n = 2; platform::NomeExiste(dataDir / kept); ++n) kept = base + "-" + std::to_string(n);
   }
   try {
     platform::GravarArquivoInteiro(RestoreRecord(dataDir),

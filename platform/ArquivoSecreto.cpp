@@ -47,16 +47,6 @@ class Descritor {
   int fd_;
 };
 
-bool EscreverTudo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CriarPastasPrivadas(const fs::path& pasta) { return CriaPastasDuraveis(pasta, S_IRWXU); }
@@ -99,7 +89,7 @@ void GravarArquivoInteiro(const fs::path& arquivo, std::string_view bytes, bool 
     Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                         secreto ? kSoDono : 0666));
     const bool ok = fd.get() >= 0 && (!secreto || ::fchmod(fd.get(), kSoDono) == 0) &&
-                    EscreverTudo(fd.get(), bytes) && SincronizaDescritor(fd.get(), arquivo);
+                    EscreveTudo(fd.get(), bytes) && SincronizaDescritor(fd.get(), arquivo);
     if (!ok || !fd.Fechar()) {
       const int erro = errno;
       fs::remove(temporario, ec);

@@ -74,12 +74,7 @@ bool CopiaInteira(const fs::path& de, const fs::path& para) {
       ok = n == 0;
       break;
     }
-    for (ssize_t feito = 0; ok && feito < n;) {
-      const ssize_t w = ::write(out, buf + feito, static_cast<size_t>(n - feito));
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) feito += w;
-    }
+    ok = EscreveTudo(out, std::string_view(buf, static_cast<size_t>(n)));
   }
   ok = ok && SincronizaDescritor(out, para);
   if (out >= 0) ok = ::close(out) == 0 && ok;
@@ -99,6 +94,16 @@ TObservadorDeDisco ObservaDisco(TObservadorDeDisco observador) {
 
 TSincronizacao TrocaSincronizacao(TSincronizacao sincronizacao) {
   return gSincronizacao.exchange(sincronizacao ? sincronizacao : Fsync);
+}
+
+bool EscreveTudo(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 bool SincronizaDescritor(int fd, const fs::path& arquivo) {
@@ -134,11 +139,19 @@ bool RenomeiaDuravel(const fs::path& de, const fs::path& para) {
   return ok;
 }
 
+bool NomeExiste(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
 bool RenomeiaSemSubstituir(const fs::path& de, const fs::path& para) {
   if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) return false;
+    // Only a name surely free is taken (the look sets `ec` for a missing
+    // name too: its type tells).
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(para, ec)) || ec || ::rename(de.c_str(), para.c_str()) != 0) return false;
+    if (fs::symlink_status(para, ec).type() != fs::file_type::not_found || ::rename(de.c_str(), para.c_str()) != 0)
+      return false;
   }
   Avisa(TPassoDeDisco::Renomeado, para);
   return true;

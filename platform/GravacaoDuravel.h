@@ -9,6 +9,7 @@
 // them in the order they are made.
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -35,6 +36,11 @@ TObservadorDeDisco ObservaDisco(TObservadorDeDisco observador);
 using TSincronizacao = bool (*)(int fd);
 TSincronizacao TrocaSincronizacao(TSincronizacao sincronizacao);
 
+// Writes all of `bytes` to the open file `fd`, taking up a write that a
+// signal cut or that wrote only part; false when the system refused (errno
+// says why) or wrote nothing.
+bool EscreveTudo(int fd, std::string_view bytes);
+
 // Syncs the content of the open file `fd` (named `arquivo` to the observer);
 // false when the disk refused.
 bool SincronizaDescritor(int fd, const std::filesystem::path& arquivo);
@@ -52,6 +58,11 @@ bool RenomeiaDuravel(const std::filesystem::path& de, const std::filesystem::pat
 // Renames `de` to `para` (over a file of that name), nothing synced; false
 // when it failed.
 bool Renomeia(const std::filesystem::path& de, const std::filesystem::path& para);
+
+// Whether a file, folder or link has the name `p` (a link is not
+// followed). A name that cannot be looked at (too long, no access) counts as
+// missing.
+bool NomeExiste(const std::filesystem::path& p);
 
 // A rename that never takes the place of an existing name (looked at first
 // on a file system that cannot tell the rename so); nothing is synced.

@@ -321,13 +321,7 @@ std::string IdentidadeDoProcesso(int pid) {
 }
 
 TEstadoProcesso EstadoDoProcesso(const std::string& identidade) {
-  std::vector<std::string> partes;
-  for (std::size_t i = 0;;) {
-    const std::size_t j = identidade.find('/', i);
-    partes.push_back(identidade.substr(i, j == std::string::npos ? std::string::npos : j - i));
-    if (j == std::string::npos) break;
-    i = j + 1;
-  }
+  const std::vector<std::string> partes = SplitString(identidade, "/");
   if (partes.size() != 4 || partes[0].empty() || partes[0] != IdDaMaquina()) return TEstadoProcesso::Desconhecido;
   const std::string& pidTexto = partes[2];
   if (pidTexto.empty() || pidTexto.size() > 9 || pidTexto.find_first_not_of("0123456789") != std::string::npos ||

@@ -5,16 +5,27 @@
 #include "platform/GravacaoDuravel.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "fakes/TestPki.h"
 #include "platform/ArquivoSecreto.h"
 #include "platform/CertStore.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "support/Files.h"
 #include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 
@@ -104,6 +115,53 @@ TEST(GravacaoDuravel, GuardaComoLinkNuncaTomaOLugarDeOutroArquivo) {
   EXPECT_TRUE(fs::equivalent(a, b));
   EXPECT_FALSE(platform::RenomeiaSemSubstituir(dir.path() / "outro", b));
   EXPECT_TRUE(fs::exists(dir.path() / "outro"));
+}
+
+// Makes every rename that refuses to replace its target fail as a file
+// system that cannot refuse it does (EINVAL), for this process alone; false
+// when the filter cannot be installed.
+bool SemRenomeacaoQueRecusa() {
+  sock_filter filtro[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EINVAL & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog programa{static_cast<unsigned short>(std::size(filtro)), filtro};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programa) == 0;
+}
+
+// Where the file system cannot refuse the replacement itself, the target is
+// looked at first: a free name is taken, one that exists never is. Run in a
+// child process, the only one whose renames fail so.
+TEST(GravacaoDuravel, RenomeiaSemSubstituirOndeOSistemaNaoSabeRecusar) {
+  testsupport::TempDir dir;
+  const fs::path novo = dir.path() / "novo", ocupado = dir.path() / "ocupado", livre = dir.path() / "livre";
+  std::ofstream(novo) << "novo";
+  std::ofstream(ocupado) << "antigo";
+  const pid_t filho = ::fork();
+  ASSERT_GE(filho, 0) << "fork: " << std::strerror(errno);
+  if (filho == 0) {
+    if (!SemRenomeacaoQueRecusa()) ::_exit(2);
+    if (platform::RenomeiaSemSubstituir(novo, ocupado)) ::_exit(3);
+    ::_exit(platform::RenomeiaSemSubstituir(novo, livre) ? 0 : 4);
+  }
+  int estado = 0;
+  ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+  ASSERT_TRUE(WIFEXITED(estado)) << "estado " << estado;
+  switch (WEXITSTATUS(estado)) {
+    case 0:
+      break;
+    case 2:
+      FAIL() << "não foi possível instalar o filtro seccomp que recusa renameat2";
+    case 3:
+      FAIL() << "tomou o lugar de um arquivo que existe";
+    default:
+      FAIL() << "não renomeou para um nome livre";
+  }
+  EXPECT_FALSE(fs::exists(novo));
+  EXPECT_EQ(testsupport::ReadFileBytes(livre), "novo");
+  EXPECT_EQ(testsupport::ReadFileBytes(ocupado), "antigo");
 }
 
 // A write that fails leaves no temporary and says why, in Portuguese.
