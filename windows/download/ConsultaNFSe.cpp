@@ -808,7 +808,7 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
 TRetencaoLeitura::TRegistroNSU TConsultaNFSe::RegistroNacional() {
   TRetencaoLeitura::TRegistroNSU r;
   r.Secao = "NFSeNacional";
-  r.Consulta = "NFS-e padrão nacional";
+  r.Consulta = kConsultaNacional;
   r.ErroLeitura = "ERRO AO OBTER NSU SERVIÇOS TOMADOS NACIONAL COM A CHAVE: ";
   r.ErroGravacao = "ERRO. NÃO FOI POSSIVEL GRAVAR NSU SERVIÇOS TOMADOS NACIONAL. ";
   r.Existe = [this](const std::string&, int64_t nsu, const std::string& chave) {

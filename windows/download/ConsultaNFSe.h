@@ -58,6 +58,10 @@ class TConsultaNFSe {
  public:
   TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador);
 
+  // The national consult as the log names it; the run's end names its step
+  // "consulta " and this.
+  static constexpr const char* kConsultaNacional = "NFS-e padrão nacional";
+
   // The issued-services consult with NFSeConsultaNew, prepared by
   // ConfiguraComponenteNFSe. Logs its failures; raises nothing of its own.
   void ConsultaNFSePrestados();
