@@ -1,6 +1,5 @@
 #include "windows/download/ConsultaCTe.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "dfe/nfe/NSU.h"
@@ -165,9 +164,7 @@ TConsultaCTe::TResultado TConsultaCTe::EventoCTe(const TDocumentoDistribuido& do
     const std::string codigo = manifesto_.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(p.tpEvento));
     // The same event (key, code and sequence) is queued once; another
     // sequence of its type (a second correction letter) is another event.
-    const int seq = SequenciaEvento(p.nSeqEvento);
-    const auto fila = ctx_.Repositorio.EventosNaFila(p.chDFe, "C", codigo);
-    if (std::any_of(fila.begin(), fila.end(), [seq](const auto& l) { return l.Sequencia == seq; })) {
+    if (!ctx_.Repositorio.EventosNaFila(p.chDFe, "C", codigo, p.nSeqEvento).empty()) {
       ctx_.AdicionaLog("evento ct-e já registrado no processamento. " + p.chDFe);
       return TResultado::Avanca;
     }

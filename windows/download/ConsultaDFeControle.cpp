@@ -294,7 +294,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   }
   if (opcoes.Nacional && temNFSe) {
     passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", TTipoConsulta::NFSeTomados,
-              "consulta NFS-e padrão nacional", [&] {
+              std::string("consulta ") + TConsultaNFSe::kConsultaNacional, [&] {
                 ctx.AdicionaLog("");
                 passos.nfse.ConsultaNFSeTomados(true);
               });
@@ -317,9 +317,9 @@ std::string Espera(platform::TDateTime dias) {
   return parte(m, "minuto", "minutos") + (s == 0 ? "" : " e " + parte(s, "segundo", "segundos"));
 }
 
-}  // namespace
-
-std::vector<std::string> TConsultaDFeControle::LinhasReservaOcupada(const TOcupacaoConsulta& ocupada) {
+// What a run refused by another workstation's reservation says: who holds
+// the company, until when, and that the hold ends by itself.
+std::vector<std::string> LinhasReservaOcupada(const TOcupacaoConsulta& ocupada) {
   return {"consulta desta empresa em andamento na estação " + ocupada.Estacao,
           "usuário: " + ocupada.Usuario + ". esta consulta não foi realizada.",
           "a empresa está reservada para aquela estação até " + platform::FormatDateTime("hh:nn:ss", ocupada.Validade) +
@@ -327,6 +327,17 @@ std::vector<std::string> TConsultaDFeControle::LinhasReservaOcupada(const TOcupa
               "). enquanto aquela consulta continua, ela renova a reserva; se aquela estação parou, a reserva "
               "termina sozinha nesse horário e a empresa pode ser consultada de novo."};
 }
+
+// The end of a run that an error nobody caught ended.
+TFimConsulta FimPorErro(std::vector<TFalhaEtapa> falhas, const std::string& erro) {
+  TFimConsulta fim;
+  fim.Desfecho = TDesfecho::ComFalhas;
+  fim.Falhas = std::move(falhas);
+  fim.Falhas.push_back({"consulta", "encerrada por um erro inesperado: " + erro});
+  return fim;
+}
+
+}  // namespace
 
 std::optional<std::string> TConsultaDFeControle::ReservaEmpresa(TContextoConsulta& ctx, TReservaConsulta& reserva) {
   try {
@@ -424,14 +435,6 @@ void TConsultaDFeControle::Worker(admin::TDadosBasico dados, TOpcoesConsulta opc
     fim = FimPorErro(contexto ? contexto->FalhasEtapas() : std::vector<TFalhaEtapa>{}, "erro inesperado.");
   }
   Fim(fim);
-}
-
-TFimConsulta TConsultaDFeControle::FimPorErro(std::vector<TFalhaEtapa> falhas, const std::string& erro) {
-  TFimConsulta fim;
-  fim.Desfecho = TDesfecho::ComFalhas;
-  fim.Falhas = std::move(falhas);
-  fim.Falhas.push_back({"consulta", "encerrada por um erro inesperado: " + erro});
-  return fim;
 }
 
 void TConsultaDFeControle::Fim(const TFimConsulta& fim) {

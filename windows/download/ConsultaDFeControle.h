@@ -98,9 +98,6 @@ class TConsultaDFeControle {
   // computer's, unless one is set.
   std::string Estacao() const;
   void SetEstacao(std::string nome);
-  // What a run refused by another workstation's reservation says: who holds
-  // the company, until when, and that the hold ends by itself.
-  static std::vector<std::string> LinhasReservaOcupada(const struct TOcupacaoConsulta& ocupada);
 
  private:
   void Worker(admin::TDadosBasico dados, TOpcoesConsulta opcoes);
@@ -116,8 +113,6 @@ class TConsultaDFeControle {
   std::optional<std::string> ReservaEmpresa(TContextoConsulta& ctx, class TReservaConsulta& reserva);
   // The run's whole log goes to a file of its own in PastaDosLogs.
   void AbreArquivoDoLog();
-  // The end of a run that an error nobody caught ended.
-  static TFimConsulta FimPorErro(std::vector<TFalhaEtapa> falhas, const std::string& erro);
   // The end step: the closing lines, the window's status and buttons, the
   // flags cleared last.
   void Fim(const TFimConsulta& fim);

@@ -45,18 +45,11 @@ std::string LeArquivo(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Removes those of `arquivos` whose content the company's queued row of the
-// national document holds (a write that queued it had its answers lost, and
-// the run that sent it stopped before it removed them).
-void RemoveJaNaFila(const std::string& empresa, const std::string& chave, int64_t nsu,
-                    const std::vector<fs::path>& arquivos) {
-  TMemTable t;
-  Declara(t, {{"NFSEPROC_XML", TFieldType::ftBlob}});
-  Le(t, "SELECT NFSEPROC_XML FROM dbo.NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + empresa +
-            " AND NFSEPROC_CHAVE = " + platform::QuotedStr(chave) + " AND NFSEPROC_NSU = " + std::to_string(nsu));
-  if (t.RecordCount() < 1) return;
-  t.First();
-  const std::string xml = t.FieldByName("NFSEPROC_XML").AsBytes();
+// Removes those of `arquivos` whose content is `xml`, the document the
+// company's queued row of the national document holds (a write that queued
+// it had its answers lost, and the run that sent it stopped before it
+// removed them).
+void RemoveJaNaFila(const std::string& xml, const std::vector<fs::path>& arquivos) {
   if (xml.empty()) return;
   for (const auto& p : arquivos) {
     std::error_code ec;
@@ -672,11 +665,14 @@ bool TConsultaNFSe::ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave
   return PrimeiroInteiro(t, "CFGNSU_SERV_ID") > 0;
 }
 
-bool TConsultaNFSe::NacionalNaFila(const std::string& Chave, int64_t NSU) {
+std::optional<std::string> TConsultaNFSe::NacionalNaFila(const std::string& Chave, int64_t NSU) {
   TMemTable t;
-  Le(t, "SELECT NFSEPROC_ID FROM dbo.NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " + ctx_.Dados.EmpresaAtivaID +
-            " AND NFSEPROC_CHAVE = " + platform::QuotedStr(Chave) + " AND NFSEPROC_NSU = " + std::to_string(NSU));
-  return PrimeiroInteiro(t, "NFSEPROC_ID") > 0;
+  Declara(t, {{"NFSEPROC_ID", TFieldType::ftInteger}, {"NFSEPROC_XML", TFieldType::ftBlob}});
+  Le(t, "SELECT NFSEPROC_ID, NFSEPROC_XML FROM dbo.NFSE_PROCESSAMENTO WHERE NFSEPROC_FK_EMPRESA = " +
+            ctx_.Dados.EmpresaAtivaID + " AND NFSEPROC_CHAVE = " + platform::QuotedStr(Chave) +
+            " AND NFSEPROC_NSU = " + std::to_string(NSU));
+  if (PrimeiroInteiro(t, "NFSEPROC_ID") < 1) return std::nullopt;
+  return t.FieldByName("NFSEPROC_XML").AsBytes();
 }
 
 void TConsultaNFSe::GravaNSUServicoTomado(int64_t NSU, const std::string& Chave) {
@@ -736,10 +732,10 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
   // for the batch again: a document already queued is neither asked for by
   // its key nor queued again.
   const char* const eventos[] = {"105102001-procEveNFSe.xml", "101101001-procEveNFSe.xml"};
-  if (NacionalNaFila(r.ChaveDFe, r.NSU)) {
+  if (const auto naFila = NacionalNaFila(r.ChaveDFe, r.NSU)) {
     ctx_.AdicionaLog("nfs-e já registrada no processamento. nsu " + std::to_string(r.NSU));
     if (!ExisteNSUServicoTomado(r.NSU, r.ChaveDFe)) GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
-    RemoveJaNaFila(ctx_.Dados.EmpresaAtivaID, r.ChaveDFe, r.NSU, {arquivo(eventos[0]), arquivo(eventos[1]), nota});
+    RemoveJaNaFila(*naFila, {arquivo(eventos[0]), arquivo(eventos[1]), nota});
     return true;
   }
   // A file that holds no document (left empty by a power cut, cut short) is
@@ -812,7 +808,7 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
 TRetencaoLeitura::TRegistroNSU TConsultaNFSe::RegistroNacional() {
   TRetencaoLeitura::TRegistroNSU r;
   r.Secao = "NFSeNacional";
-  r.Consulta = "NFS-e padrão nacional";
+  r.Consulta = kConsultaNacional;
   r.ErroLeitura = "ERRO AO OBTER NSU SERVIÇOS TOMADOS NACIONAL COM A CHAVE: ";
   r.ErroGravacao = "ERRO. NÃO FOI POSSIVEL GRAVAR NSU SERVIÇOS TOMADOS NACIONAL. ";
   r.Existe = [this](const std::string&, int64_t nsu, const std::string& chave) {

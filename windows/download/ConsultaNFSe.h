@@ -18,6 +18,7 @@
 // cannot is named in the log, and the others are still recorded.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ class TConsultaNFSe {
  public:
   TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador);
 
+  // The national consult as the log names it; the run's end names its step
+  // "consulta " and this.
+  static constexpr const char* kConsultaNacional = "NFS-e padrão nacional";
+
   // The issued-services consult with NFSeConsultaNew, prepared by
   // ConfiguraComponenteNFSe. Logs its failures; raises nothing of its own.
   void ConsultaNFSePrestados();
@@ -78,9 +83,10 @@ class TConsultaNFSe {
   // True when the company's national NSU record holds that NSU with that key
   // (or error text); a failed read raises.
   bool ExisteNSUServicoTomado(int64_t NSU, const std::string& Chave);
-  // True when the company's national queue holds the document of that key
-  // and NSU; a failed read raises.
-  bool NacionalNaFila(const std::string& Chave, int64_t NSU);
+  // The document (empty when it has none) of the company's national queue
+  // row of that key and NSU; nullopt when the queue holds no such row. A
+  // failed read raises.
+  std::optional<std::string> NacionalNaFila(const std::string& Chave, int64_t NSU);
   // Records a national NSU of the company with its key; raises when the
   // server does not confirm it.
   void GravaNSUServicoTomado(int64_t NSU, const std::string& Chave);

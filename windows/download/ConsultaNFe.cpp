@@ -268,12 +268,9 @@ std::optional<std::vector<TRepositorioDownload::TEventoNaFila>> TConsultaNFe::Ev
     const std::string& chave, dfe::TpcnTpEvento tpEvento, int nSeqEvento, std::string& codigo) {
   try {
     codigo = ctx_.Repositorio.BuscaCodigoTipoEvento(dfe::TpEventoToCodigo(tpEvento));
-    auto linhas = ctx_.Repositorio.EventosNaFila(chave, "E", codigo);
     // Another sequence of the same type (a note's other correction letter)
     // is another event.
-    const int seq = SequenciaEvento(nSeqEvento);
-    std::erase_if(linhas, [seq](const auto& l) { return l.Sequencia != seq; });
-    return linhas;
+    return ctx_.Repositorio.EventosNaFila(chave, "E", codigo, nSeqEvento);
   } catch (const std::exception& e) {
     // Without the answer the event could be queued twice: it waits.
     ctx_.AdicionaLog(std::string("ERRO. NÃO FOI POSSIVEL LOCALIZAR EVENTO NO PROCESSAMENTO. ") + e.what());

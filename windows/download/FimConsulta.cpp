@@ -10,24 +10,18 @@ namespace {
 // The failures with one cause said once, naming every step it stopped
 // ("consulta NF-e e consulta CT-e"), in the order they came.
 std::vector<TFalhaEtapa> PorCausa(const std::vector<TFalhaEtapa>& falhas) {
-  std::vector<TFalhaEtapa> grupos;
-  std::vector<int> etapas;
+  struct TCausa {
+    std::string Causa;
+    std::vector<std::string> Etapas;
+  };
+  std::vector<TCausa> causas;
   for (const auto& f : falhas) {
-    auto g = std::find_if(grupos.begin(), grupos.end(), [&](const TFalhaEtapa& x) { return x.Causa == f.Causa; });
-    if (g == grupos.end()) {
-      grupos.push_back(f);
-      etapas.push_back(1);
-      continue;
-    }
-    const auto i = static_cast<std::size_t>(g - grupos.begin());
-    // "a e b" becomes "a, b e c".
-    if (etapas[i] > 1) {
-      const auto e = g->Etapa.rfind(" e ");
-      g->Etapa.replace(e, 3, ", ");
-    }
-    g->Etapa += " e " + f.Etapa;
-    ++etapas[i];
+    auto c = std::find_if(causas.begin(), causas.end(), [&](const TCausa& x) { return x.Causa == f.Causa; });
+    if (c == causas.end()) c = causas.insert(causas.end(), TCausa{f.Causa, {}});
+    c->Etapas.push_back(f.Etapa);
   }
+  std::vector<TFalhaEtapa> grupos;
+  for (const auto& c : causas) grupos.push_back({Enumeracao(c.Etapas), c.Causa});
   return grupos;
 }
 
@@ -68,6 +62,13 @@ std::string TFimConsulta::Detalhe() const {
   std::string texto;
   for (const auto& f : PorCausa(Falhas))
     texto += (texto.empty() ? "" : "\n") + PrimeiraMaiuscula(f.Etapa) + ": " + f.Causa;
+  return texto;
+}
+
+std::string Enumeracao(const std::vector<std::string>& partes) {
+  std::string texto;
+  for (std::size_t i = 0; i < partes.size(); ++i)
+    texto += (i == 0 ? "" : i + 1 == partes.size() ? " e " : ", ") + partes[i];
   return texto;
 }
 

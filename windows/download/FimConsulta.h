@@ -46,6 +46,9 @@ struct TFimConsulta {
   std::string Detalhe() const;
 };
 
+// The parts named as a sentence names them: "a", "a e b", "a, b e c"
+// (empty for none).
+std::string Enumeracao(const std::vector<std::string>& partes);
 // The text with its first letter in upper case (the log's texts are written
 // in lower case).
 std::string PrimeiraMaiuscula(std::string texto);

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "windows/download/FimConsulta.h"
+
 namespace download {
 namespace {
 
@@ -25,9 +27,7 @@ std::string Duracao(double dias) {
   parte(h, "hora", "horas");
   parte(m, "minuto", "minutos");
   if (partes.empty()) return "menos de 1 minuto";
-  std::string texto = partes[0];
-  for (std::size_t i = 1; i < partes.size(); ++i) texto += (i + 1 == partes.size() ? " e " : ", ") + partes[i];
-  return texto;
+  return Enumeracao(partes);
 }
 
 // A component that hands the time of each reply to the clock.

@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "dfe/nfe/Descompactacao.h"
 #include "platform/Text.h"
-#include "platform/Zip.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/download/MemoriaConsulta.h"
 
@@ -58,6 +58,9 @@ const TabelaNSU& NSUDe(TFamiliaDFe f) {
                              "CONFIG_NSU_CTE_DATA", "SELECT * FROM dbo.CONFIGURACAO_NSU_CTE WHERE 1=2"};
   return f == TFamiliaDFe::NFe ? nfe : cte;
 }
+
+// An event that says no sequence number is the first.
+int SequenciaEvento(int nSeqEvento) { return nSeqEvento > 0 ? nSeqEvento : 1; }
 
 }  // namespace
 
@@ -346,7 +349,7 @@ std::optional<TRepositorioDownload::TNaFila> TRepositorioDownload::JaNaFila(cons
 }
 
 std::vector<TRepositorioDownload::TEventoNaFila> TRepositorioDownload::EventosNaFila(
-    const std::string& chave, const std::string& tipo, const std::string& codEvento) const {
+    const std::string& chave, const std::string& tipo, const std::string& codEvento, int nSeqEvento) const {
   TMemTable t;
   Declara(t, {{"NFPROC_ID", TFieldType::ftInteger}, {"NFPROC_XML_EVENTO", TFieldType::ftBlob}});
   Le(t, "SELECT N.NFPROC_ID, N.NFPROC_XML_EVENTO FROM dbo.NFE_PROCESSAMENTO N WHERE N.NFPROC_FK_EMPRESA = " +
@@ -355,10 +358,11 @@ std::vector<TRepositorioDownload::TEventoNaFila> TRepositorioDownload::EventosNa
             QuotedStr(codEvento));
   std::vector<TEventoNaFila> linhas;
   if (!t.Active()) return linhas;
+  const int sequencia = SequenciaEvento(nSeqEvento);
   for (t.First(); !t.Eof(); t.Next()) {
     const int id = t.FieldByName("NFPROC_ID").AsInteger();
     const std::string documento = t.FieldByName("NFPROC_XML_EVENTO").AsBytes();
-    if (id > 0) linhas.push_back({id, SequenciaDoEvento(documento), ResumoDeEvento(documento)});
+    if (id > 0 && SequenciaDoEvento(documento) == sequencia) linhas.push_back({id, ResumoDeEvento(documento)});
   }
   return linhas;
 }
@@ -370,7 +374,7 @@ int SequenciaDoEvento(const std::string& documento) {
   if (documento.rfind("PK\x03\x04", 0) == 0) {
     constexpr std::size_t kMaxEvento = 4u * 1024 * 1024;
     try {
-      if (platform::UnzipFirstEntry(documento, kMaxEvento, xml) != platform::ZipFirstEntryStatus::Ok) return 1;
+      xml = dfe::DescompactarDocumento(documento, kMaxEvento);
     } catch (const std::exception&) {
       return 1;
     }

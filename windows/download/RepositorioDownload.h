@@ -30,10 +30,6 @@ std::string QuotedStr(const std::string& s);
 // (resEvento), not the event itself.
 bool ResumoDeEvento(const std::string& xml);
 
-// An event's sequence number (nSeqEvento): with its key and type it tells
-// the event apart (a note's second correction letter from its first). An
-// event that says none is the first.
-inline int SequenciaEvento(int nSeqEvento) { return nSeqEvento > 0 ? nSeqEvento : 1; }
 // The sequence number of a queued event document (an NF-e event or its
 // summary, or a CT-e event as it is or packed alone in a ZIP archive).
 int SequenciaDoEvento(const std::string& documento);
@@ -136,16 +132,17 @@ class TRepositorioDownload {
     bool TemXML = false;
   };
   std::optional<TNaFila> JaNaFila(const std::string& chave, const std::string& tipo) const;
-  // The event rows of this key, kind ("E" an NF-e event, "C" a CT-e one)
-  // and event code, each with the event's sequence and whether it holds
-  // only the event's summary (resEvento) or the event itself.
+  // The event rows of this key, kind ("E" an NF-e event, "C" a CT-e one),
+  // event code and sequence (nSeqEvento as the event says it: with its key
+  // and type it tells a note's second correction letter from its first; an
+  // event that says none is the first), each saying whether it holds only
+  // the event's summary (resEvento) or the event itself.
   struct TEventoNaFila {
     int NFPROC_ID = 0;
-    int Sequencia = 1;
     bool Resumo = false;
   };
   std::vector<TEventoNaFila> EventosNaFila(const std::string& chave, const std::string& tipo,
-                                           const std::string& codEvento) const;
+                                           const std::string& codEvento, int nSeqEvento) const;
   bool VerificaNFeGravada(const std::string& chave) const;
   std::string BuscaCodigoTipoEvento(const std::string& codigo) const;
 
