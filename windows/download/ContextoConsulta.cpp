@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dfe/core/pcnConversao.h"
+#include "platform/Text.h"
 #include "windows/download/PastasXML.h"
 
 namespace download {
@@ -72,8 +73,10 @@ std::string TContextoConsulta::Etapa(TTipoConsulta tipo) {
 }
 
 void TContextoConsulta::RegistraFalhaEtapa(const std::string& etapa, const std::string& causa) {
+  // The run's end says each cause on one line.
+  const std::string umaLinha = platform::Trim(platform::ReplaceAll(platform::ReplaceAll(causa, "\r", ""), "\n", " "));
   std::lock_guard<std::mutex> l(motivoMutex_);
-  falhasEtapas_.push_back({etapa, causa});
+  falhasEtapas_.push_back({etapa, umaLinha});
 }
 
 std::vector<TFalhaEtapa> TContextoConsulta::FalhasEtapas() const {

@@ -83,7 +83,7 @@ class TContextoConsulta {
   static std::string Etapa(TTipoConsulta tipo);
 
   // A step that could not do its work: the run's end says so, with the
-  // cause (callable from any thread).
+  // cause put on one line (callable from any thread).
   void RegistraFalhaEtapa(const std::string& etapa, const std::string& causa);
   std::vector<TFalhaEtapa> FalhasEtapas() const;
   // The national NF-e distribution answered this run with documents or

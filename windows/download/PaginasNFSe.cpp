@@ -164,12 +164,9 @@ void TConsultaPaginada::LePeriodo(TDateTime inicio, TDateTime fim, int pagina, c
     const TPaginaLida p = ler_(inicio, fim, pagina);
     ++pedidas;
     if (!p.Lida && !p.Erro.empty()) {
-      // The service was not reached: the run's end says so, the failure on
-      // one line.
-      ctx_.RegistraFalhaEtapa(etapa_,
-                              "a página " + std::to_string(pagina) + " de " + Periodo(inicio, fim) +
-                                  " não foi lida: " +
-                                  platform::Trim(platform::ReplaceAll(platform::ReplaceAll(p.Erro, "\r", ""), "\n", " ")));
+      // The service was not reached: the run's end says so.
+      ctx_.RegistraFalhaEtapa(etapa_, "a página " + std::to_string(pagina) + " de " + Periodo(inicio, fim) +
+                                          " não foi lida: " + platform::Trim(p.Erro));
     }
     if (!p.Lida) {
       // A first page not read tells nothing of the others: the period's
