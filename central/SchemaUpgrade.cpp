@@ -293,7 +293,8 @@ void Upgrade(sqlite3* db, const std::string& schemaScript, const TableRebuilt& t
     if (it == existing.end()) continue;
     auto wanted = Columns(fresh.db, r[0]);
     auto present = Columns(db, it->second);
-    if (!HasDeclaredColumns(present, wanted)) rebuilds.push_back({it->second, r[1], std::move(wanted), std::move(present)});
+    if (!HasDeclaredColumns(present, wanted))
+      rebuilds.push_back({it->second, r[1], std::move(wanted), std::move(present)});
   }
   const Objects present = DerivedObjects(db), wanted = DerivedObjects(fresh.db);
   const bool derivedDiffer = NoteDerivedChanges(present, wanted, report);

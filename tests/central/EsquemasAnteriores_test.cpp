@@ -384,7 +384,8 @@ TEST(EsquemasAnteriores, UmCorteNoMeioDaAtualizacaoDeixaOArquivoComoEstava) {
       ASSERT_TRUE(WIFEXITED(status));
       ASSERT_EQ(WEXITSTATUS(status), kMorreuNoCorte);
       std::error_code ec;
-      EXPECT_GT(fs::file_size(fs::path(arquivo.string() + "-wal"), ec), 0u) << "o log não ficou com o que o corte deixou";
+      EXPECT_GT(fs::file_size(fs::path(arquivo.string() + "-wal"), ec), 0u)
+          << "o log não ficou com o que o corte deixou";
     }
     {
       ArquivoDoBanco a(arquivo);
@@ -418,7 +419,8 @@ TEST(EsquemasAnteriores, OArquivoDeixadoPelaMetadePelaAtualizacaoAnteriorAbre) {
       for (const auto& [nome, tipo] : Colunas(a, tabela)) colunas += (colunas.empty() ? "\"" : ", \"") + nome + "\"";
       return a.Tenta("SAVEPOINT atualiza_tabela;"
                      "ALTER TABLE \"" + tabela + "\" RENAME TO \"" + tabela + "__anterior\";" +
-                     seis.Linhas("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" + tabela + "'")[0][0] +
+                     seis.Linhas("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '" + tabela +
+                                 "'")[0][0] +
                      ";INSERT INTO \"" + tabela + "\" (" + colunas + ") SELECT " + colunas + " FROM \"" + tabela +
                      "__anterior\";DROP TABLE \"" + tabela + "__anterior\";RELEASE atualiza_tabela;");
     };

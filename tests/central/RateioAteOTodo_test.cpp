@@ -98,7 +98,8 @@ TEST_F(RateioAteOTodo, UmaGravacaoQuePassariaDoTodoERecusadaDeQualquerPrograma) 
   const Parte P60{"P", 60}, P40{"P", 40}, P100{"P", 100}, V3{"V", 0, 3}, V2{"V", 0, 2}, V1{"V", 0, 1};
   const Caso casos[] = {
       {"percentual dentro do todo", 5, {P60}, Operacao::Inclui, 9, {"P", 40}, nullptr},
-      {"três terços a quatro casas", 5, {{"P", 33.3333}, {"P", 33.3333}}, Operacao::Inclui, 9, {"P", 33.3334}, nullptr},
+      {"três terços a quatro casas", 5, {{"P", 33.3333}, {"P", 33.3333}}, Operacao::Inclui, 9, {"P", 33.3334},
+       nullptr},
       // The previous program works out what is open in hundredths: after
       // 33,3333 % it offers 66,67 % (the item would hold 100,0033 %).
       {"o aberto em centésimos do programa anterior", 5, {{"P", 33.3333}}, Operacao::Inclui, 9, {"P", 66.67},
