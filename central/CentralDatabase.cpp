@@ -39,28 +39,10 @@ CentralDatabase::CentralDatabase(const std::filesystem::path& file)
   static std::once_flag once;
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   Connection* c = OpenConnection();
-  char* err = nullptr;
-  std::string setup = "PRAGMA journal_mode=WAL;";
-  setup += kCentralSchema;
-  std::string msg;
   try {
     upgrade_ = UpgradeSchema(c->db, kCentralSchema);
   } catch (const std::exception& e) {
-    msg = e.what();
-  }
-  if (msg.empty() && sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    msg = err ? err : "?";
-    sqlite3_free(err);
-  }
-  if (msg.empty()) {
-    try {
-      FinishUpgrade(c->db, upgrade_);
-    } catch (const std::exception& e) {
-      msg = e.what();
-    }
-  }
-  if (!msg.empty()) {
-    throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + msg);
+    throw std::runtime_error("não foi possível preparar o banco " + path_ + ": " + e.what());
   }
   LoadTables(c->db);
   Release(c);

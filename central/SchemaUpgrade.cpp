@@ -19,6 +19,12 @@ std::string Upper(std::string s) {
 
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
+std::string Literal(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
 struct Column {
   std::string name;
   std::string type;
@@ -82,12 +88,40 @@ bool HasDeclaredColumns(const std::vector<Column>& present, const std::vector<Co
   return true;
 }
 
+// A table name the file does not use yet, made from `base`.
+std::string FreeTableName(sqlite3* db, const std::string& base) {
+  for (int n = 0;; ++n) {
+    const std::string name = n == 0 ? base : base + std::to_string(n);
+    if (Texts(db, "SELECT 1 FROM sqlite_master WHERE upper(name) = upper(" + Literal(name) + ")").empty()) return name;
+  }
+}
+
+// Renames alter only the table they name (and its indexes), not the
+// definitions of other objects that mention it, while this lives.
+class TableRenamesAlone {
+ public:
+  explicit TableRenamesAlone(sqlite3* db) : db_(db) { Exec(db_, "PRAGMA legacy_alter_table = ON"); }
+  ~TableRenamesAlone() { sqlite3_exec(db_, "PRAGMA legacy_alter_table = OFF", nullptr, nullptr, nullptr); }
+  TableRenamesAlone(const TableRenamesAlone&) = delete;
+  TableRenamesAlone& operator=(const TableRenamesAlone&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
+// The table made again with the script's definition, word for word: the
+// old one is put aside under a name of its own, the new one made and given
+// its rows, and the old one dropped with its indexes. (No trigger or view
+// reads the table meanwhile: they were removed before, and the script makes
+// them again.)
 void Rebuild(sqlite3* db, const std::string& table, const std::string& createSql, const std::vector<Column>& wanted,
              const std::vector<Column>& present) {
-  const std::string old = table + "__anterior";
-  Exec(db, "SAVEPOINT atualiza_tabela");
   try {
-    Exec(db, "ALTER TABLE " + Quote(table) + " RENAME TO " + Quote(old));
+    const std::string old = FreeTableName(db, table + "__anterior");
+    {
+      TableRenamesAlone alone(db);
+      Exec(db, "ALTER TABLE " + Quote(table) + " RENAME TO " + Quote(old));
+    }
     Exec(db, createSql);
     std::map<std::string, bool> declared;
     for (const auto& c : wanted) declared[Upper(c.name)] = true;
@@ -100,9 +134,7 @@ void Rebuild(sqlite3* db, const std::string& table, const std::string& createSql
     if (!cols.empty())
       Exec(db, "INSERT INTO " + Quote(table) + " (" + cols + ") SELECT " + cols + " FROM " + Quote(old));
     Exec(db, "DROP TABLE " + Quote(old));
-    Exec(db, "RELEASE atualiza_tabela");
   } catch (const std::exception& e) {
-    sqlite3_exec(db, "ROLLBACK TO atualiza_tabela; RELEASE atualiza_tabela;", nullptr, nullptr, nullptr);
     throw std::runtime_error("não foi possível atualizar a tabela " + table + ": " + e.what());
   }
 }
@@ -121,62 +153,73 @@ std::string Definition(const std::string& sql) {
   return out;
 }
 
-// Makes the script's indexes on the tables the file holds (`tables`, by
-// upper-case name): those missing, and those the file defines otherwise.
-void UpgradeIndexes(sqlite3* db, sqlite3* fresh, const std::map<std::string, std::string>& tables,
-                    SchemaUpgradeReport& report) {
-  const std::string indexes = "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL";
-  std::map<std::string, std::pair<std::string, std::string>> present;  // upper-case name -> (name, definition)
-  for (auto& r : Texts(db, indexes)) present[Upper(r[0])] = {r[0], Definition(r[2])};
-  for (auto& r : Texts(fresh, indexes)) {
-    if (!tables.count(Upper(r[1]))) continue;
-    auto it = present.find(Upper(r[0]));
-    if (it != present.end() && it->second.second == Definition(r[2])) continue;
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      if (it != present.end()) Exec(db, "DROP INDEX " + Quote(it->second.first));
-      Exec(db, r[2]);
-    } catch (const std::exception& e) {
-      throw std::runtime_error("não foi possível criar o índice " + r[0] + ": " + e.what());
-    }
-    report.createdIndexes.emplace_back(
-        r[0], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+// The file's indexes, triggers and views by upper-case name: (type, name,
+// table, definition).
+using Objects = std::map<std::string, std::vector<std::string>>;
+Objects DerivedObjects(sqlite3* db) {
+  Objects out;
+  for (auto& r : Texts(db, "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('index', 'trigger', "
+                           "'view') AND sql IS NOT NULL"))
+    out[Upper(r[1])] = r;
+  return out;
 }
 
-// Makes again the script's triggers and views that the file defines
-// otherwise (on the tables the file holds; those it lacks are left to the
-// script), and removes the indexes, triggers and views the script no longer
-// declares: an older trigger left in place would go on deriving as before.
-void UpgradeDerivedObjects(sqlite3* db, sqlite3* fresh, const std::map<std::string, std::string>& tables,
-                           SchemaUpgradeReport& report) {
-  const std::string objects =
-      "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('index', 'trigger', 'view') "
-      "AND sql IS NOT NULL";
-  std::map<std::string, std::vector<std::string>> present, wanted;  // upper-case name -> row
-  for (auto& r : Texts(db, objects)) present[Upper(r[1])] = r;
-  for (auto& r : Texts(fresh, objects)) wanted[Upper(r[1])] = r;
+// Notes in the report the triggers and views the file defines otherwise
+// than the script, and the indexes, triggers and views the script no longer
+// declares; true when there is any.
+bool NoteDerivedChanges(const Objects& present, const Objects& wanted, SchemaUpgradeReport& report) {
   for (const auto& [key, p] : present) {
-    if (wanted.count(key)) continue;
+    auto it = wanted.find(key);
+    if (it == wanted.end())
+      report.droppedObjects.push_back(p[1]);
+    else if (p[0] != "index" && (it->second[0] != p[0] || Definition(it->second[3]) != Definition(p[3])))
+      report.replacedObjects.push_back(it->second[1]);
+  }
+  return !report.droppedObjects.empty() || !report.replacedObjects.empty();
+}
+
+// Removes every trigger and view of the file: none may read a table while
+// it is rebuilt (SQLite checks them all when a table is renamed), and an
+// older trigger left in place would go on deriving as before. The script
+// makes its own again.
+void DropTriggersAndViews(sqlite3* db, const Objects& present) {
+  for (const auto& [key, p] : present) {
+    if (p[0] == "index") continue;
     try {
       Exec(db, "DROP " + Upper(p[0]) + " IF EXISTS " + Quote(p[1]));
     } catch (const std::exception& e) {
       throw std::runtime_error("não foi possível remover " + p[1] + ": " + e.what());
     }
-    report.droppedObjects.push_back(p[1]);
+  }
+}
+
+// Makes the script's indexes on the tables the file holds (`tables`, by
+// upper-case name): those missing, and those the file defines otherwise;
+// removes those the script no longer declares.
+void UpgradeIndexes(sqlite3* db, const Objects& wanted, const std::map<std::string, std::string>& tables,
+                    SchemaUpgradeReport& report) {
+  Objects present = DerivedObjects(db);
+  for (const auto& [key, p] : present) {
+    if (p[0] != "index" || wanted.count(key)) continue;
+    try {
+      Exec(db, "DROP INDEX IF EXISTS " + Quote(p[1]));
+    } catch (const std::exception& e) {
+      throw std::runtime_error("não foi possível remover " + p[1] + ": " + e.what());
+    }
   }
   for (const auto& [key, w] : wanted) {
-    if (w[0] == "index") continue;  // UpgradeIndexes
+    if (w[0] != "index" || !tables.count(Upper(w[2]))) continue;
     auto it = present.find(key);
-    if (it == present.end() || Definition(it->second[3]) == Definition(w[3])) continue;
-    if (w[0] == "trigger" && !tables.count(Upper(w[2]))) continue;
+    if (it != present.end() && it->second[0] == "index" && Definition(it->second[3]) == Definition(w[3])) continue;
+    const auto start = std::chrono::steady_clock::now();
     try {
-      Exec(db, "DROP " + Upper(it->second[0]) + " " + Quote(it->second[1]));
+      if (it != present.end()) Exec(db, "DROP " + Upper(it->second[0]) + " IF EXISTS " + Quote(it->second[1]));
       Exec(db, w[3]);
     } catch (const std::exception& e) {
-      throw std::runtime_error("não foi possível refazer " + w[1] + ": " + e.what());
+      throw std::runtime_error("não foi possível criar o índice " + w[1] + ": " + e.what());
     }
-    report.replacedObjects.push_back(w[1]);
+    report.createdIndexes.emplace_back(
+        w[1], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
 
@@ -191,66 +234,106 @@ constexpr int kOrdemDosTextos = 1;
 
 // Sorts the text indexes again unless the file records that they follow the
 // stand-in's comparison; the seconds it took, or -1.
-double UpgradeCollation(sqlite3* db) {
-  if (FileVersion(db) >= kOrdemDosTextos) return -1;
+double UpgradeCollation(sqlite3* db, int fileVersion) {
+  if (fileVersion >= kOrdemDosTextos) return -1;
   const auto start = std::chrono::steady_clock::now();
-  Exec(db, "REINDEX NOCASE; PRAGMA user_version = " + std::to_string(kOrdemDosTextos) + ";");
+  Exec(db, "REINDEX NOCASE");
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+// What the schema derives from the rows, derived again from every row.
+void DeriveAgain(sqlite3* db) {
+  // A file with no table of its own yet (a new one) has nothing to derive.
+  auto rows = Texts(db, "SELECT EXISTS (SELECT 1 FROM NFE_PROCESSAMENTO) OR EXISTS (SELECT 1 FROM NFSE_PROCESSAMENTO) "
+                        "OR EXISTS (SELECT 1 FROM NFE_EVENTOS)");
+  if (rows.empty() || rows[0][0] != "1") return;
+  Exec(db,
+       // Every queued row is integrated again (integrating is the same
+       // whatever the number of times), and the queues are looked over
+       // again from their first row: rows an older trigger changed or let
+       // through without marking them are taken too.
+       "DELETE FROM INTEGRACAO_ESTADO;"
+       "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'P', INTF_ERRO = NULL WHERE INTF_SITUACAO <> 'P';"
+       // Every note with events has its state derived again from them
+       // (events stored before the integration existed included).
+       "INSERT OR IGNORE INTO INTEGRACAO_EVENTOS_NOTA (INTEV_FK_NFE) "
+       "SELECT DISTINCT NFE_EVENTOS_FK_NFE FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE IS NOT NULL;");
+}
 
-SchemaUpgradeReport UpgradeSchema(sqlite3* db, const std::string& schemaScript) {
-  SchemaUpgradeReport report;
-  report.fromVersion = FileVersion(db);
-  if (report.fromVersion > kSchemaVersion)
+// A file of a newer stand-in is not touched: its tables would be taken back
+// to this version's.
+void RefuseNewer(int fileVersion) {
+  if (fileVersion > kSchemaVersion)
     throw std::runtime_error("o arquivo foi gravado por uma versão mais nova do servidor central (esquema " +
-                             std::to_string(report.fromVersion) + "; esta versão conhece até o esquema " +
+                             std::to_string(fileVersion) + "; esta versão conhece até o esquema " +
                              std::to_string(kSchemaVersion) +
                              ") e não foi aberto, para que nada nele seja desfeito; use a versão mais nova do "
                              "servidor central");
-  report.reindexSeconds = UpgradeCollation(db);
+}
+
+// The upgrade's steps once its transaction is open.
+void Upgrade(sqlite3* db, const std::string& schemaScript, const TableRebuilt& tableRebuilt,
+             SchemaUpgradeReport& report) {
+  report.reindexSeconds = UpgradeCollation(db, report.fromVersion);
   Connection fresh;
   if (sqlite3_open(":memory:", &fresh.db) != SQLITE_OK) throw std::runtime_error("sem memória");
   Exec(fresh.db, schemaScript);
+
+  // What differs from the script.
   const std::string tables = "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'";
   std::map<std::string, std::string> existing;  // upper-case name -> name as stored
   for (auto& r : Texts(db, tables)) existing[Upper(r[0])] = r[0];
+  struct Rebuilt {
+    std::string name, createSql;
+    std::vector<Column> wanted, present;
+  };
+  std::vector<Rebuilt> rebuilds;
   for (auto& r : Texts(fresh.db, tables)) {
     auto it = existing.find(Upper(r[0]));
     if (it == existing.end()) continue;
     auto wanted = Columns(fresh.db, r[0]);
     auto present = Columns(db, it->second);
-    if (HasDeclaredColumns(present, wanted)) continue;
-    Rebuild(db, it->second, r[1], wanted, present);
-    report.rebuiltTables.push_back(it->second);
+    if (!HasDeclaredColumns(present, wanted))
+      rebuilds.push_back({it->second, r[1], std::move(wanted), std::move(present)});
   }
-  UpgradeIndexes(db, fresh.db, existing, report);
-  UpgradeDerivedObjects(db, fresh.db, existing, report);
-  return report;
+  const Objects present = DerivedObjects(db), wanted = DerivedObjects(fresh.db);
+  const bool derivedDiffer = NoteDerivedChanges(present, wanted, report);
+
+  if (report.fromVersion < kSchemaVersion || derivedDiffer || !rebuilds.empty()) DropTriggersAndViews(db, present);
+  for (const auto& t : rebuilds) {
+    Rebuild(db, t.name, t.createSql, t.wanted, t.present);
+    report.rebuiltTables.push_back(t.name);
+    if (tableRebuilt) tableRebuilt(t.name);
+  }
+  UpgradeIndexes(db, wanted, existing, report);
+  Exec(db, schemaScript);
+  if (report.fromVersion < kSchemaVersion) {
+    DeriveAgain(db);
+    Exec(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  }
 }
 
-void FinishUpgrade(sqlite3* db, const SchemaUpgradeReport& report) {
-  if (report.fromVersion >= kSchemaVersion) return;
-  // A file with no table of its own yet (a new one) has nothing to derive.
-  auto rows = Texts(db, "SELECT EXISTS (SELECT 1 FROM NFE_PROCESSAMENTO) OR EXISTS (SELECT 1 FROM NFSE_PROCESSAMENTO) "
-                        "OR EXISTS (SELECT 1 FROM NFE_EVENTOS)");
-  if (!rows.empty() && rows[0][0] == "1") {
-    Exec(db,
-         "BEGIN IMMEDIATE;"
-         // Every queued row is integrated again (integrating is the same
-         // whatever the number of times), and the queues are looked over
-         // again from their first row: rows an older trigger changed or let
-         // through without marking them are taken too.
-         "DELETE FROM INTEGRACAO_ESTADO;"
-         "UPDATE INTEGRACAO_FILA SET INTF_SITUACAO = 'P', INTF_ERRO = NULL WHERE INTF_SITUACAO <> 'P';"
-         // Every note with events has its state derived again from them
-         // (events stored before the integration existed included).
-         "INSERT OR IGNORE INTO INTEGRACAO_EVENTOS_NOTA (INTEV_FK_NFE) "
-         "SELECT DISTINCT NFE_EVENTOS_FK_NFE FROM NFE_EVENTOS WHERE NFE_EVENTOS_FK_NFE IS NOT NULL;"
-         "COMMIT;");
+}  // namespace
+
+SchemaUpgradeReport UpgradeSchema(sqlite3* db, const std::string& schemaScript, const TableRebuilt& tableRebuilt) {
+  SchemaUpgradeReport report;
+  RefuseNewer(FileVersion(db));
+  // The log's mode cannot change inside a transaction.
+  Exec(db, "PRAGMA journal_mode=WAL");
+  Exec(db, "BEGIN IMMEDIATE");
+  try {
+    // Read under the write lock, which the whole upgrade holds.
+    report.fromVersion = FileVersion(db);
+    RefuseNewer(report.fromVersion);
+    Upgrade(db, schemaScript, tableRebuilt, report);
+    Exec(db, "COMMIT");
+  } catch (...) {
+    // Undoes all of it (after some failures, such as a full disk, SQLite
+    // has undone it already).
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
   }
-  Exec(db, "PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  return report;
 }
 
 }  // namespace central

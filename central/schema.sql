@@ -1038,6 +1038,51 @@ END;
 CREATE TRIGGER IF NOT EXISTS TG_CENTRO_CUSTO_REVISAO AFTER UPDATE ON CENTRO_CUSTO BEGIN
   UPDATE CENTRO_CUSTO SET CC_REVISAO = OLD.CC_REVISAO + 1 WHERE CC_ID = NEW.CC_ID;
 END;
+-- An item's cost-centre shares never take it past its whole, whichever
+-- program writes them: by percentage (any kind but "V") their NFPRODCC_VALOR
+-- add up to at most 100, by quantity (kind "V") their QTD_ITEM to at most the
+-- item's NFPROD_QTDE. Shares are kept to four decimals, and so are the sums
+-- compared: shares of 33,3333 %, 33,3333 % and 33,3334 %, or of a whole
+-- quantity, make the whole, whatever the binary noise of their sum. Only a
+-- write that raises the item's sum is refused (the statement undone, its
+-- message the client's reply): the share's user set before it is deleted, a
+-- share lowered, a write on an item past its whole from before that does not
+-- add to it all pass, and a delete always does. What a share counts for:
+-- VW_NFE_PROD_CENTRO_CUSTO_PARTE.
+CREATE VIEW IF NOT EXISTS VW_NFE_PROD_CENTRO_CUSTO_PARTE AS
+  SELECT NFPRODCC_ID, NFPRODCC_FK_NFPROD,
+         CASE WHEN NFPRODCC_TIPO = 'V' COLLATE BINARY THEN 0 ELSE IFNULL(NFPRODCC_VALOR, 0) END AS PERCENTUAL,
+         CASE WHEN NFPRODCC_TIPO = 'V' COLLATE BINARY THEN IFNULL(QTD_ITEM, 0) ELSE 0 END AS QUANTIDADE
+  FROM NFE_PROD_CENTRO_CUSTO;
+CREATE TRIGGER IF NOT EXISTS TG_NFE_PROD_CENTRO_CUSTO_INCLUIDO AFTER INSERT ON NFE_PROD_CENTRO_CUSTO BEGIN
+  SELECT CASE
+    WHEN ROUND(N.PERCENTUAL, 4) > 0 AND ROUND(TOTAL(P.PERCENTUAL), 4) > 100 THEN RAISE(ABORT,
+      'O centro de custo não foi gravado: com ele, os percentuais dos centros de custo do item passariam de 100%. Confira os centros de custo já informados para o item.')
+    WHEN ROUND(N.QUANTIDADE, 4) > 0 AND ROUND(TOTAL(P.QUANTIDADE), 4) >
+         (SELECT ROUND(I.NFPROD_QTDE, 4) FROM NFE_PROD I WHERE I.NFPROD_ID = NEW.NFPRODCC_FK_NFPROD) THEN RAISE(ABORT,
+      'O centro de custo não foi gravado: com ele, as quantidades dos centros de custo do item passariam da quantidade do item. Confira os centros de custo já informados para o item.')
+  END
+  FROM VW_NFE_PROD_CENTRO_CUSTO_PARTE N JOIN VW_NFE_PROD_CENTRO_CUSTO_PARTE P
+    ON P.NFPRODCC_FK_NFPROD = NEW.NFPRODCC_FK_NFPROD
+  WHERE N.NFPRODCC_ID = NEW.NFPRODCC_ID;
+END;
+-- A share changed counts for what it adds to its item: all of it when it
+-- comes from another item.
+CREATE TRIGGER IF NOT EXISTS TG_NFE_PROD_CENTRO_CUSTO_ALTERADO AFTER UPDATE ON NFE_PROD_CENTRO_CUSTO BEGIN
+  SELECT CASE
+    WHEN ROUND(N.PERCENTUAL - IFNULL(O.PERCENTUAL, 0), 4) > 0 AND ROUND(TOTAL(P.PERCENTUAL), 4) > 100 THEN RAISE(ABORT,
+      'O centro de custo não foi gravado: com ele, os percentuais dos centros de custo do item passariam de 100%. Confira os centros de custo já informados para o item.')
+    WHEN ROUND(N.QUANTIDADE - IFNULL(O.QUANTIDADE, 0), 4) > 0 AND ROUND(TOTAL(P.QUANTIDADE), 4) >
+         (SELECT ROUND(I.NFPROD_QTDE, 4) FROM NFE_PROD I WHERE I.NFPROD_ID = NEW.NFPRODCC_FK_NFPROD) THEN RAISE(ABORT,
+      'O centro de custo não foi gravado: com ele, as quantidades dos centros de custo do item passariam da quantidade do item. Confira os centros de custo já informados para o item.')
+  END
+  FROM VW_NFE_PROD_CENTRO_CUSTO_PARTE N JOIN VW_NFE_PROD_CENTRO_CUSTO_PARTE P
+    ON P.NFPRODCC_FK_NFPROD = NEW.NFPRODCC_FK_NFPROD
+  LEFT JOIN (SELECT CASE WHEN OLD.NFPRODCC_TIPO = 'V' COLLATE BINARY THEN 0 ELSE IFNULL(OLD.NFPRODCC_VALOR, 0) END AS PERCENTUAL,
+                    CASE WHEN OLD.NFPRODCC_TIPO = 'V' COLLATE BINARY THEN IFNULL(OLD.QTD_ITEM, 0) ELSE 0 END AS QUANTIDADE) O
+    ON OLD.NFPRODCC_FK_NFPROD = NEW.NFPRODCC_FK_NFPROD
+  WHERE N.NFPRODCC_ID = NEW.NFPRODCC_ID;
+END;
 
 -- A file whose events came before this table gets them all, once.
 INSERT OR IGNORE INTO NFE_EVENTOS_EMPRESA SELECT * FROM VW_NFE_EVENTOS_EMPRESA

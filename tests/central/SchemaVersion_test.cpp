@@ -4,13 +4,11 @@
 // and a file of a newer stand-in is refused untouched.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ArquivoDoBanco.h"
 #include "ServiceOnDemo.h"
 #include "central/QueueIntegrator.h"
 #include "central/SchemaUpgrade.h"
@@ -138,29 +136,9 @@ TEST_F(VersaoDoEsquema, ArquivoDeUmServidorMaisNovoRecusadoSemMudarNada) {
 // new digest recorded beside it (fixtures/schema-versions.txt).
 TEST(VersaoDoEsquemaScript, CadaMudancaDoEsquemaTemSuaVersao) {
   testsupport::TempDir dir;
-  central::CentralDatabase db(dir.path() / "central.db");
-  std::string objetos;
-  for (const auto& r : db.Query("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name"))
-    objetos += r["type"].get<std::string>() + " " + r["name"].get<std::string>() + "\n" + r["sql"].get<std::string>() +
-               "\n";
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(objetos.data(), objetos.size(), md, &n, EVP_sha256(), nullptr);
-  std::string hex;
-  for (unsigned i = 0; i < n; ++i) {
-    static const char d[] = "0123456789abcdef";
-    hex += d[md[i] >> 4];
-    hex += d[md[i] & 15];
-  }
-  std::ifstream f(std::string(TRELVANO_SOURCE_DIR) + "/tests/central/fixtures/schema-versions.txt");
-  ASSERT_TRUE(f) << "fixtures/schema-versions.txt";
-  std::string linha, registrado;
-  while (std::getline(f, linha)) {
-    std::istringstream l(linha);
-    int versao = 0;
-    std::string digest;
-    if (l >> versao >> digest && versao == central::kSchemaVersion) registrado = digest;
-  }
+  { central::CentralDatabase db(dir.path() / "central.db"); }
+  const std::string hex = testcentral::ArquivoDoBanco(dir.path() / "central.db").DigestoDoEsquema();
+  const std::string registrado = testcentral::DigestosDasVersoes()[central::kSchemaVersion];
   EXPECT_EQ(registrado, hex) << "o esquema mudou: aumente kSchemaVersion e registre \"" << central::kSchemaVersion + 1
                              << " " << hex << "\" em tests/central/fixtures/schema-versions.txt";
 }

@@ -94,7 +94,8 @@ class Rateio : public ItensFixture {
   }
   // Replaces the item's shares: (kind, percentage or quantity) on cost
   // centres COM, LOG, MAN ... in turn; by quantity valued at the item's unit
-  // value.
+  // value. Written straight into the store, as a file from before the
+  // stand-in refused shares past the whole may hold them.
   void Rateios(int item, const std::vector<std::pair<const char*, double>>& rateios) {
     std::string sql = "DELETE FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " + std::to_string(item) + ";";
     const auto unitario = platform::TDecimal::DeDouble(std::stod(Item(item, "NFPROD_VALOR_UNITARIO")));
@@ -108,7 +109,13 @@ class Rateio : public ItensFixture {
              "', " + (p ? parte.Texto() : "0") + ", " + (p ? "0" : parte.Texto()) + ", " +
              (p ? "0" : unitario.Texto()) + ", " + (p ? "0" : (unitario * parte).Arredondado(2).Texto()) + ");";
     }
-    Executa(sql);
+    testsupport::ExecutaSemOsGatilhosDe(Servidor().dataDir(), "NFE_PROD_CENTRO_CUSTO", sql);
+  }
+  // The stand-in made to take any share, as the previous release's did
+  // (today's refuses one that takes its item past the whole): what the
+  // program itself does when another workstation shares the item meanwhile.
+  void ServidorSemARegraDoTodo() {
+    Executa("DROP TRIGGER TG_NFE_PROD_CENTRO_CUSTO_INCLUIDO; DROP TRIGGER TG_NFE_PROD_CENTRO_CUSTO_ALTERADO;");
   }
   std::string Soma(int item, const char* campo) {
     return Valor("SELECT SUM(" + std::string(campo) + ") AS S FROM NFE_PROD_CENTRO_CUSTO WHERE NFPRODCC_FK_NFPROD = " +
@@ -565,13 +572,26 @@ TEST_F(Rateio, DuasEstacoesNoMesmoItem) {
 }
 
 // The other workstation writes between this one's check and its write (the
-// stand-in adds its share as this one's arrives): this share goes again,
-// and the item keeps only the other one.
+// stand-in adds its share as this one's arrives): today's stand-in refuses
+// the two together, and the item is not shared past its whole. A stand-in
+// that takes them (the previous release's): this share goes again, and the
+// item keeps only the other one.
 TEST_F(Rateio, OutraEstacaoGravaNoMesmoInstante) {
-  Executa("CREATE TRIGGER outra_estacao AFTER INSERT ON NFE_PROD_CENTRO_CUSTO WHEN NEW.NFPRODCC_ID <> 9950 BEGIN "
-          "INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, NFPRODCC_TIPO, "
-          "NFPRODCC_VALOR, QTD_ITEM, VLR_UNIT_ITEM, VLR_TOTAL_ITEM) VALUES (9950, NEW.NFPRODCC_FK_NFPROD, 9552, 'P', "
-          "60, 0, 0, 0); END;");
+  const std::string outra =
+      "CREATE TRIGGER outra_estacao AFTER INSERT ON NFE_PROD_CENTRO_CUSTO WHEN NEW.NFPRODCC_ID <> 9950 BEGIN "
+      "INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, NFPRODCC_TIPO, "
+      "NFPRODCC_VALOR, QTD_ITEM, VLR_UNIT_ITEM, VLR_TOTAL_ITEM) VALUES (9950, NEW.NFPRODCC_FK_NFPROD, 9552, 'P', "
+      "60, 0, 0, 0); END;";
+  Executa(outra);
+  {
+    platform::TMemTable vazio;
+    c.AbreEditor(ItemRateio(kItemOleo), vazio);
+    EXPECT_FALSE(c.GravaCentroCustoItem(ItemRateio(kItemOleo), kADM, 60));
+    EXPECT_EQ(Rateios(kItemOleo), 0);
+  }
+  Executa("DROP TRIGGER outra_estacao;");
+  ServidorSemARegraDoTodo();
+  Executa(outra);
   platform::TMemTable vazio;
   c.AbreEditor(ItemRateio(kItemOleo), vazio);
   EXPECT_EQ(Erro([&] { c.GravaCentroCustoItem(ItemRateio(kItemOleo), kADM, 60); }),
@@ -583,10 +603,7 @@ TEST_F(Rateio, OutraEstacaoGravaNoMesmoInstante) {
   Executa("DROP TRIGGER outra_estacao;");
   // Unable to take its share back, it says so instead of a refusal.
   Rateios(kItemOleo, {});
-  Executa("CREATE TRIGGER outra_estacao AFTER INSERT ON NFE_PROD_CENTRO_CUSTO WHEN NEW.NFPRODCC_ID <> 9950 BEGIN "
-          "INSERT INTO NFE_PROD_CENTRO_CUSTO (NFPRODCC_ID, NFPRODCC_FK_NFPROD, NFPRODCC_FK_CENTRO_CUSTO, NFPRODCC_TIPO, "
-          "NFPRODCC_VALOR, QTD_ITEM, VLR_UNIT_ITEM, VLR_TOTAL_ITEM) VALUES (9950, NEW.NFPRODCC_FK_NFPROD, 9552, 'P', "
-          "60, 0, 0, 0); END;");
+  Executa(outra);
   testsupport::RecusaNoBanco recusa(Servidor().dataDir(), "DELETE", "NFE_PROD_CENTRO_CUSTO");
   EXPECT_EQ(Erro([&] { c.GravaCentroCustoItem(ItemRateio(kItemOleo), kADM, 30); }),
             "Outro usuário informou um centro de custo para este item ao mesmo tempo, e o centro de custo gravado "
@@ -635,10 +652,13 @@ TEST_F(Rateio, UmCentroParaTodosNumaNotaDeQuinhentosItens) {
 
 // "One cost centre for all items" while another workstation shares an item
 // at the same moment (the stand-in adds the other share as this one's
-// whole share arrives, by insert or by update): the whole share goes again,
-// the item keeps only the other one, and the result says so.
+// whole share arrives, by insert or by update), on a stand-in that takes
+// both (the previous release's; today's refuses the two together): the
+// whole share goes again, the item keeps only the other one, and the result
+// says so.
 TEST_F(Rateio, UmCentroParaTodosComOutraEstacaoNoMesmoItem) {
   Usa("P");
+  ServidorSemARegraDoTodo();
   for (const char* evento : {"INSERT", "UPDATE"}) {
     SCOPED_TRACE(evento);
     Rateios(kItemOleo, {});
