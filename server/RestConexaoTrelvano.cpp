@@ -346,7 +346,8 @@ class Requisicao {
 std::string NomeNoTexto(const std::string& texto, std::size_t de) {
   std::size_t fim = de;
   while (fim < texto.size() &&
-         (std::isalnum(static_cast<unsigned char>(texto[fim])) || std::strchr("_.$#[]\"", texto[fim]) != nullptr))
+         (std::isalnum(static_cast<unsigned char>(texto[fim])) ||
+          (texto[fim] != '\0' && std::strchr("_.$#[]\"", texto[fim]) != nullptr)))
     ++fim;
   std::string nome = texto.substr(de, fim - de);
   while (!nome.empty() && nome.back() == '.') nome.pop_back();

@@ -25,6 +25,20 @@ using testsupport::TFalhaCentral;
 
 constexpr int kEmpresa = 74;
 
+// The company's configuration opened as its window opens it, by user 3.
+struct ConfiguracaoAberta {
+  admin::TDadosBasico dados;
+  admin::TConfigSistemaControle config{dados};
+  admin::TCamposConfiguracao campos;
+
+  ConfiguracaoAberta() {
+    dados.EmpresaAtivaID = std::to_string(kEmpresa);
+    dados.UsuarioLogadoID = "3";
+    config.BuscaConfiguracao();
+    campos = config.CarregaCampos();
+  }
+};
+
 class GravacaoSobreOLido : public testsupport::CentralFixture {
  protected:
   void SetUp() override {
@@ -56,12 +70,9 @@ TEST_F(GravacaoSobreOLido, AChangeLandingBetweenTheReadAndTheWriteIsNeverOverwri
     SCOPED_TRACE(c.nome);
     SetUp();
     falhas.WriteClientSettings(home.path());
-    admin::TDadosBasico dados;
-    dados.EmpresaAtivaID = std::to_string(kEmpresa);
-    dados.UsuarioLogadoID = "3";
-    admin::TConfigSistemaControle config(dados);
-    config.BuscaConfiguracao();
-    auto campos = config.CarregaCampos();
+    ConfiguracaoAberta aberta;
+    auto& config = aberta.config;
+    auto& campos = aberta.campos;
     campos.NSUNFe = "100";
     campos.DirXMLPorFornecedor = "/b/xml";
     int escritas = 0;
@@ -102,14 +113,9 @@ TEST_F(GravacaoNumServidorAnterior, TheSaveSaysTheCentralServerIsOfAnEarlierRele
   testsupport::ExecutaNoBanco(Servidor().dataDir(),
                               "DROP TRIGGER TG_CONFIGURACAO_REVISAO; "
                               "ALTER TABLE CONFIGURACAO DROP COLUMN CONFIG_REVISAO;");
-  admin::TDadosBasico dados;
-  dados.EmpresaAtivaID = std::to_string(kEmpresa);
-  dados.UsuarioLogadoID = "3";
-  admin::TConfigSistemaControle config(dados);
-  config.BuscaConfiguracao();
-  auto campos = config.CarregaCampos();
-  campos.NSUNFe = "100";
-  const auto r = config.GravaConfiguracao(campos);
+  ConfiguracaoAberta aberta;
+  aberta.campos.NSUNFe = "100";
+  const auto r = aberta.config.GravaConfiguracao(aberta.campos);
   EXPECT_FALSE(r.Ok);
   EXPECT_NE(r.Erro.find("o servidor central é de uma versão anterior à deste programa (não conhece C.CONFIG_REVISAO): "
                         "atualize o servidor central antes das estações."),
