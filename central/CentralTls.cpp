@@ -177,8 +177,14 @@ TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
   // Each file is written whole and synced, the keys first and the CA the
   // clients trust last: a start cut anywhere leaves the files of an earlier
   // start, or none of this one under its name but those already complete.
-  if (!platform::NomeExiste(files.caCert) && !platform::NomeExiste(caKeyFile) &&
-      !platform::NomeExiste(files.serverCert) && !platform::NomeExiste(files.serverKey)) {
+  // A folder without the CA's certificate is new, or one whose first start
+  // was cut before it: no client can trust an authority whose certificate
+  // was never written, so the four files are made (again). An empty or
+  // damaged certificate is another matter: it was written (the writer
+  // writes whole files), clients may hold it, and the start refuses below.
+  if (!platform::NomeExiste(files.caCert)) {
+    const bool again = platform::NomeExiste(caKeyFile) || platform::NomeExiste(files.serverCert) ||
+                       platform::NomeExiste(files.serverKey);
     auto caKey = NewTlsKey();
     auto ca = NewCert(caKey.get(), "Trelvano Central CA local", nullptr, nullptr, 3650, 1);
     // Extensions of a CA must be set before signing: re-sign after adding them.
@@ -191,6 +197,13 @@ TlsFiles EnsureServerCertificates(const fs::path& tlsDir) {
     WritePem(files.serverKey, nullptr, key.get());
     WritePem(files.serverCert, server.get(), nullptr);
     WritePem(files.caCert, ca.get(), nullptr);
+    if (again)
+      std::cerr << "trelvano-central: a pasta " << tlsDir.string() << " não tinha o certificado da autoridade ("
+                << files.caCert.filename().string()
+                << "), que um primeiro início interrompido não chegou a gravar: nenhum programa podia confiar "
+                   "nessa autoridade, e a autoridade e o certificado do servidor foram feitos de novo. O CA do "
+                   "servidor.ini de cada programa aponta para "
+                << files.caCert.string() << "." << std::endl;
     return files;
   }
   // Files an earlier start made: each must read as what it is, or the start

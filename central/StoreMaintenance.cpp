@@ -205,23 +205,45 @@ std::string BackUpDatabase(const fs::path& dataDir, const fs::path& copy) {
 // next start, or the next restore, takes it to its end:
 //   1. the copy written whole as "central.db.restaurando" and synced;
 //   2. the record "central.db.restauracao", naming where the replaced file
-//      is kept, written whole and synced: from here on the restore is taken
-//      to its end;
+//      is kept and the name the copy was written under, written whole and
+//      synced: from here on the restore is taken to its end;
 //   3. the replaced file (and its log) kept by a second link under that
 //      name, the folder synced;
 //   4. the copy renamed over "central.db" in one step, the folder synced;
 //   5. the log of the replaced file (kept beside it) and its shared-memory
 //      index removed: the copy must not be read through them;
 //   6. the record removed.
+// The file restored from is only read: never removed nor written over, even
+// when it lies in the folder under a name the restore itself uses. A copy
+// left by a restore cut after step 1 (the start names it when the folder
+// has no store) is restored from as any other: the new copy is then written
+// under a second name, "central.db.restaurando-2", so that the one named
+// stays as it was.
 
 namespace {
 
 const char kRestoreRecordHeader[] = "trelvano-restauracao 1";
 // The start of the name the replaced file is kept under.
 const char kKeptPrefix[] = "central.db.substituido-";
+// The names the copy being restored is written under: the first, unless it
+// is the very file restored from.
+const char* const kIncomingNames[] = {"central.db.restaurando", "central.db.restaurando-2"};
 
-fs::path Incoming(const fs::path& dataDir) { return dataDir / "central.db.restaurando"; }
 fs::path RestoreRecord(const fs::path& dataDir) { return dataDir / "central.db.restauracao"; }
+
+// What the record of a restore says: where the replaced file is kept
+// (empty: there was none) and the name of the copy that takes its place.
+struct RestorePlan {
+  std::string kept;
+  std::string incoming = kIncomingNames[0];
+};
+
+// Whether both names lead to one file (a link, a second link or the same
+// path written otherwise); false when either is missing.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
 
 void Step(const RestoreStep& step, const char* name) {
   if (step) step(name);
@@ -232,12 +254,12 @@ void Step(const RestoreStep& step, const char* name) {
                                   "restauração da pasta " + dataDir.string());
 }
 
-// Steps 3 to 6 of a restore whose record is there; `kept` is the name the
-// record gives (empty: there was no file to replace). Returns the name the
-// replaced file is kept under (empty when none).
-std::string FinishRestore(const fs::path& dataDir, const std::string& kept, const RestoreStep& step) {
+// Steps 3 to 6 of a restore whose record is there, as the record gives
+// them. Returns the name the replaced file is kept under (empty when none).
+std::string FinishRestore(const fs::path& dataDir, const RestorePlan& plan, const RestoreStep& step) {
   const fs::path file = dataDir / "central.db", wal = dataDir / "central.db-wal", shm = dataDir / "central.db-shm";
-  const fs::path incoming = Incoming(dataDir);
+  const fs::path incoming = dataDir / plan.incoming;
+  const std::string& kept = plan.kept;
   std::error_code ec;
   const auto syncFolder = [&] {
     if (!platform::SincronizaPasta(dataDir)) RestoreFailed("não foi possível gravar a pasta " + dataDir.string(), dataDir);
@@ -275,16 +297,22 @@ std::string FinishRestore(const fs::path& dataDir, const std::string& kept, cons
   return kept;
 }
 
-// The name the record gives for the replaced file; throws when the record
-// cannot be read.
-std::string ReadRestoreRecord(const fs::path& dataDir) {
+// What the record says; throws when it cannot be read. A record of an
+// earlier stand-in names no copy: it wrote its copy under the first name.
+RestorePlan ReadRestoreRecord(const fs::path& dataDir) {
   std::ifstream in(RestoreRecord(dataDir), std::ios::binary);
   std::string header, line;
   if (in && std::getline(in, header) && header == kRestoreRecordHeader && std::getline(in, line) &&
       line.rfind("guardado ", 0) == 0) {
-    const std::string kept = line.substr(9);
-    if (kept.empty() || (kept.rfind(kKeptPrefix, 0) == 0 && kept.find('/') == std::string::npos))
-      return kept;
+    RestorePlan plan;
+    plan.kept = line.substr(9);
+    bool known = plan.kept.empty() || (plan.kept.rfind(kKeptPrefix, 0) == 0 && plan.kept.find('/') == std::string::npos);
+    if (std::getline(in, line) && !line.empty()) {
+      plan.incoming = line.rfind("copia ", 0) == 0 ? line.substr(6) : std::string();
+      known = known && std::find(std::begin(kIncomingNames), std::end(kIncomingNames), plan.incoming) !=
+                           std::end(kIncomingNames);
+    }
+    if (known) return plan;
   }
   throw std::runtime_error("o registro de restauração " + RestoreRecord(dataDir).string() +
                            " não pôde ser lido e o servidor não foi iniciado. Confira " + (dataDir / "central.db").string() +
@@ -309,11 +337,11 @@ void RefuseStoreLeftovers(const fs::path& dataDir) {
   const fs::path file = dataDir / "central.db";
   std::error_code ec;
   if (platform::NomeExiste(file) && fs::file_size(file, ec) > 0) return;
-  const std::string incoming = Incoming(dataDir).filename().string();
   std::vector<std::string> left;
   for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name == incoming || name == "central.db-wal" || name.rfind(kKeptPrefix, 0) == 0)
+    if (std::find(std::begin(kIncomingNames), std::end(kIncomingNames), name) != std::end(kIncomingNames) ||
+        name == "central.db-wal" || name.rfind(kKeptPrefix, 0) == 0)
       left.push_back(name);
   }
   if (left.empty()) return;
@@ -333,13 +361,40 @@ std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy, const
   if (!platform::CriaPastasDuraveis(dataDir, 0777))
     throw std::runtime_error("não foi possível criar a pasta " + dataDir.string());
   DataDirLock lock(dataDir);
-  // A restore cut short before is taken to its end first.
-  FinishInterruptedRestore(dataDir);
+  // The record's name is written over at every restore and removed at its
+  // end: a file under it is never restored from (whatever it holds).
+  if (SameFile(copy, RestoreRecord(dataDir)))
+    throw std::runtime_error("o arquivo " + copy.string() + " tem o nome do registro da restauração, que a "
+                             "restauração grava e apaga, e não foi restaurado; nada foi alterado. Se ele for uma "
+                             "cópia do banco, copie-o com outro nome e restaure essa cópia");
+  // A restore cut short before is taken to its end first. When the file
+  // named is the copy that restore wrote, finishing it is the restore asked
+  // for: the copy takes the name of the store in one rename, so the store
+  // holds its bytes before the name it had is gone.
+  if (platform::NomeExiste(RestoreRecord(dataDir))) {
+    const bool itsCopy = SameFile(copy, dataDir / ReadRestoreRecord(dataDir).incoming);
+    const std::string finished = FinishInterruptedRestore(dataDir);
+    if (itsCopy)
+      return finished + "; a cópia " + copy.string() + " era a dessa restauração e é agora " +
+             (dataDir / "central.db").string();
+  }
   FileCheck c = CheckDatabaseFile(copy, true, std::chrono::milliseconds(0));
   if (c.damaged)
     throw std::runtime_error("a cópia " + copy.string() + " está danificada e não foi restaurada; use outra cópia");
   const fs::path file = dataDir / "central.db";
-  const fs::path incoming = Incoming(dataDir);
+  // The copy is written under a name that is not the file restored from: a
+  // copy a restore cut short left under that name, when it is not the file
+  // named, is replaced.
+  RestorePlan plan;
+  const auto free = std::find_if(std::begin(kIncomingNames), std::end(kIncomingNames),
+                                 [&](const char* name) { return !SameFile(copy, dataDir / name); });
+  // Both names are the file restored from only when linked so by hand.
+  if (free == std::end(kIncomingNames))
+    throw std::runtime_error("o arquivo " + copy.string() + " está na pasta sob os dois nomes que a restauração usa "
+                             "para a cópia e não foi restaurado; nada foi alterado. Copie-o com outro nome e restaure "
+                             "essa cópia");
+  plan.incoming = *free;
+  const fs::path incoming = dataDir / plan.incoming;
   fs::remove(incoming, ec);
   {
     const mode_t before = ::umask(077);
@@ -352,24 +407,28 @@ std::string RestoreDatabase(const fs::path& dataDir, const fs::path& copy, const
   }
   Step(step, "copiado");
   // The replaced file, with its log, is kept beside it: nothing the
-  // administrator may still need is deleted.
-  std::string kept;
+  // administrator may still need is deleted. The name is a new one, for
+  // the file and for its log alike.
   if (platform::NomeExiste(file) || platform::NomeExiste(dataDir / "central.db-wal")) {
     const std::string base = kKeptPrefix + NowText("%Y%m%d-%H%M%S");
-    kept = base;
-    for (int n = 2; platform::NomeExiste(dataDir / kept); ++n) kept = base + "-" + std::to_string(n);
+    plan.kept = base;
+    for (int n = 2; platform::NomeExiste(dataDir / plan.kept) || platform::NomeExiste(dataDir / (plan.kept + "-wal"));
+         ++n)
+      plan.kept = base + "-" + std::to_string(n);
   }
   try {
     platform::GravarArquivoInteiro(RestoreRecord(dataDir),
-                                   std::string(kRestoreRecordHeader) + "\nguardado " + kept + "\n", true);
+                                   std::string(kRestoreRecordHeader) + "\nguardado " + plan.kept + "\ncopia " +
+                                       plan.incoming + "\n",
+                                   true);
   } catch (const std::exception&) {
     fs::remove(incoming, ec);
     throw std::runtime_error("não foi possível gravar " + RestoreRecord(dataDir).string() +
                              "; nada foi restaurado");
   }
   Step(step, "registrado");
-  FinishRestore(dataDir, kept, step);
-  return "cópia " + copy.string() + " restaurada em " + file.string() + KeptLine(dataDir, kept);
+  FinishRestore(dataDir, plan, step);
+  return "cópia " + copy.string() + " restaurada em " + file.string() + KeptLine(dataDir, plan.kept);
 }
 
 }  // namespace central

@@ -55,8 +55,13 @@ using RestoreStep = std::function<void(const char* step)>;
 // stands without a database under its name: the old one is kept by a
 // second link and the copy takes the name in one rename over it, each step
 // on the disk before the next, and a restore cut anywhere is taken to its
-// end by the next start or restore (FinishInterruptedRestore). Returns the
-// line to print. Throws std::runtime_error.
+// end by the next start or restore (FinishInterruptedRestore). The copy is
+// only read, wherever it lies: one in the folder under a name the restore
+// writes (the copy a cut restore left) stays as it was, the restore's own
+// copy then written under another name; a file under the name of the
+// restore's record is refused. The one file consumed is the copy of a
+// restore whose record is there, which that restore, finished first, puts
+// in place. Returns the line to print. Throws std::runtime_error.
 std::string RestoreDatabase(const std::filesystem::path& dataDir, const std::filesystem::path& copy,
                             const RestoreStep& step = {});
 

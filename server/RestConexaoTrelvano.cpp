@@ -340,10 +340,72 @@ class Requisicao {
   CURLcode rc_ = CURLE_OK;
 };
 
+// The name of a column, table or sequence in a server's text, from `de`:
+// letters, digits and the marks of a qualified or quoted name; a full stop
+// that ends the sentence is not part of it.
+std::string NomeNoTexto(const std::string& texto, std::size_t de) {
+  std::size_t fim = de;
+  while (fim < texto.size() &&
+         (std::isalnum(static_cast<unsigned char>(texto[fim])) ||
+          (texto[fim] != '\0' && std::strchr("_.$#[]\"", texto[fim]) != nullptr)))
+    ++fim;
+  std::string nome = texto.substr(de, fim - de);
+  while (!nome.empty() && nome.back() == '.') nome.pop_back();
+  return nome;
+}
+
+// What a server of an earlier release answers to a statement or a record
+// that names a column, table or sequence it does not have yet: SQLite's
+// texts (the stand-in's engine: "no such column: R.X", "no such table: X",
+// "table T has no column named X"), SQL Server's (the maker's server:
+// "Invalid column name 'X'.", "Invalid object name 'dbo.X'.") and the
+// stand-in's own refusals of a record's member ("campo inexistente na
+// tabela T: X", "campo chave inexistente na tabela T: X", "tabela
+// inexistente: T", "sequência inexistente: S"). The name it does not know;
+// empty when the text is no such answer.
+std::string NomeQueOServidorNaoConhece(const std::string& texto) {
+  for (const char* marca : {"no such column: ", "no such table: ", "tabela inexistente: ", "sequência inexistente: "})
+    if (const auto p = texto.find(marca); p != std::string::npos) return NomeNoTexto(texto, p + std::strlen(marca));
+  for (const char* marca : {"Invalid column name '", "Invalid object name '"})
+    if (const auto p = texto.find(marca); p != std::string::npos) {
+      const auto de = p + std::strlen(marca), ate = texto.find('\'', de);
+      if (ate != std::string::npos && ate > de) return texto.substr(de, ate - de);
+    }
+  // The table, then the column.
+  if (const auto p = texto.find(" has no column named "); p != std::string::npos) {
+    const auto tabela = texto.rfind("table ", p);
+    const std::string coluna = NomeNoTexto(texto, p + std::strlen(" has no column named "));
+    return tabela == std::string::npos ? coluna : NomeNoTexto(texto, tabela + 6) + "." + coluna;
+  }
+  if (const auto p = texto.find("inexistente na tabela "); p != std::string::npos) {
+    const std::string tabela = NomeNoTexto(texto, p + std::strlen("inexistente na tabela "));
+    const auto dois = texto.find(": ", p);
+    return dois == std::string::npos ? tabela : tabela + "." + NomeNoTexto(texto, dois + 2);
+  }
+  return {};
+}
+
+// What the user reads when the server does not know `nome`, a name the
+// program sends: that the server is older than the program (in place of
+// its SQL text, which tells the user nothing), whichever read or write met
+// it.
+std::string ServidorAnterior(const std::string& nome) {
+  return "o servidor central é de uma versão anterior à deste programa (não conhece " + nome +
+         "): atualize o servidor central antes das estações.";
+}
+
 // Error text of a read: the server's explanation travels with the status.
 std::string ReadError(const TRestConexaoTrelvano::Reply& r) {
-  if (r.status >= 400 && !r.body.empty()) return r.error + ": " + r.body;
-  return r.error;
+  if (r.status < 400 || r.body.empty()) return r.error;
+  const std::string nome = NomeQueOServidorNaoConhece(r.body);
+  return r.error + ": " + (nome.empty() ? r.body : ServidorAnterior(nome));
+}
+
+// Failure text of a write: the server's text (which starts with "ERRO"),
+// "\r" and why the request failed; only "\r" and why when no reply came.
+std::string WriteError(const TRestConexaoTrelvano::Reply& r) {
+  const std::string nome = r.status >= 400 ? NomeQueOServidorNaoConhece(r.body) : std::string();
+  return (nome.empty() ? r.body : "ERRO: " + ServidorAnterior(nome)) + "\r" + r.error;
 }
 
 }  // namespace
@@ -485,7 +547,7 @@ std::vector<std::string> TRestConexaoTrelvano::putVarios(const std::vector<platf
     }
   }
   const auto r = Varios("PUT", std::vector<std::string>(bodies.size(), "/" + tableName), &bodies);
-  for (std::size_t k = 0; k < enviados.size(); ++k) respostas[enviados[k]] = r[k].ok ? r[k].body : r[k].body + "\r" + r[k].error;
+  for (std::size_t k = 0; k < enviados.size(); ++k) respostas[enviados[k]] = r[k].ok ? r[k].body : WriteError(r[k]);
   return respostas;
 }
 
@@ -548,7 +610,7 @@ std::string TRestConexaoTrelvano::Write(platform::TMemTable& dataset, const char
     return std::string("\r") + e.what();
   }
   auto r = Send(verb, resource, &body);
-  if (!r.ok) return r.body + "\r" + r.error;
+  if (!r.ok) return WriteError(r);
   return r.body;
 }
 
@@ -571,13 +633,13 @@ std::string TRestConexaoTrelvano::post(platform::TMemTable& dataset, const std::
 std::string TRestConexaoTrelvano::Delete(platform::TMemTable&, const std::string& tableName,
                                          const std::string& KeyFieldName, const std::string& key) {
   auto r = Send("DELETE", "/" + tableName + "/" + KeyFieldName + "/" + key, nullptr);
-  if (!r.ok) return r.body + "\r" + r.error;
+  if (!r.ok) return WriteError(r);
   return r.body;
 }
 
 std::string TRestConexaoTrelvano::deleteCategoria(const std::string& iEmpresa) {
   auto r = Send("GET", "/" + iEmpresa, nullptr);
-  if (!r.ok) return r.body + "\r" + r.error;
+  if (!r.ok) return WriteError(r);
   return r.body;
 }
 

@@ -25,6 +25,20 @@ using testsupport::TFalhaCentral;
 
 constexpr int kEmpresa = 74;
 
+// The company's configuration opened as its window opens it, by user 3.
+struct ConfiguracaoAberta {
+  admin::TDadosBasico dados;
+  admin::TConfigSistemaControle config{dados};
+  admin::TCamposConfiguracao campos;
+
+  ConfiguracaoAberta() {
+    dados.EmpresaAtivaID = std::to_string(kEmpresa);
+    dados.UsuarioLogadoID = "3";
+    config.BuscaConfiguracao();
+    campos = config.CarregaCampos();
+  }
+};
+
 class GravacaoSobreOLido : public testsupport::CentralFixture {
  protected:
   void SetUp() override {
@@ -56,12 +70,9 @@ TEST_F(GravacaoSobreOLido, AChangeLandingBetweenTheReadAndTheWriteIsNeverOverwri
     SCOPED_TRACE(c.nome);
     SetUp();
     falhas.WriteClientSettings(home.path());
-    admin::TDadosBasico dados;
-    dados.EmpresaAtivaID = std::to_string(kEmpresa);
-    dados.UsuarioLogadoID = "3";
-    admin::TConfigSistemaControle config(dados);
-    config.BuscaConfiguracao();
-    auto campos = config.CarregaCampos();
+    ConfiguracaoAberta aberta;
+    auto& config = aberta.config;
+    auto& campos = aberta.campos;
     campos.NSUNFe = "100";
     campos.DirXMLPorFornecedor = "/b/xml";
     int escritas = 0;
@@ -88,6 +99,33 @@ TEST_F(GravacaoSobreOLido, AChangeLandingBetweenTheReadAndTheWriteIsNeverOverwri
     for (const auto& [coluna, valor] : c.esperado) EXPECT_EQ(Coluna(coluna.c_str()), valor) << coluna;
     falhas.Regra({});
   }
+}
+
+// The program meets a stand-in of an earlier release, whose configuration
+// has no revision yet (the column taken off the running stand-in's file, as
+// that release's schema had it): the window opens the configuration, and
+// its save tells the user that the central server must be updated first,
+// not SQLite's text, and writes nothing.
+class GravacaoNumServidorAnterior : public testsupport::CentralFixture {};
+
+TEST_F(GravacaoNumServidorAnterior, TheSaveSaysTheCentralServerIsOfAnEarlierRelease) {
+  cadastrosteste::ConfiguracaoInicial(Servidor().dataDir(), kEmpresa);
+  testsupport::ExecutaNoBanco(Servidor().dataDir(),
+                              "DROP TRIGGER TG_CONFIGURACAO_REVISAO; "
+                              "ALTER TABLE CONFIGURACAO DROP COLUMN CONFIG_REVISAO;");
+  ConfiguracaoAberta aberta;
+  aberta.campos.NSUNFe = "100";
+  const auto r = aberta.config.GravaConfiguracao(aberta.campos);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Erro.find("o servidor central é de uma versão anterior à deste programa (não conhece C.CONFIG_REVISAO): "
+                        "atualize o servidor central antes das estações."),
+            std::string::npos)
+      << r.Erro;
+  EXPECT_EQ(r.Erro.find("no such column"), std::string::npos) << r.Erro;
+  EXPECT_EQ(testsupport::LeValor("SELECT CAST(CONFIG_ULT_NSU AS INTEGER) AS NSU FROM CONFIGURACAO WHERE CONFIG_FK_EMP = " +
+                                     std::to_string(kEmpresa),
+                                 "NSU"),
+            "5");
 }
 
 }  // namespace admin_GravacaoSobreOLido_test

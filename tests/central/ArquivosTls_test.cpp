@@ -2,14 +2,17 @@
 // disk at the first start (the one every client trusts last), and checked at
 // every start, so that one a power cut left empty, or one damaged, stops the
 // start with its name and what to do instead of a TLS that fails every
-// client.
+// client; a first start cut before the authority's certificate, which no
+// client can trust, is made again.
 #include "central/CentralTls.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "central/CentralServer.h"
 #include "support/Files.h"
@@ -55,7 +58,7 @@ TEST(ArquivosTls, UmArquivoVazioOuDanificadoDizQualEOQueFazer) {
       {"ca.pem", escreve(std::string(300, '\0')), "ca.pem está danificado", "servidor.ini"},
       {"ca.pem", copia(alheios.caCert), "ca.pem não corresponde à chave da autoridade", "servidor.ini"},
       {"server.pem", copia(alheios.serverCert), "não é a chave do certificado", "mesma autoridade"},
-      {"ca.pem", [](const fs::path& p) { fs::remove(p); }, "ca.pem não existe", "servidor.ini"},
+      {"ca.pem", escreve(""), "ca.pem está vazio", "servidor.ini"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.arquivo) + ": " + c.problema);
@@ -98,6 +101,83 @@ TEST(ArquivosTls, OsArquivosDoServidorApagadosSaoRefeitosPelaMesmaAutoridade) {
   EXPECT_EQ(testsupport::ReadFileBytes(tls / "ca.pem"), ca);
   EXPECT_NO_THROW(central::EnsureServerCertificates(tls)) << "the new server certificate is the authority's";
   EXPECT_GT(fs::file_size(tls / "server.pem"), 0u);
+}
+
+// A first start cut after any of its files (or while the authority's
+// certificate was being written, its temporary file complete), so that the
+// authority's certificate never took its name: the next start makes the
+// four files again, a new authority with its server certificate, and says
+// so in the log. A folder with the certificate keeps refusing a damaged or
+// empty file, touching nothing.
+TEST(ArquivosTls, UmPrimeiroInicioCortadoAntesDoCertificadoDaAutoridadeEhFeitoDeNovo) {
+  testsupport::TempDir modelo;
+  central::EnsureServerCertificates(modelo.path());
+  const auto copia = [&](std::vector<const char*> nomes, const char* temporario = nullptr) {
+    return [nomes, temporario, de = modelo.path()](const fs::path& tls) {
+      fs::create_directories(tls);
+      for (const char* nome : nomes) fs::copy_file(de / nome, tls / nome);
+      if (temporario) fs::copy_file(de / temporario, tls / (std::string(temporario) + ".tmp"));
+    };
+  };
+  const auto estraga = [&](const char* nome, std::string texto) {
+    return [nome, texto, de = modelo.path()](const fs::path& tls) {
+      fs::create_directories(tls);
+      for (const char* arquivo : kArquivos) fs::copy_file(de / arquivo, tls / arquivo);
+      std::ofstream(tls / nome, std::ios::binary | std::ios::trunc) << texto;
+    };
+  };
+  const struct {
+    const char* nome;
+    std::function<void(const fs::path&)> deixa;
+    const char* recusa;  // nullptr: the start makes the files and serves
+  } casos[] = {
+      {"cortado após a chave da autoridade", copia({"ca-key.pem"})},
+      {"cortado após a chave do servidor", copia({"ca-key.pem", "server-key.pem"})},
+      {"cortado após o certificado do servidor", copia({"ca-key.pem", "server-key.pem", "server.pem"})},
+      {"cortado ao gravar o certificado da autoridade",
+       copia({"ca-key.pem", "server-key.pem", "server.pem"}, "ca.pem")},
+      {"certificado do servidor danificado", estraga("server.pem", "-----BEGIN CERTIFICATE-----\nAAAA"),
+       "server.pem está danificado"},
+      {"certificado da autoridade vazio", estraga("ca.pem", ""), "ca.pem está vazio"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testsupport::TempDir dir;
+    const fs::path tls = dir.path() / "tls";
+    c.deixa(tls);
+    std::map<std::string, std::string> antes;
+    for (const char* nome : kArquivos) antes[nome] = testsupport::ReadFileBytes(tls / nome);
+    central::CentralOptions opcoes;
+    opcoes.dataDir = dir.path();
+    opcoes.port = 0;
+    testing::internal::CaptureStderr();
+    std::string erro;
+    try {
+      central::CentralServer servidor(opcoes);
+    } catch (const std::runtime_error& e) {
+      erro = e.what();
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    if (c.recusa) {
+      EXPECT_NE(erro.find(c.recusa), std::string::npos) << erro;
+      EXPECT_NE(erro.find("o servidor não foi iniciado"), std::string::npos) << erro;
+      for (const char* nome : kArquivos) EXPECT_EQ(testsupport::ReadFileBytes(tls / nome), antes[nome]) << nome;
+      continue;
+    }
+    EXPECT_EQ(erro, "");
+    EXPECT_NE(log.find("não tinha o certificado da autoridade (ca.pem)"), std::string::npos) << log;
+    EXPECT_NE(log.find("foram feitos de novo"), std::string::npos) << log;
+    EXPECT_NE(log.find((tls / "ca.pem").string()), std::string::npos) << log;
+    // A new authority: its key is not the one the cut start left.
+    EXPECT_NE(testsupport::ReadFileBytes(tls / "ca-key.pem"), antes["ca-key.pem"]);
+    EXPECT_NO_THROW(central::EnsureServerCertificates(tls)) << "the four files agree";
+    EXPECT_FALSE(fs::exists(tls / "ca.pem.tmp"));
+  }
+  // A new folder is made without that line.
+  testsupport::TempDir novo;
+  testing::internal::CaptureStderr();
+  central::EnsureServerCertificates(novo.path() / "tls");
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("não tinha"), std::string::npos);
 }
 
 }  // namespace arquivos_tls_test

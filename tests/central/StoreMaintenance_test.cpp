@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -17,6 +19,9 @@
 
 #include "central/CentralDatabase.h"
 #include "central/CentralServer.h"
+#include "support/CentralServer.h"
+#include "support/Files.h"
+#include "support/Processo.h"
 #include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 
@@ -305,6 +310,206 @@ TEST(CopiaDeSeguranca, SemBancoAoLadoDeRestosOInicioRecusaENaoCriaUmBancoVazio) 
   opcoes.port = 0;
   { central::CentralServer servidor(opcoes); }
   EXPECT_EQ(LinhasDe(dados / "central.db"), (std::set<std::int64_t>{1, 2}));
+}
+
+// A backup of one row (9), made once in `dir`.
+fs::path CopiaDeUmaLinha(const fs::path& dir) {
+  const fs::path copia = dir / "copia-9.db";
+  if (!fs::exists(copia)) {
+    const fs::path origem = dir / "origem-9";
+    fs::create_directories(origem);
+    {
+      central::CentralDatabase db(origem / "central.db");
+      db.Insert("SERVICOS", {{"SERV_ID", 9}, {"SERV_XML", "eA=="}});
+    }
+    central::BackUpDatabase(origem, copia);
+  }
+  return copia;
+}
+
+// What a restore cut after its copy leaves: the copy under the first name
+// the restore writes it, no record.
+void RestauracaoCortadaAposACopia(const fs::path& dados, const fs::path& copia) {
+  struct Corte {};
+  try {
+    central::RestoreDatabase(dados, copia, [](const char* passo) {
+      if (std::string(passo) == "copiado") throw Corte{};
+    });
+    ADD_FAILURE() << "not cut";
+  } catch (const Corte&) {
+  }
+  ASSERT_TRUE(fs::exists(dados / "central.db.restaurando"));
+  ASSERT_FALSE(fs::exists(dados / "central.db.restauracao"));
+}
+
+std::vector<std::string> Guardados(const fs::path& dados) {
+  std::vector<std::string> nomes;
+  for (const auto& e : fs::directory_iterator(dados)) {
+    const auto nome = e.path().filename().string();
+    if (nome.rfind("central.db.substituido-", 0) == 0 && nome.find("-wal") == std::string::npos)
+      nomes.push_back(nome);
+  }
+  return nomes;
+}
+
+// A restore from a file of the folder itself, under a name the restore
+// uses: the copy a cut restore left (beside no store, as the start names it,
+// or beside one), the second name, a replaced file kept with its log, the
+// store itself. Each is restored, and the file named is still there after,
+// as it was (the store itself: kept whole under the replaced file's name).
+// The copy of a restore whose record is there is the one exception: that
+// restore is finished first, and its copy takes the store's name in one
+// rename. A file under the record's name is refused, and nothing changes.
+TEST(CopiaDeSeguranca, RestauracaoDeUmArquivoDaPastaNuncaOApagaNemGravaSobreEle) {
+  testsupport::TempDir dir;
+  const fs::path copia = CopiaDeUmaLinha(dir.path());
+  const auto banco = [&](const fs::path& d) { BancoComLog(d, dir.path() / "modelo"); };
+  using Linhas = std::set<std::int64_t>;
+  enum class Fim { Fica, GuardadoComoSubstituido, ViraOBanco, Recusado };
+  const struct {
+    const char* nome;
+    const char* origem;  // in the folder
+    std::function<void(const fs::path&)> prepara;
+    Linhas daOrigem;
+    Linhas doBanco;  // of the store there before (none: no store)
+    Fim fim;
+  } casos[] = {
+      {"a cópia de uma restauração cortada, sem banco", "central.db.restaurando",
+       [&](const fs::path& d) { RestauracaoCortadaAposACopia(d, copia); }, {9}, {}, Fim::Fica},
+      {"a cópia de uma restauração cortada, ao lado do banco", "central.db.restaurando",
+       [&](const fs::path& d) {
+         banco(d);
+         RestauracaoCortadaAposACopia(d, copia);
+       },
+       {9}, {1, 2}, Fim::Fica},
+      {"o segundo nome da cópia", "central.db.restaurando-2",
+       [&](const fs::path& d) {
+         banco(d);
+         RestauracaoCortadaAposACopia(d, copia);  // under the first name: replaced
+         fs::copy_file(copia, d / "central.db.restaurando-2");
+       },
+       {9}, {1, 2}, Fim::Fica},
+      {"um arquivo substituído, com o seu log", "central.db.substituido-20250101-101010",
+       [&](const fs::path& d) {
+         banco(d);
+         fs::rename(d / "central.db", d / "central.db.substituido-20250101-101010");
+         fs::rename(d / "central.db-wal", d / "central.db.substituido-20250101-101010-wal");
+         fs::copy_file(copia, d / "central.db");
+       },
+       {1, 2}, {9}, Fim::Fica},
+      {"o próprio banco", "central.db", banco, {1, 2}, {1, 2}, Fim::GuardadoComoSubstituido},
+      {"a cópia de uma restauração registrada", "central.db.restaurando",
+       [&](const fs::path& d) {
+         banco(d);
+         struct Corte {};
+         try {
+           central::RestoreDatabase(d, copia, [](const char* passo) {
+             if (std::string(passo) == "registrado") throw Corte{};
+           });
+         } catch (const Corte&) {
+         }
+         ASSERT_TRUE(fs::exists(d / "central.db.restauracao"));
+       },
+       {9}, {1, 2}, Fim::ViraOBanco},
+      {"um arquivo com o nome do registro", "central.db.restauracao",
+       [&](const fs::path& d) {
+         banco(d);
+         fs::copy_file(copia, d / "central.db.restauracao");
+       },
+       {9}, {1, 2}, Fim::Recusado},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path dados = dir.path() / ("dados-" + std::to_string(++n));
+    fs::create_directories(dados);
+    c.prepara(dados);
+    const fs::path origem = dados / c.origem;
+    const bool comLog = fs::exists(origem.string() + "-wal");
+    const std::string bytes = testsupport::ReadFileBytes(origem);
+    const auto guardadosAntes = Guardados(dados);
+    std::string linha;
+    try {
+      linha = central::RestoreDatabase(dados, origem);
+      EXPECT_NE(c.fim, Fim::Recusado) << linha;
+    } catch (const std::runtime_error& e) {
+      const std::string msg = e.what();
+      EXPECT_EQ(c.fim, Fim::Recusado) << msg;
+      EXPECT_NE(msg.find("nome do registro da restauração"), std::string::npos) << msg;
+      EXPECT_NE(msg.find("nada foi alterado"), std::string::npos) << msg;
+    }
+    if (c.fim != Fim::Recusado) {
+      // The start serves what was restored.
+      central::CentralOptions opcoes;
+      opcoes.dataDir = dados;
+      opcoes.port = 0;
+      { central::CentralServer servidor(opcoes); }
+      EXPECT_FALSE(fs::exists(dados / "central.db.restauracao"));
+    }
+    switch (c.fim) {
+      case Fim::Fica:
+      case Fim::Recusado:
+        ASSERT_TRUE(fs::exists(origem)) << "the file restored from is gone";
+        // Read with its log, a file takes the log into it: its bytes
+        // change, never its rows.
+        if (!comLog) {
+          EXPECT_EQ(testsupport::ReadFileBytes(origem), bytes) << "the file restored from was changed";
+        }
+        EXPECT_EQ(LinhasDe(origem), c.daOrigem);
+        break;
+      case Fim::GuardadoComoSubstituido:
+        ASSERT_EQ(Guardados(dados).size(), 1u);
+        EXPECT_EQ(LinhasDe(dados / Guardados(dados)[0]), c.daOrigem);
+        break;
+      case Fim::ViraOBanco:
+        EXPECT_NE(linha.find("era a dessa restauração"), std::string::npos) << linha;
+        EXPECT_FALSE(fs::exists(origem));
+        break;
+    }
+    EXPECT_EQ(LinhasDe(dados / "central.db"), c.fim == Fim::Recusado ? c.doBanco : c.daOrigem);
+    // The store there before is kept, once, whole.
+    const auto guardados = Guardados(dados);
+    const bool guarda = !c.doBanco.empty() && c.fim != Fim::Recusado;
+    EXPECT_EQ(guardados.size(), guardadosAntes.size() + (guarda ? 1 : 0));
+    for (const auto& g : guardados) {
+      if (std::find(guardadosAntes.begin(), guardadosAntes.end(), g) == guardadosAntes.end()) {
+        EXPECT_EQ(LinhasDe(dados / g), c.doBanco) << g;
+      }
+    }
+  }
+}
+
+// The road the administrator takes, through the stand-in's own program: a
+// restore into a new folder is cut after its copy, and the backup it came
+// from is gone; the start refuses and names what is left; the restore from
+// that file works and keeps it; the stand-in then serves the copy's rows.
+TEST(CopiaDeSeguranca, RestauracaoCortadaERestauradaDoQueSobrouPeloProgramaDoServidor) {
+  testsupport::TempDir dir;
+  const fs::path copia = CopiaDeUmaLinha(dir.path());
+  const fs::path dados = dir.path() / "dados";
+  RestauracaoCortadaAposACopia(dados, copia);
+  fs::remove(copia);  // the leftover is the only copy
+  const fs::path sobra = dados / "central.db.restaurando";
+  const std::string bytes = testsupport::ReadFileBytes(sobra);
+  const std::string programa = testsupport::ExecutavelCentral();
+
+  std::string saida;
+  EXPECT_EQ(testsupport::ExecutaProcesso({programa, "--data-dir", dados.string(), "--port", "0"}, saida), 1) << saida;
+  EXPECT_NE(saida.find("central.db.restaurando"), std::string::npos) << saida;
+  EXPECT_NE(saida.find("com a última cópia de segurança ou um dos arquivos acima"), std::string::npos) << saida;
+
+  EXPECT_EQ(testsupport::ExecutaProcesso({programa, "--data-dir", dados.string(), "--restore", sobra.string()}, saida),
+            0)
+      << saida;
+  EXPECT_NE(saida.find("restaurada em " + (dados / "central.db").string()), std::string::npos) << saida;
+  EXPECT_EQ(testsupport::ReadFileBytes(sobra), bytes) << "the leftover restored from was changed or removed";
+
+  std::string porta;
+  int pid = testsupport::IniciaProcesso({programa, "--data-dir", dados.string(), "--port", "0"},
+                                        "listening on https://127.0.0.1:", porta);
+  EXPECT_EQ(testsupport::EncerraProcesso(pid), 0);
+  EXPECT_EQ(LinhasDe(dados / "central.db"), (std::set<std::int64_t>{9}));
+  EXPECT_EQ(testsupport::ReadFileBytes(sobra), bytes);
 }
 
 // Fills a file with rows, then writes over one of its pages in the middle.

@@ -42,12 +42,13 @@ void WriteSettings(const std::filesystem::path& home, int port, const std::files
 }
 
 // An HTTPS server of the test's own on a loopback port, answering every GET
-// with `responde`, for replies the stand-in never gives.
+// and PUT with `responde`, for replies the stand-in never gives.
 class ServidorProprio {
  public:
   ServidorProprio(const central::TlsFiles& tls, httplib::Server::Handler responde) : tls_(tls) {
     server_ = std::make_unique<httplib::SSLServer>(tls_.serverCert.c_str(), tls_.serverKey.c_str());
-    server_->Get(".*", std::move(responde));
+    server_->Get(".*", responde);
+    server_->Put(".*", std::move(responde));
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
   }
@@ -274,6 +275,73 @@ TEST_F(RestConexao, WritesSendTheCurrentRecordAndReturnTheReply) {
   EXPECT_NE(again.find("\rHTTP 404"), std::string::npos) << again;
 }
 
+// A server of an earlier release does not know a column or table the
+// program names: every read and write that meets one says that the server
+// is older than the program, in Portuguese, in place of the SQL text, and
+// still reads as a failure ("ERRO..."); the server writes nothing of it.
+// The stand-in answers so today as its earlier release did: SQLite's text
+// for a read, its own refusal of a record's member for a write.
+TEST_F(RestConexao, AServerThatLacksANameTheProgramSendsIsSaidToBeOfAnEarlierRelease) {
+  const auto anterior = [](const std::string& nome) {
+    return "o servidor central é de uma versão anterior à deste programa (não conhece " + nome +
+           "): atualize o servidor central antes das estações.";
+  };
+  TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+  TMemTable t;
+  const struct {
+    const char* sql;
+    const char* nome;
+  } leituras[] = {
+      {"SELECT R.CRES_FK_EMPRESA, R.CRES_DE_AMANHA FROM dbo.EMPRESA_CONSULTA_RESERVA R", "R.CRES_DE_AMANHA"},
+      {"SELECT X.ID FROM dbo.TABELA_DE_AMANHA X", "TABELA_DE_AMANHA"},
+  };
+  for (const auto& l : leituras) {
+    SCOPED_TRACE(l.sql);
+    EXPECT_EQ(rest.get(t, TCNUtils::adjustParameter(l.sql)), "ERRO. HTTP 400: " + anterior(l.nome));
+    EXPECT_EQ(rest.getLista(t, TCNUtils::adjustParameter(l.sql), {}), "ERRO. HTTP 400: " + anterior(l.nome));
+  }
+
+  Declare(t, {{"CAT_ID", TFieldType::ftInteger},
+              {"CAT_FK_EMPRESA", TFieldType::ftInteger},
+              {"CAT_DESCRICAO", TFieldType::ftString},
+              {"CAT_DE_AMANHA", TFieldType::ftString}});
+  t.Append();
+  t.FieldByName("CAT_ID").SetAsInteger(556);
+  t.FieldByName("CAT_FK_EMPRESA").SetAsInteger(1);
+  t.FieldByName("CAT_DESCRICAO").SetAsString("NOVA");
+  t.FieldByName("CAT_DE_AMANHA").SetAsString("S");
+  t.Post();
+  const std::pair<std::string, std::string> escritas[] = {
+      {rest.put(t, "CATEGORIA"), "CATEGORIA.CAT_DE_AMANHA"},
+      {rest.post(t, "CATEGORIA", "CAT_ID", "1"), "CATEGORIA.CAT_DE_AMANHA"},
+      {rest.put(t, "TABELA_DE_AMANHA"), "TABELA_DE_AMANHA"},
+      {rest.putVarios({&t}, "CATEGORIA").at(0), "CATEGORIA.CAT_DE_AMANHA"},
+  };
+  for (const auto& [resposta, nome] : escritas) {
+    SCOPED_TRACE(nome);
+    EXPECT_EQ(resposta, "ERRO: " + anterior(nome) + "\rHTTP 400");
+    EXPECT_FALSE(HasSucess(resposta));
+  }
+  TMemTable key;
+  Declare(key, {{"CAT_DESCRICAO", TFieldType::ftString}});
+  key.Append();
+  key.FieldByName("CAT_DESCRICAO").SetAsString("NOVA");
+  key.Post();
+  EXPECT_EQ(rest.post(key, "CATEGORIA", "CAT_CHAVE_DE_AMANHA", "1"),
+            "ERRO: " + anterior("CATEGORIA.CAT_CHAVE_DE_AMANHA") + "\rHTTP 400");
+  TMemTable n;
+  rest.get(n, "SELECT COUNT(*) AS N FROM CATEGORIA WHERE CAT_ID = 556 OR CAT_DESCRICAO = 'NOVA'");
+  EXPECT_EQ(n.FieldByName("N").AsInteger(), 0) << "nothing written";
+
+  // Other refusals keep the server's text.
+  Declare(t, {{"CAT_ID", TFieldType::ftString}});
+  t.Append();
+  t.FieldByName("CAT_ID").SetAsString("um");
+  t.Post();
+  const auto invalido = rest.put(t, "CATEGORIA");
+  EXPECT_EQ(invalido.rfind("ERRO: valor inválido para o campo CAT_ID", 0), 0u) << invalido;
+}
+
 TEST_F(RestConexao, BytesTravelAsBase64BothWays) {
   std::string bytes;
   for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 256);
@@ -425,6 +493,48 @@ TEST(RestConexaoOddServer, TimeOutAndMalformedReply) {
   EXPECT_EQ(rest.get(t, "SELECT 1").rfind("ERRO. ", 0), 0u);
   EXPECT_EQ(rest.getUltimaConsulta(t, "1"), "");
   EXPECT_THROW(rest.getInfoPainelPrincipal(t, "1"), EVORuException);
+}
+
+// The maker's server runs on SQL Server: its texts of a name it does not
+// know say the same to the user, however its reply wraps them; any other
+// refusal keeps its text.
+TEST(RestConexaoOddServer, SqlServersTextsOfAnUnknownNameSayTheServerIsOfAnEarlierRelease) {
+  testsupport::ScopedAppHome home;
+  const auto tls = central::EnsureServerCertificates(home.path() / "tls");
+  const struct {
+    const char* resposta;
+    const char* nome;  // nullptr: the text stays
+  } casos[] = {
+      {"Invalid column name 'CRES_PROCESSO'.", "CRES_PROCESSO"},
+      {"{\"error\":\"[Microsoft][ODBC Driver 17 for SQL Server][SQL Server]Invalid object name "
+       "'dbo.EMPRESA_CONSULTA_RESERVA'.\"}",
+       "dbo.EMPRESA_CONSULTA_RESERVA"},
+      {"Msg 207, Level 16, State 1, Line 1\nInvalid column name 'CONFIG_REVISAO'.", "CONFIG_REVISAO"},
+      {"Arithmetic overflow error converting numeric to data type numeric.", nullptr},
+  };
+  std::string resposta;
+  ServidorProprio servidor(tls, [&resposta](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content(resposta, "text/plain");
+  });
+  WriteSettings(home.path(), servidor.port(), servidor.ca(), 5000);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.resposta);
+    resposta = c.resposta;
+    const std::string texto =
+        c.nome ? "o servidor central é de uma versão anterior à deste programa (não conhece " + std::string(c.nome) +
+                     "): atualize o servidor central antes das estações."
+               : std::string(c.resposta);
+    TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
+    TMemTable t;
+    t.FieldDefs().Add("VALOR", TFieldType::ftString);
+    t.Open();
+    t.Append();
+    t.FieldByName("VALOR").SetAsString("x");
+    t.Post();
+    EXPECT_EQ(rest.get(t, "SELECT 1 AS VALOR"), "ERRO. HTTP 500: " + texto);
+    EXPECT_EQ(rest.put(t, "CONFIGURACAO"), (c.nome ? "ERRO: " + texto : texto) + "\rHTTP 500");
+  }
 }
 
 }  // namespace

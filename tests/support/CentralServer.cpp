@@ -7,20 +7,22 @@
 
 namespace testsupport {
 
-CentralServer::CentralServer(bool demo, const std::vector<std::string>& extraArgs)
-    : dataDir_(dir_.path() / "central-data") {
+std::string ExecutavelCentral() {
 #ifndef TRELVANO_CENTRAL_EXE
-  (void)demo;
-  (void)extraArgs;
   throw std::runtime_error("trelvano-central is not part of this build");
 #else
-  std::vector<std::string> args = {TRELVANO_CENTRAL_EXE, "--data-dir", dataDir_.string(), "--port", "0"};
+  return TRELVANO_CENTRAL_EXE;
+#endif
+}
+
+CentralServer::CentralServer(bool demo, const std::vector<std::string>& extraArgs)
+    : dataDir_(dir_.path() / "central-data") {
+  std::vector<std::string> args = {ExecutavelCentral(), "--data-dir", dataDir_.string(), "--port", "0"};
   if (demo) args.push_back("--demo");
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   std::string porta;
   pid_ = IniciaProcesso(args, "listening on https://127.0.0.1:", porta);
   port_ = std::stoi(porta);
-#endif
 }
 
 CentralServer::~CentralServer() { Stop(); }

@@ -9,6 +9,10 @@
 
 namespace testsupport {
 
+// The path of the stand-in's executable of this build; throws
+// std::runtime_error when the build has none.
+std::string ExecutavelCentral();
+
 class CentralServer {
  public:
   // Starts the server (with the demo data unless `demo` is false) and waits

@@ -21,4 +21,10 @@ int IniciaProcesso(const std::vector<std::string>& args, const std::string& marc
 // -1 when it had to be killed or was not running. Sets `pid` to -1.
 int EncerraProcesso(int& pid);
 
+// Runs `args` (as IniciaProcesso) to its end and returns its exit status,
+// with what it wrote on its standard output and error, in the order
+// written, in `saida`. One that has not ended within `segundos` is stopped
+// as EncerraProcesso stops it, and -1 is returned.
+int ExecutaProcesso(const std::vector<std::string>& args, std::string& saida, int segundos = 60);
+
 }  // namespace testsupport
