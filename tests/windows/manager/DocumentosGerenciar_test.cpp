@@ -16,6 +16,7 @@
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"
 #include "support/Files.h"
+#include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/GerenciarDFeControle.h"
@@ -189,7 +190,8 @@ TEST_F(DocumentosGerenciar, RespostasDoRelatorioExcel) {
 // is: readable by the program's account alone, whatever the umask. The
 // folders the program made are closed, those an older program left open
 // with all they hold; a "Documents" that a link leads elsewhere is the
-// user's choice and keeps its mode.
+// user's choice and keeps its mode. Each file is on the disk whole once
+// written (synced, renamed, its folder synced).
 TEST_F(DocumentosGerenciar, DocumentosRenderizadosSoDoDono) {
   testsupport::TUmask umask(022);
   const struct {
@@ -222,6 +224,7 @@ TEST_F(DocumentosGerenciar, DocumentosRenderizadosSoDoDono) {
     testsupport::TempDir fora;
     c.prepara(app.path(), fora.path() / "documentos");
 
+    testsupport::RegistroDeDisco disco;
     std::vector<fs::path> gravados;
     for (TDocumentoAuxiliar tipo : {TDocumentoAuxiliar::Danfe, TDocumentoAuxiliar::Dacte, TDocumentoAuxiliar::Danfse}) {
       const char* id = tipo == TDocumentoAuxiliar::Danfe ? "9002" : tipo == TDocumentoAuxiliar::Dacte ? "9012" : "9001";
@@ -237,6 +240,7 @@ TEST_F(DocumentosGerenciar, DocumentosRenderizadosSoDoDono) {
       const bool pdf = f.extension() == ".pdf";
       EXPECT_EQ(f.parent_path(), pdf ? app.path() / "Documents" / "Temp" : app.path() / "Documents");
       EXPECT_EQ(Le(f).substr(0, 2), pdf ? "%P" : "PK") << f;
+      EXPECT_TRUE(disco.UltimaEscrita(f).duravel) << f;
     }
     EXPECT_EQ(testsupport::ModoDoArquivo(app.path() / "Documents"), c.modoDocuments);
     // Every file and folder below it, the older program's among them.
