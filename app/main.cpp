@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   application.setApplicationName("Trelvano");
 
   // The official NF-e and CT-e schemas and the public NFS-e ones the
-  // consults validate against go to the application folder when missing; a
+  // consults validate against go to the application folder when missing (or
+  // left empty or broken by a power cut during an earlier start); a
   // failure shows later as the consult's own "schema folder not found" error
   // (NF-e, CT-e) or as the alert of an NFS-e message sent unvalidated.
   for (const std::string& falha : dfe::InstalarSchemasOficiais(platform::AppFolder()))

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/AppFolder.h"
+#include "platform/ArquivoSecreto.h"
 #include "platform/Base64.h"
 #include "platform/Codepage.h"
 #include "platform/Errors.h"
@@ -101,10 +102,10 @@ bool SaveBytes(const fs::path& file, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-// A document the server rendered is opened from a copy in this folder of the
-// application folder: a desktop hands a file to its PDF viewer, while an
-// address goes to a web browser, which a machine with a viewer may lack.
-fs::path PastaDocumentosBaixados() { return platform::AppFolder() / "Documents" / "Temp"; }
+// A document the server rendered is opened from a copy in this folder of
+// "Documents": a desktop hands a file to its PDF viewer, while an address
+// goes to a web browser, which a machine with a viewer may lack.
+constexpr const char* kPastaDocumentosBaixados = "Temp";
 
 // Copies older than this are removed when the next one is fetched (the
 // viewer has long read them).
@@ -395,12 +396,26 @@ std::string TCNUtils::BaixaDocumento(const std::string& iURL) {
   const std::string bytes = TRestConexaoTrelvano(std::string()).getArquivo(iURL);
   if (platform::EndsText(".pdf", nome) && bytes.rfind("%PDF-", 0) != 0)
     throw EVORuException("o servidor não enviou um arquivo PDF");
-  const fs::path pasta = PastaDocumentosBaixados();
-  fs::create_directories(pasta);
-  RemoveCopiasAntigas(pasta);
-  const fs::path arquivo = pasta / nome;
-  if (!SaveBytes(arquivo, bytes)) throw EVORuException("não foi possível gravar " + arquivo.string());
-  return arquivo.string();
+  RemoveCopiasAntigas(PastaDocumentos() / kPastaDocumentosBaixados);
+  return GravaEmDocumentos(fs::path(kPastaDocumentosBaixados) / nome, bytes).string();
+}
+
+fs::path TCNUtils::PastaDocumentos() { return platform::AppFolder() / "Documents"; }
+
+fs::path TCNUtils::GravaEmDocumentos(const fs::path& relativo, const std::string& bytes) {
+  // These folders are the program's own, made by it in its application
+  // folder: one an older program made with the usual modes (a folder 0755,
+  // its files 0644) is closed with all it holds before the file goes in,
+  // each level down to the file's (a level already 0700 costs one look).
+  // A level that is a link leads to a place the user chose elsewhere:
+  // FecharPastaPrivada leaves it, and what it holds, as it is, and only the
+  // file written there is private.
+  fs::path pasta = PastaDocumentos();
+  platform::FecharPastaPrivada(pasta);
+  for (const fs::path& nivel : relativo.parent_path()) platform::FecharPastaPrivada(pasta /= nivel);
+  const fs::path arquivo = PastaDocumentos() / relativo;
+  platform::GravarArquivoSecreto(arquivo, bytes);
+  return arquivo;
 }
 
 bool TCNUtils::OpenPDF(const std::string& aFile, int /*TypeForm*/, std::string& iMotivo) {
@@ -431,7 +446,7 @@ bool TCNUtils::OpenPDF(const std::string& aFile, const std::string& iStream) {
         if (platform::UpperCase(it.key()) != "PDF") continue;
         if (!it.value().is_string()) throw EConvertError("o membro PDF não é um texto");
         const std::string bytes = platform::DecodeBase64(it.value().get<std::string>());
-        if (!SaveBytes(fs::path(aFile), bytes)) throw EVORuException("não foi possível gravar " + aFile);
+        platform::GravarArquivoSecreto(fs::path(aFile), bytes);
         platform::Shell()->OpenDocument(aFile);
       }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Small services that many windows share. No state of its own: every
 // operation is a class-level function.
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -67,14 +68,29 @@ class TCNUtils {
   // and the address.
   static bool OpenPDF(const std::string& aFile, int TypeForm, std::string& iMotivo);
   // Fetches the document at iURL from the central server into "Documents/Temp"
-  // of the application folder, under the file name the address ends with
-  // (copies there a day old are removed); answers the copy's path. Raises
-  // with why it failed (the server's answer, a file that is not the PDF the
-  // name says, a name that is no plain file name, the disk).
+  // of the application folder (GravaEmDocumentos), under the file name the
+  // address ends with (copies there a day old are removed); answers the
+  // copy's path. Raises with why it failed (the server's answer, a file that
+  // is not the PDF the name says, a name that is no plain file name, the
+  // disk).
   static std::string BaixaDocumento(const std::string& iURL);
-  // Saves the Base64 member "PDF" of the JSON text iStream as aFile and opens
-  // it. Throws EVORuException "Erro. " + reason. Returns false.
+  // Saves the Base64 member "PDF" of the JSON text iStream as aFile, readable
+  // by the program's account alone (its missing folders made 0700, those
+  // that exist left as they are), and opens it. Throws EVORuException
+  // "Erro. " + reason. Returns false.
   static bool OpenPDF(const std::string& aFile, const std::string& iStream);
+
+  // "Documents" of the application folder, where the program keeps what the
+  // central server rendered for it: the copies of the PDF documents fetched
+  // to be opened ("Documents/Temp") and the reports' spreadsheets.
+  static std::filesystem::path PastaDocumentos();
+  // Writes `bytes` as the whole file `relativo` below PastaDocumentos(): as
+  // the companies' other files, readable by the program's account alone
+  // (mode 0600 in folders 0700, whatever the umask), through the program's
+  // one writer of private files, on the disk whole once it returns. Answers
+  // the file's path; throws EVORuException ("Erro ao gravar o arquivo ...")
+  // when it cannot.
+  static std::filesystem::path GravaEmDocumentos(const std::filesystem::path& relativo, const std::string& bytes);
 
   // Packs iArquivo into iPathTemp + its name + ".rar" (a ZIP archive) and
   // returns the archive's bytes in iStream.

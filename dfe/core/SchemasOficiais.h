@@ -15,8 +15,11 @@ namespace dfe {
 std::vector<std::string> ArquivosSchemasOficiais();
 
 // Writes every embedded file of ArquivosSchemasOficiais() that is missing
-// below pastaAplicacao, creating the folders. A file already there is kept,
-// so a newer schema put in the folder by hand wins. Never raises: returns one
+// below pastaAplicacao, creating the folders, through the program's durable
+// writer (platform::GravarArquivoInteiro). A file already there is kept, so a
+// newer schema put in the folder by hand wins, unless it cannot serve: a
+// file that cannot be read, an empty one, or a schema (".xsd") that is not a
+// well-formed XML document is written again. Never raises: returns one
 // Portuguese line per file that could not be written (empty when complete).
 std::vector<std::string> InstalarSchemasOficiais(const std::filesystem::path& pastaAplicacao);
 

@@ -346,8 +346,12 @@ TEST_F(AbreDocumentoDoServidor, BaixaEAbreACopiaOuDizPorQueNao) {
   EXPECT_FALSE(fs::exists(copias / "pagina-nfe.pdf"));
 }
 
+// The rendered document is readable by the program's account alone,
+// whatever the umask; the folder the caller chose keeps its mode.
 TEST(CNUtils, OpenPDFFromJsonSavesAndOpensTheDocument) {
   testsupport::TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  testsupport::TUmask umask(022);
   auto shell = std::make_shared<RecordingShell>();
   platform::ScopedShell scope(shell);
   const std::string pdf = "%PDF-1.4\n\x01\x02\xff fim";
@@ -355,6 +359,8 @@ TEST(CNUtils, OpenPDFFromJsonSavesAndOpensTheDocument) {
   EXPECT_FALSE(TCNUtils::OpenPDF(file, "{\"nome\":\"x\",\"Pdf\":\"" + platform::EncodeBase64(pdf) + "\"}"));
   EXPECT_EQ(ReadFileBytes(file), pdf);
   EXPECT_EQ(shell->opened, std::vector<std::string>{file});
+  EXPECT_EQ(testsupport::ModoDoArquivo(file), 0600u);
+  EXPECT_EQ(testsupport::ModoDoArquivo(dir.path()), 0755u);
 
   for (const std::string bad : {"não é json", "{\"PDF\":\"@@@\"}", "{\"PDF\":12}"}) {
     try {

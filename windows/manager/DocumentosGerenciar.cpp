@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "dfe/core/ChaveAcesso.h"
-#include "platform/AppFolder.h"
+#include "platform/Errors.h"
 #include "platform/Base64.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableJson.h"
@@ -47,11 +47,16 @@ const TDadosDocumento& Dados(TDocumentoAuxiliar tipo) {
   return danfse;
 }
 
-// Finds every member "EXCEL" in document order; false stops the walk.
-bool SalvaMembrosExcel(const nlohmann::json& no, const fs::path& arquivo) {
+// A report's spreadsheet, below "Documents".
+fs::path NomeDaPlanilha(const std::string& nomeArquivo) { return nomeArquivo + ".xlsx"; }
+
+// Finds every member "EXCEL" in document order and writes it as the
+// report's spreadsheet, private as every file in "Documents"; false stops
+// the walk.
+bool SalvaMembrosExcel(const nlohmann::json& no, const std::string& nomeArquivo) {
   if (no.is_array()) {
     for (const auto& item : no)
-      if (!SalvaMembrosExcel(item, arquivo)) return false;
+      if (!SalvaMembrosExcel(item, nomeArquivo)) return false;
     return true;
   }
   if (!no.is_object()) return true;
@@ -60,12 +65,12 @@ bool SalvaMembrosExcel(const nlohmann::json& no, const fs::path& arquivo) {
       if (!it.value().is_string()) return false;
       std::string bytes;
       if (!platform::TryDecodeBase64(it.value().get<std::string>(), bytes)) return false;
-      std::error_code ec;
-      fs::create_directories(arquivo.parent_path(), ec);
-      std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (!out) return false;
-    } else if (!SalvaMembrosExcel(it.value(), arquivo)) {
+      try {
+        TCNUtils::GravaEmDocumentos(NomeDaPlanilha(nomeArquivo), bytes);
+      } catch (const EVORuException&) {
+        return false;
+      }
+    } else if (!SalvaMembrosExcel(it.value(), nomeArquivo)) {
       return false;
     }
   }
@@ -127,9 +132,9 @@ std::string MotivoFalha(const std::string& resposta) {
   return motivo.empty() ? "o servidor não respondeu." : motivo;
 }
 
-fs::path PastaRelatorios() { return platform::AppFolder() / "Documents"; }
+fs::path PastaRelatorios() { return TCNUtils::PastaDocumentos(); }
 
-fs::path ArquivoExcel(const std::string& nomeArquivo) { return PastaRelatorios() / (nomeArquivo + ".xlsx"); }
+fs::path ArquivoExcel(const std::string& nomeArquivo) { return PastaRelatorios() / NomeDaPlanilha(nomeArquivo); }
 
 TResultadoRelatorio GeraRelatorio(const TPedidoRelatorio& p) {
   const char* caminho = p.Confirmadas ? (p.Excel ? "TdmReport/GetRelatorioConfirmadasExcel" : "TdmReport/GetRelatorioConfirmadas")
@@ -150,10 +155,9 @@ std::string SalvaRelatorioExcel(const std::string& nomeArquivo, const std::strin
   if (platform::AninhamentoJson(resposta) > platform::kMaiorAninhamentoJson) return {};
   const auto json = nlohmann::json::parse(resposta, nullptr, false);
   if (json.is_discarded()) return {};
-  const fs::path arquivo = ArquivoExcel(nomeArquivo);
-  SalvaMembrosExcel(json, arquivo);
+  SalvaMembrosExcel(json, nomeArquivo);
   std::error_code ec;
-  return fs::is_regular_file(arquivo, ec) ? "Sucess:" : std::string();
+  return fs::is_regular_file(ArquivoExcel(nomeArquivo), ec) ? "Sucess:" : std::string();
 }
 
 std::string NomeXmlExportado(const std::string& chave) {

@@ -45,7 +45,7 @@ std::string MensagemFalhaDocumento(TDocumentoAuxiliar tipo);
 // server's prefixes ("ERRO AO TRAZER DANFE ", "ERRO: " ...).
 std::string MotivoFalha(const std::string& resposta);
 
-// "Documents" in the application folder.
+// "Documents" in the application folder (TCNUtils::PastaDocumentos).
 std::filesystem::path PastaRelatorios();
 // The report's Excel file there (file name + ".xlsx").
 std::filesystem::path ArquivoExcel(const std::string& nomeArquivo);
@@ -72,7 +72,8 @@ struct TResultadoRelatorio {
 TResultadoRelatorio GeraRelatorio(const TPedidoRelatorio& pedido);
 
 // Saves the Base64 value of each member "EXCEL" of the JSON reply (any
-// letter case, at any depth; a later one overwrites) as the report's file;
+// letter case, at any depth; a later one overwrites) as the report's file,
+// readable by the program's account alone (TCNUtils::GravaEmDocumentos);
 // "Sucess:" when the file then exists, else empty. A reply that is not
 // JSON, or a value that is not Base64, stops the reading; a reply nested
 // deeper than platform::kMaiorAninhamentoJson is not read at all.

@@ -8,10 +8,11 @@
 #include "dfe/core/DFeSSLXmlSignLibXml2.h"
 #include "fakes/DFeSSLFacade.h"
 #include "support/Files.h"
+#include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 #include "support/Caminhos.h"
 
-namespace {
+namespace schemas_oficiais_test {
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,78 @@ TEST(SchemasOficiais, FilesAlreadyThereAreKeptAndMissingOnesComeBack) {
     EXPECT_NE(e.path().extension(), ".tmp") << "no temporary file left";
 }
 
+// Every file is on the disk before the start goes on: written beside its
+// name, synced, renamed over it and its folder synced; each folder made is
+// synced into its parent before a file takes a name in it.
+TEST(SchemasOficiais, EachFileIsWrittenDurably) {
+  testsupport::TempDir app;
+  testsupport::RegistroDeDisco disco;
+  ASSERT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  const auto eventos = disco.Eventos();
+  const auto indice = [&](platform::TPassoDeDisco passo, const fs::path& p) {
+    const fs::path alvo = testsupport::RegistroDeDisco::Normal(p);
+    for (std::size_t i = 0; i < eventos.size(); ++i)
+      if (eventos[i].passo == passo && eventos[i].caminho == alvo) return i;
+    return eventos.size();
+  };
+  for (const auto& nome : dfe::ArquivosSchemasOficiais()) {
+    SCOPED_TRACE(nome);
+    const fs::path arquivo = app.path() / nome;
+    const auto escrita = disco.UltimaEscrita(arquivo);
+    EXPECT_TRUE(escrita.duravel);
+    // The folder that holds it was made and synced into its parent first.
+    const std::size_t pastaFeita = indice(platform::TPassoDeDisco::PastaSincronizada, arquivo.parent_path().parent_path());
+    EXPECT_LT(pastaFeita, escrita.sincronizado);
+  }
+}
+
+// A file an earlier start left broken (a power cut before its write reached
+// the disk) is written again at the next start; a file that serves, the
+// program's own or one put there by hand, is kept as it is.
+TEST(SchemasOficiais, ABrokenFileIsWrittenAgainAndAHandPlacedOneKept) {
+  testsupport::TempDir app;
+  ASSERT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  const std::string embutido = testsupport::ReadFileBytes(PastaFonte() / "Schemas/NFe/distDFeInt_v1.01.xsd");
+  ASSERT_GT(embutido.size(), 100u);
+  const std::string proprio = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\"/></xs:schema>";
+  const std::string comDoctype = "<?xml version=\"1.0\"?>\n<!DOCTYPE schema [<!ENTITY dsig \"http://www.w3.org/2000/09/xmldsig#\">]>\n" + proprio;
+  const struct {
+    const char* arquivo;
+    std::string conteudo;  // written over the installed file
+    bool reescrito;
+  } casos[] = {
+      {"Schemas/NFe/distDFeInt_v1.01.xsd", "", true},
+      {"Schemas/NFe/envEvento_v1.00.xsd", std::string(4096, '\0'), true},
+      {"Schemas/CTe/distDFeInt_v1.00.xsd", " \r\n", true},
+      {"Schemas/NFe/consSitNFe_v4.00.xsd", embutido.substr(0, embutido.size() / 2), true},
+      {"Schemas/NFSe/PadraoNacional/1.00/DPS_v1.00.xsd", "<xs:schema xmlns:xs=", true},
+      {"Schemas/LEIA-ME.txt", "", true},
+      {"Schemas/CTe/eventoCTe_v4.00.xsd", proprio, false},
+      {"Schemas/NFSe/SmarAPD/2.03/xmldsig-core-schema20020212.xsd", comDoctype, false},
+      {"Schemas/MANIFEST.tsv", "escrito à mão\n", false},
+  };
+  for (const auto& c : casos) testsupport::WriteFileBytes(app.path() / c.arquivo, c.conteudo);
+
+  testsupport::RegistroDeDisco disco;
+  EXPECT_TRUE(dfe::InstalarSchemasOficiais(app.path()).empty());
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    const std::string agora = testsupport::ReadFileBytes(app.path() / c.arquivo);
+    if (c.reescrito) {
+      EXPECT_EQ(agora, testsupport::ReadFileBytes(PastaFonte() / c.arquivo));
+      EXPECT_TRUE(disco.UltimaEscrita(app.path() / c.arquivo).duravel);
+    } else {
+      EXPECT_EQ(agora, c.conteudo);
+      EXPECT_FALSE(disco.UltimaEscrita(app.path() / c.arquivo).renomeado);
+    }
+  }
+  // The program's own copies, which serve, were not written again.
+  EXPECT_FALSE(disco.UltimaEscrita(app.path() / "Schemas/NFe/e210210_v1.00.xsd").renomeado);
+  EXPECT_FALSE(disco.UltimaEscrita(app.path() / "Schemas/licenses/GPL-3").renomeado);
+  for (const auto& e : fs::recursive_directory_iterator(app.path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << "no temporary file left";
+}
+
 TEST(SchemasOficiais, AFolderThatCannotBeWrittenIsReportedNotRaised) {
   testsupport::TempDir app;
   // A file where the folder must be.
@@ -96,4 +169,4 @@ TEST(SchemasOficiais, EverySchemaCompiles) {
   }
 }
 
-}  // namespace
+}  // namespace schemas_oficiais_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "GerenciarFixture.h"
@@ -14,6 +15,8 @@
 #include "platform/IniFile.h"
 #include "server/CNUtils.h"
 #include "server/RestConexaoTrelvano.h"
+#include "support/Files.h"
+#include "support/RegistroDeDisco.h"
 #include "support/TempDir.h"
 #include "windows/manager/ConsultasGerenciar.h"
 #include "windows/manager/GerenciarDFeControle.h"
@@ -180,6 +183,79 @@ TEST_F(DocumentosGerenciar, RespostasDoRelatorioExcel) {
   const std::string funda = "[" + std::string(100000, '[') + std::string(100000, ']') + R"(,{"EXCEL":")" + b64 + "\"}]";
   EXPECT_EQ(SalvaRelatorioExcel("A7", funda), "");
   for (const char* n : {"A3", "A4", "A5", "A6", "A7"}) EXPECT_FALSE(fs::exists(ArquivoExcel(n))) << n;
+}
+
+// What the server rendered for the program (the copies of the DANFE, DACTE
+// and DANFSE it opens, the reports' spreadsheets) is the company's as its XML
+// is: readable by the program's account alone, whatever the umask. The
+// folders the program made are closed, those an older program left open
+// with all they hold; a "Documents" that a link leads elsewhere is the
+// user's choice and keeps its mode. Each file is on the disk whole once
+// written (synced, renamed, its folder synced).
+TEST_F(DocumentosGerenciar, DocumentosRenderizadosSoDoDono) {
+  testsupport::TUmask umask(022);
+  const struct {
+    const char* nome;
+    std::function<void(const fs::path& app, const fs::path& doUsuario)> prepara;
+    unsigned modoDocuments;
+  } casos[] = {
+      {"pasta de aplicação nova", [](const fs::path&, const fs::path&) {}, 0700},
+      {"pastas abertas por um programa anterior",
+       [](const fs::path& app, const fs::path&) {
+         fs::create_directories(app / "Documents" / "Temp");
+         testsupport::WriteFileBytes(app / "Documents" / "antigo.xlsx", "PK");
+         testsupport::WriteFileBytes(app / "Documents" / "Temp" / "antiga-nfe.pdf", "%PDF-");
+         ASSERT_EQ(testsupport::ModoDoArquivo(app / "Documents"), 0755u);
+         ASSERT_EQ(testsupport::ModoDoArquivo(app / "Documents" / "antigo.xlsx"), 0644u);
+       },
+       0700},
+      {"Documents ligada a uma pasta do usuário",
+       [](const fs::path& app, const fs::path& doUsuario) {
+         fs::create_directories(doUsuario);
+         fs::permissions(doUsuario, fs::perms(0755));
+         fs::create_directory_symlink(doUsuario, app / "Documents");
+       },
+       0755},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    testsupport::ScopedAppHome app;
+    Servidor().WriteClientSettings(app.path());
+    testsupport::TempDir fora;
+    c.prepara(app.path(), fora.path() / "documentos");
+
+    testsupport::RegistroDeDisco disco;
+    std::vector<fs::path> gravados;
+    for (TDocumentoAuxiliar tipo : {TDocumentoAuxiliar::Danfe, TDocumentoAuxiliar::Dacte, TDocumentoAuxiliar::Danfse}) {
+      const char* id = tipo == TDocumentoAuxiliar::Danfe ? "9002" : tipo == TDocumentoAuxiliar::Dacte ? "9012" : "9001";
+      const std::string nome = NomeArquivoDocumento(tipo, id);
+      ASSERT_NE(SolicitaDocumento(tipo, id, nome).find("Sucess:"), std::string::npos) << id;
+      gravados.emplace_back(TCNUtils::BaixaDocumento(EnderecoDocumento(tipo, "2", nome)));
+    }
+    const TPedidoRelatorio planilha = Pedido(false, true);
+    ASSERT_EQ(GeraRelatorio(planilha).Resultado, "Sucess:");
+    gravados.push_back(ArquivoExcel(planilha.NomeArquivo));
+
+    for (const fs::path& f : gravados) {
+      const bool pdf = f.extension() == ".pdf";
+      EXPECT_EQ(f.parent_path(), pdf ? app.path() / "Documents" / "Temp" : app.path() / "Documents");
+      EXPECT_EQ(Le(f).substr(0, 2), pdf ? "%P" : "PK") << f;
+      EXPECT_TRUE(disco.UltimaEscrita(f).duravel) << f;
+    }
+    EXPECT_EQ(testsupport::ModoDoArquivo(app.path() / "Documents"), c.modoDocuments);
+    // Every file and folder below it, the older program's among them.
+    std::size_t arquivos = 0;
+    for (const auto& e : fs::recursive_directory_iterator(app.path() / "Documents")) {
+      SCOPED_TRACE(e.path().string());
+      if (e.is_directory()) {
+        EXPECT_EQ(testsupport::ModoDoArquivo(e.path()), 0700u);
+      } else {
+        EXPECT_EQ(testsupport::ModoDoArquivo(e.path()), 0600u);
+        ++arquivos;
+      }
+    }
+    EXPECT_GE(arquivos, gravados.size());
+  }
 }
 
 // An exported document is named by its key and its own kind: a CT-e (model
