@@ -6,7 +6,7 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Codepage.h"
 #include "platform/MemTable.h"
-#include "platform/System.h"
+#include "platform/IdentidadeProcesso.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/download/AcessoCentral.h"
 

@@ -23,7 +23,7 @@
 #include <unistd.h>
 
 #include "DownloadFixture.h"
-#include "platform/System.h"
+#include "platform/IdentidadeProcesso.h"
 #include "server/CNUtils.h"
 #include "support/CentralComFalhas.h"
 #include "windows/download/ReservaConsulta.h"
