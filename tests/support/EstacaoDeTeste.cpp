@@ -22,12 +22,48 @@ std::string TEstacaoDeTeste::Programa() {
   return std::string(TRELVANO_BINARY_DIR) + "/tests/estacao/trelvano-estacao-teste";
 }
 
+std::vector<std::string> TEstacaoDeTeste::EmNamespaceDePidsProprio() {
+  return {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child", "--"};
+}
+
+std::string TEstacaoDeTeste::RecusaDoNamespaceDePidsProprio() {
+  std::vector<std::string> args = EmNamespaceDePidsProprio();
+  args.push_back("true");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int saida[2];
+  if (pipe2(saida, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&acoes, saida[1], STDERR_FILENO);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&acoes);
+  close(saida[1]);
+  std::string dito;
+  char buf[512];
+  for (ssize_t n; rc == 0 && (n = read(saida[0], buf, sizeof buf)) > 0;) dito.append(buf, static_cast<std::size_t>(n));
+  close(saida[0]);
+  // A machine without the tool is not one that refuses namespaces.
+  if (rc != 0) throw std::runtime_error("unshare (util-linux) não pôde ser executado: " + std::string(std::strerror(rc)));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  return dito.empty() ? "unshare terminou com o estado " + std::to_string(status) : dito;
+}
+
 TEstacaoDeTeste::TEstacaoDeTeste(const std::filesystem::path& pastaAplicacao,
-                                 const std::vector<std::string>& argumentos) {
+                                 const std::vector<std::string>& argumentos,
+                                 const std::vector<std::string>& envoltorio) {
   if (access(Programa().c_str(), X_OK) != 0) throw std::runtime_error("programa da estação ausente: " + Programa());
-  // Through setpriv, as the stand-in: the workstation gets SIGTERM when the
-  // thread that started it ends, whatever ends the test program.
-  std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "--", Programa()};
+  // Through setpriv, as the stand-in: the workstation (or the command that
+  // runs it) gets SIGTERM when the thread that started it ends, whatever
+  // ends the test program.
+  std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "--"};
+  args.insert(args.end(), envoltorio.begin(), envoltorio.end());
+  args.push_back(Programa());
   args.insert(args.end(), argumentos.begin(), argumentos.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
