@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -27,31 +28,18 @@ std::vector<std::string> TEstacaoDeTeste::EmNamespaceDePidsProprio() {
 }
 
 std::string TEstacaoDeTeste::RecusaDoNamespaceDePidsProprio() {
-  std::vector<std::string> args = EmNamespaceDePidsProprio();
-  args.push_back("true");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int saida[2];
-  if (pipe2(saida, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&acoes, saida[1], STDERR_FILENO);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&acoes);
-  close(saida[1]);
+  std::string comando;
+  for (const auto& a : EmNamespaceDePidsProprio()) comando += a + " ";
+  FILE* p = popen((comando + "true 2>&1").c_str(), "r");
+  if (!p) throw std::runtime_error("não foi possível executar: " + comando);
   std::string dito;
   char buf[512];
-  for (ssize_t n; rc == 0 && (n = read(saida[0], buf, sizeof buf)) > 0;) dito.append(buf, static_cast<std::size_t>(n));
-  close(saida[0]);
-  // A machine without the tool is not one that refuses namespaces.
-  if (rc != 0) throw std::runtime_error("unshare (util-linux) não pôde ser executado: " + std::string(std::strerror(rc)));
-  int status = 0;
-  waitpid(pid, &status, 0);
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) dito.append(buf, n);
+  const int status = pclose(p);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-  return dito.empty() ? "unshare terminou com o estado " + std::to_string(status) : dito;
+  // A machine without the tool is not one that refuses namespaces.
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw std::runtime_error("unshare (util-linux) ausente: " + dito);
+  return dito.empty() ? "estado " + std::to_string(status) : dito.substr(0, dito.find_last_not_of('\n') + 1);
 }
 
 TEstacaoDeTeste::TEstacaoDeTeste(const std::filesystem::path& pastaAplicacao,

@@ -42,6 +42,14 @@ class ReservaConsulta : public DownloadTest {
                                             const std::string& processo = {}) {
     return std::make_unique<TReservaConsulta>(Id(), "1", "USUÁRIO DA " + nome, nome, validade, processo);
   }
+  // ESTACAO-A's reservation, held by a run whose process is `processo` (a
+  // child the test ends when it will).
+  std::unique_ptr<TReservaConsulta> DetidaPor(const testsupport::TProcessoFilho& processo) {
+    EXPECT_FALSE(processo.Identidade().empty());
+    auto r = Estacao("ESTACAO-A", TReservaConsulta::kValidade, processo.Identidade());
+    EXPECT_FALSE(r->Reserva().has_value());
+    return r;
+  }
   std::string Linha(const char* campo) {
     return Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), campo);
   }
@@ -295,10 +303,8 @@ TEST_F(ReservaConsulta, AStationTakesOverAtOnceTheHoldOfItsOwnDeadProcess) {
     SCOPED_TRACE(c.nome);
     dados = NovaEmpresa();
     testsupport::TProcessoFilho antigo;
-    const std::string processo = antigo.Identidade();
-    ASSERT_FALSE(processo.empty());
-    auto morta = Estacao("ESTACAO-A", TReservaConsulta::kValidade, processo);
-    ASSERT_FALSE(morta->Reserva().has_value());
+    auto morta = DetidaPor(antigo);
+    ASSERT_TRUE(morta->Detida());
     if (c.renovada) {
       const std::string marca = Linha("CRES_IDENTIFICACAO");
       ASSERT_FALSE(morta->Renova().has_value());
@@ -466,10 +472,9 @@ TEST_F(ReservaConsulta, AProcessTheHoldingDidNotWriteDoesNotPassForTheHolders) {
     SCOPED_TRACE(c.nome);
     dados = NovaEmpresa();
     testsupport::TProcessoFilho antigo;
+    auto desta = DetidaPor(antigo);
+    ASSERT_TRUE(desta->Detida());
     const std::string processo = antigo.Identidade();
-    ASSERT_FALSE(processo.empty());
-    auto desta = Estacao("ESTACAO-A", TReservaConsulta::kValidade, processo);
-    ASSERT_FALSE(desta->Reserva().has_value());
     const std::string gravado = Linha("CRES_PROCESSO");
     ASSERT_NE(gravado.find(processo), std::string::npos) << gravado;
     if (c.versaoAnterior) {
