@@ -14,21 +14,6 @@ namespace platform {
 // The host name; empty when it cannot be read.
 std::string ComputerName();
 
-// A process of this machine as no other process of it, before or after, is
-// named: the machine, its boot, the process id and the moment the process
-// started. This process's own, or that of process `pid` (while it exists);
-// empty when the system does not tell.
-std::string IdentidadeDoProcesso();
-std::string IdentidadeDoProcesso(int pid);
-
-// What this machine can tell of the process an identity names.
-enum class TEstadoProcesso {
-  Vivo,          // it runs on this machine
-  Encerrado,     // it ran on this machine and has ended (or the machine started again since)
-  Desconhecido,  // another machine's, or an identity that names no process
-};
-TEstadoProcesso EstadoDoProcesso(const std::string& identidade);
-
 // Sets the memory allocator for replies of megabytes: blocks of up to 32 MB
 // come from the process's heap, and up to 256 MB of freed memory stay with
 // the process. The copies and documents a large reply goes through then

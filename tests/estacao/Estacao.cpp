@@ -32,12 +32,19 @@
 //   orcamento <company> <now> <calls>
 //       that many downloads by key reserved through a budget of its own at
 //       <now> (day-count date and time): "reservadas <how many it got>"
+//   reserva
+//       the company's consult reservation taken as a download run takes it,
+//       and held (renewed by nothing) until "libera" or the end: "detida", or
+//       "ocupada <until, day-count date and time of the server> <station>"
+//   libera
+//       the reservation given back: "liberada"
 //   sai
 // Messages go on one line (line breaks as " | ").
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -49,9 +56,11 @@
 #include "dfe/core/SchemasOficiais.h"
 #include "platform/AppFolder.h"
 #include "platform/Text.h"
+#include "server/CNUtils.h"
 #include "server/RestEntityTrelvano.h"
 #include "platform/DateTime.h"
 #include "windows/download/OrcamentoDownload.h"
+#include "windows/download/ReservaConsulta.h"
 #include "windows/download/ComponentesVORu.h"
 #include "windows/download/ConsultaDFeControle.h"
 #include "windows/items/CadCentroCustoControle.h"
@@ -164,6 +173,25 @@ class TEstacao {
     std::ofstream(platform::AppFolder() / ("consulta-" + std::to_string(consultas_) + ".log"), std::ios::binary)
         << download_->Log().Texto();
     std::cout << "fim " << consultas_ << std::endl;
+  }
+
+  // The company's reservation, as this workstation's download run takes it.
+  void Reserva() {
+    reserva_ = std::make_unique<download::TReservaConsulta>(dados_.EmpresaAtivaID, dados_.UsuarioLogadoID,
+                                                            dados_.UsuarioLogadoNome,
+                                                            estacao_.empty() ? TCNUtils::GetComputerNameFunc() : estacao_);
+    const auto ocupada = reserva_->Reserva();
+    if (!ocupada) {
+      std::cout << "detida" << std::endl;
+      return;
+    }
+    reserva_.reset();
+    std::cout << "ocupada " << std::setprecision(17) << ocupada->Validade << " " << ocupada->Estacao << std::endl;
+  }
+
+  void Libera() {
+    reserva_.reset();
+    std::cout << "liberada" << std::endl;
   }
 
   // Ticks the notes and runs the arming's check, as the window does before
@@ -295,6 +323,7 @@ class TEstacao {
   std::atomic<int> dia_{0};
   std::atomic<double> momento_{0};
   std::unique_ptr<download::TConsultaDFeControle> download_;
+  std::unique_ptr<download::TReservaConsulta> reserva_;
   int consultas_ = 0;
 };
 
@@ -344,6 +373,10 @@ int main(int argc, char** argv) {
         estacao.Consulta(resto);
       else if (area == "orcamento")
         TEstacao::Orcamento(resto);
+      else if (area == "reserva")
+        estacao.Reserva();
+      else if (area == "libera")
+        estacao.Libera();
       else
         std::cout << "erro comando desconhecido: " << area << std::endl;
     } catch (const std::exception& e) {

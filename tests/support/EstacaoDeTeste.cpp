@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,12 +23,35 @@ std::string TEstacaoDeTeste::Programa() {
   return std::string(TRELVANO_BINARY_DIR) + "/tests/estacao/trelvano-estacao-teste";
 }
 
+std::vector<std::string> TEstacaoDeTeste::EmNamespaceDePidsProprio() {
+  return {"unshare", "--pid", "--fork", "--mount-proc", "--kill-child", "--"};
+}
+
+std::string TEstacaoDeTeste::RecusaDoNamespaceDePidsProprio() {
+  std::string comando;
+  for (const auto& a : EmNamespaceDePidsProprio()) comando += a + " ";
+  FILE* p = popen((comando + "true 2>&1").c_str(), "r");
+  if (!p) throw std::runtime_error("não foi possível executar: " + comando);
+  std::string dito;
+  char buf[512];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) dito.append(buf, n);
+  const int status = pclose(p);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  // A machine without the tool is not one that refuses namespaces.
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw std::runtime_error("unshare (util-linux) ausente: " + dito);
+  return dito.empty() ? "estado " + std::to_string(status) : dito.substr(0, dito.find_last_not_of('\n') + 1);
+}
+
 TEstacaoDeTeste::TEstacaoDeTeste(const std::filesystem::path& pastaAplicacao,
-                                 const std::vector<std::string>& argumentos) {
+                                 const std::vector<std::string>& argumentos,
+                                 const std::vector<std::string>& envoltorio) {
   if (access(Programa().c_str(), X_OK) != 0) throw std::runtime_error("programa da estação ausente: " + Programa());
-  // Through setpriv, as the stand-in: the workstation gets SIGTERM when the
-  // thread that started it ends, whatever ends the test program.
-  std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "--", Programa()};
+  // Through setpriv, as the stand-in: the workstation (or the command that
+  // runs it) gets SIGTERM when the thread that started it ends, whatever
+  // ends the test program.
+  std::vector<std::string> args = {"setpriv", "--pdeathsig", "TERM", "--"};
+  args.insert(args.end(), envoltorio.begin(), envoltorio.end());
+  args.push_back(Programa());
   args.insert(args.end(), argumentos.begin(), argumentos.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -16,9 +16,11 @@ namespace testsupport {
 class TEstacaoDeTeste {
  public:
   // Starts the workstation with `pastaAplicacao` as its TRELVANO_HOME and
-  // the login context's `argumentos` (key=value); waits until it says it is
-  // ready. Throws std::runtime_error when it cannot start.
-  TEstacaoDeTeste(const std::filesystem::path& pastaAplicacao, const std::vector<std::string>& argumentos);
+  // the login context's `argumentos` (key=value), through the command
+  // `envoltorio` when given (as EmNamespaceDePidsProprio()); waits until it
+  // says it is ready. Throws std::runtime_error when it cannot start.
+  TEstacaoDeTeste(const std::filesystem::path& pastaAplicacao, const std::vector<std::string>& argumentos,
+                  const std::vector<std::string>& envoltorio = {});
   ~TEstacaoDeTeste();
   TEstacaoDeTeste(const TEstacaoDeTeste&) = delete;
   TEstacaoDeTeste& operator=(const TEstacaoDeTeste&) = delete;
@@ -43,6 +45,15 @@ class TEstacaoDeTeste {
 
   // The workstation program the tests start.
   static std::string Programa();
+
+  // The command that runs the workstation as the first process of a
+  // process-id namespace of its own, with its own /proc (as a container or
+  // a sandbox runs a program): `unshare -pf --mount-proc`, which kills it
+  // when it is itself killed.
+  static std::vector<std::string> EmNamespaceDePidsProprio();
+  // Why this machine does not run a program so (what unshare said); empty
+  // when it does. Throws std::runtime_error when unshare is missing.
+  static std::string RecusaDoNamespaceDePidsProprio();
 
  private:
   // The next line by `limite`; empty when none came by then.

@@ -6,7 +6,7 @@
 #include "admin/GravacaoCentral.h"
 #include "platform/Codepage.h"
 #include "platform/MemTable.h"
-#include "platform/System.h"
+#include "platform/IdentidadeProcesso.h"
 #include "server/RestEntityTrelvano.h"
 #include "windows/download/AcessoCentral.h"
 
@@ -45,6 +45,30 @@ std::set<const TReservaConsulta*>& Vivas() {
   return v;
 }
 
+// The holder's process is kept with the holding it was written for,
+// "<mark>@<process>", and counts only while that holding is the row's: a
+// program of an earlier release changes the mark without writing the
+// process (it does not know the column), and the process of the holder
+// before it, left behind, must not pass for the new holder's. Every write
+// that sets the mark writes it (the takeover and the renewal).
+constexpr std::size_t kLarguraProcesso = 200;  // CRES_PROCESSO's characters
+
+// The column's text for this process under `marca`; empty (a process no one
+// can tell about) when there is none or it would not fit.
+std::string ProcessoSobMarca(const std::string& marca, const std::string& processo) {
+  if (processo.empty()) return {};
+  std::string texto = marca + "@" + processo;
+  return texto.size() <= kLarguraProcesso ? texto : std::string();
+}
+
+// The process a row names, when it was written under the row's holding
+// `identificacao`; empty otherwise.
+std::string ProcessoDaMarca(const std::string& identificacao, const std::string& coluna) {
+  const std::string prefixo = identificacao + "@";
+  if (identificacao.empty() || coluna.compare(0, prefixo.size(), prefixo) != 0) return {};
+  return coluna.substr(prefixo.size());
+}
+
 // The first characters of a text, as many as the column holds.
 std::string AteCaracteres(const std::string& texto, std::size_t n) {
   std::u32string c = platform::Utf8ToCodePoints(platform::EnsureUtf8(texto));
@@ -58,7 +82,7 @@ std::string AteCaracteres(const std::string& texto, std::size_t n) {
 struct TReservaConsulta::TLida {
   bool existe = false;
   std::string identificacao;
-  std::string processo;
+  std::string processo;  // the holder's, when the row's holding wrote it
   TOcupacaoConsulta ocupacao;
 
   bool Livre() const { return !existe || ocupacao.Validade == 0 || ocupacao.Validade <= ocupacao.Agora; }
@@ -119,7 +143,7 @@ TReservaConsulta::TLida TReservaConsulta::LeReserva() const {
   l.ocupacao.Agora = t.FieldByName("CRES_AGORA").AsDateTime();
   l.identificacao = t.FieldByName("CRES_IDENTIFICACAO").AsString();
   l.existe = !l.identificacao.empty();
-  l.processo = t.FieldByName("CRES_PROCESSO").AsString();
+  l.processo = ProcessoDaMarca(l.identificacao, t.FieldByName("CRES_PROCESSO").AsString());
   l.ocupacao.Estacao = t.FieldByName("CRES_ESTACAO").AsString();
   l.ocupacao.Usuario = t.FieldByName("CRES_USUARIO").AsString();
   l.ocupacao.Validade = t.FieldByName("CRES_VALIDADE").IsNull() ? 0 : t.FieldByName("CRES_VALIDADE").AsDateTime();
@@ -129,7 +153,9 @@ TReservaConsulta::TLida TReservaConsulta::LeReserva() const {
 
 bool TReservaConsulta::DetentorEncerrado(const TLida& l) const {
   // Only this station can see its own processes: another station's holder,
-  // or one this machine cannot tell about, keeps the company until its time.
+  // a holding whose process is not known, or a process this one cannot see
+  // (another namespace or account, a read refused), keeps the company until
+  // its time.
   if (l.processo.empty() || l.ocupacao.Estacao != estacao_) return false;
   // A run of this very process that could not give it back has ended.
   if (l.processo == processo_) return !MarcaDeOutraViva(l.identificacao);
@@ -145,7 +171,7 @@ bool TReservaConsulta::Toma(const std::string& anterior, platform::TDateTime ago
   t.FieldByName("CRES_ESTACAO").SetAsString(estacao_);
   if (!usuarioID_.empty()) t.FieldByName("CRES_FK_USUARIO").SetAsString(usuarioID_);
   t.FieldByName("CRES_USUARIO").SetAsString(usuarioNome_);
-  t.FieldByName("CRES_PROCESSO").SetAsString(processo_);
+  t.FieldByName("CRES_PROCESSO").SetAsString(ProcessoSobMarca(Marca(), processo_));
   t.FieldByName("CRES_INICIO").SetAsDateTime(agora);
   t.FieldByName("CRES_VALIDADE").SetAsDateTime(platform::IncSecond(agora, validade_.count()));
   t.Post();
@@ -158,14 +184,17 @@ bool TReservaConsulta::Toma(const std::string& anterior, platform::TDateTime ago
 }
 
 bool TReservaConsulta::Prorroga(const std::string& atual, const std::string& nova, platform::TDateTime agora) const {
-  // Only the mark and the time: the row keeps who took it and when.
+  // The mark, the process under it and the time: the row keeps who took it
+  // and when.
   TMemTable t;
   Declara(t, {{"CRES_FK_EMPRESA", TFieldType::ftInteger},
               {"CRES_IDENTIFICACAO", TFieldType::ftString},
+              {"CRES_PROCESSO", TFieldType::ftString},
               {"CRES_VALIDADE", TFieldType::ftDateTime}});
   t.Append();
   t.FieldByName("CRES_FK_EMPRESA").SetAsString(empresaID_);
   t.FieldByName("CRES_IDENTIFICACAO").SetAsString(nova);
+  t.FieldByName("CRES_PROCESSO").SetAsString(ProcessoSobMarca(nova, processo_));
   t.FieldByName("CRES_VALIDADE").SetAsDateTime(platform::IncSecond(agora, validade_.count()));
   t.Post();
   TRestEntityTrelvano rest(kTabelaReserva, "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);

@@ -8,8 +8,14 @@
 // blocks the company for that long at most; a workstation whose program
 // died takes its own reservation over as soon as the program is opened
 // again there (the row names the process that holds it, and the station
-// sees that process has ended), and a run whose predecessor in the same
-// program could not give it back takes it at once.
+// sees for sure that the process has ended: one of its own machine, boot,
+// process namespace and account, whose entry is gone), and a run whose
+// predecessor in the same program could not give it back takes it at once.
+// A holder the station cannot see (a program in another namespace, a
+// container or a sandbox, or of another account behind a /proc that hides
+// other accounts' processes) keeps the company until its time, as another
+// station's does; so does a holder whose process the row does not name
+// under its current holding (a program of an earlier release took it).
 //
 // It is made of the facade's own calls and decided on the server: the row
 // is taken by an insert (the company's key refuses a second one) or, once
@@ -48,7 +54,7 @@ class TReservaConsulta {
   static constexpr std::chrono::seconds kValidade{180};
 
   // `processo`: this program's process as the machine names it
-  // (platform::IdentidadeDoProcesso), which the row keeps.
+  // (platform::IdentidadeDoProcesso), which the row keeps with the holding.
   TReservaConsulta(std::string empresaID, std::string usuarioID, std::string usuarioNome, std::string estacao,
                    std::chrono::seconds validade = kValidade, std::string processo = {});
   // Gives the reservation back when this run holds it.
@@ -58,7 +64,8 @@ class TReservaConsulta {
 
   // Takes the company's reservation: empty when this run holds it now,
   // else who holds it. A reservation of this station whose process has
-  // ended (the program died and was opened again) is taken over at once.
+  // surely ended (the program died and was opened again) is taken over at
+  // once.
   // Raises EErroCentral when the server could not tell.
   std::optional<TOcupacaoConsulta> Reserva();
   // Renews its time: empty while this run still holds it, else who took it

@@ -6,8 +6,11 @@
 // the same moment (a start barrier), 1.5 s apart, the second while the first
 // is in the middle of its batch, or the first is killed in the middle of its
 // batch (the other is refused until the dead one's hold runs out, and the
-// first, opened again, takes its hold over at once); one workstation alone
-// is the measure. Whatever the start, every
+// first, opened again, takes its hold over at once), or the second, on the
+// same computer and under the same name, runs in a process-id namespace of
+// its own (a container, a sandbox) while the first is in its batch (it is
+// refused: the first's process is out of its sight, not ended); one
+// workstation alone is the measure. Whatever the start, every
 // document, event and NSU is on the central server once, the stored NSUs are
 // exact, and the services received each acknowledgement and download by key
 // as one workstation alone sends them (one more for the note in flight when a
@@ -58,6 +61,7 @@ enum class Largada {
   Depois,         // the second 1.5 s after the first (or as soon as the first ended)
   DuranteOLote,   // the second once the first downloads its first note of the day
   PrimeiraMorta,  // on the second day the first is killed at its first download
+  OutroNamespace,  // as DuranteOLote, the second of the same computer and name, in a namespace of its own
 };
 
 struct Caso {
@@ -201,6 +205,8 @@ struct Estacao {
   std::string nome;
   testsupport::TempDir pasta;
   std::unique_ptr<testsupport::TEstacaoDeTeste> processo;
+  std::string naReserva;  // its name in the company's reservation, when not ESTACAO-<nome>
+  bool isolada = false;   // it runs in a process-id namespace of its own
 
   std::string Log(const std::string& fim) const {
     return testsupport::ReadFileBytes(pasta.path() / ("consulta-" + fim.substr(4) + ".log"));
@@ -229,7 +235,8 @@ class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<C
     e.processo = std::make_unique<testsupport::TEstacaoDeTeste>(
         p, std::vector<std::string>{"empresa=" + Id(), "usuario=1", "cnpj=" + dados.EmpresaAtivaCNPJ, "uf=SP",
                                     "nome=USUARIO " + e.nome, "razao=" + dados.EmpresaAtivaRazao,
-                                    "estacao=ESTACAO-" + e.nome});
+                                    "estacao=" + (e.naReserva.empty() ? "ESTACAO-" + e.nome : e.naReserva)},
+        e.isolada ? testsupport::TEstacaoDeTeste::EmNamespaceDePidsProprio() : std::vector<std::string>{});
   }
   static void Solta(Estacao& e, int dia) { e.processo->Envia("consulta " + std::to_string(dia)); }
   // The end of its consult; its log.
@@ -283,6 +290,13 @@ class DuasEstacoes : public DownloadTest, public ::testing::WithParamInterface<C
 TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
   const Caso caso = GetParam();
   Estacao a{"A"}, b{"B"};
+  if (caso.largada == Largada::OutroNamespace) {
+    const std::string recusa = testsupport::TEstacaoDeTeste::RecusaDoNamespaceDePidsProprio();
+    if (!recusa.empty())
+      GTEST_SKIP() << "esta máquina não roda um programa num namespace de pids próprio (unshare: " << recusa << ")";
+    b.naReserva = "ESTACAO-A";
+    b.isolada = true;
+  }
   Inicia(a);
   const bool duas = caso.largada != Largada::Sozinha;
   if (duas) Inicia(b);
@@ -297,7 +311,8 @@ TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
     std::string baixando;  // the first note asked for by key today
     bool morta = false;
     const bool mata = caso.largada == Largada::PrimeiraMorta && dia == 2;
-    if (caso.largada == Largada::DuranteOLote || mata) {
+    const bool duranteOLote = caso.largada == Largada::DuranteOLote || caso.largada == Largada::OutroNamespace;
+    if (duranteOLote || mata) {
       servicos_->AoBaixarPorChave([&](const std::string& chave) {
         std::unique_lock<std::mutex> l(m);
         if (!baixando.empty()) return;
@@ -330,6 +345,7 @@ TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
         logB = Fim(b);
         break;
       case Largada::DuranteOLote:
+      case Largada::OutroNamespace:
       case Largada::PrimeiraMorta: {
         if (caso.largada == Largada::PrimeiraMorta && !mata) {
           Solta(a, dia);
@@ -369,7 +385,7 @@ TEST_P(DuasEstacoes, EveryDocumentOnceAndTheNSUExact) {
           Solta(b, dia);
           logA = Fim(a);
           logB = Fim(b);
-          EXPECT_NE(logB.find(emAndamento), std::string::npos) << logB;
+          EXPECT_NE(logB.find(emAndamento + "ESTACAO-A"), std::string::npos) << logB;
         }
         break;
       }
@@ -398,7 +414,9 @@ INSTANTIATE_TEST_SUITE_P(Largadas, DuasEstacoes,
                                            Caso{"duas ao mesmo tempo", Largada::Juntas},
                                            Caso{"a segunda 1,5 s depois", Largada::Depois},
                                            Caso{"a segunda durante o lote da primeira", Largada::DuranteOLote},
-                                           Caso{"a primeira morta durante o lote", Largada::PrimeiraMorta}));
+                                           Caso{"a primeira morta durante o lote", Largada::PrimeiraMorta},
+                                           Caso{"a segunda, da mesma máquina, em outro namespace durante o lote",
+                                                Largada::OutroNamespace}));
 
 }  // namespace download_DuasEstacoes_test
 }  // namespace

@@ -19,13 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "DownloadFixture.h"
-#include "platform/System.h"
+#include "platform/IdentidadeProcesso.h"
 #include "server/CNUtils.h"
+#include "platform/Text.h"
 #include "support/CentralComFalhas.h"
+#include "support/EstacaoDeTeste.h"
+#include "support/ProcessoFilho.h"
+#include "support/TempDir.h"
 #include "windows/download/ReservaConsulta.h"
 
 namespace downloadtest {
@@ -40,6 +41,14 @@ class ReservaConsulta : public DownloadTest {
                                             std::chrono::seconds validade = TReservaConsulta::kValidade,
                                             const std::string& processo = {}) {
     return std::make_unique<TReservaConsulta>(Id(), "1", "USUÁRIO DA " + nome, nome, validade, processo);
+  }
+  // ESTACAO-A's reservation, held by a run whose process is `processo` (a
+  // child the test ends when it will).
+  std::unique_ptr<TReservaConsulta> DetidaPor(const testsupport::TProcessoFilho& processo) {
+    EXPECT_FALSE(processo.Identidade().empty());
+    auto r = Estacao("ESTACAO-A", TReservaConsulta::kValidade, processo.Identidade());
+    EXPECT_FALSE(r->Reserva().has_value());
+    return r;
   }
   std::string Linha(const char* campo) {
     return Valor("SELECT * FROM EMPRESA_CONSULTA_RESERVA WHERE CRES_FK_EMPRESA = " + Id(), campo);
@@ -273,57 +282,34 @@ TEST_F(ReservaConsulta, ARunThatLostTheCompanySaysSoOnce) {
       << texto;
 }
 
-// This machine's processes: one that runs until the test lets it end.
-class ProcessoFilho {
- public:
-  ProcessoFilho() {
-    if (pipe(canal_) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      char c;
-      close(canal_[1]);
-      while (read(canal_[0], &c, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(canal_[0]);
-  }
-  ~ProcessoFilho() { Encerra(); }
-  std::string Identidade() const { return platform::IdentidadeDoProcesso(pid_); }
-  void Encerra() {
-    if (pid_ <= 0) return;
-    close(canal_[1]);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  int canal_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 // The program of a workstation died while it held the company (its time has
-// not passed): opened again on that station it takes the company at once;
-// another station waits for the time, and so does the same station while
-// that process still runs. Within one program, a run takes at once what an
-// ended run of it could not give back.
+// not passed): opened again on that station it takes the company at once,
+// also after the holder renewed it (under a new mark); another station waits
+// for the time, and so does the same station while that process still runs.
+// Within one program, a run takes at once what an ended run of it could not
+// give back.
 TEST_F(ReservaConsulta, AStationTakesOverAtOnceTheHoldOfItsOwnDeadProcess) {
   const struct {
     const char* nome;
     const char* estacao;  // the station that asks
     bool vivo;            // the holding process still runs
+    bool renovada;        // the holder renewed it before it died
     bool toma;
-  } casos[] = {{"a mesma estação, o processo morreu", "ESTACAO-A", false, true},
-               {"outra estação", "ESTACAO-B", false, false},
-               {"a mesma estação, o processo ainda roda", "ESTACAO-A", true, false}};
+  } casos[] = {{"a mesma estação, o processo morreu", "ESTACAO-A", false, false, true},
+               {"a mesma estação, o processo morreu depois de renovar", "ESTACAO-A", false, true, true},
+               {"outra estação", "ESTACAO-B", false, false, false},
+               {"a mesma estação, o processo ainda roda", "ESTACAO-A", true, true, false}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     dados = NovaEmpresa();
-    ProcessoFilho antigo;
-    const std::string processo = antigo.Identidade();
-    ASSERT_FALSE(processo.empty());
-    auto morta = Estacao("ESTACAO-A", TReservaConsulta::kValidade, processo);
-    ASSERT_FALSE(morta->Reserva().has_value());
+    testsupport::TProcessoFilho antigo;
+    auto morta = DetidaPor(antigo);
+    ASSERT_TRUE(morta->Detida());
+    if (c.renovada) {
+      const std::string marca = Linha("CRES_IDENTIFICACAO");
+      ASSERT_FALSE(morta->Renova().has_value());
+      ASSERT_NE(Linha("CRES_IDENTIFICACAO"), marca);
+    }
     if (!c.vivo) antigo.Encerra();
     auto nova = Estacao(c.estacao);
     const auto ocupada = nova->Reserva();
@@ -339,15 +325,182 @@ TEST_F(ReservaConsulta, AStationTakesOverAtOnceTheHoldOfItsOwnDeadProcess) {
   // refused; a holding of it that no run has any more (a run that ended
   // without giving it back) is taken at once.
   SCOPED_TRACE("o mesmo programa");
+  testsupport::CentralComFalhas falhas(Servidor());
+  falhas.WriteClientSettings(home.path());
   dados = NovaEmpresa();
   auto viva = Estacao("ESTACAO-A");
   ASSERT_FALSE(viva->Reserva().has_value());
   EXPECT_TRUE(Estacao("ESTACAO-A")->Reserva().has_value());
-  Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_IDENTIFICACAO", platform::TFieldType::ftString,
-         "0123456789abcdef0123456789abcdef");
+  // The run ends, and its giving back does not reach the server.
+  falhas.Regra([](const fakes::Request& r) {
+    return r.method == "POST" && r.path.find("EMPRESA_CONSULTA_RESERVA") != std::string::npos ? TFalhaCentral::Recusa
+                                                                                              : TFalhaCentral::Nenhuma;
+  });
+  viva.reset();
+  falhas.Regra({});
+  ASSERT_FALSE(Linha("CRES_VALIDADE").empty()) << "still held by the run that ended";
   auto seguinte = Estacao("ESTACAO-A");
   EXPECT_FALSE(seguinte->Reserva().has_value());
   EXPECT_TRUE(seguinte->Detida());
+}
+
+// A workstation program this one cannot see, on the same computer and under
+// the same station name: the first process of a process-id namespace of its
+// own (a container, a sandbox), as `unshare -pf --mount-proc` runs it. While
+// it runs it keeps its hold: this program is refused and its download run
+// told until when; nor does it take this program's hold. Killed, its hold
+// ends at its time, as another station's does, for this program cannot tell
+// it ended; the hold of a program of this namespace and account that was
+// killed is taken at once.
+TEST_F(ReservaConsulta, AHolderThisStationCannotSeeKeepsItsHoldUntilItsTime) {
+  const std::string recusa = testsupport::TEstacaoDeTeste::RecusaDoNamespaceDePidsProprio();
+  if (!recusa.empty())
+    GTEST_SKIP() << "esta máquina não roda um programa num namespace de pids próprio (unshare: " << recusa << ")";
+  const std::string nome = TCNUtils::GetComputerNameFunc();
+  const struct {
+    const char* nome;
+    bool isolado;     // the other program runs in a namespace of its own
+    bool outroDetem;  // the other program holds it and this one asks (else the other way round)
+    bool morto;       // the holder was killed before the other asks
+    bool toma;        // the one that asks takes it at once
+  } casos[] = {{"um programa vivo em outro namespace detém, este pede", true, true, false, false},
+               {"este programa detém, um programa em outro namespace pede", true, false, false, false},
+               {"um programa de outro namespace morreu detendo, este pede", true, true, true, false},
+               {"um programa deste namespace morreu detendo, este pede", false, true, true, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dados = NovaEmpresa();
+    testsupport::TempDir pasta;
+    Servidor().WriteClientSettings(pasta.path());
+    testsupport::TEstacaoDeTeste outro(
+        pasta.path(), {"empresa=" + Id(), "usuario=1", "nome=USUARIO DO OUTRO PROGRAMA", "estacao=" + nome},
+        c.isolado ? testsupport::TEstacaoDeTeste::EmNamespaceDePidsProprio() : std::vector<std::string>{});
+    if (!c.outroDetem) {
+      auto este = Estacao(nome);
+      ASSERT_FALSE(este->Reserva().has_value());
+      const std::string resposta = outro.Comando("reserva");
+      EXPECT_EQ(resposta.rfind("ocupada ", 0), 0u) << resposta;
+      EXPECT_EQ(resposta.substr(resposta.rfind(' ') + 1), nome) << resposta;
+      EXPECT_EQ(Linha("CRES_USUARIO"), "USUÁRIO DA " + nome);
+      este->Libera();
+      EXPECT_EQ(outro.Comando("reserva"), "detida") << "once it was given back";
+      continue;
+    }
+    ASSERT_EQ(outro.Comando("reserva"), "detida");
+    if (c.morto) outro.Mata();
+    auto este = Estacao(nome);
+    const auto ocupada = este->Reserva();
+    EXPECT_EQ(!ocupada.has_value(), c.toma);
+    EXPECT_EQ(Linha("CRES_USUARIO"), c.toma ? "USUÁRIO DA " + nome : "USUARIO DO OUTRO PROGRAMA");
+    if (c.toma) continue;
+    ASSERT_TRUE(ocupada.has_value());
+    EXPECT_EQ(ocupada->Estacao, nome);
+    EXPECT_GT(ocupada->Validade, ocupada->Agora + 170.0 / 86400);
+    // The download window's run says who holds it, until when, and that the
+    // hold ends by itself; it consults nothing.
+    NovoControle();
+    const std::string log = Executa();
+    EXPECT_NE(log.find("CONSULTA DESTA EMPRESA EM ANDAMENTO NA ESTAÇÃO " + platform::AnsiUpperCase(nome)),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("A EMPRESA ESTÁ RESERVADA PARA AQUELA ESTAÇÃO ATÉ " +
+                       platform::FormatDateTime("hh:nn:ss", ocupada->Validade)),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("A RESERVA TERMINA SOZINHA NESSE HORÁRIO"), std::string::npos) << log;
+    EXPECT_TRUE(nfeConsulta->pedidosNSU.empty());
+    EXPECT_EQ(Linha("CRES_USUARIO"), "USUARIO DO OUTRO PROGRAMA");
+  }
+}
+
+// The previous release's program takes a company whose reservation it found
+// free, as it does: the row read, then an update keyed by the company and the
+// holding read, with a mark of its own and without the process (it does not
+// know the column).
+void TomadaDaVersaoAnterior(const std::string& empresa, const std::string& estacao, const std::string& usuario) {
+  platform::TMemTable l;
+  central::Declara(l, {{"CRES_AGORA", platform::TFieldType::ftDateTime},
+                       {"CRES_IDENTIFICACAO", platform::TFieldType::ftString},
+                       {"CRES_ESTACAO", platform::TFieldType::ftString},
+                       {"CRES_USUARIO", platform::TFieldType::ftString},
+                       {"CRES_VALIDADE", platform::TFieldType::ftDateTime}});
+  central::Le(l,
+              "SELECT GETDATE() AS CRES_AGORA, R.CRES_IDENTIFICACAO, R.CRES_ESTACAO, R.CRES_USUARIO, R.CRES_VALIDADE "
+              "FROM (SELECT 1 AS UM) U LEFT OUTER JOIN dbo.EMPRESA_CONSULTA_RESERVA R ON (R.CRES_FK_EMPRESA = " +
+                  empresa + ")");
+  ASSERT_EQ(l.RecordCount(), 1);
+  l.First();
+  const platform::TDateTime agora = l.FieldByName("CRES_AGORA").AsDateTime();
+  const std::string anterior = l.FieldByName("CRES_IDENTIFICACAO").AsString();
+  ASSERT_FALSE(anterior.empty());
+  ASSERT_TRUE(l.FieldByName("CRES_VALIDADE").IsNull()) << "the previous release takes only a free reservation";
+  platform::TMemTable t;
+  central::Declara(t, {{"CRES_FK_EMPRESA", platform::TFieldType::ftInteger},
+                       {"CRES_IDENTIFICACAO", platform::TFieldType::ftString},
+                       {"CRES_ESTACAO", platform::TFieldType::ftString},
+                       {"CRES_FK_USUARIO", platform::TFieldType::ftInteger},
+                       {"CRES_USUARIO", platform::TFieldType::ftString},
+                       {"CRES_INICIO", platform::TFieldType::ftDateTime},
+                       {"CRES_VALIDADE", platform::TFieldType::ftDateTime}});
+  t.Append();
+  t.FieldByName("CRES_FK_EMPRESA").SetAsString(empresa);
+  t.FieldByName("CRES_IDENTIFICACAO").SetAsString(central::NovaMarca());
+  t.FieldByName("CRES_ESTACAO").SetAsString(estacao);
+  t.FieldByName("CRES_FK_USUARIO").SetAsString("1");
+  t.FieldByName("CRES_USUARIO").SetAsString(usuario);
+  t.FieldByName("CRES_INICIO").SetAsDateTime(agora);
+  t.FieldByName("CRES_VALIDADE").SetAsDateTime(platform::IncSecond(agora, TReservaConsulta::kValidade.count()));
+  t.Post();
+  TRestEntityTrelvano rest("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", "CRES_IDENTIFICACAO", false);
+  const std::string reply = rest.post(t, empresa, anterior);
+  ASSERT_NE(reply.find("Sucess:"), std::string::npos) << reply;
+}
+
+// Programs of earlier releases on the same computer (a terminal server
+// during an update) hold the company, and the process the row names is of a
+// holder that has ended: the live hold is not taken at once. The previous
+// release's program took the company after this release's holder gave it
+// back, leaving that holder's process in the row under another mark; the
+// release before this one wrote its process without the holding's mark.
+TEST_F(ReservaConsulta, AProcessTheHoldingDidNotWriteDoesNotPassForTheHolders) {
+  const struct {
+    const char* nome;
+    bool versaoAnterior;  // else the release before this one's process form
+  } casos[] = {{"a versão anterior tomou a empresa depois de um programa desta", true},
+               {"o processo gravado sem a marca da detenção", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dados = NovaEmpresa();
+    testsupport::TProcessoFilho antigo;
+    auto desta = DetidaPor(antigo);
+    ASSERT_TRUE(desta->Detida());
+    const std::string processo = antigo.Identidade();
+    const std::string gravado = Linha("CRES_PROCESSO");
+    ASSERT_NE(gravado.find(processo), std::string::npos) << gravado;
+    if (c.versaoAnterior) {
+      desta->Libera();
+      TomadaDaVersaoAnterior(Id(), "ESTACAO-A", "USUARIO DA VERSAO ANTERIOR");
+      ASSERT_EQ(Linha("CRES_PROCESSO"), gravado) << "the previous release leaves the process as it was";
+    } else {
+      // Machine, boot, process id and start, as that release names a process.
+      const auto p = platform::SplitString(processo, "/");
+      ASSERT_EQ(p.size(), 6u) << processo;
+      Altera("EMPRESA_CONSULTA_RESERVA", "CRES_FK_EMPRESA", Id(), "CRES_PROCESSO", platform::TFieldType::ftString,
+             p[0] + "/" + p[1] + "/" + p[4] + "/" + p[5]);
+    }
+    antigo.Encerra();
+    auto nova = Estacao("ESTACAO-A");
+    const auto ocupada = nova->Reserva();
+    ASSERT_TRUE(ocupada.has_value()) << "the live hold was taken";
+    EXPECT_FALSE(nova->Detida());
+    EXPECT_EQ(ocupada->Estacao, "ESTACAO-A");
+    EXPECT_EQ(ocupada->Usuario, c.versaoAnterior ? "USUARIO DA VERSAO ANTERIOR" : "USUÁRIO DA ESTACAO-A");
+    EXPECT_GT(ocupada->Validade, ocupada->Agora + 170.0 / 86400);
+    // Its time passes: the company is taken, as from another station.
+    ExpiraReserva();
+    EXPECT_FALSE(nova->Reserva().has_value());
+    EXPECT_TRUE(nova->Detida());
+  }
 }
 
 // The download window's run on a company another workstation consults:
