@@ -295,7 +295,8 @@ CREATE TABLE IF NOT EXISTS EMPRESA_CONSULTA_SEFAZ (
 -- The workstation whose download of the company runs now: one row per
 -- company, taken by inserting it (the key refuses a second one) or, once its
 -- time (CRES_VALIDADE, the server's clock; empty when given back) has passed
--- or its holder's process (CRES_PROCESSO) is seen dead by its own station,
+-- or its holder's process (CRES_PROCESSO: the holding's mark and the process
+-- that holds under it) is surely gone as its own station sees it,
 -- by an update keyed by the company and the holding it had
 -- (CRES_IDENTIFICACAO); the run renews the time while it goes on, each time
 -- under a new mark. CRES_INICIO: when the run took the company.
