@@ -41,7 +41,9 @@ bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas
   return true;
 }
 
-std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta) {
+std::string FalhaDeEnvio(const nfse::TNFSeWebserviceResponse& resposta) {
+  // A reply read is the service's answer, whatever its rows say.
+  if (resposta.RespostaServico == nfse::TRespostaServico::Respondida) return {};
   std::string texto;
   for (int i = 0; i < resposta.Erros.Count(); ++i) {
     const auto& e = resposta.Erros.Items(i);
