@@ -53,7 +53,10 @@ std::string FalhaDeEnvio(const nfse::TNFSeWebserviceResponse& resposta) {
       if (e.Descricao.find(semServico) != std::string::npos) return {};
     texto += (texto.empty() ? "" : "; ") + e.Descricao;
   }
-  return texto;
+  // The service's address, where its own text does not name it.
+  const std::string& endereco = resposta.EnderecoServico;
+  if (texto.empty() || endereco.empty() || texto.find(endereco) != std::string::npos) return texto;
+  return TextoFalhaServico(EServicoDFe(texto, 0, 0, endereco));
 }
 
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota) {

@@ -63,7 +63,8 @@ bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas
 // Why a request did not reach its service, or brought no reply that could
 // be read (TNFSeWebserviceResponse::RespostaServico): the consult's own
 // errors (codes "X...": no connection, no answer in time, a request refused
-// before it was sent, a reply that could not be read) on one line. Empty
+// before it was sent, a reply that could not be read) on one line, with the
+// service's address where they do not name it. Empty
 // when the service answered (its errors are its answer), and when the
 // municipality's provider has no address or no such consult (the table's,
 // not the run's failure: that municipality is never consulted).
