@@ -110,12 +110,7 @@ TEST(OperacaoProvedor, ErrosDoServicoDeixamSucessoFalsoECopiamOHtml) {
 // sent. The address of the exchange goes with it.
 TEST(OperacaoProvedor, DizSeOServicoRespondeu) {
   using R = TRespostaServico;
-  fakes::CertOptions outroNome;
-  outroNome.subject = {{"CN", "outro.exemplo.com.br"}};
-  outroNome.dnsNames = {"outro.exemplo.com.br"};
-  outroNome.serverAuth = true;
-  outroNome.clientAuth = false;
-  const fakes::TestCert impostor = fakes::SharedPki().Issue(outroNome);
+  const fakes::TestCert impostor = fakes::SharedPki().IssueServer("outro.exemplo.com.br");
   fakes::TlsServer::Options tlsRecusado;
   tlsRecusado.serverCertificate = &impostor;
   struct Caso {
