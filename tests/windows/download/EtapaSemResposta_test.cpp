@@ -29,9 +29,11 @@ namespace download_EtapaSemResposta_test {
 
 const std::string kFornecedor = "61585865000151";
 const std::string kUltimaAntes = "02/01/2020 08:00:00";
-// The shortest time-out the tests give a request (the run's own is 45 s for
-// NF-e and CT-e, 90 s for NFS-e).
-constexpr int kTempoLimiteMs = 1000;
+// The time-out of a request when the service never answers: short, for the
+// test's sake (the run's own is 45 s for NF-e and CT-e, 90 s for NFS-e); the
+// others keep one the services that answer never come near.
+constexpr int kTempoLimiteCurtoMs = 1000;
+constexpr int kTempoLimiteMs = 20000;
 
 // How the service fails.
 enum class Falha { Recusada, SemRespostaNoPrazo, TlsRecusado, ErroHttp, RespostaIlegivel };
@@ -56,12 +58,7 @@ class EtapaSemResposta : public ConsultaNFSeTest {
     servicos->distCTe.Responder({});
     RespondeTomados({});
     servico.Responder("/proprio", testnfse::kAcaoFaixa, Lista("ConsultarNfseFaixa", {}));
-    fakes::CertOptions outroNome;
-    outroNome.subject = {{"CN", "outro.exemplo.com.br"}};
-    outroNome.dnsNames = {"outro.exemplo.com.br"};
-    outroNome.serverAuth = true;
-    outroNome.clientAuth = false;
-    certificadoImpostor = fakes::SharedPki().Issue(outroNome);
+    certificadoImpostor = fakes::SharedPki().IssueServer("outro.exemplo.com.br");
     fakes::TlsServer::Options opcoes;
     opcoes.serverCertificate = &certificadoImpostor;
     impostor = std::make_unique<fakes::TlsServer>(fakes::SharedPki(), opcoes);
@@ -139,12 +136,12 @@ class EtapaSemResposta : public ConsultaNFSeTest {
     return ContaLinhas("SELECT ORCDL_CHAVE FROM ORCAMENTO_DOWNLOAD WHERE ORCDL_FK_EMPRESA = " + Id());
   }
 
-  // The controller over the real components, every request with the short
+  // The controller over the real components, every request with that
   // time-out.
-  void NovoControleReal() {
+  void NovoControleReal(int tempoLimiteMs) {
     TComponentesDFe c = CriaComponentesVORu();
-    ConfiaNaAutoridade(c, kTempoLimiteMs);
-    c.TimeOutDFe = kTempoLimiteMs;
+    ConfiaNaAutoridade(c, tempoLimiteMs);
+    c.TimeOutDFe = tempoLimiteMs;
     controle = std::make_unique<TConsultaDFeControle>(visao, std::move(c), relogio.Funcao(), [] {},
                                                       relogio.Decorrido());
     controle->ChamaForm(dados);
@@ -183,6 +180,14 @@ TEST_F(EtapaSemResposta, EveryStepOfTheRunIsAFailedStepAndNoRowChanges) {
       {Passo::NFSeNacional, "national NFS-e", {TConsultaNFSe::EtapaNacional()},
        {"NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL"}},
   };
+  // The path of each step's service, where its failing one answers too.
+  const std::map<Passo, std::string> caminhos{{Passo::DistribuicaoNFe, "/ws/distribuicao"},
+                                              {Passo::SituacaoNFe, "/ws/consultaprotocolo"},
+                                              {Passo::Manifesto, "/ws/recepcaoevento"},
+                                              {Passo::DistribuicaoCTe, "/ws/cte/distribuicao"},
+                                              {Passo::NFSePrestados, "/proprio"},
+                                              {Passo::NFSeTomados, "/m3523404"},
+                                              {Passo::NFSeNacional, FakeNFSeNacional::kBaseDistribuicao}};
   for (const Caso& c : casos) {
     for (const Falha f : kFalhas) {
       SCOPED_TRACE(std::string(c.nome) + ", " + Nome(f));
@@ -199,17 +204,9 @@ TEST_F(EtapaSemResposta, EveryStepOfTheRunIsAFailedStepAndNoRowChanges) {
       ASSERT_FALSE(ultimaAntes.empty());
 
       // The failing service's address, and the boxes its step needs.
-      std::string falho;
+      const std::string falho = Endereco(f, caminhos.at(c.passo));
       TOpcoesConsulta o;
       o.ConsultarNFe = o.ConsultarCTe = o.ConsultarNFSe = o.Nacional = false;
-      const std::map<Passo, std::string> caminhos{{Passo::DistribuicaoNFe, "/ws/distribuicao"},
-                                                  {Passo::SituacaoNFe, "/ws/consultaprotocolo"},
-                                                  {Passo::Manifesto, "/ws/recepcaoevento"},
-                                                  {Passo::DistribuicaoCTe, "/ws/cte/distribuicao"},
-                                                  {Passo::NFSePrestados, "/proprio"},
-                                                  {Passo::NFSeTomados, "/m3523404"},
-                                                  {Passo::NFSeNacional, FakeNFSeNacional::kBaseDistribuicao}};
-      falho = Endereco(f, caminhos.at(c.passo));
       const auto qual = [&](Passo p, const std::string& bom) { return c.passo == p ? falho : bom; };
       TabelaNFe(qual(Passo::DistribuicaoNFe, distribuicao), qual(Passo::Manifesto, eventos),
                 qual(Passo::SituacaoNFe, situacao), qual(Passo::DistribuicaoCTe, cte));
@@ -233,7 +230,7 @@ TEST_F(EtapaSemResposta, EveryStepOfTheRunIsAFailedStepAndNoRowChanges) {
         case Passo::NFSeNacional: o.Nacional = true; break;
       }
 
-      NovoControleReal();
+      NovoControleReal(f == Falha::SemRespostaNoPrazo ? kTempoLimiteCurtoMs : kTempoLimiteMs);
       const std::string log = Executa(o);
       const TFimConsulta fim = visao.Fim();
 
@@ -241,8 +238,8 @@ TEST_F(EtapaSemResposta, EveryStepOfTheRunIsAFailedStepAndNoRowChanges) {
       EXPECT_EQ(fim.Titulo(), "Consulta encerrada com falhas");
       EXPECT_EQ(log.find("PROCESSO CONCLUIDO"), std::string::npos) << log;
       const auto fimDoLog = log.find("PROCESSO ENCERRADO COM FALHAS");
-      ASSERT_NE(fimDoLog, std::string::npos) << log;
-      const std::string linhasFinais = log.substr(fimDoLog);
+      EXPECT_NE(fimDoLog, std::string::npos) << log;
+      const std::string linhasFinais = fimDoLog == std::string::npos ? std::string() : log.substr(fimDoLog);
       for (const std::string& etapa : c.etapas) {
         bool nomeada = false;
         for (const TFalhaEtapa& falha : fim.Falhas)
