@@ -70,6 +70,7 @@ void TDFeWebService::NaoImplementado(const std::string& passo) {
 // --- The run ---------------------------------------------------------------------------
 
 bool TDFeWebService::Executar() {
+  FTransmitido = false;
   FazerLog("Inicio " + ClassName(), false);
   IniciarServico();
 
@@ -227,6 +228,7 @@ void TDFeWebService::TransmitirDados() {
     FPEnvelopeSoap = ConverterXmlParaUTF8(FPEnvelopeSoap);
 
   bool retentar = false;
+  FTransmitido = true;
   do {
     retentar = false;
     bool tratado = false;

@@ -48,6 +48,10 @@ class TDFeWebService {
   const std::string& RetWS() const { return FPRetWS; }
   const std::string& Msg() const { return FPMsg; }
   const std::string& URL() const { return FPURL; }
+  // The last run handed its request to the transport (whatever came of
+  // it): a failure before that (no address, an expired certificate, a
+  // message that could not be built) sent nothing.
+  bool Transmitido() const { return FTransmitido; }
   const std::string& VersaoServico() const { return FPVersaoServico; }
   const std::string& ArqEnv() const { return FPArqEnv; }
   const std::string& ArqResp() const { return FPArqResp; }
@@ -122,6 +126,8 @@ class TDFeWebService {
  private:
   // Reports a step the subclass must provide.
   void NaoImplementado(const std::string& passo);
+
+  bool FTransmitido = false;
 };
 
 }  // namespace dfe

@@ -106,7 +106,7 @@ std::string TVORuNFSeProviderABRASFv1::BlocoPrestador(const TNFSeParamsResponse&
 void TVORuNFSeProviderABRASFv1::LerRetorno(TNFSeWebserviceResponse& Response,
                                            const std::function<void(const TVORuXmlNode&)>& ALeitura) {
   if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
+    Response.RespostaIlegivel("X201");
     return;
   }
   try {
@@ -117,7 +117,7 @@ void TVORuNFSeProviderABRASFv1::LerRetorno(TNFSeWebserviceResponse& Response,
     if (!doc.Root()) throw dfe::EVORuDFeException("Arquivo xml vazio.");
     ALeitura(*doc.Root());
   } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
+    Response.RespostaIlegivel("X999", e.what());
   }
 }
 

@@ -111,7 +111,7 @@ class TVORuNFSeProviderABRASFv1 : public TVORuNFSeProvider {
   // there is none.
   const dfe::TVORuXmlNode* NoDoCancelamento(const dfe::TVORuXmlNode& ARaiz, TNFSeWebserviceResponse& Response);
   // Parses the reply and runs the reading on its root: "X201" for an empty
-  // reply, "X999" for any failure.
+  // reply, "X999" for any failure (a reply that could not be read).
   void LerRetorno(TNFSeWebserviceResponse& Response, const std::function<void(const dfe::TVORuXmlNode&)>& ALeitura);
 
   // Builds each note's RPS (UTF-8 with its declaration, without line breaks,

@@ -99,7 +99,8 @@ class TVORuNFSeProviderABRASFv2 : public TVORuNFSeProvider {
   std::string BlocoParte(const std::string& ANome, const std::string& ACpfCnpj, const std::string& AInscMun,
                          const TNFSeParamsResponse& P);
   // The return frame: "X201" for an empty reply, the messages of the root,
-  // ALer on the root, "X999" for an exception.
+  // ALer on the root, "X999" for an exception (both a reply that could not
+  // be read).
   template <class F>
   void LerRetorno(TNFSeWebserviceResponse& Response, F&& ALer);
 
@@ -204,20 +205,20 @@ template <class F>
 void TVORuNFSeProviderABRASFv2::LerRetorno(TNFSeWebserviceResponse& Response, F&& ALer) {
   dfe::TVORuXmlDocument documento;
   if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
+    Response.RespostaIlegivel("X201");
     return;
   }
   try {
     documento.LoadFromXml(Response.ArquivoRetorno);
     dfe::TVORuXmlNode* raiz = documento.Root();
     if (!raiz) {
-      Response.Erros.NovoCodigo("X201");
+      Response.RespostaIlegivel("X201");
       return;
     }
     LerMensagensRetorno(raiz, Response);
     ALer(raiz);
   } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
+    Response.RespostaIlegivel("X999", e.what());
   }
 }
 

@@ -129,6 +129,8 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   R.Erros.Clear();
   R.Alertas.Clear();
   R.Resumos.Clear();
+  R.RespostaServico = TRespostaServico::NaoEnviada;
+  R.EnderecoServico.clear();
   FValoresCaminho.clear();
   FOwner.SetStatus(E.Inicio);
   auto parou = [&] {
@@ -156,12 +158,17 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
       R.EnvelopeEnvio = cliente->Envio();
       R.EnvelopeRetorno = cliente->Retorno();
       R.CodigoHttp = cliente->CodigoHttp();
+      // Once the request was handed to the transport, a failure is the
+      // service's silence or a reply that could not be taken; before, the
+      // program sent nothing.
+      if (cliente->Transmitido()) R.RespostaServico = TRespostaServico::SemResposta;
     }
     R.Erros.NovoCodigo("X999", mensagem);
   };
   try {
     FOwner.SetStatus(E.StatusEnvio);
     cliente = CriarServiceClient(metodo);
+    R.EnderecoServico = cliente->URL().substr(0, cliente->URL().find('?'));
     // After the client's own refusals (no address, its own set-up), before
     // anything is built for the request.
     if (const std::string recusa = RecusaNameSpacesDaTabela(metodo); !recusa.empty())
@@ -186,12 +193,15 @@ void TVORuNFSeProvider::ExecutarOperacao(TEtapasOperacao& E) {
   }
 
   // A reply that cannot be read is an error of this operation, never an
-  // exception out of it.
+  // exception out of it, and no answer of the service; neither is a reply
+  // with nothing in it.
   FOwner.SetStatus(TStatusVORuNFSe::stNFSeAguardaProcesso);
+  R.RespostaServico = R.ArquivoRetorno.empty() ? TRespostaServico::SemResposta : TRespostaServico::Respondida;
   auto erroLeitura = [&R](const std::string& mensagem) {
     TNFSeEventoCollectionItem& item = R.Erros.New();
     item.Codigo = "X999";
     item.Descricao = "Erro ao ler o retorno: " + mensagem;
+    R.RespostaServico = TRespostaServico::SemResposta;
   };
   // The reading step's rows of a returned note go to this response; an
   // operation that runs another inside it finds its own again after it.
@@ -547,7 +557,7 @@ void TVORuNFSeProvider::ConsultarSeqRps() {
 
 bool TVORuNFSeProvider::RecusaHttp(TNFSeWebserviceResponse& Response) {
   if (Response.CodigoHttp < 400) return false;
-  Response.Erros.NovoCodigo("X999", "HTTP " + std::to_string(Response.CodigoHttp) + " - " +
+  Response.RespostaIlegivel("X999", "HTTP " + std::to_string(Response.CodigoHttp) + " - " +
                                         TextoLegivel(Response.ArquivoRetorno));
   return true;
 }

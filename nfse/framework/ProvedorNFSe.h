@@ -470,7 +470,8 @@ class TVORuNFSeProvider : public IVORuNFSeProvider, public std::enable_shared_fr
   void AssinarMensagem(TNFSeWebserviceResponse& Response, bool AAssinar, const TDocElement& AElemento);
   // A reply with an HTTP status of 400 or more (a refused request, an
   // expired token): the row "X999" with the status and the reply's readable
-  // start; true. False, and nothing added, for any other status.
+  // start, a reply that could not be read; true. False, and nothing added,
+  // for any other status.
   static bool RecusaHttp(TNFSeWebserviceResponse& Response);
   // The identifier attribute name the signature refers to.
   std::string IdAttrAssinatura() const;

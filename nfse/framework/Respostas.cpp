@@ -117,6 +117,13 @@ void TNFSeWebserviceResponse::Clear() {
   ArquivoEnvio.clear();
   ArquivoRetorno.clear();
   CodigoHttp = 0;
+  RespostaServico = TRespostaServico::NaoEnviada;
+  EnderecoServico.clear();
+}
+
+void TNFSeWebserviceResponse::RespostaIlegivel(std::string_view codigo, std::string_view complemento) {
+  Erros.NovoCodigo(codigo, complemento);
+  RespostaServico = TRespostaServico::SemResposta;
 }
 
 void TNFSeEmiteResponse::Clear() {

@@ -137,12 +137,37 @@ struct TNFSeParamsResponse {
 
 // ---- Responses ---------------------------------------------------------------------------
 
+// What came of an operation's request, as the operation itself saw it: never
+// read from the error rows, which a service's reply fills as well.
+enum class TRespostaServico {
+  // The request did not go out: the program refused it (no address, a
+  // message it could not build, sign or validate, a certificate it could not
+  // use), or the operation did not run.
+  NaoEnviada,
+  // It went out and no reply that could be read came back: no connection, no
+  // answer in time, TLS refused, an HTTP error or a fault in place of the
+  // reply, a reply empty or unreadable as a whole.
+  SemResposta,
+  // A reply was read: its error rows, when it has any, are the service's
+  // answer.
+  Respondida,
+};
+
 class TNFSeWebserviceResponse {
  public:
   virtual ~TNFSeWebserviceResponse() = default;
   // Empties the answer, the rows and the texts of the exchange; keeps
   // DataCanc, CodigoVerificacao and NumNotaSubstituidora.
   virtual void Clear();
+
+  // The service did not answer the last run of the operation (see
+  // TRespostaServico::SemResposta).
+  bool SemResposta() const { return RespostaServico == TRespostaServico::SemResposta; }
+  // The reply could not be read as a whole (empty, not a document, a fault,
+  // a reading that failed): the error row of that framework code ("X201"
+  // for an empty reply, "X999" followed by the cause), and the service
+  // counts as not having answered.
+  void RespostaIlegivel(std::string_view codigo, std::string_view complemento = {});
 
   std::string Situacao;
   std::string DescSituacao;
@@ -173,6 +198,10 @@ class TNFSeWebserviceResponse {
   std::string ArquivoEnvio;     // the message to send
   std::string ArquivoRetorno;   // the extracted reply
   int CodigoHttp = 0;           // the HTTP status of the reply; 0 without an exchange
+  TRespostaServico RespostaServico = TRespostaServico::NaoEnviada;
+  // The address of the service the request went to, without its query
+  // (which may carry credentials); empty when none was chosen.
+  std::string EnderecoServico;
 
   // Second names of ArquivoEnvio and ArquivoRetorno.
   const std::string& XmlEnvio() const { return ArquivoEnvio; }

@@ -335,6 +335,7 @@ std::string TVORuNFSeWebservice::Executar(const std::string& ASoapAction, const 
   FPEnvio = std::move(envelope);
   SalvarEnvio(FPEnvio, FPMsgOrig);
   VerificarCertificado();
+  FTransmitido = true;
   Transmitir(ASoapAction);
   // A token the service refuses (expired, revoked) is not kept to be sent
   // again: the next request carries none until a new one is asked for.

@@ -256,6 +256,10 @@ class TVORuNFSeWebservice {
   TMetodo Metodo() const { return FMetodo; }
   // The HTTP status of the exchange's reply; 0 before one.
   int32_t CodigoHttp() const { return FHttpResultCode; }
+  // The request was handed to the transport (whatever came of it): a
+  // failure before it (a refusal of the client, its certificate, its
+  // envelope) sent nothing.
+  bool Transmitido() const { return FTransmitido; }
   bool UseOuterXml() const { return FUseOuterXml; }
   void SetUseOuterXml(bool valor) { FUseOuterXml = valor; }
 
@@ -397,6 +401,7 @@ class TVORuNFSeWebservice {
   std::string FHtmlRetorno;
   // The request carried the component's token ("{Token}").
   bool FUsouToken = false;
+  bool FTransmitido = false;
   // The municipality table's values ("NameSpace" ...) a mark of this
   // client's requests took while the table left them empty.
   mutable std::vector<std::string> FValoresVaziosUsados;

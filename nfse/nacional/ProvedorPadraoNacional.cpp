@@ -194,7 +194,7 @@ void TVORuNFSeProviderPadraoNacional::DefinirGet(TNFSeWebserviceResponse& Respon
 void TVORuNFSeProviderPadraoNacional::LerRetorno(TNFSeWebserviceResponse& Response, const char* AMembroData,
                                                  const TLeituraJson& ALeitura, bool ADataSemHora) {
   if (Response.ArquivoRetorno.empty()) {
-    Response.Erros.NovoCodigo("X201");
+    Response.RespostaIlegivel("X201");
     return;
   }
   const TJson json = nacional::LerObjetoJson(Response.ArquivoRetorno);
@@ -210,7 +210,7 @@ void TVORuNFSeProviderPadraoNacional::LerRetorno(TNFSeWebserviceResponse& Respon
     }
     ALeitura(json);
   } catch (const std::exception& e) {
-    Response.Erros.NovoCodigo("X999", e.what());
+    Response.RespostaIlegivel("X999", e.what());
   }
 }
 

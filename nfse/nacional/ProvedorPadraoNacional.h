@@ -93,7 +93,7 @@ class TVORuNFSeProviderPadraoNacional : public TVORuNFSeProviderProprio {
   // (a reply that is not one raises); the message lists; Sucesso; Data from
   // the processing-date member (ISO 8601, or "DD-MM-YYYY" with
   // ADataSemHora); then ALeitura. A failure inside adds X999 and keeps what
-  // was read.
+  // was read; it and an empty reply are a reply that could not be read.
   void LerRetorno(TNFSeWebserviceResponse& Response, const char* AMembroData, const TLeituraJson& ALeitura,
                   bool ADataSemHora = false);
   // An event document (procEventoNFSe): the response's event fields, the

@@ -225,6 +225,17 @@ TestCert TestPki::IssueClient(const std::string& commonName, int notAfterDays) c
   return Issue(o);
 }
 
+TestCert TestPki::IssueServer(const std::string& dnsName, int notBeforeDays, int notAfterDays) const {
+  CertOptions o;
+  o.subject = {{"CN", dnsName}};
+  o.dnsNames = {dnsName};
+  o.serverAuth = true;
+  o.clientAuth = false;
+  o.notBeforeDays = notBeforeDays;
+  o.notAfterDays = notAfterDays;
+  return Issue(o);
+}
+
 std::string TestPki::Pfx(const TestCert& cert, const std::string& password,
                          platform::Pkcs12Encryption encryption, bool withKey) const {
   platform::CertificateAndKey item;

@@ -58,6 +58,10 @@ class TestPki {
   const TestCert& Client() const { return client_; }
   // A client certificate with that common name (and default O, OU, C).
   TestCert IssueClient(const std::string& commonName, int notAfterDays = 365) const;
+  // A server certificate for that host name alone (its common name too),
+  // valid from and until those days relative to now: a server that presents
+  // it for another address is refused.
+  TestCert IssueServer(const std::string& dnsName, int notBeforeDays = -1, int notAfterDays = 365) const;
 
   // PFX bytes of the certificate, with its key unless `withKey` is false,
   // and the authority in the chain.

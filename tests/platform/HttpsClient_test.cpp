@@ -174,12 +174,7 @@ TEST_F(HttpsClientTest, VerifiesTheServerAlways) {
   EXPECT_EQ(srv.Requests().size(), 2u);
 
   // A trusted certificate for another name.
-  fakes::CertOptions nome;
-  nome.subject = {{"CN", "outro.exemplo.com.br"}};
-  nome.dnsNames = {"outro.exemplo.com.br"};
-  nome.serverAuth = true;
-  nome.clientAuth = false;
-  const fakes::TestCert outro = fakes::SharedPki().Issue(nome);
+  const fakes::TestCert outro = fakes::SharedPki().IssueServer("outro.exemplo.com.br");
   fakes::TlsServer::Options opcoes;
   opcoes.serverCertificate = &outro;
   fakes::TlsServer impostor(fakes::SharedPki(), opcoes);

@@ -1,9 +1,6 @@
 #include "server/RestConexaoTrelvano.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -17,24 +14,12 @@
 #include "platform/ProgressoLeitura.h"
 #include "server/CNUtils.h"
 #include "tests/server/CentralClientFixture.h"
+#include "tests/support/PortaFechada.h"
 
 using platform::TFieldType;
 using platform::TMemTable;
 
 namespace {
-
-// A port on which nothing listens.
-int ClosedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 void WriteSettings(const std::filesystem::path& home, int port, const std::filesystem::path& ca, long timeoutMs) {
   std::ofstream(home / "servidor.ini") << "[SERVIDOR]\nHOST=localhost\nIP=127.0.0.1\nPORTA=" << port
@@ -422,7 +407,7 @@ TEST_F(RestConexao, UpdatePackageAndReportPaths) {
 }
 
 TEST_F(RestConexao, ServerDownGivesEachOperationsFailureText) {
-  WriteSettings(home_.path(), ClosedPort(), server_->caFile(), 5000);
+  WriteSettings(home_.path(), testsupport::PortaFechada(), server_->caFile(), 5000);
   TRestConexaoTrelvano rest("TDSViewTrelvano/Trelvano");
   TMemTable t;
   Declare(t, {{"VALOR", TFieldType::ftString}});

@@ -21,14 +21,7 @@ const char* kTabela = "[{\"VALOR\":\"pronto\"}]";
 
 // A server certificate of the shared test authority with the given names and validity.
 fakes::TestCert Certificado(const std::string& nome, int desdeDias, int ateDias) {
-  fakes::CertOptions o;
-  o.subject = {{"CN", nome}};
-  o.dnsNames = {nome};
-  o.serverAuth = true;
-  o.clientAuth = false;
-  o.notBeforeDays = desdeDias;
-  o.notAfterDays = ateDias;
-  return fakes::SharedPki().Issue(o);
+  return fakes::SharedPki().IssueServer(nome, desdeDias, ateDias);
 }
 
 // Points the client at "localhost" on the server's port, trusting the shared authority.

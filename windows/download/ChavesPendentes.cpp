@@ -1,5 +1,7 @@
 #include "windows/download/ChavesPendentes.h"
 
+#include <optional>
+
 #include "dfe/core/ChaveAcesso.h"
 #include "platform/Text.h"
 #include "server/CNUtils.h"
@@ -20,16 +22,32 @@ bool LinhaDeEvento(platform::TMemTable& t) {
   return true;
 }
 
+// The first service of the steps by key that did not answer in this run;
+// none while every one did.
+std::optional<TServicoNFe> ServicoSemResposta(const TContextoConsulta& ctx) {
+  for (TServicoNFe s : {TServicoNFe::Situacao, TServicoNFe::Manifesto, TServicoNFe::DownloadPorChave})
+    if (ctx.SemResposta(s)) return s;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string TChavesPendentes::ConsultaSituacaoNFe(const std::string& Chave) {
   ultimaSituacao_ = {};
   if (ctx_.ConsumoIndevidoNFe) return "656";
+  if (ctx_.SemResposta(TServicoNFe::Situacao)) return {};
   auto& nfe = *ctx_.Componentes.NFeConsulta;
   if (!configurador_.ConfiguraComponenteNFe(nfe)) return {};
   try {
     ultimaSituacao_ = nfe.ConsultaSituacao(Chave);
   } catch (const EServicoDFe& e) {
+    if (SemRespostaDoServico(e)) {
+      // Nothing is known of the note: the caller leaves its row as it is.
+      ctx_.AdicionaLog("não foi possível comunicação com a sefaz na consulta da situação da nf-e " + Chave + ". " +
+                       TextoFalhaServico(e));
+      ctx_.RegistraSemResposta(TServicoNFe::Situacao, e);
+      return {};
+    }
     if (e.cStat() != 656) return {};
     ultimaSituacao_.cStat = 656;
   } catch (const std::exception&) {
@@ -82,6 +100,13 @@ void TChavesPendentes::Processa(bool informadas) {
       break;
     }
     if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) break;
+    if (const auto servico = ServicoSemResposta(ctx_)) {
+      // Every row needs it: they wait as they are for the next run, which
+      // asks again (the run's end names the service and its address).
+      ctx_.AdicionaLog("a sefaz não respondeu nesta consulta (" + TContextoConsulta::Etapa(*servico) +
+                       "). as chaves restantes serão consultadas na próxima consulta.");
+      break;
+    }
     const auto& linha = linhas[i];
     ctx_.AdicionaLog("iniciando tentativa de download da nf-e: " + linha.NFPROC_CHAVE);
     bool apagando = false;
@@ -145,10 +170,10 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
   };
   if (!informadas || linha.NFPROC_TIPO != "C") ctx_.AdicionaLog("CONSULTANDO SITUAÇÃO DA NF-E NA SEFAZ. AGUARDE...");
   const std::string situacao = ConsultaSituacaoNFe(chave);
-  // The component could not be set up (the set-up has logged why): the
-  // service was not asked and nothing more is asked for the company, so the
-  // row waits as it was.
-  if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) return;
+  // The component could not be set up (the set-up has logged why), or the
+  // service did not answer: nothing is known of the note, so the row waits
+  // as it was.
+  if (ctx_.FalhaConfiguracao(TTipoConsulta::NFe) || ctx_.SemResposta(TServicoNFe::Situacao)) return;
   t.Edit();
 
   if (situacao == "656") {
@@ -200,13 +225,20 @@ void TChavesPendentes::Trata(const TPendente& linha, bool informadas) {
   const std::string& tipo = linha.NFPROC_TIPO;
   if (status == "S" && tipo != "C") manifesto_.EnviaCienciaOperacao(status, chave);
   if ((status == "R" || status == "E") && tipo != "C") manifesto_.EnviaConfirmacaoOperacao(status, chave);
+  // A manifest the service did not answer may be what the download waits
+  // for: nothing is asked or written for the row, which the next run takes
+  // again.
+  if (ctx_.SemResposta(TServicoNFe::Manifesto)) {
+    t.Cancel();
+    return;
+  }
   std::string xml;
   const bool manifestada = status == "O" || status == "C";
   const bool baixado = download_.BaixaXMLPorChave(xml, chave, linha.NFPROC_RAZAO_EMIT);
-  if (!baixado && ctx_.FalhaConfiguracao(TTipoConsulta::NFe)) {
+  if (!baixado && (ctx_.FalhaConfiguracao(TTipoConsulta::NFe) || ctx_.SemResposta(TServicoNFe::DownloadPorChave))) {
     // A set-up after the situation consult failed (the company's row changed
-    // meanwhile): the download was not asked, so the row is not marked as
-    // refused by the service.
+    // meanwhile), or the service did not answer: the authority said nothing,
+    // so the row is not marked as refused by it.
     t.Cancel();
     return;
   }

@@ -25,20 +25,40 @@ namespace download {
 // A refused call: the message is the reply's reason or the transport error,
 // in Portuguese. A refusal that came as a reply carries the moment the
 // authority answered (UTC; 0 when no reply came or it said none). The
-// service's address, when the call got as far as choosing it.
+// service's address, when the call got as far as choosing it; whether the
+// request went out at all (one the component refused before sending it,
+// without an address say, did not).
 class EServicoDFe : public std::runtime_error {
  public:
-  EServicoDFe(const std::string& msg, int cStat, platform::TDateTime dhRespUTC = 0, std::string endereco = {})
-      : std::runtime_error(msg), cStat_(cStat), dhRespUTC_(dhRespUTC), endereco_(std::move(endereco)) {}
+  EServicoDFe(const std::string& msg, int cStat, platform::TDateTime dhRespUTC = 0, std::string endereco = {},
+              bool enviado = true)
+      : std::runtime_error(msg),
+        cStat_(cStat),
+        dhRespUTC_(dhRespUTC),
+        endereco_(std::move(endereco)),
+        enviado_(enviado) {}
   int cStat() const { return cStat_; }
   platform::TDateTime dhRespUTC() const { return dhRespUTC_; }
   const std::string& Endereco() const { return endereco_; }
+  bool Enviado() const { return enviado_; }
 
  private:
   int cStat_;
   platform::TDateTime dhRespUTC_;
   std::string endereco_;
+  bool enviado_;
 };
+
+// The service did not answer the call that raised `e`: its request went out
+// and no reply came, or none that could be read (no connection, no answer in
+// time, TLS refused, an HTTP error or a fault, a reply that could not be
+// read). A refusal that came in a reply (its status with it) is the
+// service's answer; a request the component refused before sending it, and
+// an error of the program's own, are neither.
+inline bool SemRespostaDoServico(const std::exception& e) {
+  const auto* s = dynamic_cast<const EServicoDFe*>(&e);
+  return s && s->cStat() == 0 && s->Enviado();
+}
 
 // What a failed call says in the log: its message, and the address of the
 // service when the failure carries one.
@@ -197,7 +217,9 @@ struct TComponentesDFe {
   // are reached through it); a missing one leaves its consult out.
   std::unique_ptr<nfse::TVORuNFSe> NFSeConsultaNew;
   std::unique_ptr<nfse::TVORuNFSe> NFSTomados;
-  // Time-out of one NFS-e exchange, in milliseconds.
+  // Time-out of one NF-e or CT-e exchange and of one NFS-e exchange, in
+  // milliseconds.
+  int TimeOutDFe = 45000;
   int TimeOutNFSe = 90000;
 };
 

@@ -125,7 +125,8 @@ TRetornoDistribuicao Distribui(Resposta resposta, const dfe::TDFeWebService& ser
   try {
     chamada();
   } catch (const std::exception& e) {
-    throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, timeOutMs), resposta().cStat, resposta().dhRespUTC, servico.URL());
+    throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, timeOutMs), resposta().cStat, resposta().dhRespUTC, servico.URL(),
+                      servico.Transmitido());
   }
   return Retorno(resposta());
 }
@@ -166,7 +167,8 @@ class TComponenteNFeVORu : public IComponenteNFe {
       nfe().EnviarEvento(1);
     } catch (const std::exception& e) {
       auto& envio = nfe().WebServices().EnvEvento();
-      throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), envio.EventoRetorno().cStat, 0, envio.URL());
+      throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), envio.EventoRetorno().cStat, 0, envio.URL(),
+                        envio.Transmitido());
     }
     auto& retorno = nfe().WebServices().EnvEvento().EventoRetorno();
     std::vector<TRetornoEvento> r;
@@ -183,7 +185,7 @@ class TComponenteNFeVORu : public IComponenteNFe {
       consulta.Executar();
     } catch (const std::exception& e) {
       throw EServicoDFe(dfe::TextoDaFalhaParaUsuario(e, config_.TimeOut), consulta.cStat(), consulta.DhRespostaUTC(),
-                        consulta.URL());
+                        consulta.URL(), consulta.Transmitido());
     }
     return {consulta.cStat(), consulta.retCancNFe().cStat, consulta.protNFe().dhRecbto, consulta.DhResposta(),
             consulta.DhRespostaUTC()};

@@ -91,7 +91,8 @@ bool TConfiguradorComponentes::ConfiguraComponenteNFe(IComponenteNFe& Componente
         [&] {
           if (!ctx_.ConfigCarregada) CarregaConfiguracao();
           if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-          const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true);
+          auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, true);
+          config.TimeOut = ctx_.Componentes.TimeOutDFe;
           VerificaValidade(config);
           Componente.Configura(config);
         },
@@ -108,7 +109,8 @@ bool TConfiguradorComponentes::ConfiguraComponenteCTe(IComponenteCTe& Componente
       [&] {
         if (!ctx_.ConfigCarregada) CarregaConfiguracao();
         if (!ctx_.ConfigCarregada) throw EConfiguracaoDFe(kSemConfiguracao, TFalhaConfiguracao::SemConfiguracao);
-        const auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false);
+        auto config = MontaConfiguracaoDFe(ctx_.ConfigEmpresa, ctx_.Dados, ctx_.Repositorio, false);
+        config.TimeOut = ctx_.Componentes.TimeOutDFe;
         VerificaValidade(config);
         Componente.Configura(config);
       },

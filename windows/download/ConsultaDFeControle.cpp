@@ -294,7 +294,7 @@ bool TConsultaDFeControle::ExecutaConsultas(TContextoConsulta& ctx, const TOpcoe
   }
   if (opcoes.Nacional && temNFSe) {
     passoNFSe("iniciando consulta nota fiscal serviço tomados padrão nacional.", TTipoConsulta::NFSeTomados,
-              std::string("consulta ") + TConsultaNFSe::kConsultaNacional, [&] {
+              TConsultaNFSe::EtapaNacional(), [&] {
                 ctx.AdicionaLog("");
                 passos.nfse.ConsultaNFSeTomados(true);
               });

@@ -701,8 +701,28 @@ void TConsultaNFSe::AtualizaNSUServicoNacional(int64_t NSU) {
   }
 }
 
-bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, TDateTime data,
-                                        const std::string& erro, TRetencaoLeitura& retencao) {
+bool TConsultaNFSe::ConfereRespostaNacional(const nfse::TNFSeWebserviceResponse& resposta) {
+  if (resposta.RespostaServico == nfse::TRespostaServico::Respondida) return true;
+  // In these cases every row is the consult's own.
+  std::string texto;
+  for (int i = 0; i < resposta.Erros.Count(); ++i)
+    texto += (texto.empty() ? "" : "; ") + resposta.Erros.Items(i).Descricao;
+  ctx_.AdicionaLog("");
+  if (resposta.SemResposta()) {
+    const EServicoDFe falha(texto, 0, 0, resposta.EnderecoServico);
+    ctx_.AdicionaLog("não foi possível comunicação com a api da nfs-e nacional. " + TextoFalhaServico(falha));
+    ctx_.RegistraFalhaEtapa(EtapaNacional(), CausaFalhaServico(falha, "API da NFS-e nacional"));
+  } else {
+    ctx_.AdicionaLog("consulta padrão nacional não realizada: " + texto);
+    ctx_.RegistraFalhaEtapa(EtapaNacional(), "não realizada: " + texto);
+  }
+  ctx_.AdicionaLog("a consulta padrão nacional continua deste ponto na próxima consulta.");
+  return false;
+}
+
+TConsultaNFSe::TResumoNacional TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r,
+                                                                  TDateTime data, const std::string& erro,
+                                                                  TRetencaoLeitura& retencao) {
   nfse::TVORuNFSe& comp = *ctx_.Componentes.NFSTomados;
   const fs::path pasta = fs::u8path(comp.Configuracoes().Arquivos().PathNFSe);
   ctx_.AdicionaLog("");
@@ -725,7 +745,7 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     nota = arquivo("-nfse.xml");
   } catch (const platform::ENomeInseguro& e) {
     ctx_.AdicionaLog("erro. documento com nsu " + std::to_string(r.NSU) + " não gravado: " + e.what());
-    return true;
+    return TResumoNacional::Seguinte;
   }
   // A run cut between the queue write and the store of its NSU (killed, the
   // store refused or its answer lost, the queue write's answer lost) asks
@@ -736,7 +756,7 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     ctx_.AdicionaLog("nfs-e já registrada no processamento. nsu " + std::to_string(r.NSU));
     if (!ExisteNSUServicoTomado(r.NSU, r.ChaveDFe)) GravaNSUServicoTomado(r.NSU, r.ChaveDFe);
     RemoveJaNaFila(*naFila, {arquivo(eventos[0]), arquivo(eventos[1]), nota});
-    return true;
+    return TResumoNacional::Seguinte;
   }
   // A file that holds no document (left empty by a power cut, cut short) is
   // not there: the note is asked for by its key.
@@ -764,6 +784,11 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
         ctx_.AdicionaLog("DOWNLOAD EFETUADO COM SUCESSO!");
         xml = std::move(*baixado);
         lidos.push_back(nota);
+      } else if (comp.WebService().ConsultarDFe.SemResposta()) {
+        // The service said nothing of the document: it is neither queued
+        // without its XML nor passed, and the next run asks again.
+        ConfereRespostaNacional(comp.WebService().ConsultarDFe);
+        return TResumoNacional::SemResposta;
       } else {
         ctx_.AdicionaLog("ERRO NÃO FOI POSSIVEL BAIXAR O XML.");
       }
@@ -772,7 +797,8 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
   // A document the reply gave in a form that cannot be read, and that could
   // not be had by its key either, is not queued empty: the consult stops
   // before it until it has been held for the consults it is due.
-  if (xml.empty() && !erro.empty()) return retencao.Ilegivel(std::to_string(r.NSU), r.NSU, erro);
+  if (xml.empty() && !erro.empty())
+    return retencao.Ilegivel(std::to_string(r.NSU), r.NSU, erro) ? TResumoNacional::Seguinte : TResumoNacional::Retido;
 
   // The NSU record is written once per document, however often its batch is
   // asked for again.
@@ -802,7 +828,7 @@ bool TConsultaNFSe::GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r
     std::error_code ec;
     fs::remove(p, ec);
   }
-  return true;
+  return TResumoNacional::Seguinte;
 }
 
 TRetencaoLeitura::TRegistroNSU TConsultaNFSe::RegistroNacional() {
@@ -858,6 +884,7 @@ void TConsultaNFSe::ConsultaNacional() {
       comp.ConsultarDFe(nsu);
     } catch (const std::exception& e) {
       Alerta(e.what());
+      ctx_.RegistraFalhaEtapa(EtapaNacional(), std::string("erro: ") + e.what());
       return;
     }
     // The by-key requests below reuse the response: the batch is kept apart.
@@ -871,6 +898,7 @@ void TConsultaNFSe::ConsultaNacional() {
       naoLidos = p->DocumentosNaoLidos();
     const TDateTime data = resposta.Data;
     LogErros(resposta.Erros);
+    if (!ConfereRespostaNacional(resposta)) return;
     if (resumos.empty() && naoLidos.empty()) {
       ctx_.AdicionaLog("NÃO HÁ NOTAS SERVIÇO PADRÃO NACIONAL NA CONSULTA REALIZADA... ");
       return;
@@ -892,7 +920,9 @@ void TConsultaNFSe::ConsultaNacional() {
         const auto& r = *d.resumo;
         // A document at or below the stored NSU was queued by an earlier run.
         if (armazenado == 0 || r.NSU > armazenado) {
-          if (!GravaResumoNacional(r, data, d.erro, retencao)) {
+          const TResumoNacional destino = GravaResumoNacional(r, data, d.erro, retencao);
+          if (destino == TResumoNacional::SemResposta) return;
+          if (destino == TResumoNacional::Retido) {
             retencao.RegistraRetencao(d.nsu, r.NSU, armazenado);
             return;
           }

@@ -59,8 +59,9 @@ class TConsultaNFSe {
   TConsultaNFSe(TContextoConsulta& ctx, TConfiguradorComponentes& configurador);
 
   // The national consult as the log names it; the run's end names its step
-  // "consulta " and this.
+  // "consulta " and this (EtapaNacional).
   static constexpr const char* kConsultaNacional = "NFS-e padrão nacional";
+  static std::string EtapaNacional() { return std::string("consulta ") + kConsultaNacional; }
 
   // The issued-services consult with NFSeConsultaNew, prepared by
   // ConfiguraComponenteNFSe. Logs its failures; raises nothing of its own.
@@ -116,12 +117,23 @@ class TConsultaNFSe {
   void GravaXmlTomada(long long NFSTM_ID, const std::string& xml);
   // National mode.
   void ConsultaNacional();
+  // What became of one summary of a national batch.
+  enum class TResumoNacional {
+    Seguinte,     // queued, or passed: the consult goes on with the next one
+    Retido,       // held: it could not be read, nor had by its key
+    SemResposta,  // its request by key had no answer: the consult stops before it
+  };
   // Queues one summary of a batch; raises when it could not be queued.
   // `erro`: why the reply's document could not be read (empty when it was);
-  // such a document, unless its key brings it, is held (false) or passed
-  // unqueued with its error recorded (true) as `retencao` decides.
-  bool GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, platform::TDateTime data,
-                           const std::string& erro, TRetencaoLeitura& retencao);
+  // such a document, unless its key brings it, is held or passed unqueued
+  // with its error recorded as `retencao` decides.
+  TResumoNacional GravaResumoNacional(const nfse::TNFSeResumoCollectionItem& r, platform::TDateTime data,
+                                      const std::string& erro, TRetencaoLeitura& retencao);
+  // True when the national service answered the request of `resposta`;
+  // otherwise the log and the run's end say that it did not answer, or that
+  // the request was not sent, and why: a consult that tells nothing of the
+  // documents is no consult without notes.
+  bool ConfereRespostaNacional(const nfse::TNFSeWebserviceResponse& resposta);
   // The national NSU record (CONFIGURACAO_NSU_TOMADOS) as the stop at a
   // document reads and writes it.
   TRetencaoLeitura::TRegistroNSU RegistroNacional();

@@ -1,5 +1,6 @@
 #include "windows/download/ContextoConsulta.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "dfe/core/pcnConversao.h"
@@ -77,6 +78,23 @@ void TContextoConsulta::RegistraFalhaEtapa(const std::string& etapa, const std::
   const std::string umaLinha = platform::Trim(platform::ReplaceAll(platform::ReplaceAll(causa, "\r", ""), "\n", " "));
   std::lock_guard<std::mutex> l(motivoMutex_);
   falhasEtapas_.push_back({etapa, umaLinha});
+}
+
+bool TContextoConsulta::NFeConsultada() const {
+  return nfeConsultada_ && std::none_of(semResposta_.begin(), semResposta_.end(), [](bool s) { return s; });
+}
+
+std::string TContextoConsulta::Etapa(TServicoNFe servico) {
+  static constexpr const char* kEtapas[] = {"consulta da situação da NF-e", "manifesto do destinatário",
+                                            "download da NF-e por chave"};
+  return kEtapas[static_cast<std::size_t>(servico)];
+}
+
+void TContextoConsulta::RegistraSemResposta(TServicoNFe servico, const std::exception& e) {
+  bool& sem = semResposta_[static_cast<std::size_t>(servico)];
+  if (sem) return;
+  sem = true;
+  RegistraFalhaEtapa(Etapa(servico), CausaFalhaServico(e, "SEFAZ"));
 }
 
 std::vector<TFalhaEtapa> TContextoConsulta::FalhasEtapas() const {

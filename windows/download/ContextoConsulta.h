@@ -37,6 +37,11 @@ class EAbort : public std::runtime_error {
 // The kinds of consult of a run, each with its own set-up.
 enum class TTipoConsulta { NFe, CTe, NFSePrestados, NFSeTomados };
 
+// The NF-e services the steps by access key reach (the typed and pending
+// keys, and the notes of the NSU consult): the note's situation at its
+// authorizer, the recipient's manifest events and the download by key.
+enum class TServicoNFe { Situacao, Manifesto, DownloadPorChave };
+
 class TContextoConsulta {
  public:
   TContextoConsulta(admin::TDadosBasico dados, TLogConsulta& log, const std::atomic<bool>& interrompe,
@@ -87,10 +92,21 @@ class TContextoConsulta {
   void RegistraFalhaEtapa(const std::string& etapa, const std::string& causa);
   std::vector<TFalhaEtapa> FalhasEtapas() const;
   // The national NF-e distribution answered this run with documents or
-  // with none to give (137, 138): the company's NF-e were consulted, and
-  // only then is it the company's last consult.
+  // with none to give (137, 138), and no service of the steps by key failed
+  // to answer: the company's NF-e were consulted, and only then is it the
+  // company's last consult.
   void MarcaNFeConsultada() { nfeConsultada_ = true; }
-  bool NFeConsultada() const { return nfeConsultada_; }
+  bool NFeConsultada() const;
+
+  // A service of the steps by key did not answer (SemRespostaDoServico):
+  // the run's end names it with its address and the cause, and nothing
+  // more is asked of it in this run; the rows that need it wait as they are
+  // for the next run.
+  void RegistraSemResposta(TServicoNFe servico, const std::exception& e);
+  bool SemResposta(TServicoNFe servico) const { return semResposta_[static_cast<std::size_t>(servico)]; }
+  // The step of a service as the run's end names it ("download da NF-e por
+  // chave").
+  static std::string Etapa(TServicoNFe servico);
 
   void AdicionaLog(const std::string& linha) { Log.AdicionaLog(linha); }
   bool InterrompeConsulta() const { return interrompe_.load(); }
@@ -119,6 +135,7 @@ class TContextoConsulta {
   bool motivoDito_ = false;
   std::vector<TFalhaEtapa> falhasEtapas_;
   bool nfeConsultada_ = false;
+  std::array<bool, 3> semResposta_{};
   std::array<std::optional<std::string>, 4> falhasConfiguracao_;
   std::array<bool, 4> falhasDitas_{};
   std::array<std::string, 4> causasConfiguracao_;

@@ -72,9 +72,17 @@ bool TDownloadPorChave::Carrega(const fs::path& arquivo, std::string documento, 
 bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string& Chave,
                                          const std::string& RazaoEmitente) {
   auto& nfe = *ctx_.Componentes.NFeDownload;
+  ultimoCStat_ = 0;
   if (!ChaveAceita(Chave, true)) return false;
   if (ctx_.ConsumoIndevidoNFe) {
     ctx_.AdicionaLog("consumo indevido registrado nesta consulta. download da nf-e não solicitado: " + Chave);
+    return false;
+  }
+  // A service that did not answer is not asked again in this run: no call
+  // of the hour's budget goes to it.
+  if (ctx_.SemResposta(TServicoNFe::DownloadPorChave)) {
+    ctx_.AdicionaLog("o serviço de download da sefaz não respondeu nesta consulta. download da nf-e não solicitado: " +
+                     Chave);
     return false;
   }
   if (!configurador_.ConfiguraComponenteNFe(nfe)) return false;
@@ -120,6 +128,7 @@ bool TDownloadPorChave::BaixaXMLPorChave(std::string& Stream, const std::string&
       }
       ctx_.AdicionaLog("Chave: " + Chave);
       ctx_.AdicionaLog("tentativa download: " + std::to_string(tentativa + 1));
+      if (SemRespostaDoServico(e)) ctx_.RegistraSemResposta(TServicoNFe::DownloadPorChave, e);
       return false;
     }
   }
@@ -135,6 +144,8 @@ bool TDownloadPorChave::BaixaXMLConsultaNSU(std::string& Stream, const std::stri
     ctx_.AdicionaLog("VERIFICANDO, LIBERAÇÃO DO DOWNLOAD PELA RECEITA FEDERAL.");
     if (tentativa == 2) {
       if (BaixaXMLPorChave(Stream, Chave, RazaoEmitente)) return true;
+      // The service did not answer: it released nothing, and nothing came.
+      if (ctx_.SemResposta(TServicoNFe::DownloadPorChave)) return false;
       ctx_.AdicionaLog("download não liberado. aguardar nova consultar.");
       continue;
     }

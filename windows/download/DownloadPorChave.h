@@ -20,7 +20,9 @@ class TDownloadPorChave {
       : ctx_(ctx), configurador_(configurador) {}
 
   // Asks the service for the note by key (up to three tries). True when the
-  // note arrived: the copies are made and Stream holds the file's bytes.
+  // note arrived: the copies are made and Stream holds the file's bytes. A
+  // service that does not answer is recorded as such in the run
+  // (TServicoNFe::DownloadPorChave) and not asked again in it.
   bool BaixaXMLPorChave(std::string& Stream, const std::string& Chave, const std::string& RazaoEmitente);
   // Takes the note that the NSU consult's reply saved, else asks by key.
   bool BaixaXMLConsultaNSU(std::string& Stream, const std::string& Chave, const std::string& RazaoEmitente);

@@ -1,5 +1,7 @@
 #include "windows/download/ManifestoDestinatario.h"
 
+#include <optional>
+
 namespace download {
 namespace {
 
@@ -55,6 +57,16 @@ bool TManifestoDestinatario::Envia(bool ciencia, std::string& Situacao, const st
   if (ctx_.ConsumoIndevidoNFe) return false;
   auto& nfe = *ctx_.Componentes.NFeCiencia;
   const std::string nomeEvento = ciencia ? "ciência da operação" : "confirmação da operação";
+  // A service that did not answer is not asked again in this run.
+  if (ctx_.SemResposta(TServicoNFe::Manifesto)) {
+    ctx_.AdicionaLog("o serviço de eventos da sefaz não respondeu nesta consulta. evento de " + nomeEvento +
+                     " não enviado: " + Chave);
+    return false;
+  }
+  // Whether any attempt had the service's answer, and the failure of the
+  // last one that had none.
+  bool respondeu = false;
+  std::optional<EServicoDFe> semResposta;
   for (int tentativa = 1; tentativa <= 4; ++tentativa) {
     if (!configurador_.ConfiguraComponenteNFe(nfe)) continue;
     ctx_.AdicionaLog("configurando dados para envio da " + nomeEvento + ". chave nf-e: " + Chave);
@@ -68,6 +80,7 @@ bool TManifestoDestinatario::Envia(bool ciencia, std::string& Situacao, const st
       ev.cOrgao = 91;
       ctx_.AdicionaLog("enviando evento. " + Chave);
       auto retornos = nfe.EnviarEvento(ev);
+      respondeu = true;
       ctx_.AdicionaLog(ciencia ? "evento ciência da operação enviado com sucesso! aguardando o retorno da receita. " + Chave
                                : "evento confirmação enviado com sucesso! aguardando o retorno da receita. " + Chave);
       for (const auto& r : retornos) {
@@ -106,11 +119,17 @@ bool TManifestoDestinatario::Envia(bool ciencia, std::string& Situacao, const st
       }
     } catch (const EServicoDFe& e) {
       if (e.cStat() == 656) return consumoIndevido();
+      if (SemRespostaDoServico(e))
+        semResposta = e;
+      else
+        respondeu = true;
       ctx_.AdicionaLog("erro ao enviando evento. " + Chave + " - " + e.what());
     } catch (const std::exception& e) {
       ctx_.AdicionaLog("erro ao enviando evento. " + Chave + " - " + e.what());
     }
   }
+  // Not one attempt reached the service: the event is not known to it.
+  if (!respondeu && semResposta) ctx_.RegistraSemResposta(TServicoNFe::Manifesto, *semResposta);
   return false;
 }
 

@@ -16,7 +16,9 @@ class TManifestoDestinatario {
   TManifestoDestinatario(TContextoConsulta& ctx, TConfiguradorComponentes& configurador)
       : ctx_(ctx), configurador_(configurador) {}
 
-  // True on a decisive answer ("C", "D", "R" or "E" in Situacao).
+  // True on a decisive answer ("C", "D", "R" or "E" in Situacao). A service
+  // that answers none of the attempts is recorded as such in the run
+  // (TServicoNFe::Manifesto) and not asked again in it.
   bool EnviaCienciaOperacao(std::string& Situacao, const std::string& Chave);
   // True on "O" or "D"; "S" and false on a refusal.
   bool EnviaConfirmacaoOperacao(std::string& Situacao, const std::string& Chave);

@@ -41,7 +41,9 @@ bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas
   return true;
 }
 
-std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta) {
+std::string FalhaDeEnvio(const nfse::TNFSeWebserviceResponse& resposta) {
+  // A reply read is the service's answer, whatever its rows say.
+  if (resposta.RespostaServico == nfse::TRespostaServico::Respondida) return {};
   std::string texto;
   for (int i = 0; i < resposta.Erros.Count(); ++i) {
     const auto& e = resposta.Erros.Items(i);
@@ -51,7 +53,10 @@ std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta) {
       if (e.Descricao.find(semServico) != std::string::npos) return {};
     texto += (texto.empty() ? "" : "; ") + e.Descricao;
   }
-  return texto;
+  // The service's address, where its own text does not name it.
+  const std::string& endereco = resposta.EnderecoServico;
+  if (texto.empty() || endereco.empty() || texto.find(endereco) != std::string::npos) return texto;
+  return TextoFalhaServico(EServicoDFe(texto, 0, 0, endereco));
 }
 
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota) {

@@ -60,14 +60,15 @@ struct TPaginaLida {
 // Whether a page's reply was read: the service did not answer errors alone
 // ("X203", no note returned, is the layouts' empty page, not an error).
 bool PaginaRespondida(const nfse::TNFSeConsultaNFSeResponse& resposta, int notas);
-// Why a page's request did not reach its service, or brought no reply that
-// could be read: the consult's own errors (codes "X...": no connection, no
-// answer in time, a request refused before it was sent, a reply that could
-// not be read) on one line. Empty when the service answered (its errors are
-// its answer), and when the municipality's provider has no address or no
-// such consult (the table's, not the run's failure: that municipality is
-// never consulted).
-std::string FalhaDeEnvio(const nfse::TNFSeConsultaNFSeResponse& resposta);
+// Why a request did not reach its service, or brought no reply that could
+// be read (TNFSeWebserviceResponse::RespostaServico): the consult's own
+// errors (codes "X...": no connection, no answer in time, a request refused
+// before it was sent, a reply that could not be read) on one line, with the
+// service's address where they do not name it. Empty
+// when the service answered (its errors are its answer), and when the
+// municipality's provider has no address or no such consult (the table's,
+// not the run's failure: that municipality is never consulted).
+std::string FalhaDeEnvio(const nfse::TNFSeWebserviceResponse& resposta);
 // What names a returned note among a consult's pages: its issuer, number
 // and series, or its XML when it has no number.
 std::string IdentificacaoDaNota(const nfse::TNotaFiscal& nota);

@@ -71,17 +71,18 @@ std::string TextoSemAcentos(const std::string& ATexto);
 
 // The guard of a reply step: an empty reply is the row "X201"; otherwise
 // ALer reads it, and whatever it raises becomes the row "X999" with the
-// reason (rows and notes read before stay).
+// reason (rows and notes read before stay). Either is a reply that could not
+// be read (TNFSeWebserviceResponse::RespostaIlegivel).
 template <class F>
 void LerRetornoComGuarda(TNFSeWebserviceResponse& AResponse, F ALer) {
   if (AResponse.ArquivoRetorno.empty()) {
-    AResponse.Erros.NovoCodigo("X201");
+    AResponse.RespostaIlegivel("X201");
     return;
   }
   try {
     ALer();
   } catch (const std::exception& e) {
-    AResponse.Erros.NovoCodigo("X999", e.what());
+    AResponse.RespostaIlegivel("X999", e.what());
   }
 }
 

@@ -132,11 +132,6 @@ TEST_F(DFeHttp, ServerIsVerifiedByDefault) {
   EXPECT_EQ(ssl.Enviar(kEnvelope, srv.Url("/ws"), "a"), "<ok/>");
 
   fakes::TestPki desconhecida("AC DESCONHECIDA");
-  fakes::CertOptions outroNome;
-  outroNome.subject = {{"CN", "outro.exemplo.com.br"}};
-  outroNome.dnsNames = {"outro.exemplo.com.br"};
-  outroNome.serverAuth = true;
-  outroNome.clientAuth = false;
   fakes::CertOptions vencido;
   vencido.subject = {{"CN", "127.0.0.1"}};
   vencido.ipAddresses = {"127.0.0.1"};
@@ -144,7 +139,7 @@ TEST_F(DFeHttp, ServerIsVerifiedByDefault) {
   vencido.clientAuth = false;
   vencido.notBeforeDays = -30;
   vencido.notAfterDays = -1;
-  const fakes::TestCert certificados[] = {desconhecida.Server(), fakes::SharedPki().Issue(outroNome),
+  const fakes::TestCert certificados[] = {desconhecida.Server(), fakes::SharedPki().IssueServer("outro.exemplo.com.br"),
                                           fakes::SharedPki().Issue(vencido)};
   const struct {
     const fakes::TestCert& certificado;
@@ -505,12 +500,7 @@ namespace {
 
 TEST_F(DFeHttp, ThroughProxyWithCredentials) {
   // The server answers for the name the proxy takes to it.
-  fakes::CertOptions nome;
-  nome.subject = {{"CN", "sefaz.teste"}};
-  nome.dnsNames = {"sefaz.teste"};
-  nome.serverAuth = true;
-  nome.clientAuth = false;
-  const fakes::TestCert certificado = fakes::SharedPki().Issue(nome);
+  const fakes::TestCert certificado = fakes::SharedPki().IssueServer("sefaz.teste");
   fakes::TlsServer::Options opcoes;
   opcoes.serverCertificate = &certificado;
   fakes::TlsServer srv(fakes::SharedPki(), opcoes);

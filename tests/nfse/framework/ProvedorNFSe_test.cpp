@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,69 @@ TEST(OperacaoProvedor, ErrosDoServicoDeixamSucessoFalsoECopiamOHtml) {
   EXPECT_EQ(r.Erros.Items(0).Codigo, "E160") << r.Erros.Items(0).Descricao;
   EXPECT_EQ(r.Erros.Items(0).Correcao, "Informe no máximo 31 dias.");
   EXPECT_EQ(r.HtmlRetorno, "<codigo_html><b>Aviso</b></codigo_html>");
+}
+
+// Whether the service answered is the operation's own word, never read from
+// its rows: a reply that was read is an answer (its error rows are the
+// service's), a request that went out and brought back nothing that could be
+// read is none, and a request the program refused before sending it was not
+// sent. The address of the exchange goes with it.
+TEST(OperacaoProvedor, DizSeOServicoRespondeu) {
+  using R = TRespostaServico;
+  const fakes::TestCert impostor = fakes::SharedPki().IssueServer("outro.exemplo.com.br");
+  fakes::TlsServer::Options tlsRecusado;
+  tlsRecusado.serverCertificate = &impostor;
+  struct Caso {
+    const char* nome;
+    std::function<void(AmbienteProvedor&)> prepara;
+    R esperada;
+    bool servidorImpostor = false;
+  };
+  const auto responde = [](fakes::Reply r) {
+    return [r](AmbienteProvedor& a) { a.servico.Responder("/ws", kAcaoTomados, r); };
+  };
+  const Caso casos[] = {
+      {"a list read", responde(testnfse::RespostaFixture("nfse/abrasf/servico-tomado.xml")), R::Respondida},
+      {"the service's own refusal", responde(testnfse::RespostaFixture("nfse/abrasf/mensagens.xml")), R::Respondida},
+      {"connection refused", [](AmbienteProvedor& a) { a.nfse.Configuracoes().Geral().SetCodigoMunicipio(9999003); },
+       R::SemResposta},
+      {"TLS refused", [](AmbienteProvedor&) {}, R::SemResposta, true},
+      {"an HTTP error page", responde(fakes::FakeNFSe::PaginaHtml(503, "Service Unavailable")), R::SemResposta},
+      {"a SOAP fault", responde(fakes::FakeNFSe::FalhaSoap11("soap:Server", "Erro interno")), R::SemResposta},
+      {"an empty reply", responde(fakes::FakeNFSe::Vazia()), R::SemResposta},
+      {"a reply that is no document", responde(fakes::Reply::Ok("isto não é um documento", "text/plain")),
+       R::SemResposta},
+      {"a reading that fails",
+       [](AmbienteProvedor& a) {
+         a.servico.Responder("/ws", kAcaoTomados, testnfse::RespostaFixture("nfse/abrasf/servico-tomado.xml"));
+         a.Provedor().lancarNaLeitura = true;
+       },
+       R::SemResposta},
+      {"no address", [](AmbienteProvedor& a) { a.nfse.Configuracoes().Geral().SetCodigoMunicipio(9999002); },
+       R::NaoEnviada},
+      {"refused while prepared", [](AmbienteProvedor& a) { a.Provedor().errosNoPreparar = true; }, R::NaoEnviada},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    AmbienteProvedor a(c.servidorImpostor ? tlsRecusado : fakes::TlsServer::Options{});
+    c.prepara(a);
+    a.nfse.ConsultarNFSeServicoTomadoPorPeriodo(1, 2);
+    const auto& r = a.nfse.WebService().ConsultaNFSe;
+    EXPECT_EQ(r.RespostaServico, c.esperada) << (r.Erros.Count() ? r.Erros.Items(0).Descricao : "");
+    EXPECT_EQ(r.SemResposta(), c.esperada == R::SemResposta);
+    if (c.esperada != R::Respondida) {
+      EXPECT_GT(r.Erros.Count(), 0);
+    }
+    if (c.esperada == R::NaoEnviada) {
+      EXPECT_TRUE(a.servico.Requisicoes().empty());
+    } else if (std::string(c.nome) != "connection refused") {
+      EXPECT_EQ(r.EnderecoServico, a.servico.Url("/ws"));
+    }
+    // A new run of the operation starts from nothing known.
+    a.nfse.WebService().ConsultaNFSe.Clear();
+    EXPECT_EQ(a.nfse.WebService().ConsultaNFSe.RespostaServico, R::NaoEnviada);
+    EXPECT_TRUE(a.nfse.WebService().ConsultaNFSe.EnderecoServico.empty());
+  }
 }
 
 // The schema step: without the schema file the message goes unvalidated,

@@ -322,6 +322,9 @@ TEST_F(ConsultaNFSeTest, NacionalPorNSU) {
                                              {fakes::DocumentoNacional{"4", k4, "NFSE", "", "\"!!corrompido\""},
                                               FakeNFSeNacional::NFSe(5, ChaveNacional(5), NotaNacional(ChaveNacional(5), 5))}));
   api.ResponderDFe(6, FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
+  // Asked by its key, the service has nothing more of it.
+  api.ResponderDistribuicao("/NFSe/" + k4 + "/Eventos",
+                            FakeNFSeNacional::Lote("NENHUM_DOCUMENTO_LOCALIZADO", {}, "null", "null", 404));
   NovoControleNFSe();
   const std::string sql = FilaNacional(), nsus = NSUsNacionais();
 

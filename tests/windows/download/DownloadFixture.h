@@ -137,7 +137,10 @@ class NFeRoteirizada : public ComponenteRoteirizado<IComponenteNFe> {
   }
   std::vector<TRetornoEvento> EnviarEvento(const TEventoManifesto& evento) override {
     eventosEnviados.push_back(evento);
-    if (eventos.empty()) throw EServicoDFe("sem resposta de evento", 0);
+    // Without a scripted result the service refuses the batch: it answers,
+    // and nothing is registered (a test of a service that does not answer
+    // scripts that).
+    if (eventos.empty()) throw EServicoDFe("Rejeição: lote de evento recusado", 999);
     auto r = eventos.front();
     eventos.pop_front();
     return {r};

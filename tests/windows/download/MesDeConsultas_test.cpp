@@ -189,10 +189,10 @@ struct Servicos {
     throw std::runtime_error("empresa desconhecida: " + cnpj);
   }
   // A call made with the expired certificate (the one the set-up read from
-  // the server) fails as the real component fails it.
+  // the server) fails as the real component fails it, before sending.
   static void ConfereCertificado(const Empresa& e, const TConfigComponenteDFe& config) {
     if (config.DadosPFX == e.pfxVencido)
-      throw EServicoDFe("Data de Validade do Certificado já expirou: 01/01/2020", 0);
+      throw EServicoDFe("Data de Validade do Certificado já expirou: 01/01/2020", 0, 0, {}, /*enviado=*/false);
   }
   // The documents after `ultNSU`, at most a batch of them; the full ones
   // are saved in the component's download folder.
@@ -434,9 +434,10 @@ class NFeDoMes : public DoMes<IComponenteNFe> {
     if (!e.manifestadas.insert(ev.chNFe).second) return {{573, "Rejeição: Duplicidade de evento"}};
     return {{135, "Evento registrado e vinculado a NF-e"}};
   }
-  // The situation consult has no address in the services' table.
+  // The situation consult has no address in the services' table: nothing is
+  // sent.
   TSituacaoConsultada ConsultaSituacao(const std::string&) override {
-    throw EServicoDFe("Serviço NfeConsultaProtocolo não disponível para a UF: SP", 0);
+    throw EServicoDFe("Serviço NfeConsultaProtocolo não disponível para a UF: SP", 0, 0, {}, /*enviado=*/false);
   }
 };
 
