@@ -27,6 +27,7 @@
 #include "platform/Base64.h"
 #include "platform/Text.h"
 #include "support/CentralComFalhas.h"
+#include "support/CentralRows.h"
 #include "support/DocumentosRecebidos.h"
 #include "windows/download/PaginasNFSe.h"
 
@@ -536,6 +537,10 @@ TEST_F(MesDeConsultas, EveryDocumentAndEventOfTheMonthReachesTheServerOnce) {
   // Runs whose pending step found a cancellation waiting for a note stored meanwhile.
   int eventosDeNotasGravadas = 0;
   for (const Linha& linha : kMes) {
+    // What the days before queued is integrated before the day's runs, as a
+    // day apart leaves the server time to: a cancellation waiting for its
+    // note then meets the note stored, whatever the speed of the machine.
+    ASSERT_TRUE(testsupport::AguardaIntegracao());
     mes.hoje = linha.dia;
     const Dia* dias[] = {&linha.a, &linha.b, &linha.c};
     for (std::size_t i = 0; i < 3; ++i) mes.Oferece(mes.empresas[i], *dias[i], numero);
