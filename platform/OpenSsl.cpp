@@ -16,15 +16,19 @@ namespace platform {
 
 bool EnsureOpenSslProviders() {
   static std::once_flag once;
-  static bool legacy = false;
+  // The providers stay loaded for the life of the process. Their handles
+  // are kept here: the library's cleanup at exit leaves a provider someone
+  // still holds, and one held by nothing it can see would then count as a
+  // leak of the process (a sanitized build's exit fails on it).
+  static OSSL_PROVIDER* carregados[2] = {};  // the default one and the legacy one
   std::call_once(once, [] {
     // Loading any provider explicitly stops the automatic loading of the
     // default one, so both are loaded here.
-    OSSL_PROVIDER_load(nullptr, "default");
-    legacy = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
+    carregados[0] = OSSL_PROVIDER_load(nullptr, "default");
+    carregados[1] = OSSL_PROVIDER_load(nullptr, "legacy");
     ERR_clear_error();
   });
-  return legacy;
+  return carregados[1] != nullptr;
 }
 
 uint32_t LastOpenSslErrorCode() { return static_cast<uint32_t>(ERR_peek_last_error()); }

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "support/Ambiente.h"
+#include "support/PicoDeMemoria.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -350,6 +351,10 @@ long FaltasDePagina() {
 // system, each a fault to fill. The library's own setting would give the
 // first block back and fill a second one page by page.
 TEST(AlocadorDeMemoria, BlocoDeMegabytesLiberadoVoltaSemPaginasNovas) {
+  // A sanitized build allocates through the sanitizer's own allocator, which
+  // the setting does not reach: there is no library allocator to look at.
+  if (testsupport::kSobSanitizador)
+    GTEST_SKIP() << "o alocador deste programa é o do sanitizador, não o da biblioteca que o ajuste configura";
   AjustarAlocadorDeMemoria();
   constexpr std::size_t kTamanho = 16 * 1024 * 1024;
   const auto usar = [] {

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
-#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include "JanelaGerenciarTeste.h"
 #include "app/MedidorDoLaco.h"
 #include "support/ListasGrandes.h"
+#include "support/PicoDeMemoria.h"
 #include "ui/Texto.h"
 #include "windows/manager/DFeEmitidos.h"
 #include "windows/manager/DFeEmitidosControle.h"
@@ -34,10 +34,13 @@ constexpr int kNotas = 30000;
 // such a list is searched (its processor time, so that the machine's load
 // does not count): reading and converting the rows there took it most of a
 // second.
-constexpr double kMaiorTrabalhoMs = 100;
-// "Selecionar todos" on such a list: each row's post once built the whole
-// view again, seconds on tens of thousands of rows.
-constexpr double kSelecionarTodosMs = 400;
+// A sanitized build spends several times the processor time on the same
+// work.
+constexpr double kFolga = testsupport::kSobSanitizador ? 5 : 1;
+constexpr double kMaiorTrabalhoMs = 100 * kFolga;
+// The processor time of "Selecionar todos" on such a list: each row's post
+// once built the whole view again, seconds on tens of thousands of rows.
+constexpr double kSelecionarTodosMs = 400 * kFolga;
 
 class ListasGrandes : public gerenciarteste::JanelaGerenciar {
  protected:
@@ -75,11 +78,13 @@ class ListasGrandes : public gerenciarteste::JanelaGerenciar {
     return p;
   }
 
-  // The time "Selecionar todos" takes to come back, and the rows ticked then.
+  // The processor time the UI thread spends on a click of "Selecionar
+  // todos" before it comes back (what the machine's load adds is not its
+  // work).
   static double Clica(QCheckBox* caixa) {
-    const auto inicio = std::chrono::steady_clock::now();
+    apptest::TMedidorDoLaco laco;
     caixa->click();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    return laco.MaiorTrabalhoMs();
   }
 
   static int Marcadas(const platform::TMemTable& t, const char* campo) {
