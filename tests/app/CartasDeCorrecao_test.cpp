@@ -9,6 +9,8 @@
 // of the note per letter, and the latest letter on top of the page.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -157,6 +159,10 @@ TEST_P(CartasDeCorrecao, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
     return r;
   });
 
+  // A consult marked "!" loses the answer of its first queue write of the
+  // note. The proxy's rule reads these while its server's threads live (they
+  // outlive each consult), so they are made before it and outlive it.
+  std::atomic<bool> perde{false}, perdida{false};
   testsupport::CentralComFalhas falhas(Servidor());
   falhas.WriteClientSettings(home.path());
   VisaoMuda visao;
@@ -165,6 +171,13 @@ TEST_P(CartasDeCorrecao, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
   download::TOpcoesConsulta opcoes;
   opcoes.ConsultarNFe = caso.nfe;
   opcoes.ConsultarCTe = !caso.nfe;
+
+  falhas.Regra([&](const fakes::Request& r) {
+    if (!perde || (r.method != "PUT" && r.method != "POST") || r.path.find("NFE_PROCESSAMENTO") == std::string::npos ||
+        r.body.find(chave) == std::string::npos || perdida.exchange(true))
+      return TFalhaCentral::Nenhuma;
+    return TFalhaCentral::PerdeResposta;
+  });
 
   std::string log;
   for (const char* consulta : caso.consultas) {
@@ -177,20 +190,10 @@ TEST_P(CartasDeCorrecao, CadaCartaUmaVezNaFilaENasNotasAUltimaNoTopo) {
                     .find("Sucess:"),
                 std::string::npos);
     }
-    bool perde = false;
-    if (!docs.empty() && docs[0] == '!') {
-      docs.erase(0, 1);
-      perde = true;
-    }
+    perdida = false;
+    perde = !docs.empty() && docs[0] == '!';
+    if (perde) docs.erase(0, 1);
     const int falhasAntes = falhas.Falhas();
-    bool perdida = false;
-    falhas.Regra([&](const fakes::Request& r) {
-      if (!perde || perdida || (r.method != "PUT" && r.method != "POST") ||
-          r.path.find("NFE_PROCESSAMENTO") == std::string::npos || r.body.find(chave) == std::string::npos)
-        return TFalhaCentral::Nenhuma;
-      perdida = true;
-      return TFalhaCentral::PerdeResposta;
-    });
     {
       std::lock_guard<std::mutex> l(trava);
       std::istringstream quais(docs);

@@ -47,7 +47,7 @@ TEST(SafeWeb, CabecalhoDoMomento) {
   a.Responder("resposta-vazia.xml");
   a.Consultar();
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
-  const std::string& corpo = a.servico.Requisicoes()[0].body;
+  const std::string corpo = a.servico.Requisicoes()[0].body;
   EXPECT_NE(corpo.find("&lt;TpAmb&gt;2&lt;/TpAmb&gt;&lt;Cnpj&gt;primeiro&lt;"), std::string::npos) << corpo;
 }
 

@@ -35,7 +35,7 @@ TEST(SiapSistemas, Lote) {
   a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia());
   a.nfse.Provider()->Emite();
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
-  const std::string& corpo = a.servico.Requisicoes()[0].body;
+  const std::string corpo = a.servico.Requisicoes()[0].body;
   EXPECT_NE(corpo.find("<nfse:RecepcionarLoteRps.Execute><nfse:Cabecalho"), std::string::npos) << corpo;
   EXPECT_NE(corpo.find("<LoteRps><NumeroLote>7</NumeroLote><Cnpj><Cnpj>11222333000181</Cnpj></Cnpj>"
                        "<InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>2</QuantidadeRps>"),

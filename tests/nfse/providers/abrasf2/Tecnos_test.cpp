@@ -54,7 +54,7 @@ TEST(Tecnos, PassosProprios) {
                                                  "&lt;InscricaoMunicipal&gt;"),
             std::string::npos)
       << a.servico.Requisicoes()[0].body;
-  const std::string& canc = a.servico.Requisicoes()[1].body;
+  const std::string canc = a.servico.Requisicoes()[1].body;
   EXPECT_NE(canc.find("Id=\"11222333000181000000987\""), std::string::npos) << canc;
   EXPECT_NE(canc.find("&lt;CodigoMunicipio&gt;9999101&lt;"), std::string::npos) << canc;
 }

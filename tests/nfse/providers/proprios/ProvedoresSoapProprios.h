@@ -40,7 +40,7 @@ inline void TestarSegredosForaDosArquivos(const TCasoDialeto& c, const std::func
   a.servico.Responder("/ws", "", fakes::FakeNFSe::Vazia(200));
   AExecutar(a);
   ASSERT_EQ(a.servico.Requisicoes().size(), 1u);
-  const std::string& enviado = a.servico.Requisicoes()[0].body;
+  const std::string enviado = a.servico.Requisicoes()[0].body;
   const std::string salvo = TextoDosArquivos(a);
   EXPECT_NE(salvo.find("***"), std::string::npos);
   for (const std::string& segredo : ASegredos) {
