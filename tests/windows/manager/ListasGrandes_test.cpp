@@ -55,6 +55,13 @@ class ListasGrandes : public gerenciarteste::JanelaGerenciar {
     testsupport::GravaListasGrandes(Servidor().dataDir(), l);
   }
 
+  // The client waits for such a list as long as a sanitized stand-in needs
+  // to send it.
+  void SetUp() override {
+    JanelaGerenciar::SetUp();
+    Servidor().WriteClientSettings(home.path(), static_cast<long>(15000 * kFolga));
+  }
+
   // What a search showed: the most work the UI thread did without turning
   // its event loop while it ran, and the progress texts read under the
   // overlay.
