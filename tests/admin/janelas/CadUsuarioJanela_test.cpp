@@ -149,6 +149,16 @@ TEST_F(JanelaUsuarios, EdicaoEscondeASenhaDeOutroUsuarioEAMantem) {
   EXPECT_TRUE(j.edtSenha->isHidden());
   EXPECT_TRUE(j.lblSenha->isHidden());
   const std::string antes = LeValor("SELECT * FROM CT_USUARIO WHERE CTUSU_ID = 3", "CTUSU_SENHA");
+  ASSERT_GE(antes.size(), 2u);
+  // The save scrambles the password anew; its random offset is made another
+  // than the stored one's (the first pair of digits), so that the stored text
+  // must change (one time in 256 a new random offset would be the same).
+  struct OutroDeslocamento {
+    explicit OutroDeslocamento(int atual)
+        : anterior(TCNUtils::SetRandomSource([atual] { return (atual + 1) % 256; })) {}
+    ~OutroDeslocamento() { TCNUtils::SetRandomSource(anterior); }
+    TCNUtils::RandomSource anterior;
+  } deslocamento(std::stoi(antes.substr(0, 2), nullptr, 16));
   j.edtNome->setText("MASTER RENOMEADO");
   j.btnGravarClick();
   ASSERT_TRUE(EsperaAte([&] { return !dialogos.Texts().empty(); }));
