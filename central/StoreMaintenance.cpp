@@ -229,6 +229,10 @@ const char kKeptPrefix[] = "central.db.substituido-";
 // is the very file restored from.
 const char* const kIncomingNames[] = {"central.db.restaurando", "central.db.restaurando-2"};
 
+bool IsIncomingName(const std::string& name) {
+  return std::find(std::begin(kIncomingNames), std::end(kIncomingNames), name) != std::end(kIncomingNames);
+}
+
 fs::path RestoreRecord(const fs::path& dataDir) { return dataDir / "central.db.restauracao"; }
 
 // What the record of a restore says: where the replaced file is kept
@@ -309,8 +313,7 @@ RestorePlan ReadRestoreRecord(const fs::path& dataDir) {
     bool known = plan.kept.empty() || (plan.kept.rfind(kKeptPrefix, 0) == 0 && plan.kept.find('/') == std::string::npos);
     if (std::getline(in, line) && !line.empty()) {
       plan.incoming = line.rfind("copia ", 0) == 0 ? line.substr(6) : std::string();
-      known = known && std::find(std::begin(kIncomingNames), std::end(kIncomingNames), plan.incoming) !=
-                           std::end(kIncomingNames);
+      known = known && IsIncomingName(plan.incoming);
     }
     if (known) return plan;
   }
@@ -340,8 +343,7 @@ void RefuseStoreLeftovers(const fs::path& dataDir) {
   std::vector<std::string> left;
   for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (std::find(std::begin(kIncomingNames), std::end(kIncomingNames), name) != std::end(kIncomingNames) ||
-        name == "central.db-wal" || name.rfind(kKeptPrefix, 0) == 0)
+    if (IsIncomingName(name) || name == "central.db-wal" || name.rfind(kKeptPrefix, 0) == 0)
       left.push_back(name);
   }
   if (left.empty()) return;

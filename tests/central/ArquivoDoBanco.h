@@ -6,7 +6,6 @@
 // cut left it (SQLite first undoes, as at any opening, what a transaction
 // cut short left in the log). Also the digest of the objects a file declares, which a
 // schema version is known by.
-#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "central/ConnectionPool.h"
+#include "platform/Hash.h"
 #include "support/Caminhos.h"
 
 namespace testcentral {
@@ -79,16 +79,7 @@ class ArquivoDoBanco {
     std::string objetos;
     for (const auto& r : Linhas("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name"))
       objetos += r[0] + " " + r[1] + "\n" + r[2] + "\n";
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(objetos.data(), objetos.size(), md, &n, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned i = 0; i < n; ++i) {
-      static const char d[] = "0123456789abcdef";
-      hex += d[md[i] >> 4];
-      hex += d[md[i] & 15];
-    }
-    return hex;
+    return platform::Sha256Hex(objetos);
   }
 
  private:
